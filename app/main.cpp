@@ -1,0 +1,71 @@
+// Ruk: start-up. Chooses the data folder, prepares it on first start and
+// hands over to the log-in window.
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+
+#include "DataFolderSetup.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "Fonts.h"
+#include "ReferenceTables.h"
+#include "RegistersTables.h"
+#include "Settings.h"
+#include "Shell.h"
+#include "ShellTables.h"
+
+namespace {
+
+// Every area's tables, so that a new data folder gets every database.
+void declareAllTables()
+{
+    declareReferenceTables();
+    declareRegistersTables();
+    declareShellTables();
+    declareDossierTables();
+    // Areas still to come add their declare<Area>Tables() call here.
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // No display name: Qt would append it to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Ruk"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Ruk: gestione pratiche di veicoli usati, noleggio e fatturazione."));
+    parser.addHelpOption();
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("Cartella dei dati (archivi, immagini, modelli). Altrimenti RUK_DATA, "
+                       "altrimenti ~/.local/share/ruk."),
+        QStringLiteral("DIR"));
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    installFontSubstitutions();
+
+    Settings &settings = Settings::instance();
+    if (parser.isSet(dataOption))
+        settings.setDataFolder(QDir(parser.value(dataOption)).absolutePath());
+    const QString dataDir = QDir(settings.dataFolder()).absolutePath();
+
+    Database::setFolder(dataDir);
+    declareAllTables();
+
+    QString error;
+    if (!ensureDataFolder(dataDir, &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
+                              QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
+        return 1;
+    }
+    // Pictures and templates are found by bare name, as the windows name them.
+    QDir::setCurrent(dataDir);
+
+    return runShell();
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Ruk needs and that are missing.
+#   scripts/install-deps.sh          to build and run the program
+#   scripts/install-deps.sh --test   also what the tests and benchmarks need
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev          # Qt Widgets, PrintSupport, Test and the platform plugins
+  libsqlite3-dev        # the databases
+  libsodium-dev         # password file
+  libsane-dev           # scanning
+  libjpeg62-turbo-dev   # scanned pages as JPEG
+  fonts-liberation      # Arial and MS Sans Serif stand-ins
+)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(
+    libgtest-dev libgmock-dev
+    libbenchmark-dev
+    poppler-utils       # pdftotext/pdftoppm on printed PDFs
+    libxml2-utils       # xmllint on electronic invoices
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if [[ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" != installed ]]; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=()
+if ((EUID != 0)); then
+  sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

@@ -1,0 +1,729 @@
+#include "Convert.h"
+
+#include <sqlite3.h>
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "Database.h"
+
+namespace dataconv {
+
+Kind kindOf(FieldType t)
+{
+    switch (t) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return Kind::Text;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter:
+        return Kind::Int;
+    case FieldType::Single:
+    case FieldType::Double:
+        return Kind::Real;
+    case FieldType::Currency:
+        return Kind::Money;
+    case FieldType::DateTime:
+        return Kind::Date;
+    case FieldType::YesNo:
+        return Kind::Bool;
+    }
+    return Kind::Auto;
+}
+
+Kind kindOfDecl(const char *decl)
+{
+    if (!decl)
+        return Kind::Auto;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.startsWith("CURRENCY") || d.startsWith("MONEY"))
+        return Kind::Money;
+    if (d.startsWith("DATETIME") || d == "DATE" || d.startsWith("TIMESTAMP"))
+        return Kind::Date;
+    if (d.startsWith("BOOLEAN") || d.startsWith("YESNO") || d == "BIT")
+        return Kind::Bool;
+    if (d.contains("INT") || d.startsWith("COUNTER"))
+        return Kind::Int;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB") || d.startsWith("MEMO"))
+        return Kind::Text;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d == "SINGLE")
+        return Kind::Real;
+    if (d.contains("BLOB"))
+        return Kind::Blob;
+    return Kind::Auto;
+}
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
+}
+
+// ---------------------------------------------------------------- numbers
+
+std::optional<QByteArray> normaliseNumber(const QString &text)
+{
+    QString s = text.trimmed();
+    if (s.startsWith(QChar(0x20AC)))
+        s = s.mid(1).trimmed();
+    if (s.endsWith(QChar(0x20AC)))
+        s.chop(1);
+    s = s.trimmed();
+    QByteArray out;
+    int i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        if (s[i] == QLatin1Char('-'))
+            out += '-';
+        ++i;
+        while (i < s.size() && s[i] == QLatin1Char(' '))
+            ++i;
+    }
+    const QString body = s.mid(i);
+    if (body.isEmpty())
+        return std::nullopt;
+    QString intPart = body, fracPart;
+    bool hasDecimal = false;
+    const int comma = body.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        if (body.indexOf(QLatin1Char(','), comma + 1) >= 0)
+            return std::nullopt;
+        intPart = body.left(comma);
+        fracPart = body.mid(comma + 1);
+        hasDecimal = true;
+        if (fracPart.contains(QLatin1Char('.')))
+            return std::nullopt;
+    }
+    const int points = int(intPart.count(QLatin1Char('.')));
+    auto allDigits = [](const QString &t) {
+        for (QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    auto grouped = [&](const QString &t) {
+        const QStringList parts = t.split(QLatin1Char('.'));
+        if (parts[0].isEmpty() || parts[0].size() > 3 || !allDigits(parts[0]) || parts[0][0] == QLatin1Char('0'))
+            return false;
+        for (int k = 1; k < parts.size(); ++k)
+            if (parts[k].size() != 3 || !allDigits(parts[k]))
+                return false;
+        return true;
+    };
+    if (points == 1 && !hasDecimal) {
+        if (grouped(intPart)) {
+            intPart.remove(QLatin1Char('.'));
+        } else {
+            const int p = intPart.indexOf(QLatin1Char('.'));
+            fracPart = intPart.mid(p + 1);
+            intPart = intPart.left(p);
+            hasDecimal = true;
+        }
+    } else if (points >= 1) {
+        if (!grouped(intPart))
+            return std::nullopt;
+        intPart.remove(QLatin1Char('.'));
+    }
+    if (!allDigits(intPart) || !allDigits(fracPart))
+        return std::nullopt;
+    if (intPart.isEmpty() && fracPart.isEmpty())
+        return std::nullopt;
+    out += intPart.isEmpty() ? QByteArray("0") : intPart.toLatin1();
+    if (hasDecimal && !fracPart.isEmpty())
+        out += '.' + fracPart.toLatin1();
+    return out;
+}
+
+std::optional<double> parseNumber(const QString &text)
+{
+    const auto n = normaliseNumber(text);
+    if (!n)
+        return std::nullopt;
+    bool ok = false;
+    const double v = n->toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<Currency> parseAmount(const QString &text)
+{
+    const auto n = normaliseNumber(text);
+    if (!n)
+        return std::nullopt;
+    return Currency::fromString(QString::fromLatin1(*n));
+}
+
+// ------------------------------------------------------------------ dates
+
+namespace {
+
+int digitsAt(const QString &s, int pos, int count)
+{
+    if (pos + count > s.size())
+        return -1;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = s[pos + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+int fullYear(int y, int digits)
+{
+    if (digits == 2)
+        return y < 30 ? 2000 + y : 1900 + y;
+    return y;
+}
+
+std::optional<QTime> parseTimePart(const QString &t)
+{
+    const QStringList p = t.split(QLatin1Char(':'));
+    if (p.size() < 2 || p.size() > 3)
+        return std::nullopt;
+    int v[3] = {0, 0, 0};
+    for (int i = 0; i < p.size(); ++i) {
+        const QString part = i == 2 ? p[i].section(QLatin1Char('.'), 0, 0) : p[i];
+        if (part.isEmpty() || part.size() > 2)
+            return std::nullopt;
+        v[i] = digitsAt(part, 0, int(part.size()));
+        if (v[i] < 0)
+            return std::nullopt;
+    }
+    const QTime tm(v[0], v[1], v[2]);
+    if (!tm.isValid())
+        return std::nullopt;
+    return tm;
+}
+
+std::optional<QDate> parseDatePart(const QString &s)
+{
+    // yyyy-mm-dd
+    if (s.size() >= 8 && digitsAt(s, 0, 4) >= 0 && (s[4] == QLatin1Char('-') || s[4] == QLatin1Char('/'))) {
+        const QStringList p = s.split(s[4]);
+        if (p.size() != 3)
+            return std::nullopt;
+        const int y = digitsAt(p[0], 0, 4), m = p[1].size() <= 2 ? digitsAt(p[1], 0, int(p[1].size())) : -1,
+                  d = p[2].size() <= 2 ? digitsAt(p[2], 0, int(p[2].size())) : -1;
+        if (y < 0 || m < 0 || d < 0 || p[1].isEmpty() || p[2].isEmpty())
+            return std::nullopt;
+        const QDate date(y, m, d);
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    // ddmmyyyy, ddmmyy
+    if ((s.size() == 8 || s.size() == 6) && digitsAt(s, 0, int(s.size())) >= 0) {
+        const int d = digitsAt(s, 0, 2), m = digitsAt(s, 2, 2);
+        const int yd = int(s.size()) - 4;
+        const int y = fullYear(digitsAt(s, 4, yd), yd);
+        const QDate date(y, m, d);
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    }
+    // d/m/yy[yy] with '/', '-' or '.'
+    QChar sep;
+    for (QChar c : s)
+        if (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) {
+            sep = c;
+            break;
+        }
+    if (sep.isNull())
+        return std::nullopt;
+    const QStringList p = s.split(sep);
+    if (p.size() != 3)
+        return std::nullopt;
+    if (p[0].isEmpty() || p[0].size() > 2 || p[1].isEmpty() || p[1].size() > 2 ||
+        (p[2].size() != 2 && p[2].size() != 4))
+        return std::nullopt;
+    const int d = digitsAt(p[0], 0, int(p[0].size())), m = digitsAt(p[1], 0, int(p[1].size())),
+              y = digitsAt(p[2], 0, int(p[2].size()));
+    if (d < 0 || m < 0 || y < 0)
+        return std::nullopt;
+    const QDate date(fullYear(y, int(p[2].size())), m, d);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDateTime> parseDateTime(const QString &text)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    QString datePart = s, timePart;
+    const int blank = s.indexOf(QLatin1Char(' '));
+    const int tee = s.indexOf(QLatin1Char('T'));
+    const int split = blank >= 0 ? blank : (tee == 10 ? tee : -1);
+    if (split >= 0) {
+        datePart = s.left(split);
+        timePart = s.mid(split + 1).trimmed();
+    }
+    const auto d = parseDatePart(datePart);
+    if (!d)
+        return std::nullopt;
+    QTime t(0, 0);
+    if (!timePart.isEmpty()) {
+        const auto tm = parseTimePart(timePart);
+        if (!tm)
+            return std::nullopt;
+        t = *tm;
+    }
+    return QDateTime(*d, t);
+}
+
+std::optional<QDate> parseDate(const QString &text)
+{
+    const auto dt = parseDateTime(text);
+    if (!dt)
+        return std::nullopt;
+    return dt->date();
+}
+
+QByteArray dateToStorage(const QDate &d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return QByteArray(buf);
+}
+
+QByteArray dateTimeToStorage(const QDateTime &dt)
+{
+    const QTime t = dt.time();
+    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
+        return dateToStorage(dt.date());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", dt.date().year(), dt.date().month(),
+                  dt.date().day(), t.hour(), t.minute(), t.second());
+    return QByteArray(buf);
+}
+
+QVariant dateFromStorage(const char *s, int len)
+{
+    auto num = [s](int pos, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i) {
+            const char c = s[pos + i];
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (len < 10 || s[4] != '-' || s[7] != '-')
+        return {};
+    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return {};
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return {};
+    if (len >= 16 && (s[10] == ' ' || s[10] == 'T') && s[13] == ':') {
+        const int hh = num(11, 2), mm = num(14, 2);
+        const int ss = len >= 19 && s[16] == ':' ? num(17, 2) : 0;
+        if (hh < 0 || mm < 0 || ss < 0)
+            return date;
+        if (hh == 0 && mm == 0 && ss == 0)
+            return date;
+        return QDateTime(date, QTime(hh, mm, ss));
+    }
+    return date;
+}
+
+// ------------------------------------------------------------ field values
+
+namespace {
+
+[[noreturn]] void badValue(const FieldDef &f, const QString &what, const QVariant &v)
+{
+    throw DbError(what.arg(f.name, v.toString()), 3421);
+}
+
+QString italianNumber(double d)
+{
+    QString s = QString::number(d, 'g', 15);
+    if (s.contains(QLatin1Char('e')))
+        return s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString textOf(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("Vero") : QStringLiteral("Falso");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return italianNumber(v.toDouble());
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        QString s = v.value<Currency>().toString();
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        return s.replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    return v.toString();
+}
+
+bool isIntegral(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloating(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+}
+
+QString trimmedText(const QVariant &v)
+{
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
+{
+    const bool isCurrency = v.metaType() == QMetaType::fromType<Currency>();
+    if (isNull(v))
+        return f.type == FieldType::YesNo ? QVariant(false) : QVariant();
+    switch (f.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString s = textOf(v);
+        if (checkSize && f.type == FieldType::Text && f.size > 0 && s.size() > f.size)
+            throw DbError(QStringLiteral("Il testo è troppo lungo per il campo %1: al massimo %2 caratteri.")
+                              .arg(f.name)
+                              .arg(f.size),
+                          3163);
+        return s;
+    }
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter: {
+        qint64 n = 0;
+        if (v.metaType().id() == QMetaType::Bool) {
+            n = v.toBool() ? -1 : 0;
+        } else if (isIntegral(v)) {
+            n = v.toLongLong();
+        } else if (isFloating(v)) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+            n = std::llround(d);
+        } else if (isCurrency) {
+            n = v.value<Currency>().rounded(0).raw() / 10000;
+        } else if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+            const QString s = trimmedText(v);
+            if (s.isEmpty())
+                return {};
+            const auto d = parseNumber(s);
+            if (!d)
+                badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
+            if (std::fabs(*d) > 9.0e18)
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+            n = std::llround(*d);
+        } else {
+            badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
+        }
+        qint64 lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        if (f.type == FieldType::Byte) {
+            lo = 0;
+            hi = 255;
+        } else if (f.type == FieldType::Integer) {
+            lo = -32768;
+            hi = 32767;
+        }
+        if (n < lo || n > hi)
+            badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+        return int(n);
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        if (v.metaType().id() == QMetaType::Bool)
+            return v.toBool() ? -1.0 : 0.0;
+        if (isIntegral(v) || isFloating(v))
+            return v.toDouble();
+        if (isCurrency)
+            return v.value<Currency>().toDouble();
+        if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+            const QString s = trimmedText(v);
+            if (s.isEmpty())
+                return {};
+            const auto d = parseNumber(s);
+            if (!d)
+                badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
+            return *d;
+        }
+        badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
+    }
+    case FieldType::Currency: {
+        if (isCurrency)
+            return v;
+        Currency c;
+        if (v.metaType().id() == QMetaType::Bool) {
+            c = Currency::fromUnits(v.toBool() ? -1 : 0);
+        } else if (isIntegral(v)) {
+            const qint64 n = v.toLongLong();
+            if (n > 922337203685477LL || n < -922337203685477LL)
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+            c = Currency::fromUnits(n);
+        } else if (isFloating(v)) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 9.22e14)
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+            c = Currency::fromDouble(d);
+        } else if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+            const QString s = trimmedText(v);
+            if (s.isEmpty())
+                return {};
+            const auto a = parseAmount(s);
+            if (!a)
+                badValue(f, QStringLiteral("Il valore \"%2\" non è un importo valido per il campo %1."), v);
+            c = *a;
+        } else {
+            badValue(f, QStringLiteral("Il valore \"%2\" non è un importo valido per il campo %1."), v);
+        }
+        return QVariant::fromValue(c);
+    }
+    case FieldType::DateTime: {
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().isValid() ? v : QVariant();
+        if (v.metaType().id() == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                return {};
+            if (dt.time() == QTime(0, 0))
+                return dt.date();
+            return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+        }
+        if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+            const QString s = trimmedText(v);
+            if (s.isEmpty())
+                return {};
+            const auto dt = parseDateTime(s);
+            if (!dt)
+                badValue(f, QStringLiteral("\"%2\" non è una data valida per il campo %1 (gg/mm/aaaa)."), v);
+            if (dt->time() == QTime(0, 0))
+                return dt->date();
+            return *dt;
+        }
+        badValue(f, QStringLiteral("\"%2\" non è una data valida per il campo %1 (gg/mm/aaaa)."), v);
+    }
+    case FieldType::YesNo: {
+        if (v.metaType().id() == QMetaType::Bool)
+            return v.toBool();
+        if (isIntegral(v) || isFloating(v))
+            return v.toDouble() != 0.0;
+        if (isCurrency)
+            return v.value<Currency>().raw() != 0;
+        if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
+            const QString s = trimmedText(v).toLower();
+            if (s.isEmpty() || s == QLatin1String("0") || s == QLatin1String("falso") ||
+                s == QLatin1String("false") || s == QLatin1String("no"))
+                return false;
+            if (s == QLatin1String("-1") || s == QLatin1String("1") || s == QLatin1String("vero") ||
+                s == QLatin1String("true") || s == QStringLiteral("sì") || s == QLatin1String("si") ||
+                s == QLatin1String("yes"))
+                return true;
+        }
+        badValue(f, QStringLiteral("\"%2\" non è un valore Sì/No valido per il campo %1."), v);
+    }
+    }
+    return v;
+}
+
+int bind(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (isNull(v))
+        return sqlite3_bind_null(st, index);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QDate: {
+        const QByteArray b = dateToStorage(v.toDate());
+        return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray b = dateTimeToStorage(v.toDateTime());
+        return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        const QByteArray b = s.toUtf8();
+        return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return sqlite3_bind_int64(st, index, v.value<Currency>().raw());
+    const QByteArray b = v.toString().toUtf8();
+    return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+QVariant read(sqlite3_stmt *st, int col, Kind kind)
+{
+    const int type = sqlite3_column_type(st, col);
+    if (type == SQLITE_NULL)
+        return kind == Kind::Bool ? QVariant(false) : QVariant();
+    switch (kind) {
+    case Kind::Text:
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+            return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+        }
+        break;
+    case Kind::Int:
+        if (type == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_column_int64(st, col);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                return int(n);
+            return n;
+        }
+        break;
+    case Kind::Real:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(st, col);
+        break;
+    case Kind::Money:
+        if (type == SQLITE_INTEGER)
+            return QVariant::fromValue(Currency::fromRaw(sqlite3_column_int64(st, col)));
+        if (type == SQLITE_FLOAT)
+            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_column_double(st, col))));
+        break;
+    case Kind::Date:
+        if (type == SQLITE_TEXT) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+            return dateFromStorage(p, sqlite3_column_bytes(st, col));
+        }
+        break;
+    case Kind::Bool:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return sqlite3_column_double(st, col) != 0.0;
+        break;
+    case Kind::Blob:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+    case Kind::Auto:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_column_int64(st, col);
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return int(n);
+        return n;
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, col);
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
+    }
+    default:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+    }
+}
+
+// ---------------------------------------------------------------- folding
+
+namespace {
+
+constexpr char32_t kTableSize = 0x250;
+
+const std::array<char32_t, kTableSize> &foldTable()
+{
+    static const std::array<char32_t, kTableSize> table = [] {
+        std::array<char32_t, kTableSize> t{};
+        for (char32_t c = 0; c < kTableSize; ++c) {
+            char32_t base = c;
+            if (c >= 0x80) {
+                const QString dec = QChar(char16_t(c)).decomposition();
+                if (!dec.isEmpty() && QChar(char16_t(c)).decompositionTag() == QChar::Canonical)
+                    base = dec[0].unicode();
+            }
+            t[c] = QChar::toCaseFolded(base);
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+char32_t fold(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < kTableSize)
+        return foldTable()[c];
+    return QChar::toCaseFolded(c);
+}
+
+QString foldText(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    const auto ucs4 = s.toUcs4();
+    for (const char32_t c : ucs4) {
+        const char32_t f = fold(c);
+        if (f < 0x10000)
+            out += QChar(char16_t(f));
+        else
+            out += QString::fromUcs4(&f, 1);
+    }
+    return out;
+}
+
+} // namespace dataconv

@@ -1,0 +1,171 @@
+#pragma once
+// Shared between Database.cpp and Recordset.cpp: the connection, its
+// statement cache, what it knows of its tables, and error texts.
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+#include "Convert.h"
+#include "Database.h"
+#include "Schema.h"
+#include "SqlTranslate.h"
+
+namespace dataimpl {
+
+struct ColumnInfo {
+    QString name;
+    FieldDef def;
+    dataconv::Kind kind = dataconv::Kind::Auto;
+    bool rowidAlias = false;
+};
+
+struct TableInfo {
+    QString name;
+    bool isView = false;
+    std::vector<ColumnInfo> cols;
+    QHash<QString, int> byFolded;
+    int rowidAliasCol = -1;
+    const ColumnInfo *column(const QString &name) const
+    {
+        const auto it = byFolded.constFind(name.toCaseFolded());
+        return it == byFolded.constEnd() ? nullptr : &cols[size_t(*it)];
+    }
+};
+
+QString quoteIdent(const QString &name);
+
+class Stmt;
+
+} // namespace dataimpl
+
+struct Database::Impl : public SqlNames {
+    QString name; // Access name
+    QString path;
+    sqlite3 *db = nullptr;
+    quint64 schemaGeneration = ~quint64(0);
+    quint64 rollbacks = 0;
+    int savepointDepth = 0;
+
+    QHash<QString, std::vector<sqlite3_stmt *>> idle;
+    int idleCount = 0;
+    QHash<QString, SqlText> translations;
+    mutable bool tablesLoaded = false;
+
+    ~Impl() override;
+
+    // SqlNames
+    QString table(const QString &name) const override;
+    std::optional<Field> field(const QStringList &tables, const QString &name) const override;
+
+    void loadTables() const;
+    std::shared_ptr<const dataimpl::TableInfo> tableInfo(const QString &name) const;
+    void invalidateNames();
+
+    // Brings the declared tables of this database up to date when needed.
+    void ensureSchema();
+    void upgrade();
+
+    const SqlText &translate(const QString &sql);
+    // Parameters converted to the kind of the field each is compared with.
+    // params[i] goes with t.paramTypes[i].
+    QVariantList convertParams(const SqlText &t, const QVariantList &params) const;
+
+    sqlite3_stmt *acquire(const QString &sql);
+    void release(const QString &sql, sqlite3_stmt *st);
+
+    // Plain statement without result, throws DbError.
+    void exec(const QString &sql);
+
+    // A value every recordset compares to know that stored rows changed.
+    quint64 dataVersion() const { return quint64(sqlite3_total_changes64(db)) + rollbacks; }
+
+    DbError error(int rc, const QString &sql = QString()) const;
+    [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }
+
+
+    mutable QHash<QString, std::shared_ptr<dataimpl::TableInfo>> tableCache; // by folded name
+};
+
+namespace dataimpl {
+
+// A cached prepared statement, reset and returned to the cache when done.
+class Stmt
+{
+public:
+    Stmt(Database::Impl *d, const QString &sql) : m_d(d), m_sql(sql), m_st(d->acquire(sql)) {}
+    ~Stmt()
+    {
+        if (m_st)
+            m_d->release(m_sql, m_st);
+    }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    sqlite3_stmt *get() const { return m_st; }
+    operator sqlite3_stmt *() const { return m_st; }
+
+    void bind(int index, const QVariant &v)
+    {
+        if (index > sqlite3_bind_parameter_count(m_st))
+            return;
+        const int rc = dataconv::bind(m_st, index, v);
+        if (rc != SQLITE_OK)
+            m_d->fail(rc, m_sql);
+    }
+    void bindInt(int index, qint64 v)
+    {
+        if (index > sqlite3_bind_parameter_count(m_st))
+            return;
+        const int rc = sqlite3_bind_int64(m_st, index, v);
+        if (rc != SQLITE_OK)
+            m_d->fail(rc, m_sql);
+    }
+    void bindAll(const QVariantList &values, int first = 1)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bind(first + i, values[i]);
+    }
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_d->fail(rc, m_sql);
+    }
+    qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
+
+private:
+    Database::Impl *m_d;
+    QString m_sql;
+    sqlite3_stmt *m_st;
+};
+
+// A savepoint: released by commit(), rolled back otherwise.
+class Savepoint
+{
+public:
+    explicit Savepoint(Database::Impl *d);
+    ~Savepoint();
+    void commit();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+
+private:
+    Database::Impl *m_d;
+    QString m_name;
+    bool m_done = false;
+};
+
+// Savepoint names by depth, so their statements are prepared once.
+QString savepointBegin(Database::Impl *d);
+void savepointRelease(Database::Impl *d, const QString &name);
+void savepointRollback(Database::Impl *d, const QString &name);
+
+} // namespace dataimpl

@@ -1,0 +1,758 @@
+#include "Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include "DataInternal.h"
+#include "SqlFunctions.h"
+
+using dataimpl::ColumnInfo;
+using dataimpl::Stmt;
+using dataimpl::TableInfo;
+
+namespace {
+
+struct Registry {
+    QString folder;
+    QMap<QString, DatabasePtr> open; // by file path
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+QString columnType(const FieldDef &f, bool create)
+{
+    switch (f.type) {
+    case FieldType::Text:
+        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(f.size > 0 ? f.size : 255).arg(sqlfn::kCollation);
+    case FieldType::Memo:
+        return QStringLiteral("LONGTEXT COLLATE %1").arg(sqlfn::kCollation);
+    case FieldType::Byte:
+        return QStringLiteral("TINYINT");
+    case FieldType::Integer:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Long:
+        return QStringLiteral("INTEGER");
+    case FieldType::Counter:
+        return create ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("INTEGER");
+    case FieldType::Single:
+        return QStringLiteral("FLOAT");
+    case FieldType::Double:
+        return QStringLiteral("DOUBLE");
+    case FieldType::Currency:
+        return QStringLiteral("CURRENCY");
+    case FieldType::DateTime:
+        return QStringLiteral("DATETIME");
+    case FieldType::YesNo:
+        return QStringLiteral("BOOLEAN");
+    }
+    return QStringLiteral("TEXT");
+}
+
+// SQL literal of a declared default, in stored form.
+QString defaultLiteral(const FieldDef &f)
+{
+    QVariant v;
+    if (f.defaultValue.isValid()) {
+        try {
+            v = dataconv::toField(f, f.defaultValue, false);
+        } catch (const DbError &) {
+            return QString();
+        }
+    } else if (f.type == FieldType::YesNo) {
+        v = false;
+    }
+    if (!v.isValid())
+        return QString();
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return QLatin1Char('\'') + QString::fromLatin1(dataconv::dateToStorage(v.toDate())) + QLatin1Char('\'');
+    case QMetaType::QDateTime:
+        return QLatin1Char('\'') + QString::fromLatin1(dataconv::dateTimeToStorage(v.toDateTime())) +
+               QLatin1Char('\'');
+    default:
+        break;
+    }
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return QString::number(v.value<Currency>().raw());
+    QString s = v.toString();
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString columnDecl(const FieldDef &f, bool create)
+{
+    QString decl = dataimpl::quoteIdent(f.name) + QLatin1Char(' ') + columnType(f, create);
+    if (f.type != FieldType::Counter) {
+        const QString def = defaultLiteral(f);
+        if (!def.isEmpty())
+            decl += QStringLiteral(" DEFAULT ") + def;
+    }
+    return decl;
+}
+
+QString indexName(const TableDef &t, const IndexDef &ix)
+{
+    return t.name + QLatin1Char('.') + ix.name;
+}
+
+FieldType typeOfKind(dataconv::Kind k)
+{
+    switch (k) {
+    case dataconv::Kind::Text:
+        return FieldType::Memo;
+    case dataconv::Kind::Int:
+        return FieldType::Long;
+    case dataconv::Kind::Real:
+        return FieldType::Double;
+    case dataconv::Kind::Money:
+        return FieldType::Currency;
+    case dataconv::Kind::Date:
+        return FieldType::DateTime;
+    case dataconv::Kind::Bool:
+        return FieldType::YesNo;
+    default:
+        return FieldType::Memo;
+    }
+}
+
+} // namespace
+
+namespace dataimpl {
+
+QString quoteIdent(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString savepointBegin(Database::Impl *d)
+{
+    const QString name = QStringLiteral("ruk_sp%1").arg(d->savepointDepth + 1);
+    d->exec(QStringLiteral("SAVEPOINT ") + name);
+    ++d->savepointDepth;
+    return name;
+}
+
+void savepointRelease(Database::Impl *d, const QString &name)
+{
+    d->exec(QStringLiteral("RELEASE ") + name);
+    --d->savepointDepth;
+}
+
+void savepointRollback(Database::Impl *d, const QString &name)
+{
+    // Nothing to report here: the work already failed or was abandoned.
+    const QByteArray n = name.toUtf8();
+    sqlite3_exec(d->db, ("ROLLBACK TO " + n).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(d->db, ("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
+    --d->savepointDepth;
+    ++d->rollbacks;
+}
+
+Savepoint::Savepoint(Database::Impl *d) : m_d(d), m_name(savepointBegin(d)) {}
+
+Savepoint::~Savepoint()
+{
+    if (!m_done)
+        savepointRollback(m_d, m_name);
+}
+
+void Savepoint::commit()
+{
+    savepointRelease(m_d, m_name);
+    m_done = true;
+}
+
+} // namespace dataimpl
+
+// ------------------------------------------------------------------ Impl
+
+Database::Impl::~Impl()
+{
+    for (auto &list : idle)
+        for (sqlite3_stmt *st : list)
+            sqlite3_finalize(st);
+    if (db)
+        sqlite3_close_v2(db);
+}
+
+DbError Database::Impl::error(int rc, const QString &sql) const
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT: {
+        static const QRegularExpression re(QStringLiteral("failed: (.*)$"));
+        const auto m = re.match(msg);
+        QString fields = m.hasMatch() ? m.captured(1) : msg;
+        fields.replace(QRegularExpression(QStringLiteral("\\b[^ ,.]+\\.")), QString());
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return DbError(QStringLiteral("Impossibile salvare: il valore del campo %1 è già presente in un "
+                                          "altro record.")
+                               .arg(fields),
+                           3022);
+        if (ext == SQLITE_CONSTRAINT_NOTNULL)
+            return DbError(QStringLiteral("Impossibile salvare: il campo %1 non può essere vuoto.").arg(fields), 3314);
+        return DbError(QStringLiteral("Impossibile salvare: il record non rispetta le regole del database (%1).")
+                           .arg(msg),
+                       3317);
+    }
+    case SQLITE_FULL:
+        return DbError(QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035);
+    case SQLITE_READONLY:
+        return DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile salvare.").arg(file), 3027);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(QStringLiteral("Il file %1 è in uso da un altro programma: riprovare.").arg(file), 3260);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049);
+    case SQLITE_CANTOPEN:
+        return DbError(QStringLiteral("Impossibile aprire il file %1.").arg(file), 3044);
+    case SQLITE_IOERR:
+        return DbError(QStringLiteral("Errore di lettura o scrittura sul file %1.").arg(file), 3043);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbError(QStringLiteral("Accesso negato al file %1.").arg(file), 3051);
+    case SQLITE_NOMEM:
+        return DbError(QStringLiteral("Memoria insufficiente per il database %1.").arg(file), 7);
+    case SQLITE_RANGE:
+        return DbError(QStringLiteral("Numero di parametri errato per la richiesta: %1").arg(sql), 3061);
+    default:
+        break;
+    }
+    if (msg.startsWith(QLatin1String("no such table: ")))
+        return DbError(QStringLiteral("La tabella %1 non esiste nel file %2.").arg(msg.mid(15), file), 3078);
+    if (msg.startsWith(QLatin1String("no such column: ")))
+        return DbError(QStringLiteral("Il campo %1 non esiste (richiesta: %2).").arg(msg.mid(16), sql), 3061);
+    return DbError(QStringLiteral("Errore del database %1: %2%3")
+                       .arg(file, msg, sql.isEmpty() ? QString() : QStringLiteral(" (richiesta: %1)").arg(sql)),
+                   3000 + (rc & 0xFF));
+}
+
+sqlite3_stmt *Database::Impl::acquire(const QString &sql)
+{
+    auto it = idle.find(sql);
+    if (it != idle.end() && !it->empty()) {
+        sqlite3_stmt *st = it->back();
+        it->pop_back();
+        --idleCount;
+        return st;
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError e = error(rc, sql);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    if (!st) // only blanks or a comment
+        throw DbError(QStringLiteral("Richiesta SQL vuota."), 3000);
+    return st;
+}
+
+void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    auto &list = idle[sql];
+    if (list.size() >= 2 || idleCount >= 400) {
+        sqlite3_finalize(st);
+        return;
+    }
+    list.push_back(st);
+    ++idleCount;
+}
+
+void Database::Impl::exec(const QString &sql)
+{
+    Stmt st(this, sql);
+    while (st.step()) {
+    }
+}
+
+const SqlText &Database::Impl::translate(const QString &sql)
+{
+    auto it = translations.constFind(sql);
+    if (it != translations.constEnd())
+        return *it;
+    if (translations.size() > 500)
+        translations.clear();
+    return *translations.insert(sql, translateSql(sql, this));
+}
+
+QVariantList Database::Impl::convertParams(const SqlText &t, const QVariantList &params) const
+{
+    QVariantList out = params;
+    for (int i = 0; i < out.size(); ++i) {
+        const int idx = i;
+        if (idx >= t.paramTypes.size() || !t.paramTypes[idx])
+            continue;
+        const FieldType type = *t.paramTypes[idx];
+        if (type == FieldType::Text || type == FieldType::Memo) {
+            // compared with a text: keep it text
+            if (!dataconv::isNull(out[i]) && out[i].metaType().id() != QMetaType::QString)
+                out[i] = dataconv::toField(FieldDef{t.paramFields[idx], type}, out[i], false);
+            continue;
+        }
+        FieldDef f{t.paramFields[idx], type == FieldType::Counter ? FieldType::Long : type};
+        if (type == FieldType::YesNo && dataconv::isNull(out[i]))
+            continue;
+        out[i] = dataconv::toField(f, out[i], false);
+    }
+    return out;
+}
+
+void Database::Impl::invalidateNames()
+{
+    tablesLoaded = false;
+    tableCache.clear();
+    translations.clear();
+}
+
+void Database::Impl::loadTables() const
+{
+    auto *self = const_cast<Database::Impl *>(this);
+    if (tablesLoaded)
+        return;
+    self->tableCache.clear();
+    QStringList names, kinds;
+    {
+        Stmt st(self, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"));
+        while (st.step()) {
+            const QString n = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            if (n.startsWith(QLatin1String("sqlite_")))
+                continue;
+            names.append(n);
+            kinds.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        auto info = std::make_shared<TableInfo>();
+        const TableDef *def = Schema::table(name, names[i]);
+        info->name = names[i];
+        info->isView = kinds[i] == QLatin1String("view");
+        Stmt st(self, QStringLiteral("PRAGMA table_info(%1)").arg(dataimpl::quoteIdent(names[i])));
+        int pkCount = 0;
+        while (st.step()) {
+            ColumnInfo c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            const char *decl = reinterpret_cast<const char *>(sqlite3_column_text(st, 2));
+            const int pk = sqlite3_column_int(st, 5);
+            pkCount += pk > 0;
+            const FieldDef *fd = def ? def->field(c.name) : nullptr;
+            if (fd) {
+                c.def = *fd;
+                c.def.name = c.name;
+                c.kind = dataconv::kindOf(fd->type);
+            } else {
+                c.kind = dataconv::kindOfDecl(decl);
+                c.def.name = c.name;
+                c.def.type = typeOfKind(c.kind);
+            }
+            if (pk == 1 && decl && QByteArray(decl).toUpper().startsWith("INTEGER"))
+                c.rowidAlias = true;
+            info->byFolded.insert(c.name.toCaseFolded(), int(info->cols.size()));
+            info->cols.push_back(std::move(c));
+        }
+        if (pkCount != 1)
+            for (ColumnInfo &c : info->cols)
+                c.rowidAlias = false;
+        for (size_t k = 0; k < info->cols.size(); ++k)
+            if (info->cols[k].rowidAlias) {
+                info->rowidAliasCol = int(k);
+                if (info->cols[k].def.type == FieldType::Long)
+                    info->cols[k].def.type = FieldType::Counter;
+            }
+        self->tableCache.insert(names[i].toCaseFolded(), info);
+    }
+    self->tablesLoaded = true;
+}
+
+std::shared_ptr<const TableInfo> Database::Impl::tableInfo(const QString &tableName) const
+{
+    loadTables();
+    const auto it = tableCache.constFind(tableName.toCaseFolded());
+    if (it == tableCache.constEnd())
+        return nullptr;
+    return *it;
+}
+
+QString Database::Impl::table(const QString &tableName) const
+{
+    const auto t = tableInfo(tableName);
+    return t ? t->name : QString();
+}
+
+std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, const QString &fieldName) const
+{
+    loadTables();
+    for (const QString &t : scope) {
+        const auto info = tableInfo(t);
+        if (!info)
+            continue;
+        if (const ColumnInfo *c = info->column(fieldName))
+            return Field{c->name, c->def.type, info->name};
+    }
+    bool known = false;
+    for (const QString &t : scope)
+        known = known || tableInfo(t);
+    if (known)
+        return std::nullopt;
+    for (const auto &info : tableCache)
+        if (const ColumnInfo *c = info->column(fieldName))
+            return Field{c->name, c->def.type, info->name};
+    return std::nullopt;
+}
+
+void Database::Impl::ensureSchema()
+{
+    const quint64 gen = Schema::generation();
+    if (gen == schemaGeneration)
+        return;
+    upgrade();
+    schemaGeneration = gen;
+}
+
+void Database::Impl::upgrade()
+{
+    const QList<TableDef> defs = Schema::tables(name);
+    if (defs.isEmpty())
+        return;
+    invalidateNames();
+    loadTables();
+    // What is missing?
+    QStringList statements;
+    QList<QPair<QString, QString>> uniqueFallback; // unique index → plain one if data has duplicates
+    QSet<QString> existingIndexes;
+    {
+        Stmt st(this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        while (st.step())
+            existingIndexes.insert(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded());
+    }
+    for (const TableDef &t : defs) {
+        const auto info = tableInfo(t.name);
+        if (!info) {
+            QStringList cols;
+            bool counter = false;
+            for (const FieldDef &f : t.fields) {
+                const bool isCounter = f.type == FieldType::Counter && !counter;
+                counter = counter || isCounter;
+                FieldDef fd = f;
+                if (f.type == FieldType::Counter && !isCounter)
+                    fd.type = FieldType::Long;
+                cols.append(columnDecl(fd, true));
+            }
+            statements.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(dataimpl::quoteIdent(t.name), cols.join(QStringLiteral(", "))));
+        } else if (!info->isView) {
+            for (const FieldDef &f : t.fields)
+                if (!info->column(f.name))
+                    statements.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                          .arg(dataimpl::quoteIdent(info->name), columnDecl(f, false)));
+        } else {
+            continue;
+        }
+        const QString tableName = info ? info->name : t.name;
+        for (const IndexDef &ix : t.indexes) {
+            if (ix.fields.isEmpty())
+                continue;
+            if (ix.primary && ix.fields.size() == 1) {
+                const FieldDef *f = t.field(ix.fields[0]);
+                if (f && f->type == FieldType::Counter)
+                    continue; // the row's own key
+            }
+            const QString n = indexName(t, ix);
+            if (existingIndexes.contains(n.toCaseFolded()))
+                continue;
+            QStringList cols;
+            for (const QString &c : ix.fields) {
+                const FieldDef *f = t.field(c);
+                cols.append(dataimpl::quoteIdent(f ? f->name : c));
+            }
+            const bool unique = ix.unique || ix.primary;
+            const QString plain = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                      .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                           cols.join(QStringLiteral(", ")));
+            if (unique) {
+                const QString u = QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                      .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                           cols.join(QStringLiteral(", ")));
+                statements.append(u);
+                uniqueFallback.append({u, plain});
+            } else {
+                statements.append(plain);
+            }
+        }
+    }
+    if (statements.isEmpty())
+        return;
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile aggiornarne la struttura.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      3027);
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const QString &s : statements) {
+            try {
+                exec(s);
+            } catch (const DbError &e) {
+                // Existing rows break a unique index: keep them, index without uniqueness.
+                QString fallback;
+                for (const auto &p : uniqueFallback)
+                    if (p.first == s)
+                        fallback = p.second;
+                if (fallback.isEmpty() || e.code() != 3022)
+                    throw;
+                exec(fallback);
+            }
+        }
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        invalidateNames();
+        throw;
+    }
+    invalidateNames();
+}
+
+// -------------------------------------------------------------- Database
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::~Database() = default;
+
+void Database::setFolder(const QString &dir)
+{
+    Registry &r = registry();
+    const QString clean = QDir::cleanPath(dir);
+    if (clean != r.folder)
+        closeAll();
+    r.folder = clean;
+}
+
+QString Database::folder()
+{
+    const Registry &r = registry();
+    return r.folder.isEmpty() ? QDir::currentPath() : r.folder;
+}
+
+QString Database::filePath(const QString &accessName)
+{
+    QString n = accessName.trimmed();
+    const QFileInfo fi(n);
+    QString base = fi.fileName();
+    if (base.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
+        base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        base = base.left(base.lastIndexOf(QLatin1Char('.')));
+    if (n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
+        return QDir::cleanPath(fi.absoluteDir().filePath(base + QStringLiteral(".db")));
+    // The declared spelling wins over how a caller wrote it.
+    for (const QString &declared : Schema::databases())
+        if (Schema::sameDatabase(declared, base)) {
+            base = QFileInfo(declared).fileName();
+            if (base.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+                base.chop(4);
+            break;
+        }
+    const QDir dir(folder());
+    const QString exact = dir.filePath(base + QStringLiteral(".db"));
+    if (!QFileInfo::exists(exact)) {
+        const QStringList found = dir.entryList(QStringList{base + QStringLiteral(".db")}, QDir::Files);
+        for (const QString &f : found)
+            if (f.compare(base + QStringLiteral(".db"), Qt::CaseInsensitive) == 0)
+                return dir.filePath(f);
+    }
+    return exact;
+}
+
+std::shared_ptr<Database> Database::open(const QString &accessName)
+{
+    registerCurrencyType();
+    const QString path = filePath(accessName);
+    Registry &r = registry();
+    auto it = r.open.find(path);
+    if (it != r.open.end()) {
+        (*it)->d->ensureSchema();
+        return *it;
+    }
+    DatabasePtr db(new Database());
+    Impl &d = *db->d;
+    d.path = path;
+    {
+        QString n = QFileInfo(path).fileName();
+        n.chop(3);
+        d.name = n + QStringLiteral(".mdb");
+        for (const QString &declared : Schema::databases())
+            if (Schema::sameDatabase(declared, n))
+                d.name = declared;
+    }
+    const QString file = QDir::toNativeSeparators(path);
+    if (QFileInfo(path).isDir())
+        throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        const DbError e = d.error(rc);
+        throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(file, e.message()), e.code());
+    }
+    sqlite3_extended_result_codes(d.db, 1);
+    // "Name" is always a name: a misspelt field must fail, not compare as text.
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(d.db, 5000);
+    rc = sqlfn::registerAll(d.db);
+    if (rc != SQLITE_OK)
+        d.fail(rc);
+    // Reads the header and the schema: a damaged file fails here, untouched.
+    rc = sqlite3_exec(d.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = rc & 0xFF;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049);
+        throw d.error(rc);
+    }
+    const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
+    const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
+                                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                     "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000;";
+    rc = sqlite3_exec(d.db, pragmas, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw d.error(rc);
+    d.ensureSchema();
+    r.open.insert(path, db);
+    return db;
+}
+
+void Database::createAll()
+{
+    for (const QString &name : Schema::databases())
+        open(name);
+}
+
+void Database::closeAll()
+{
+    registry().open.clear();
+}
+
+QString Database::name() const
+{
+    return d->name;
+}
+
+QString Database::path() const
+{
+    return d->path;
+}
+
+sqlite3 *Database::handle() const
+{
+    return d->db;
+}
+
+int Database::execute(const QString &sql, const QVariantList &params)
+{
+    d->ensureSchema();
+    const SqlText t = d->translate(sql);
+    const QVariantList values = d->convertParams(t, params);
+    {
+        Stmt st(d.get(), t.sql);
+        st.bindAll(values);
+        while (st.step()) {
+        }
+    }
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (head == QLatin1String("CREATE") || head == QLatin1String("ALTER") || head == QLatin1String("DROP"))
+        d->invalidateNames();
+    return sqlite3_changes(d->db);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params)
+{
+    d->ensureSchema();
+    const SqlText t = d->translate(sql);
+    const QVariantList values = d->convertParams(t, params);
+    Stmt st(d.get(), t.sql);
+    st.bindAll(values);
+    if (!st.step())
+        return {};
+    dataconv::Kind kind = dataconv::kindOfDecl(sqlite3_column_decltype(st, 0));
+    if (kind == dataconv::Kind::Auto && !t.itemTypes.isEmpty() && t.itemTypes[0])
+        kind = dataconv::kindOf(*t.itemTypes[0]);
+    if (kind == dataconv::Kind::Auto && t.simpleSelect && !t.selectStar && !t.itemColumns.isEmpty()) {
+        const auto info = d->tableInfo(t.table);
+        const ColumnInfo *c = info ? info->column(t.itemColumns[0]) : nullptr;
+        if (c)
+            kind = c->kind;
+    }
+    return dataconv::read(st, 0, kind);
+}
+
+void Database::check()
+{
+    Stmt st(d.get(), QStringLiteral("PRAGMA quick_check(1)"));
+    if (st.step()) {
+        const QString r = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (r != QLatin1String("ok"))
+            throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.")
+                              .arg(QDir::toNativeSeparators(d->path)),
+                          3049);
+    }
+}
+
+QStringList Database::tableNames() const
+{
+    d->loadTables();
+    QStringList out;
+    for (const auto &t : d->tableCache)
+        out.append(t->name);
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+QList<FieldDef> Database::fields(const QString &table) const
+{
+    const auto info = d->tableInfo(table);
+    if (!info)
+        throw DbError(QStringLiteral("La tabella %1 non esiste nel file %2.")
+                          .arg(table, QDir::toNativeSeparators(d->path)),
+                      3078);
+    QList<FieldDef> out;
+    for (const ColumnInfo &c : info->cols)
+        out.append(c.def);
+    return out;
+}
+
+// ------------------------------------------------------------ Transaction
+
+Database::Transaction::Transaction(Database &db) : m_db(db), m_name(dataimpl::savepointBegin(db.d.get())) {}
+
+Database::Transaction::~Transaction()
+{
+    if (!m_done)
+        dataimpl::savepointRollback(m_db.d.get(), m_name);
+}
+
+void Database::Transaction::commit()
+{
+    if (m_done)
+        return;
+    dataimpl::savepointRelease(m_db.d.get(), m_name);
+    m_done = true;
+}

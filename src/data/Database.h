@@ -1,0 +1,94 @@
+#pragma once
+// One SQLite file per Access database, named after it: "Tabelle.mdb" is
+// "Tabelle.db" in the data folder. Opening creates the declared tables and
+// missing columns; it never drops data.
+#include "Recordset.h"
+#include "Schema.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+
+// A database error, with an Italian text fit for the operator.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(const QString &message, int code = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+    QString message() const { return m_message; }
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+class Database : public std::enable_shared_from_this<Database>
+{
+public:
+    // The folder that holds every database file (the data folder).
+    static void setFolder(const QString &dir);
+    static QString folder();
+    // "Tabelle.mdb", "tabelle.MDB", "Tabelle" or a full path → the .db file path.
+    static QString filePath(const QString &accessName);
+
+    // Opens (shared, cached per file for the process) and brings the schema
+    // up to date. Throws DbError naming the file when it cannot be opened
+    // or is damaged.
+    static std::shared_ptr<Database> open(const QString &accessName);
+    // Creates every declared database in the folder.
+    static void createAll();
+    // Drops every cached connection (tests, and a change of data folder).
+    static void closeAll();
+
+    QString name() const;     // Access name, e.g. "Tabelle.mdb"
+    QString path() const;     // SQLite file
+    sqlite3 *handle() const;
+
+    // Opens a recordset on a table name or an SQL text as the windows write
+    // it; `params` bind the `?` placeholders. Throws DbError.
+    std::unique_ptr<Recordset> openRecordset(const QString &source,
+                                             RecordsetType type = RecordsetType::Dynaset,
+                                             const QVariantList &params = {});
+    // Runs a statement (translated like a record source). Returns rows changed.
+    int execute(const QString &sql, const QVariantList &params = {});
+    // First column of the first row, Null when none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+
+    // Reads the whole file; throws DbError naming it when it is damaged.
+    void check();
+    // Tables in the file, and the fields of one as the file has them
+    // (declared kinds where declared). fields() throws DbError when missing.
+    QStringList tableNames() const;
+    QList<FieldDef> fields(const QString &table) const;
+
+    // RAII transaction: rolls back unless commit() was called. Nests by savepoints.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Database &db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+    private:
+        Database &m_db;
+        QString m_name;
+        bool m_done = false;
+    };
+
+    ~Database();
+
+    struct Impl; // opaque: the connection and what it knows of its tables
+
+private:
+    Database();
+    std::unique_ptr<Impl> d;
+    friend class Recordset;
+};
+
+using DatabasePtr = std::shared_ptr<Database>;

@@ -1,0 +1,1777 @@
+#include "Recordset.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "DataInternal.h"
+
+using dataimpl::quoteIdent;
+using dataimpl::Stmt;
+using dataimpl::TableInfo;
+
+namespace {
+
+using Rowid = qint64;
+constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
+constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
+constexpr int kFirstChunk = 32;
+constexpr int kMaxChunk = 1024;
+constexpr size_t kCacheCap = 4096;
+constexpr int kPage = 64;
+
+struct Field {
+    QString name;   // as the recordset shows it
+    FieldDef def;   // def.name is the stored column when updatable
+    dataconv::Kind kind = dataconv::Kind::Auto;
+    QString expr;   // what selects it
+    bool updatable = false;
+    bool counter = false;
+};
+
+struct CachedRow {
+    std::vector<QVariant> v;
+    std::vector<char> have;
+};
+
+struct Pos {
+    Rowid rowid;
+    int pos; // -1 when not known yet
+};
+
+DbError noCurrent()
+{
+    return DbError(QStringLiteral("Nessun record corrente."), 3021);
+}
+
+DbError readOnly()
+{
+    return DbError(QStringLiteral("Impossibile aggiornare: il recordset è di sola lettura."), 3027);
+}
+
+QByteArray rowidBytes(Rowid r)
+{
+    QByteArray b(8, Qt::Uninitialized);
+    qToLittleEndian<qint64>(r, b.data());
+    return b;
+}
+
+// IN lists are padded to these sizes so their statements are reused.
+int bucket(int n)
+{
+    for (int b : {1, 8, 32, kPage, 256})
+        if (n <= b)
+            return b;
+    return n;
+}
+
+} // namespace
+
+struct Recordset::Impl {
+    enum class Mode { Natural, Keyset, Material };
+    enum class St { Record, Bof, Eof, Deleted };
+
+    DatabasePtr db;
+    Database::Impl *dd = nullptr;
+    QString source;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool updatable = false;
+    bool live = false; // table type: sees every stored change
+    bool closed = false;
+    Mode mode = Mode::Natural;
+
+    // the source
+    std::shared_ptr<const TableInfo> info;
+    QString table, from, where, order, materialSql;
+    int nParams = 0;
+    QVariantList params;
+    std::vector<Field> fields;
+    QHash<QString, int> exactIdx, foldedIdx;
+    QString indexName;
+
+    // natural order (rowid): the first and last rows met so far
+    Rowid hwm = kMaxRowid;
+    std::vector<Rowid> front; // positions 0..
+    bool frontDone = false;
+    std::vector<Rowid> back; // last rows, last first
+    std::optional<int> countN;
+    std::vector<Rowid> added; // rows added here, after the others
+    std::vector<Rowid> run;   // rows met around a found record, position unknown
+    int chunk = kFirstChunk;
+
+    // any other order: every key, read at open
+    std::vector<Rowid> keys;
+    bool keysValid = false;
+
+    // complex queries: every row in memory
+    std::vector<std::vector<QVariant>> rows;
+
+    // row cache
+    quint64 version = 0;
+    std::unordered_map<Rowid, CachedRow> cache;
+    std::vector<char> used;
+    std::vector<int> usedList;
+
+    // current record
+    St st = St::Bof;
+    Rowid cur = 0;
+    int pos = -1;
+    bool bofFlag = true, eofFlag = true;
+
+    // edit
+    EditMode edit = EditMode::None;
+    std::vector<QVariant> buf;
+    std::vector<char> dirty;
+    struct Saved {
+        St st;
+        Rowid cur;
+        int pos;
+        bool bof, eof;
+    } saved{St::Bof, 0, -1, true, true};
+    QByteArray lastMod;
+    bool noMatch = false;
+
+    // ------------------------------------------------------------ basics
+
+    void fresh()
+    {
+        if (closed)
+            throw DbError(QStringLiteral("Il recordset è chiuso."), 3420);
+        if (mode == Mode::Material)
+            return;
+        const quint64 v = dd->dataVersion();
+        if (v == version)
+            return;
+        version = v;
+        cache.clear();
+        if (live)
+            resetNav(st == St::Deleted);
+    }
+
+    int param(int k) const { return nParams + k; } // control parameter numbers
+    QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
+    QString andWhere() const { return where.isEmpty() ? QString() : QStringLiteral(" AND (") + where + QLatin1Char(')'); }
+
+    void bindSource(Stmt &s) const
+    {
+        for (int i = 0; i < params.size(); ++i)
+            s.bind(i + 1, params[i]);
+    }
+
+    int fieldIndexOf(const QString &name) const
+    {
+        auto it = exactIdx.constFind(name);
+        if (it != exactIdx.constEnd())
+            return *it;
+        it = foldedIdx.constFind(name.toCaseFolded());
+        return it == foldedIdx.constEnd() ? -1 : *it;
+    }
+
+    int requireField(const QString &name) const
+    {
+        const int i = fieldIndexOf(name);
+        if (i < 0)
+            throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(name), 3265);
+        return i;
+    }
+
+    void markUsed(int fi)
+    {
+        if (!used[size_t(fi)]) {
+            used[size_t(fi)] = 1;
+            usedList.push_back(fi);
+        }
+    }
+
+    QString usedColumns() const
+    {
+        QString s;
+        for (int fi : usedList)
+            s += QStringLiteral(", ") + fields[size_t(fi)].expr;
+        return s;
+    }
+
+    void makeRoom(size_t incoming)
+    {
+        if (cache.size() + incoming > kCacheCap)
+            cache.clear();
+    }
+
+    // Stores the used columns of a row read as (rowid, used...).
+    void storeRow(sqlite3_stmt *s, Rowid r)
+    {
+        CachedRow &row = cache[r];
+        if (row.v.empty()) {
+            row.v.resize(fields.size());
+            row.have.assign(fields.size(), 0);
+        }
+        for (size_t k = 0; k < usedList.size(); ++k) {
+            const int fi = usedList[k];
+            row.v[size_t(fi)] = dataconv::read(s, int(k) + 1, fields[size_t(fi)].kind);
+            row.have[size_t(fi)] = 1;
+        }
+    }
+
+    // ------------------------------------------------ natural order (rowid)
+
+    // Rows after (forward) or before `from`, up to `limit`, read with the used columns.
+    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit)
+    {
+        const bool withData = !usedList.empty();
+        const QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+                                .arg(withData ? usedColumns() : QString(), from, p(1),
+                                     forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
+                                     forward ? QString() : QStringLiteral(" DESC"), p(3));
+        Stmt s(dd, sql);
+        bindSource(s);
+        s.bindInt(param(1), hwm);
+        s.bindInt(param(2), fromRowid);
+        s.bindInt(param(3), limit);
+        std::vector<Rowid> out;
+        out.reserve(size_t(limit));
+        if (withData)
+            makeRoom(size_t(limit));
+        while (s.step()) {
+            const Rowid r = s.int64(0);
+            out.push_back(r);
+            if (withData)
+                storeRow(s, r);
+        }
+        return out;
+    }
+
+    void growChunk() { chunk = std::min(chunk * 2, kMaxChunk); }
+
+    void extendFront(int need)
+    {
+        if (frontDone)
+            return;
+        const int limit = std::max(need, chunk);
+        growChunk();
+        const Rowid after = front.empty() ? kMinRowid : front.back();
+        const std::vector<Rowid> got = natQuery(after, true, limit);
+        for (Rowid r : got) {
+            if (!back.empty() && r >= back.back()) {
+                front.insert(front.end(), back.rbegin(), back.rend());
+                back.clear();
+                finishFront();
+                return;
+            }
+            front.push_back(r);
+        }
+        if (int(got.size()) < limit)
+            finishFront();
+    }
+
+    void finishFront()
+    {
+        frontDone = true;
+        back.clear();
+        countN = int(front.size());
+    }
+
+    void extendBack(int need)
+    {
+        if (frontDone)
+            return;
+        const int limit = std::max(need, chunk);
+        growChunk();
+        const Rowid before = back.empty() ? kMaxRowid : back.back();
+        const std::vector<Rowid> got = natQuery(before, false, limit);
+        for (Rowid r : got) {
+            if (!front.empty() && r <= front.back()) {
+                front.insert(front.end(), back.rbegin(), back.rend());
+                back.clear();
+                finishFront();
+                return;
+            }
+            back.push_back(r);
+        }
+        if (int(got.size()) < limit) { // reached the first row
+            front.insert(front.end(), back.rbegin(), back.rend());
+            back.clear();
+            finishFront();
+        }
+    }
+
+    int nCount()
+    {
+        if (frontDone)
+            return int(front.size());
+        if (countN)
+            return *countN;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2%3").arg(from, p(1), andWhere()));
+        bindSource(s);
+        s.bindInt(param(1), hwm);
+        s.step();
+        countN = int(s.int64(0));
+        return *countN;
+    }
+
+    std::optional<Rowid> natPeek(int p)
+    {
+        if (p < 0)
+            return std::nullopt;
+        if (p < int(front.size()))
+            return front[size_t(p)];
+        if (frontDone || countN) {
+            const int n = frontDone ? int(front.size()) : *countN;
+            if (p >= n) {
+                if (p - n < int(added.size()))
+                    return added[size_t(p - n)];
+                return std::nullopt;
+            }
+            if (p >= n - int(back.size()))
+                return back[size_t(n - 1 - p)];
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Rowid> natAt(int p)
+    {
+        if (p < 0)
+            return std::nullopt;
+        for (;;) {
+            if (const auto r = natPeek(p))
+                return r;
+            if (frontDone)
+                return std::nullopt;
+            if (back.empty()) {
+                if (!countN) {
+                    extendFront(p - int(front.size()) + 1);
+                    continue;
+                }
+            }
+            const int n = nCount();
+            if (p >= n)
+                return natPeek(p);
+            const int distFront = p - int(front.size());
+            const int distBack = (n - int(back.size())) - 1 - p;
+            if (!back.empty() && distBack < distFront)
+                extendBack(distBack + 1);
+            else
+                extendFront(distFront + 1);
+        }
+    }
+
+    int natKnownPos(Rowid r) const
+    {
+        auto it = std::lower_bound(front.begin(), front.end(), r);
+        if (it != front.end() && *it == r)
+            return int(it - front.begin());
+        const bool nKnown = frontDone || countN;
+        const int n = frontDone ? int(front.size()) : countN.value_or(0);
+        if (r > hwm) {
+            auto a = std::lower_bound(added.begin(), added.end(), r);
+            if (a != added.end() && *a == r && nKnown)
+                return n + int(a - added.begin());
+            return -1;
+        }
+        auto b = std::lower_bound(back.begin(), back.end(), r, std::greater<Rowid>());
+        if (b != back.end() && *b == r && nKnown)
+            return n - 1 - int(b - back.begin());
+        return -1;
+    }
+
+    int natPosOf(Rowid r)
+    {
+        const int known = natKnownPos(r);
+        if (known >= 0)
+            return known;
+        if (r > hwm) {
+            auto a = std::lower_bound(added.begin(), added.end(), r);
+            if (a != added.end() && *a == r)
+                return nCount() + int(a - added.begin());
+            return -1;
+        }
+        if (!natIsMember(r))
+            return -1;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2 AND rowid < %3%4")
+                       .arg(from, p(1), p(2), andWhere()));
+        bindSource(s);
+        s.bindInt(param(1), hwm);
+        s.bindInt(param(2), r);
+        s.step();
+        return int(s.int64(0));
+    }
+
+    bool natIsMember(Rowid r)
+    {
+        if (std::binary_search(front.begin(), front.end(), r) ||
+            std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>()) ||
+            std::binary_search(run.begin(), run.end(), r))
+            return true;
+        if (r > hwm)
+            return std::binary_search(added.begin(), added.end(), r);
+        Stmt s(dd, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = %2 AND rowid <= %3%4").arg(from, p(2), p(1), andWhere()));
+        bindSource(s);
+        s.bindInt(param(1), hwm);
+        s.bindInt(param(2), r);
+        return s.step();
+    }
+
+    std::optional<Pos> natStep(Rowid r, int at, bool deleted, bool forward)
+    {
+        if (at < 0 && !deleted)
+            at = natKnownPos(r);
+        if (at >= 0) {
+            const int np = forward ? (deleted ? at : at + 1) : at - 1;
+            const auto x = natAt(np);
+            if (!x)
+                return std::nullopt;
+            return Pos{*x, np};
+        }
+        // position unknown: walk by rowid
+        if (forward) {
+            auto it = std::upper_bound(run.begin(), run.end(), r);
+            if (it != run.end() && it != run.begin() && *(it - 1) == r)
+                return Pos{*it, natKnownPos(*it)};
+            if (r < hwm) {
+                std::vector<Rowid> got = natQuery(r, true, chunk);
+                growChunk();
+                if (!got.empty()) {
+                    run.clear();
+                    if (!deleted)
+                        run.push_back(r);
+                    run.insert(run.end(), got.begin(), got.end());
+                    return Pos{got.front(), natKnownPos(got.front())};
+                }
+            }
+            auto a = std::upper_bound(added.begin(), added.end(), r);
+            if (a != added.end())
+                return Pos{*a, natKnownPos(*a)};
+            return std::nullopt;
+        }
+        auto it = std::lower_bound(run.begin(), run.end(), r);
+        if (it != run.end() && *it == r && it != run.begin())
+            return Pos{*(it - 1), natKnownPos(*(it - 1))};
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.begin() && r > hwm)
+            return Pos{*(a - 1), natKnownPos(*(a - 1))};
+        std::vector<Rowid> got = natQuery(std::min(r, hwm == kMaxRowid ? r : hwm + 1), false, chunk);
+        growChunk();
+        if (got.empty())
+            return std::nullopt;
+        run.assign(got.rbegin(), got.rend());
+        if (!deleted && r <= hwm)
+            run.push_back(r);
+        return Pos{got.front(), natKnownPos(got.front())};
+    }
+
+    std::optional<Pos> natLast()
+    {
+        if (!added.empty()) {
+            const bool nKnown = frontDone || countN;
+            const int n = frontDone ? int(front.size()) : countN.value_or(0);
+            return Pos{added.back(), nKnown ? n + int(added.size()) - 1 : -1};
+        }
+        if (frontDone) {
+            if (front.empty())
+                return std::nullopt;
+            return Pos{front.back(), int(front.size()) - 1};
+        }
+        if (back.empty())
+            extendBack(1);
+        if (frontDone)
+            return front.empty() ? std::nullopt : std::optional<Pos>(Pos{front.back(), int(front.size()) - 1});
+        if (back.empty())
+            return std::nullopt;
+        return Pos{back.front(), countN ? *countN - 1 : -1};
+    }
+
+    void natRemoved(Rowid r)
+    {
+        bool member = false;
+        auto f = std::lower_bound(front.begin(), front.end(), r);
+        if (f != front.end() && *f == r) {
+            front.erase(f);
+            member = true;
+        }
+        auto b = std::lower_bound(back.begin(), back.end(), r, std::greater<Rowid>());
+        if (b != back.end() && *b == r) {
+            back.erase(b);
+            member = true;
+        }
+        auto u = std::lower_bound(run.begin(), run.end(), r);
+        if (u != run.end() && *u == r)
+            run.erase(u);
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.end() && *a == r) {
+            added.erase(a);
+            return;
+        }
+        if ((member || r <= hwm) && countN && !frontDone)
+            countN = *countN - 1;
+        if (frontDone)
+            countN = int(front.size());
+    }
+
+    void natAdded(Rowid r)
+    {
+        if (live)
+            return; // seen by the next read
+        if (r <= hwm)
+            hwm = r - 1; // every row after r-1 is gone
+        added.insert(std::upper_bound(added.begin(), added.end(), r), r);
+    }
+
+    // ------------------------------------------------------- keyset order
+
+    void buildKeys()
+    {
+        keys.clear();
+        if (mode == Mode::Material) {
+            keysValid = true;
+            return;
+        }
+        const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3, rowid")
+                                .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order);
+        Stmt s(dd, sql);
+        bindSource(s);
+        while (s.step())
+            keys.push_back(s.int64(0));
+        keys.insert(keys.end(), added.begin(), added.end());
+        keysValid = true;
+    }
+
+    void ensureKeys()
+    {
+        if (!keysValid)
+            buildKeys();
+    }
+
+    // ------------------------------------------------------- every mode
+
+    void resetNav(bool keepPos)
+    {
+        front.clear();
+        back.clear();
+        run.clear();
+        frontDone = false;
+        countN.reset();
+        chunk = kFirstChunk;
+        if (mode == Mode::Keyset)
+            keysValid = false;
+        if (!keepPos)
+            pos = -1;
+    }
+
+    int total()
+    {
+        switch (mode) {
+        case Mode::Natural:
+            return nCount() + int(added.size());
+        case Mode::Keyset:
+            ensureKeys();
+            return int(keys.size());
+        case Mode::Material:
+            return int(rows.size());
+        }
+        return 0;
+    }
+
+    std::optional<Rowid> at(int p)
+    {
+        if (p < 0)
+            return std::nullopt;
+        switch (mode) {
+        case Mode::Natural:
+            return natAt(p);
+        case Mode::Keyset:
+            ensureKeys();
+            if (p < int(keys.size()))
+                return keys[size_t(p)];
+            return std::nullopt;
+        case Mode::Material:
+            if (p < int(rows.size()))
+                return Rowid(p) + 1;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Rowid> peek(int p)
+    {
+        if (mode == Mode::Natural)
+            return natPeek(p);
+        return at(p);
+    }
+
+    int knownPos(Rowid r)
+    {
+        switch (mode) {
+        case Mode::Natural:
+            return natKnownPos(r);
+        case Mode::Keyset:
+            return posOf(r);
+        case Mode::Material:
+            return r >= 1 && r <= Rowid(rows.size()) ? int(r - 1) : -1;
+        }
+        return -1;
+    }
+
+    int posOf(Rowid r)
+    {
+        switch (mode) {
+        case Mode::Natural:
+            return natPosOf(r);
+        case Mode::Keyset: {
+            ensureKeys();
+            const auto it = std::find(keys.begin(), keys.end(), r);
+            return it == keys.end() ? -1 : int(it - keys.begin());
+        }
+        case Mode::Material:
+            return r >= 1 && r <= Rowid(rows.size()) ? int(r - 1) : -1;
+        }
+        return -1;
+    }
+
+    std::optional<Pos> first()
+    {
+        const auto r = at(0);
+        if (!r)
+            return std::nullopt;
+        return Pos{*r, 0};
+    }
+
+    std::optional<Pos> last()
+    {
+        if (mode == Mode::Natural)
+            return natLast();
+        const int n = total();
+        if (n == 0)
+            return std::nullopt;
+        return Pos{*at(n - 1), n - 1};
+    }
+
+    std::optional<Pos> step(Rowid r, int at_, bool deleted, bool forward)
+    {
+        if (mode == Mode::Natural)
+            return natStep(r, at_, deleted, forward);
+        if (at_ < 0)
+            at_ = posOf(r);
+        if (at_ < 0)
+            return std::nullopt;
+        const int np = forward ? (deleted ? at_ : at_ + 1) : at_ - 1;
+        const auto x = at(np);
+        if (!x)
+            return std::nullopt;
+        return Pos{*x, np};
+    }
+
+    bool isEmpty() { return !at(0); }
+
+    void removed(Rowid r, int at_)
+    {
+        cache.erase(r);
+        if (mode == Mode::Natural) {
+            natRemoved(r);
+            return;
+        }
+        if (mode == Mode::Keyset && keysValid) {
+            if (at_ < 0 || at_ >= int(keys.size()) || keys[size_t(at_)] != r)
+                at_ = posOf(r);
+            if (at_ >= 0)
+                keys.erase(keys.begin() + at_);
+        }
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.end() && *a == r)
+            added.erase(a);
+    }
+
+    void onAdded(Rowid r)
+    {
+        if (mode == Mode::Natural) {
+            natAdded(r);
+            return;
+        }
+        if (live)
+            return;
+        added.push_back(r);
+        if (keysValid)
+            keys.push_back(r);
+    }
+
+    // ------------------------------------------------------------ rows
+
+    // Reads rows by rowid with the used columns (every column when none is used yet).
+    void fetchRows(std::vector<Rowid> ids, bool all)
+    {
+        if (ids.empty())
+            return;
+        std::vector<int> list = all ? std::vector<int>() : usedList;
+        if (all || list.empty()) {
+            list.clear();
+            for (size_t i = 0; i < fields.size(); ++i) {
+                list.push_back(int(i));
+                markUsed(int(i));
+            }
+        }
+        makeRoom(ids.size());
+        size_t done = 0;
+        while (done < ids.size()) {
+            const int n = int(std::min<size_t>(ids.size() - done, 256));
+            const int b = bucket(n);
+            QString cols, marks;
+            for (int fi : list)
+                cols += QStringLiteral(", ") + fields[size_t(fi)].expr;
+            for (int k = 0; k < b; ++k)
+                marks += (k ? QStringLiteral(", ") : QString()) + p(k + 1);
+            Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (%3)").arg(cols, from, marks));
+            bindSource(s);
+            for (int k = 0; k < n; ++k)
+                s.bindInt(param(k + 1), ids[done + size_t(k)]);
+            while (s.step()) {
+                const Rowid r = s.int64(0);
+                CachedRow &row = cache[r];
+                if (row.v.empty()) {
+                    row.v.resize(fields.size());
+                    row.have.assign(fields.size(), 0);
+                }
+                for (size_t k = 0; k < list.size(); ++k) {
+                    const int fi = list[k];
+                    row.v[size_t(fi)] = dataconv::read(s, int(k) + 1, fields[size_t(fi)].kind);
+                    row.have[size_t(fi)] = 1;
+                }
+            }
+            done += size_t(n);
+        }
+    }
+
+    // The value of field fi of row r; nullptr when the row is gone.
+    const QVariant *cell(Rowid r, int fi, int posHint)
+    {
+        markUsed(fi);
+        if (mode == Mode::Material) {
+            if (r < 1 || r > Rowid(rows.size()))
+                return nullptr;
+            return &rows[size_t(r - 1)][size_t(fi)];
+        }
+        auto it = cache.find(r);
+        if (it != cache.end() && it->second.have[size_t(fi)])
+            return &it->second.v[size_t(fi)];
+        if (it != cache.end()) {
+            // a new column: this row in full, the next ones with it
+            fetchRows({r}, true);
+        } else {
+            std::vector<Rowid> ids{r};
+            if (posHint >= 0)
+                for (int k = 1; k < kPage; ++k) {
+                    const auto x = peek(posHint + k);
+                    if (!x)
+                        break;
+                    if (!cache.count(*x))
+                        ids.push_back(*x);
+                }
+            fetchRows(ids, false);
+        }
+        it = cache.find(r);
+        if (it == cache.end())
+            return nullptr;
+        if (!it->second.have[size_t(fi)]) {
+            fetchRows({r}, true);
+            it = cache.find(r);
+            if (it == cache.end())
+                return nullptr;
+        }
+        return &it->second.v[size_t(fi)];
+    }
+
+    std::vector<QVariant> fullRow(Rowid r)
+    {
+        std::vector<QVariant> out(fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QVariant *v = cell(r, int(i), pos);
+            if (!v)
+                throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+            out[i] = *v;
+        }
+        return out;
+    }
+
+    // ---------------------------------------------------------- moving
+
+    void cancelEdit()
+    {
+        if (edit == EditMode::Add) {
+            st = saved.st;
+            cur = saved.cur;
+            pos = saved.pos;
+            bofFlag = saved.bof;
+            eofFlag = saved.eof;
+        }
+        edit = EditMode::None;
+        buf.clear();
+        dirty.clear();
+    }
+
+    void setCurrent(const Pos &x)
+    {
+        st = St::Record;
+        cur = x.rowid;
+        pos = x.pos;
+        bofFlag = eofFlag = false;
+    }
+
+    void setBof()
+    {
+        st = St::Bof;
+        pos = -1;
+        bofFlag = true;
+        eofFlag = isEmpty();
+    }
+
+    void setEof()
+    {
+        st = St::Eof;
+        pos = -1;
+        eofFlag = true;
+        bofFlag = isEmpty();
+    }
+
+    void moveFirst()
+    {
+        cancelEdit();
+        if (const auto f = first())
+            setCurrent(*f);
+        else
+            setBof();
+    }
+
+    void moveLast()
+    {
+        cancelEdit();
+        if (const auto l = last())
+            setCurrent(*l);
+        else
+            setEof();
+    }
+
+    void moveNext()
+    {
+        cancelEdit();
+        switch (st) {
+        case St::Bof:
+            if (const auto f = first())
+                setCurrent(*f);
+            else
+                setBof();
+            return;
+        case St::Eof:
+            return;
+        case St::Record:
+        case St::Deleted:
+            if (const auto n = step(cur, pos, st == St::Deleted, true))
+                setCurrent(*n);
+            else
+                setEof();
+            return;
+        }
+    }
+
+    void movePrevious()
+    {
+        cancelEdit();
+        switch (st) {
+        case St::Eof:
+            if (const auto l = last())
+                setCurrent(*l);
+            else
+                setEof();
+            return;
+        case St::Bof:
+            return;
+        case St::Record:
+        case St::Deleted:
+            if (const auto n = step(cur, pos, st == St::Deleted, false))
+                setCurrent(*n);
+            else
+                setBof();
+            return;
+        }
+    }
+
+    int currentPos()
+    {
+        if (st != St::Record)
+            return -1;
+        if (pos < 0)
+            pos = posOf(cur);
+        return pos;
+    }
+
+    // ---------------------------------------------------------- finding
+
+    struct Criteria {
+        QString sql;
+        QVariantList values;
+    };
+
+    Criteria criteria(const QString &text, const QVariantList &values)
+    {
+        const SqlText t = translateCriteria(text, dd, table.isEmpty() ? QStringList() : QStringList{table},
+                                            nParams + 1);
+        Criteria c;
+        c.sql = t.sql;
+        c.values = dd->convertParams(t, values);
+        return c;
+    }
+
+    // First matching rowid past `fromRowid` (exclusive; none = from the end).
+    std::optional<Rowid> natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid)
+    {
+        const int base = nParams + int(c.values.size());
+        auto ctl = [&](int k) { return QLatin1Char('?') + QString::number(base + k); };
+        auto run = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
+            Stmt s(dd, sql);
+            bindSource(s);
+            for (int i = 0; i < c.values.size(); ++i)
+                s.bind(nParams + 1 + i, c.values[i]);
+            s.bindInt(base + 1, hwm);
+            if (bound)
+                s.bindInt(base + 2, *bound);
+            std::vector<Rowid> out;
+            while (s.step())
+                out.push_back(s.int64(0));
+            return out;
+        };
+        const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
+        const QString dir = forward ? QString() : QStringLiteral(" DESC");
+        const QString bound = fromRowid ? QStringLiteral(" AND rowid %1 %2").arg(cmp, ctl(2)) : QString();
+        auto inN = [&]() -> std::optional<Rowid> {
+            const auto got = run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                                     .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
+                                 fromRowid);
+            if (got.empty())
+                return std::nullopt;
+            return got.front();
+        };
+        auto inAdded = [&]() -> std::optional<Rowid> {
+            if (added.empty())
+                return std::nullopt;
+            const auto got = run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                                     .arg(from, ctl(1), bound, c.sql, dir),
+                                 fromRowid);
+            for (Rowid r : got)
+                if (std::binary_search(added.begin(), added.end(), r))
+                    return r;
+            return std::nullopt;
+        };
+        if (forward) {
+            if (!fromRowid || *fromRowid < hwm)
+                if (const auto r = inN())
+                    return r;
+            return inAdded();
+        }
+        if (const auto r = inAdded())
+            return r;
+        return inN();
+    }
+
+    // Every matching rowid (keyset) or row number (material).
+    std::unordered_set<Rowid> matchSet(const Criteria &c)
+    {
+        QString sql;
+        if (mode == Mode::Material)
+            sql = QStringLiteral("SELECT __pos FROM (SELECT row_number() OVER () AS __pos, * FROM (%1)) WHERE (%2)")
+                      .arg(materialSql, c.sql);
+        else
+            sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(from, c.sql);
+        Stmt s(dd, sql);
+        bindSource(s);
+        for (int i = 0; i < c.values.size(); ++i)
+            s.bind(nParams + 1 + i, c.values[i]);
+        std::unordered_set<Rowid> out;
+        while (s.step())
+            out.insert(s.int64(0));
+        return out;
+    }
+
+    enum class Find { First, Last, Next, Previous };
+
+    bool find(Find how, const QString &text, const QVariantList &values)
+    {
+        fresh();
+        const Criteria c = criteria(text, values);
+        const bool forward = how == Find::First || how == Find::Next;
+        // where the search starts
+        bool fromStart = how == Find::First || how == Find::Last;
+        if (how == Find::Next && st == St::Bof)
+            fromStart = true;
+        if (how == Find::Previous && st == St::Eof)
+            fromStart = true;
+        if (!fromStart && ((how == Find::Next && st == St::Eof) || (how == Find::Previous && st == St::Bof))) {
+            noMatch = true;
+            return false;
+        }
+        std::optional<Pos> found;
+        if (mode == Mode::Natural) {
+            std::optional<Rowid> r = natFind(c, forward, fromStart ? std::nullopt : std::optional<Rowid>(cur));
+            if (r)
+                found = Pos{*r, natKnownPos(*r)};
+        } else {
+            const auto set = matchSet(c);
+            const int n = total();
+            int startPos;
+            if (fromStart)
+                startPos = forward ? 0 : n - 1;
+            else {
+                int here = pos >= 0 ? pos : posOf(cur);
+                if (here < 0 && st != St::Deleted)
+                    here = 0;
+                startPos = forward ? (st == St::Deleted ? here : here + 1) : here - 1;
+            }
+            for (int k = startPos; k >= 0 && k < n; k += forward ? 1 : -1) {
+                const Rowid r = *at(k);
+                if (set.count(r)) {
+                    found = Pos{r, k};
+                    break;
+                }
+            }
+        }
+        noMatch = !found;
+        if (found) {
+            cancelEdit();
+            setCurrent(*found);
+        }
+        return !noMatch;
+    }
+
+    // ------------------------------------------------------------ setup
+
+    void addField(Field f)
+    {
+        const int i = int(fields.size());
+        if (!exactIdx.contains(f.name))
+            exactIdx.insert(f.name, i);
+        const QString folded = f.name.toCaseFolded();
+        if (!foldedIdx.contains(folded))
+            foldedIdx.insert(folded, i);
+        fields.push_back(std::move(f));
+    }
+
+    void materialise()
+    {
+        rows.clear();
+        Stmt s(dd, materialSql);
+        bindSource(s);
+        const int n = sqlite3_column_count(s);
+        std::vector<dataconv::Kind> kinds(size_t(n), dataconv::Kind::Auto);
+        for (int i = 0; i < n && i < int(fields.size()); ++i)
+            kinds[size_t(i)] = fields[size_t(i)].kind;
+        while (s.step()) {
+            std::vector<QVariant> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                row[size_t(i)] = dataconv::read(s, i, kinds[size_t(i)]);
+            rows.push_back(std::move(row));
+        }
+    }
+
+    void start()
+    {
+        added.clear();
+        cache.clear();
+        resetNav(false);
+        if (mode == Mode::Natural && !live) {
+            Stmt s(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+            s.step();
+            hwm = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : s.int64(0);
+        } else {
+            hwm = kMaxRowid;
+        }
+        if (mode == Mode::Material)
+            materialise();
+        version = dd->dataVersion();
+        edit = EditMode::None;
+        buf.clear();
+        dirty.clear();
+        moveFirst();
+    }
+};
+
+// ------------------------------------------------------------ Database
+
+std::unique_ptr<Recordset> Database::openRecordset(const QString &source, RecordsetType type,
+                                                   const QVariantList &params)
+{
+    d->ensureSchema();
+    std::unique_ptr<Recordset> rs(new Recordset());
+    Recordset::Impl &r = *rs->d;
+    r.db = shared_from_this();
+    r.dd = d.get();
+    r.source = source;
+
+    const QString trimmed = source.trimmed();
+    static const QRegularExpression bare(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]();,'\"]+)$"));
+    SqlText text;
+    bool isTable = bare.match(trimmed).hasMatch() &&
+                   !trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    if (isTable) {
+        QString name = trimmed;
+        if (name.startsWith(QLatin1Char('[')))
+            name = name.mid(1, name.size() - 2);
+        const auto info = d->tableInfo(name);
+        if (!info)
+            throw DbError(QStringLiteral("La tabella %1 non esiste nel file %2.")
+                              .arg(name, QDir::toNativeSeparators(d->path)),
+                          3078);
+        text.isSelect = text.simpleSelect = true;
+        text.selectStar = true;
+        text.table = info->name;
+        text.fromClause = quoteIdent(info->name);
+    } else {
+        text = d->translate(source);
+        if (!text.isSelect)
+            throw DbError(QStringLiteral("Il testo non è una query di selezione: %1").arg(source), 3065);
+        if (type == RecordsetType::Table)
+            type = RecordsetType::Dynaset;
+    }
+    r.type = type;
+    r.params = d->convertParams(text, params);
+    r.nParams = std::max<int>(text.paramCount, int(params.size()));
+    const auto info = text.simpleSelect ? d->tableInfo(text.table) : nullptr;
+    if (info && !info->isView) {
+        r.info = info;
+        r.table = info->name;
+        r.from = text.fromClause;
+        r.where = text.where;
+        r.order = text.orderBy;
+        r.mode = r.order.isEmpty() ? Recordset::Impl::Mode::Natural : Recordset::Impl::Mode::Keyset;
+        r.live = type == RecordsetType::Table;
+        r.updatable = type != RecordsetType::Snapshot;
+        auto columnField = [&](const dataimpl::ColumnInfo &c, const QString &shown, const QString &expr) {
+            Field f;
+            f.name = shown;
+            f.def = c.def;
+            f.def.name = c.name;
+            f.kind = c.kind;
+            f.expr = expr;
+            f.counter = c.rowidAlias || c.def.type == FieldType::Counter;
+            f.updatable = !f.counter;
+            return f;
+        };
+        if (text.selectStar) {
+            for (const auto &c : info->cols)
+                r.addField(columnField(c, c.name, quoteIdent(c.name)));
+        } else {
+            for (int i = 0; i < text.items.size(); ++i) {
+                const auto *c = text.itemColumns[i].isEmpty() ? nullptr : info->column(text.itemColumns[i]);
+                if (c) {
+                    r.addField(columnField(*c, text.itemNames[i], text.items[i]));
+                } else {
+                    Field f;
+                    f.name = text.itemNames[i];
+                    f.def.name = f.name;
+                    f.def.type = text.itemTypes[i].value_or(FieldType::Memo);
+                    f.kind = text.itemTypes[i] ? dataconv::kindOf(*text.itemTypes[i]) : dataconv::Kind::Auto;
+                    f.expr = text.items[i];
+                    r.addField(std::move(f));
+                }
+            }
+        }
+    } else {
+        r.mode = Recordset::Impl::Mode::Material;
+        r.updatable = false;
+        r.live = false;
+        r.materialSql = text.sql;
+        if (r.materialSql.endsWith(QLatin1Char(';')))
+            r.materialSql.chop(1);
+        r.table = text.tables.isEmpty() ? QString() : text.tables.first();
+        Stmt s(d.get(), r.materialSql);
+        const int n = sqlite3_column_count(s);
+        const bool named = text.itemNames.size() == n;
+        for (int i = 0; i < n; ++i) {
+            Field f;
+            f.name = named ? text.itemNames[i] : QString::fromUtf8(sqlite3_column_name(s, i));
+            f.def.name = f.name;
+            f.kind = dataconv::kindOfDecl(sqlite3_column_decltype(s, i));
+            if (f.kind == dataconv::Kind::Auto && named && text.itemTypes[i])
+                f.kind = dataconv::kindOf(*text.itemTypes[i]);
+            if (f.kind == dataconv::Kind::Auto && named && !text.itemColumns[i].isEmpty()) {
+                for (const QString &t : text.tables) {
+                    const auto ti = d->tableInfo(t);
+                    if (const auto *c = ti ? ti->column(text.itemColumns[i]) : nullptr) {
+                        f.kind = c->kind;
+                        f.def = c->def;
+                        f.def.name = f.name;
+                        break;
+                    }
+                }
+            }
+            f.expr = QString();
+            r.addField(std::move(f));
+        }
+    }
+    r.used.assign(r.fields.size(), 0);
+    r.start();
+    return rs;
+}
+
+// ------------------------------------------------------------ Recordset
+
+Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+
+Recordset::~Recordset() = default;
+
+std::shared_ptr<Database> Recordset::database() const
+{
+    return d->db;
+}
+
+QString Recordset::source() const
+{
+    return d->source;
+}
+
+RecordsetType Recordset::type() const
+{
+    return d->type;
+}
+
+bool Recordset::updatable() const
+{
+    return d->updatable;
+}
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList out;
+    for (const Field &f : d->fields)
+        out.append(f.name);
+    return out;
+}
+
+int Recordset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    return d->fieldIndexOf(name);
+}
+
+FieldDef Recordset::fieldDef(int index) const
+{
+    if (index < 0 || index >= int(d->fields.size()))
+        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
+    FieldDef f = d->fields[size_t(index)].def;
+    f.name = d->fields[size_t(index)].name;
+    return f;
+}
+
+QVariant Recordset::value(const QString &field) const
+{
+    return value(d->requireField(field));
+}
+
+QVariant Recordset::value(int index) const
+{
+    d->fresh();
+    if (index < 0 || index >= int(d->fields.size()))
+        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
+    if (d->edit != EditMode::None)
+        return d->buf[size_t(index)];
+    if (d->st == Impl::St::Deleted)
+        throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+    if (d->st != Impl::St::Record)
+        throw noCurrent();
+    const QVariant *v = d->cell(d->cur, index, d->pos);
+    if (!v)
+        throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+    return *v;
+}
+
+void Recordset::setValue(const QString &field, const QVariant &v)
+{
+    setValue(d->requireField(field), v);
+}
+
+void Recordset::setValue(int i, const QVariant &v)
+{
+    d->fresh();
+    if (i < 0 || i >= int(d->fields.size()))
+        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(i), 3265);
+    if (d->edit == EditMode::None)
+        throw DbError(QStringLiteral("Nessuna modifica in corso: usare Edit o AddNew prima di assegnare il "
+                                     "campo %1.")
+                          .arg(d->fields[size_t(i)].name),
+                      3020);
+    const Field &f = d->fields[size_t(i)];
+    if (!f.updatable)
+        throw DbError(QStringLiteral("Il campo %1 non può essere modificato.").arg(f.name), 3164);
+    FieldDef def = f.def;
+    def.name = f.name;
+    d->buf[size_t(i)] = dataconv::toField(def, v);
+    d->dirty[size_t(i)] = 1;
+}
+
+bool Recordset::bof() const
+{
+    d->fresh();
+    return d->st == Impl::St::Record ? false : d->bofFlag;
+}
+
+bool Recordset::eof() const
+{
+    d->fresh();
+    return d->st == Impl::St::Record ? false : d->eofFlag;
+}
+
+int Recordset::recordCount() const
+{
+    d->fresh();
+    return d->total();
+}
+
+int Recordset::absolutePosition() const
+{
+    d->fresh();
+    return d->currentPos();
+}
+
+void Recordset::setAbsolutePosition(int pos)
+{
+    d->fresh();
+    const auto r = d->at(pos);
+    if (!r)
+        throw DbError(QStringLiteral("Posizione non valida: %1.").arg(pos), 3001);
+    d->cancelEdit();
+    d->setCurrent(Pos{*r, pos});
+}
+
+void Recordset::moveFirst()
+{
+    d->fresh();
+    d->moveFirst();
+}
+
+void Recordset::moveLast()
+{
+    d->fresh();
+    d->moveLast();
+}
+
+void Recordset::moveNext()
+{
+    d->fresh();
+    d->moveNext();
+}
+
+void Recordset::movePrevious()
+{
+    d->fresh();
+    d->movePrevious();
+}
+
+void Recordset::move(int rows)
+{
+    d->fresh();
+    if (rows == 0) {
+        d->cancelEdit();
+        return;
+    }
+    if (d->st != Impl::St::Record) {
+        for (int i = 0; i < std::abs(rows); ++i)
+            rows > 0 ? d->moveNext() : d->movePrevious();
+        return;
+    }
+    const int here = d->currentPos();
+    const int target = here + rows;
+    d->cancelEdit();
+    if (target < 0) {
+        d->setBof();
+        return;
+    }
+    if (const auto r = d->at(target))
+        d->setCurrent(Pos{*r, target});
+    else
+        d->setEof();
+}
+
+QByteArray Recordset::bookmark() const
+{
+    d->fresh();
+    if (d->st != Impl::St::Record)
+        throw noCurrent();
+    return rowidBytes(d->cur);
+}
+
+void Recordset::setBookmark(const QByteArray &b)
+{
+    d->fresh();
+    if (b.size() != 8)
+        throw DbError(QStringLiteral("Segnalibro non valido."), 3159);
+    const Rowid r = qFromLittleEndian<qint64>(b.constData());
+    int p = d->knownPos(r);
+    bool member = p >= 0;
+    if (!member) {
+        if (d->mode == Impl::Mode::Natural) {
+            member = d->natIsMember(r);
+        } else {
+            p = d->posOf(r);
+            member = p >= 0;
+        }
+    }
+    if (!member)
+        throw DbError(QStringLiteral("Segnalibro non valido."), 3159);
+    d->cancelEdit();
+    d->setCurrent(Pos{r, p});
+}
+
+QByteArray Recordset::lastModified() const
+{
+    return d->lastMod;
+}
+
+void Recordset::addNew()
+{
+    d->fresh();
+    if (!d->updatable)
+        throw readOnly();
+    d->cancelEdit();
+    d->saved = {d->st, d->cur, d->pos, d->bofFlag, d->eofFlag};
+    const size_t n = d->fields.size();
+    d->buf.assign(n, QVariant());
+    d->dirty.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Field &f = d->fields[i];
+        if (!f.updatable)
+            continue;
+        if (f.def.defaultValue.isValid()) {
+            try {
+                d->buf[i] = dataconv::toField(f.def, f.def.defaultValue, false);
+                d->dirty[i] = 1;
+            } catch (const DbError &) {
+                // a default that does not fit its field is left out
+            }
+        } else if (f.def.type == FieldType::YesNo) {
+            d->buf[i] = false;
+            d->dirty[i] = 1;
+        }
+    }
+    // the number the database will give the new row
+    for (size_t i = 0; i < n; ++i) {
+        if (!d->fields[i].counter)
+            continue;
+        qint64 next = 1;
+        {
+            Stmt s(d->dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdent(d->table)));
+            if (s.step())
+                next = s.int64(0) + 1;
+        }
+        try {
+            Stmt s(d->dd, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?1"));
+            s.bind(1, d->table);
+            if (s.step())
+                next = std::max(next, s.int64(0) + 1);
+        } catch (const DbError &) {
+            // no AUTOINCREMENT table yet
+        }
+        d->buf[i] = next <= std::numeric_limits<int>::max() ? QVariant(int(next)) : QVariant(next);
+    }
+    d->edit = EditMode::Add;
+}
+
+void Recordset::edit()
+{
+    d->fresh();
+    if (!d->updatable)
+        throw readOnly();
+    if (d->edit == EditMode::Add)
+        d->cancelEdit();
+    if (d->st == Impl::St::Deleted)
+        throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+    if (d->st != Impl::St::Record)
+        throw noCurrent();
+    d->buf = d->fullRow(d->cur);
+    d->dirty.assign(d->fields.size(), 0);
+    d->edit = EditMode::Edit;
+}
+
+void Recordset::update()
+{
+    d->fresh();
+    if (d->edit == EditMode::None)
+        throw DbError(QStringLiteral("Update senza AddNew o Edit."), 3020);
+    Impl &r = *d;
+    QStringList cols;
+    QVariantList values;
+    for (size_t i = 0; i < r.fields.size(); ++i)
+        if (r.dirty[i] && r.fields[i].updatable) {
+            cols.append(quoteIdent(r.fields[i].def.name));
+            values.append(r.buf[i]);
+        }
+    if (r.edit == EditMode::Add) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(r.table));
+        } else {
+            QStringList marks;
+            for (int k = 1; k <= cols.size(); ++k)
+                marks.append(QLatin1Char('?') + QString::number(k));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoteIdent(r.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        Rowid id;
+        {
+            dataimpl::Savepoint sp(r.dd);
+            Stmt s(r.dd, sql);
+            s.bindAll(values);
+            s.step();
+            id = sqlite3_last_insert_rowid(r.dd->db);
+            sp.commit();
+        }
+        r.lastMod = rowidBytes(id);
+        r.cancelEdit(); // back where it was before AddNew
+        if (r.st == Impl::St::Bof)
+            r.eofFlag = false;
+        else if (r.st == Impl::St::Eof)
+            r.bofFlag = false;
+        r.onAdded(id);
+        r.version = r.dd->dataVersion();
+        if (r.live)
+            r.resetNav(r.st == Impl::St::Deleted);
+        r.cache.clear();
+        return;
+    }
+    // Edit
+    if (!cols.isEmpty()) {
+        QStringList sets;
+        for (int k = 0; k < cols.size(); ++k)
+            sets.append(cols[k] + QStringLiteral(" = ?") + QString::number(k + 1));
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                .arg(quoteIdent(r.table), sets.join(QStringLiteral(", ")))
+                                .arg(cols.size() + 1);
+        dataimpl::Savepoint sp(r.dd);
+        Stmt s(r.dd, sql);
+        s.bindAll(values);
+        s.bindInt(int(cols.size()) + 1, r.cur);
+        s.step();
+        if (sqlite3_changes(r.dd->db) == 0)
+            throw DbError(QStringLiteral("Impossibile salvare: il record è stato eliminato."), 3167);
+        sp.commit();
+    }
+    r.cache.erase(r.cur);
+    r.lastMod = rowidBytes(r.cur);
+    r.edit = EditMode::None;
+    r.buf.clear();
+    r.dirty.clear();
+}
+
+void Recordset::cancelUpdate()
+{
+    d->fresh();
+    d->cancelEdit();
+}
+
+void Recordset::remove()
+{
+    d->fresh();
+    if (!d->updatable)
+        throw readOnly();
+    if (d->edit == EditMode::Add)
+        d->cancelEdit();
+    if (d->st != Impl::St::Record)
+        throw noCurrent();
+    Impl &r = *d;
+    if (r.pos < 0 && r.mode != Impl::Mode::Natural)
+        r.pos = r.posOf(r.cur); // the next record takes this place
+    {
+        dataimpl::Savepoint sp(r.dd);
+        Stmt s(r.dd, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdent(r.table)));
+        s.bindInt(1, r.cur);
+        s.step();
+        if (sqlite3_changes(r.dd->db) == 0)
+            throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+        sp.commit();
+    }
+    r.edit = EditMode::None;
+    r.buf.clear();
+    r.dirty.clear();
+    const int at = r.pos;
+    r.removed(r.cur, at);
+    r.st = Impl::St::Deleted;
+    r.pos = at;
+    r.version = r.dd->dataVersion();
+    if (r.live)
+        r.resetNav(true);
+    r.cache.clear();
+}
+
+EditMode Recordset::editMode() const
+{
+    return d->edit;
+}
+
+bool Recordset::findFirst(const QString &criteria, const QVariantList &params)
+{
+    return d->find(Impl::Find::First, criteria, params);
+}
+
+bool Recordset::findLast(const QString &criteria, const QVariantList &params)
+{
+    return d->find(Impl::Find::Last, criteria, params);
+}
+
+bool Recordset::findNext(const QString &criteria, const QVariantList &params)
+{
+    return d->find(Impl::Find::Next, criteria, params);
+}
+
+bool Recordset::findPrevious(const QString &criteria, const QVariantList &params)
+{
+    return d->find(Impl::Find::Previous, criteria, params);
+}
+
+bool Recordset::noMatch() const
+{
+    return d->noMatch;
+}
+
+void Recordset::setIndex(const QString &indexName)
+{
+    d->fresh();
+    if (d->type != RecordsetType::Table || !d->info)
+        throw DbError(QStringLiteral("Gli indici si scelgono solo sui recordset di tipo tabella."), 3251);
+    const TableDef *def = Schema::table(d->db->name(), d->table);
+    const IndexDef *ix = nullptr;
+    if (def)
+        for (const IndexDef &i : def->indexes)
+            if (i.name.compare(indexName, Qt::CaseInsensitive) == 0)
+                ix = &i;
+    if (!ix)
+        throw DbError(QStringLiteral("%1 non è un indice della tabella %2.").arg(indexName, d->table), 3800);
+    QStringList cols;
+    bool rowOrder = ix->fields.size() == 1;
+    for (const QString &f : ix->fields) {
+        const auto *c = d->info->column(f);
+        if (!c)
+            throw DbError(QStringLiteral("%1 non è un indice della tabella %2.").arg(indexName, d->table), 3800);
+        cols.append(quoteIdent(c->name));
+        rowOrder = rowOrder && c->rowidAlias;
+    }
+    d->indexName = ix->name;
+    d->order = rowOrder ? QString() : cols.join(QStringLiteral(", "));
+    d->mode = rowOrder ? Impl::Mode::Natural : Impl::Mode::Keyset;
+    d->cancelEdit();
+    d->resetNav(false);
+    d->moveFirst();
+}
+
+QString Recordset::index() const
+{
+    return d->indexName;
+}
+
+bool Recordset::seek(const QString &op, const QVariantList &keys)
+{
+    d->fresh();
+    if (d->indexName.isEmpty())
+        throw DbError(QStringLiteral("Seek richiede un recordset di tipo tabella con un indice impostato."), 3251);
+    const QString o = op.trimmed();
+    if (o != QLatin1String("=") && o != QLatin1String(">=") && o != QLatin1String(">") &&
+        o != QLatin1String("<=") && o != QLatin1String("<"))
+        throw DbError(QStringLiteral("Operatore di Seek non valido: %1.").arg(op), 3001);
+    const TableDef *def = Schema::table(d->db->name(), d->table);
+    const IndexDef *ix = nullptr;
+    for (const IndexDef &i : def->indexes)
+        if (i.name.compare(d->indexName, Qt::CaseInsensitive) == 0)
+            ix = &i;
+    if (!ix || keys.isEmpty() || keys.size() > ix->fields.size())
+        throw DbError(QStringLiteral("Numero di valori errato per l'indice %1.").arg(d->indexName), 3001);
+    QStringList all, lhs, rhs;
+    QVariantList values;
+    for (int k = 0; k < ix->fields.size(); ++k) {
+        const auto *c = d->info->column(ix->fields[k]);
+        all.append(quoteIdent(c->name));
+        if (k < keys.size()) {
+            lhs.append(quoteIdent(c->name));
+            rhs.append(QLatin1Char('?') + QString::number(k + 1));
+            values.append(dataconv::toField(c->def, keys[k], false));
+        }
+    }
+    const bool backward = o.startsWith(QLatin1Char('<'));
+    QString cond;
+    if (o == QLatin1String("=")) {
+        QStringList parts;
+        for (int k = 0; k < lhs.size(); ++k)
+            parts.append(lhs[k] + QStringLiteral(" = ") + rhs[k]);
+        cond = parts.join(QStringLiteral(" AND "));
+    } else {
+        cond = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QStringLiteral(", ")), o, rhs.join(QStringLiteral(", ")));
+    }
+    const QString dir = backward ? QStringLiteral(" DESC") : QString();
+    QStringList orderBy;
+    for (const QString &c : all)
+        orderBy.append(c + dir);
+    orderBy.append(QStringLiteral("rowid") + dir);
+    Stmt s(d->dd, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                      .arg(d->from, cond, orderBy.join(QStringLiteral(", "))));
+    s.bindAll(values);
+    if (!s.step()) {
+        d->noMatch = true;
+        return false;
+    }
+    const Rowid r = s.int64(0);
+    d->noMatch = false;
+    d->cancelEdit();
+    d->setCurrent(Pos{r, d->mode == Impl::Mode::Keyset ? d->posOf(r) : d->knownPos(r)});
+    return true;
+}
+
+void Recordset::requery()
+{
+    d->fresh();
+    d->cancelEdit();
+    d->start();
+}
+
+QVariant Recordset::valueAt(int pos, int fieldIndex) const
+{
+    d->fresh();
+    if (fieldIndex < 0 || fieldIndex >= int(d->fields.size()))
+        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex), 3265);
+    const auto r = d->at(pos);
+    if (!r)
+        return {};
+    const QVariant *v = d->cell(*r, fieldIndex, pos);
+    return v ? *v : QVariant();
+}
+
+void Recordset::prefetch(int firstPos, int count) const
+{
+    d->fresh();
+    if (d->mode == Impl::Mode::Material || count <= 0)
+        return;
+    d->at(firstPos + count - 1);
+    std::vector<Rowid> ids;
+    for (int k = firstPos; k < firstPos + count; ++k) {
+        const auto r = d->peek(k);
+        if (!r)
+            continue;
+        const auto it = d->cache.find(*r);
+        bool complete = it != d->cache.end();
+        if (complete)
+            for (int fi : d->usedList)
+                complete = complete && it->second.have[size_t(fi)];
+        if (!complete)
+            ids.push_back(*r);
+    }
+    d->fetchRows(ids, false);
+}
+
+void Recordset::close()
+{
+    d->closed = true;
+    d->cache.clear();
+    d->front.clear();
+    d->back.clear();
+    d->keys.clear();
+    d->rows.clear();
+    d->edit = EditMode::None;
+}

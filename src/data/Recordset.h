@@ -1,0 +1,102 @@
+#pragma once
+// A recordset that behaves as the windows expect of DAO: table order,
+// Null distinct from the empty text, field names without regard to case,
+// positions, bookmarks, edits, finds and seeks. Rows are fetched on demand.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+#include "Schema.h"
+
+class Database;
+
+enum class RecordsetType { Table, Dynaset, Snapshot };
+enum class EditMode { None, Edit, Add };
+
+class Recordset
+{
+public:
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    std::shared_ptr<Database> database() const;
+    QString source() const;
+    RecordsetType type() const;
+    bool updatable() const;
+
+    // Fields of the source, as declared (names keep their case).
+    QStringList fieldNames() const;
+    int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
+    int fieldCount() const;
+    // Kind, size and default of a field (name as the recordset shows it);
+    // expressions of a query report the kind of their result where known.
+    FieldDef fieldDef(int index) const;
+
+    // Current record. Null is an invalid QVariant. Dates come as QDateTime
+    // (QDate when the field holds no time), Currency as Currency, YesNo as bool.
+    // Throws DbError when there is no current record or no such field.
+    QVariant value(const QString &field) const;
+    QVariant value(int index) const;
+    // Only between edit()/addNew() and update(). Values are converted to the
+    // field's kind; a text that does not fit (too long, not a number/date)
+    // throws DbError with an Italian message.
+    void setValue(const QString &field, const QVariant &v);
+    void setValue(int index, const QVariant &v);
+
+    // Navigation (positions count from 0; -1 when BOF/EOF).
+    bool bof() const;
+    bool eof() const;
+    int recordCount() const; // every row, as after MoveLast
+    int absolutePosition() const;
+    void setAbsolutePosition(int pos);
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(int rows);
+
+    // Bookmarks are the stored row's identity.
+    QByteArray bookmark() const;
+    void setBookmark(const QByteArray &b);
+    QByteArray lastModified() const; // row last added or changed here
+
+    // Edits. update() writes in one transaction; on failure the stored
+    // record is unchanged, the edit stays pending and DbError is thrown.
+    void addNew();
+    void edit();
+    void update();
+    void cancelUpdate();
+    void remove(); // Delete: current record; position stays, no current record until a move
+    EditMode editMode() const;
+
+    // Finds take a criteria text as written in the windows ("[Targa] = ?",
+    // "NumRif > 3") with optional bound values.
+    bool findFirst(const QString &criteria, const QVariantList &params = {});
+    bool findLast(const QString &criteria, const QVariantList &params = {});
+    bool findNext(const QString &criteria, const QVariantList &params = {});
+    bool findPrevious(const QString &criteria, const QVariantList &params = {});
+    bool noMatch() const;
+
+    // Table-type only: choose an index, then seek ("=", ">=", ">", "<=", "<").
+    void setIndex(const QString &indexName);
+    QString index() const;
+    bool seek(const QString &op, const QVariantList &keys);
+
+    // Re-reads the source; the current record becomes the first.
+    void requery();
+
+    // Rows by position without moving the current record (grids).
+    QVariant valueAt(int pos, int fieldIndex) const;
+    void prefetch(int firstPos, int count) const;
+
+    void close();
+
+private:
+    friend class Database;
+    Recordset();
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,109 @@
+#include "Schema.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Catalogue {
+    QMutex mutex;
+    std::vector<std::unique_ptr<TableDef>> tables; // stable addresses for table()
+    quint64 generation = 0;
+};
+
+Catalogue &catalogue()
+{
+    static Catalogue c;
+    return c;
+}
+
+QString baseName(const QString &database)
+{
+    QString n = QFileInfo(database).fileName();
+    if (n.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ||
+        n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        n = n.left(n.lastIndexOf(QLatin1Char('.')));
+    return n;
+}
+
+} // namespace
+
+const FieldDef *TableDef::field(const QString &name) const
+{
+    for (const FieldDef &f : fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+bool Schema::sameDatabase(const QString &a, const QString &b)
+{
+    return baseName(a).compare(baseName(b), Qt::CaseInsensitive) == 0;
+}
+
+void Schema::add(const TableDef &table)
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    for (auto &t : c.tables) {
+        if (sameDatabase(t->database, table.database) && t->name.compare(table.name, Qt::CaseInsensitive) == 0) {
+            *t = table;
+            ++c.generation;
+            return;
+        }
+    }
+    c.tables.push_back(std::make_unique<TableDef>(table));
+    ++c.generation;
+}
+
+QList<TableDef> Schema::tables(const QString &database)
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    QList<TableDef> out;
+    for (const auto &t : c.tables)
+        if (sameDatabase(t->database, database))
+            out.append(*t);
+    return out;
+}
+
+const TableDef *Schema::table(const QString &database, const QString &name)
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    // Entries are replaced in place, so the pointer stays valid.
+    for (const auto &t : c.tables)
+        if (sameDatabase(t->database, database) && t->name.compare(name, Qt::CaseInsensitive) == 0)
+            return t.get();
+    return nullptr;
+}
+
+QStringList Schema::databases()
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    QStringList out;
+    for (const auto &t : c.tables) {
+        bool seen = false;
+        for (const QString &d : out)
+            seen = seen || sameDatabase(d, t->database);
+        if (!seen)
+            out.append(t->database);
+    }
+    return out;
+}
+
+quint64 Schema::generation()
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    return c.generation;
+}
+
+bool registerTable(const TableDef &table)
+{
+    Schema::add(table);
+    return true;
+}

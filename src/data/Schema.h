@@ -1,0 +1,63 @@
+#pragma once
+// Tables are declared in code by the area that owns them, with the field
+// names, kinds and sizes the stored data has always had.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+enum class FieldType {
+    Text,     // size = max length
+    Memo,
+    Byte,
+    Integer,  // 16 bit
+    Long,     // 32 bit
+    Counter,  // AutoNumber key, assigned by the database
+    Single,
+    Double,
+    Currency, // exact, four decimals
+    DateTime,
+    YesNo
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;              // Text only
+    QVariant defaultValue = {}; // applied on AddNew
+};
+
+struct IndexDef {
+    QString name;          // e.g. "PrimaryKey", "COMUNI2L"
+    QStringList fields;    // in key order
+    bool unique = false;
+    bool primary = false;
+};
+
+struct TableDef {
+    QString database; // Access name, e.g. "Tabelle.mdb"
+    QString name;     // e.g. "Parametri"
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+
+    const FieldDef *field(const QString &name) const; // case-insensitive
+};
+
+// Process-wide catalogue of declared tables.
+class Schema
+{
+public:
+    // Registers a table; re-registering the same database/table replaces it.
+    static void add(const TableDef &table);
+    static QList<TableDef> tables(const QString &database);
+    static const TableDef *table(const QString &database, const QString &name);
+    static QStringList databases();
+    // Grows at every add(), so an open database knows to bring itself up to date.
+    static quint64 generation();
+    // Case-insensitive comparison of Access database names, with or without ".mdb".
+    static bool sameDatabase(const QString &a, const QString &b);
+};
+
+// Declares a table at static-initialisation time:
+//   static const bool reg = registerTable({...});
+bool registerTable(const TableDef &table);

@@ -1,0 +1,376 @@
+#include "SqlFunctions.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <cstring>
+#include <vector>
+
+#include "Convert.h"
+
+namespace sqlfn {
+
+namespace {
+
+constexpr char32_t kAnyRun = 0xFFFFFFFF;
+constexpr char32_t kAnyOne = 0xFFFFFFFE;
+
+inline bool isCombining(char32_t c)
+{
+    return c >= 0x300 && c <= 0x36F;
+}
+
+// Decodes one UTF-8 sequence; a stray byte is read as itself.
+inline char32_t decode(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return c;
+    }
+    if (end - p < extra)
+        return c;
+    for (int i = 0; i < extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra;
+    return cp;
+}
+
+// Next folded character, skipping combining accents; 0 at the end.
+inline bool nextFolded(const unsigned char *&p, const unsigned char *end, char32_t &out)
+{
+    while (p < end) {
+        const char32_t c = decode(p, end);
+        if (isCombining(c))
+            continue;
+        out = dataconv::fold(c);
+        return true;
+    }
+    return false;
+}
+
+int collate(void *, int na, const void *va, int nb, const void *vb)
+{
+    return compareText(static_cast<const char *>(va), na, static_cast<const char *>(vb), nb);
+}
+
+struct Pattern {
+    QByteArray source;
+    char32_t escape = 0;
+    bool hasEscape = false;
+    std::vector<char32_t> items;
+    size_t literalPrefix = 0; // literal items before the first wildcard
+    bool prefixOnly = false;  // literals then only kAnyRun
+};
+
+void compile(Pattern &pt)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(pt.source.constData());
+    const auto *end = p + pt.source.size();
+    pt.items.clear();
+    while (p < end) {
+        char32_t c = decode(p, end);
+        if (pt.hasEscape && c == pt.escape) {
+            if (p < end) {
+                c = decode(p, end);
+                pt.items.push_back(dataconv::fold(c));
+            }
+            continue;
+        }
+        if (isCombining(c))
+            continue;
+        if (c == '%' || (!pt.hasEscape && c == '*')) {
+            if (pt.items.empty() || pt.items.back() != kAnyRun)
+                pt.items.push_back(kAnyRun);
+        } else if (c == '_' || (!pt.hasEscape && c == '?')) {
+            pt.items.push_back(kAnyOne);
+        } else {
+            pt.items.push_back(dataconv::fold(c));
+        }
+    }
+    size_t i = 0;
+    while (i < pt.items.size() && pt.items[i] != kAnyRun && pt.items[i] != kAnyOne)
+        ++i;
+    pt.literalPrefix = i;
+    pt.prefixOnly = i + 1 == pt.items.size() && pt.items[i] == kAnyRun;
+}
+
+bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
+{
+    const auto &pat = pt.items;
+    if (pt.prefixOnly) {
+        char32_t c;
+        for (size_t i = 0; i < pt.literalPrefix; ++i)
+            if (!nextFolded(s, end, c) || c != pat[i])
+                return false;
+        return true;
+    }
+    thread_local std::vector<char32_t> str;
+    str.clear();
+    char32_t c;
+    while (nextFolded(s, end, c))
+        str.push_back(c);
+    const size_t n = str.size(), m = pat.size();
+    size_t pi = 0, si = 0, starP = size_t(-1), starS = 0;
+    while (si < n) {
+        if (pi < m && pat[pi] != kAnyRun && (pat[pi] == kAnyOne || pat[pi] == str[si])) {
+            ++pi;
+            ++si;
+        } else if (pi < m && pat[pi] == kAnyRun) {
+            starP = pi++;
+            starS = si;
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && pat[pi] == kAnyRun)
+        ++pi;
+    return pi == m;
+}
+
+void deletePattern(void *p)
+{
+    delete static_cast<Pattern *>(p);
+}
+
+void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;
+    char32_t escape = 0;
+    const bool hasEscape = argc == 3;
+    if (hasEscape) {
+        if (sqlite3_value_type(argv[2]) == SQLITE_NULL)
+            return;
+        const auto *e = sqlite3_value_text(argv[2]);
+        const int en = sqlite3_value_bytes(argv[2]);
+        const unsigned char *ep = e, *eend = e + en;
+        if (en == 0 || (escape = decode(ep, eend), ep != eend)) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    const auto *pat = sqlite3_value_text(argv[0]);
+    const int patLen = sqlite3_value_bytes(argv[0]);
+    auto *pt = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 0));
+    if (!pt || pt->hasEscape != hasEscape || pt->escape != escape || pt->source.size() != patLen ||
+        std::memcmp(pt->source.constData(), pat, size_t(patLen)) != 0) {
+        auto *fresh = new Pattern;
+        fresh->source = QByteArray(reinterpret_cast<const char *>(pat), patLen);
+        fresh->hasEscape = hasEscape;
+        fresh->escape = escape;
+        compile(*fresh);
+        const auto *s = sqlite3_value_text(argv[1]);
+        sqlite3_result_int(ctx, match(*fresh, s, s + sqlite3_value_bytes(argv[1])) ? 1 : 0);
+        // Kept while the pattern stays the same (a literal or a bound value).
+        sqlite3_set_auxdata(ctx, 0, fresh, deletePattern);
+        return;
+    }
+    const auto *s = sqlite3_value_text(argv[1]);
+    sqlite3_result_int(ctx, match(*pt, s, s + sqlite3_value_bytes(argv[1])) ? 1 : 0);
+}
+
+QString argText(sqlite3_value *v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context *ctx, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void resultText(sqlite3_context *ctx, const QByteArray &b)
+{
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+// DATEVALUE('dd/mm/yyyy') → the stored form of that day.
+void dateValueFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const auto d = dataconv::parseDate(argText(argv[0]));
+    if (d)
+        resultText(ctx, dataconv::dateToStorage(*d));
+}
+
+void nowFunc(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, dataconv::dateTimeToStorage(QDateTime::currentDateTime()));
+}
+
+void todayFunc(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, dataconv::dateToStorage(QDate::currentDate()));
+}
+
+void datePartFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+        return;
+    const QVariant v = dataconv::dateFromStorage(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])),
+                                                 sqlite3_value_bytes(argv[0]));
+    if (!v.isValid())
+        return;
+    const QDate d = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+    const int which = int(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    sqlite3_result_int(ctx, which == 0 ? d.year() : which == 1 ? d.month() : d.day());
+}
+
+void upperFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    resultText(ctx, argText(argv[0]).toUpper());
+}
+
+void lowerFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    resultText(ctx, argText(argv[0]).toLower());
+}
+
+void lenFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    sqlite3_result_int64(ctx, argText(argv[0]).size());
+}
+
+void leftFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    resultText(ctx, argText(argv[0]).left(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void rightFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    resultText(ctx, argText(argv[0]).right(qMax<qint64>(0, sqlite3_value_int64(argv[1]))));
+}
+
+void midFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const qint64 start = qMax<qint64>(1, sqlite3_value_int64(argv[1]));
+    const qint64 len = argc == 3 ? qMax<qint64>(0, sqlite3_value_int64(argv[2])) : -1;
+    resultText(ctx, argText(argv[0]).mid(start - 1, len));
+}
+
+void nzFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc == 2)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+} // namespace
+
+int compareText(const char *va, int na, const char *vb, int nb)
+{
+    const auto *a = reinterpret_cast<const unsigned char *>(va);
+    const auto *b = reinterpret_cast<const unsigned char *>(vb);
+    const auto *ae = a + na, *be = b + nb;
+    while (a < ae && b < be) {
+        unsigned ca = *a, cb = *b;
+        if (ca < 0x80 && cb < 0x80) {
+            if (ca != cb) {
+                if (ca >= 'A' && ca <= 'Z')
+                    ca += 32;
+                if (cb >= 'A' && cb <= 'Z')
+                    cb += 32;
+                if (ca != cb)
+                    return ca < cb ? -1 : 1;
+            }
+            ++a;
+            ++b;
+            continue;
+        }
+        char32_t fa = 0, fb = 0;
+        const bool hasA = nextFolded(a, ae, fa);
+        const bool hasB = nextFolded(b, be, fb);
+        if (!hasA || !hasB)
+            return hasA ? 1 : hasB ? -1 : 0;
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    char32_t dummy;
+    const bool moreA = nextFolded(a, ae, dummy);
+    const bool moreB = nextFolded(b, be, dummy);
+    return moreA ? 1 : moreB ? -1 : 0;
+}
+
+bool like(const QString &pattern, const QString &text, QChar escape)
+{
+    Pattern pt;
+    pt.source = pattern.toUtf8();
+    pt.hasEscape = !escape.isNull();
+    pt.escape = escape.unicode();
+    compile(pt);
+    const QByteArray s = text.toUtf8();
+    const auto *p = reinterpret_cast<const unsigned char *>(s.constData());
+    return match(pt, p, p + s.size());
+}
+
+int registerAll(sqlite3 *db)
+{
+    const int text = SQLITE_UTF8;
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    int rc = sqlite3_create_collation(db, kCollation, text, nullptr, collate);
+    auto add = [&](const char *name, int nargs, int flags, void (*fn)(sqlite3_context *, int, sqlite3_value **),
+                   void *user = nullptr) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_create_function(db, name, nargs, flags, user, fn, nullptr, nullptr);
+    };
+    add("like", 2, det, likeFunc);
+    add("like", 3, det, likeFunc);
+    add("datevalue", 1, det, dateValueFunc);
+    add("cdate", 1, det, dateValueFunc);
+    add("now", 0, text, nowFunc);
+    add("date", 0, text, todayFunc);
+    add("year", 1, det, datePartFunc, reinterpret_cast<void *>(intptr_t(0)));
+    add("month", 1, det, datePartFunc, reinterpret_cast<void *>(intptr_t(1)));
+    add("day", 1, det, datePartFunc, reinterpret_cast<void *>(intptr_t(2)));
+    add("ucase", 1, det, upperFunc);
+    add("upper", 1, det, upperFunc);
+    add("lcase", 1, det, lowerFunc);
+    add("lower", 1, det, lowerFunc);
+    add("len", 1, det, lenFunc);
+    add("left", 2, det, leftFunc);
+    add("right", 2, det, rightFunc);
+    add("mid", 2, det, midFunc);
+    add("mid", 3, det, midFunc);
+    add("nz", 1, det, nzFunc);
+    add("nz", 2, det, nzFunc);
+    return rc;
+}
+
+} // namespace sqlfn

@@ -1,0 +1,67 @@
+#pragma once
+// Access SQL as the windows write it → SQLite SQL.
+//   [Name With Blanks] → "Name With Blanks" (spelt as declared)
+//   True/False → 1/0, #mm/dd/yyyy# → 'yyyy-mm-dd', DATEVALUE('dd/mm/yyyy') → 'yyyy-mm-dd'
+//   "text" → 'text', a & b → IFNULL(a,'') || IFNULL(b,'')
+//   LIKE 'AB*?' → LIKE 'AB%_' (with ESCAPE '\' when the pattern holds % or _)
+//   SELECT TOP n … → … LIMIT n; ? → ?1, ?2 … in order.
+// Values bound to a ? compared with a known field are converted to that
+// field's kind (a "05/03/2021" text for a date field, 12.5 for a Currency
+// field), and so are number literals for Currency and Yes/No fields.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "Schema.h"
+
+// What the translator knows of the names in a database.
+class SqlNames
+{
+public:
+    virtual ~SqlNames() = default;
+    // Declared spelling of a table; empty when unknown.
+    virtual QString table(const QString &name) const = 0;
+    // Declared spelling and kind of a field of one of `tables` (all tables of
+    // the database when `tables` names none it knows).
+    struct Field {
+        QString name;
+        FieldType type = FieldType::Text;
+        QString table;
+    };
+    virtual std::optional<Field> field(const QStringList &tables, const QString &name) const = 0;
+};
+
+struct SqlText {
+    QString sql;    // SQLite text, parameters numbered ?1 … ?n
+    int paramCount = 0;
+    QList<std::optional<FieldType>> paramTypes; // one per parameter
+    QStringList paramFields;                     // the field each is compared with
+    QStringList tables;                          // tables named by the statement
+
+    bool isSelect = false;
+    // A plain select of one table: SELECT list FROM table [WHERE …] [ORDER BY …].
+    bool simpleSelect = false;
+    QString table;      // declared spelling
+    QString fromClause; // rendered table reference (with its alias)
+    bool selectStar = false;
+    QStringList items;     // rendered select items (empty when selectStar)
+    QStringList itemNames; // field name of each item (alias, column or ExprN)
+    QList<std::optional<FieldType>> itemTypes; // known kind of each item
+    QStringList itemColumns;                   // the plain column an item reads, else empty
+    QString where;   // rendered condition, empty when none
+    QString orderBy; // rendered order list, empty when none
+};
+
+// Translates `access`. Throws DbError on an unterminated literal.
+SqlText translateSql(const QString &access, const SqlNames *names = nullptr);
+
+// A criteria text (FindFirst, a WHERE without the keyword) translated the
+// same way; `firstParam` numbers its parameters from there.
+SqlText translateCriteria(const QString &criteria, const SqlNames *names, const QStringList &tables,
+                          int firstParam = 1);
+
+// A typed prefix for `LIKE ? ESCAPE '\'`: its \ % _ escaped, '%' appended.
+QString likePrefix(const QString &typed);
+// Any typed text for `LIKE ? ESCAPE '\'` matching it exactly.
+QString likeEscape(const QString &typed);

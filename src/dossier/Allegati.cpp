@@ -1,0 +1,222 @@
+#include "Allegati.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "Desktop.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Settings.h"
+#include "cDIBSection.h"
+
+Allegati::Allegati(QString dataFolder) : m_dataFolder(std::move(dataFolder))
+{
+    if (m_dataFolder.isEmpty())
+        m_dataFolder = Settings::instance().dataFolder();
+}
+
+QString Allegati::cartellaImg() const
+{
+    return QDir(m_dataFolder).filePath(QStringLiteral("Img"));
+}
+
+QString Allegati::targaSenzaSpazi(const QString &targa)
+{
+    QString t = targa;
+    return TogliSpazi(t);
+}
+
+QString Allegati::nomePdf(const QString &documento, const QString &targa)
+{
+    return documento + "_" + targaSenzaSpazi(targa) + ".pdf";
+}
+
+QString Allegati::nomeScansione(const QString &documento, const QString &targa)
+{
+    return targaSenzaSpazi(documento) + "_" + targaSenzaSpazi(targa) + ".jpg";
+}
+
+bool Allegati::nomeSicuro(const QString &nome)
+{
+    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool Allegati::controllaNomi(const QString &documento, const QString &targa) const
+{
+    if (!nomeSicuro(documento)) {
+        MsgBox(QStringLiteral("Il nome del documento non puo' contenere / \\ o ..!!!"), vb::Exclamation);
+        return false;
+    }
+    if (!nomeSicuro(targa)) {
+        MsgBox(QStringLiteral("La targa non puo' contenere / \\ o ..!!!"), vb::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool Allegati::cartellaPresente() const
+{
+    if (QFileInfo(cartellaImg()).isDir())
+        return true;
+    MsgBox(QStringLiteral("Manca la cartella Img: %1!!!").arg(QDir::toNativeSeparators(cartellaImg())),
+           vb::Exclamation);
+    return false;
+}
+
+bool Allegati::confermaSostituzione(const QString &nomeFile) const
+{
+    if (!QFileInfo::exists(QDir(cartellaImg()).filePath(nomeFile)))
+        return true;
+    return MsgBox(QStringLiteral("Il file %1 esiste gia'. Sostituirlo ???").arg(nomeFile),
+                  vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Conferma")) == vb::Yes;
+}
+
+QStringList Allegati::elenco(const QString &targa) const
+{
+    const QString coda = "_" + targaSenzaSpazi(targa);
+    QStringList out;
+    if (!nomeSicuro(coda))
+        return out;
+    const QStringList files = QDir(cartellaImg()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString &f : files) {
+        if (f.endsWith(coda + ".pdf", Qt::CaseInsensitive) || f.endsWith(coda + ".jpg", Qt::CaseInsensitive))
+            out.append(f);
+    }
+    return out;
+}
+
+bool Allegati::elimina(const QString &nomeFile) const
+{
+    if (nomeFile.isEmpty() || !nomeSicuro(nomeFile))
+        return false;
+    const QString path = QDir(cartellaImg()).filePath(nomeFile);
+    return QFileInfo(path).isFile() && QFile::remove(path);
+}
+
+bool Allegati::apri(const QString &nomeFile) const
+{
+    if (!nomeSicuro(nomeFile))
+        return false;
+    const QString path = nomeFile.isEmpty() ? cartellaImg() : QDir(cartellaImg()).filePath(nomeFile);
+    if (!QFileInfo::exists(path)) {
+        MsgBox(QStringLiteral("Il file %1 non esiste!!!").arg(QDir::toNativeSeparators(path)),
+               vb::Exclamation);
+        return false;
+    }
+    if (!openWithDefaultProgram(path)) {
+        MsgBox(QStringLiteral("Impossibile aprire il file %1!!!").arg(QDir::toNativeSeparators(path)),
+               vb::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool Allegati::puoImportare(const QString &documento, const QString &targa) const
+{
+    if (documento.isEmpty()) {
+        MsgBox(QStringLiteral("Inserisci il nome del documento importato!!!!"));
+        return false;
+    }
+    return controllaNomi(documento, targa) && cartellaPresente();
+}
+
+Allegati::Esito Allegati::importaPdf(const QString &documento, const QString &targa,
+                                     const QString &origine) const
+{
+    if (!puoImportare(documento, targa))
+        return Esito::Rifiutato;
+    if (origine.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Hai premuto Annulla"));
+        return Esito::Annullato;
+    }
+    const QString nome = nomePdf(documento, targa);
+    const QString destinazione = QDir(cartellaImg()).filePath(nome);
+    const QFileInfo src(origine.trimmed());
+    if (src.exists() && QFileInfo(destinazione).exists() &&
+        src.canonicalFilePath() == QFileInfo(destinazione).canonicalFilePath()) {
+        // The chosen file is already the attachment: nothing to copy.
+        MsgBox(QStringLiteral("File copiato correttamente!!!"));
+        return Esito::Fatto;
+    }
+    if (!confermaSostituzione(nome))
+        return Esito::Annullato;
+
+    QFile in(src.filePath());
+    QSaveFile out(destinazione);
+    bool ok = src.isFile() && in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    if (!ok || !out.commit()) {
+        out.cancelWriting();
+        MsgBox(
+            QStringLiteral("Impossibile copiare il file %1!!!").arg(QDir::toNativeSeparators(src.filePath())),
+            vb::Exclamation);
+        return Esito::Errore;
+    }
+    MsgBox(QStringLiteral("File copiato correttamente!!!"));
+    return Esito::Fatto;
+}
+
+Allegati::Scansione Allegati::scansiona(const QString &documento, const QString &targa,
+                                        const Acquisizione &acquisisci) const
+{
+    Scansione s;
+    const QString doc = targaSenzaSpazi(documento);
+    if (!controllaNomi(doc, targa) || !cartellaPresente()) {
+        s.esito = Esito::Rifiutato;
+        return s;
+    }
+    const QString nome = nomeScansione(doc, targa);
+    if (!confermaSostituzione(nome)) {
+        s.esito = Esito::Annullato;
+        return s;
+    }
+
+    // The page passes through a BMP file of our own, not in the data folder.
+    QTemporaryDir tmp;
+    if (!tmp.isValid()) {
+        MsgBox(QStringLiteral("Impossibile creare un file temporaneo per la scansione!!!"), vb::Exclamation);
+        return s;
+    }
+    const QString bmp = tmp.filePath(QFileInfo(nome).completeBaseName() + ".bmp");
+    const RisultatoScansione r = acquisisci ? acquisisci(bmp) : acquisisciConDialogo(bmp);
+    if (r.esito == EsitoScansione::Annullato) {
+        s.esito = Esito::Annullato;
+        return s;
+    }
+    if (r.esito != EsitoScansione::Fatto) {
+        MsgBox(r.messaggio + "!!!", vb::Exclamation);
+        return s;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    if (!LoadDib(bmp))
+        return s;
+    const QString destinazione = QDir(cartellaImg()).filePath(nome);
+    const bool salvato = SaveJpeg(gDib(), destinazione);
+    gDib().CleanUp(); // a page at scanner resolution is large: not kept after use
+    if (!salvato) {
+        MsgBox(QStringLiteral("Impossibile salvare l'immagine %1!!!")
+                   .arg(QDir::toNativeSeparators(destinazione)),
+               vb::Exclamation);
+        return s;
+    }
+    QFile::remove(bmp);
+    s.secondi = clock.nsecsElapsed() / 1e9;
+    s.esito = Esito::Fatto;
+    s.file = nome;
+    return s;
+}

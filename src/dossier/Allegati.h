@@ -1,0 +1,61 @@
+#pragma once
+// The attachments of a dossier: files in <data>/Img named document name, "_",
+// plate without blanks, and ".pdf" (imported copies) or ".jpg" (scanned
+// pages). No table lists them: the name is the link to the plate.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "mdlTwain.h"
+
+class Allegati
+{
+public:
+    // dataFolder: the working folder holding Img (default: Settings' data folder).
+    explicit Allegati(QString dataFolder = {});
+
+    QString cartellaImg() const;
+
+    static QString targaSenzaSpazi(const QString &targa);
+    // documento + "_" + plate + ".pdf"; the document name keeps its blanks.
+    static QString nomePdf(const QString &documento, const QString &targa);
+    // documento and plate without blanks, "_", ".jpg".
+    static QString nomeScansione(const QString &documento, const QString &targa);
+    // A name that stays inside its folder: no "/", "\", ".." nor control characters.
+    static bool nomeSicuro(const QString &nome);
+
+    // The dossier's attachments, PDF copies and scanned pages, sorted by name.
+    QStringList elenco(const QString &targa) const;
+    // Deletes a listed file; false (silently) when nothing was deleted.
+    bool elimina(const QString &nomeFile) const;
+    // Opens a file of Img with the desktop's program; with no name, Img itself.
+    bool apri(const QString &nomeFile) const;
+
+    enum class Esito { Fatto, Annullato, Rifiutato, Errore };
+
+    // Checks made before the file dialog: a document name is typed, and
+    // neither it nor the plate leads outside Img. Tells the operator why not.
+    bool puoImportare(const QString &documento, const QString &targa) const;
+    // Copies origine into Img as nomePdf(). origine empty = dialog cancelled
+    // ("Hai premuto Annulla"). An existing copy is replaced only when the
+    // operator confirms; the old copy stays until the new one is complete.
+    Esito importaPdf(const QString &documento, const QString &targa, const QString &origine) const;
+
+    struct Scansione {
+        Esito esito = Esito::Errore;
+        QString file;       // name in Img of the page
+        double secondi = 0; // loading, JPEG writing and clean-up, not the scan
+    };
+    using Acquisizione = std::function<RisultatoScansione(const QString &bmpPath)>;
+    // Scans one page (through acquisisci, default: the scanning dialog) and
+    // stores it as a JPEG in Img. A cancelled scan says nothing; an existing
+    // page is replaced only when the operator confirms.
+    Scansione scansiona(const QString &documento, const QString &targa,
+                        const Acquisizione &acquisisci = {}) const;
+
+private:
+    bool controllaNomi(const QString &documento, const QString &targa) const;
+    bool cartellaPresente() const;
+    bool confermaSostituzione(const QString &nomeFile) const;
+    QString m_dataFolder;
+};

@@ -1,0 +1,182 @@
+#pragma once
+// The dossier's rules that need no window: the boxes and the fields they
+// stand for, the numbering, the dates written on save, the cost sums, the
+// lire tooltips, the sold flag, the trade-in record and the type-ahead on
+// the registers. The dossier window and the tests call them alike.
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class Database;
+class Recordset;
+
+namespace pratica {
+
+// How a box holds its field.
+enum class Genere {
+    Testo,     // text, the width of the field
+    Numero,    // whole number
+    Importo,   // Currency, typed the Italian way
+    DataTesto, // the date as typed, twin of a date field
+    Data,      // a date field bound directly
+    SiNo,      // check box
+};
+
+// A box of the dossier window bound to a field of `Pratica`.
+struct Casella {
+    QString box;   // objectName: "txtFields(27)", "Text5", "Combo1", "Check4"
+    QString field; // `Pratica` field
+    Genere genere;
+    QString caption; // the label the operator sees, for messages
+};
+
+// Every bound box, in the order the window binds them.
+const QList<Casella> &caselle();
+// The bound box of that name, nullptr when the box is not bound.
+const Casella *casella(const QString &box);
+// The box's caption for messages (the box name when it has none).
+QString captionCasella(const QString &box);
+
+// A field and the value to store.
+struct CampoValore {
+    QString field;
+    QVariant value; // invalid = Null
+};
+
+// Outcome of a check of the boxes: which box holds what cannot be stored.
+struct Esito {
+    bool ok = true;
+    QString box;
+    QString messaggio;
+};
+
+// --- Numbering --------------------------------------------------------------
+
+// NumRif of the last record in table order (0 for an empty table or a last
+// record without a number). Moves the recordset to its last record.
+int ultimoNumRif(Recordset &rs);
+// The number of a new dossier: the last record's in the whole table plus one.
+int prossimoNumRif(Database &pratiche);
+
+// --- Dates written on save ------------------------------------------------
+
+enum class ModoData {
+    Data,       // the box read as a date
+    Formattata, // the same, the text first rewritten "dd/mm/yyyy"
+    Testo,      // the text as typed (RepertorioAcquisto)
+};
+struct RigaData {
+    QString box;
+    QString field;
+    ModoData modo;
+};
+// The fourteen boxes written into their fields by the save, in order.
+const QList<RigaData> &righeAggiornaDate();
+
+struct EsitoDate : Esito {
+    QList<CampoValore> valori; // filled only when ok
+};
+// Reads every row of righeAggiornaDate() through `testo` (box name → text).
+// An empty box gives Null. A box whose text is not a date stops everything:
+// no value at all, and the message names the box, so that a save never keeps
+// some dates and drops others.
+EsitoDate aggiornaDate(const std::function<QString(const QString &)> &testo);
+
+// Checks the bound boxes the database could refuse (the dates bound
+// directly, the amounts, texts longer than their field): the first that
+// cannot be stored. Needs declareDossierTables().
+Esito controllaCaselle(const std::function<QString(const QString &)> &testo);
+
+// The boxes that a search list fills from the date fields when it opens a
+// dossier: box → date field.
+const QList<QPair<QString, QString>> &caselleDateDaCampi();
+
+// The province boxes of the dossier (two-letter fields).
+const QList<int> &caselleProvincia();
+// A province entry as the registers list it ("AG - Agrigento") reduced to
+// its code; any other text unchanged.
+QString siglaProvincia(const QString &testo);
+
+// --- Sold flag --------------------------------------------------------------
+
+// A dossier counts as sold when its buyer surname is filled.
+bool vendutaDaCognome(const QString &cognome);
+
+// --- Cost sums --------------------------------------------------------------
+
+struct SommeCosti {
+    std::optional<QString> totaleSpese;   // txtFields(46)
+    std::optional<QString> prezzoEsposto; // txtFields(68)
+};
+// After txtFields(`lasciata`) lost the focus: the sums to write, from the
+// texts of the cost boxes (index → text). An empty box counts as 0; a box
+// that holds no number leaves both sums as they are.
+SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo);
+
+// --- Lire tooltips ----------------------------------------------------------
+
+// The amount boxes that show their value in lire.
+const QList<int> &caselleLire();
+// "Lire 1.936.270" for "1000"; nullopt when the text is not a number.
+std::optional<QString> tooltipLire(const QString &testo);
+
+// --- Trade-in as a new dossier ---------------------------------------------
+
+struct DatiPermuta {
+    QString marca;         // txtFields(22)
+    QString modello;       // txtFields(9)
+    QString targa;         // txtFields(19)
+    QString scadenzaBollo; // txtFields(85)
+    QString consegna;      // txtFields(86)
+    QString intestatario;  // txtFields(11)
+    QString indirizzo;     // txtFields(12)
+    QString citta;         // txtFields(14)
+    QString cap;           // txtFields(16)
+    QString provincia;     // txtFields(17)
+    QString importo;       // txtFields(49)
+};
+// The fields of the new dossier, in the order they are written. A date or
+// amount that cannot be read is left out (the field stays empty).
+QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi);
+// Adds the trade-in dossier to `rs` (the whole Pratica table) in one
+// transaction; returns its NumRif. Throws DbError when it cannot be stored,
+// leaving the table as it was.
+int aggiungiPermuta(Recordset &rs, const DatiPermuta &dati, const QDate &oggi);
+
+// --- Type-ahead on the registers --------------------------------------------
+
+struct Registro {
+    QString database; // "Tabelle.mdb"
+    QString tabella;  // "Fornitori"
+    QString indice;   // "NomeForn"
+    QString campoNome;
+    QList<QPair<QString, QString>> caselle; // box → register field
+};
+// The register completing a box ("Text5", "Text3", "txtFields(21)",
+// "txtFields(31)"), nullptr for any other box.
+const Registro *registroPer(const QString &box);
+const QList<QString> &caselleTypeAhead();
+
+struct EsitoTypeAhead {
+    bool rosso = false;    // typed start not in the register
+    bool completa = false; // the box takes `testo`, the rest selected
+    QString testo;
+    int inizioSelezione = 0;
+    QList<QPair<QString, QString>> valori; // box → value (fields with no value left out)
+};
+// One key released in a type-ahead box: `rs` is the register opened as a
+// table with its index set (nullptr when it could not be opened), `testo` the
+// box's text, `tag` the trimmed text after the previous key.
+EsitoTypeAhead typeAhead(Recordset *rs, const Registro &registro, const QString &testo, const QString &tag);
+
+// --- Prefix searches ----------------------------------------------------------
+
+// A typed prefix as the bound value of `LIKE ? ESCAPE '\'`: its own
+// wildcards escaped, "%" appended.
+QString prefissoLike(const QString &testo);
+
+} // namespace pratica

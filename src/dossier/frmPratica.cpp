@@ -1,0 +1,485 @@
+#include "frmPratica.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "AllegatiPanel.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "Format.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "PraticaLogic.h"
+#include "Recordset.h"
+#include "SSTab.h"
+#include "Schema.h"
+#include "TextBox.h"
+#include "frmPraticaTabAcquisto.h"
+#include "frmPraticaTabFattura.h"
+#include "frmPraticaTabPermuta.h"
+#include "frmPraticaTabVendita.h"
+
+namespace {
+
+const QString kPratiche = QStringLiteral("Pratiche.mdb");
+const QString kTitolo = QStringLiteral("Pratica");
+
+// The buttons whose work is not on this window yet.
+const int kNonCollegati[] = {2, 3, 4, 5, 6, 8, 9, 10, 15, 16, 17, 24};
+
+} // namespace
+
+frmPratica::frmPratica(QWidget *parent) : Form(parent)
+{
+    declareDossierTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    carica();
+}
+
+frmPratica::~frmPratica() = default;
+
+// --- Controls by name -------------------------------------------------------
+
+DataControl *frmPratica::Data(int n) const
+{
+    return m_data.value(n);
+}
+QLineEdit *frmPratica::Text(int n) const
+{
+    return control<QLineEdit>(QStringLiteral("Text%1").arg(n));
+}
+QCheckBox *frmPratica::Check(int n) const
+{
+    return control<QCheckBox>(QStringLiteral("Check%1").arg(n));
+}
+QComboBox *frmPratica::Combo(int n) const
+{
+    return control<QComboBox>(QStringLiteral("Combo%1").arg(n));
+}
+QPushButton *frmPratica::Command(int n) const
+{
+    return control<QPushButton>(QStringLiteral("Command%1").arg(n));
+}
+QRadioButton *frmPratica::Option(int n) const
+{
+    return control<QRadioButton>(QStringLiteral("Option%1").arg(n));
+}
+QWidget *frmPratica::Picture(int n) const
+{
+    return control<QWidget>(QStringLiteral("Picture%1").arg(n));
+}
+QLineEdit *frmPratica::txtCognome() const
+{
+    return control<QLineEdit>(QStringLiteral("txtCognome"));
+}
+QLineEdit *frmPratica::txtNome() const
+{
+    return control<QLineEdit>(QStringLiteral("txtNome"));
+}
+QLineEdit *frmPratica::txtCodiceFiscale() const
+{
+    return control<QLineEdit>(QStringLiteral("txtCodiceFiscale"));
+}
+QLineEdit *frmPratica::txtDataNascita() const
+{
+    return control<QLineEdit>(QStringLiteral("txtDataNascita"));
+}
+QLineEdit *frmPratica::txtNascita() const
+{
+    return control<QLineEdit>(QStringLiteral("txtNascita"));
+}
+QComboBox *frmPratica::cboSesso() const
+{
+    return control<QComboBox>(QStringLiteral("cboSesso"));
+}
+
+QString frmPratica::testoCasella(const QString &name) const
+{
+    QWidget *w = control<QWidget>(name);
+    if (auto *box = qobject_cast<QLineEdit *>(w))
+        return box->text();
+    if (auto *cb = qobject_cast<QComboBox *>(w))
+        return cb->currentText();
+    return {};
+}
+
+// --- Construction -----------------------------------------------------------
+
+void frmPratica::createControls()
+{
+    setObjectName(QStringLiteral("frmPratica"));
+    setWindowTitle(kTitolo);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    m_tab = new SSTab(this);
+    m_tab->setObjectName(QStringLiteral("SSTab1"));
+    m_tab->addTab(new frmPraticaTabAcquisto(m_c, m_tab), QStringLiteral("DATI PRATICA"));
+    m_tab->addTab(new frmPraticaTabVendita(m_c, m_tab), QStringLiteral("DATI VENDITA"));
+    m_tab->addTab(new frmPraticaTabPermuta(m_c, m_tab), QStringLiteral("DATI PERMUTA"));
+    m_allegati = new AllegatiPanel(m_tab);
+    m_tab->addTab(m_allegati, QStringLiteral("DOCUMENTAZIONE"));
+    m_tab->addTab(new frmPraticaTabFattura(m_c, m_tab), QStringLiteral("FATTURAZIONE"));
+
+    // The logo of the invoice printout, never shown.
+    m_image1 = new QLabel(this);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
+    layout->addWidget(m_tab);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmPratica::createDataControls()
+{
+    struct Def {
+        int n;
+        const char *database;
+        const char *source;
+        const char *caption;
+    };
+    static const Def defs[] = {
+        {1, "Tabelle.mdb", "Intestazione", ""},
+        {2, "Utente.mdb", "Us", ""},
+        {3, "Veicoli.mdb", "Veicoli", ""},
+        {4, "FattureIva.mdb", "FattureIva", "Fatture Iva"},
+        {5, "FattureEsenti.mdb", "FattureEsenti", "Fatture Iva Assolta"},
+        {6, "Tabelle.mdb", "Parametri", ""},
+        {7, "Pratiche.mdb", "Pratica", ""},
+        {8, "Tabelle.mdb", "Canali", ""},
+        {9, "Esenzione.mdb", "Esenzione", ""},
+        {10, "Clienti.mdb", "Clienti", ""},
+    };
+    auto crea = [this](const QString &name, const QString &database, const QString &source) {
+        auto *dc = new DataControl(this);
+        dc->setObjectName(name);
+        dc->setDatabaseName(database);
+        dc->setRecordSource(source);
+        dc->setVisible(false);
+        return dc;
+    };
+    m_datPrimaryRS = crea(QStringLiteral("datPrimaryRS"), kPratiche, QStringLiteral("Pratica"));
+    registerDataControl(m_datPrimaryRS);
+    for (const Def &d : defs) {
+        DataControl *dc = crea(QStringLiteral("Data%1").arg(d.n), QString::fromLatin1(d.database),
+                               QString::fromLatin1(d.source));
+        dc->setCaption(QString::fromUtf8(d.caption));
+        // The window reports the failures of these controls itself.
+        connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
+        m_data.insert(d.n, dc);
+    }
+}
+
+void frmPratica::createBindings()
+{
+    const TableDef *tabella = Schema::table(kPratiche, QStringLiteral("Pratica"));
+    for (const pratica::Casella &c : pratica::caselle()) {
+        QWidget *w = control<QWidget>(c.box);
+        if (!w)
+            continue;
+        const FieldDef *campo = tabella ? tabella->field(c.field) : nullptr;
+        int larghezza = 0;
+        if (campo && campo->type == FieldType::Text)
+            larghezza = campo->size;
+        else if (c.genere == pratica::Genere::Importo)
+            larghezza = c.box == QLatin1String("txtFields(76)") ? 10 : 11;
+        else if (c.genere == pratica::Genere::Numero && c.box == QLatin1String("Text1"))
+            larghezza = 9;
+        if (auto *box = qobject_cast<TextBox *>(w)) {
+            if (larghezza > 0)
+                box->setMaxLength(larghezza);
+            m_datPrimaryRS->bind(box, c.field);
+        } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+            if (larghezza > 0 && cb->lineEdit())
+                cb->lineEdit()->setMaxLength(larghezza);
+            m_datPrimaryRS->bind(cb, c.field);
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            m_datPrimaryRS->bind(check, c.field);
+        }
+    }
+}
+
+void frmPratica::createConnections()
+{
+    connect(Command(1), &QPushButton::clicked, this, [this] { salva(); });
+    connect(Command(7), &QPushButton::clicked, this, [this] { unload(); });
+    connect(Command(19), &QPushButton::clicked, this, &frmPratica::aggiungiComeNuovaPratica);
+    connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
+    connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
+    const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
+    for (const auto &[bottone, modo] : localita)
+        connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
+    for (int n : kNonCollegati)
+        if (QPushButton *b = Command(n))
+            b->setEnabled(false);
+
+    // A click on the tab already shown counts as a click too.
+    auto cambioScheda = [this] {
+        m_allegati->aggiorna();
+        bloccaFatturazione();
+    };
+    connect(m_tab, &SSTab::click, this, cambioScheda);
+    connect(m_tab, &QTabWidget::tabBarClicked, this, [this, cambioScheda](int index) {
+        if (index == m_tab->currentIndex())
+            cambioScheda();
+    });
+    m_allegati->setTarga([this] { return txtFields(27)->text(); });
+
+    // The customer register lists provinces as "AG - Agrigento": the dossier
+    // keeps the code its two-letter fields hold.
+    for (int i : pratica::caselleProvincia()) {
+        QLineEdit *box = txtFields(i);
+        connect(box, &QLineEdit::textChanged, this, [box](const QString &testo) {
+            const QString sigla = pratica::siglaProvincia(testo);
+            if (sigla != testo)
+                box->setText(sigla);
+        });
+    }
+
+    for (QLineEdit *box : m_c.txtFields.items())
+        box->installEventFilter(this);
+    for (int i : pratica::caselleLire())
+        txtFields(i)->setMouseTracking(true);
+    for (const QString &name : pratica::caselleTypeAhead()) {
+        auto *box = control<QLineEdit>(name);
+        m_tag.insert(box, QString());
+        box->installEventFilter(this);
+    }
+    cboSesso()->installEventFilter(this);
+    Combo(3)->installEventFilter(this);
+    Combo(2)->installEventFilter(this);
+}
+
+void frmPratica::carica()
+{
+    apriRegistri();
+
+    cboSesso()->addItems({QStringLiteral("M"), QStringLiteral("F")});
+    cboSesso()->setCurrentIndex(0);
+
+    if (DataControl *canali = Data(8)) {
+        canali->setRecordSource(QStringLiteral("select * from [Canali]"));
+        canali->refresh();
+        if (Recordset *rs = canali->recordset()) {
+            try {
+                for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+                    Combo(2)->addItem(StrNonNull(rs->value(QStringLiteral("Canale"))));
+            } catch (const DbError &) {
+                // An unreadable channel table leaves the list as far as it got.
+            }
+        }
+        Combo(2)->setCurrentIndex(-1);
+    }
+
+    const QPixmap marchio(Database::folder() + QStringLiteral("/Marchio.bmp"));
+    if (!marchio.isNull())
+        m_image1->setPixmap(marchio);
+
+    try {
+        ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
+    } catch (...) {
+        // No printer: the printouts report it when they run.
+    }
+}
+
+// --- Openers ----------------------------------------------------------------
+
+void frmPratica::nuovaPratica()
+{
+    // The new record is made on a cursor of its own, so that the boxes of the
+    // dossier shown before never reach it.
+    auto db = Database::open(kPratiche);
+    auto rs = db->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
+    const int numero = pratica::ultimoNumRif(*rs) + 1;
+    const QDate oggi = QDate::currentDate();
+    QVariant id;
+    {
+        Database::Transaction transazione(*db);
+        rs->addNew();
+        rs->setValue(QStringLiteral("NumRif"), numero);
+        rs->setValue(QStringLiteral("DataPratica1"), Format(oggi, QStringLiteral("dd/mm/yyyy")));
+        rs->setValue(QStringLiteral("DataPratica"), oggi);
+        rs->update();
+        transazione.commit();
+        rs->setBookmark(rs->lastModified());
+        id = rs->value(QStringLiteral("IdPratica"));
+    }
+    apriPratica(id, QStringLiteral("1"));
+}
+
+void frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
+{
+    m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] = ?"),
+                                    {idPratica});
+    m_datPrimaryRS->refresh();
+    if (Recordset *rs = m_datPrimaryRS->recordset(); rs && !rs->eof()) {
+        try {
+            rs->edit();
+            for (const auto &[box, campo] : pratica::caselleDateDaCampi()) {
+                const QVariant v = rs->value(campo);
+                if (v.isValid())
+                    control<QLineEdit>(box)->setText(Format(v, QStringLiteral("dd/mm/yyyy")));
+            }
+        } catch (const DbError &) {
+            // A record that cannot be put in edit is shown as stored.
+        }
+    }
+    Text(10)->setText(modo);
+    moveTwips(0, 0);
+    show();
+    raise();
+    activateWindow();
+}
+
+// --- Saving -----------------------------------------------------------------
+
+bool frmPratica::salva()
+{
+    auto testo = [this](const QString &box) { return testoCasella(box); };
+    const pratica::EsitoDate date = pratica::aggiornaDate(testo);
+    pratica::Esito controllo = date;
+    if (controllo.ok)
+        controllo = pratica::controllaCaselle(testo);
+    if (!controllo.ok) {
+        MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
+        if (QWidget *w = control<QWidget>(controllo.box))
+            w->setFocus();
+        return false;
+    }
+
+    Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
+
+    Recordset *rs = m_datPrimaryRS->recordset();
+    if (!rs || rs->eof() || rs->bof()) {
+        MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
+        return false;
+    }
+    try {
+        Database::Transaction transazione(*rs->database());
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+        for (const pratica::CampoValore &v : date.valori)
+            rs->setValue(v.field, v.value);
+        m_datPrimaryRS->updateRecord();
+        transazione.commit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("La pratica NON è stata salvata:\n%1").arg(e.message()),
+               vb::OKOnly | vb::Critical, kTitolo);
+        return false;
+    }
+
+    try {
+        rs->setBookmark(rs->lastModified());
+        m_datPrimaryRS->reposition();
+    } catch (const DbError &) {
+        // Stored: the record shown stays where it is.
+    }
+    aggiornaListe();
+    return true;
+}
+
+void frmPratica::aggiornaListe()
+{
+    const QString modo = Text(10)->text();
+    QString lista;
+    if (modo == QLatin1String("2"))
+        lista = QStringLiteral("frmListInc");
+    else if (modo == QLatin1String("3"))
+        lista = QStringLiteral("frmListIncGiac");
+    else
+        return;
+    // A list closed meanwhile is not opened again.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != lista && QString::fromLatin1(w->metaObject()->className()) != lista)
+            continue;
+        if (auto *grid = w->findChild<DBGrid *>(QStringLiteral("DBGrid1")))
+            grid->rebind();
+    }
+}
+
+// --- Tabs, sums and tooltips -------------------------------------------------
+
+void frmPratica::bloccaFatturazione()
+{
+    const bool libera = txtFields(26)->text().isEmpty();
+    for (int n : {4, 7, 15, 17})
+        if (QWidget *p = Picture(n))
+            p->setEnabled(libera);
+}
+
+void frmPratica::sommeCosti(int lasciata)
+{
+    const pratica::SommeCosti somme =
+        pratica::sommeCosti(lasciata, [this](int i) { return txtFields(i)->text(); });
+    if (somme.totaleSpese)
+        txtFields(46)->setText(*somme.totaleSpese);
+    if (somme.prezzoEsposto)
+        txtFields(68)->setText(*somme.prezzoEsposto);
+}
+
+void frmPratica::tooltipLire(QLineEdit *box)
+{
+    if (const auto t = pratica::tooltipLire(box->text()))
+        box->setToolTip(*t);
+}
+
+bool frmPratica::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_tag.contains(box))
+            typeAhead(box);
+        break;
+    case QEvent::KeyPress: {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        const bool invio = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+        // The key still reaches the box it was typed in.
+        if (watched == cboSesso() && invio)
+            txtNascita()->setFocus();
+        else if (watched == Combo(3) && invio)
+            txtFields(65)->setFocus();
+        else if (watched == Combo(2) && !ke->text().isEmpty())
+            txtFields(52)->setFocus();
+        break;
+    }
+    case QEvent::FocusOut: {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (auto *box = qobject_cast<QLineEdit *>(watched)) {
+            for (int i : m_c.txtFields.indexes())
+                if (m_c.txtFields(i) == box) {
+                    sommeCosti(i);
+                    break;
+                }
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->hasMouseTracking())
+            tooltipLire(box);
+        break;
+    default:
+        break;
+    }
+    return Form::eventFilter(watched, event);
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The dossier window: one `Pratica` record at a time, bound box by box to
+// datPrimaryRS over five tabs. Other windows read and write the dossier
+// through its boxes, found by their names ("txtFields(27)", "Text10",
+// "txtCognome" ...) or through the accessors below.
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+#include "Form.h"
+#include "Stampa.h"
+#include "frmPraticaUi.h"
+
+class AllegatiPanel;
+class Database;
+class DataControl;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class SSTab;
+class Recordset;
+
+class frmPratica : public Form
+{
+    Q_OBJECT
+public:
+    explicit frmPratica(QWidget *parent = nullptr);
+    ~frmPratica() override;
+
+    // Data controls: datPrimaryRS is the dossier shown; Data(1) … Data(10) as
+    // the window has them (Data7 adds the trade-in dossier).
+    DataControl *datPrimaryRS() const { return m_datPrimaryRS; }
+    DataControl *Data(int n) const;
+
+    // Controls by their names.
+    QLineEdit *txtFields(int index) const { return m_c.txtFields(index); }
+    QCheckBox *chkFields(int index) const { return m_c.chkFields(index); }
+    QLabel *lblLabels(int index) const { return m_c.lblLabels(index); }
+    QLineEdit *Text(int n) const;      // "Text1" … "Text32"
+    QCheckBox *Check(int n) const;     // "Check1" … "Check5"
+    QComboBox *Combo(int n) const;     // "Combo1" … "Combo7"
+    QPushButton *Command(int n) const; // "Command1" … "Command26"
+    QRadioButton *Option(int n) const; // "Option16" … "Option18"
+    QWidget *Picture(int n) const;     // panels "Picture1" …
+    QLineEdit *txtCognome() const;
+    QLineEdit *txtNome() const;
+    QLineEdit *txtCodiceFiscale() const;
+    QLineEdit *txtDataNascita() const;
+    QLineEdit *txtNascita() const;
+    QComboBox *cboSesso() const;
+    SSTab *SSTab1() const { return m_tab; }
+    QLabel *Image1() const { return m_image1; }
+    AllegatiPanel *allegati() const { return m_allegati; }
+
+    // The page set-up made when the window loads, for the window's printouts.
+    std::unique_ptr<Stampa> objStampa;
+    float MargineSinistro = 0;
+    float LarghezzaUtile = 0;
+
+    // "INSERIMENTO PRATICA": a new dossier numbered one above the last of the
+    // whole table, dated today, stored and left in edit; Text10 = "1".
+    // Throws DbError when it cannot be stored.
+    void nuovaPratica();
+    // "Visualizza" of the search lists: opens the dossier with that IdPratica
+    // in edit, fills the date boxes from the date fields, Text10 = modo.
+    void apriPratica(const QVariant &idPratica, const QString &modo);
+
+    // "SALVA": true when the dossier was stored. A box that cannot be stored
+    // stops it before anything is written, with a message naming the box.
+    bool salva();
+    // "AGGIUNGI COME NUOVA PRATICA": the trade-in as a dossier of its own.
+    void aggiungiComeNuovaPratica();
+    // The invoice tab's panels follow whether the sale invoice box is filled.
+    void bloccaFatturazione();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void carica();
+
+    // Look-ups and pickers (frmPraticaLookup.cpp)
+    void apriRegistri();
+    void typeAhead(QLineEdit *box);
+    void cercaLocalita(int modo);
+    void cercaCliente();
+    void trovaCodiceFiscale();
+
+    QString testoCasella(const QString &name) const;
+    void sommeCosti(int lasciata);
+    void tooltipLire(QLineEdit *box);
+    void aggiornaListe();
+
+    PraticaControlli m_c;
+    SSTab *m_tab = nullptr;
+    QLabel *m_image1 = nullptr;
+    AllegatiPanel *m_allegati = nullptr;
+    DataControl *m_datPrimaryRS = nullptr;
+    QHash<int, DataControl *> m_data;
+
+    // Registers opened at load for the type-ahead, by box name.
+    std::shared_ptr<Database> m_tabelle;
+    std::shared_ptr<Database> m_cap;
+    QHash<QString, std::shared_ptr<Recordset>> m_registri;
+    QHash<QLineEdit *, QString> m_tag;
+};

@@ -1,0 +1,158 @@
+// The dossier window's look-ups: type-ahead on the registers, the place,
+// customer and fiscal-code pickers, and the trade-in as a new dossier.
+#include "frmPratica.h"
+
+#include <QLineEdit>
+#include <QPalette>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "MsgBox.h"
+#include "PraticaLogic.h"
+#include "Recordset.h"
+#include "frmCercaCliente.h"
+#include "frmCercaLocalita.h"
+#include "frmCodiceFiscale.h"
+
+namespace {
+
+const QString kLike = QStringLiteral(" like ? ESCAPE '\\'");
+
+void coloraTesto(QLineEdit *box, const QColor &colore)
+{
+    QPalette p = box->palette();
+    if (p.color(QPalette::Text) == colore)
+        return;
+    p.setColor(QPalette::Text, colore);
+    box->setPalette(p);
+}
+
+// Writes the opener's set-up into a picker: its query, its mode and its place.
+bool preparaPicker(Form *picker, const QString &query, const QString &prefisso, int left, int top)
+{
+    auto *data1 = picker->control<DataControl>(QStringLiteral("Data1"));
+    if (!data1)
+        return false;
+    data1->setRecordSource(query, {pratica::prefissoLike(prefisso)});
+    data1->refresh();
+    picker->moveTwips(left, top);
+    return true;
+}
+
+} // namespace
+
+void frmPratica::apriRegistri()
+{
+    auto apri = [this](const QString &box) {
+        const pratica::Registro *r = pratica::registroPer(box);
+        try {
+            auto db = Database::open(r->database);
+            std::shared_ptr<Recordset> rs = db->openRecordset(r->tabella, RecordsetType::Table);
+            rs->setIndex(r->indice);
+            m_registri.insert(box, rs);
+        } catch (const DbError &) {
+            // Without its register the box is typed freely.
+        }
+    };
+    for (const QString &box : pratica::caselleTypeAhead())
+        apri(box);
+}
+
+void frmPratica::typeAhead(QLineEdit *box)
+{
+    const QString name = box->objectName();
+    const QString s = box->text().trimmed();
+    const pratica::Registro *registro = pratica::registroPer(name);
+    if (s.isEmpty() || !registro) {
+        coloraTesto(box, Qt::black);
+        m_tag.insert(box, s);
+        return;
+    }
+    const pratica::EsitoTypeAhead esito =
+        pratica::typeAhead(m_registri.value(name).get(), *registro, box->text(), m_tag.value(box));
+    if (esito.completa) {
+        box->setText(esito.testo);
+        box->setSelection(esito.inizioSelezione, esito.testo.size() - esito.inizioSelezione);
+        for (const auto &[casella, valore] : esito.valori)
+            if (auto *b = control<QLineEdit>(casella))
+                b->setText(valore);
+    }
+    coloraTesto(box, esito.rosso ? QColor(128, 0, 0) : QColor(Qt::black));
+    m_tag.insert(box, s);
+}
+
+void frmPratica::cercaLocalita(int modo)
+{
+    static const int citta[] = {0, 4, 23, 31, 38, 14};
+    if (modo < 1 || modo > 5)
+        return;
+    frmCercaLocalita *picker = form<frmCercaLocalita>();
+    const bool pronto =
+        preparaPicker(picker, QStringLiteral("select * from [Codici] where [Località]") + kLike,
+                      txtFields(citta[modo])->text(), 3200, 4000);
+    if (!pronto)
+        return;
+    if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
+        t1->setText(QString::number(modo));
+    picker->show();
+    picker->raise();
+    picker->activateWindow();
+}
+
+void frmPratica::cercaCliente()
+{
+    frmCercaCliente *picker = form<frmCercaCliente>();
+    const bool pronto = preparaPicker(picker, QStringLiteral("select * from [Clienti] where [PIva]") + kLike,
+                                      Text(12)->text(), 3200, 3000);
+    if (!pronto)
+        return;
+    // The empty mode is the dossier's: written even when another window left
+    // its own mode in an open picker.
+    if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
+        t1->clear();
+    picker->show();
+    picker->raise();
+    picker->activateWindow();
+}
+
+void frmPratica::trovaCodiceFiscale()
+{
+    frmCodiceFiscale *finestra = form<frmCodiceFiscale>();
+    if (auto *t5 = finestra->control<QLineEdit>(QStringLiteral("Text5")))
+        t5->setText(QStringLiteral("1"));
+    finestra->show();
+    finestra->raise();
+    finestra->activateWindow();
+}
+
+void frmPratica::aggiungiComeNuovaPratica()
+{
+    if (MsgBox(QStringLiteral("Vuoi aggiungere questi dati come nuova pratica ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Nuova Pratica")) != vb::Yes)
+        return;
+    const pratica::DatiPermuta dati{txtFields(22)->text(), txtFields(9)->text(),  txtFields(19)->text(),
+                                    txtFields(85)->text(), txtFields(86)->text(), txtFields(11)->text(),
+                                    txtFields(12)->text(), txtFields(14)->text(), txtFields(16)->text(),
+                                    txtFields(17)->text(), txtFields(49)->text()};
+    DataControl *data7 = Data(7);
+    QString errore;
+    auto ricorda = connect(data7, &DataControl::error, this,
+                           [&errore](int, const QString &message, int *) { errore = message; });
+    try {
+        data7->setRecordSource(QStringLiteral("select * from [Pratica]"));
+        data7->refresh();
+        Recordset *rs = data7->recordset();
+        if (!rs)
+            throw DbError(errore.isEmpty() ? QStringLiteral("archivio delle pratiche non disponibile")
+                                           : errore);
+        pratica::aggiungiPermuta(*rs, dati, QDate::currentDate());
+        data7->refresh();
+    } catch (const DbError &e) {
+        disconnect(ricorda);
+        MsgBox(QStringLiteral("La pratica NON è stata aggiunta:\n%1").arg(e.message()),
+               vb::OKOnly | vb::Critical, QStringLiteral("Nuova Pratica"));
+        return;
+    }
+    disconnect(ricorda);
+    MsgBox(QStringLiteral("PRATICA AGGIUNTA !!!!!"), vb::OKOnly);
+}

@@ -1,0 +1,92 @@
+#include "frmPraticaTabFattura.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "frmPraticaUi.h"
+
+QStringList frmPraticaTabFattura::condizioniPagamento()
+{
+    return {QStringLiteral("TP01 - Pagamento a rate"), QStringLiteral("TP02 - Pagamento completo"),
+            QStringLiteral("TP03 - Anticipo")};
+}
+
+QStringList frmPraticaTabFattura::modalitaPagamento()
+{
+    return {QStringLiteral("MP01 - Contanti"),
+            QStringLiteral("MP02 - Assegno"),
+            QStringLiteral("MP03 - Assegno circolare"),
+            QStringLiteral("MP04 - Contanti presso Tesoreria"),
+            QStringLiteral("MP05 - Bonifico"),
+            QStringLiteral("MP06 - Vaglia cambiario"),
+            QStringLiteral("MP07 - Bollettino bancario"),
+            QStringLiteral("MP08 - Carta di credito"),
+            QStringLiteral("MP09 - RID"),
+            QStringLiteral("MP10 - RID utenze"),
+            QStringLiteral("MP11 - RID veloce"),
+            QStringLiteral("MP12 - RIBA"),
+            QStringLiteral("MP13 - MAV"),
+            QStringLiteral("MP14 - Quietanza erario"),
+            QStringLiteral("MP15 - Giroconto su conti di contabilità speciale"),
+            QStringLiteral("MP16 - Domiciliazione bancaria"),
+            QStringLiteral("MP17 - Domiciliazione postale")};
+}
+
+frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent) : QWidget(parent)
+{
+    auto *archivio = new PannelloPratica(QStringLiteral("Picture15"), QStringLiteral("ARCHIVIO"), this);
+    for (int i = 16; i <= 18; ++i) {
+        auto *o = new QRadioButton(QStringLiteral("ARCHIVIO %1").arg(i - 15), archivio);
+        o->setObjectName(QStringLiteral("Option%1").arg(i));
+        o->setEnabled(i == 16);
+        archivio->aggiungi(o, 0, i - 16);
+    }
+
+    auto *righe = new PannelloPratica(QStringLiteral("Picture4"), QStringLiteral("FATTURA"), this);
+    righe->casella(QStringLiteral("Text29"), QStringLiteral("FATTURA N°"), 0, 0)
+        ->setText(QStringLiteral(" "));
+    righe->casella(QStringLiteral("Text30"), QString(), 0, 1)->setText(QStringLiteral(" "));
+    righe->casella(QStringLiteral("Text31"), QStringLiteral("DEL"), 0, 2)->setText(QStringLiteral(" "));
+    righe->casella(QStringLiteral("Text32"), QString(), 0, 3);
+    for (int i = 0; i < 5; ++i) {
+        righe->casella(QStringLiteral("Text%1").arg(15 + i),
+                       i == 0 ? QStringLiteral("DESCRIZIONE") : QString(), 1 + i, 0, 3);
+        righe
+            ->casella(QStringLiteral("Text%1").arg(20 + i), i == 0 ? QStringLiteral("PREZZO") : QString(),
+                      1 + i, 3)
+            ->setText(QStringLiteral("0,00"));
+    }
+    righe->txtField(c, 57, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4);
+    righe
+        ->combo(QStringLiteral("Combo7"), QStringLiteral("CONDIZIONI PAGAMENTO"), condizioniPagamento(), 7, 0,
+                2)
+        ->setEditable(false);
+    righe
+        ->combo(QStringLiteral("Combo6"), QStringLiteral("MODALITA' PAGAMENTO"), modalitaPagamento(), 7, 2, 2)
+        ->setEditable(false);
+
+    auto *totali = new PannelloPratica(QStringLiteral("Picture17"), QStringLiteral("TOTALI"), this);
+    totali->casella(QStringLiteral("Text25"), QStringLiteral("IMPONIBILE"), 0, 0)
+        ->setText(QStringLiteral("0,00"));
+    totali->casella(QStringLiteral("Text27"), QStringLiteral("IVA"), 1, 0)->setText(QStringLiteral("0,00"));
+    totali->casella(QStringLiteral("Text28"), QStringLiteral("TOTALE"), 2, 0)
+        ->setText(QStringLiteral("0,00"));
+
+    auto *bottoni = new PannelloPratica(QStringLiteral("Picture7"), QString(), this);
+    bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0);
+    bottoni->bottone(QStringLiteral("Command4"), QStringLiteral("Salva Fattura"), 0, 1);
+    bottoni->bottone(QStringLiteral("Command17"), QStringLiteral("Stampa Fattura"), 0, 2);
+    bottoni->bottone(QStringLiteral("Command24"), QStringLiteral("Crea Fattura Elettronica"), 0, 3);
+
+    auto *griglia = new QGridLayout(this);
+    griglia->addWidget(archivio, 0, 0);
+    griglia->addWidget(righe, 1, 0);
+    griglia->addWidget(totali, 1, 1);
+    griglia->addWidget(bottoni, 2, 0, 1, 2);
+    griglia->setRowStretch(3, 1);
+    griglia->setColumnStretch(0, 4);
+    griglia->setColumnStretch(1, 1);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Tab "FATTURAZIONE" of the dossier window: register choice, number and
+// date, five invoice lines, payment, totals and the invoice buttons.
+#include <QWidget>
+
+struct PraticaControlli;
+
+class frmPraticaTabFattura : public QWidget
+{
+public:
+    frmPraticaTabFattura(PraticaControlli &c, QWidget *parent);
+
+    static QStringList condizioniPagamento();
+    static QStringList modalitaPagamento();
+};

@@ -1,0 +1,386 @@
+#include "DBGrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPointer>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "Form.h"
+#include "Format.h"
+
+namespace {
+
+// Rows come from the recordset by position as the view asks for them.
+class GridModel : public QAbstractTableModel
+{
+public:
+    QPointer<DataControl> dc;
+    QList<GridColumn> explicitColumns;
+    QList<GridColumn> cols;
+    QList<int> fieldIndex;
+    int rows = 0;
+    int generation = -1;
+    bool allowUpdate = false;
+    std::function<bool(int, int, const QString &)> writer;
+
+    Recordset *rs() const
+    {
+        if (!dc)
+            return nullptr;
+        Recordset *r = dc->openedRecordset();
+        return r && dc->generation() == generation ? r : nullptr;
+    }
+
+    int liveCount() const
+    {
+        Recordset *r = rs();
+        if (!r)
+            return 0;
+        try {
+            return std::max(0, r->recordCount());
+        } catch (const DbError &) {
+            return 0;
+        }
+    }
+
+    void reload()
+    {
+        beginResetModel();
+        generation = dc ? dc->generation() : -1;
+        Recordset *r = rs();
+        cols = explicitColumns;
+        if (cols.isEmpty() && r) {
+            for (const QString &name : r->fieldNames()) {
+                GridColumn c;
+                c.caption = name;
+                c.field = name;
+                cols << c;
+            }
+        }
+        fieldIndex.clear();
+        for (const GridColumn &c : cols)
+            fieldIndex << (r ? r->fieldIndex(c.field) : -1);
+        rows = liveCount();
+        fetchedFrom = fetchedTo = -1;
+        endResetModel();
+    }
+
+    // Rows are asked for a screenful at a time, so they are read in blocks.
+    static constexpr int kBlock = 64;
+    mutable int fetchedFrom = -1;
+    mutable int fetchedTo = -1;
+
+    QVariant raw(int row, int col) const
+    {
+        Recordset *r = rs();
+        if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
+            return {};
+        try {
+            if (row < fetchedFrom || row >= fetchedTo) {
+                fetchedFrom = row - row % kBlock;
+                fetchedTo = fetchedFrom + kBlock;
+                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom));
+            }
+            return r->valueAt(row, fieldIndex[col]);
+        } catch (const DbError &) {
+            return {};
+        }
+    }
+
+    bool editable(int col) const
+    {
+        Recordset *r = rs();
+        return allowUpdate && r && r->updatable() && col >= 0 && col < cols.size() && !cols[col].locked &&
+               fieldIndex.value(col, -1) >= 0;
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : rows; }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(cols.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole: {
+            const QVariant v = raw(index.row(), index.column());
+            const QString &fmt = cols[index.column()].format;
+            return fmt.isEmpty() ? CStr(v) : Format(v, fmt);
+        }
+        case Qt::EditRole:
+            return CStr(raw(index.row(), index.column()));
+        case Qt::TextAlignmentRole: {
+            const QVariant v = raw(index.row(), index.column());
+            const bool number = !isNull(v) && v.userType() != QMetaType::QString &&
+                                v.userType() != QMetaType::Bool && IsNumeric(v);
+            return QVariant::fromValue(
+                Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        }
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= cols.size())
+            return {};
+        return cols[section].caption;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (editable(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole || !writer)
+            return false;
+        return writer(index.row(), index.column(), value.toString());
+    }
+
+    void refreshCells()
+    {
+        fetchedFrom = fetchedTo = -1;
+        if (rows > 0 && !cols.isEmpty())
+            emit dataChanged(index(0, 0), index(rows - 1, int(cols.size()) - 1));
+    }
+};
+
+} // namespace
+
+struct DBGrid::Impl {
+    GridModel *model = nullptr;
+    QList<QMetaObject::Connection> connections;
+    bool syncing = false;
+};
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>())
+{
+    d->model = new GridModel;
+    d->model->setParent(this);
+    d->model->writer = [this](int row, int col, const QString &text) {
+        DataControl *dc = d->model->dc;
+        if (!dc || !d->model->editable(col))
+            return false;
+        Recordset *rs = d->model->rs();
+        if (!rs)
+            return false;
+        if (rs->absolutePosition() != row) {
+            if (!dc->setAbsolutePosition(row) || rs->absolutePosition() != row)
+                return false;
+        }
+        return dc->writeField(d->model->cols[col].field, text);
+    };
+    setModel(d->model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(tw(255));
+    verticalHeader()->setMinimumWidth(tw(270));
+
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int section) { emit headClick(section); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dblClick(); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (current.row() != previous.row() && current.isValid())
+                    rowChosen(current.row());
+                emit rowColChange();
+            });
+}
+
+DBGrid::~DBGrid()
+{
+    for (const auto &c : d->connections)
+        disconnect(c);
+}
+
+void DBGrid::setDataSource(DataControl *dc)
+{
+    for (const auto &c : d->connections)
+        disconnect(c);
+    d->connections.clear();
+    d->model->dc = dc;
+    if (dc) {
+        d->connections << connect(dc, &DataControl::refreshed, this, &DBGrid::rebind);
+        d->connections << connect(dc, &DataControl::repositioned, this, &DBGrid::syncFromData);
+        d->connections << connect(dc, &DataControl::recordWritten, this, &DBGrid::syncFromData);
+        d->connections << connect(dc, &QObject::destroyed, this, [this] {
+            d->model->dc = nullptr;
+            d->model->reload();
+        });
+    }
+    rebind();
+}
+
+DataControl *DBGrid::dataSource() const
+{
+    return d->model->dc;
+}
+
+void DBGrid::setColumns(const QList<GridColumn> &columns)
+{
+    d->model->explicitColumns = columns;
+    rebind();
+}
+
+QList<GridColumn> DBGrid::columns() const
+{
+    return d->model->cols;
+}
+
+GridColumn &DBGrid::column(int index)
+{
+    if (d->model->explicitColumns.isEmpty())
+        d->model->explicitColumns = d->model->cols;
+    return d->model->explicitColumns[index];
+}
+
+int DBGrid::columnCount() const
+{
+    return int(d->model->cols.size());
+}
+
+void DBGrid::setAllowUpdate(bool allow)
+{
+    d->model->allowUpdate = allow;
+    setEditTriggers(allow ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::SelectedClicked
+                          : QAbstractItemView::NoEditTriggers);
+}
+
+bool DBGrid::allowUpdate() const
+{
+    return d->model->allowUpdate;
+}
+
+void DBGrid::rebind()
+{
+    d->syncing = true;
+    d->model->reload();
+    const QList<GridColumn> &cols = d->model->cols;
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, tw(cols[i].widthTwips));
+        setColumnHidden(i, !cols[i].visible);
+    }
+    d->syncing = false;
+    syncFromData();
+}
+
+void DBGrid::syncFromData()
+{
+    DataControl *dc = d->model->dc;
+    if (!dc)
+        return;
+    if (dc->generation() != d->model->generation) {
+        rebind();
+        return;
+    }
+    Recordset *rs = d->model->rs();
+    if (!rs)
+        return;
+    d->syncing = true;
+    if (d->model->liveCount() != d->model->rows) {
+        d->model->reload();
+        const QList<GridColumn> &cols = d->model->cols;
+        for (int i = 0; i < cols.size(); ++i) {
+            setColumnWidth(i, tw(cols[i].widthTwips));
+            setColumnHidden(i, !cols[i].visible);
+        }
+    } else {
+        d->model->refreshCells();
+    }
+    int pos = -1;
+    try {
+        pos = rs->absolutePosition();
+    } catch (const DbError &) {
+    }
+    if (pos >= 0 && pos < d->model->rows) {
+        int col = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (col < 0 || isColumnHidden(col)) {
+            col = 0;
+            while (col < d->model->columnCount() - 1 && isColumnHidden(col))
+                ++col;
+        }
+        const QModelIndex target = d->model->index(pos, col);
+        if (target.isValid() && currentIndex() != target)
+            setCurrentIndex(target);
+        if (target.isValid())
+            scrollTo(target);
+    }
+    d->syncing = false;
+}
+
+void DBGrid::rowChosen(int row)
+{
+    if (d->syncing)
+        return;
+    DataControl *dc = d->model->dc;
+    Recordset *rs = d->model->rs();
+    if (!dc || !rs)
+        return;
+    int pos = -1;
+    try {
+        pos = rs->absolutePosition();
+    } catch (const DbError &) {
+    }
+    if (pos != row)
+        dc->setAbsolutePosition(row);
+    // Refused or failed: the grid goes back to the data control's record.
+    syncFromData();
+}
+
+int DBGrid::rowCountShown() const
+{
+    return d->model->rows;
+}
+
+QString DBGrid::cellText(int row, int col) const
+{
+    return d->model->data(d->model->index(row, col), Qt::DisplayRole).toString();
+}
+
+int DBGrid::row() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+int DBGrid::col() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void DBGrid::setCol(int col)
+{
+    const int r = row() >= 0 ? row() : 0;
+    const QModelIndex target = d->model->index(r, col);
+    if (target.isValid())
+        setCurrentIndex(target);
+}
+
+QString DBGrid::text() const
+{
+    return currentIndex().isValid() ? cellText(row(), col()) : QString();
+}
+
+bool DBGrid::setText(const QString &text)
+{
+    if (!currentIndex().isValid())
+        return false;
+    return d->model->setData(currentIndex(), text, Qt::EditRole);
+}

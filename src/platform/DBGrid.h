@@ -1,0 +1,63 @@
+#pragma once
+// The data-bound grid: columns with caption, field, format, width, visible
+// and locked; the current row follows the data control and the other way
+// round. Rows are read as they are shown.
+#include <QTableView>
+#include <memory>
+
+class DataControl;
+
+struct GridColumn {
+    QString caption;
+    QString field;
+    QString format; // e.g. "#,##0.00", "dd/mm/yyyy"; empty = as CStr gives it
+    int widthTwips = 1500;
+    bool visible = true;
+    bool locked = true;
+};
+
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSource(DataControl *dc);
+    DataControl *dataSource() const;
+
+    // Without explicit columns the grid shows every field, headed by its name.
+    void setColumns(const QList<GridColumn> &columns);
+    QList<GridColumn> columns() const;
+    // A column to change in place; rebind() applies the change.
+    GridColumn &column(int index);
+    int columnCount() const;
+    // Cell edits write the record when allowed (not locked, AllowUpdate).
+    void setAllowUpdate(bool allow);
+    bool allowUpdate() const;
+
+    // Re-reads the rows from the data control's recordset.
+    void rebind();
+    int rowCountShown() const;
+    QString cellText(int row, int col) const;
+
+    // The current cell (Row, Col) and its text; setText writes the current
+    // cell as a cell edit does (when the column may be written).
+    int row() const;
+    int col() const;
+    void setCol(int col);
+    QString text() const;
+    bool setText(const QString &text);
+
+signals:
+    void headClick(int colIndex);
+    void rowColChange();
+    void dblClick();
+
+private:
+    void syncFromData();
+    void rowChosen(int row);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,861 @@
+#include "DataControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include "Database.h"
+#include "Format.h"
+#include "MsgBox.h"
+#include "Schema.h"
+#include "TextBox.h"
+
+namespace {
+
+enum Kind { KindLine, KindMask, KindCheck, KindCombo, KindLabel };
+
+struct Binding {
+    QPointer<QWidget> control;
+    QString field;
+    int kind = KindLine;
+    bool changed = false;
+    QList<QMetaObject::Connection> connections;
+};
+
+// The table a record source reads: the name itself, or the first table
+// after FROM in an SQL text.
+QString tableOf(const QString &source)
+{
+    const QString s = source.trimmed();
+    static const QRegularExpression plain(QStringLiteral("^\\[?([^\\[\\]]+?)\\]?$"));
+    if (!s.contains(QLatin1Char(' '))) {
+        const auto m = plain.match(s);
+        return m.hasMatch() ? m.captured(1) : s;
+    }
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(?:\\[([^\\]]+)\\]|([A-Za-z0-9_]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(s);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+}
+
+bool sameDatabase(const QString &a, const QString &b)
+{
+    return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<bool> readYesNo(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("vero") || t == QLatin1String("true") || t == QLatin1String("sì") ||
+        t == QLatin1String("si") || t == QLatin1String("-1") || t == QLatin1String("1") ||
+        t == QLatin1String("yes") || t == QLatin1String("on"))
+        return true;
+    if (t == QLatin1String("falso") || t == QLatin1String("false") || t == QLatin1String("no") ||
+        t == QLatin1String("0") || t == QLatin1String("off"))
+        return false;
+    return std::nullopt;
+}
+
+bool truthy(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    if (v.userType() == QMetaType::QString)
+        return readYesNo(v.toString()).value_or(false);
+    if (IsNumeric(v))
+        return CDbl(v) != 0;
+    return v.toBool();
+}
+
+// A record stands on screen: one being added or edited, or a current
+// record (not before the first, past the last, or just deleted).
+bool hasCurrentRecord(Recordset *rs)
+{
+    if (rs->editMode() != EditMode::None)
+        return true;
+    if (rs->bof() || rs->eof())
+        return false;
+    try {
+        rs->value(0);
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+struct DataControl::Impl {
+    QString databaseName;
+    QString recordSource;
+    QVariantList params;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool readOnly = false;
+
+    DatabasePtr db;
+    std::unique_ptr<Recordset> rs;
+    bool openFailed = false;
+    bool opening = false;
+    int generation = 0;
+
+    QList<Binding> bindings;
+    int showing = 0;
+    bool cancelled = false;
+
+    bool closeFailed = false;
+    quint64 changeSerial = 0;
+    quint64 failSerial = 0;
+
+    QLabel *caption = nullptr;
+
+    Binding *find(const QWidget *control)
+    {
+        for (Binding &b : bindings)
+            if (b.control == control)
+                return &b;
+        return nullptr;
+    }
+
+    std::optional<FieldType> fieldType(const QString &field) const
+    {
+        const QString dbName = db ? db->name() : databaseName;
+        QStringList databases;
+        for (const QString &n : Schema::databases())
+            if (sameDatabase(n, dbName))
+                databases << n;
+        const QString table = tableOf(recordSource);
+        if (!table.isEmpty()) {
+            for (const QString &dbn : databases)
+                for (const TableDef &t : Schema::tables(dbn))
+                    if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+                        if (const FieldDef *f = t.field(field))
+                            return f->type;
+        }
+        for (const QString &dbn : databases)
+            for (const TableDef &t : Schema::tables(dbn))
+                if (const FieldDef *f = t.field(field))
+                    return f->type;
+        // A field the catalogue does not know: go by the value it holds.
+        if (rs) {
+            try {
+                const QVariant v = rs->value(field);
+                if (v.userType() == qMetaTypeId<Currency>())
+                    return FieldType::Currency;
+                switch (v.userType()) {
+                case QMetaType::Bool:
+                    return FieldType::YesNo;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                    return FieldType::Long;
+                case QMetaType::Double:
+                    return FieldType::Double;
+                case QMetaType::QDate:
+                case QMetaType::QDateTime:
+                    return FieldType::DateTime;
+                case QMetaType::QString:
+                    return FieldType::Text;
+                default:
+                    break;
+                }
+            } catch (const DbError &) {
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+DataControl::DataControl(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto arrow = [&](const QString &text, void (DataControl::*slot)()) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    layout->addWidget(arrow(QStringLiteral("|\u25C0"), &DataControl::moveFirst));
+    layout->addWidget(arrow(QStringLiteral("\u25C0"), &DataControl::movePrevious));
+    d->caption = new QLabel(this);
+    d->caption->setFrameShape(QFrame::Panel);
+    d->caption->setFrameShadow(QFrame::Sunken);
+    d->caption->setAutoFillBackground(true);
+    d->caption->setBackgroundRole(QPalette::Base);
+    d->caption->setTextFormat(Qt::PlainText);
+    d->caption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(d->caption, 1);
+    layout->addWidget(arrow(QStringLiteral("\u25B6"), &DataControl::moveNext));
+    layout->addWidget(arrow(QStringLiteral("\u25B6|"), &DataControl::moveLast));
+}
+
+DataControl::~DataControl()
+{
+    for (Binding &b : d->bindings)
+        for (const auto &c : b.connections)
+            disconnect(c);
+}
+
+void DataControl::setDatabaseName(const QString &name)
+{
+    d->databaseName = name;
+    d->openFailed = false;
+}
+
+QString DataControl::databaseName() const
+{
+    return d->databaseName;
+}
+
+void DataControl::setRecordSource(const QString &source, const QVariantList &params)
+{
+    d->recordSource = source;
+    d->params = params;
+    d->openFailed = false;
+}
+
+QString DataControl::recordSource() const
+{
+    return d->recordSource;
+}
+
+QVariantList DataControl::recordSourceParams() const
+{
+    return d->params;
+}
+
+void DataControl::setRecordsetType(RecordsetType type)
+{
+    d->type = type;
+}
+
+RecordsetType DataControl::recordsetType() const
+{
+    return d->type;
+}
+
+void DataControl::setReadOnly(bool ro)
+{
+    d->readOnly = ro;
+}
+
+bool DataControl::readOnly() const
+{
+    return d->readOnly;
+}
+
+void DataControl::open()
+{
+    d->rs.reset();
+    ++d->generation;
+    if (d->recordSource.trimmed().isEmpty()) {
+        showRecord();
+        emit refreshed();
+        return;
+    }
+    try {
+        d->db = Database::open(d->databaseName);
+        d->rs =
+            d->db->openRecordset(d->recordSource, d->readOnly ? RecordsetType::Snapshot : d->type, d->params);
+        d->openFailed = false;
+    } catch (const DbError &e) {
+        d->rs.reset();
+        d->openFailed = true;
+        showRecord();
+        emit refreshed();
+        raiseError(e.code(), e.message());
+        return;
+    }
+    showRecord();
+    emit refreshed();
+    emit repositioned();
+}
+
+void DataControl::refresh()
+{
+    if (d->rs && saveBound(DataAction::MoveFirst) != SaveResult::Done)
+        return;
+    open();
+}
+
+Recordset *DataControl::recordset()
+{
+    if (!d->rs && !d->openFailed && !d->opening && !d->recordSource.trimmed().isEmpty()) {
+        d->opening = true;
+        open();
+        d->opening = false;
+    }
+    return d->rs.get();
+}
+
+Recordset *DataControl::openedRecordset() const
+{
+    return d->rs.get();
+}
+
+int DataControl::generation() const
+{
+    return d->generation;
+}
+
+std::shared_ptr<Database> DataControl::database()
+{
+    if (!d->db && !d->databaseName.isEmpty()) {
+        try {
+            d->db = Database::open(d->databaseName);
+        } catch (const DbError &e) {
+            raiseError(e.code(), e.message());
+        }
+    }
+    return d->db;
+}
+
+void DataControl::setCaption(const QString &caption)
+{
+    d->caption->setText(caption);
+}
+
+QString DataControl::caption() const
+{
+    return d->caption->text();
+}
+
+void DataControl::addBinding(QWidget *control, const QString &field, int kind)
+{
+    if (!control)
+        return;
+    unbind(control);
+    Binding b;
+    b.control = control;
+    b.field = field;
+    b.kind = kind;
+    auto mark = [this, control] { markChanged(control); };
+    switch (kind) {
+    case KindLine:
+    case KindMask:
+        b.connections << connect(static_cast<QLineEdit *>(control), &QLineEdit::textChanged, this, mark);
+        break;
+    case KindCheck: {
+        auto *box = static_cast<QCheckBox *>(control);
+        // Grey only comes from the record; a click sets or clears.
+        b.connections << connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+            if (state != Qt::PartiallyChecked)
+                box->setTristate(false);
+            markChanged(box);
+        });
+        break;
+    }
+    case KindCombo: {
+        auto *combo = static_cast<QComboBox *>(control);
+        b.connections << connect(combo, &QComboBox::editTextChanged, this, mark);
+        b.connections << connect(combo, &QComboBox::currentIndexChanged, this, mark);
+        break;
+    }
+    default:
+        break;
+    }
+    b.connections << connect(control, &QObject::destroyed, this, [this, control] {
+        for (int i = 0; i < d->bindings.size(); ++i)
+            if (d->bindings[i].control.isNull() || d->bindings[i].control == control)
+                d->bindings.removeAt(i--);
+    });
+    d->bindings.append(b);
+}
+
+void DataControl::bind(QLineEdit *box, const QString &field)
+{
+    addBinding(box, field, qobject_cast<MaskEdBox *>(box) ? KindMask : KindLine);
+}
+
+void DataControl::bind(QCheckBox *box, const QString &field)
+{
+    addBinding(box, field, KindCheck);
+}
+
+void DataControl::bind(QComboBox *box, const QString &field)
+{
+    addBinding(box, field, KindCombo);
+}
+
+void DataControl::bind(QLabel *label, const QString &field)
+{
+    addBinding(label, field, KindLabel);
+}
+
+void DataControl::unbind(QWidget *control)
+{
+    for (int i = 0; i < d->bindings.size(); ++i) {
+        if (d->bindings[i].control == control) {
+            for (const auto &c : d->bindings[i].connections)
+                disconnect(c);
+            d->bindings.removeAt(i--);
+        }
+    }
+}
+
+QString DataControl::boundField(QWidget *control) const
+{
+    const Binding *b = d->find(control);
+    return b ? b->field : QString();
+}
+
+QList<QWidget *> DataControl::boundControls() const
+{
+    QList<QWidget *> out;
+    for (const Binding &b : d->bindings)
+        if (b.control)
+            out << b.control.data();
+    return out;
+}
+
+bool DataControl::controlChanged(QWidget *control) const
+{
+    const Binding *b = d->find(control);
+    return b && b->changed;
+}
+
+void DataControl::markChanged(QWidget *control)
+{
+    if (d->showing > 0)
+        return;
+    if (Binding *b = d->find(control)) {
+        if (b->kind == KindLabel)
+            return;
+        b->changed = true;
+        ++d->changeSerial;
+    }
+}
+
+void DataControl::clearChanged()
+{
+    for (Binding &b : d->bindings)
+        b.changed = false;
+}
+
+bool DataControl::dataChanged() const
+{
+    for (const Binding &b : d->bindings)
+        if (b.control && b.changed)
+            return true;
+    return false;
+}
+
+void DataControl::showRecord()
+{
+    ++d->showing;
+    Recordset *rs = d->rs.get();
+    for (Binding &b : d->bindings) {
+        if (!b.control)
+            continue;
+        QVariant v;
+        if (rs) {
+            try {
+                v = rs->value(b.field);
+            } catch (const DbError &) {
+                // No current record (empty, deleted, past the end): empty boxes.
+            }
+        }
+        switch (b.kind) {
+        case KindLine:
+            static_cast<QLineEdit *>(b.control.data())->QLineEdit::setText(CStr(v));
+            break;
+        case KindMask:
+            static_cast<MaskEdBox *>(b.control.data())->setText(CStr(v));
+            break;
+        case KindCheck: {
+            auto *box = static_cast<QCheckBox *>(b.control.data());
+            if (isNull(v)) {
+                box->setCheckState(Qt::PartiallyChecked);
+            } else {
+                box->setCheckState(truthy(v) ? Qt::Checked : Qt::Unchecked);
+                box->setTristate(false);
+            }
+            break;
+        }
+        case KindCombo: {
+            auto *combo = static_cast<QComboBox *>(b.control.data());
+            const QString text = CStr(v);
+            const int index = combo->findText(text, Qt::MatchExactly);
+            combo->setCurrentIndex(index);
+            if (combo->isEditable())
+                combo->setEditText(text);
+            break;
+        }
+        case KindLabel:
+            static_cast<QLabel *>(b.control.data())->setText(CStr(v));
+            break;
+        default:
+            break;
+        }
+        b.changed = false;
+    }
+    --d->showing;
+    d->closeFailed = false;
+}
+
+QVariant DataControl::valueForField(const QString &field, const QString &text) const
+{
+    if (text.isEmpty())
+        return QVariant();
+    const std::optional<FieldType> type = d->fieldType(field);
+    if (!type)
+        return text;
+    auto invalid = [&]() -> DbError {
+        return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, field));
+    };
+    switch (*type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return text;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter: {
+        const auto n = parseNumber(text);
+        if (!n)
+            throw invalid();
+        return QVariant(qlonglong(roundHalfAway(*n, 0)));
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        const auto n = parseNumber(text);
+        if (!n)
+            throw invalid();
+        return QVariant(*n);
+    }
+    case FieldType::Currency: {
+        const auto c = parseAmount(text);
+        if (!c)
+            throw invalid();
+        return QVariant::fromValue(*c);
+    }
+    case FieldType::DateTime: {
+        const auto dt = parseDateTime(text);
+        if (!dt)
+            throw invalid();
+        if (dt->time() == QTime(0, 0))
+            return QVariant(dt->date());
+        return QVariant(*dt);
+    }
+    case FieldType::YesNo: {
+        const auto b = readYesNo(text);
+        if (!b)
+            throw invalid();
+        return QVariant(*b);
+    }
+    }
+    return text;
+}
+
+void DataControl::applyChanged(Recordset *rs)
+{
+    if (rs->editMode() == EditMode::None)
+        rs->edit();
+    for (const Binding &b : d->bindings) {
+        if (!b.control || !b.changed)
+            continue;
+        QVariant v;
+        switch (b.kind) {
+        case KindLine:
+            v = valueForField(b.field, static_cast<QLineEdit *>(b.control.data())->QLineEdit::text());
+            break;
+        case KindMask: {
+            auto *box = static_cast<MaskEdBox *>(b.control.data());
+            v = box->isBlank() ? QVariant() : valueForField(b.field, box->formattedText());
+            break;
+        }
+        case KindCheck: {
+            const Qt::CheckState s = static_cast<QCheckBox *>(b.control.data())->checkState();
+            v = s == Qt::PartiallyChecked ? QVariant() : QVariant(s == Qt::Checked);
+            break;
+        }
+        case KindCombo:
+            v = valueForField(b.field, static_cast<QComboBox *>(b.control.data())->currentText());
+            break;
+        default:
+            continue;
+        }
+        rs->setValue(b.field, v);
+    }
+}
+
+void DataControl::writeChanged(Recordset *rs)
+{
+    applyChanged(rs);
+    rs->update();
+}
+
+DataControl::SaveResult DataControl::saveBound(DataAction action)
+{
+    bool save = dataChanged();
+    d->cancelled = false;
+    emit validate(action, &save);
+    if (d->cancelled) {
+        d->cancelled = false;
+        return SaveResult::Cancelled;
+    }
+    Recordset *rs = d->rs.get();
+    if (!rs)
+        return SaveResult::Done;
+    if (!hasCurrentRecord(rs)) {
+        // Typed where no record stands: there is nothing to write it to.
+        clearChanged();
+        return SaveResult::Done;
+    }
+    try {
+        if (save && dataChanged()) {
+            writeChanged(rs);
+            clearChanged();
+            emit recordWritten();
+        } else if (rs->editMode() != EditMode::None) {
+            rs->cancelUpdate();
+        }
+    } catch (const DbError &e) {
+        raiseError(e.code(), e.message());
+        return SaveResult::Failed;
+    }
+    clearChanged();
+    return SaveResult::Done;
+}
+
+bool DataControl::navigate(DataAction action, const std::function<void(Recordset *)> &op)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    if (saveBound(action) != SaveResult::Done)
+        return false;
+    bool ok = true;
+    try {
+        op(rs);
+    } catch (const DbError &e) {
+        ok = false;
+        raiseError(e.code(), e.message());
+    }
+    showRecord();
+    emit repositioned();
+    return ok;
+}
+
+namespace {
+bool emptySet(Recordset *rs)
+{
+    return rs->bof() && rs->eof();
+}
+} // namespace
+
+void DataControl::moveFirst()
+{
+    navigate(DataAction::MoveFirst, [](Recordset *rs) {
+        if (!emptySet(rs))
+            rs->moveFirst();
+    });
+}
+
+void DataControl::movePrevious()
+{
+    navigate(DataAction::MovePrevious, [](Recordset *rs) {
+        if (emptySet(rs))
+            return;
+        if (rs->bof()) {
+            rs->moveFirst();
+            return;
+        }
+        rs->movePrevious();
+        if (rs->bof())
+            rs->moveFirst();
+    });
+}
+
+void DataControl::moveNext()
+{
+    navigate(DataAction::MoveNext, [](Recordset *rs) {
+        if (emptySet(rs))
+            return;
+        if (rs->eof()) {
+            rs->moveLast();
+            return;
+        }
+        rs->moveNext();
+        if (rs->eof())
+            rs->moveLast();
+    });
+}
+
+void DataControl::moveLast()
+{
+    navigate(DataAction::MoveLast, [](Recordset *rs) {
+        if (!emptySet(rs))
+            rs->moveLast();
+    });
+}
+
+bool DataControl::setBookmark(const QByteArray &bookmark)
+{
+    return navigate(DataAction::Bookmark, [&](Recordset *rs) { rs->setBookmark(bookmark); });
+}
+
+bool DataControl::setAbsolutePosition(int position)
+{
+    return navigate(DataAction::Bookmark, [&](Recordset *rs) { rs->setAbsolutePosition(position); });
+}
+
+bool DataControl::findFirst(const QString &criteria, const QVariantList &params)
+{
+    bool found = false;
+    const bool ok =
+        navigate(DataAction::Find, [&](Recordset *rs) { found = rs->findFirst(criteria, params); });
+    return ok && found;
+}
+
+bool DataControl::addNew()
+{
+    return navigate(DataAction::AddNew, [](Recordset *rs) { rs->addNew(); });
+}
+
+bool DataControl::remove()
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    bool save = false;
+    d->cancelled = false;
+    emit validate(DataAction::Delete, &save);
+    if (d->cancelled) {
+        d->cancelled = false;
+        return false;
+    }
+    try {
+        // A new record not yet stored is dropped; the stored one behind it stays.
+        if (rs->editMode() == EditMode::Add) {
+            rs->cancelUpdate();
+            showRecord();
+            emit repositioned();
+            return true;
+        }
+        if (rs->editMode() == EditMode::Edit)
+            rs->cancelUpdate();
+        rs->remove();
+    } catch (const DbError &e) {
+        raiseError(e.code(), e.message());
+        return false;
+    }
+    clearChanged();
+    emit recordWritten();
+    return true;
+}
+
+void DataControl::reposition()
+{
+    showRecord();
+    emit repositioned();
+}
+
+void DataControl::updateRecord()
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return;
+    if (!dataChanged() && rs->editMode() == EditMode::None)
+        return;
+    writeChanged(rs);
+    clearChanged();
+    emit recordWritten();
+    // The boxes show what is current now (after an add, DAO goes back to
+    // the record current before it).
+    showRecord();
+}
+
+void DataControl::updateControls()
+{
+    if (Recordset *rs = d->rs.get()) {
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+        }
+    }
+    showRecord();
+}
+
+bool DataControl::writeField(const QString &field, const QString &text)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    const bool started = rs->editMode() == EditMode::None;
+    try {
+        const QVariant v = valueForField(field, text);
+        // The cell's value wins over a changed box on the same field.
+        for (Binding &b : d->bindings)
+            if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+                b.changed = false;
+        applyChanged(rs);
+        rs->setValue(field, v);
+        rs->update();
+    } catch (const DbError &e) {
+        if (started && !dataChanged()) {
+            try {
+                if (rs->editMode() != EditMode::None)
+                    rs->cancelUpdate();
+            } catch (const DbError &) {
+            }
+        }
+        raiseError(e.code(), e.message());
+        return false;
+    }
+    showRecord();
+    emit recordWritten();
+    return true;
+}
+
+bool DataControl::closeSave()
+{
+    if (!d->rs)
+        return true;
+    if (d->closeFailed && d->changeSerial == d->failSerial) {
+        // Closed again after a failed save with nothing changed: the
+        // operator gives the changes up.
+        try {
+            if (d->rs->editMode() != EditMode::None)
+                d->rs->cancelUpdate();
+        } catch (const DbError &) {
+        }
+        clearChanged();
+        d->closeFailed = false;
+        return true;
+    }
+    switch (saveBound(DataAction::Close)) {
+    case SaveResult::Done:
+        return true;
+    case SaveResult::Cancelled:
+        return false;
+    case SaveResult::Failed:
+        d->closeFailed = true;
+        d->failSerial = d->changeSerial;
+        return false;
+    }
+    return true;
+}
+
+void DataControl::cancelAction()
+{
+    d->cancelled = true;
+}
+
+void DataControl::raiseError(int code, const QString &message)
+{
+    int response = 1;
+    emit error(code, message, &response);
+    if (response != 0)
+        MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The data control: one recordset on a database, bound boxes that show the
+// current record and write back what was changed when the record is left,
+// saved, or the window closes. Its caption (between the arrows) is the
+// window's to set, e.g. "Record: 1".
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "Recordset.h"
+
+class QLabel;
+class QLineEdit;
+class QCheckBox;
+class QComboBox;
+class QToolButton;
+class Database;
+
+// Actions passed to Validate, numbered as the windows expect.
+enum class DataAction {
+    Cancel = 0,
+    MoveFirst = 1,
+    MovePrevious = 2,
+    MoveNext = 3,
+    MoveLast = 4,
+    AddNew = 5,
+    Update = 6,
+    Delete = 7,
+    Find = 8,
+    Bookmark = 9,
+    Close = 10,
+    Unload = 11
+};
+
+class DataControl : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DataControl(QWidget *parent = nullptr);
+    ~DataControl() override;
+
+    // Access name ("Tabelle.mdb") resolved in the data folder.
+    void setDatabaseName(const QString &name);
+    QString databaseName() const;
+    // A table name or an SQL text; `params` bind its `?` placeholders.
+    // Takes effect at the next refresh() (or the first use when the
+    // recordset was never opened).
+    void setRecordSource(const QString &source, const QVariantList &params = {});
+    QString recordSource() const;
+    QVariantList recordSourceParams() const;
+    void setRecordsetType(RecordsetType type);
+    RecordsetType recordsetType() const;
+    // Read-only opens a snapshot.
+    void setReadOnly(bool ro);
+    bool readOnly() const;
+
+    // Writes changed boxes of the record on screen (Validate, MoveFirst), then
+    // re-opens the recordset on the record source; the first record becomes
+    // current (Reposition). Failures raise error() and leave no recordset.
+    void refresh();
+    // The open recordset, opened on first use; nullptr when it cannot open
+    // (the failure was raised once through error(); refresh() tries again).
+    Recordset *recordset();
+    // The recordset if it is open, without opening it.
+    Recordset *openedRecordset() const;
+    // Counts the recordsets opened, so a holder can tell a new one.
+    int generation() const;
+    std::shared_ptr<Database> database();
+
+    // Caption shown between the arrows ("Record: 3").
+    void setCaption(const QString &caption);
+    QString caption() const;
+
+    // Bindings: the control shows `field` at every reposition; changes are
+    // written to the record when it is left, saved, or the window closes.
+    // Any change after the reposition counts, by the operator or by code.
+    // Text boxes show the value as CStr gives it ("1500,5", "dd/mm/yyyy");
+    // an empty box writes Null; text is read the Italian way for number,
+    // amount, date and yes/no fields.
+    void bind(QLineEdit *box, const QString &field); // TextBox and MaskEdBox too
+    void bind(QCheckBox *box, const QString &field); // Null is grey; clicks set or clear
+    void bind(QComboBox *box, const QString &field); // its text
+    void bind(QLabel *label, const QString &field);  // read-only
+    void unbind(QWidget *control);
+    QString boundField(QWidget *control) const;
+    QList<QWidget *> boundControls() const;
+    // True when this bound control was changed since the last reposition.
+    bool controlChanged(QWidget *control) const;
+
+    // Writes the changed bound boxes into the current record and stores it
+    // (UpdateRecord): completes a pending add or edit; with nothing pending
+    // and nothing changed nothing is written. No Validate. Throws DbError;
+    // the record then stays pending and the boxes keep their text.
+    void updateRecord();
+    // Cancels a pending add or edit and shows the current record again
+    // (UpdateControls).
+    void updateControls();
+    // True when a bound box was changed since the last reposition.
+    bool dataChanged() const;
+
+    // Moves as the arrows do (the last record stays current at the end):
+    // Validate, changed boxes written, move, Reposition. Failures raise
+    // error(); a failed write keeps the record on screen and pending.
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+    // The same steps around other ways of choosing the record.
+    bool setBookmark(const QByteArray &bookmark);
+    bool setAbsolutePosition(int position);
+    bool findFirst(const QString &criteria, const QVariantList &params = {});
+    // Validate, changed boxes written, AddNew, Reposition (empty boxes).
+    bool addNew();
+    // Validate (Delete), pending edit dropped, record deleted; no record is
+    // current until the next move.
+    bool remove();
+    // After the caller moved or edited the recordset directly: shows the
+    // current record in the bound controls and raises Reposition. Changes
+    // not yet written are dropped from the boxes.
+    void reposition();
+
+    // Writes one field of the current record as a grid cell edit does,
+    // together with the changed bound boxes. Failures raise error() and
+    // return false; the stored record is unchanged.
+    bool writeField(const QString &field, const QString &text);
+
+    // Called by the window when it closes: Validate (Close), changed boxes
+    // written, a pending add or edit with nothing changed dropped. Returns
+    // false when the window should stay open: the Validate handler cancelled,
+    // or the write failed (raised through error()). A second close with
+    // nothing changed since the failure drops the changes and returns true.
+    bool closeSave();
+
+    // Inside a Validate handler: the action does not take place.
+    void cancelAction();
+
+    // Raises error() and, unless the handler sets *response = 0, shows the
+    // notice "Data error event hit err:" followed by the message.
+    void raiseError(int code, const QString &message);
+
+    // The value a bound text gives a field: Null for empty text, else the
+    // text read for the field's kind. Throws DbError for text that does not
+    // fit the kind.
+    QVariant valueForField(const QString &field, const QString &text) const;
+
+signals:
+    // Before leaving the record / saving / closing. *save starts as
+    // dataChanged(); set it false to skip writing the bound boxes; call
+    // cancelAction() to stop the action.
+    void validate(DataAction action, bool *save);
+    void repositioned();
+    // A failure of the control's own operations. `message` is the error text;
+    // the handler sets *response = 0 to suppress the default notice
+    // ("Data error event hit err:" + message).
+    void error(int code, const QString &message, int *response);
+    // A new recordset was opened (or none could be): grids re-read.
+    void refreshed();
+    // A record was written through the control.
+    void recordWritten();
+
+private:
+    enum class SaveResult { Done, Cancelled, Failed };
+    SaveResult saveBound(DataAction action);
+    void applyChanged(Recordset *rs);
+    void writeChanged(Recordset *rs);
+    void showRecord();
+    void markChanged(QWidget *control);
+    void clearChanged();
+    bool navigate(DataAction action, const std::function<void(Recordset *)> &op);
+    void open();
+    void addBinding(QWidget *control, const QString &field, int kind);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

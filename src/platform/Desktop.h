@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// Opens a file with the desktop's default program (no shell: the path goes
+// to the desktop as a file URL). Returns false when nothing could open it.
+// Tests install an opener that records the path; an empty one restores
+// the desktop.
+bool openWithDefaultProgram(const QString &path);
+void setFileOpener(std::function<bool(const QString &)> opener);

@@ -1,0 +1,104 @@
+#include "Form.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "DataControl.h"
+
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+void Form::setTop(int twips)
+{
+    move(pos().x(), tw(twips));
+}
+
+void Form::setLeft(int twips)
+{
+    move(tw(twips), pos().y());
+}
+
+int Form::top() const
+{
+    return toTwips(pos().y());
+}
+
+int Form::left() const
+{
+    return toTwips(pos().x());
+}
+
+void Form::moveTwips(int leftTwips, int topTwips)
+{
+    move(tw(leftTwips), tw(topTwips));
+}
+
+void Form::resizeTwips(int widthTwips, int heightTwips)
+{
+    resize(tw(widthTwips), tw(heightTwips));
+}
+
+int Form::widthTwips() const
+{
+    return toTwips(width());
+}
+
+int Form::heightTwips() const
+{
+    return toTwips(height());
+}
+
+void Form::centerOnScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect area = s->geometry();
+    move(area.x() + (area.width() - frameGeometry().width()) / 2,
+         area.y() + (area.height() - frameGeometry().height()) / 2);
+}
+
+bool Form::unload()
+{
+    return close();
+}
+
+void Form::registerDataControl(DataControl *dc)
+{
+    if (dc && !m_dataControls.contains(dc))
+        m_dataControls.append(dc);
+}
+
+QList<DataControl *> Form::dataControls() const
+{
+    QList<DataControl *> all = findChildren<DataControl *>();
+    for (const QPointer<DataControl> &dc : m_dataControls)
+        if (dc && !all.contains(dc.data()))
+            all.append(dc.data());
+    return all;
+}
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    for (DataControl *dc : dataControls()) {
+        if (!dc->closeSave()) {
+            e->ignore();
+            return;
+        }
+    }
+    if (!queryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    emit unloaded();
+}
+
+void Form::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    for (DataControl *dc : dataControls())
+        dc->recordset();
+}

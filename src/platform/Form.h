@@ -1,0 +1,154 @@
+#pragma once
+// Windows: each window class has one shared instance, created hidden on
+// first reference and anew after it was closed. Positions in twips.
+#include <QCloseEvent>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+
+class DataControl;
+
+// 1440 twips per inch, at the screen's 96 dpi: 15 twips per pixel,
+// rounded to the nearest pixel.
+constexpr int twipsPerPixel = 15;
+constexpr int tw(int twips)
+{
+    return twips >= 0 ? (twips + twipsPerPixel / 2) / twipsPerPixel
+                      : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
+}
+constexpr int toTwips(int pixels)
+{
+    return pixels * twipsPerPixel;
+}
+// A rectangle given as Left, Top, Width, Height in twips.
+inline QRect twRect(int left, int top, int width, int height)
+{
+    return QRect(tw(left), tw(top), tw(width), tw(height));
+}
+// Places a control at Left, Top with Width, Height in twips.
+inline void placeTwips(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(twRect(left, top, width, height));
+}
+
+class Form : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    // Position and size in twips (top-left of the screen is 0,0). The size
+    // is the window's inside.
+    void setTop(int twips);
+    void setLeft(int twips);
+    int top() const;
+    int left() const;
+    void moveTwips(int leftTwips, int topTwips);
+    void resizeTwips(int widthTwips, int heightTwips);
+    int widthTwips() const;
+    int heightTwips() const;
+    // Centres the window on its screen.
+    void centerOnScreen();
+
+    // Unload: closes and destroys the window; the next reference makes a new
+    // one. False when the window refused to close.
+    bool unload();
+
+    // Finds a child control by its name ("txtFields(27)", "Text10").
+    template <class T> T *control(const QString &name) const { return findChild<T *>(name); }
+
+    // Data controls that are not children of this window, told to save
+    // their bound boxes on close too (children are found by themselves).
+    void registerDataControl(DataControl *dc);
+
+signals:
+    void unloaded();
+
+protected:
+    // Closing: every data control of the window saves its changed boxes
+    // (Validate with Close); a cancel or a failed save keeps the window
+    // open. Then queryUnload(), the window's own Unload handler, runs last,
+    // so what it sets (the mouse pointer) stays.
+    void closeEvent(QCloseEvent *e) override;
+    // The first showing opens the data controls that are not open yet, as
+    // a window's data controls open when it loads.
+    void showEvent(QShowEvent *e) override;
+    // Window's own Unload handler; return false to refuse closing.
+    virtual bool queryUnload() { return true; }
+
+private:
+    QList<DataControl *> dataControls() const;
+
+    QList<QPointer<DataControl>> m_dataControls;
+    bool m_shownOnce = false;
+};
+
+// Shared instance per window class: created hidden on first reference,
+// made anew after the window was unloaded.
+template <class T> QPointer<T> &formInstance()
+{
+    static QPointer<T> instance;
+    return instance;
+}
+template <class T> T *form()
+{
+    QPointer<T> &instance = formInstance<T>();
+    if (!instance) {
+        instance = new T();
+        instance->setAttribute(Qt::WA_DeleteOnClose);
+        T *made = instance.data();
+        QObject::connect(made, &Form::unloaded, [made] {
+            if (formInstance<T>().data() == made)
+                formInstance<T>() = nullptr;
+        });
+    }
+    return instance;
+}
+template <class T> bool formLoaded()
+{
+    return !formInstance<T>().isNull();
+}
+
+// Control arrays: txtFields(27) is the QLineEdit named "txtFields(27)".
+template <class T> class ControlArray
+{
+public:
+    void add(int index, T *control) { m_items.insert(index, control); }
+    T *operator()(int index) const { return m_items.value(index); }
+    bool contains(int index) const { return m_items.contains(index); }
+    QList<int> indexes() const
+    {
+        auto k = m_items.keys();
+        std::sort(k.begin(), k.end());
+        return k;
+    }
+    // In index order.
+    QList<T *> items() const
+    {
+        QList<T *> out;
+        for (int i : indexes())
+            out << m_items.value(i);
+        return out;
+    }
+    // The index of a control of the array, -1 when it is not one.
+    int indexOf(const T *control) const
+    {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            if (it.value() == control)
+                return it.key();
+        return -1;
+    }
+
+private:
+    QHash<int, T *> m_items;
+};
+
+// The name of a control of an array: arrayName("txtFields", 27) = "txtFields(27)".
+inline QString arrayName(const QString &name, int index)
+{
+    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}

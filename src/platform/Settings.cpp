@@ -1,0 +1,129 @@
+#include "Settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariantMap>
+#include <memory>
+
+struct Settings::Impl {
+    bool memoryOnly = false;
+    QVariantMap memory;
+    std::unique_ptr<QSettings> file;
+    QString runDataFolder; // --data, for this run only
+
+    QSettings *settingsFile()
+    {
+        if (!file)
+            file = std::make_unique<QSettings>(Settings::configFolder() + QStringLiteral("/ruk.conf"),
+                                               QSettings::IniFormat);
+        return file.get();
+    }
+};
+
+Settings::Settings() : d(new Impl) {}
+
+Settings &Settings::instance()
+{
+    static Settings settings;
+    return settings;
+}
+
+QString Settings::configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/ruk");
+}
+
+QVariant Settings::get(const QString &key, const QVariant &fallback) const
+{
+    if (d->memoryOnly)
+        return d->memory.value(key, fallback);
+    return d->settingsFile()->value(key, fallback);
+}
+
+void Settings::set(const QString &key, const QVariant &value)
+{
+    if (d->memoryOnly) {
+        d->memory.insert(key, value);
+        return;
+    }
+    QSettings *file = d->settingsFile();
+    file->setValue(key, value);
+    file->sync();
+}
+
+QString Settings::dataFolder() const
+{
+    if (!d->runDataFolder.isEmpty())
+        return d->runDataFolder;
+    const QString env = qEnvironmentVariable("RUK_DATA");
+    if (!env.isEmpty())
+        return QDir::cleanPath(env);
+    const QString stored = get(QStringLiteral("dataFolder"), QString()).toString();
+    if (!stored.isEmpty())
+        return QDir::cleanPath(stored);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ruk");
+}
+
+void Settings::setDataFolder(const QString &dir)
+{
+    d->runDataFolder = dir.isEmpty() ? QString() : QDir::cleanPath(dir);
+}
+
+QString Settings::passwordFile() const
+{
+    return get(QStringLiteral("passwordFile"), configFolder() + QStringLiteral("/Utpw.pd")).toString();
+}
+
+void Settings::setPasswordFile(const QString &path)
+{
+    set(QStringLiteral("passwordFile"), path);
+}
+
+QString Settings::defaultPassword() const
+{
+    return get(QStringLiteral("defaultPassword"), QStringLiteral("ruk")).toString();
+}
+
+QString Settings::printerName() const
+{
+    return get(QStringLiteral("printerName"), QString()).toString();
+}
+
+void Settings::setPrinterName(const QString &name)
+{
+    set(QStringLiteral("printerName"), name);
+}
+
+bool Settings::openPdfAfterPrint() const
+{
+    return get(QStringLiteral("openPdfAfterPrint"), true).toBool();
+}
+
+void Settings::setOpenPdfAfterPrint(bool open)
+{
+    set(QStringLiteral("openPdfAfterPrint"), open);
+}
+
+QString Settings::scannerDevice() const
+{
+    return get(QStringLiteral("scannerDevice"), QString()).toString();
+}
+
+void Settings::setScannerDevice(const QString &device)
+{
+    set(QStringLiteral("scannerDevice"), device);
+}
+
+void Settings::useMemoryOnly()
+{
+    d->memoryOnly = true;
+    d->memory.clear();
+    d->file.reset();
+    d->runDataFolder.clear();
+}
+
+bool Settings::memoryOnly() const
+{
+    return d->memoryOnly;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The program's own settings (not business data, which lives in the
+// databases): one typed class over the settings file
+// ~/.config/ruk/ruk.conf (INI).
+#include <QString>
+#include <QVariant>
+
+class Settings
+{
+public:
+    static Settings &instance();
+
+    // Data folder: the one set for this run (--data DIR), else the
+    // environment variable RUK_DATA, else "dataFolder" of the settings file,
+    // else ~/.local/share/ruk. The folder set for this run is not stored.
+    QString dataFolder() const;
+    void setDataFolder(const QString &dir);
+
+    // Password file (default: ~/.config/ruk/Utpw.pd).
+    QString passwordFile() const;
+    void setPasswordFile(const QString &path);
+    // Password written into a new password file, as the log-in window states it.
+    QString defaultPassword() const;
+
+    // Printer name for printouts; empty = a PDF per job in <data>/Stampe.
+    QString printerName() const;
+    void setPrinterName(const QString &name);
+    // When set (the default), PDFs are opened with the desktop's viewer.
+    bool openPdfAfterPrint() const;
+    void setOpenPdfAfterPrint(bool open);
+
+    // SANE device for scanning; empty = the first device found.
+    QString scannerDevice() const;
+    void setScannerDevice(const QString &device);
+
+    // The folder of the settings file and of the password file.
+    static QString configFolder();
+
+    // Tests: keep every setting in memory, nothing read or written on disk.
+    // Starts from the defaults.
+    void useMemoryOnly();
+    bool memoryOnly() const;
+
+private:
+    Settings();
+    QVariant get(const QString &key, const QVariant &fallback) const;
+    void set(const QString &key, const QVariant &value);
+
+    struct Impl;
+    Impl *d;
+};

@@ -1,0 +1,165 @@
+#include "TextBox.h"
+
+#include <algorithm>
+
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
+{
+    // textEdited (operator only) comes before textChanged, so m_previous
+    // still holds the text before the edit when clip() runs.
+    connect(this, &QLineEdit::textEdited, this, &TextBox::clip);
+    connect(this, &QLineEdit::textChanged, this, [this] { m_previous = QLineEdit::text(); });
+}
+
+void TextBox::setMaxLength(int length)
+{
+    m_maxLength = std::max(0, length);
+}
+
+void TextBox::clip(const QString &edited)
+{
+    if (m_maxLength <= 0 || edited.size() <= m_maxLength || edited.size() <= m_previous.size())
+        return;
+    // Keep what fits of the typed or pasted characters, which end at the cursor.
+    const int allowed = std::max<int>(m_maxLength, int(m_previous.size()));
+    const int overflow = int(edited.size()) - allowed;
+    const int cursor = cursorPosition();
+    const int cut = std::max(0, cursor - overflow);
+    const QString fitted = edited.left(cut) + edited.mid(cursor);
+    QLineEdit::setText(fitted);
+    setCursorPosition(cut);
+}
+
+int maxLengthOf(const QLineEdit *box)
+{
+    if (!box)
+        return 0;
+    if (auto *t = qobject_cast<const TextBox *>(box))
+        return t->maxLength();
+    const int qtMax = box->maxLength();
+    return qtMax >= 32767 ? 0 : qtMax;
+}
+
+namespace {
+
+bool isQtMaskMeta(QChar c)
+{
+    return QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\;").contains(c);
+}
+
+QString literal(QChar c)
+{
+    return isQtMaskMeta(c) ? QStringLiteral("\\") + c : QString(c);
+}
+
+// The mask in Qt's notation, and which display places take a character.
+QString toQtMask(const QString &mask, QChar prompt, QList<bool> *places)
+{
+    QString out;
+    places->clear();
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        switch (c.unicode()) {
+        case '\\':
+            if (i + 1 < mask.size()) {
+                out += literal(mask.at(++i));
+                places->append(false);
+            }
+            break;
+        case '#':
+        case '9':
+            out += QLatin1Char('0');
+            places->append(true);
+            break;
+        case '?':
+            out += QLatin1Char('a');
+            places->append(true);
+            break;
+        case 'A':
+        case 'a':
+            out += QLatin1Char('n');
+            places->append(true);
+            break;
+        case '&':
+        case 'C':
+            out += QLatin1Char('x');
+            places->append(true);
+            break;
+        case '>':
+        case '<':
+            out += c;
+            break;
+        case '.':
+            out += QLatin1Char(',');
+            places->append(false);
+            break;
+        case ',':
+            out += QLatin1Char('.');
+            places->append(false);
+            break;
+        default:
+            out += literal(c);
+            places->append(false);
+            break;
+        }
+    }
+    return out + QLatin1Char(';') + prompt;
+}
+
+} // namespace
+
+MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent) {}
+
+void MaskEdBox::setMask(const QString &mask)
+{
+    m_mask = mask;
+    if (mask.isEmpty()) {
+        setInputMask(QString());
+        return;
+    }
+    QList<bool> places;
+    setInputMask(toQtMask(mask, m_prompt, &places));
+}
+
+void MaskEdBox::setPromptChar(QChar prompt)
+{
+    m_prompt = prompt.isNull() ? QLatin1Char('_') : prompt;
+    if (!m_mask.isEmpty()) {
+        const QString kept = QLineEdit::text();
+        setMask(m_mask);
+        QLineEdit::setText(kept);
+    }
+}
+
+QString MaskEdBox::text() const
+{
+    return m_mask.isEmpty() ? QLineEdit::text() : displayText();
+}
+
+void MaskEdBox::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+}
+
+QString MaskEdBox::clipText() const
+{
+    if (m_mask.isEmpty())
+        return QLineEdit::text();
+    QList<bool> places;
+    toQtMask(m_mask, m_prompt, &places);
+    const QString shown = displayText();
+    QString out;
+    for (int i = 0; i < shown.size() && i < places.size(); ++i)
+        if (places.at(i) && shown.at(i) != m_prompt)
+            out += shown.at(i);
+    return out;
+}
+
+QString MaskEdBox::formattedText() const
+{
+    return QLineEdit::text();
+}
+
+bool MaskEdBox::isBlank() const
+{
+    return clipText().trimmed().isEmpty();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Entry boxes as the windows know them: a maximum length that limits only
+// what the operator types or pastes (text set by code or shown from the
+// record is kept whole), and the masked box with its mask and prompt
+// character.
+#include <QLineEdit>
+
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    // 0 = no limit.
+    void setMaxLength(int length);
+    int maxLength() const { return m_maxLength; }
+
+private:
+    void clip(const QString &edited);
+
+    int m_maxLength = 0;
+    QString m_previous;
+};
+
+// The maximum length of any entry box: a TextBox's own, a plain box's
+// Qt limit, 0 when the box has none.
+int maxLengthOf(const QLineEdit *box);
+
+// A masked box: "##/##/####" takes digits at the '#' places and shows the
+// literals; free places show the prompt character ("_").
+// Mask characters: # and 9 digit, ? letter, A and a letter or digit, & and C
+// any character, > capitals, < small letters, \ next character literal;
+// '.' and ',' stand for the decimal comma and the thousands point; any
+// other character is a literal.
+class MaskEdBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit MaskEdBox(QWidget *parent = nullptr);
+
+    void setMask(const QString &mask);
+    QString mask() const { return m_mask; }
+    void setPromptChar(QChar prompt);
+    QChar promptChar() const { return m_prompt; }
+
+    // The text as shown, literals and prompt characters included
+    // ("12/__/____"); without a mask, the plain text.
+    QString text() const;
+    // Puts a text into the box: with a mask, characters fill the places in
+    // order, literals of the text that match the mask are skipped over.
+    void setText(const QString &text);
+    // Only the characters typed at the places, without literals or prompts.
+    QString clipText() const;
+    // The text with literals but without prompt characters ("12/03/2024").
+    QString formattedText() const;
+    // Nothing typed at any place.
+    bool isBlank() const;
+
+private:
+    QString m_mask;
+    QChar m_prompt = QLatin1Char('_');
+};

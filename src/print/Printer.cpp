@@ -1,0 +1,330 @@
+#include "Printer.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageSize>
+
+#include "PrintOutputs.h"
+#include "PrintRecorder.h"
+#include "Settings.h"
+
+namespace {
+
+// The faces the printouts ask for, printed with the metric-compatible Liberation faces.
+QString substitute(const QString &name)
+{
+    static const QHash<QString, QString> faces = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+    };
+    return faces.value(name.trimmed().toLower());
+}
+
+QPageSize::PageSizeId pageSizeId(int code)
+{
+    switch (code) {
+    case 1:
+    case 2:
+        return QPageSize::Letter;
+    case 3:
+        return QPageSize::Tabloid;
+    case 4:
+        return QPageSize::Ledger;
+    case 5:
+        return QPageSize::Legal;
+    case 6:
+        return QPageSize::Statement;
+    case 7:
+        return QPageSize::Executive;
+    case 8:
+        return QPageSize::A3;
+    case 11:
+        return QPageSize::A5;
+    case 12:
+        return QPageSize::JisB4;
+    case 13:
+        return QPageSize::JisB5;
+    case 14:
+        return QPageSize::Folio;
+    case 15:
+        return QPageSize::Quarto;
+    case 20:
+        return QPageSize::Comm10E;
+    case 27:
+        return QPageSize::DLE;
+    case 28:
+        return QPageSize::C5E;
+    default:
+        return QPageSize::A4;
+    }
+}
+
+// Text is measured on a 1200 dpi reference so that widths do not depend on
+// the screen; unhinted faces give the same advance at every resolution.
+const QImage &referenceDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        const int dpm = qRound(1200 / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return image;
+}
+
+constexpr double referenceDpi = 1200;
+
+} // namespace
+
+QString printerFontFamily(const QString &name)
+{
+    const QString face = substitute(name);
+    if (!face.isEmpty())
+        return face;
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || !QFontDatabase::hasFamily(trimmed))
+        return {};
+    return trimmed;
+}
+
+QSizeF paperSizeMm(int code)
+{
+    return QPageSize(pageSizeId(code)).size(QPageSize::Millimeter);
+}
+
+QPageSize pageSizeFor(int code)
+{
+    return QPageSize(pageSizeId(code));
+}
+
+QFont PrinterSettings::font() const
+{
+    QString family = printerFontFamily(fontName);
+    if (family.isEmpty())
+        family = QStringLiteral("Liberation Sans");
+    QFont f(family);
+    f.setPointSizeF(fontSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+QSizeF PrinterSettings::paperMm() const
+{
+    const QSizeF s = paperSizeMm(paperSize);
+    return orientation == 2 ? s.transposed() : s;
+}
+
+Printer &Printer::instance()
+{
+    static Printer printer;
+    return printer;
+}
+
+Printer::Printer() = default;
+Printer::~Printer() = default;
+
+PrintDevice *Printer::device()
+{
+    if (m_job)
+        return m_job;
+    if (m_recorder)
+        return m_recorder;
+    const QString name = Settings::instance().printerName();
+    if (!name.isEmpty()) {
+        if (!m_system || m_system->name() != name)
+            m_system = std::make_unique<SystemPrinterOutput>(name);
+        return m_system.get();
+    }
+    if (!m_pdf)
+        m_pdf = std::make_unique<PdfOutput>();
+    return m_pdf.get();
+}
+
+PageGeometry Printer::geometry()
+{
+    return device()->geometry(m_settings);
+}
+
+double Printer::textWidth(const QString &text) const
+{
+    const QFontMetricsF fm(m_settings.font(), &referenceDevice());
+    return fm.horizontalAdvance(text) * 25.4 / referenceDpi;
+}
+
+double Printer::lineHeight() const
+{
+    const QFontMetricsF fm(m_settings.font(), &referenceDevice());
+    return fm.lineSpacing() * 25.4 / referenceDpi;
+}
+
+bool Printer::fail(const QString &error, PrintFailure *failure)
+{
+    if (failure) {
+        failure->number = printerror::PrinterError;
+        failure->description = error;
+        failure->reported = false;
+    }
+    return false;
+}
+
+bool Printer::ensureJob(PrintFailure *failure)
+{
+    if (m_job)
+        return true;
+    if (m_jobBroken) {
+        // The operator was told when the job failed to start.
+        if (failure) {
+            failure->number = printerror::PrinterError;
+            failure->reported = true;
+        }
+        return false;
+    }
+    PrintDevice *d = device();
+    QString error;
+    if (!d->beginJob(m_settings, &error)) {
+        m_jobBroken = true;
+        return fail(error, failure);
+    }
+    m_job = d;
+    m_page = 1;
+    return true;
+}
+
+void Printer::closeJob()
+{
+    m_job = nullptr;
+    m_jobBroken = false;
+    m_page = 1;
+    m_pos = QPointF();
+}
+
+bool Printer::printLine(const PrintTextRun &run, PrintFailure *failure)
+{
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->drawText(run, m_settings, &error))
+        return fail(error, failure);
+    // Like a printed line: back to the left edge, one line lower.
+    m_pos = QPointF(0, run.pos.y() + run.heightMm);
+    return true;
+}
+
+bool Printer::line(QPointF from, QPointF to, PrintFailure *failure)
+{
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->drawLine(from, to, m_settings, &error))
+        return fail(error, failure);
+    m_pos = to;
+    return true;
+}
+
+bool Printer::arc(QPointF centre, double radius, double startAngle, double endAngle, PrintFailure *failure)
+{
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->drawArc(centre, radius, startAngle, endAngle, m_settings, &error))
+        return fail(error, failure);
+    return true;
+}
+
+bool Printer::rect(const QRectF &r, PrintFailure *failure)
+{
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->drawRect(r, m_settings, &error))
+        return fail(error, failure);
+    m_pos = r.bottomRight();
+    return true;
+}
+
+bool Printer::picture(const QRectF &r, const QImage &image, PrintFailure *failure)
+{
+    if (image.isNull()) {
+        if (failure) {
+            failure->number = printerror::InvalidPicture;
+            failure->description = QStringLiteral("Immagine non valida");
+            failure->reported = false;
+        }
+        return false;
+    }
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->drawPicture(r, image, m_settings, &error))
+        return fail(error, failure);
+    return true;
+}
+
+bool Printer::newPage(PrintFailure *failure)
+{
+    if (!ensureJob(failure))
+        return false;
+    QString error;
+    if (!m_job->newPage(m_settings, &error))
+        return fail(error, failure);
+    ++m_page;
+    m_pos = QPointF();
+    return true;
+}
+
+bool Printer::endDoc(PrintFailure *failure)
+{
+    if (m_jobBroken) {
+        closeJob();
+        if (failure) {
+            failure->number = printerror::PrinterError;
+            failure->reported = true;
+        }
+        return false;
+    }
+    if (!m_job) // nothing was drawn: no job to send
+        return true;
+    QString error;
+    const bool ok = m_job->endJob(&error);
+    closeJob();
+    return ok || fail(error, failure);
+}
+
+void Printer::killDoc()
+{
+    if (m_job)
+        m_job->abortJob();
+    closeJob();
+}
+
+void Printer::setRecorder(PrintRecorder *recorder)
+{
+    if ((m_job && m_job != recorder) || m_jobBroken)
+        killDoc();
+    m_recorder = recorder;
+}
+
+QString Printer::lastPdfFile() const
+{
+    return m_pdf ? m_pdf->lastFile() : QString();
+}
+
+void Printer::restoreDefaults()
+{
+    killDoc();
+    m_settings = PrinterSettings();
+}

@@ -1,0 +1,526 @@
+#include "Stampa.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPixmap>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "MsgBox.h"
+#include "Printer.h"
+
+namespace {
+
+constexpr QChar CR(u'\r');
+constexpr QChar LF(u'\n');
+constexpr double PI = 3.14159265;
+
+bool fits16(qint32 v)
+{
+    return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max();
+}
+
+PrinterSettings &settings()
+{
+    return Printer::instance().settings();
+}
+
+// Own size of a picture in mm, from its resolution (96 dpi when it has none).
+QSizeF ownSizeMm(const QImage &image)
+{
+    const double dpmX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() : 96 / 0.0254;
+    const double dpmY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() : 96 / 0.0254;
+    return QSizeF(image.width() * 1000.0 / dpmX, image.height() * 1000.0 / dpmY);
+}
+
+QImage pictureOf(const QWidget *control)
+{
+    if (!control)
+        return {};
+    for (const char *name : {"picture", "pixmap", "image"}) {
+        const QVariant v = control->property(name);
+        if (v.typeId() == QMetaType::QImage)
+            return v.value<QImage>();
+        if (v.typeId() == QMetaType::QPixmap)
+            return v.value<QPixmap>().toImage();
+    }
+    return {};
+}
+
+// Blanks only: a line feed or carriage return is not a blank.
+QString trimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The one box for a failure inside a drawing call.
+void showPrintError(int number, const QString &description)
+{
+    MsgBox(
+        QStringLiteral("Errore nella routine di stampa\nErrore numero: %1\n%2").arg(number).arg(description),
+        vb::OKOnly | vb::Critical, QStringLiteral("VaziVezuz"));
+}
+
+} // namespace
+
+Stampa::Stampa()
+{
+    CalcolaMargini();
+    Printer::instance().setPosition(QPointF(m_offsetX, m_offsetY));
+}
+
+void Stampa::CalcolaMargini()
+{
+    const PageGeometry g = Printer::instance().geometry();
+    m_offsetX = float(-g.printableMm.left());
+    m_offsetY = float(-g.printableMm.top());
+}
+
+// ---- properties
+
+void Stampa::SpaziaturaLinea(float value)
+{
+    m_spaziaturaLinea = value < 0 ? 1.0f : value;
+}
+
+float Stampa::SpaziaturaLinea() const
+{
+    return m_spaziaturaLinea;
+}
+
+bool Stampa::Fontsize(qint16 points)
+{
+    if (points <= 0)
+        return false;
+    settings().fontSize = points;
+    return true;
+}
+
+qint16 Stampa::Fontsize() const
+{
+    return qint16(std::nearbyint(settings().fontSize)); // halves to even
+}
+
+void Stampa::FontName(const QString &name)
+{
+    if (!printerFontFamily(name).isEmpty())
+        settings().fontName = name.trimmed();
+}
+
+QString Stampa::FontName() const
+{
+    return settings().fontName;
+}
+
+void Stampa::FontBold(bool on)
+{
+    settings().bold = on;
+}
+
+bool Stampa::FontBold() const
+{
+    return settings().bold;
+}
+
+void Stampa::FontItalic(bool on)
+{
+    settings().italic = on;
+}
+
+bool Stampa::FontItalic() const
+{
+    return settings().italic;
+}
+
+void Stampa::FontUnderline(bool on)
+{
+    settings().underline = on;
+}
+
+bool Stampa::FontUnderline() const
+{
+    return settings().underline;
+}
+
+void Stampa::ForeColor(qint32 rgb)
+{
+    settings().foreColor = (rgb >= 0 && rgb <= 0xFFFFFF) ? rgb : 0;
+}
+
+qint32 Stampa::ForeColor() const
+{
+    return settings().foreColor;
+}
+
+bool Stampa::PaperSize(qint32 code)
+{
+    if (!fits16(code) || code <= 0)
+        return false;
+    settings().paperSize = code;
+    return true;
+}
+
+qint16 Stampa::PaperSize() const
+{
+    return qint16(settings().paperSize);
+}
+
+bool Stampa::Copies(qint16 n)
+{
+    if (n < 1)
+        return false;
+    settings().copies = n;
+    return true;
+}
+
+qint16 Stampa::Copies() const
+{
+    return qint16(settings().copies);
+}
+
+bool Stampa::PrintQuality(qint32 quality)
+{
+    if (!fits16(quality) || quality == 0 || quality < -4)
+        return false;
+    settings().printQuality = quality;
+    return true;
+}
+
+bool Stampa::ColorMode(qint32 mode)
+{
+    if (mode != 1 && mode != 2)
+        return false;
+    settings().colorMode = mode;
+    return true;
+}
+
+bool Stampa::Orientation(qint32 mode)
+{
+    if (mode != 1 && mode != 2)
+        return false;
+    settings().orientation = mode;
+    return true;
+}
+
+bool Stampa::DrawStyle(qint32 style)
+{
+    if (style < 0 || style > 6)
+        return false;
+    settings().drawStyle = style;
+    return true;
+}
+
+bool Stampa::DrawWidth(qint16 pixels)
+{
+    if (pixels < 1)
+        return false;
+    settings().drawWidth = pixels;
+    return true;
+}
+
+float Stampa::CurrentX() const
+{
+    return float(Printer::instance().position().x()) - m_offsetX;
+}
+
+void Stampa::CurrentX(float x)
+{
+    Printer &p = Printer::instance();
+    p.setPosition(QPointF(x + m_offsetX, p.position().y()));
+}
+
+void Stampa::CurrentY(float y)
+{
+    Printer &p = Printer::instance();
+    p.setPosition(QPointF(p.position().x(), y + m_offsetY));
+}
+
+float Stampa::CurrentY() const
+{
+    return float(Printer::instance().position().y()) - m_offsetY;
+}
+
+qint16 Stampa::FontCount() const
+{
+    return qint16(std::min<qsizetype>(QFontDatabase::families().size(), std::numeric_limits<qint16>::max()));
+}
+
+QString Stampa::Fonts(qint16 iFont) const
+{
+    const QStringList families = QFontDatabase::families();
+    return iFont >= 0 && iFont < families.size() ? families.at(iFont) : QString();
+}
+
+float Stampa::PageHeight() const
+{
+    return float(Printer::instance().geometry().printableMm.height()) - 2 * m_offsetY;
+}
+
+float Stampa::PageWidth() const
+{
+    return float(Printer::instance().geometry().printableMm.width()) - 2 * m_offsetX;
+}
+
+qint16 Stampa::Page() const
+{
+    return qint16(Printer::instance().page());
+}
+
+// ---- text
+
+int Stampa::ContaRighe(const QString &text)
+{
+    return int(text.count(CR));
+}
+
+QString Stampa::EstraiRiga(const QString &text, int n)
+{
+    QString rest = text;
+    for (int i = 0;; ++i) {
+        const qsizetype cr = rest.indexOf(CR);
+        const QString piece = cr < 0 ? rest : rest.left(cr);
+        if (i == n || cr < 0)
+            return i == n ? trimBlanks(piece) : QString();
+        rest = rest.mid(cr + 1);
+        if (rest.startsWith(LF))
+            rest.remove(0, 1);
+        rest = trimBlanks(rest);
+    }
+}
+
+QString Stampa::AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const
+{
+    QString s = line;
+    while (!s.isEmpty() && TextWidth(s) > float(widthMax)) {
+        if (dropFirst)
+            s.remove(0, s.size() > 1 && s.at(0).isHighSurrogate() ? 2 : 1);
+        else
+            s.chop(s.size() > 1 && s.back().isLowSurrogate() ? 2 : 1);
+    }
+    return s;
+}
+
+void Stampa::MostraErrore(int number, const QString &description)
+{
+    showPrintError(number, description);
+}
+
+void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo, float Rientro,
+                       qint16 WidthMax)
+{
+    Printer &p = Printer::instance();
+    const int n = ContaRighe(Testo);
+    for (int i = 0; i <= n; ++i) {
+        QString line = n == 0 ? Testo : EstraiRiga(Testo, i);
+        if (WidthMax > 0)
+            line = AdattaLarghezza(line, WidthMax, align == Align::Right);
+        const float w = TextWidth(line);
+        const float h = TextHeight(line);
+        QPointF pos = p.position();
+        if (XPos >= 0) {
+            const float indent = i == 0 ? Rientro : 0.0f;
+            switch (align) {
+            case Align::Left:
+                pos.setX(XPos + indent + m_offsetX);
+                break;
+            case Align::Right:
+                pos.setX(XPos - indent + m_offsetX - w);
+                break;
+            case Align::Centre:
+                pos.setX(XPos + m_offsetX - w / 2);
+                break;
+            }
+        }
+        if (YPos >= 0)
+            pos.setY(n == 0 ? YPos + m_offsetY : YPos + m_offsetY + i * h + i * m_spaziaturaLinea);
+        PrintTextRun run;
+        run.pos = pos;
+        run.text = line;
+        run.widthMm = w;
+        run.heightMm = h;
+        run.align = align == Align::Left    ? PrintAlign::Left
+                    : align == Align::Right ? PrintAlign::Right
+                                            : PrintAlign::Centre;
+        PrintFailure failure;
+        if (!p.printLine(run, &failure)) {
+            if (!failure.reported)
+                MostraErrore(failure.number, failure.description);
+            return;
+        }
+    }
+}
+
+void Stampa::PrintLeft(float XPos, float YPos, const QString &Testo, float Rientro, qint16 WidthMax)
+{
+    printText(Align::Left, XPos, YPos, Testo, Rientro, WidthMax);
+}
+
+void Stampa::PrintRight(float XPos, float YPos, const QString &Testo, float Rientro, qint16 WidthMax)
+{
+    printText(Align::Right, XPos, YPos, Testo, Rientro, WidthMax);
+}
+
+void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 WidthMax)
+{
+    printText(Align::Centre, XPos, YPos, Testo, 0, WidthMax);
+}
+
+float Stampa::TextWidth(const QString &sText) const
+{
+    const int n = ContaRighe(sText);
+    if (n == 0)
+        return float(Printer::instance().textWidth(sText));
+    double widest = 0;
+    for (int i = 0; i <= n; ++i)
+        widest = std::max(widest, Printer::instance().textWidth(EstraiRiga(sText, i)));
+    return float(widest);
+}
+
+float Stampa::TextHeight(const QString &sText) const
+{
+    return float(Printer::instance().lineHeight() * (ContaRighe(sText) + 1));
+}
+
+// ---- shapes and pictures
+
+void Stampa::PrintShape(float StartX, float StartY, float ObjWidth, float ObjHeight, float Rounded)
+{
+    Printer &p = Printer::instance();
+    const float X0 = StartX + m_offsetX;
+    const float Y0 = StartY + m_offsetY;
+    const float W = ObjWidth;
+    const float H = ObjHeight;
+    PrintFailure failure;
+    auto failed = [&failure] {
+        if (!failure.reported)
+            MostraErrore(failure.number, failure.description);
+    };
+    if (Rounded <= 0) {
+        if (!p.rect(QRectF(X0, Y0, W, H), &failure))
+            return failed();
+    } else {
+        const float m = W < H ? W : H;
+        const float r = Rounded > m / 2 ? m / 2 : Rounded;
+        using P = QPointF;
+        // Clockwise from the top-left, each piece starting where the last ends.
+        const bool ok = p.line(P(X0 + r, Y0), P(X0 + W - r, Y0), &failure) &&
+                        p.arc(P(X0 + W - r, Y0 + r), r, 0, PI / 2, &failure) &&
+                        p.line(P(X0 + W, Y0 + r), P(X0 + W, Y0 + H - r), &failure) &&
+                        p.arc(P(X0 + W - r, Y0 + H - r), r, 3 * PI / 2, 2 * PI, &failure) &&
+                        p.line(P(X0 + W - r, Y0 + H), P(X0 + r, Y0 + H), &failure) &&
+                        p.arc(P(X0 + r, Y0 + H - r), r, PI, 3 * PI / 2, &failure) &&
+                        p.line(P(X0, Y0 + H - r), P(X0, Y0 + r), &failure) &&
+                        p.arc(P(X0 + r, Y0 + r), r, PI / 2, PI, &failure);
+        if (!ok)
+            return failed();
+    }
+    p.setPosition(QPointF(X0 + W, Y0 + H));
+}
+
+void Stampa::PrintPicture(float StartX, float StartY, const QWidget *objPicture, float Height, float Width)
+{
+    PrintPicture(StartX, StartY, pictureOf(objPicture), Height, Width);
+}
+
+void Stampa::PrintPicture(float StartX, float StartY, const QImage &picture, float Height, float Width)
+{
+    Printer &p = Printer::instance();
+    const QPointF position = p.position();
+    QSizeF size = ownSizeMm(picture);
+    if (Height > 0 && Width > 0)
+        size = QSizeF(Width, Height);
+    else if (Height == 0 && Width > 0)
+        size.setWidth(Width);
+    else if (Height > 0 && Width == 0)
+        size.setHeight(Height);
+    PrintFailure failure;
+    if (!p.picture(QRectF(QPointF(StartX + m_offsetX, StartY + m_offsetY), size), picture, &failure)) {
+        if (!failure.reported)
+            MostraErrore(failure.number, failure.description);
+    }
+    p.setPosition(position);
+}
+
+// ---- job
+
+bool Stampa::EndDoc()
+{
+    PrintFailure failure;
+    if (Printer::instance().endDoc(&failure))
+        return true;
+    if (!failure.reported)
+        MostraErrore(failure.number, failure.description);
+    return false;
+}
+
+void Stampa::NewPage()
+{
+    PrintFailure failure;
+    if (!Printer::instance().newPage(&failure) && !failure.reported)
+        MostraErrore(failure.number, failure.description);
+}
+
+void Stampa::KillDoc()
+{
+    Printer::instance().killDoc();
+}
+
+// ---- page set-up
+
+Impaginazione ImpostaPagina(Stampa &objStampa, Orientamento orientamento)
+{
+    objStampa.PrintQuality(-3);
+    objStampa.PaperSize(9);
+    if (orientamento == Orientamento::Verticale)
+        objStampa.Orientation(1);
+    Impaginazione result;
+    result.MargineSinistro = 15;
+    result.LarghezzaUtile = objStampa.PageWidth() - 15 - result.MargineSinistro;
+    return result;
+}
+
+void ImpostaPagina(std::unique_ptr<Stampa> &objStampa, float &MargineSinistro, float &LarghezzaUtile,
+                   Orientamento orientamento)
+{
+    if (!objStampa)
+        objStampa = std::make_unique<Stampa>();
+    const Impaginazione pagina = ImpostaPagina(*objStampa, orientamento);
+    MargineSinistro = pagina.MargineSinistro;
+    LarghezzaUtile = pagina.LarghezzaUtile;
+}
+
+// ---- a window as shown
+
+bool printWindow(QWidget *window)
+{
+    if (!window)
+        return false;
+    Printer &p = Printer::instance();
+    PrintFailure failure;
+    if (p.jobOpen() && !p.endDoc(&failure) && !failure.reported) {
+        showPrintError(failure.number, failure.description);
+        return false;
+    }
+    const QImage image = window->grab().toImage();
+    const QRectF printable = p.geometry().printableMm;
+    // Screen size at 96 dpi, scaled down to fit the printable area.
+    QSizeF size(window->width() * 25.4 / 96, window->height() * 25.4 / 96);
+    if (size.width() > printable.width() || size.height() > printable.height())
+        size.scale(printable.size(), Qt::KeepAspectRatio);
+    failure = PrintFailure();
+    if (!p.picture(QRectF(QPointF(0, 0), size), image, &failure) || !p.endDoc(&failure)) {
+        if (!failure.reported)
+            showPrintError(failure.number, failure.description);
+        p.killDoc();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The print class: a thin layer over the one process-wide printer (Printer.h).
+// Callers place text, shapes and pictures in millimetres from the paper's
+// top-left edge; the printer's unprintable margin, measured once when the
+// object is made, is subtracted from every position. No layout of its own:
+// callers compute every position and call NewPage/EndDoc themselves.
+//
+// Settings (font, colour, line width/style, paper, orientation, quality,
+// copies, colour mode) belong to the printer, not to the object: they are
+// shared by every Stampa object and stay until changed, across print jobs.
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+class QWidget;
+
+class Stampa
+{
+public:
+    // Measures the offsets with the printer's paper and orientation of now and
+    // moves the print position to the paper's top-left corner.
+    Stampa();
+
+    // Extra space between the lines of a multi-line text, mm; a negative value stores 1.
+    void SpaziaturaLinea(float value);
+    float SpaziaturaLinea() const;
+
+    // Font size in points; false (unchanged) for a size of 0 or less.
+    bool Fontsize(qint16 points);
+    qint16 Fontsize() const;
+    // Font face; a name the printer does not know is ignored. "Arial", "MS Sans
+    // Serif", "Times New Roman", "Courier New" print as their Liberation faces.
+    void FontName(const QString &name);
+    QString FontName() const;
+    void FontBold(bool on);
+    bool FontBold() const;
+    void FontItalic(bool on);
+    bool FontItalic() const;
+    void FontUnderline(bool on);
+    bool FontUnderline() const;
+    // Text colour as 0x00BBGGRR; a value outside 0..0xFFFFFF sets black.
+    void ForeColor(qint32 rgb);
+    qint32 ForeColor() const;
+
+    // Paper code (9 = A4, 8 = A3, 11 = A5, 1 = Letter, 5 = Legal ...). The setters
+    // below return false (nothing changed) for a value outside 16 bits or a code
+    // the printer does not take; an unknown paper code prints on A4.
+    bool PaperSize(qint32 code);
+    qint16 PaperSize() const;
+    bool Copies(qint16 n); // false for n < 1
+    qint16 Copies() const;
+    // -1 draft, -2 low, -3 medium, -4 high, or dots per inch.
+    bool PrintQuality(qint32 quality);
+    bool ColorMode(qint32 mode);   // 1 monochrome, 2 colour
+    bool Orientation(qint32 mode); // 1 portrait, 2 landscape
+    // Line style of PrintShape: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 6 inside frame.
+    bool DrawStyle(qint32 style);
+    bool DrawWidth(qint16 pixels); // line width of PrintShape in device pixels; false for < 1
+
+    // Print position, mm from the paper's edge (printer position minus offset).
+    float CurrentX() const;
+    void CurrentX(float x);
+    void CurrentY(float y);
+    float CurrentY() const;
+
+    qint16 FontCount() const;
+    QString Fonts(qint16 iFont) const; // empty for an index out of range
+
+    float PageHeight() const; // printable height minus 2 x OffsetY
+    float PageWidth() const;  // printable width minus 2 x OffsetX
+    qint16 Page() const;      // page being drawn, 1 for the first
+
+    // Text split into lines at CR (CR LF counts once), each line shortened to
+    // WidthMax mm (0 or less: no limit). XPos/YPos < 0 keep the printer's X/Y.
+    // Left: the first line starts Rientro mm right of XPos.
+    void PrintLeft(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
+    // Right: each line ends at XPos, the first Rientro mm further left; shortening drops leading characters.
+    void PrintRight(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
+    // Centre: each line centred on XPos.
+    void PrintCentre(float XPos, float YPos, const QString &Testo, qint16 WidthMax = 0);
+    // Rectangle outline (height 0 or width 0 gives a rule); Rounded > 0 rounds
+    // the corners, radius at most half the shorter side. Leaves the position at
+    // the bottom-right corner.
+    void PrintShape(float StartX, float StartY, float ObjWidth, float ObjHeight, float Rounded = 0);
+    // Picture of a control (QLabel's pixmap, or a "picture" QPixmap/QImage
+    // property), top-left at (StartX, StartY). Height/Width > 0 set that size,
+    // 0 keeps the picture's own; both must be >= 0 or the own size is used.
+    void PrintPicture(float StartX, float StartY, const QWidget *objPicture, float Height = 0,
+                      float Width = 0);
+    void PrintPicture(float StartX, float StartY, const QImage &picture, float Height = 0, float Width = 0);
+
+    float TextWidth(const QString &sText) const;  // mm, current font
+    float TextHeight(const QString &sText) const; // mm, one line height per line
+
+    // Ends the job and sends it out (printer, or PDF opened with the viewer);
+    // false when the output failed (the operator has been told).
+    bool EndDoc();
+    void NewPage(); // ends the page and starts the next
+    void KillDoc(); // abandons the job
+
+    // The measured offsets (zero or negative), mm.
+    float OffsetX() const { return m_offsetX; }
+    float OffsetY() const { return m_offsetY; }
+
+private:
+    enum class Align { Left, Right, Centre };
+    void printText(Align align, float XPos, float YPos, const QString &Testo, float Rientro, qint16 WidthMax);
+    void CalcolaMargini();
+    static int ContaRighe(const QString &text);
+    static QString EstraiRiga(const QString &text, int n);
+    QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
+    static void MostraErrore(int number, const QString &description);
+
+    float m_offsetX = 0;
+    float m_offsetY = 0;
+    float m_spaziaturaLinea = 0;
+};
+
+// Page set-up run by most printing windows when they load: makes the window's
+// print object on first use, sets quality -3 and A4 (and portrait in the
+// Verticale variant), and computes the left margin (15 mm) and the usable
+// width (page width - 30 mm). A window keeps:
+//     std::unique_ptr<Stampa> objStampa; float MargineSinistro = 0; float LarghezzaUtile = 0;
+// and calls ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale).
+enum class Orientamento {
+    Invariata, // the printout sets the orientation itself
+    Verticale  // portrait
+};
+struct Impaginazione {
+    float MargineSinistro = 0;
+    float LarghezzaUtile = 0;
+};
+Impaginazione ImpostaPagina(Stampa &objStampa, Orientamento orientamento);
+void ImpostaPagina(std::unique_ptr<Stampa> &objStampa, float &MargineSinistro, float &LarghezzaUtile,
+                   Orientamento orientamento);
+
+// Prints a window as shown: its image at screen size (96 dpi), scaled down to
+// fit the printable area when larger, top-left of the printable area, on a job
+// of its own through the same printer. An open job is ended first. False when
+// the output failed.
+bool printWindow(QWidget *window);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Declares `Clienti` of Clienti.mdb, the end customers: the register edits
+// it, the customer picker, the invoices, the cash book, the electronic
+// invoices and the rentals read it. Idempotent.
+void declareClientiTable();

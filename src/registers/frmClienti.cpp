@@ -1,0 +1,392 @@
+#include "frmClienti.h"
+
+#include <optional>
+
+#include "CalcoloCodFis.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Format.h"
+#include "MsgBox.h"
+#include "RegistersTables.h"
+#include "Registro.h"
+#include "SSTab.h"
+#include "SqlTranslate.h"
+#include "frmClientiNascita.h"
+
+namespace {
+
+const QString kClienti = QStringLiteral("Clienti.mdb");
+
+struct Legame {
+    int index;
+    const char *field;
+};
+
+// Every box of the two register tabs and its field.
+const Legame legami[] = {
+    {23, "PIva"},
+    {26, "CFisc"},
+    {18, "Denominazione"},
+    {0, "CodiceDest"},
+    {30, "Cognome"},
+    {1, "Nome"},
+    {32, "Codice_EORI"},
+    {22, "ProvinciaResidenza"},
+    {3, "DataNascita"},
+    {19, "Indirizzo"},
+    {37, "Civico"},
+    {20, "Città"},
+    {21, "CAP"},
+    {40, "Indirizzo1"},
+    {41, "Civico1"},
+    {39, "Città1"},
+    {38, "CAP1"},
+    {4, "Telefono"},
+    {5, "Cellulare"},
+    {24, "Pec"},
+    {10, "Cittadinanza"},
+    {6, "LuogoResidenza"},
+    {7, "IndirizzoResidenza"},
+    {8, "ProvinciaResidenza"},
+    {9, "CapResidenza"},
+    {11, "TipoDocumento"},
+    {13, "NDocumento"},
+    {14, "ScadenzaDocumento"},
+    {12, "EnteRilascio"},
+    {15, "CartaCredito"},
+    {16, "ScadenzaCarta"},
+    {17, "CodiceConvenzione"},
+};
+
+const QColor bluScuro(0, 0, 192);
+const QColor nero(0, 0, 0);
+const QColor rossoScuro(128, 0, 0);
+
+QString senzaBlanchiFinali(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+frmClienti::frmClienti()
+{
+    declareRegistersTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    load();
+}
+
+frmClienti::~frmClienti() = default;
+
+void frmClienti::createDataControls()
+{
+    datPrimaryRS->setDatabaseName(kClienti);
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Clienti]"));
+    registerDataControl(datPrimaryRS);
+}
+
+void frmClienti::createBindings()
+{
+    for (const Legame &l : legami)
+        datPrimaryRS->bind(txtFields(l.index), QString::fromUtf8(l.field));
+    datPrimaryRS->bind(txtNascita, QStringLiteral("LuogoNascita"));
+    datPrimaryRS->bind(Combo1, QStringLiteral("Nazione"));
+    datPrimaryRS->bind(Combo2, QStringLiteral("Provincia"));
+    datPrimaryRS->bind(Combo3, QStringLiteral("Provincia1"));
+
+    DBGrid1->setDataSource(datPrimaryRS);
+    DBGrid1->setColumns({
+        {QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4000},
+        {QStringLiteral("Cognome"), QStringLiteral("Cognome"), {}, 3000},
+        {QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 3000},
+    });
+}
+
+void frmClienti::createConnections()
+{
+    connect(cmdCerca, &QPushButton::clicked, this, &frmClienti::cerca);
+    connect(cmdTrova, &QPushButton::clicked, this, &frmClienti::trova);
+    connect(cmdElabora, &QPushButton::clicked, this, &frmClienti::elabora);
+    connect(cmdInserisci, &QPushButton::clicked, this, &frmClienti::aggiungi);
+    connect(cmdModifica, &QPushButton::clicked, this, &frmClienti::modifica);
+    connect(cmdAggiorna, &QPushButton::clicked, this, &frmClienti::salva);
+    connect(cmdCancella, &QPushButton::clicked, this, &frmClienti::elimina);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmClienti::chiudi);
+    connect(DBGrid1, &DBGrid::headClick, this, &frmClienti::ordinaPerColonna);
+
+    gestisciEventiDati(datPrimaryRS);
+
+    // The two boxes of the residence province show one field.
+    connect(txtFields(22), &QLineEdit::textEdited, txtFields(8), &QLineEdit::setText);
+    connect(txtFields(8), &QLineEdit::textEdited, txtFields(22), &QLineEdit::setText);
+
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
+    for (TextBox *box : txtFields.items())
+        m_evidenzia->track(box);
+}
+
+void frmClienti::load()
+{
+    try {
+        ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Invariata);
+    } catch (...) {
+        // No printer: the statement print reports it when it runs.
+    }
+
+    try {
+        m_comuni = Database::open(QStringLiteral("Comuni.mdb"))
+                       ->openRecordset(QStringLiteral("Comuni"), RecordsetType::Table);
+        m_comuni->setIndex(QStringLiteral("COMUNI2L"));
+    } catch (const DbError &e) {
+        // The register works without it; each look-up reports the failure.
+        m_comuni.reset();
+        m_erroreComuni = e.message();
+    }
+
+    cboSesso->addItems({QStringLiteral("M"), QStringLiteral("F")});
+    cboSesso->setCurrentIndex(0);
+
+    txtFields(0)->setText(QStringLiteral("0000000"));
+    coloraNascita(bluScuro);
+}
+
+bool frmClienti::queryUnload()
+{
+    setHourglass(false);
+    return true;
+}
+
+// --- Buttons ----------------------------------------------------------------
+
+void frmClienti::abilitaPulsanti(bool abilita)
+{
+    for (QPushButton *b : {cmdInserisci, cmdModifica, cmdCancella, cmdChiudi})
+        b->setEnabled(abilita);
+}
+
+bool frmClienti::recordCorrente() const
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return false;
+    try {
+        if (rs->editMode() == EditMode::Add)
+            return false;
+        return rs->recordCount() > 0 && !rs->bof() && !rs->eof() && !rs->bookmark().isEmpty();
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void frmClienti::aggiungi()
+{
+    if (!datPrimaryRS->addNew())
+        return;
+    abilitaPulsanti(false);
+    txtFields(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmClienti::modifica()
+{
+    if (!recordCorrente()) {
+        MsgBox(QStringLiteral("Nessun cliente da modificare !!!"), vb::Exclamation);
+        return;
+    }
+    Recordset *rs = datPrimaryRS->recordset();
+    try {
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile modificare il cliente: ") + e.message(), vb::Critical);
+        return;
+    }
+    Combo1->setFocus(Qt::OtherFocusReason);
+    abilitaPulsanti(false);
+}
+
+void frmClienti::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs) {
+        abilitaPulsanti(true);
+        return;
+    }
+    // With nothing pending and nothing changed no record is written, and the
+    // record written last may be another customer: the current one stays.
+    const bool scrive = rs->editMode() != EditMode::None || datPrimaryRS->dataChanged();
+    try {
+        datPrimaryRS->updateRecord();
+    } catch (const DbError &e) {
+        // The record stays pending and on screen, and so do the buttons.
+        setHourglass(false);
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
+                   QStringLiteral("\nIl cliente non è stato salvato."),
+               vb::Critical);
+        return;
+    }
+    if (scrive) {
+        const QByteArray scritto = rs->lastModified();
+        if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
+            datPrimaryRS->reposition();
+    }
+    abilitaPulsanti(true);
+}
+
+void frmClienti::elimina()
+{
+    if (!recordCorrente()) {
+        MsgBox(QStringLiteral("Nessun cliente da eliminare !!!"), vb::Exclamation);
+        return;
+    }
+    if (!datPrimaryRS->remove())
+        return;
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return;
+    try {
+        rs->moveNext();
+        if (rs->eof() && rs->recordCount() > 0)
+            rs->moveLast();
+    } catch (const DbError &) {
+        // The table is empty now: nothing is current.
+    }
+    datPrimaryRS->reposition();
+}
+
+void frmClienti::chiudi()
+{
+    setHourglass(false);
+    unload();
+}
+
+void frmClienti::ordinaPerColonna(int colIndex)
+{
+    const QList<GridColumn> columns = DBGrid1->columns();
+    if (colIndex < 0 || colIndex >= columns.size())
+        return;
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Clienti] order by  ") + columns.at(colIndex).field);
+    datPrimaryRS->refresh();
+}
+
+// --- Search -----------------------------------------------------------------
+
+void frmClienti::cerca()
+{
+    Picture5->setVisible(true);
+    RicercaTxt->setFocus(Qt::OtherFocusReason);
+}
+
+void frmClienti::trova()
+{
+    // The typed text is a prefix of the field and nothing more: its own
+    // wildcards and apostrophes are plain characters.
+    const QString chiave = likePrefix(senzaBlanchiFinali(RicercaTxt->text()));
+    auto cercaPer = [this, &chiave](const QString &campo) {
+        datPrimaryRS->setRecordSource(
+            QStringLiteral("SELECT * FROM [Clienti] where [%1] like ? ESCAPE '\\'").arg(campo), {chiave});
+        datPrimaryRS->refresh();
+    };
+    if (Option1->isChecked())
+        cercaPer(QStringLiteral("Denominazione"));
+    if (Option2->isChecked())
+        cercaPer(QStringLiteral("Cognome"));
+    Picture5->setVisible(false);
+}
+
+// --- Fiscal code ------------------------------------------------------------
+
+QColor frmClienti::coloreNascita() const
+{
+    return txtNascita->palette().color(QPalette::Text);
+}
+
+void frmClienti::coloraNascita(const QColor &colore)
+{
+    QPalette p = txtNascita->palette();
+    p.setColor(QPalette::Text, colore);
+    txtNascita->setPalette(p);
+}
+
+bool frmClienti::cercaLuogoNascita()
+{
+    const QString t = txtNascita->text().trimmed();
+    // The code kept is always the one of the birth place shown, never one
+    // left from another customer.
+    Text8->clear();
+    Text9->clear();
+    if (t.isEmpty()) {
+        m_memoriaNascita.clear();
+        return false;
+    }
+    try {
+        if (!m_comuni)
+            throw DbError(m_erroreComuni.isEmpty() ? QStringLiteral("Elenco dei comuni non disponibile.")
+                                                   : m_erroreComuni,
+                          91);
+        const EsitoComune esito = cercaComune(*m_comuni, t);
+        bool segnalato = false;
+        QColor voluto = nero;
+        if (esito.trovato && esito.inizia) {
+            if (t.size() > m_memoriaNascita.size()) {
+                txtNascita->setText(esito.nome);
+                txtNascita->setSelection(t.size(), esito.nome.size() - t.size());
+            }
+            Text8->setText(esito.provincia);
+            Text9->setText(esito.codice);
+        } else if (esito.trovato) {
+            // Reported once, when the box turns from black to dark red.
+            if (coloreNascita() == nero) {
+                MsgBox(QStringLiteral("Comune non in elenco"));
+                segnalato = true;
+            }
+            voluto = rossoScuro;
+        }
+        if (coloreNascita() != voluto)
+            coloraNascita(voluto);
+        m_memoriaNascita = t;
+        return segnalato;
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("FasMsg: ") + QString::number(e.code()) + QLatin1Char(' ') + e.message());
+        return true;
+    }
+}
+
+void frmClienti::elabora()
+{
+    txtCognome->setText(txtFields(30)->text());
+    txtNome->setText(txtFields(1)->text());
+    Text4->setText(cboSesso->currentText());
+    Text1->setText(txtNascita->text());
+    Text2->setText(txtFields(22)->text());
+    txtDataNascita->setText(txtFields(3)->text());
+
+    const bool segnalato = cercaLuogoNascita();
+
+    // Without a date or a birth place no code is computed, and the customer
+    // keeps the code he has: the card never shows another customer's code.
+    const std::optional<QDate> nascita = parseDate(txtDataNascita->text().trimmed());
+    if (!nascita) {
+        txtCodiceFiscale->clear();
+        MsgBox(QStringLiteral("La data di nascita non e' valida."));
+        return;
+    }
+    const QString comune = Text9->text().trimmed();
+    if (comune.isEmpty()) {
+        txtCodiceFiscale->clear();
+        if (!segnalato)
+            MsgBox(QStringLiteral("Comune di nascita non in elenco: codice fiscale non calcolato !!!"));
+        return;
+    }
+    const QString codice = CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, cboSesso->currentText(), comune);
+    txtCodiceFiscale->setText(codice);
+    txtFields(26)->setText(codice);
+    // A private customer's VAT-number field takes the fiscal code too.
+    txtFields(23)->setText(codice);
+}

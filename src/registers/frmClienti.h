@@ -1,0 +1,116 @@
+#pragma once
+// The customer register: `Clienti` of Clienti.mdb bound to the boxes of the
+// tabs "CLIENTI" and "DATI NOLEGGIO"; the tab "CONTABILE" holds the
+// customer's cash-book statement, filled by the cash book. The boxes stay
+// editable in every state: an add or an edit disables the buttons that
+// would leave it instead, until "&Salva".
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "Form.h"
+#include "Stampa.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+class EvidenziaCampo;
+class Recordset;
+class SSTab;
+
+class frmClienti : public Form
+{
+    Q_OBJECT
+public:
+    frmClienti();
+    ~frmClienti() override;
+
+    // Controls, under the names the tests and the cash book use.
+    SSTab *SSTab1 = nullptr;
+    QWidget *tabContabile = nullptr; // the page "CONTABILE"
+    DataControl *datPrimaryRS = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    ControlArray<TextBox> txtFields;
+    QComboBox *Combo1 = nullptr; // Nazione
+    QComboBox *Combo2 = nullptr; // Provincia
+    QComboBox *Combo3 = nullptr; // Provincia1
+    QComboBox *cboSesso = nullptr;
+    TextBox *txtNascita = nullptr;
+    TextBox *Text8 = nullptr; // province of the municipality found last (hidden)
+    TextBox *Text9 = nullptr; // its cadastral code (hidden)
+
+    // The fiscal-code card.
+    QWidget *Picture4 = nullptr;
+    TextBox *txtCognome = nullptr;
+    TextBox *txtNome = nullptr;
+    TextBox *Text4 = nullptr;
+    TextBox *Text1 = nullptr;
+    TextBox *Text2 = nullptr;
+    TextBox *txtDataNascita = nullptr;
+    TextBox *txtCodiceFiscale = nullptr;
+
+    // The search panel.
+    QWidget *Picture5 = nullptr;
+    TextBox *RicercaTxt = nullptr;
+    QRadioButton *Option1 = nullptr;
+    QRadioButton *Option2 = nullptr;
+    QPushButton *cmdTrova = nullptr;
+
+    QPushButton *cmdCerca = nullptr;
+    QPushButton *cmdElabora = nullptr;
+    QPushButton *cmdInserisci = nullptr;
+    QPushButton *cmdModifica = nullptr;
+    QPushButton *cmdAggiorna = nullptr;
+    QPushButton *cmdCancella = nullptr;
+    QPushButton *cmdChiudi = nullptr;
+
+    // The page set-up made when the window loads, for the statement print.
+    std::unique_ptr<Stampa> objStampa;
+    float MargineSinistro = 0;
+    float LarghezzaUtile = 0;
+
+    EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
+    // What the birth-place look-up remembers (txtNascita's Tag).
+    QString memoriaNascita() const { return m_memoriaNascita; }
+
+    // The handlers.
+    void cerca();
+    void trova();
+    void elabora();
+    void aggiungi();
+    void modifica();
+    void salva();
+    void elimina();
+    void chiudi();
+    void ordinaPerColonna(int colIndex);
+    // Completes the birth place from the municipalities and keeps the
+    // province and cadastral code of the one it names in Text8 and Text9
+    // (empty when it names none). True when it showed a message.
+    bool cercaLuogoNascita();
+
+protected:
+    bool queryUnload() override;
+
+private:
+    void createControls();
+    void createTabCliente(QWidget *pagina);
+    void createTabNoleggio(QWidget *pagina);
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void load();
+
+    TextBox *casella(int index, int maxLength, QWidget *parent);
+    void abilitaPulsanti(bool abilita);
+    bool recordCorrente() const;
+    void coloraNascita(const QColor &colore);
+    QColor coloreNascita() const;
+
+    EvidenziaCampo *m_evidenzia = nullptr;
+    std::unique_ptr<Recordset> m_comuni;
+    QString m_erroreComuni;
+    QString m_memoriaNascita;
+};

@@ -1,0 +1,249 @@
+#include "frmIntestazione.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "MsgBox.h"
+#include "RegistersTables.h"
+
+namespace {
+
+struct Campo {
+    int index;
+    const char *field;
+    const char *label;
+    int maxLength; // 0 = none
+};
+
+const Campo campiIntestazione[] = {
+    {9, "Codice Fiscale", "COD. FISCALE", 16},
+    {10, "Partita iva", "P. IVA", 16},
+    {0, "Ragione Sociale", "RAGIONE SOCIALE", 80},
+    {1, "Cognome", "COGNOME", 80},
+    {2, "Nome", "NOME", 80},
+    {3, "Codice_EORI", "CODICE EORI", 17},
+    {4, "Indirizzo", "INDIRIZZO", 60},
+    {5, "Civico", "N° CIVICO", 8},
+    {6, "Città", "CITTA'", 60},
+    {7, "Provincia", "PROV.", 20},
+    {8, "Nazione", "NAZIONE", 20},
+    {18, "CAP", "CAP", 5},
+    {11, "Telefono", "TELEFONO", 20},
+    {12, "Telefono1", "CELLULARE", 20},
+    {13, "Fax", "FAX", 20},
+    {14, "Email", "EMAIL", 255},
+    {15, "ProvReg", "UFFICIO", 2},
+    {16, "Rea", "NUMERO REA", 20},
+    {17, "CapitaleSociale", "CAPITALE SOCIALE", 0},
+};
+
+const Campo &campo(int index)
+{
+    for (const Campo &c : campiIntestazione)
+        if (c.index == index)
+            return c;
+    return campiIntestazione[0];
+}
+
+} // namespace
+
+frmIntestazione::frmIntestazione()
+{
+    declareRegistersTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    caricaSfondo();
+}
+
+void frmIntestazione::createControls()
+{
+    setObjectName(QStringLiteral("frmIntestazione"));
+    setWindowTitle(QString(132, QLatin1Char(' ')) + QStringLiteral("INTESTAZIONE PROGRAMMA"));
+
+    for (const Campo &c : campiIntestazione) {
+        auto *box = new TextBox(this);
+        box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.index));
+        if (c.maxLength > 0)
+            box->setMaxLength(c.maxLength);
+        txtFields.add(c.index, box);
+    }
+    txtFields(8)->setText(QStringLiteral("IT"));
+
+    auto combo = [this](const char *name, const QStringList &items) {
+        auto *cb = new QComboBox(this);
+        cb->setObjectName(QString::fromLatin1(name));
+        cb->setEditable(true);
+        cb->addItems(items);
+        cb->setCurrentIndex(-1);
+        cb->setMinimumWidth(tw(1200));
+        return cb;
+    };
+    Combo1 = combo("Combo1", {QStringLiteral("RF01"), QStringLiteral("RF19")});
+    Combo2 = combo("Combo2", {QStringLiteral("SU"), QStringLiteral("SM")});
+    Combo3 = combo("Combo3", {QStringLiteral("LS"), QStringLiteral("LN")});
+
+    Command1 = new QPushButton(QStringLiteral("Salva / Chiudi"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    Command1->setMinimumSize(tw(2400), tw(600));
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setVisible(false);
+
+    // Five frames from the top down, each a grid of caption and box pairs.
+    auto etichetta = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
+    auto riga = [&](QGridLayout *g, int row, int col, int index, int span = 1) {
+        const Campo &c = campo(index);
+        auto *l = etichetta(QString::fromUtf8(c.label), g->parentWidget());
+        l->setObjectName(QStringLiteral("lblLabels(%1)").arg(index));
+        l->setBuddy(txtFields(index));
+        g->addWidget(l, row, col);
+        g->addWidget(txtFields(index), row, col + 1, 1, span);
+    };
+    auto cornice = [this](const QString &title) {
+        auto *f = new QGroupBox(title, this);
+        auto *g = new QGridLayout(f);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        return std::make_pair(f, g);
+    };
+
+    auto *layout = new QVBoxLayout(this);
+
+    auto [fiscale, gFiscale] = cornice(QStringLiteral("Identificativo Fiscale"));
+    riga(gFiscale, 0, 0, 9);
+    riga(gFiscale, 0, 2, 10);
+    layout->addWidget(fiscale);
+
+    auto [ragione, gRagione] = cornice(QStringLiteral("Ragione Sociale"));
+    riga(gRagione, 0, 0, 0, 3);
+    riga(gRagione, 1, 0, 1);
+    riga(gRagione, 1, 2, 2);
+    riga(gRagione, 2, 0, 3);
+    layout->addWidget(ragione);
+
+    auto [regime, gRegime] = cornice(QStringLiteral("Regime Fiscale Prevalente"));
+    gRegime->addWidget(etichetta(QStringLiteral("REGIME FISCALE"), regime), 0, 0);
+    gRegime->addWidget(Combo1, 0, 1);
+    gRegime->addWidget(etichetta(QStringLiteral("RF01 - Regime Ordinario"), regime), 0, 2);
+    gRegime->addWidget(etichetta(QStringLiteral("RF19 - Regime Forfettario"), regime), 0, 3);
+    layout->addWidget(regime);
+
+    auto [sede, gSede] = cornice(QStringLiteral("Sede"));
+    riga(gSede, 0, 0, 4);
+    riga(gSede, 0, 2, 5);
+    riga(gSede, 1, 0, 6);
+    riga(gSede, 1, 2, 7);
+    riga(gSede, 2, 0, 8);
+    riga(gSede, 2, 2, 18);
+    riga(gSede, 3, 0, 11);
+    riga(gSede, 3, 2, 12);
+    riga(gSede, 4, 0, 13);
+    riga(gSede, 4, 2, 14);
+    layout->addWidget(sede);
+
+    auto [rea, gRea] = cornice(QStringLiteral("Iscrizione R.E.A."));
+    riga(gRea, 0, 0, 15);
+    riga(gRea, 0, 2, 16);
+    riga(gRea, 1, 0, 17);
+    gRea->addWidget(etichetta(QStringLiteral("SOCIO UNICO"), rea), 2, 0);
+    gRea->addWidget(Combo2, 2, 1);
+    gRea->addWidget(etichetta(QStringLiteral("SU - La società è a socio unico"), rea), 2, 2);
+    gRea->addWidget(etichetta(QStringLiteral("SM - La società NON è a socio unico"), rea), 2, 3);
+    gRea->addWidget(etichetta(QStringLiteral("STATO LIQUIDAZIONE"), rea), 3, 0);
+    gRea->addWidget(Combo3, 3, 1);
+    gRea->addWidget(etichetta(QStringLiteral("LS - La società è in stato di liquidazione"), rea), 3, 2);
+    gRea->addWidget(etichetta(QStringLiteral("LN - La società NON è in stato di liquidaz."), rea), 3, 3);
+    layout->addWidget(rea);
+
+    layout->addStretch(1);
+    layout->addWidget(Command1, 0, Qt::AlignHCenter);
+    layout->addWidget(Data1);
+
+    resizeTwips(15000, 10500);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmIntestazione::createDataControls()
+{
+    Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    Data1->setRecordSource(QStringLiteral("Intestazione"));
+    registerDataControl(Data1);
+}
+
+void frmIntestazione::createBindings()
+{
+    for (const Campo &c : campiIntestazione)
+        Data1->bind(txtFields(c.index), QString::fromUtf8(c.field));
+    Data1->bind(Combo1, QStringLiteral("RegimeFiscale"));
+    Data1->bind(Combo2, QStringLiteral("SocioUnico"));
+    Data1->bind(Combo3, QStringLiteral("StatoLiq"));
+}
+
+void frmIntestazione::createConnections()
+{
+    connect(Command1, &QPushButton::clicked, this, &frmIntestazione::salvaChiudi);
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
+    for (TextBox *box : txtFields.items())
+        m_evidenzia->track(box);
+}
+
+void frmIntestazione::caricaSfondo()
+{
+    const QPixmap sfondo(QDir(Database::folder()).filePath(QStringLiteral("Sfondo.bmp")));
+    if (sfondo.isNull())
+        return;
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(sfondo));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void frmIntestazione::preparaRecord()
+{
+    Data1->setRecordSource(QStringLiteral("SELECT * FROM [Intestazione]"));
+    Data1->refresh();
+    Recordset *rs = Data1->recordset();
+    if (!rs)
+        return;
+    try {
+        if (rs->recordCount() != 0)
+            rs->edit();
+        else
+            rs->addNew();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile aprire l'intestazione: ") + e.message(), vb::Critical);
+        return;
+    }
+    Data1->reposition();
+}
+
+void frmIntestazione::salvaChiudi()
+{
+    Recordset *rs = Data1->recordset();
+    if (!rs)
+        return;
+    try {
+        // Opened without the opener's preparation on an empty table: the
+        // header is created rather than lost.
+        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+            rs->addNew();
+        Data1->updateRecord();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio dell'intestazione non riuscito: ") + e.message() +
+                   QStringLiteral("\nI dati memorizzati non sono stati modificati."),
+               vb::Critical);
+        return;
+    }
+    unload();
+}

@@ -1,0 +1,311 @@
+#include "frmParametri.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QGridLayout>
+#include <QPixmap>
+#include <QStyle>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "Format.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Registro.h"
+#include "RegistersTables.h"
+
+frmParametri::frmParametri()
+{
+    declareRegistersTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    caricaSfondo();
+}
+
+void frmParametri::createControls()
+{
+    setObjectName(QStringLiteral("frmParametri"));
+    setWindowTitle(QString(136, QLatin1Char(' ')) + QStringLiteral("PARAMETRI DI LAVORO"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto casella = [this](const char *name, int maxLength) {
+        auto *box = new TextBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setMaxLength(maxLength);
+        return box;
+    };
+    Text1 = casella("Text1", 5);
+    Text2 = casella("Text2", 5);
+    Text4 = casella("Text4", 5);
+    Text5 = casella("Text5", 2);
+    Text5->setText(QStringLiteral("IT"));
+    Text6 = casella("Text6", 28);
+    for (TextBox *box : {Text1, Text2, Text4})
+        box->setAlignment(Qt::AlignRight);
+
+    Text7 = new QPlainTextEdit(this);
+    Text7->setObjectName(QStringLiteral("Text7"));
+    Text3 = new QPlainTextEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
+
+    auto *salva = new QPushButton(QStringLiteral("Salva / Chiudi"), this);
+    salva->setObjectName(QStringLiteral("Command1(0)"));
+    salva->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    salva->setMinimumSize(tw(2400), tw(600));
+    Command1.add(0, salva);
+
+    Dataparametri = new DataControl(this);
+    Dataparametri->setObjectName(QStringLiteral("Dataparametri"));
+    Dataparametri->setVisible(false);
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setCaption(QStringLiteral("Flag"));
+
+    auto *titolo = new QLabel(QStringLiteral("PARAMETRI DI LAVORO"), this);
+    titolo->setObjectName(QStringLiteral("Label1"));
+    QFont f = titolo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 6);
+    titolo->setFont(f);
+    titolo->setAlignment(Qt::AlignCenter);
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(titolo, 0, 0, 1, 3);
+    int row = 1;
+    auto riga = [&](const QString &caption, QWidget *box, bool percento) {
+        auto *l = new QLabel(caption, this);
+        l->setBuddy(box);
+        g->addWidget(l, row, 0);
+        g->addWidget(box, row, 1);
+        if (percento)
+            g->addWidget(new QLabel(QStringLiteral("%"), this), row, 2);
+        ++row;
+    };
+    riga(QStringLiteral("RITENUTA DI ACCONTO       (sul 50% imponibile)"), Text1, true);
+    riga(QStringLiteral("ALIQUOTA IVA"), Text2, true);
+    riga(QStringLiteral("ALIQUOTA IVA DISABILI"), Text4, true);
+    riga(QStringLiteral("Stato"), Text5, false);
+    riga(QStringLiteral("Codice Trasmittente"), Text6, false);
+    riga(QStringLiteral("VERSIONE TRASMISSIONE"), Text7, false);
+    riga(QStringLiteral("DESCRIZIONE  AGGIUNTIVA IN FATTURA"), Text3, false);
+    g->addWidget(Data1, row++, 1);
+    g->addWidget(salva, row, 0, 1, 3, Qt::AlignHCenter);
+    g->setColumnMinimumWidth(1, tw(5000));
+
+    setFixedSize(tw(9000), tw(8400));
+}
+
+void frmParametri::createDataControls()
+{
+    Dataparametri->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    Dataparametri->setRecordSource(QStringLiteral("Parametri"));
+    Data1->setDatabaseName(QStringLiteral("ParFat.mdb"));
+    Data1->setRecordSource(QStringLiteral("Flag"));
+    registerDataControl(Dataparametri);
+    registerDataControl(Data1);
+}
+
+void frmParametri::createBindings()
+{
+    Dataparametri->bind(Text1, QStringLiteral("Ritenuta di acconto"));
+    Dataparametri->bind(Text2, QStringLiteral("IVA"));
+    Dataparametri->bind(Text4, QStringLiteral("IVADisabili"));
+    Dataparametri->bind(Text5, QStringLiteral("IdPaese"));
+    Dataparametri->bind(Text6, QStringLiteral("CodiceTrasmittente"));
+    // The multi-line texts are shown and stored by the window itself.
+}
+
+void frmParametri::createConnections()
+{
+    connect(Command1(0), &QPushButton::clicked, this, &frmParametri::salvaChiudi);
+    gestisciEventiDati(Data1);
+    connect(Dataparametri, &DataControl::repositioned, this, &frmParametri::mostraVersione);
+    connect(Data1, &DataControl::repositioned, this, &frmParametri::mostraFlag);
+    connect(Text7, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_caricamento)
+            m_versioneCambiata = true;
+    });
+    connect(Text3, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_caricamento)
+            m_flagCambiato = true;
+    });
+    // The window may stay hidden with typed values until the program ends:
+    // they are stored then rather than lost.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (Dataparametri->dataChanged() || Data1->dataChanged() || m_versioneCambiata || m_flagCambiato)
+            salva();
+    });
+}
+
+void frmParametri::caricaSfondo()
+{
+    const QPixmap sfondo(QDir(Database::folder()).filePath(QStringLiteral("Sfondo.bmp")));
+    if (sfondo.isNull())
+        return;
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(sfondo));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+namespace {
+
+QString testoCampo(DataControl *dc, const QString &field)
+{
+    Recordset *rs = dc->recordset();
+    if (!rs || rs->bof() || rs->eof())
+        return {};
+    try {
+        return StrNonNull(rs->value(field));
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+void frmParametri::mostraVersione()
+{
+    m_caricamento = true;
+    Text7->setPlainText(testoCampo(Dataparametri, QStringLiteral("Versione")));
+    m_caricamento = false;
+    m_versioneCambiata = false;
+}
+
+void frmParametri::mostraFlag()
+{
+    m_caricamento = true;
+    Text3->setPlainText(testoCampo(Data1, QStringLiteral("Flag")));
+    m_caricamento = false;
+    m_flagCambiato = false;
+}
+
+bool frmParametri::controllaAliquote()
+{
+    const struct {
+        QLineEdit *box;
+        const char *nome;
+    } aliquote[] = {
+        {Text1, "la ritenuta di acconto"},
+        {Text2, "l'aliquota IVA"},
+        {Text4, "l'aliquota IVA disabili"},
+    };
+    for (const auto &a : aliquote) {
+        const QString text = a.box->text().trimmed();
+        if (text.isEmpty())
+            continue;
+        const std::optional<double> v = parseNumber(text);
+        if (!v || *v < 0 || *v > 100) {
+            MsgBox(
+                QStringLiteral("Il valore \"%1\" non è valido per %2: inserire una percentuale fra 0 e 100 "
+                               "(per esempio 22 oppure 11,5).")
+                    .arg(text, QString::fromUtf8(a.nome)),
+                vb::Exclamation);
+            a.box->setFocus();
+            a.box->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmParametri::salvaParametri()
+{
+    Recordset *rs = Dataparametri->recordset();
+    if (!rs) {
+        MsgBox(QStringLiteral(
+                   "Impossibile aprire la tabella dei parametri: i parametri non sono stati salvati."),
+               vb::Critical);
+        return false;
+    }
+    try {
+        if (rs->editMode() == EditMode::None) {
+            if (rs->recordCount() == 0)
+                rs->addNew();
+            else if (m_versioneCambiata)
+                rs->edit();
+        }
+        if (m_versioneCambiata)
+            rs->setValue(QStringLiteral("Versione"), Text7->toPlainText());
+        if (rs->editMode() != EditMode::None || Dataparametri->dataChanged())
+            Dataparametri->updateRecord();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio dei parametri non riuscito: ") + e.message() +
+                   QStringLiteral("\nI parametri memorizzati non sono stati modificati."),
+               vb::Critical);
+        return false;
+    }
+    m_versioneCambiata = false;
+    return true;
+}
+
+bool frmParametri::salvaFlag()
+{
+    Recordset *rs = Data1->recordset();
+    if (!rs) {
+        MsgBox(QStringLiteral("Impossibile aprire la descrizione aggiuntiva: non è stata salvata."),
+               vb::Critical);
+        return false;
+    }
+    if (!m_flagCambiato && rs->editMode() == EditMode::None && !Data1->dataChanged())
+        return true;
+    try {
+        if (rs->editMode() == EditMode::None) {
+            if (rs->recordCount() == 0)
+                rs->addNew();
+            else
+                rs->edit();
+        }
+        rs->setValue(QStringLiteral("Flag"), Text3->toPlainText());
+        Data1->updateRecord();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio della descrizione aggiuntiva non riuscito: ") + e.message() +
+                   QStringLiteral("\nLa descrizione memorizzata non è stata modificata."),
+               vb::Critical);
+        return false;
+    }
+    m_flagCambiato = false;
+    return true;
+}
+
+bool frmParametri::salva()
+{
+    return controllaAliquote() && salvaParametri() && salvaFlag();
+}
+
+void frmParametri::salvaChiudi()
+{
+    if (salva())
+        hide();
+}
+
+void frmParametri::closeEvent(QCloseEvent *e)
+{
+    // The close box stores what was typed, after the same checks as "Salva / Chiudi".
+    const bool cambiato =
+        Dataparametri->dataChanged() || Data1->dataChanged() || m_versioneCambiata || m_flagCambiato;
+    if (cambiato && !salva()) {
+        if (MsgBox(
+                QStringLiteral("I parametri non sono stati salvati. Chiudere comunque la finestra perdendo "
+                               "le modifiche?"),
+                vb::YesNo | vb::Question, QStringLiteral("PARAMETRI DI LAVORO")) != vb::Yes) {
+            e->ignore();
+            return;
+        }
+        Dataparametri->updateControls();
+        Data1->updateControls();
+        mostraVersione();
+        mostraFlag();
+    }
+    Form::closeEvent(e);
+}
+
+bool frmParametri::queryUnload()
+{
+    setHourglass(false);
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The register of the dealers (table Clienti of Tabelle.mdb).
+#include "Form.h"
+
+class Registro;
+
+class frmRivenditori : public Form
+{
+    Q_OBJECT
+public:
+    frmRivenditori();
+
+    Registro *registro = nullptr;
+
+private:
+    void createControls();
+};

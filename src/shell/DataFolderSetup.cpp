@@ -1,0 +1,138 @@
+#include "DataFolderSetup.h"
+
+#include "Database.h"
+#include "ReferenceTables.h"
+#include "RegistersTables.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Opening of every electronic invoice file: the XML declaration and the
+// root element for transmission format FPR12.
+const QString kVersioneFpr12 =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                   "<p:FatturaElettronica versione=\"FPR12\" xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+                   "xmlns:p=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2\" "
+                   "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                   "xsi:schemaLocation=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2 "
+                   "http://www.fatturapa.gov.it/export/fatturazione/sdi/fatturapa/v1.2/"
+                   "Schema_del_file_xml_FatturaPA_versione_1.2.xsd\">");
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// A folder copied from elsewhere may spell a name in other case ("img",
+// "sfondo.bmp"): that entry is the one meant, and no second one is made.
+bool hasEntry(const QDir &dir, const QString &name)
+{
+    if (dir.exists(name))
+        return true;
+    const QStringList all =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : all)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Without a parameter record the program cannot start: a new data folder
+// gets the usual Italian rates and the electronic invoice opening.
+void seedParametri()
+{
+    auto rs = Database::open(QStringLiteral("Tabelle.mdb"))->openRecordset(QStringLiteral("Parametri"));
+    if (rs->recordCount() > 0)
+        return;
+    rs->addNew();
+    rs->setValue(QStringLiteral("Ritenuta di acconto"), 23);
+    rs->setValue(QStringLiteral("IVA"), 22);
+    rs->setValue(QStringLiteral("IVADisabili"), 4);
+    rs->setValue(QStringLiteral("Euro"), true);
+    rs->setValue(QStringLiteral("IdPaese"), QStringLiteral("IT"));
+    rs->setValue(QStringLiteral("CodiceTrasmittente"), QString(""));
+    rs->setValue(QStringLiteral("Versione"), kVersioneFpr12);
+    rs->update();
+}
+
+// Pictures and templates go next to the databases, where the windows look
+// for them by name; a file the operator already has is never replaced.
+bool copyShipped(const QDir &dir, QString *error)
+{
+    for (const QString &folder : {QStringLiteral(":/ruk/pictures"), QStringLiteral(":/ruk/templates")}) {
+        QDirIterator it(folder, QDir::Files);
+        while (it.hasNext()) {
+            const QFileInfo source(it.next());
+            if (hasEntry(dir, source.fileName()))
+                continue;
+            const QString target = dir.filePath(source.fileName());
+            if (!QFile::copy(source.filePath(), target))
+                return fail(error,
+                            QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati.")
+                                .arg(source.fileName()));
+            // Resources copy read-only; the operator may replace them.
+            QFile::setPermissions(target,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList dataSubfolders()
+{
+    return {QStringLiteral("Docs"), QStringLiteral("Img"), QStringLiteral("Fatture"),
+            QStringLiteral("Sospensioni"), QStringLiteral("Stampe")};
+}
+
+bool ensureDataFolder(const QString &dir, QString *error)
+{
+    if (dir.trimmed().isEmpty())
+        return fail(error, QStringLiteral("Cartella dei dati non indicata."));
+    const QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\": "
+                                          "esiste già un file con questo nome.")
+                               .arg(QDir::toNativeSeparators(path)));
+    if (!QDir().mkpath(path))
+        return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\".")
+                               .arg(QDir::toNativeSeparators(path)));
+    if (!QFileInfo(path).isWritable())
+        return fail(error, QStringLiteral("La cartella dei dati \"%1\" non è scrivibile.")
+                               .arg(QDir::toNativeSeparators(path)));
+
+    const QDir data(path);
+    for (const QString &sub : dataSubfolders()) {
+        if (hasEntry(data, sub))
+            continue;
+        if (!data.mkdir(sub))
+            return fail(
+                error,
+                QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati.").arg(sub));
+    }
+
+    try {
+        if (QDir::cleanPath(Database::folder()) != path) {
+            Database::closeAll();
+            Database::setFolder(path);
+        }
+        declareRegistersTables();
+        declareReferenceTables();
+        Database::createAll();
+        loadReferenceData();
+        seedParametri();
+    } catch (const DbError &e) {
+        return fail(error,
+                    QStringLiteral("Impossibile preparare gli archivi nella cartella dei dati \"%1\":\n%2")
+                        .arg(QDir::toNativeSeparators(path), e.message()));
+    }
+    return copyShipped(data, error);
+}

@@ -1,0 +1,447 @@
+#include "MDIForm1.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "PictureButton.h"
+#include "Postit.h"
+#include "ShellCommon.h"
+#include "ShellTables.h"
+#include "frmGestPass.h"
+#include "frmTabPostit.h"
+
+#include "RegistersTables.h"
+#include "frmAgenzie.h"
+#include "frmCanali.h"
+#include "frmFornitori.h"
+#include "frmIntestazione.h"
+#include "frmParametri.h"
+#if __has_include("frmClienti.h")
+#include "frmClienti.h"
+#define RUK_HAS_CLIENTI 1
+#endif
+
+#include "DossierTables.h"
+#include "frmPratica.h"
+#if __has_include("frmListInc.h")
+#include "frmListInc.h"
+#define RUK_HAS_LISTINC 1
+#endif
+#if __has_include("frmListIncGiac.h")
+#include "frmListIncGiac.h"
+#define RUK_HAS_LISTINCGIAC 1
+#endif
+#if __has_include("frmCodiceFiscale.h")
+#include "frmCodiceFiscale.h"
+#define RUK_HAS_CODICEFISCALE 1
+#endif
+
+namespace {
+
+const QString captionIniziale = QStringLiteral("SOFTWARE RUK ");
+
+// Twips of the panel's layout.
+constexpr int buttonWidth = 1680;
+constexpr int buttonHeight = 1590;
+constexpr int buttonStep = 1665;
+constexpr int firstButtonTop = 270;
+
+struct Riquadro {
+    const char *name;
+    const char *caption;
+    int left, top, width, height;
+};
+
+const Riquadro riquadri[] = {
+    {"Frame1", "Archivi", 45, 45, 1905, 10455},
+    {"Frame3", "Gestione Pratiche", 2025, 45, 5325, 10455},
+    {"Frame4", "Noleggio", 7380, 45, 1860, 10455},
+    {"Frame5", "Stampe", 9270, 45, 1950, 10455},
+    {"Frame6", "Esenzione", 11250, 45, 1860, 2400},
+    {"Frame8", "Trasporto", 11250, 2520, 1860, 2400},
+    {"Frame2", "Fatturazione", 13185, 45, 1950, 10455},
+    {"Frame7", "Utilita'", 15165, 45, 1950, 10455},
+};
+
+struct Pulsante {
+    const char *frame;
+    int left; // twips inside the frame; -1 centred
+    const char *name;
+    const char *caption;
+    const char *picture;
+};
+
+// Top to bottom within each column.
+const Pulsante pulsanti[] = {
+    {"Frame1", -1, "cmdFornitori", "FORNITORI", "fornitori"},
+    {"Frame1", -1, "cmdClienti", "CLIENTI", "clienti"},
+    {"Frame1", -1, "cmdAgenzie", "AGENZIE", "agenzie"},
+    {"Frame1", -1, "cmdCanali", "CANALI", "canali"},
+    {"Frame1", -1, "cmdParametri", "PARAMETRI LAVORO", "parametri"},
+    {"Frame1", -1, "cmdIntestazione", "INTESTAZIONE", "intestazione"},
+
+    {"Frame3", 90, "cmdInserimentoPratica", "INSERIMENTO PRATICA", "pratica"},
+    {"Frame3", 90, "cmdElaboraGiacenza", "ELABORA GIACENZA", "elenco"},
+    {"Frame3", 90, "cmdElaboraTotali", "ELABORA TOTALI", "elenco"},
+    {"Frame3", 90, "cmdPreventivi", "PREVENTIVI", "preventivi"},
+    {"Frame3", 90, "cmdPrenotazione", "PRENOTAZIONI", "prenotazioni"},
+    {"Frame3", 90, "cmdContratti", "CONTRATTI", "contratti"},
+    {"Frame3", 1800, "cmdGiacAnnuali", "ELENCO GIACENZE ANNUALI", "elenco"},
+    {"Frame3", 1800, "cmdGiacCanale", "ELENCO GIACENZE PER CANALE", "canali"},
+    {"Frame3", 1800, "cmdGiacIva", "ELENCO GIACENZE CON IVA", "elenco"},
+    {"Frame3", 1800, "cmdGiacMargine", "ELENCO GIACENZE CON MARGINE", "elenco"},
+    {"Frame3", 1800, "cmdAcqDate", "ELENCO ACQUISTI TRA DUE DATE", "prenotazioni"},
+    {"Frame3", 1800, "CMDaCQiVA", "ELENCO ACQUISTI IVA", "elenco"},
+    {"Frame3", 3510, "cmdAcqMargine", "ELENCO ACQUISTI MARGINE", "elenco"},
+    {"Frame3", 3510, "cmdAcqCanale", "ELENCO ACQUISTI CANALE", "canali"},
+    {"Frame3", 3510, "cmdVenditeDate", "ELENCO VENDITE TRA DUE DATE", "prenotazioni"},
+    {"Frame3", 3510, "cmdElencoVenditeIva", "ELENCO VENDITE IVA", "elenco"},
+    {"Frame3", 3510, "cmdElencoVenditeMargine", "ELENCO VENDITE MARGINE", "elenco"},
+    {"Frame3", 3510, "cmdVenditeCanale", "ELENCO VENDITE CANALE", "canali"},
+
+    {"Frame4", -1, "cmdInsNoleggio", "INSERIMENTO PRATICA NOLEGGIO", "pratica"},
+    {"Frame4", -1, "cmdElaboraNoleggio", "ELABORA NOLEGGIO", "elenco"},
+    {"Frame4", -1, "Command1", "VEICOLI IN NOLEGGIO", "auto"},
+
+    {"Frame5", -1, "cmdListino", "LISTINO VEICOLI", "auto"},
+    {"Frame5", -1, "Command9", "STAMPA B59/2000", "stampa"},
+    {"Frame5", -1, "Command10", "STAMPA B64/2000", "stampa"},
+    {"Frame5", -1, "Command7", "DELEGA TARGA PROVA", "stampa"},
+    {"Frame5", -1, "Command12", "MODELLO TT/2120", "stampa"},
+    {"Frame5", -1, "Command11", "ESENZIONE IPT", "stampa"},
+
+    {"Frame6", -1, "Command5", "ESENZIONE", "esenzione"},
+    {"Frame8", -1, "cmdTrasporto", "DOCUMENTO DI TRASPORTO", "trasporto"},
+
+    {"Frame2", -1, "Command13", "FATTURE IVA", "fattura"},
+    {"Frame2", -1, "Command14", "FATTURE MARGINE", "fattura"},
+    {"Frame2", -1, "Command16", "FATTURE PROVVIGIONI", "fattura"},
+    {"Frame2", -1, "Command15", "PRIMA NOTA", "primanota"},
+    {"Frame2", -1, "Command18", "INSERIMENTO SCADENZE", "scadenze"},
+    {"Frame2", -1, "Command17", "ELABORA SCADENZE", "scadenze"},
+
+    {"Frame7", -1, "Command23", "AUTENTICAZIONE PROGRAMMA", "password"},
+    {"Frame7", -1, "Command21", "INSERISCI POSTIT", "postit"},
+    {"Frame7", -1, "Command22", "VISUALIZZA ELENCO POSTIT", "postit_elenco"},
+    {"Frame7", -1, "Command20", "CODICI FISCALI", "codicefiscale"},
+};
+
+QFont arial(double points)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+QString immagine(const char *name)
+{
+    return QStringLiteral(":/shell/icons/%1.png").arg(QLatin1String(name));
+}
+
+// Places a window at Top, Left (twips) and brings it forward.
+template <class T> T *mostra(T *w, int top, int left)
+{
+    w->moveTwips(left, top);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void mostraCentrata(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+// A list opens on its last record; a list that cannot move opens where it stands.
+[[maybe_unused]] void vaiAllUltimo(DataControl *dc)
+{
+    if (!dc)
+        return;
+    try {
+        if (Recordset *rs = dc->recordset()) {
+            rs->moveLast();
+            dc->reposition();
+        }
+    } catch (const DbError &) {
+    }
+}
+
+} // namespace
+
+MDIForm1::MDIForm1()
+{
+    declareShellTables();
+    declareRegistersTables();
+    declareDossierTables();
+    setWindowTitle(captionIniziale);
+    createControls();
+    createDataControls();
+    createConnections();
+}
+
+void MDIForm1::createControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    area = new QScrollArea(this);
+    layout->addWidget(area);
+    area->setObjectName(QStringLiteral("area"));
+    area->setFrameShape(QFrame::NoFrame);
+    Picture1 = new QWidget;
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFixedSize(tw(18855), tw(10785));
+    area->setWidget(Picture1);
+
+    QHash<QString, QGroupBox *> frames;
+    for (const Riquadro &r : riquadri) {
+        auto *g = new QGroupBox(QString::fromUtf8(r.caption), Picture1);
+        g->setObjectName(QString::fromLatin1(r.name));
+        g->setFont(arial(14.25));
+        g->setGeometry(tw(r.left), tw(r.top), tw(r.width), tw(r.height));
+        frames.insert(g->objectName(), g);
+    }
+
+    QHash<QString, int> nextTop;
+    for (const Pulsante &p : pulsanti) {
+        QGroupBox *frame = frames.value(QString::fromLatin1(p.frame));
+        const Riquadro *r = nullptr;
+        for (const Riquadro &x : riquadri)
+            if (QLatin1String(x.name) == QLatin1String(p.frame))
+                r = &x;
+        const int left = p.left >= 0 ? p.left : (r->width - buttonWidth) / 2;
+        const QString column = QStringLiteral("%1/%2").arg(QLatin1String(p.frame)).arg(left);
+        const int top = nextTop.value(column, firstButtonTop);
+        nextTop.insert(column, top + buttonStep);
+
+        auto *b = new PictureButton(QString::fromUtf8(p.caption), immagine(p.picture), frame);
+        b->setObjectName(QString::fromLatin1(p.name));
+        b->setFont(arial(8.25));
+        b->setGeometry(tw(left), tw(top), tw(buttonWidth), tw(buttonHeight));
+        // Windows of areas still to come: the button stands, not yet usable.
+        b->setEnabled(false);
+    }
+
+    auto *uscita = new PictureButton(QStringLiteral("USCITA PROGRAMMA"), immagine("uscita"), Picture1);
+    uscita->setObjectName(QStringLiteral("Command2"));
+    uscita->setFont(arial(8.25));
+    uscita->setGeometry(tw(17145), tw(225), tw(1680), tw(10230));
+}
+
+void MDIForm1::createDataControls()
+{
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    Data1->setRecordSource(QStringLiteral("Intestazione"));
+    Data1->setVisible(false);
+    // Only the caption reads it, and the caption fails silently.
+    connect(Data1, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
+}
+
+PictureButton *MDIForm1::pulsante(const QString &name) const
+{
+    return Picture1->findChild<PictureButton *>(name);
+}
+
+void MDIForm1::createConnections()
+{
+    const auto collega = [this](const char *name, void (MDIForm1::*slot)()) {
+        PictureButton *b = pulsante(QString::fromLatin1(name));
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    collega("cmdFornitori", &MDIForm1::cmdFornitori_Click);
+    collega("cmdAgenzie", &MDIForm1::cmdAgenzie_Click);
+    collega("cmdCanali", &MDIForm1::cmdCanali_Click);
+    collega("cmdParametri", &MDIForm1::cmdParametri_Click);
+    collega("cmdIntestazione", &MDIForm1::cmdIntestazione_Click);
+#ifdef RUK_HAS_CLIENTI
+    collega("cmdClienti", &MDIForm1::cmdClienti_Click);
+#endif
+    collega("cmdInserimentoPratica", &MDIForm1::cmdInserimentoPratica_Click);
+#ifdef RUK_HAS_LISTINCGIAC
+    collega("cmdElaboraGiacenza", &MDIForm1::cmdElaboraGiacenza_Click);
+#endif
+#ifdef RUK_HAS_LISTINC
+    collega("cmdElaboraTotali", &MDIForm1::cmdElaboraTotali_Click);
+#endif
+#ifdef RUK_HAS_CODICEFISCALE
+    collega("Command20", &MDIForm1::Command20_Click);
+#endif
+    collega("Command23", &MDIForm1::Command23_Click);
+    collega("Command21", &MDIForm1::Command21_Click);
+    collega("Command22", &MDIForm1::Command22_Click);
+    collega("Command2", &MDIForm1::Command2_Click);
+}
+
+bool MDIForm1::avvia()
+{
+    try {
+        if (!QFileInfo::exists(Database::filePath(QStringLiteral("Tabelle.mdb"))))
+            throw DbError(QStringLiteral("Archivio Tabelle.mdb non trovato nella cartella dei dati %1.")
+                              .arg(Database::folder()));
+        apriDatabasePostit();
+        CaricaParametri();
+        apriRecordsetPostit();
+    } catch (const DbError &e) {
+        chiudiPostit();
+        MsgBox(QStringLiteral("Impossibile avviare il programma:\n") + e.message(), vb::Critical | vb::OKOnly,
+               captionIniziale.trimmed());
+        return false;
+    }
+
+    // From here on a failing step is skipped.
+    impostaIntestazione();
+    try {
+        RiapriPostit();
+    } catch (const DbError &) {
+    }
+    return true;
+}
+
+void MDIForm1::impostaIntestazione()
+{
+    try {
+        Data1->setRecordSource(QStringLiteral("select * from [Intestazione]"));
+        Data1->refresh();
+        Recordset *rs = Data1->recordset();
+        if (!rs || rs->recordCount() == 0)
+            return;
+        rs->moveFirst();
+        // The company's name, once.
+        const QString nome = StrNonNull(rs->value(QStringLiteral("Ragione Sociale"))).trimmed();
+        if (!nome.isEmpty())
+            setWindowTitle(nome);
+    } catch (const DbError &) {
+    }
+}
+
+void MDIForm1::closeEvent(QCloseEvent *e)
+{
+    // Closing the main window by its close box ends the program, as "USCITA PROGRAMMA".
+    if (e->spontaneous()) {
+        e->ignore();
+        g_endProgram(0);
+        return;
+    }
+    Form::closeEvent(e);
+}
+
+void MDIForm1::cmdFornitori_Click()
+{
+    mostra(form<frmFornitori>(), 0, 0);
+}
+
+void MDIForm1::cmdClienti_Click()
+{
+#ifdef RUK_HAS_CLIENTI
+    mostra(form<frmClienti>(), 0, 0);
+#endif
+}
+
+void MDIForm1::cmdAgenzie_Click()
+{
+    mostra(form<frmAgenzie>(), 0, 0);
+}
+
+void MDIForm1::cmdCanali_Click()
+{
+    mostra(form<frmCanali>(), 0, 0);
+}
+
+void MDIForm1::cmdParametri_Click()
+{
+    mostra(form<frmParametri>(), 0, 0);
+}
+
+void MDIForm1::cmdIntestazione_Click()
+{
+    frmIntestazione *w = form<frmIntestazione>();
+    w->preparaRecord();
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::cmdInserimentoPratica_Click()
+{
+    frmPratica *w = form<frmPratica>();
+    try {
+        w->nuovaPratica();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile creare la nuova pratica:\n") + e.message(), vb::Critical);
+        return;
+    }
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::cmdElaboraGiacenza_Click()
+{
+#ifdef RUK_HAS_LISTINCGIAC
+    frmListIncGiac *w = form<frmListIncGiac>();
+    vaiAllUltimo(w->control<DataControl>(QStringLiteral("DataList")));
+    mostra(w, 0, 0);
+#endif
+}
+
+void MDIForm1::cmdElaboraTotali_Click()
+{
+#ifdef RUK_HAS_LISTINC
+    frmListInc *w = form<frmListInc>();
+    vaiAllUltimo(w->control<DataControl>(QStringLiteral("DataList")));
+    mostra(w, 0, 0);
+#endif
+}
+
+void MDIForm1::Command20_Click()
+{
+#ifdef RUK_HAS_CODICEFISCALE
+    mostraCentrata(form<frmCodiceFiscale>());
+#endif
+}
+
+void MDIForm1::Command23_Click()
+{
+    mostraCentrata(form<frmGestPass>());
+}
+
+void MDIForm1::Command21_Click()
+{
+    try {
+        NuovoPostit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile creare il postit:\n") + e.message(), vb::Critical);
+    }
+}
+
+void MDIForm1::Command22_Click()
+{
+    const bool nuova = !formLoaded<frmTabPostit>();
+    frmTabPostit *t = form<frmTabPostit>();
+    if (nuova) {
+        t->setWindowModality(Qt::ApplicationModal);
+        // When the table closes the notes are shown again as it left them.
+        connect(t, &Form::unloaded, this, [] {
+            try {
+                RiapriPostit();
+            } catch (const DbError &e) {
+                MsgBox(QStringLiteral("Impossibile riaprire i postit:\n") + e.message(), vb::Critical);
+            }
+        });
+    }
+    mostraCentrata(t);
+}
+
+void MDIForm1::Command2_Click()
+{
+    g_endProgram(0);
+}

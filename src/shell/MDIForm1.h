@@ -1,0 +1,53 @@
+#pragma once
+// The main window: a panel of picture buttons grouped by area, from which
+// every window is opened. Opening it prepares the program's shared state:
+// the post-it notes, the working rates and the caption from the header.
+#include "Form.h"
+
+class DataControl;
+class PictureButton;
+class QGroupBox;
+class QScrollArea;
+
+class MDIForm1 : public Form
+{
+    Q_OBJECT
+public:
+    MDIForm1();
+
+    // Opens the notes database, loads the working rates, the caption and the
+    // notes left open. False when the program cannot start: the reason has
+    // been shown and the caller ends the program.
+    bool avvia();
+
+    PictureButton *pulsante(const QString &name) const;
+
+    QScrollArea *area = nullptr;
+    QWidget *Picture1 = nullptr;
+    DataControl *Data1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createConnections();
+    void impostaIntestazione();
+
+    // Launchers, one per button.
+    void cmdFornitori_Click();
+    void cmdClienti_Click();
+    void cmdAgenzie_Click();
+    void cmdCanali_Click();
+    void cmdParametri_Click();
+    void cmdIntestazione_Click();
+    void cmdInserimentoPratica_Click();
+    void cmdElaboraGiacenza_Click();
+    void cmdElaboraTotali_Click();
+    void Command20_Click(); // "CODICI FISCALI"
+    void Command23_Click(); // "AUTENTICAZIONE PROGRAMMA"
+    void Command21_Click(); // "INSERISCI POSTIT"
+    void Command22_Click(); // "VISUALIZZA ELENCO POSTIT"
+    void Command2_Click();  // "USCITA PROGRAMMA"
+};

@@ -1,0 +1,176 @@
+#include "PasswordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+#include <sodium.h>
+#include <stdexcept>
+
+namespace {
+
+const QByteArray magic = "ruk-password 1";
+
+void initSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium cannot start");
+}
+
+// The old files were written in the machine's ANSI code page.
+QString decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+bool isHash(const QByteArray &line)
+{
+    return line.startsWith("$argon2");
+}
+
+} // namespace
+
+PasswordFile::PasswordFile(QString path, Cost cost) : m_path(std::move(path)), m_cost(cost) {}
+
+bool PasswordFile::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+QString PasswordFile::createIfMissing(const QString &password)
+{
+    if (exists())
+        return {};
+    return write(password);
+}
+
+QString PasswordFile::lastLine(const QByteArray &content)
+{
+    QString text = decode(content);
+    // The end of the last line does not start another one.
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    const qsizetype cut = std::max(text.lastIndexOf(QLatin1Char('\n')), text.lastIndexOf(QLatin1Char('\r')));
+    return text.mid(cut + 1);
+}
+
+QString PasswordFile::hash(const QString &text, Cost cost)
+{
+    initSodium();
+    const QByteArray utf8 = text.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    const unsigned long long ops =
+        cost == Cost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem =
+        cost == Cost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), ops, mem) != 0)
+        throw std::runtime_error("password hashing ran out of memory");
+    return QString::fromLatin1(out);
+}
+
+bool PasswordFile::verify(const QString &hash, const QString &text)
+{
+    initSodium();
+    const QByteArray h = hash.toLatin1();
+    const QByteArray utf8 = text.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), utf8.constData(), utf8.size()) == 0;
+}
+
+PasswordFile::Outcome PasswordFile::check(const QString &typed)
+{
+    Outcome out;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.result = Result::Unreadable;
+        out.error = QStringLiteral("Impossibile leggere il file della password %1: %2")
+                        .arg(QDir::toNativeSeparators(m_path), file.errorString());
+        return out;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    if (content.startsWith(magic)) {
+        const QList<QByteArray> lines = content.trimmed().split('\n');
+        if (lines.size() != 3 || lines[0].trimmed() != magic || !isHash(lines[1].trimmed()) ||
+            !isHash(lines[2].trimmed())) {
+            out.result = Result::Unreadable;
+            out.error = QStringLiteral("Il file della password %1 è danneggiato.")
+                            .arg(QDir::toNativeSeparators(m_path));
+            return out;
+        }
+        const bool ok = verify(QString::fromLatin1(lines[1].trimmed()), typed) ||
+                        verify(QString::fromLatin1(lines[2].trimmed()), typed);
+        out.result = ok ? Result::Accepted : Result::Refused;
+        return out;
+    }
+
+    // Old plain file: the last line is the password.
+    const QString stored = lastLine(content);
+    if (typed != stored.toUpper() && typed != stored.toLower()) {
+        out.result = Result::Refused;
+        return out;
+    }
+    out.result = Result::Accepted;
+    // A failed rewrite leaves the plain file as it was: it is tried again next time.
+    out.upgraded = write(stored).isEmpty();
+    return out;
+}
+
+QString PasswordFile::refusal(const QString &password)
+{
+    if (password.isEmpty())
+        return QStringLiteral("Inserire la nuova password !!!");
+    if (password.size() > maxLength)
+        return QStringLiteral("La password non può superare %1 caratteri !!!").arg(maxLength);
+    return {};
+}
+
+QString PasswordFile::change(const QString &password)
+{
+    const QString why = refusal(password);
+    if (!why.isEmpty())
+        return why;
+    return write(password);
+}
+
+QString PasswordFile::write(const QString &password)
+{
+    const auto failure = [this](const QString &why) {
+        return QStringLiteral("Impossibile memorizzare la password in %1: %2")
+            .arg(QDir::toNativeSeparators(m_path), why);
+    };
+
+    QByteArray content;
+    try {
+        content = magic + '\n' + hash(password.toUpper(), m_cost).toLatin1() + '\n' +
+                  hash(password.toLower(), m_cost).toLatin1() + '\n';
+    } catch (const std::exception &e) {
+        return failure(QString::fromLocal8Bit(e.what()));
+    }
+
+    const QString dir = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(dir))
+        return failure(
+            QStringLiteral("la cartella %1 non può essere creata").arg(QDir::toNativeSeparators(dir)));
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(content) != content.size()) {
+        file.cancelWriting();
+        return failure(file.errorString());
+    }
+    if (!file.commit())
+        return failure(file.errorString());
+    return {};
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The user record of Utente.mdb: user name and password (kept as a salted
+// hash; the password box starts empty and an empty box keeps the old one).
+#include "Form.h"
+
+class DataControl;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmAutentica : public Form
+{
+    Q_OBJECT
+public:
+    frmAutentica();
+
+    // Opens the window on the user record, in edit.
+    static frmAutentica *apri();
+
+    DataControl *Data1 = nullptr;
+    ControlArray<QLabel> lblLabels;
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QPushButton *Command1 = nullptr;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void Form_Load();
+    void Command1_Click();
+};

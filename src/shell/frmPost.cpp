@@ -1,0 +1,196 @@
+#include "frmPost.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "Generale.h"
+#include "Postit.h"
+
+namespace {
+
+QList<QPointer<frmPost>> &registro()
+{
+    static QList<QPointer<frmPost>> list;
+    return list;
+}
+
+int intero(const QVariant &v, int fallback)
+{
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return v.isValid() && ok ? n : fallback;
+}
+
+// The text box fills the window as it did under the classic window frame
+// (outer size less 400 x 600 twips, that is the client area less 280 x 135).
+constexpr int marginRight = 280;
+constexpr int marginBottom = 135;
+constexpr int textTopLeft = 120;
+
+} // namespace
+
+frmPost::frmPost()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Post-It"));
+    setFocusPolicy(Qt::ClickFocus);
+    createControls();
+    applicaColore(coloreDaNumero(postit::lightYellow));
+}
+
+void frmPost::createControls()
+{
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFrameShape(QFrame::NoFrame);
+    Text1->setToolTip(QStringLiteral("Click destro per cambiare colore"));
+    Text1->setContextMenuPolicy(Qt::NoContextMenu);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    Text1->setFont(f);
+    Text1->move(tw(textTopLeft), tw(textTopLeft));
+    Text1->installEventFilter(this);
+    Text1->viewport()->installEventFilter(this);
+}
+
+void frmPost::applicaColore(const QColor &c)
+{
+    m_colore = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+    QPalette tp = Text1->palette();
+    tp.setColor(QPalette::Base, c);
+    tp.setColor(QPalette::Text, QColor(0, 0, 192));
+    Text1->setPalette(tp);
+}
+
+QList<frmPost *> frmPost::aperte()
+{
+    QList<frmPost *> out;
+    for (const QPointer<frmPost> &p : registro())
+        if (p)
+            out.append(p);
+    return out;
+}
+
+bool frmPost::Lancia(const QVariant &vcod)
+{
+    m_codice = vcod.toInt();
+    if (!gRsPostit || !gRsPostit->findFirst(QStringLiteral("[Codice] = ?"), {m_codice})) {
+        m_perProgramma = true;
+        close();
+        return false;
+    }
+    m_codice = intero(gRsPostit->value(QStringLiteral("Codice")), m_codice);
+    // The system's own records always have these; others get a new note's.
+    const int top = intero(gRsPostit->value(QStringLiteral("pTop")), postit::defaultTop);
+    const int left = intero(gRsPostit->value(QStringLiteral("pLeft")), postit::defaultLeft);
+    const int width = intero(gRsPostit->value(QStringLiteral("pWidth")), postit::defaultWidth);
+    const int height = intero(gRsPostit->value(QStringLiteral("pHeight")), postit::defaultHeight);
+    const int colore = intero(gRsPostit->value(QStringLiteral("Colore")), postit::lightYellow);
+    moveTwips(left, top);
+    resizeTwips(width, height);
+    applicaColore(coloreDaNumero(colore));
+    Text1->setPlainText(StrNonNull(VarNonNull(gRsPostit->value(QStringLiteral("postit")))));
+    Text1->document()->setModified(false);
+    registro().append(this);
+    show();
+    return true;
+}
+
+void frmPost::Chiudi()
+{
+    m_perProgramma = true;
+    close();
+}
+
+void frmPost::closeEvent(QCloseEvent *e)
+{
+    Form::closeEvent(e);
+    if (e->isAccepted())
+        registro().removeAll(this);
+}
+
+bool frmPost::queryUnload()
+{
+    // Only the operator's close hides the note; a close by program or by the
+    // session ending keeps it shown.
+    const bool operatore = !m_perProgramma && !qApp->isSavingSession();
+    salva(true, true, operatore);
+    return true;
+}
+
+void frmPost::resizeEvent(QResizeEvent *e)
+{
+    Form::resizeEvent(e);
+    const int w = std::max(0, width() - tw(textTopLeft) - tw(marginRight));
+    const int h = std::max(0, height() - tw(textTopLeft) - tw(marginBottom));
+    Text1->resize(w, h);
+}
+
+void frmPost::focusOutEvent(QFocusEvent *e)
+{
+    Form::focusOutEvent(e);
+    salva(false, true, false);
+}
+
+bool frmPost::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Text1 && e->type() == QEvent::FocusOut)
+        Text1_LostFocus();
+    if (watched == Text1->viewport() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton) {
+        Text1_RightClick();
+        return true;
+    }
+    return Form::eventFilter(watched, e);
+}
+
+void frmPost::Text1_LostFocus()
+{
+    if (Text1->document()->isModified())
+        salva(true, false, false);
+}
+
+void frmPost::Text1_RightClick()
+{
+    // A cancelled dialog leaves the colour as it was.
+    if (const auto c = scegliColore(m_colore, this))
+        applicaColore(*c);
+}
+
+void frmPost::salva(bool testo, bool aspetto, bool nascondi)
+{
+    if (!gRsPostit || m_codice == 0)
+        return;
+    try {
+        // A note deleted or renumbered meanwhile is not written onto another.
+        if (!gRsPostit->findFirst(QStringLiteral("[Codice] = ?"), {m_codice}))
+            return;
+        gRsPostit->edit();
+        if (testo)
+            gRsPostit->setValue(QStringLiteral("postit"), Text1->toPlainText());
+        if (aspetto) {
+            gRsPostit->setValue(QStringLiteral("Colore"), numeroDaColore(m_colore));
+            gRsPostit->setValue(QStringLiteral("pTop"), top());
+            gRsPostit->setValue(QStringLiteral("pLeft"), left());
+            gRsPostit->setValue(QStringLiteral("pHeight"), toTwips(height()));
+            gRsPostit->setValue(QStringLiteral("pWidth"), toTwips(width()));
+        }
+        if (nascondi)
+            gRsPostit->setValue(QStringLiteral("Status"), QStringLiteral(" "));
+        gRsPostit->update();
+        if (testo)
+            Text1->document()->setModified(false);
+    } catch (const DbError &) {
+        if (gRsPostit->editMode() != EditMode::None)
+            gRsPostit->cancelUpdate();
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A post-it note: one window per note, kept in its Postit record (text,
+// colour, position and size). Closed by the operator it is hidden for good.
+#include <QColor>
+#include <QVariant>
+
+#include "Form.h"
+
+class QPlainTextEdit;
+
+class frmPost : public Form
+{
+    Q_OBJECT
+public:
+    frmPost();
+
+    // Takes the note's number, loads the note and shows the window.
+    // False when the note is not in the table (the window then closes).
+    bool Lancia(const QVariant &vcod);
+    // Closes the window by program: the note stays visible.
+    void Chiudi();
+
+    int codice() const { return m_codice; }
+    QColor colore() const { return m_colore; }
+    // The note windows open now, in the order they were shown.
+    static QList<frmPost *> aperte();
+
+    QPlainTextEdit *Text1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool queryUnload() override;
+    void resizeEvent(QResizeEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void createControls();
+    void applicaColore(const QColor &c);
+    void Text1_LostFocus();
+    void Text1_RightClick();
+    // Writes the note's fields when its record is still there.
+    void salva(bool testo, bool aspetto, bool nascondi);
+
+    int m_codice = 0;
+    QColor m_colore;
+    bool m_perProgramma = false;
+};

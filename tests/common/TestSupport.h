@@ -1,0 +1,47 @@
+#pragma once
+// Shared fixtures: a fresh data folder with every database, recorded
+// message boxes, and helpers to find controls by name.
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "MsgBox.h"
+
+namespace testsupport {
+
+// Settings in memory, message boxes answered "Yes"/"OK" and recorded,
+// files never opened with the desktop, PDFs never shown.
+void initHeadless();
+
+// Every message box shown since the last clear().
+QList<MsgRecord> &messages();
+// Answers the next message boxes in order (then Yes/OK again).
+void answerNext(QList<int> answers);
+
+// A temporary data folder with every declared database created.
+class DataFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString dataDir() const { return m_dir->path(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// Finds a named child control of a window, failing the test when missing.
+template <class T> T *child(QWidget *w, const QString &name)
+{
+    T *c = w->findChild<T *>(name);
+    EXPECT_NE(c, nullptr) << "no control named " << name.toStdString();
+    return c;
+}
+
+// Processes pending events (deferred deletes, queued signals).
+void pump();
+
+} // namespace testsupport

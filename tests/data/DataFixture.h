@@ -1,0 +1,103 @@
+#pragma once
+// A fresh data folder per test and the small tables the data tests use.
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Currency.h"
+#include "Database.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+namespace datatest {
+
+// Prova.mdb: Clienti (counter key, "Ragione Sociale", Città, amounts, dates),
+// Comuni (no counter, index COMUNI2L on Nome), Note (plain rows).
+inline void declareTables()
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Clienti"),
+                 {{QStringLiteral("IdCliente"), FieldType::Counter},
+                  {QStringLiteral("Ragione Sociale"), FieldType::Text, 50},
+                  {QStringLiteral("Città"), FieldType::Text, 30},
+                  {QStringLiteral("Codice"), FieldType::Text, 5},
+                  {QStringLiteral("NumRif"), FieldType::Long},
+                  {QStringLiteral("Fido"), FieldType::Currency},
+                  {QStringLiteral("Sconto"), FieldType::Double},
+                  {QStringLiteral("DataNascita"), FieldType::DateTime},
+                  {QStringLiteral("Attivo"), FieldType::YesNo},
+                  {QStringLiteral("Tipo"), FieldType::Text, 10, QStringLiteral("PRIVATO")},
+                  {QStringLiteral("Note"), FieldType::Memo}},
+                 {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdCliente")}, true, true},
+                  {QStringLiteral("Codice"), {QStringLiteral("Codice")}, true, false},
+                  {QStringLiteral("Nome"), {QStringLiteral("Ragione Sociale")}, false, false}}});
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Comuni"),
+                 {{QStringLiteral("Nome"), FieldType::Text, 60},
+                  {QStringLiteral("Provincia"), FieldType::Text, 2},
+                  {QStringLiteral("Cap"), FieldType::Text, 5}},
+                 {{QStringLiteral("COMUNI2L"), {QStringLiteral("Nome")}, false, false},
+                  {QStringLiteral("ProvNome"), {QStringLiteral("Provincia"), QStringLiteral("Nome")}, false, false}}});
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Righe"),
+                 {{QStringLiteral("N"), FieldType::Long},
+                  {QStringLiteral("Testo"), FieldType::Text, 40},
+                  {QStringLiteral("Gruppo"), FieldType::Integer}},
+                 {}});
+}
+
+class DataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_dir->isValid());
+        Database::closeAll();
+        Database::setFolder(m_dir->path());
+        declareTables();
+        db = Database::open(QStringLiteral("Prova.mdb"));
+    }
+    void TearDown() override
+    {
+        db.reset();
+        Database::closeAll();
+        m_dir.reset();
+    }
+    QString dir() const { return m_dir->path(); }
+
+    // Adds a customer through a recordset and returns its IdCliente.
+    int addCliente(const QString &name, const QString &city, const QVariant &code = QVariant())
+    {
+        auto rs = db->openRecordset(QStringLiteral("Clienti"));
+        rs->addNew();
+        rs->setValue(QStringLiteral("Ragione Sociale"), name);
+        rs->setValue(QStringLiteral("Città"), city);
+        if (code.isValid())
+            rs->setValue(QStringLiteral("Codice"), code);
+        rs->update();
+        rs->setBookmark(rs->lastModified());
+        return rs->value(QStringLiteral("IdCliente")).toInt();
+    }
+
+    void addRighe(int count)
+    {
+        Database::Transaction tx(*db);
+        for (int i = 1; i <= count; ++i)
+            db->execute(QStringLiteral("INSERT INTO Righe (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                        {i, QStringLiteral("riga %1").arg(i), i % 7});
+        tx.commit();
+    }
+
+    DatabasePtr db;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+} // namespace datatest
+
+inline void PrintTo(const Currency &c, std::ostream *os)
+{
+    *os << c.toString().toStdString();
+}

@@ -1,0 +1,223 @@
+// How texts compare, match and convert: without regard to case and accents,
+// numbers and dates typed the Italian way.
+#include <gtest/gtest.h>
+
+#include "Convert.h"
+#include "Database.h"
+#include "SqlFunctions.h"
+
+namespace {
+
+struct LikeCase {
+    const char *pattern;
+    const char *text;
+    char escape;
+    bool matches;
+};
+
+class Like : public ::testing::TestWithParam<LikeCase>
+{
+};
+
+TEST_P(Like, FoldsCaseAndAccents)
+{
+    const LikeCase &c = GetParam();
+    EXPECT_EQ(sqlfn::like(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text),
+                          c.escape ? QChar(QLatin1Char(c.escape)) : QChar()),
+              c.matches)
+        << c.pattern << " ~ " << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Like,
+    ::testing::Values(LikeCase{"CITTÀ", "citta", 0, true}, LikeCase{"citta", "CITTÀ", 0, true},
+                      LikeCase{"citt%", "Città di Castello", 0, true}, LikeCase{"ROSSI%", "rossi mario", 0, true},
+                      LikeCase{"rossi%", "Bianchi", 0, false}, LikeCase{"%ERI%", "Perino", 0, true},
+                      LikeCase{"a_c", "abc", 0, true}, LikeCase{"a_c", "abbc", 0, false},
+                      LikeCase{"AB*", "abcd", 0, true},      // Access wildcards without ESCAPE
+                      LikeCase{"A?C", "abc", 0, true},
+                      LikeCase{"10\\%%", "10% sconto", '\\', true}, LikeCase{"10\\%%", "100 sconto", '\\', false},
+                      LikeCase{"a\\_b", "a_b", '\\', true}, LikeCase{"a\\_b", "axb", '\\', false},
+                      LikeCase{"AB*%", "AB*CD", '\\', true}, // with ESCAPE '*' is a plain character
+                      LikeCase{"AB*%", "ABCD", '\\', false}, LikeCase{"%", "", 0, true},
+                      LikeCase{"_", "", 0, false}, LikeCase{"%a%b%", "xaxxbx", 0, true},
+                      LikeCase{"%a%b", "xaxxbx", 0, false}, LikeCase{"perché", "PERCHE", 0, true},
+                      LikeCase{"Ñandù%", "nandu blu", 0, true}, LikeCase{"%ÉTÉ", "l'ete", 0, true}));
+
+TEST(Collation, EqualWithoutCaseOrAccentsAndOrderedAlphabetically)
+{
+    auto cmp = [](const char *a, const char *b) {
+        const QByteArray x(a), y(b);
+        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    };
+    EXPECT_EQ(cmp("citta", "CITTÀ"), 0);
+    EXPECT_EQ(cmp("Forlì", "FORLI"), 0);
+    EXPECT_EQ(cmp("ROSSI", "rossi"), 0);
+    EXPECT_LT(cmp("àbaco", "Bari"), 0);
+    EXPECT_LT(cmp("Roma", "romano"), 0);
+    EXPECT_GT(cmp("Zeta", "éta"), 0);
+    EXPECT_LT(cmp("", "a"), 0);
+    EXPECT_LT(cmp("e", "f"), 0);
+    EXPECT_LT(cmp("é", "f"), 0);
+}
+
+struct NumberCase {
+    const char *text;
+    const char *normalised; // nullptr: not a number
+};
+
+class ItalianNumber : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(ItalianNumber, CommaIsDecimalPointGroups)
+{
+    const auto n = dataconv::normaliseNumber(QString::fromUtf8(GetParam().text));
+    if (!GetParam().normalised)
+        EXPECT_FALSE(n) << GetParam().text << " → " << (n ? n->constData() : "");
+    else
+        EXPECT_EQ(n.value_or("<none>").toStdString(), std::string(GetParam().normalised)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItalianNumber,
+                         ::testing::Values(NumberCase{"1.500,50", "1500.50"}, NumberCase{"1.500", "1500"},
+                                           NumberCase{"1.500.000", "1500000"}, NumberCase{"1500.50", "1500.50"},
+                                           NumberCase{"1.5", "1.5"}, NumberCase{"0.500", "0.500"},
+                                           NumberCase{"12,7", "12.7"}, NumberCase{"-3", "-3"},
+                                           NumberCase{" € 1.234,56 ", "1234.56"}, NumberCase{",5", "0.5"},
+                                           NumberCase{"1.50.0", nullptr}, NumberCase{"1,2,3", nullptr},
+                                           NumberCase{"abc", nullptr}, NumberCase{"", nullptr},
+                                           NumberCase{"1.234.5", nullptr}, NumberCase{"12a", nullptr}));
+
+struct DateCase {
+    const char *text;
+    const char *iso; // nullptr: not a date
+};
+
+class ItalianDate : public ::testing::TestWithParam<DateCase>
+{
+};
+
+TEST_P(ItalianDate, DayMonthYear)
+{
+    const auto d = dataconv::parseDateTime(QString::fromUtf8(GetParam().text));
+    if (!GetParam().iso) {
+        EXPECT_FALSE(d) << GetParam().text;
+        return;
+    }
+    ASSERT_TRUE(d) << GetParam().text;
+    EXPECT_EQ(dataconv::dateTimeToStorage(*d).toStdString(), std::string(GetParam().iso));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ItalianDate,
+                         ::testing::Values(DateCase{"05/03/2021", "2021-03-05"}, DateCase{"5/3/21", "2021-03-05"},
+                                           DateCase{"5/3/45", "1945-03-05"}, DateCase{"05-03-2021", "2021-03-05"},
+                                           DateCase{"05.03.2021", "2021-03-05"}, DateCase{"05032021", "2021-03-05"},
+                                           DateCase{"050321", "2021-03-05"}, DateCase{"2021-03-05", "2021-03-05"},
+                                           DateCase{"05/03/2021 14:30", "2021-03-05 14:30:00"},
+                                           DateCase{"29/02/2024", "2024-02-29"}, DateCase{"29/02/2023", nullptr},
+                                           DateCase{"31/04/2021", nullptr}, DateCase{"05/13/2021", nullptr},
+                                           DateCase{"", nullptr}, DateCase{"domani", nullptr},
+                                           DateCase{"05/03/2021 25:00", nullptr}));
+
+TEST(StoredDates, ReadBackAsDateOrDateTime)
+{
+    EXPECT_EQ(dataconv::dateFromStorage("2021-03-05", 10), QVariant(QDate(2021, 3, 5)));
+    EXPECT_EQ(dataconv::dateFromStorage("2021-03-05 00:00:00", 19), QVariant(QDate(2021, 3, 5)));
+    EXPECT_EQ(dataconv::dateFromStorage("2021-03-05 14:30:10", 19),
+              QVariant(QDateTime(QDate(2021, 3, 5), QTime(14, 30, 10))));
+    EXPECT_FALSE(dataconv::dateFromStorage("05/03/2021", 10).isValid());
+    EXPECT_FALSE(dataconv::dateFromStorage("2021-02-30", 10).isValid());
+}
+
+struct FieldCase {
+    FieldType type;
+    int size;
+    QVariant in;
+    QVariant out; // invalid: Null
+};
+
+class FieldValue : public ::testing::TestWithParam<FieldCase>
+{
+};
+
+TEST_P(FieldValue, ConvertedToTheFieldKind)
+{
+    registerCurrencyType();
+    const FieldCase &c = GetParam();
+    const QVariant v = dataconv::toField(FieldDef{QStringLiteral("F"), c.type, c.size}, c.in);
+    EXPECT_EQ(v.isValid(), c.out.isValid()) << c.in.toString().toStdString();
+    if (c.out.isValid()) {
+        EXPECT_EQ(v.metaType(), c.out.metaType()) << c.in.toString().toStdString();
+        EXPECT_EQ(v, c.out) << c.in.toString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldValue,
+    ::testing::Values(
+        FieldCase{FieldType::Text, 5, QStringLiteral(""), QStringLiteral("")}, // empty text stays empty
+        FieldCase{FieldType::Text, 5, QVariant(), QVariant()},
+        FieldCase{FieldType::Text, 5, 12, QStringLiteral("12")},
+        FieldCase{FieldType::Memo, 0, QDate(2021, 3, 5), QStringLiteral("05/03/2021")},
+        FieldCase{FieldType::Text, 10, 2.5, QStringLiteral("2,5")},
+        FieldCase{FieldType::Long, 0, QStringLiteral(""), QVariant()}, // empty → Null
+        FieldCase{FieldType::Long, 0, QStringLiteral("1.500"), 1500},
+        FieldCase{FieldType::Long, 0, 2.5, 3}, FieldCase{FieldType::Long, 0, true, -1},
+        FieldCase{FieldType::Integer, 0, QStringLiteral(" 12 "), 12},
+        FieldCase{FieldType::Double, 0, QStringLiteral("1.500,50"), 1500.5},
+        FieldCase{FieldType::Double, 0, QStringLiteral("  "), QVariant()},
+        FieldCase{FieldType::Currency, 0, QStringLiteral("1.500,50"),
+                  QVariant::fromValue(Currency::fromRaw(15005000))},
+        FieldCase{FieldType::Currency, 0, 0.1, QVariant::fromValue(Currency::fromRaw(1000))},
+        FieldCase{FieldType::Currency, 0, 3, QVariant::fromValue(Currency::fromRaw(30000))},
+        FieldCase{FieldType::Currency, 0, QStringLiteral(""), QVariant()},
+        FieldCase{FieldType::DateTime, 0, QStringLiteral("05/03/2021"), QDate(2021, 3, 5)},
+        FieldCase{FieldType::DateTime, 0, QStringLiteral(""), QVariant()},
+        FieldCase{FieldType::DateTime, 0, QDateTime(QDate(2021, 3, 5), QTime(0, 0)), QDate(2021, 3, 5)},
+        FieldCase{FieldType::DateTime, 0, QStringLiteral("05/03/2021 08:15"),
+                  QDateTime(QDate(2021, 3, 5), QTime(8, 15))},
+        FieldCase{FieldType::YesNo, 0, QVariant(), false}, FieldCase{FieldType::YesNo, 0, -1, true},
+        FieldCase{FieldType::YesNo, 0, QStringLiteral("Vero"), true},
+        FieldCase{FieldType::YesNo, 0, QStringLiteral(""), false}));
+
+struct BadCase {
+    FieldType type;
+    int size;
+    QVariant in;
+    const char *message;
+};
+
+class BadFieldValue : public ::testing::TestWithParam<BadCase>
+{
+};
+
+TEST_P(BadFieldValue, RefusedWithAnItalianMessageNamingTheField)
+{
+    const BadCase &c = GetParam();
+    try {
+        dataconv::toField(FieldDef{QStringLiteral("Targa"), c.type, c.size}, c.in);
+        ADD_FAILURE() << c.in.toString().toStdString();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message().toStdString(), std::string(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadFieldValue,
+    ::testing::Values(
+        BadCase{FieldType::Text, 5, QStringLiteral("AB1234"),
+                "Il testo è troppo lungo per il campo Targa: al massimo 5 caratteri."},
+        BadCase{FieldType::Long, 0, QStringLiteral("abc"),
+                "Il valore \"abc\" non è un numero valido per il campo Targa."},
+        BadCase{FieldType::Byte, 0, 256, "Il valore 256 è fuori dall'intervallo ammesso per il campo Targa."},
+        BadCase{FieldType::Integer, 0, QStringLiteral("40000"),
+                "Il valore 40000 è fuori dall'intervallo ammesso per il campo Targa."},
+        BadCase{FieldType::Currency, 0, QStringLiteral("12,3,4"),
+                "Il valore \"12,3,4\" non è un importo valido per il campo Targa."},
+        BadCase{FieldType::DateTime, 0, QStringLiteral("31/02/2021"),
+                "\"31/02/2021\" non è una data valida per il campo Targa (gg/mm/aaaa)."},
+        BadCase{FieldType::YesNo, 0, QStringLiteral("forse"),
+                "\"forse\" non è un valore Sì/No valido per il campo Targa."}));
+
+} // namespace

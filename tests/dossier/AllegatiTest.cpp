@@ -1,0 +1,366 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Allegati.h"
+#include "AllegatiPanel.h"
+#include "Desktop.h"
+#include "JpegTestDecoder.h"
+#include "ScanTestDevice.h"
+#include "TestSupport.h"
+
+using testsupport::answerNext;
+using testsupport::child;
+using testsupport::messages;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(data);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList texts()
+{
+    QStringList out;
+    for (const MsgRecord &m : messages())
+        out.append(m.text);
+    return out;
+}
+
+// A scanner that hands over a fixed page, or fails as told.
+Allegati::Acquisizione fakeScanner(EsitoScansione esito, int *calls = nullptr)
+{
+    return [esito, calls](const QString &bmp) {
+        if (calls)
+            ++*calls;
+        if (esito == EsitoScansione::Fatto) {
+            QImage page(40, 30, QImage::Format_RGB888);
+            page.fill(qRgb(250, 250, 240));
+            page.save(bmp, "BMP");
+            return RisultatoScansione{esito, {}};
+        }
+        return RisultatoScansione{esito,
+                                  esito == EsitoScansione::Annullato ? QString() : "Nessuno scanner trovato"};
+    };
+}
+
+class AllegatiTest : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(img()));
+        setFileOpener([this](const QString &path) {
+            opened.append(path);
+            return true;
+        });
+        writeFile(source.filePath("scelto.pdf"), "%PDF-1.4 libretto");
+    }
+    void TearDown() override
+    {
+        setFileOpener([](const QString &) { return true; });
+        DataFolderTest::TearDown();
+    }
+    QString img() const { return QDir(dataDir()).filePath("Img"); }
+    QString inImg(const QString &name) const { return QDir(img()).filePath(name); }
+
+    QTemporaryDir source;
+    QStringList opened;
+};
+
+TEST_F(AllegatiTest, NamesDropBlanksFromThePlateAndFromScannedDocuments)
+{
+    EXPECT_EQ(Allegati::nomePdf("carta di circolazione", "AB 123 CD"), "carta di circolazione_AB123CD.pdf");
+    EXPECT_EQ(Allegati::nomeScansione("carta di circolazione", "AB 123 CD "),
+              "cartadicircolazione_AB123CD.jpg");
+    EXPECT_EQ(Allegati::nomeScansione("", "AB123CD"), "_AB123CD.jpg");
+}
+
+// Document names and plates that would lead outside Img are refused with a
+// message, and nothing is written anywhere.
+TEST_F(AllegatiTest, NamesLeadingOutsideImgAreRefused)
+{
+    const struct {
+        const char *documento;
+        const char *targa;
+        bool accepted;
+        const char *message;
+    } cases[] = {
+        {"libretto", "AB 123 CD", true, nullptr},
+        {"carta di circolazione", "AB123CD", true, nullptr},
+        {"libretto.v2", "AB123CD", true, nullptr},
+        {"../Tabelle", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
+        {"..", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
+        {"sub/libretto", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
+        {"sub\\libretto", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
+        {"/etc/passwd", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
+        {"libretto", "../../x", false, "La targa non puo' contenere / \\ o ..!!!"},
+        {"libretto", "AB/123", false, "La targa non puo' contenere / \\ o ..!!!"},
+        {"libretto", "AB\\123", false, "La targa non puo' contenere / \\ o ..!!!"},
+    };
+    const Allegati allegati;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.documento) + " / " + c.targa);
+        QDir(img()).removeRecursively();
+        QDir().mkpath(img());
+        messages().clear();
+        const QString origine = source.filePath("scelto.pdf");
+        const Allegati::Esito pdf = allegati.importaPdf(c.documento, c.targa, origine);
+        const Allegati::Scansione scan =
+            allegati.scansiona(c.documento, c.targa, fakeScanner(EsitoScansione::Fatto));
+        if (c.accepted) {
+            EXPECT_EQ(pdf, Allegati::Esito::Fatto);
+            EXPECT_EQ(scan.esito, Allegati::Esito::Fatto);
+            EXPECT_EQ(QDir(img()).entryList(QDir::Files).size(), 2);
+        } else {
+            EXPECT_EQ(pdf, Allegati::Esito::Rifiutato);
+            EXPECT_EQ(scan.esito, Allegati::Esito::Rifiutato);
+            EXPECT_EQ(texts(), QStringList({c.message, c.message}));
+            EXPECT_TRUE(QDir(img()).entryList(QDir::Files).isEmpty());
+        }
+    }
+    // Nothing landed next to Img or above the data folder.
+    EXPECT_EQ(QDir(dataDir()).entryList({"*.pdf", "*.jpg"}, QDir::Files), QStringList());
+    EXPECT_FALSE(QFile::exists(QDir(dataDir()).filePath("../x.pdf")));
+}
+
+TEST_F(AllegatiTest, ImportCopiesThePdfUnderTheDocumentNameAndListsIt)
+{
+    const Allegati allegati;
+    EXPECT_FALSE(allegati.puoImportare("", "AB123CD"));
+    EXPECT_EQ(allegati.importaPdf("libretto", "AB 123 CD", ""), Allegati::Esito::Annullato);
+    EXPECT_EQ(texts(), QStringList({"Inserisci il nome del documento importato!!!!", "Hai premuto Annulla"}));
+    EXPECT_TRUE(QDir(img()).isEmpty());
+
+    messages().clear();
+    ASSERT_EQ(allegati.importaPdf("libretto", "AB 123 CD", source.filePath("scelto.pdf")),
+              Allegati::Esito::Fatto);
+    EXPECT_EQ(texts(), QStringList({"File copiato correttamente!!!"}));
+    EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "%PDF-1.4 libretto");
+    EXPECT_EQ(allegati.elenco("AB 123 CD"), QStringList({"libretto_AB123CD.pdf"}));
+}
+
+TEST_F(AllegatiTest, ExistingCopyIsReplacedOnlyWhenTheOperatorConfirms)
+{
+    const Allegati allegati;
+    writeFile(inImg("libretto_AB123CD.pdf"), "earlier copy");
+
+    answerNext({vb::No});
+    EXPECT_EQ(allegati.importaPdf("libretto", "AB123CD", source.filePath("scelto.pdf")),
+              Allegati::Esito::Annullato);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Il file libretto_AB123CD.pdf esiste gia'. Sostituirlo ???");
+    EXPECT_EQ(messages()[0].style & 7, int(vb::YesNo));
+    EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "earlier copy");
+
+    messages().clear();
+    answerNext({vb::Yes});
+    EXPECT_EQ(allegati.importaPdf("libretto", "AB123CD", source.filePath("scelto.pdf")),
+              Allegati::Esito::Fatto);
+    EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "%PDF-1.4 libretto");
+
+    // The attachment chosen as its own source is left as it is.
+    messages().clear();
+    EXPECT_EQ(allegati.importaPdf("libretto", "AB123CD", inImg("libretto_AB123CD.pdf")),
+              Allegati::Esito::Fatto);
+    EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "%PDF-1.4 libretto");
+}
+
+TEST_F(AllegatiTest, FailuresAreToldAndKeepWhatWasThere)
+{
+    const Allegati allegati;
+    writeFile(inImg("libretto_AB123CD.pdf"), "earlier copy");
+    EXPECT_EQ(allegati.importaPdf("libretto", "AB123CD", source.filePath("manca.pdf")),
+              Allegati::Esito::Errore);
+    EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "earlier copy");
+    ASSERT_EQ(messages().size(), 2); // the replace question, then the failure
+    EXPECT_TRUE(messages()[1].text.startsWith("Impossibile copiare il file"));
+
+    QDir(img()).removeRecursively();
+    messages().clear();
+    EXPECT_FALSE(allegati.puoImportare("libretto", "AB123CD"));
+    EXPECT_EQ(allegati.scansiona("libretto", "AB123CD", fakeScanner(EsitoScansione::Fatto)).esito,
+              Allegati::Esito::Rifiutato);
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[0].text.startsWith("Manca la cartella Img"));
+}
+
+TEST_F(AllegatiTest, ListShowsThePdfsAndPagesOfThePlateOnly)
+{
+    for (const char *name :
+         {"libretto_AB123CD.pdf", "foto_AB123CD.jpg", "X_AB123CD.PDF", "_AB123CD.jpg", "altro_AB123CDE.pdf",
+          "altro_XAB123CD.jpg", "note_AB123CD.txt", "libretto_AB123CD.pdf.bak"})
+        writeFile(inImg(name), "x");
+    QDir(img()).mkdir("dir_AB123CD.pdf");
+    EXPECT_EQ(Allegati().elenco("AB 123 CD"),
+              QStringList({"_AB123CD.jpg", "foto_AB123CD.jpg", "libretto_AB123CD.pdf", "X_AB123CD.PDF"}));
+    EXPECT_EQ(Allegati().elenco("../x"), QStringList());
+}
+
+TEST_F(AllegatiTest, DeleteAndOpenStayInsideImg)
+{
+    writeFile(inImg("libretto_AB123CD.pdf"), "x");
+    writeFile(QDir(dataDir()).filePath("secret.pdf"), "x");
+    const Allegati allegati;
+
+    EXPECT_FALSE(allegati.elimina("../secret.pdf"));
+    EXPECT_FALSE(allegati.apri("../secret.pdf"));
+    EXPECT_TRUE(QFile::exists(QDir(dataDir()).filePath("secret.pdf")));
+    EXPECT_FALSE(allegati.elimina(""));
+    EXPECT_FALSE(allegati.elimina("manca.pdf"));
+
+    EXPECT_TRUE(allegati.apri("libretto_AB123CD.pdf"));
+    EXPECT_TRUE(allegati.apri(""));
+    EXPECT_EQ(opened, QStringList({inImg("libretto_AB123CD.pdf"), img()}));
+    EXPECT_TRUE(messages().isEmpty());
+
+    EXPECT_TRUE(allegati.elimina("libretto_AB123CD.pdf"));
+    EXPECT_FALSE(QFile::exists(inImg("libretto_AB123CD.pdf")));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AllegatiTest, ScannedPageIsStoredAsJpegAndStaysListed)
+{
+    const Allegati allegati;
+    const Allegati::Scansione s =
+        allegati.scansiona("carta di circolazione", "AB 123 CD", fakeScanner(EsitoScansione::Fatto));
+    ASSERT_EQ(s.esito, Allegati::Esito::Fatto);
+    EXPECT_EQ(s.file, "cartadicircolazione_AB123CD.jpg");
+    EXPECT_GE(s.secondi, 0.0);
+    const jpegtest::Decoded j = jpegtest::decode(inImg(s.file));
+    ASSERT_TRUE(j.ok);
+    EXPECT_EQ(j.width, 40);
+    EXPECT_EQ(j.height, 30);
+    EXPECT_EQ(j.luminanceTable, jpegtest::standardLuminanceTable(75));
+    EXPECT_TRUE(messages().isEmpty());
+
+    // Listed with the PDFs, and it can be opened and deleted later.
+    writeFile(inImg("libretto_AB123CD.pdf"), "x");
+    EXPECT_EQ(allegati.elenco("AB123CD"), QStringList({s.file, "libretto_AB123CD.pdf"}));
+    EXPECT_TRUE(allegati.apri(s.file));
+    EXPECT_TRUE(allegati.elimina(s.file));
+    EXPECT_EQ(allegati.elenco("AB123CD"), QStringList({"libretto_AB123CD.pdf"}));
+    // No temporary BMP is left in the data folder or Img.
+    EXPECT_TRUE(QDir(dataDir()).entryList({"*.bmp"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(img()).entryList({"*.bmp"}, QDir::Files).isEmpty());
+}
+
+TEST_F(AllegatiTest, CancelledScanSaysNothingAndFailedScanIsTold)
+{
+    const Allegati allegati;
+    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Annullato)).esito,
+              Allegati::Esito::Annullato);
+    EXPECT_TRUE(messages().isEmpty());
+
+    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::NoScanner)).esito,
+              Allegati::Esito::Errore);
+    EXPECT_EQ(texts(), QStringList({"Nessuno scanner trovato!!!"}));
+    EXPECT_TRUE(QDir(img()).isEmpty());
+}
+
+TEST_F(AllegatiTest, ExistingPageIsReplacedOnlyWhenTheOperatorConfirms)
+{
+    writeFile(inImg("foto_AB123CD.jpg"), "earlier page");
+    int calls = 0;
+    answerNext({vb::No});
+    EXPECT_EQ(Allegati().scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Fatto, &calls)).esito,
+              Allegati::Esito::Annullato);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(contents(inImg("foto_AB123CD.jpg")), "earlier page");
+
+    answerNext({vb::Yes});
+    EXPECT_EQ(Allegati().scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Fatto, &calls)).esito,
+              Allegati::Esito::Fatto);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(jpegtest::decode(inImg("foto_AB123CD.jpg")).ok);
+}
+
+TEST_F(AllegatiTest, ScanFromTheTestDeviceEndsInImg)
+{
+    scantest::SaneConfig::instance().write("mode Color\ntest-picture \"Color pattern\"");
+    const Allegati::Scansione s =
+        Allegati().scansiona("libretto", "AB123CD", [](const QString &bmp) { return scanPage({}, bmp); });
+    ASSERT_EQ(s.esito, Allegati::Esito::Fatto) << texts().join("; ").toStdString();
+    EXPECT_TRUE(jpegtest::decode(inImg("libretto_AB123CD.jpg")).ok);
+}
+
+// ---- the panel --------------------------------------------------------------------
+
+TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    AllegatiPanel panel;
+    QString targa = "AB 123 CD";
+    panel.setTarga([&] { return targa; });
+    QString chosen = source.filePath("scelto.pdf");
+    panel.setSceltaFile([&](QWidget *) { return chosen; });
+    panel.setAcquisizione(fakeScanner(EsitoScansione::Fatto));
+    auto *list = child<QListWidget>(&panel, "File1");
+    ASSERT_TRUE(list);
+
+    writeFile(inImg("vecchio_AB123CD.pdf"), "x");
+    panel.aggiorna();
+    EXPECT_EQ(list->count(), 1);
+
+    child<QLineEdit>(&panel, "Text13")->setText("libretto");
+    child<QPushButton>(&panel, "Command20")->click();
+    EXPECT_EQ(texts(), QStringList({"File copiato correttamente!!!"}));
+    EXPECT_EQ(list->count(), 2);
+
+    child<QLineEdit>(&panel, "Text11")->setText("foto fronte");
+    child<QPushButton>(&panel, "Command12")->click();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentItem()->text(), "fotofronte_AB123CD.jpg");
+    EXPECT_TRUE(QRegularExpression("^\\d+,\\d\\d$").match(child<QLabel>(&panel, "lblEnd")->text()).hasMatch())
+        << child<QLabel>(&panel, "lblEnd")->text().toStdString();
+
+    // A tab click re-reads the list: the scanned page is still there.
+    panel.aggiorna();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentItem()->text(), "fotofronte_AB123CD.jpg");
+    child<QPushButton>(&panel, "Command14")->click();
+    EXPECT_EQ(opened, QStringList({inImg("fotofronte_AB123CD.jpg")}));
+
+    child<QPushButton>(&panel, "Command11")->click();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_FALSE(QFile::exists(inImg("fotofronte_AB123CD.jpg")));
+
+    // Nothing selected: deleting does nothing and says nothing.
+    list->clearSelection();
+    messages().clear();
+    child<QPushButton>(&panel, "Command11")->click();
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_TRUE(messages().isEmpty());
+
+    // Import without a name asks for one before any dialog.
+    child<QLineEdit>(&panel, "Text13")->clear();
+    chosen.clear();
+    child<QPushButton>(&panel, "Command20")->click();
+    EXPECT_EQ(texts(), QStringList({"Inserisci il nome del documento importato!!!!"}));
+
+    // Another plate shows its own attachments only.
+    targa = "ZZ999ZZ";
+    panel.aggiorna();
+    EXPECT_EQ(list->count(), 0);
+    QLocale::setDefault(QLocale::c());
+}
+
+} // namespace

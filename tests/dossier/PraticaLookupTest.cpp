@@ -1,0 +1,215 @@
+// The dossier window's look-ups: type-ahead on suppliers, dealers, agencies
+// and places, and the launching of the place, customer and fiscal-code
+// pickers.
+#include "DataControl.h"
+#include "MsgBox.h"
+#include "PraticaTestUtil.h"
+#include "frmCercaCliente.h"
+#include "frmCercaLocalita.h"
+#include "frmCodiceFiscale.h"
+
+using namespace praticatest;
+using testsupport::messages;
+
+namespace {
+
+const QColor kNero(Qt::black);
+const QColor kRosso(128, 0, 0);
+
+QColor colore(QLineEdit *box)
+{
+    return box->palette().color(QPalette::Text);
+}
+
+void anagrafica(const char *tabella, const QVariantMap &valori)
+{
+    addRow("Tabelle.mdb", tabella, valori);
+}
+
+class PraticaLookup : public PraticaTest
+{
+protected:
+    frmPratica *finestra()
+    {
+        const QVariant id = addPratica({{"NumRif", 1}});
+        return apri(id);
+    }
+    QStringList righe(DataControl *dc, const QString &field)
+    {
+        QStringList out;
+        Recordset *rs = dc->recordset();
+        if (!rs || rs->recordCount() == 0)
+            return out;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            out << rs->value(field).toString();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(PraticaLookup, SupplierCompletedAsTyped)
+{
+    anagrafica("Fornitori", {{"Denominazione", "SALA"}, {"Citta", "MILANO"}});
+    anagrafica("Fornitori", {{"Denominazione", "ROSSI AUTO"},
+                             {"Indirizzo", "VIA PO 3"},
+                             {"Citta", "TORINO"},
+                             {"Cap", "10100"},
+                             {"Provincia", "TO"},
+                             {"PIva", "01234567890"},
+                             {"CodFisc", "RSSMRA70A01L219X"}});
+    frmPratica *w = finestra();
+    QLineEdit *fornitore = w->Text(5);
+
+    QTest::keyClick(fornitore, Qt::Key_R, Qt::NoModifier);
+    EXPECT_EQ(fornitore->text(), "ROSSI AUTO");
+    EXPECT_EQ(fornitore->selectedText(), "OSSI AUTO");
+    EXPECT_EQ(colore(fornitore), kNero);
+    EXPECT_EQ(w->txtFields(15)->text(), "VIA PO 3");
+    EXPECT_EQ(w->txtFields(4)->text(), "TORINO");
+    EXPECT_EQ(w->txtFields(5)->text(), "10100");
+    EXPECT_EQ(w->txtFields(24)->text(), "TO");
+    EXPECT_EQ(w->txtFields(58)->text(), "01234567890");
+    EXPECT_EQ(w->txtFields(1)->text(), "RSSMRA70A01L219X");
+
+    // The next key replaces the completion: no supplier starts so.
+    w->txtFields(15)->setText("mio indirizzo");
+    QTest::keyClick(fornitore, Qt::Key_X, Qt::NoModifier);
+    EXPECT_EQ(fornitore->text(), "Rx");
+    EXPECT_EQ(colore(fornitore), kRosso);
+    EXPECT_EQ(w->txtFields(15)->text(), "mio indirizzo");
+
+    // Deleting back: black again, nothing completed.
+    QTest::keyClick(fornitore, Qt::Key_Backspace);
+    EXPECT_EQ(fornitore->text(), "R");
+    EXPECT_EQ(colore(fornitore), kNero);
+    EXPECT_EQ(w->txtFields(15)->text(), "mio indirizzo");
+
+    // Sorting after every supplier: black, nothing completed.
+    fornitore->setText("ZZ");
+    QTest::keyClick(fornitore, Qt::Key_Z, Qt::NoModifier);
+    EXPECT_EQ(colore(fornitore), kNero);
+    EXPECT_EQ(fornitore->text(), "ZZz");
+}
+
+TEST_F(PraticaLookup, DealerCompletedAgainAfterOpeningAndEmptyFieldsLeaveTheBoxes)
+{
+    anagrafica("Clienti", {{"Denominazione", "AUTO BETA"},
+                           {"Indirizzo", "CORSO ITALIA 9"},
+                           {"Citta", "ASTI"},
+                           {"Cap", "14100"},
+                           {"Provincia", "AT"},
+                           {"PIva", "09876543210"}});
+    frmPratica *w = finestra();
+    w->SSTab1()->setCurrentIndex(1);
+    QLineEdit *rivenditore = w->txtFields(21);
+    rivenditore->setText("AUTO BETA");
+    w->txtFields(56)->setText("011 555");
+    w->txtFields(13)->setText("vecchio indirizzo");
+
+    // Right after opening the tag is empty: an arrow key completes again.
+    QTest::keyClick(rivenditore, Qt::Key_Left);
+    EXPECT_EQ(rivenditore->text(), "AUTO BETA");
+    EXPECT_EQ(w->txtFields(13)->text(), "CORSO ITALIA 9");
+    EXPECT_EQ(w->txtFields(23)->text(), "ASTI");
+    EXPECT_EQ(w->txtFields(29)->text(), "AT");
+    EXPECT_EQ(w->txtFields(54)->text(), "09876543210");
+    // The dealer has no telephone: the box keeps its own.
+    EXPECT_EQ(w->txtFields(56)->text(), "011 555");
+}
+
+TEST_F(PraticaLookup, AgencyAndBuyerTownAreCompletedWithoutRegardToCase)
+{
+    anagrafica("Agenzie",
+               {{"Denominazione", "STUDIO ALFA"}, {"Citta", "BRA"}, {"Cap", "12042"}, {"Provincia", "CN"}});
+    addRow("Cap.mdb", "Codici", {{"Località", "BARDONECCHIA"}, {"Cap", "10052"}, {"Provincia", "TO"}});
+    frmPratica *w = finestra();
+
+    QTest::keyClicks(w->Text(3), "stu");
+    EXPECT_EQ(w->Text(3)->text(), "STUDIO ALFA");
+    EXPECT_EQ(w->Text(3)->selectedText(), "DIO ALFA");
+    EXPECT_EQ(w->txtFields(38)->text(), "BRA");
+    EXPECT_EQ(w->txtFields(40)->text(), "CN");
+
+    QTest::keyClicks(w->txtFields(31), "Bard");
+    EXPECT_EQ(w->txtFields(31)->text(), "BARDONECCHIA");
+    EXPECT_EQ(w->txtFields(32)->text(), "10052");
+    EXPECT_EQ(w->txtFields(30)->text(), "TO");
+}
+
+TEST_F(PraticaLookup, PlacePickerOpensOnTheTownTypedAndItsMode)
+{
+    addRow("Cap.mdb", "Codici", {{"Località", "L'AQUILA"}, {"Cap", "67100"}, {"Provincia", "AQ"}});
+    addRow("Cap.mdb", "Codici", {{"Località", "LATINA"}, {"Cap", "04100"}, {"Provincia", "LT"}});
+    addRow("Cap.mdb", "Codici", {{"Località", "L_ALTRO"}, {"Cap", "00000"}, {"Provincia", "XX"}});
+    frmPratica *w = finestra();
+    struct Caso {
+        int bottone;
+        int citta;
+        const char *testo;
+        const char *modo;
+        QStringList attese;
+    };
+    const Caso casi[] = {
+        {21, 4, "l'a", "1", {"L'AQUILA"}},
+        {22, 23, "la", "2", {"LATINA"}},
+        {23, 31, "", "3", {"L'AQUILA", "LATINA", "L_ALTRO"}},
+        {26, 38, "L_", "4", {"L_ALTRO"}},
+        {25, 14, "ZZ", "5", {}},
+    };
+    for (const Caso &c : casi) {
+        w->txtFields(c.citta)->setText(c.testo);
+        w->Command(c.bottone)->click();
+        ASSERT_TRUE(formLoaded<frmCercaLocalita>());
+        frmCercaLocalita *picker = form<frmCercaLocalita>();
+        EXPECT_TRUE(picker->isVisible());
+        EXPECT_EQ(picker->control<QLineEdit>("Text1")->text(), c.modo);
+        EXPECT_NEAR(picker->top(), 4000, 15); // a pixel is 15 twips
+        EXPECT_NEAR(picker->left(), 3200, 15);
+        QStringList trovate = righe(picker->control<DataControl>("Data1"), "Località");
+        trovate.sort();
+        EXPECT_EQ(trovate, c.attese) << c.bottone;
+    }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(PraticaLookup, CustomerPickerOnTheVatPrefixInTheDossierMode)
+{
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "VERDI"}, {"PIva", "01111111111"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "NERI"}, {"PIva", "02222222222"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "SENZA"}});
+    frmPratica *w = finestra();
+
+    // Another window left its own mode in the open picker.
+    frmCercaCliente *picker = form<frmCercaCliente>();
+    picker->control<QLineEdit>("Text1")->setText("2");
+
+    w->Text(12)->setText("01");
+    w->Command(18)->click();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->control<QLineEdit>("Text1")->text(), "");
+    EXPECT_NEAR(picker->top(), 3000, 15);
+    EXPECT_NEAR(picker->left(), 3200, 15);
+    EXPECT_EQ(righe(picker->control<DataControl>("Data1"), "Cognome"), QStringList({"VERDI"}));
+
+    // An empty VAT box lists every customer with a VAT number; an apostrophe is just a character.
+    w->Text(12)->setText("");
+    w->Command(18)->click();
+    QStringList tutti = righe(picker->control<DataControl>("Data1"), "Cognome");
+    tutti.sort();
+    EXPECT_EQ(tutti, QStringList({"NERI", "VERDI"}));
+    w->Text(12)->setText("0'1");
+    w->Command(18)->click();
+    EXPECT_TRUE(righe(picker->control<DataControl>("Data1"), "Cognome").isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(PraticaLookup, FiscalCodeWindowMarkedForTheSupplier)
+{
+    frmPratica *w = finestra();
+    w->Command(13)->click();
+    ASSERT_TRUE(formLoaded<frmCodiceFiscale>());
+    frmCodiceFiscale *cf = form<frmCodiceFiscale>();
+    EXPECT_TRUE(cf->isVisible());
+    EXPECT_EQ(cf->control<QLineEdit>("Text5")->text(), "1");
+}

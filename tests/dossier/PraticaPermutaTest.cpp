@@ -1,0 +1,135 @@
+// "AGGIUNGI COME NUOVA PRATICA": the trade-in enters stock as a dossier of its own.
+#include "Currency.h"
+#include "MsgBox.h"
+#include "PraticaTestUtil.h"
+
+using namespace praticatest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+class PraticaPermuta : public PraticaTest
+{
+protected:
+    // The dossier of the vehicle sold, its trade-in tab filled.
+    frmPratica *conPermuta(const QVariant &id)
+    {
+        frmPratica *w = apri(id);
+        const QHash<int, QString> testi = {{22, "FIAT"},
+                                           {9, "PANDA 1.2"},
+                                           {19, "AB123CD"},
+                                           {85, "31/03/2022"},
+                                           {86, "10/01/2022"},
+                                           {11, "ROSSI MARIO"},
+                                           {12, "VIA ROMA 1"},
+                                           {14, "TORINO"},
+                                           {16, "10100"},
+                                           {17, "TO"},
+                                           {18, "011 1234"},
+                                           {49, "2.500,00"},
+                                           {89, "note della pratica"}};
+        for (auto it = testi.cbegin(); it != testi.cend(); ++it)
+            w->txtFields(it.key())->setText(it.value());
+        return w;
+    }
+    void premi(frmPratica *w) { w->Command(19)->click(); }
+};
+
+} // namespace
+
+TEST_F(PraticaPermuta, AddsTheTradeInAsANewDossier)
+{
+    const QVariant venduta = addPratica({{"NumRif", 7}, {"Targa", "XY000XY"}, {"Modello", "TIPO"}});
+    addPratica({{"NumRif", 41}, {"Targa", "ZZ999ZZ"}});
+    frmPratica *w = conPermuta(venduta);
+    w->Text(7)->setText("non salvato");
+
+    premi(w);
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages().at(0).text, "Vuoi aggiungere questi dati come nuova pratica ???");
+    EXPECT_EQ(messages().at(0).title, "Nuova Pratica");
+    EXPECT_EQ(messages().at(0).style, vb::YesNo | vb::Question);
+    EXPECT_EQ(messages().at(1).text, "PRATICA AGGIUNTA !!!!!");
+
+    const QVariantMap p = ultimaPratica(
+        {"NumRif", "DataPratica", "Marca", "Modello", "Targa", "DataScadenzaBollo", "DataCarico", "Fornitore",
+         "IndirizzoFornitore", "CittaFornitore", "CapFornitore", "ProvFornitore", "PrezzoAcquisto",
+         "DataPratica1", "DataCarico1", "DataScadenzaBollo1", "NotePermuta", "TargaPermuta"});
+    // The number follows the last record of the table, not the dossier on screen.
+    EXPECT_EQ(p.value("NumRif").toInt(), 42);
+    EXPECT_EQ(p.value("DataPratica"), QVariant(QDate::currentDate()));
+    EXPECT_EQ(p.value("Marca").toString(), "FIAT");
+    EXPECT_EQ(p.value("Modello").toString(), "PANDA 1.2");
+    EXPECT_EQ(p.value("Targa").toString(), "AB123CD");
+    EXPECT_EQ(p.value("DataScadenzaBollo"), QVariant(QDate(2022, 3, 31)));
+    EXPECT_EQ(p.value("DataCarico"), QVariant(QDate(2022, 1, 10)));
+    EXPECT_EQ(p.value("Fornitore").toString(), "ROSSI MARIO");
+    EXPECT_EQ(p.value("IndirizzoFornitore").toString(), "VIA ROMA 1");
+    EXPECT_EQ(p.value("CittaFornitore").toString(), "TORINO");
+    EXPECT_EQ(p.value("CapFornitore").toString(), "10100");
+    EXPECT_EQ(p.value("ProvFornitore").toString(), "TO");
+    EXPECT_EQ(p.value("PrezzoAcquisto").value<Currency>(), Currency::fromCents(250000));
+    for (const char *vuoto :
+         {"DataPratica1", "DataCarico1", "DataScadenzaBollo1", "NotePermuta", "TargaPermuta"})
+        EXPECT_FALSE(p.value(vuoto).isValid()) << vuoto;
+
+    // The dossier on screen is neither moved nor saved.
+    EXPECT_EQ(w->Text(1)->text(), "7");
+    EXPECT_EQ(w->Text(7)->text(), "non salvato");
+    EXPECT_EQ(campo(venduta, "Modello"), QVariant(QString("TIPO")));
+
+    // Again: a second dossier with the next number and the same plate.
+    premi(w);
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 43);
+    EXPECT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "AB123CD");
+}
+
+TEST_F(PraticaPermuta, EmptyTableGivesNumberOne)
+{
+    // The window shows a dossier that is not stored yet: only the new one lands in the table.
+    frmPratica *w = form<frmPratica>();
+    w->txtFields(19)->setText("AB123CD");
+    premi(w);
+    EXPECT_EQ(contaPratiche(), 1);
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 1);
+}
+
+TEST_F(PraticaPermuta, AnsweringNoAddsNothing)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = conPermuta(id);
+    answerNext({vb::No});
+    premi(w);
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(contaPratiche(), 1);
+}
+
+TEST_F(PraticaPermuta, UnreadableDatesAndValueAreLeftEmpty)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = conPermuta(id);
+    w->txtFields(86)->setText("ieri");
+    w->txtFields(49)->setText("da definire");
+    premi(w);
+    const QVariantMap p =
+        ultimaPratica({"NumRif", "DataCarico", "DataScadenzaBollo", "PrezzoAcquisto", "Targa"});
+    EXPECT_EQ(p.value("NumRif").toInt(), 2);
+    EXPECT_FALSE(p.value("DataCarico").isValid());
+    EXPECT_FALSE(p.value("PrezzoAcquisto").isValid());
+    EXPECT_EQ(p.value("DataScadenzaBollo"), QVariant(QDate(2022, 3, 31)));
+    EXPECT_EQ(p.value("Targa").toString(), "AB123CD");
+}
+
+TEST_F(PraticaPermuta, ARefusedStoreIsNotReportedAsAdded)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = conPermuta(id);
+    refuseWrites(pratiche(), "Pratica");
+    premi(w);
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_NE(messages().at(1).text, "PRATICA AGGIUNTA !!!!!");
+    EXPECT_TRUE(messages().at(1).text.contains("NON è stata aggiunta"))
+        << messages().at(1).text.toStdString();
+    EXPECT_EQ(contaPratiche(), 1);
+}

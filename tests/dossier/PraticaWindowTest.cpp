@@ -1,0 +1,346 @@
+// The dossier window on a real database: numbering, saving with its dates and
+// sold flag, cost sums, lire tooltips, keyboard moves and the invoice-tab lock.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "DataControl.h"
+#include "Format.h"
+#include "MsgBox.h"
+#include "PraticaTestUtil.h"
+#include "SSTab.h"
+
+using namespace praticatest;
+using testsupport::messages;
+
+namespace {
+
+class PraticaWindow : public PraticaTest
+{
+protected:
+    // Types into a box as the operator does and saves with "SALVA".
+    void salva(frmPratica *w) { w->Command(1)->click(); }
+};
+
+} // namespace
+
+// --- Numbering ----------------------------------------------------------------
+
+TEST_F(PraticaWindow, NewDossierOnEmptyTableIsNumberOneDatedToday)
+{
+    frmPratica *w = form<frmPratica>();
+    w->nuovaPratica();
+    const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+    const QVariantMap p = ultimaPratica({"NumRif", "DataPratica1", "DataPratica", "IdPratica"});
+    EXPECT_EQ(p.value("NumRif").toInt(), 1);
+    EXPECT_EQ(p.value("DataPratica1").toString(), oggi);
+    EXPECT_EQ(w->Text(1)->text(), "1");
+    EXPECT_EQ(w->txtFields(33)->text(), oggi);
+    EXPECT_EQ(w->Text(10)->text(), "1");
+    ASSERT_NE(w->datPrimaryRS()->recordset(), nullptr);
+    EXPECT_EQ(w->datPrimaryRS()->recordset()->value("IdPratica"), p.value("IdPratica"));
+    EXPECT_EQ(w->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
+}
+
+TEST_F(PraticaWindow, NewDossierFollowsTheLastRecordOfTheWholeTable)
+{
+    addPratica({{"NumRif", 50}, {"Targa", "AA111AA"}});
+    const QVariant aperta = addPratica({{"NumRif", 7}, {"Targa", "BB222BB"}});
+    addPratica({{"NumRif", 41}, {"Targa", "CC333CC"}});
+
+    // The window shows one dossier chosen from a list: the number still
+    // comes from the last record of the table, whatever stands before it.
+    frmPratica *w = apri(aperta);
+    ASSERT_EQ(w->txtFields(27)->text(), "BB222BB");
+    w->nuovaPratica();
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 42);
+    EXPECT_EQ(w->Text(1)->text(), "42");
+    EXPECT_EQ(w->txtFields(27)->text(), "");
+
+    w->nuovaPratica();
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 43);
+    EXPECT_EQ(contaPratiche(), 5);
+}
+
+TEST_F(PraticaWindow, NewDossierSavedAtOnce)
+{
+    frmPratica *w = form<frmPratica>();
+    w->nuovaPratica();
+    ASSERT_TRUE(w->salva());
+    const QVariantMap p = ultimaPratica(
+        {"DataPratica", "DataCarico", "DataVendita", "NascitaIntestatario", "Venduta", "RepertorioAcquisto"});
+    EXPECT_EQ(p.value("DataPratica"), QVariant(QDate::currentDate()));
+    EXPECT_FALSE(p.value("DataCarico").isValid());
+    EXPECT_FALSE(p.value("DataVendita").isValid());
+    EXPECT_FALSE(p.value("NascitaIntestatario").isValid());
+    EXPECT_FALSE(p.value("RepertorioAcquisto").isValid());
+    EXPECT_EQ(p.value("Venduta"), QVariant(false));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// --- Opening from a search list ---------------------------------------------------
+
+TEST_F(PraticaWindow, OpenedFromAListFillsTheDateBoxesFromTheDateFields)
+{
+    const QVariant id = addPratica({{"NumRif", 3},
+                                    {"DataCarico", QDate(2023, 2, 1)},
+                                    {"DataCarico1", "1/2/23"},
+                                    {"DataImmatricolazione", QDate(2019, 6, 30)},
+                                    {"DataCdp", QDate(2023, 3, 4)}});
+    frmPratica *w = form<frmPratica>();
+    w->apriPratica(id, "3");
+    EXPECT_EQ(w->txtFields(52)->text(), "01/02/2023");
+    EXPECT_EQ(w->txtFields(65)->text(), "30/06/2019");
+    EXPECT_EQ(w->txtFields(83)->text(), "04/03/2023");
+    EXPECT_EQ(w->Text(10)->text(), "3");
+    EXPECT_TRUE(w->isVisible());
+}
+
+// --- Dates written on save ------------------------------------------------------------
+
+TEST_F(PraticaWindow, SaveWritesEachDateFieldFromItsBox)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"DataImmatricolazione", QDate(2010, 1, 1)}});
+    frmPratica *w = apri(id);
+    struct Caso {
+        const char *box;
+        const char *testo;
+        const char *campo;
+        QVariant atteso;
+    };
+    const Caso casi[] = {
+        {"txtFields(33)", "1/2/2020", "DataPratica", QDate(2020, 2, 1)},
+        {"txtFields(41)", "PROT-9", "RepertorioAcquisto", QString("PROT-9")},
+        {"txtFields(52)", "02/02/2020", "DataCarico", QDate(2020, 2, 2)},
+        {"txtFields(60)", "03/02/2020", "DataFatturaAcquisto", QDate(2020, 2, 3)},
+        {"txtFields(65)", "", "DataImmatricolazione", QVariant()},
+        {"txtFields(69)", "04/02/2020", "DataScadenzaGaranzia", QDate(2020, 2, 4)},
+        {"txtFields(70)", "05/02/2020", "DataScadenzaRevisione", QDate(2020, 2, 5)},
+        {"txtFields(71)", "06/02/2020", "DataScadenzaBollo", QDate(2020, 2, 6)},
+        {"txtFields(72)", "30/04/2020", "DataScadenzaEsenzione", QDate(2020, 4, 30)},
+        {"txtFields(74)", "05/03/2021", "DataVendita", QDate(2021, 3, 5)},
+        {"txtFields(75)", "15/03/2021", "DataFattVendita", QDate(2021, 3, 15)},
+        {"txtFields(80)", "20/03/2021", "DataPassaggio", QDate(2021, 3, 20)},
+        {"txtFields(88)", "31/8/2021", "DataScadenzaComunicazione", QDate(2021, 8, 31)},
+        {"txtDataNascita", "3/4/1970", "NascitaIntestatario", QDate(1970, 4, 3)},
+    };
+    for (const Caso &c : casi)
+        box(w, c.box)->setText(c.testo);
+    salva(w);
+    EXPECT_TRUE(messages().isEmpty());
+    for (const Caso &c : casi)
+        EXPECT_EQ(campo(id, c.campo), c.atteso) << c.campo;
+    // The text twins keep the text as typed.
+    EXPECT_EQ(campo(id, "DataVendita1"), QVariant(QString("05/03/2021")));
+    EXPECT_EQ(campo(id, "DataPratica1"), QVariant(QString("1/2/2020")));
+}
+
+TEST_F(PraticaWindow, ABoxThatHoldsNoDateStopsTheSaveAndNamesTheBox)
+{
+    const QVariant id = addPratica({{"NumRif", 1},
+                                    {"DataPratica", QDate(2019, 1, 1)},
+                                    {"DataVendita", QDate(2019, 5, 5)},
+                                    {"Modello", "PANDA"}});
+    frmPratica *w = apri(id);
+    w->txtFields(33)->setText("02/02/2022");
+    w->txtFields(69)->setText("fine mese");
+    w->txtFields(74)->setText("");
+    w->Text(7)->setText("PUNTO");
+
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.contains("SCADENZA GAR.")) << messages().first().text.toStdString();
+    EXPECT_TRUE(messages().first().text.contains("fine mese"));
+    // Nothing at all was stored: neither the dates before the bad one nor the boxes.
+    EXPECT_EQ(campo(id, "DataPratica"), QVariant(QDate(2019, 1, 1)));
+    EXPECT_EQ(campo(id, "DataVendita"), QVariant(QDate(2019, 5, 5)));
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
+    // Mended, the same dossier is stored whole.
+    w->txtFields(69)->setText("31/12/2022");
+    EXPECT_TRUE(w->salva());
+    EXPECT_EQ(campo(id, "DataScadenzaGaranzia"), QVariant(QDate(2022, 12, 31)));
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PUNTO")));
+    EXPECT_FALSE(campo(id, "DataVendita").isValid());
+}
+
+TEST_F(PraticaWindow, BadDirectDateOrAmountStopsTheSave)
+{
+    const QVariant id =
+        addPratica({{"NumRif", 1}, {"PrezzoAcquisto", QVariant::fromValue(Currency::fromCents(100000))}});
+    frmPratica *w = apri(id);
+    w->txtFields(84)->setText("32/01/2022");
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().last().text.contains("DATA ATTO VENDITA"));
+
+    w->txtFields(84)->setText("31/01/2022");
+    w->txtFields(61)->setText("mille");
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages().last().text.contains("PREZZO ACQUISTO"));
+    EXPECT_EQ(campo(id, "PrezzoAcquisto").value<Currency>(), Currency::fromCents(100000));
+}
+
+TEST_F(PraticaWindow, ARefusedSaveSaysSo)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Modello", "PANDA"}});
+    frmPratica *w = apri(id);
+    refuseWrites(pratiche(), "Pratica");
+    w->Text(7)->setText("PUNTO");
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.contains("NON è stata salvata"))
+        << messages().first().text.toStdString();
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
+    EXPECT_EQ(w->Text(7)->text(), "PUNTO");
+}
+
+// --- Sold flag ---------------------------------------------------------------------
+
+TEST_F(PraticaWindow, SoldFlagFollowsTheBuyerSurname)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Venduta", true}, {"NumFatturaVendita", "12 2024"}});
+    frmPratica *w = apri(id);
+    struct Caso {
+        const char *cognome;
+        bool venduta;
+    };
+    // Marked sold by an invoice window, an empty surname clears it again.
+    for (const Caso &c : {Caso{"", false}, Caso{"BIANCHI", true}, Caso{"   ", false}}) {
+        w->txtCognome()->setText(c.cognome);
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(campo(id, "Venduta"), QVariant(c.venduta)) << "'" << c.cognome << "'";
+        EXPECT_EQ(w->Check(3)->checkState(), c.venduta ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+TEST_F(PraticaWindow, ProvinceListEntryIsStoredAsItsCode)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    // As the customer picker writes it.
+    w->txtFields(30)->setText("AG - Agrigento");
+    EXPECT_EQ(w->txtFields(30)->text(), "AG");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campo(id, "ProvIntestatario"), QVariant(QString("AG")));
+}
+
+// --- Cost sums and lire tooltips --------------------------------------------------------------
+
+TEST_F(PraticaWindow, CostSumsWhenABoxIsLeft)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    const QHash<int, QString> testi = {{43, "100"}, {44, "50"}, {63, "0"}, {61, "1000"}, {45, "300"}};
+    for (auto it = testi.cbegin(); it != testi.cend(); ++it)
+        w->txtFields(it.key())->setText(it.value());
+
+    lasciaCasella(w->txtFields(61));
+    EXPECT_EQ(w->txtFields(46)->text(), "");
+    EXPECT_EQ(w->txtFields(68)->text(), "");
+
+    lasciaCasella(w->txtFields(44));
+    EXPECT_EQ(w->txtFields(46)->text(), "150");
+    EXPECT_EQ(w->txtFields(68)->text(), "1450");
+
+    // Changing the purchase price changes nothing until the margin is left.
+    w->txtFields(61)->setText("2000");
+    lasciaCasella(w->txtFields(61));
+    EXPECT_EQ(w->txtFields(68)->text(), "1450");
+    w->txtFields(46)->setText("0");
+    lasciaCasella(w->txtFields(45));
+    EXPECT_EQ(w->txtFields(68)->text(), "2450");
+    EXPECT_EQ(w->txtFields(46)->text(), "0");
+
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campo(id, "PrezzoEsposto").value<Currency>(), Currency::fromCents(245000));
+}
+
+TEST_F(PraticaWindow, LireTooltipOnTheAmountBoxesOnly)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    QLineEdit *acquisto = w->txtFields(61);
+    EXPECT_EQ(acquisto->toolTip(), "Digitare il prezzo di acquisto del veicolo");
+    acquisto->setText("1000");
+    mouseSopra(acquisto);
+    EXPECT_EQ(acquisto->toolTip(), "Lire 1.936.270");
+    acquisto->setText("non so");
+    mouseSopra(acquisto);
+    EXPECT_EQ(acquisto->toolTip(), "Lire 1.936.270");
+
+    QLineEdit *margine = w->txtFields(45);
+    margine->setText("1000");
+    mouseSopra(margine);
+    EXPECT_EQ(margine->toolTip(), "Digitare il margine del guadagno");
+}
+
+// --- Keyboard moves and the invoice-tab lock ----------------------------------------------------
+
+TEST_F(PraticaWindow, KeyboardMovesInTheChoiceBoxes)
+{
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    struct Caso {
+        QWidget *da;
+        Qt::Key tasto;
+        QWidget *a;
+    };
+    const Caso casi[] = {
+        {w->cboSesso(), Qt::Key_Return, w->txtNascita()},
+        {w->Combo(3), Qt::Key_Enter, w->txtFields(65)},
+        {w->Combo(2), Qt::Key_A, w->txtFields(52)},
+    };
+    for (const Caso &c : casi) {
+        w->SSTab1()->setCurrentWidget(c.da->parentWidget()->parentWidget());
+        c.da->setFocus();
+        QTest::keyClick(c.da, c.tasto);
+        EXPECT_EQ(QApplication::focusWidget(), c.a) << c.da->objectName().toStdString();
+    }
+    // An arrow key is no typed character: the channel box keeps the focus.
+    w->SSTab1()->setCurrentIndex(0);
+    w->Combo(2)->setFocus();
+    QTest::keyClick(w->Combo(2), Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), w->Combo(2));
+}
+
+TEST_F(PraticaWindow, InvoiceTabLockedOnceTheSaleInvoiceIsFilled)
+{
+    const QVariant fatturata = addPratica({{"NumRif", 1}, {"NumFatturaVendita", "12/2024"}});
+    const QVariant libera = addPratica({{"NumRif", 2}});
+    frmPratica *w = apri(fatturata);
+    w->SSTab1()->setCurrentIndex(4);
+    for (int n : {4, 7, 15, 17})
+        EXPECT_FALSE(w->Picture(n)->isEnabled()) << n;
+
+    w->apriPratica(libera, "2");
+    w->SSTab1()->setCurrentIndex(1);
+    for (int n : {4, 7, 15, 17})
+        EXPECT_TRUE(w->Picture(n)->isEnabled()) << n;
+    EXPECT_TRUE(w->Option(16)->isEnabled());
+    EXPECT_FALSE(w->Option(17)->isEnabled());
+    EXPECT_FALSE(w->Option(18)->isEnabled());
+}
+
+TEST_F(PraticaWindow, ButtonsOfLaterWorkAreShownButDisabled)
+{
+    frmPratica *w = form<frmPratica>();
+    const QHash<int, QString> captions = {
+        {2, "STAMPA SCHEDA"},          {3, "CONTRATTO"},
+        {5, "DICH. RESPONSABILITA'"},  {6, "GARANZIA"},
+        {8, "INSERISCI IN ESENZIONE"}, {9, "DICHIARAZIONE VEICOLO IN PERMUTA"},
+        {10, "SCHEDA GARANZIA"},       {15, "COMUNICAZIONE VENDITA"},
+        {16, "Crea Fattura"},          {4, "Salva Fattura"},
+        {17, "Stampa Fattura"},        {24, "Crea Fattura Elettronica"}};
+    for (auto it = captions.cbegin(); it != captions.cend(); ++it) {
+        QPushButton *b = w->Command(it.key());
+        ASSERT_NE(b, nullptr) << it.key();
+        EXPECT_EQ(b->text(), it.value());
+        EXPECT_FALSE(b->isEnabled()) << it.key();
+    }
+    for (int n : {1, 7, 13, 18, 19, 21, 22, 23, 25, 26})
+        EXPECT_TRUE(w->Command(n)->isEnabled()) << n;
+}

@@ -1,0 +1,446 @@
+// The data control and its bound boxes, on a real database.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "DataControl.h"
+#include "Form.h"
+#include "MsgBox.h"
+#include "PlatformFixture.h"
+#include "TextBox.h"
+
+using namespace platformtest;
+using testsupport::messages;
+
+namespace {
+
+const QString kNotice = QStringLiteral("Data error event hit err:");
+
+// A window with the usual parts: a data control on Articoli, its boxes,
+// and the Reposition handler that shows the position.
+class Finestra : public Form
+{
+public:
+    Finestra()
+    {
+        datPrimaryRS = new DataControl(this);
+        datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+        datPrimaryRS->setDatabaseName(kDb);
+        datPrimaryRS->setRecordSource(QStringLiteral("Articoli"));
+        for (int i = 0; i < 4; ++i) {
+            txtFields.add(i, new TextBox(this));
+            txtFields(i)->setObjectName(arrayName(QStringLiteral("txtFields"), i));
+        }
+        chkAttivo = new QCheckBox(this);
+        datPrimaryRS->bind(txtFields(0), QStringLiteral("Nome"));
+        datPrimaryRS->bind(txtFields(1), QStringLiteral("Prezzo"));
+        datPrimaryRS->bind(txtFields(2), QStringLiteral("Quantita"));
+        datPrimaryRS->bind(txtFields(3), QStringLiteral("Data"));
+        datPrimaryRS->bind(chkAttivo, QStringLiteral("Attivo"));
+        connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
+            if (Recordset *rs = datPrimaryRS->recordset())
+                datPrimaryRS->setCaption(QStringLiteral("Record: ") +
+                                         QString::number(rs->absolutePosition() + 1));
+        });
+        connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction a, bool *save) {
+            actions << a;
+            saves << *save;
+        });
+    }
+    DataControl *datPrimaryRS;
+    ControlArray<QLineEdit> txtFields;
+    QCheckBox *chkAttivo;
+    QList<DataAction> actions;
+    QList<bool> saves;
+};
+
+class DataControlTest : public ArticoliTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        w = new Finestra;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        dc = w->datPrimaryRS;
+    }
+    void TearDown() override
+    {
+        delete w.data();
+        ArticoliTest::TearDown();
+    }
+    QString box(int i) const { return w->txtFields(i)->text(); }
+
+    QPointer<Finestra> w;
+    DataControl *dc = nullptr;
+};
+
+TEST_F(DataControlTest, RepositionShowsTheFieldsAsStored)
+{
+    dc->refresh();
+    EXPECT_EQ(box(0), QStringLiteral("Alfa"));
+    EXPECT_EQ(box(1), QStringLiteral("1500,5"));
+    EXPECT_EQ(box(2), QStringLiteral("3"));
+    EXPECT_EQ(box(3), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(w->chkAttivo->checkState(), Qt::Checked);
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+
+    dc->moveNext();
+    EXPECT_EQ(box(0), QStringLiteral("Beta"));
+    EXPECT_EQ(box(1), QStringLiteral("2"));
+    EXPECT_EQ(box(2), QString()); // Null
+    EXPECT_EQ(box(3), QString());
+    EXPECT_EQ(w->chkAttivo->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 2"));
+    EXPECT_FALSE(dc->dataChanged());
+}
+
+TEST_F(DataControlTest, ArrowsStopAtTheEnds)
+{
+    dc->refresh();
+    dc->movePrevious();
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+    dc->moveLast();
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 3"));
+    dc->moveNext();
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 3"));
+    EXPECT_EQ(box(0), QStringLiteral("Gamma"));
+    EXPECT_EQ(w->actions,
+              (QList<DataAction>{DataAction::MovePrevious, DataAction::MoveLast, DataAction::MoveNext}));
+}
+
+TEST_F(DataControlTest, OpensOnFirstUseWhenTheWindowShows)
+{
+    EXPECT_EQ(dc->openedRecordset(), nullptr);
+    w->show();
+    ASSERT_NE(dc->openedRecordset(), nullptr);
+    EXPECT_EQ(box(0), QStringLiteral("Alfa"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+}
+
+TEST_F(DataControlTest, ChangedBoxesAreWrittenWhenTheRecordIsLeft)
+{
+    dc->refresh();
+    w->txtFields(0)->setText(QStringLiteral("Alfa2")); // by code: counts as a change
+    w->txtFields(1)->clear();
+    QTest::keyClicks(w->txtFields(1), QStringLiteral("2.000,75"));
+    EXPECT_TRUE(dc->dataChanged());
+    dc->moveNext();
+    EXPECT_EQ(w->saves, QList<bool>{true});
+    EXPECT_EQ(box(0), QStringLiteral("Beta"));
+    EXPECT_EQ(stored(QStringLiteral("Alfa2"), QStringLiteral("Prezzo")).value<Currency>().raw(), 20007500);
+    // the boxes nobody touched are not written
+    EXPECT_EQ(stored(QStringLiteral("Alfa2"), QStringLiteral("Quantita")).toInt(), 3);
+    EXPECT_EQ(stored(QStringLiteral("Alfa2"), QStringLiteral("Data")).toDate(), QDate(2024, 3, 5));
+
+    dc->movePrevious();
+    EXPECT_EQ(box(1), QStringLiteral("2000,75"));
+}
+
+TEST_F(DataControlTest, NothingChangedWritesNothingAndDropsAPendingEdit)
+{
+    dc->refresh();
+    dc->recordset()->edit();
+    dc->recordset()->setValue(QStringLiteral("Nome"), QStringLiteral("Mai"));
+    dc->moveNext();
+    EXPECT_EQ(w->saves, QList<bool>{false});
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(dc->recordset()->editMode(), EditMode::None);
+}
+
+TEST_F(DataControlTest, EmptyBoxWritesNull)
+{
+    dc->refresh();
+    w->txtFields(2)->clear();
+    w->txtFields(3)->clear();
+    dc->moveNext();
+    EXPECT_FALSE(storedAt(1, QStringLiteral("Quantita")).isValid());
+    EXPECT_FALSE(storedAt(1, QStringLiteral("Data")).isValid());
+}
+
+TEST_F(DataControlTest, ValidateHandlerCanSkipTheWriteOrStopTheMove)
+{
+    dc->refresh();
+    auto skip =
+        QObject::connect(dc, &DataControl::validate, dc, [](DataAction, bool *save) { *save = false; });
+    w->txtFields(0)->setText(QStringLiteral("Scartato"));
+    dc->moveNext();
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+    QObject::disconnect(skip);
+
+    auto stop =
+        QObject::connect(dc, &DataControl::validate, dc, [this](DataAction, bool *) { dc->cancelAction(); });
+    dc->moveNext();
+    EXPECT_EQ(box(0), QStringLiteral("Beta"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 2"));
+    QObject::disconnect(stop);
+}
+
+// A box whose text does not fit its field: the record stays on screen and
+// pending, the stored record is unchanged and the notice names the error.
+struct BadInput {
+    int box;
+    const char *text;
+    const char *field;
+};
+
+void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.field << " \"" << c.text << "\"";
+}
+
+class DataControlBadInput : public DataControlTest, public ::testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P(DataControlBadInput, FailedWriteKeepsTheRecordAndRaisesTheNotice)
+{
+    const BadInput &c = GetParam();
+    dc->refresh();
+    QList<QString> errors;
+    QObject::connect(dc, &DataControl::error, dc,
+                     [&](int, const QString &message, int *) { errors << message; });
+
+    const QVariant before = storedAt(1, QString::fromUtf8(c.field));
+    w->txtFields(c.box)->setText(QString::fromUtf8(c.text));
+    dc->moveNext();
+
+    ASSERT_EQ(errors.size(), 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, kNotice + errors.first());
+    EXPECT_EQ(messages().first().style, int(vb::OKOnly));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+    EXPECT_EQ(dc->recordset()->absolutePosition(), 0);
+    EXPECT_EQ(box(c.box), QString::fromUtf8(c.text));
+    EXPECT_TRUE(dc->dataChanged());
+    EXPECT_EQ(storedAt(1, QString::fromUtf8(c.field)), before);
+
+    // Corrected, the same move goes through.
+    w->txtFields(c.box)->clear();
+    dc->moveNext();
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 2"));
+    EXPECT_FALSE(storedAt(1, QString::fromUtf8(c.field)).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, DataControlBadInput,
+                         ::testing::Values(BadInput{2, "tre", "Quantita"}, BadInput{1, "1,2,3", "Prezzo"},
+                                           BadInput{3, "31/02/2024", "Data"},
+                                           BadInput{0, "un nome decisamente troppo lungo", "Nome"}));
+
+TEST_F(DataControlTest, HandlerCanSilenceTheNotice)
+{
+    dc->refresh();
+    QObject::connect(dc, &DataControl::error, dc, [](int, const QString &, int *response) { *response = 0; });
+    w->txtFields(2)->setText(QStringLiteral("tre"));
+    dc->moveNext();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+}
+
+TEST_F(DataControlTest, ClosingTheWindowWritesTheChangedBoxes)
+{
+    w->show();
+    w->txtFields(0)->setText(QStringLiteral("Chiuso"));
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Chiuso"));
+}
+
+TEST_F(DataControlTest, FailedWriteOnCloseKeepsTheWindowOpenOnce)
+{
+    w->show();
+    w->txtFields(2)->setText(QStringLiteral("tre"));
+    EXPECT_FALSE(w->unload());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(w->actions.last(), DataAction::Close);
+
+    // Closed again with nothing changed: the change is given up.
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 3);
+}
+
+TEST_F(DataControlTest, CheckBoxShowsSetClearAndGreyButClicksOnlySetOrClear)
+{
+    QCheckBox *chk = w->chkAttivo;
+    dc->refresh();
+    EXPECT_EQ(chk->checkState(), Qt::Checked);
+    dc->moveLast(); // a Yes/No field left unset holds No
+    EXPECT_EQ(chk->checkState(), Qt::Unchecked);
+    chk->click();
+    dc->moveFirst();
+    EXPECT_EQ(storedAt(3, QStringLiteral("Attivo")), QVariant(true));
+
+    // grey: no record to show
+    dc->setRecordSource(QStringLiteral("select * from [Articoli] where [Nome] = ?"),
+                        {QStringLiteral("nessuno")});
+    dc->refresh();
+    EXPECT_EQ(chk->checkState(), Qt::PartiallyChecked);
+    chk->click();
+    EXPECT_EQ(chk->checkState(), Qt::Checked);
+    chk->click();
+    EXPECT_EQ(chk->checkState(), Qt::Unchecked);
+    chk->click();
+    EXPECT_EQ(chk->checkState(), Qt::Checked);
+
+    // set grey by code on a record: a Yes/No field stores it as No
+    dc->setRecordSource(QStringLiteral("Articoli"));
+    dc->refresh(); // what was clicked with no record is dropped, not an error
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(chk->checkState(), Qt::Checked);
+    chk->setCheckState(Qt::PartiallyChecked);
+    dc->moveLast();
+    EXPECT_EQ(storedAt(1, QStringLiteral("Attivo")), QVariant(false));
+}
+
+TEST_F(DataControlTest, UpdateRecordCompletesAnAddAndThrowsOnRefusal)
+{
+    dc->refresh();
+    ASSERT_TRUE(dc->addNew());
+    EXPECT_EQ(box(0), QString());
+    EXPECT_EQ(w->chkAttivo->checkState(), Qt::Unchecked);
+    w->txtFields(0)->setText(QStringLiteral("Delta"));
+    w->txtFields(1)->setText(QStringLiteral("12,5"));
+    dc->updateRecord();
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(stored(QStringLiteral("Delta"), QStringLiteral("Prezzo")).value<Currency>().raw(), 125000);
+
+    // A refusal reaches the caller; the record stays pending.
+    ASSERT_TRUE(dc->addNew());
+    w->txtFields(2)->setText(QStringLiteral("molti"));
+    EXPECT_THROW(dc->updateRecord(), DbError);
+    EXPECT_EQ(dc->recordset()->editMode(), EditMode::Add);
+    EXPECT_EQ(box(2), QStringLiteral("molti"));
+    EXPECT_EQ(count(), 4);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DataControlTest, SaveWithNothingPendingWritesNothing)
+{
+    dc->refresh();
+    dc->updateRecord();
+    EXPECT_EQ(dc->recordset()->editMode(), EditMode::None);
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+}
+
+TEST_F(DataControlTest, RecordSourceTakesEffectAtRefresh)
+{
+    dc->refresh();
+    dc->setRecordSource(QStringLiteral("select * from [Articoli] order by [Nome] desc"));
+    EXPECT_EQ(box(0), QStringLiteral("Alfa"));
+    dc->refresh();
+    EXPECT_EQ(box(0), QStringLiteral("Gamma"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+
+    dc->setRecordSource(QStringLiteral("select * from [Articoli] where [Nome] = ?"),
+                        {QStringLiteral("Beta")});
+    dc->refresh();
+    EXPECT_EQ(box(0), QStringLiteral("Beta"));
+    EXPECT_EQ(dc->recordset()->recordCount(), 1);
+}
+
+TEST_F(DataControlTest, RepositionAfterADirectMoveShowsTheRecord)
+{
+    dc->refresh();
+    dc->recordset()->moveLast();
+    EXPECT_EQ(box(0), QStringLiteral("Alfa"));
+    dc->reposition();
+    EXPECT_EQ(box(0), QStringLiteral("Gamma"));
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 3"));
+}
+
+TEST_F(DataControlTest, OpenFailureIsRaisedOnceAndLeavesNoRecordset)
+{
+    dc->setRecordSource(QStringLiteral("select * from [NonEsiste]"));
+    dc->refresh();
+    EXPECT_EQ(dc->recordset(), nullptr);
+    EXPECT_EQ(dc->recordset(), nullptr);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.startsWith(kNotice));
+    EXPECT_GT(messages().first().text.size(), kNotice.size());
+    EXPECT_EQ(box(0), QString());
+    dc->moveNext(); // nothing to move, nothing shown
+    EXPECT_EQ(messages().size(), 1);
+
+    dc->setRecordSource(QStringLiteral("Articoli"));
+    EXPECT_NE(dc->recordset(), nullptr);
+    EXPECT_EQ(box(0), QStringLiteral("Alfa"));
+}
+
+TEST_F(DataControlTest, RemoveDeletesTheCurrentRecord)
+{
+    dc->refresh();
+    dc->moveNext();
+    ASSERT_TRUE(dc->remove());
+    EXPECT_EQ(w->actions.last(), DataAction::Delete);
+    EXPECT_EQ(count(), 2);
+    dc->moveNext();
+    EXPECT_EQ(box(0), QStringLiteral("Gamma"));
+}
+
+TEST_F(DataControlTest, ComboAndLabelShowTheirField)
+{
+    auto *combo = new QComboBox(w);
+    combo->addItems({QStringLiteral("Alfa"), QStringLiteral("Beta")});
+    auto *label = new QLabel(w);
+    dc->bind(combo, QStringLiteral("Nome"));
+    dc->bind(label, QStringLiteral("Quantita"));
+    dc->unbind(w->txtFields(0));
+    dc->refresh();
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(label->text(), QStringLiteral("3"));
+    dc->moveLast();
+    EXPECT_EQ(combo->currentIndex(), -1); // "Gamma" is not in the list
+    EXPECT_EQ(label->text(), QStringLiteral("7"));
+
+    dc->moveFirst();
+    combo->setCurrentIndex(1);
+    label->setText(QStringLiteral("99")); // a label never writes
+    dc->moveLast();
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Beta"));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 3);
+}
+
+TEST_F(DataControlTest, MaskedBoxWritesItsTextOrNullWhenBlank)
+{
+    auto *mask = new MaskEdBox(w);
+    mask->setMask(QStringLiteral("##/##/####"));
+    dc->unbind(w->txtFields(3));
+    dc->bind(mask, QStringLiteral("Data"));
+    dc->refresh();
+    EXPECT_EQ(mask->text(), QStringLiteral("05/03/2024"));
+    dc->moveNext();
+    EXPECT_EQ(mask->text(), QStringLiteral("__/__/____"));
+    EXPECT_TRUE(mask->isBlank());
+
+    mask->setText(QStringLiteral("01022025"));
+    dc->moveFirst();
+    EXPECT_EQ(storedAt(2, QStringLiteral("Data")).toDate(), QDate(2025, 2, 1));
+    mask->setText(QString());
+    dc->moveNext();
+    EXPECT_FALSE(storedAt(1, QStringLiteral("Data")).isValid());
+}
+
+TEST_F(DataControlTest, GridCellWriteGoesWithTheChangedBoxes)
+{
+    dc->refresh();
+    w->txtFields(0)->setText(QStringLiteral("Insieme"));
+    ASSERT_TRUE(dc->writeField(QStringLiteral("Quantita"), QStringLiteral("12")));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 12);
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Insieme"));
+    EXPECT_EQ(box(2), QStringLiteral("12"));
+
+    EXPECT_FALSE(dc->writeField(QStringLiteral("Quantita"), QStringLiteral("dodici")));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 12);
+    EXPECT_EQ(dc->recordset()->editMode(), EditMode::None);
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The data-bound grid over a data control.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Form.h"
+#include "PlatformFixture.h"
+
+using namespace platformtest;
+using testsupport::messages;
+
+namespace {
+
+class DBGridTest : public ArticoliTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        w = std::make_unique<Form>();
+        w->resize(800, 400);
+        dc = new DataControl(w.get());
+        dc->setDatabaseName(kDb);
+        dc->setRecordSource(QStringLiteral("Articoli"));
+        nome = new QLineEdit(w.get());
+        dc->bind(nome, QStringLiteral("Nome"));
+        grid = new DBGrid(w.get());
+        grid->setGeometry(0, 0, 780, 300);
+        grid->setDataSource(dc);
+        grid->setColumns(
+            {{QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 1500, true, true},
+             {QStringLiteral("Prezzo"), QStringLiteral("Prezzo"), QStringLiteral("#,##0.00"), 1200, true,
+              true},
+             {QStringLiteral("Data"), QStringLiteral("Data"), QStringLiteral("dd/mm/yyyy"), 1200, true, true},
+             {QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 600, false, true},
+             {QStringLiteral("Pezzi"), QStringLiteral("Quantita"), {}, 800, true, false}});
+        w->show();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        ArticoliTest::TearDown();
+    }
+
+    std::unique_ptr<Form> w;
+    DataControl *dc = nullptr;
+    QLineEdit *nome = nullptr;
+    DBGrid *grid = nullptr;
+};
+
+TEST_F(DBGridTest, ShowsTheRowsWithTheColumnsFormats)
+{
+    ASSERT_EQ(grid->rowCountShown(), 3);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Alfa"));
+    EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("1.500,50"));
+    EXPECT_EQ(grid->cellText(0, 2), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(grid->cellText(1, 2), QString());
+    EXPECT_EQ(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Pezzi"));
+    EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_EQ(grid->columnWidth(0), tw(1500));
+}
+
+TEST_F(DBGridTest, WithoutColumnsShowsEveryFieldByName)
+{
+    grid->setColumns({});
+    ASSERT_EQ(grid->columnCount(), 6);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Codice"));
+    EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Attivo"));
+    EXPECT_EQ(grid->cellText(2, 1), QStringLiteral("Gamma"));
+}
+
+TEST_F(DBGridTest, CurrentRowFollowsTheDataControlBothWays)
+{
+    EXPECT_EQ(grid->row(), 0);
+    dc->moveLast();
+    EXPECT_EQ(grid->row(), 2);
+
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(dc->recordset()->absolutePosition(), 1);
+    EXPECT_EQ(nome->text(), QStringLiteral("Beta"));
+}
+
+TEST_F(DBGridTest, ChoosingARowSavesTheBoxesFirstOrStaysWhenTheyCannotBe)
+{
+    nome->setText(QStringLiteral("Alfa bis"));
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    EXPECT_EQ(nome->text(), QStringLiteral("Gamma"));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa bis"));
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Alfa bis"));
+
+    nome->setText(QStringLiteral("un nome decisamente troppo lungo"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_EQ(dc->recordset()->absolutePosition(), 2);
+}
+
+TEST_F(DBGridTest, HeadingClickRaisesHeadClick)
+{
+    QSignalSpy spy(grid, &DBGrid::headClick);
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.first().first().toInt(), 1);
+    EXPECT_EQ(dc->recordset()->absolutePosition(), 0);
+}
+
+TEST_F(DBGridTest, RefreshReReadsTheRows)
+{
+    dc->setRecordSource(QStringLiteral("select * from [Articoli] order by [Nome] desc"));
+    dc->refresh();
+    ASSERT_EQ(grid->rowCountShown(), 3);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Gamma"));
+    EXPECT_EQ(grid->row(), 0);
+
+    add({{"Nome", "Delta"}});
+    dc->refresh();
+    EXPECT_EQ(grid->rowCountShown(), 4);
+}
+
+TEST_F(DBGridTest, CellEditsWriteOnlyWhereTheGridAllowsThem)
+{
+    const QModelIndex pezzi = grid->model()->index(1, 4);
+    const QModelIndex prezzo = grid->model()->index(1, 1);
+    EXPECT_FALSE(grid->model()->flags(pezzi) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->setData(pezzi, QStringLiteral("9")));
+
+    grid->setAllowUpdate(true);
+    EXPECT_TRUE(grid->model()->flags(pezzi) & Qt::ItemIsEditable);
+    EXPECT_FALSE(grid->model()->flags(prezzo) & Qt::ItemIsEditable); // locked
+    EXPECT_TRUE(grid->model()->setData(pezzi, QStringLiteral("9")));
+    EXPECT_EQ(storedAt(2, QStringLiteral("Quantita")).toInt(), 9);
+    EXPECT_EQ(grid->cellText(1, 4), QStringLiteral("9"));
+    EXPECT_EQ(grid->row(), 1);
+    EXPECT_EQ(nome->text(), QStringLiteral("Beta"));
+
+    // the current cell, as the windows write it
+    grid->setCol(4);
+    EXPECT_TRUE(grid->setText(QStringLiteral("11")));
+    EXPECT_EQ(storedAt(2, QStringLiteral("Quantita")).toInt(), 11);
+    EXPECT_EQ(grid->text(), QStringLiteral("11"));
+
+    EXPECT_FALSE(grid->setText(QStringLiteral("undici")));
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(storedAt(2, QStringLiteral("Quantita")).toInt(), 11);
+}
+
+TEST_F(DBGridTest, DeletingARowShortensTheGrid)
+{
+    dc->moveNext();
+    ASSERT_TRUE(dc->remove());
+    EXPECT_EQ(grid->rowCountShown(), 2);
+    dc->moveNext();
+    EXPECT_EQ(grid->cellText(grid->row(), 0), QStringLiteral("Gamma"));
+}
+
+} // namespace

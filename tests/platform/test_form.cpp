@@ -1,0 +1,242 @@
+// Windows, message boxes, entry boxes, settings and the desktop hooks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFont>
+#include <QFontInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Desktop.h"
+#include "Fonts.h"
+#include "Form.h"
+#include "MsgBox.h"
+#include "SSTab.h"
+#include "Settings.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+
+namespace {
+
+class frmProva : public Form
+{
+public:
+    frmProva()
+    {
+        auto *t = new QLineEdit(this);
+        t->setObjectName(QStringLiteral("Text1"));
+        ++made;
+    }
+    bool queryUnload() override { return allowClose; }
+    static inline int made = 0;
+    bool allowClose = true;
+};
+
+TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)
+{
+    frmProva *first = form<frmProva>();
+    EXPECT_EQ(form<frmProva>(), first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(formLoaded<frmProva>());
+    EXPECT_TRUE(first->isWindow());
+    first->control<QLineEdit>(QStringLiteral("Text1"))->setText(QStringLiteral("scritto"));
+
+    QPointer<frmProva> watch = first;
+    first->show();
+    EXPECT_TRUE(first->unload());
+    EXPECT_FALSE(formLoaded<frmProva>());
+    testsupport::pump();
+    EXPECT_TRUE(watch.isNull());
+
+    frmProva *second = form<frmProva>();
+    EXPECT_EQ(second->control<QLineEdit>(QStringLiteral("Text1"))->text(), QString());
+    EXPECT_FALSE(second->isVisible());
+    second->unload(); // hidden windows unload too
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmProva>());
+}
+
+TEST(Form, UnloadHandlerCanRefuse)
+{
+    frmProva *f = form<frmProva>();
+    f->allowClose = false;
+    EXPECT_FALSE(f->unload());
+    EXPECT_EQ(form<frmProva>(), f);
+    f->allowClose = true;
+    EXPECT_TRUE(f->unload());
+    testsupport::pump();
+}
+
+TEST(Form, PositionsInTwips)
+{
+    EXPECT_EQ(tw(1440), 96);
+    EXPECT_EQ(tw(1693), 113);
+    EXPECT_EQ(tw(7), 0);
+    EXPECT_EQ(tw(8), 1);
+    EXPECT_EQ(toTwips(96), 1440);
+    EXPECT_EQ(twRect(120, 120, 3000, 600), QRect(8, 8, 200, 40));
+
+    Form f;
+    f.resizeTwips(9615, 5865);
+    EXPECT_EQ(f.size(), QSize(641, 391));
+    f.moveTwips(6000, 3500);
+    EXPECT_EQ(f.left(), 6000);
+    EXPECT_EQ(f.top(), 3495); // 233 pixels
+}
+
+TEST(ControlArray, KeepsIndexOrder)
+{
+    QWidget parent;
+    ControlArray<QLineEdit> txtFields;
+    for (int i : {27, 3, 100}) {
+        auto *box = new QLineEdit(&parent);
+        box->setObjectName(arrayName(QStringLiteral("txtFields"), i));
+        txtFields.add(i, box);
+    }
+    EXPECT_EQ(txtFields.indexes(), (QList<int>{3, 27, 100}));
+    EXPECT_EQ(txtFields.items().first()->objectName(), QStringLiteral("txtFields(3)"));
+    EXPECT_EQ(txtFields.indexOf(txtFields(27)), 27);
+    EXPECT_EQ(txtFields(5), nullptr);
+    EXPECT_EQ(parent.findChild<QLineEdit *>(QStringLiteral("txtFields(100)")), txtFields(100));
+}
+
+TEST(MsgBox, GoesToTheAnswererWithItsTextsAndStyle)
+{
+    testsupport::messages().clear();
+    testsupport::answerNext({vb::No});
+    EXPECT_EQ(MsgBox(QStringLiteral("Cancellare questo memo ???"), vb::YesNo | vb::Question,
+                     QStringLiteral("Cancella")),
+              int(vb::No));
+    EXPECT_EQ(MsgBox(QStringLiteral("Password memorizzata !!!"), vb::Information), int(vb::OK));
+    ASSERT_EQ(testsupport::messages().size(), 2);
+    EXPECT_EQ(testsupport::messages()[0].title, QStringLiteral("Cancella"));
+    EXPECT_EQ(testsupport::messages()[0].style, vb::YesNo | vb::Question);
+    EXPECT_EQ(testsupport::messages()[1].title, QString());
+}
+
+TEST(MsgBox, HourglassIsAStateNotACount)
+{
+    setHourglass(true);
+    setHourglass(true);
+    EXPECT_TRUE(hourglassShown());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    setHourglass(false);
+    EXPECT_FALSE(hourglassShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    setHourglass(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(TextBox, MaxLengthLimitsTypingOnly)
+{
+    TextBox box;
+    box.setMaxLength(5);
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("abcdefgh"));
+    EXPECT_EQ(box.text(), QStringLiteral("abcde"));
+
+    box.setText(QStringLiteral("un testo lungo")); // by code: kept whole
+    EXPECT_EQ(box.text(), QStringLiteral("un testo lungo"));
+    box.setCursorPosition(2);
+    QTest::keyClick(&box, Qt::Key_X);
+    EXPECT_EQ(box.text(), QStringLiteral("un testo lungo"));
+    QTest::keyClick(&box, Qt::Key_Backspace); // shortening is always allowed
+    EXPECT_EQ(box.text(), QStringLiteral("u testo lungo"));
+
+    EXPECT_EQ(maxLengthOf(&box), 5);
+    QLineEdit plain;
+    EXPECT_EQ(maxLengthOf(&plain), 0);
+    plain.setMaxLength(40);
+    EXPECT_EQ(maxLengthOf(&plain), 40);
+}
+
+TEST(MaskEdBox, ShowsPromptsAndLiterals)
+{
+    MaskEdBox box;
+    box.setMask(QStringLiteral("##/##/####"));
+    EXPECT_EQ(box.text(), QStringLiteral("__/__/____"));
+    EXPECT_EQ(box.clipText(), QString());
+    EXPECT_TRUE(box.isBlank());
+
+    box.show();
+    box.setCursorPosition(0);
+    QTest::keyClicks(&box, QStringLiteral("05a032024"));
+    EXPECT_EQ(box.text(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(box.clipText(), QStringLiteral("05032024"));
+    EXPECT_EQ(box.formattedText(), QStringLiteral("05/03/2024"));
+
+    box.setText(QStringLiteral("1203"));
+    EXPECT_EQ(box.text(), QStringLiteral("12/03/____"));
+    box.setPromptChar(QLatin1Char('#'));
+    EXPECT_EQ(box.text(), QStringLiteral("12/03/####"));
+
+    MaskEdBox free;
+    free.setText(QStringLiteral("qualsiasi"));
+    EXPECT_EQ(free.text(), QStringLiteral("qualsiasi"));
+}
+
+TEST(SSTab, ClickTellsTheTabLeft)
+{
+    SSTab tabs;
+    tabs.addPage(QStringLiteral("DATI PRATICA"));
+    tabs.addPage(QStringLiteral("DATI VENDITA"));
+    QSignalSpy spy(&tabs, &SSTab::click);
+    tabs.setTab(1);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.first().first().toInt(), 0);
+    EXPECT_EQ(tabs.tab(), 1);
+}
+
+TEST(Settings, DataFolderOrderAndMemoryOnly)
+{
+    Settings &s = Settings::instance();
+    ASSERT_TRUE(s.memoryOnly());
+    const QString savedRun = s.dataFolder();
+    const QByteArray savedEnv = qgetenv("RUK_DATA");
+
+    s.setDataFolder(QString());
+    qputenv("RUK_DATA", "/tmp/ruk-da-ambiente");
+    EXPECT_EQ(s.dataFolder(), QStringLiteral("/tmp/ruk-da-ambiente"));
+    s.setDataFolder(QStringLiteral("/tmp/ruk-da-riga"));
+    EXPECT_EQ(s.dataFolder(), QStringLiteral("/tmp/ruk-da-riga"));
+    s.setDataFolder(QString());
+    qunsetenv("RUK_DATA");
+    EXPECT_TRUE(s.dataFolder().endsWith(QStringLiteral("/ruk")));
+
+    if (!savedEnv.isEmpty())
+        qputenv("RUK_DATA", savedEnv);
+    s.setDataFolder(savedRun);
+
+    EXPECT_TRUE(s.passwordFile().endsWith(QStringLiteral("/ruk/Utpw.pd")));
+    EXPECT_FALSE(s.defaultPassword().isEmpty());
+    s.setPrinterName(QStringLiteral("Ufficio"));
+    EXPECT_EQ(s.printerName(), QStringLiteral("Ufficio"));
+    s.setPrinterName(QString());
+    EXPECT_FALSE(s.openPdfAfterPrint()); // set by the test start-up
+}
+
+TEST(Fonts, DesignFontsMapToLiberation)
+{
+    installFontSubstitutions();
+    EXPECT_EQ(QFont::substitute(QStringLiteral("Arial")).toLower().toStdString(), "liberation sans");
+    EXPECT_EQ(QFont::substitute(QStringLiteral("MS Sans Serif")).toLower().toStdString(), "liberation sans");
+    EXPECT_EQ(QFontInfo(vbFont(QStringLiteral("Arial"), 9)).family().toStdString(), "Liberation Sans");
+    const QFont f = vbFont(QStringLiteral("Arial"), 9.75, true);
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 9.75);
+    EXPECT_TRUE(f.bold());
+}
+
+TEST(Desktop, OpenerReceivesThePath)
+{
+    QString opened;
+    setFileOpener([&](const QString &path) {
+        opened = path;
+        return true;
+    });
+    EXPECT_TRUE(openWithDefaultProgram(QStringLiteral("/dati/Img/AB123CD_1.pdf")));
+    EXPECT_EQ(opened, QStringLiteral("/dati/Img/AB123CD_1.pdf"));
+    setFileOpener([](const QString &) { return true; });
+}
+
+} // namespace

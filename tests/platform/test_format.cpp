@@ -1,0 +1,325 @@
+// Italian formatting and reading of numbers and dates, whatever the locale.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include "Format.h"
+
+namespace {
+
+struct FormatCase {
+    QVariant value;
+    const char *pattern;
+    const char *expected;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    *os << c.value.toString().toStdString() << " with \"" << c.pattern << "\"";
+}
+
+class FormatTable : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(FormatTable, FormatsTheItalianWay)
+{
+    const FormatCase &c = GetParam();
+    EXPECT_EQ(Format(c.value, QString::fromUtf8(c.pattern)).toStdString(), std::string(c.expected));
+}
+
+const QDate kDate(2024, 3, 5); // a Tuesday
+const QDateTime kDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FormatTable,
+    ::testing::Values(FormatCase{1500, "#,##0.00", "1.500,00"}, FormatCase{1500.5, "#,##0.00", "1.500,50"},
+                      FormatCase{1234567.891, "#,##0.00", "1.234.567,89"},
+                      FormatCase{-1234567.891, "#,##0.00", "-1.234.567,89"},
+                      FormatCase{0, "#,##0.00", "0,00"}, FormatCase{0.5, "#,##0.00", "0,50"},
+                      // half away from zero, on the 15 digits the value shows
+                      FormatCase{-0.005, "#,##0.00", "-0,01"}, FormatCase{0.005, "#,##0.00", "0,01"},
+                      FormatCase{1.005, "0.00", "1,01"}, FormatCase{2.675, "0.00", "2,68"},
+                      FormatCase{2.5, "0", "3"}, FormatCase{-2.5, "0", "-3"}, FormatCase{0.5, "#,##0", "1"},
+                      FormatCase{999.995, "#,##0.00", "1.000,00"},
+                      // a negative that rounds to zero shows no sign
+                      FormatCase{-0.004, "#,##0.00", "0,00"}, FormatCase{42, "000000", "000042"},
+                      FormatCase{1234567, "000000", "1234567"}, FormatCase{5, "00", "05"},
+                      FormatCase{123.456, "0.00", "123,46"}, FormatCase{1500, "#,##0", "1.500"},
+                      FormatCase{999, "#,##0", "999"}, FormatCase{0, "#", ""}, FormatCase{0.5, "#.00", ",50"},
+                      FormatCase{1234.5, "0.##", "1234,5"}, FormatCase{0.2, "0.00%", "20,00%"},
+                      FormatCase{0.125, "0%", "13%"}, FormatCase{1500, "\u20AC #,##0.00", "\u20AC 1.500,00"},
+                      FormatCase{-1500, "\u20AC #,##0.00", "-\u20AC 1.500,00"},
+                      FormatCase{-5, "0;(0)", "(5)"}, FormatCase{0, "0;(0);\"zero\"", "zero"},
+                      FormatCase{1500, "##,#0.00", "1.500,00"}, FormatCase{0, "##,#0.00", "0,00"},
+                      FormatCase{-1234.5, "##,#0.00", "-1.234,50"}, FormatCase{5, "###000", "005"},
+                      FormatCase{0, "####", ""}, FormatCase{1936270, "Lire ###,###,###", "Lire 1.936.270"},
+                      FormatCase{0, "Lire ###,###,###", "Lire "},
+                      FormatCase{QVariant::fromValue(Currency::fromRaw(15005000)), "#,##0.00", "1.500,50"},
+                      FormatCase{QVariant::fromValue(Currency::fromRaw(-50)), "#,##0.00", "-0,01"},
+                      FormatCase{1500, "Standard", "1.500,00"},
+                      FormatCase{1500, "Currency", "\u20AC 1.500,00"}, FormatCase{1500.5, "Fixed", "1500,50"},
+                      FormatCase{0.25, "Percent", "25,00%"}, FormatCase{1500.5, "General Number", "1500,5"},
+                      FormatCase{1500.5, "", "1500,5"}, FormatCase{true, "Yes/No", "S\u00EC"},
+                      FormatCase{0, "True/False", "Falso"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, FormatTable,
+    ::testing::Values(
+        // text that reads as a number is formatted as one, other text is kept
+        FormatCase{QStringLiteral("1500,5"), "#,##0.00", "1.500,50"},
+        FormatCase{QStringLiteral("1.500,5"), "#,##0.00", "1.500,50"},
+        FormatCase{QStringLiteral("42"), "000000", "000042"},
+        FormatCase{QStringLiteral("abc"), "#,##0.00", "abc"}, FormatCase{QStringLiteral(""), "#,##0.00", ""},
+        FormatCase{QVariant(), "#,##0.00", ""}, FormatCase{QVariant(), "0;-0;0;\"vuoto\"", "vuoto"},
+        FormatCase{QStringLiteral("05/03/2024"), "yyyy-mm-dd", "2024-03-05"},
+        FormatCase{QStringLiteral("non una data"), "dd/mm/yyyy", "non una data"},
+        FormatCase{QStringLiteral("abc"), ">", "ABC"}, FormatCase{QStringLiteral("ABC"), "<", "abc"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, FormatTable,
+    ::testing::Values(FormatCase{kDate, "dd/mm/yyyy", "05/03/2024"}, FormatCase{kDate, "d/m/yy", "5/3/24"},
+                      FormatCase{kDate, "yyyy-mm-dd", "2024-03-05"}, FormatCase{kDate, "mmm", "mar"},
+                      FormatCase{kDate, "dddd d mmmm yyyy", "marted\u00EC 5 marzo 2024"},
+                      FormatCase{kDate, "Short Date", "05/03/2024"},
+                      FormatCase{kDate, "Long Date", "marted\u00EC 5 marzo 2024"},
+                      FormatCase{kDateTime, "hh:mm", "14:07"}, FormatCase{kDateTime, "hh:mm:ss", "14:07:09"},
+                      FormatCase{kDateTime, "dd/mm/yyyy hh:nn", "05/03/2024 14:07"},
+                      FormatCase{kDateTime, "h:mm AM/PM", "2:07 PM"},
+                      FormatCase{kDateTime, "General Date", "05/03/2024 14:07:09"},
+                      FormatCase{QTime(9, 5), "hh:mm", "09:05"}, FormatCase{kDate, "dd\\/mm", "05/03"},
+                      FormatCase{kDate, "\"il\" d", "il 5"}));
+
+TEST(Format, DoesNotDependOnTheMachineLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(Format(1500.5, QStringLiteral("#,##0.00")), QStringLiteral("1.500,50"));
+    EXPECT_EQ(CStr(1234.5), QStringLiteral("1234,5"));
+    EXPECT_EQ(parseNumber(QStringLiteral("1.500,5")).value(), 1500.5);
+    QLocale::setDefault(saved);
+}
+
+struct CStrCase {
+    QVariant value;
+    const char *expected;
+};
+
+void PrintTo(const CStrCase &c, std::ostream *os)
+{
+    *os << "\"" << c.expected << "\"";
+}
+
+class CStrTable : public ::testing::TestWithParam<CStrCase>
+{
+};
+
+TEST_P(CStrTable, ConvertsLikeTheStandardConversion)
+{
+    EXPECT_EQ(CStr(GetParam().value).toStdString(), std::string(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CStrTable,
+    ::testing::Values(CStrCase{1234.5, "1234,5"}, CStrCase{22.0, "22"}, CStrCase{-0.25, "-0,25"},
+                      CStrCase{0.1 + 0.2, "0,3"}, CStrCase{1e20, "1E+20"}, CStrCase{0.00001, "1E-05"},
+                      CStrCase{qint64(42), "42"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(15005000)), "1500,5"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(0)), "0"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(-2500)), "-0,25"},
+                      CStrCase{true, "Vero"}, CStrCase{false, "Falso"},
+                      CStrCase{QDate(2024, 3, 5), "05/03/2024"},
+                      CStrCase{QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
+                      CStrCase{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05/03/2024 14:07:09"},
+                      CStrCase{QTime(14, 7, 9), "14:07:09"}, CStrCase{QVariant(), ""},
+                      CStrCase{QStringLiteral("testo"), "testo"}));
+
+struct AmountCase {
+    const char *text;
+    std::optional<qint64> raw; // ten-thousandths
+};
+
+void PrintTo(const AmountCase &c, std::ostream *os)
+{
+    *os << "\"" << c.text << "\"";
+}
+
+class AmountTable : public ::testing::TestWithParam<AmountCase>
+{
+};
+
+TEST_P(AmountTable, ReadsItalianAmounts)
+{
+    const AmountCase &c = GetParam();
+    const auto got = parseAmount(QString::fromUtf8(c.text));
+    ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.text;
+    if (c.raw) {
+        EXPECT_EQ(got->raw(), *c.raw) << c.text;
+        // parseNumber keeps every decimal, parseAmount rounds to four
+        EXPECT_NEAR(parseNumber(QString::fromUtf8(c.text)).value(), double(*c.raw) / 10000.0, 0.00005)
+            << c.text;
+    } else {
+        EXPECT_FALSE(parseNumber(QString::fromUtf8(c.text)).has_value()) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, AmountTable,
+    ::testing::Values(AmountCase{"1.500,50", 15005000}, AmountCase{"1500,5", 15005000},
+                      AmountCase{"1500", 15000000}, AmountCase{" 12 ", 120000}, AmountCase{"-3,2", -32000},
+                      AmountCase{"+7", 70000}, AmountCase{"\u20AC 1.500,00", 15000000},
+                      AmountCase{"1500 \u20AC", 15000000}, AmountCase{"-\u20AC 5", -50000},
+                      AmountCase{"1.500.000", 15000000000}, AmountCase{",5", 5000}, AmountCase{"5,", 50000},
+                      AmountCase{"1,23456", 12346},
+                      // a lone point: thousands before exactly three digits, else the decimal point
+                      AmountCase{"1.500", 15000000}, AmountCase{"1500.50", 15005000},
+                      AmountCase{"1.5", 15000}, AmountCase{"0.500", 5000}, AmountCase{"1234.5600", 12345600},
+                      AmountCase{"1500.500", 15005000}, AmountCase{"", std::nullopt},
+                      AmountCase{"   ", std::nullopt}, AmountCase{"abc", std::nullopt},
+                      AmountCase{"12a", std::nullopt}, AmountCase{"1,2,3", std::nullopt},
+                      AmountCase{"1.50,00", std::nullopt}, AmountCase{"1.5.0", std::nullopt},
+                      AmountCase{"1,500.50", std::nullopt}, AmountCase{"-", std::nullopt},
+                      AmountCase{"\u20AC", std::nullopt}, AmountCase{"1 500", std::nullopt},
+                      AmountCase{"--5", std::nullopt}));
+
+TEST(ParseAmount, RefusesWhatFourDecimalFixedPointCannotHold)
+{
+    EXPECT_TRUE(parseAmount(QStringLiteral("99999999999999")).has_value());
+    EXPECT_FALSE(parseAmount(QStringLiteral("999999999999999")).has_value());
+}
+
+struct DateCase {
+    const char *text;
+    QDate expected; // invalid = not a date
+};
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << "\"" << c.text << "\"";
+}
+
+class DateTable : public ::testing::TestWithParam<DateCase>
+{
+};
+
+TEST_P(DateTable, ReadsTypedDates)
+{
+    const DateCase &c = GetParam();
+    const auto got = parseDate(QString::fromUtf8(c.text));
+    ASSERT_EQ(got.has_value(), c.expected.isValid()) << c.text;
+    if (got) {
+        EXPECT_EQ(*got, c.expected) << c.text;
+    }
+    EXPECT_EQ(IsDate(QString::fromUtf8(c.text)), c.expected.isValid()) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, DateTable,
+    ::testing::Values(DateCase{"05/03/2024", QDate(2024, 3, 5)}, DateCase{"5/3/24", QDate(2024, 3, 5)},
+                      DateCase{"5-3-1995", QDate(1995, 3, 5)}, DateCase{"05.03.2024", QDate(2024, 3, 5)},
+                      DateCase{"05032024", QDate(2024, 3, 5)}, DateCase{"050324", QDate(2024, 3, 5)},
+                      DateCase{"31/12/29", QDate(2029, 12, 31)}, DateCase{"01/01/30", QDate(1930, 1, 1)},
+                      DateCase{"2024-03-05", QDate(2024, 3, 5)},
+                      DateCase{" 05/03/2024 10:30 ", QDate(2024, 3, 5)},
+                      DateCase{"29/02/2024", QDate(2024, 2, 29)}, DateCase{"29/02/2023", QDate()},
+                      DateCase{"31/04/2024", QDate()}, DateCase{"32/01/2024", QDate()},
+                      DateCase{"05/13/2024", QDate()}, DateCase{"5/3", QDate()}, DateCase{"1/1/123", QDate()},
+                      DateCase{"abc", QDate()}, DateCase{"", QDate()},
+                      DateCase{"05/03/2024 25:00", QDate()}));
+
+TEST(ParseDateTime, ReadsATimeAloneOnTheFirstDay)
+{
+    const auto t = parseDateTime(QStringLiteral("10:30"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->date(), QDate(1899, 12, 30));
+    EXPECT_EQ(t->time(), QTime(10, 30));
+    EXPECT_EQ(parseDateTime(QStringLiteral("05/03/2024 10:30:15"))->time(), QTime(10, 30, 15));
+}
+
+TEST(Conversions, CDateAndSerialsMeet)
+{
+    EXPECT_EQ(CDate(QStringLiteral("5/3/2024")), QDate(2024, 3, 5));
+    EXPECT_EQ(toSerial(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_EQ(toSerial(QDateTime(QDate(2024, 3, 5), QTime(12, 0))), 45356.5);
+    EXPECT_EQ(fromSerial(45356.5), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    EXPECT_THROW(CDate(QStringLiteral("31/02/2024")), std::invalid_argument);
+    EXPECT_THROW(CDate(QVariant()), std::invalid_argument);
+}
+
+TEST(Conversions, NumbersFromVariants)
+{
+    EXPECT_TRUE(IsNumeric(QStringLiteral("1.500,50")));
+    EXPECT_TRUE(IsNumeric(5));
+    EXPECT_TRUE(IsNumeric(QVariant::fromValue(Currency::fromRaw(1))));
+    EXPECT_FALSE(IsNumeric(QStringLiteral("abc")));
+    EXPECT_FALSE(IsNumeric(QStringLiteral("")));
+    EXPECT_FALSE(IsNumeric(QVariant()));
+    EXPECT_FALSE(IsNumeric(QDate(2024, 3, 5)));
+
+    EXPECT_EQ(CDbl(QStringLiteral("1.500,5")), 1500.5);
+    EXPECT_EQ(CDbl(true), -1.0);
+    EXPECT_EQ(CCur(QStringLiteral("0,00005")).raw(), 1);
+    EXPECT_EQ(CCur(2.5).raw(), 25000);
+    EXPECT_EQ(CLng(QStringLiteral("2,5")), 3);
+    EXPECT_EQ(CLng(-2.5), -3);
+    EXPECT_THROW(CDbl(QVariant()), std::invalid_argument);
+    EXPECT_THROW(CDbl(QStringLiteral("abc")), std::invalid_argument);
+    EXPECT_THROW(CCur(QStringLiteral("1,2,3")), std::invalid_argument);
+}
+
+struct ValCase {
+    const char *text;
+    double expected;
+};
+
+void PrintTo(const ValCase &c, std::ostream *os)
+{
+    *os << "\"" << c.text << "\"";
+}
+
+class ValTable : public ::testing::TestWithParam<ValCase>
+{
+};
+
+TEST_P(ValTable, ReadsTheLeadingNumber)
+{
+    EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(GetParam().text)), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, ValTable,
+                         ::testing::Values(ValCase{"12abc", 12}, ValCase{"", 0}, ValCase{"abc", 0},
+                                           ValCase{"3,5", 3}, ValCase{" 1 2", 12}, ValCase{"1.5e2", 150},
+                                           ValCase{"-4.25", -4.25}, ValCase{"&H1F", 31}, ValCase{"&O17", 15},
+                                           ValCase{"7e", 7}, ValCase{".5", 0.5}));
+
+struct RoundCase {
+    double value;
+    int decimals;
+    double expected;
+};
+
+void PrintTo(const RoundCase &c, std::ostream *os)
+{
+    *os << c.value << " to " << c.decimals;
+}
+
+class RoundTable : public ::testing::TestWithParam<RoundCase>
+{
+};
+
+TEST_P(RoundTable, RoundsHalfAwayFromZero)
+{
+    const RoundCase &c = GetParam();
+    EXPECT_DOUBLE_EQ(roundHalfAway(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundTable,
+                         ::testing::Values(RoundCase{2.5, 0, 3}, RoundCase{-2.5, 0, -3}, RoundCase{3.5, 0, 4},
+                                           RoundCase{1.005, 2, 1.01}, RoundCase{1.004, 2, 1.0},
+                                           RoundCase{0.285, 2, 0.29}, RoundCase{-0.285, 2, -0.29},
+                                           RoundCase{1234.5678, 2, 1234.57}, RoundCase{0.0049, 2, 0.0},
+                                           RoundCase{9.995, 2, 10.0}, RoundCase{0, 2, 0}));
+
+} // namespace

@@ -1,0 +1,555 @@
+// The print class on a recording printer: positions in mm, alignment,
+// line splitting, shortening, shapes, pictures, settings kept across jobs.
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include "PrintRecorder.h"
+#include "Printer.h"
+#include "Stampa.h"
+#include "TestSupport.h"
+
+namespace {
+
+constexpr double eps = 1e-3;
+
+class StampaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { testsupport::messages().clear(); }
+    QList<PrintItem> texts() const { return recorder.texts(); }
+    QList<PrintItem> ofKind(PrintItem::Kind kind) const
+    {
+        QList<PrintItem> result;
+        for (const PrintItem &i : recorder.items())
+            if (i.kind == kind)
+                result.append(i);
+        return result;
+    }
+
+    ScopedPrintRecorder recorder; // default settings, installed for the test
+};
+
+TEST_F(StampaTest, UnprintableMarginIsSubtractedFromEveryPosition)
+{
+    recorder.setMargins(4.2, 5, 4.2, 5);
+    Stampa s;
+    EXPECT_FLOAT_EQ(s.OffsetX(), -4.2f);
+    EXPECT_FLOAT_EQ(s.OffsetY(), -5.0f);
+    // The position starts at the paper's top-left corner.
+    EXPECT_NEAR(s.CurrentX(), 0, eps);
+    EXPECT_NEAR(s.CurrentY(), 0, eps);
+
+    s.PrintLeft(20, 100, "Spett.le", 0, 0);
+    s.PrintShape(13, 125, 180, 0, 0);
+    ASSERT_EQ(texts().size(), 1);
+    const PrintItem t = texts().first();
+    EXPECT_NEAR(t.xMm, 20, eps);
+    EXPECT_NEAR(t.yMm, 100, eps);
+    EXPECT_NEAR(t.printerX, 15.8, eps);
+    EXPECT_NEAR(t.printerY, 95, eps);
+    const PrintItem rule = ofKind(PrintItem::Rect).first();
+    EXPECT_NEAR(rule.xMm, 13, eps);
+    EXPECT_NEAR(rule.yMm, 125, eps);
+    EXPECT_NEAR(rule.wMm, 180, eps);
+    EXPECT_NEAR(rule.hMm, 0, eps);
+}
+
+TEST_F(StampaTest, MultiLineLeftTextIndentsFirstLineAndSpacesLines)
+{
+    recorder.setMargins(4.2, 3, 4.2, 3);
+    Stampa s;
+    s.SpaziaturaLinea(1);
+    const float h = s.TextHeight("X");
+    s.PrintLeft(20, 100, "Prima riga\r\n  Seconda riga", 5, 0);
+
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_EQ(t[0].text, "Prima riga");
+    EXPECT_NEAR(t[0].printerX, 20.8, eps);
+    EXPECT_NEAR(t[0].printerY, 100 - 3, eps);
+    EXPECT_EQ(t[1].text, "Seconda riga");
+    EXPECT_NEAR(t[1].printerX, 15.8, eps);
+    EXPECT_NEAR(t[1].printerY, 100 - 3 + h + 1, eps);
+    EXPECT_EQ(t[0].align, PrintAlign::Left);
+}
+
+TEST_F(StampaTest, RightTextEndsAtXPosAndFirstLineIndentsLeft)
+{
+    recorder.setMargins(4.2, 0, 4.2, 0);
+    Stampa s;
+    s.PrintRight(190, 146, "€   1.500,00", 0, 0);
+    const PrintItem amount = texts().last();
+    EXPECT_NEAR(amount.printerX, 190 - 4.2 - amount.wMm, eps);
+    EXPECT_NEAR(amount.xMm + amount.wMm, 190, eps);
+    EXPECT_EQ(amount.align, PrintAlign::Right);
+
+    s.PrintRight(190, 160, "uno\r\ndue", 7, 0);
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_NEAR(t[1].xMm + t[1].wMm, 183, eps);
+    EXPECT_NEAR(t[2].xMm + t[2].wMm, 190, eps);
+}
+
+TEST_F(StampaTest, CentreTextIsCentredOnXPosWithoutIndent)
+{
+    Stampa s;
+    s.PrintCentre(105, 30, "SCHEDA PRATICA\r\nseconda", 0);
+    for (const PrintItem &t : texts()) {
+        EXPECT_NEAR(t.xMm + t.wMm / 2, 105, eps) << t.text.toStdString();
+        EXPECT_EQ(t.align, PrintAlign::Centre);
+    }
+}
+
+TEST_F(StampaTest, LinesSplitAtCarriageReturnsOnly)
+{
+    struct Case {
+        const char *text;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"uno\r\ndue", {"uno", "due"}},
+        {"uno\rdue", {"uno", "due"}},
+        {"uno\ndue", {"uno\ndue"}},             // a line feed alone stays inside its line
+        {"  uno  ", {"  uno  "}},               // one line keeps its blanks
+        {"  uno  \r\n  due  ", {"uno", "due"}}, // lines of a multi-line text are trimmed
+        {"uno\r\n", {"uno", ""}},               // ending in CR LF: an empty last line
+        {"a\r\n\r\nb", {"a", "", "b"}},         // empty lines stay
+        {"a\r\n\nb", {"a", "\nb"}},             // only one line feed goes with the CR
+        {"", {""}},
+    };
+    Stampa s;
+    for (const Case &c : cases) {
+        recorder.clear();
+        s.PrintLeft(10, 10, QString::fromUtf8(c.text), 0, 0);
+        EXPECT_EQ(recorder.textStrings(), c.lines) << c.text;
+    }
+}
+
+TEST_F(StampaTest, NegativeCoordinatesKeepThePrinterPosition)
+{
+    Stampa s;
+    s.SpaziaturaLinea(2);
+    const float h = s.TextHeight("X");
+    s.PrintLeft(30, 50, "primo", 0, 0);
+    // After a line the printer is at the left edge, one line lower.
+    s.PrintLeft(-1, -1, "a\r\nb", 9, 0);
+    s.PrintLeft(40, -1, "c", 0, 0);
+    s.PrintLeft(-1, 200, "d", 0, 0);
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 5);
+    EXPECT_NEAR(t[1].xMm, 0, eps); // Rientro has no effect without XPos
+    EXPECT_NEAR(t[1].yMm, 50 + h, eps);
+    EXPECT_NEAR(t[2].yMm, 50 + 2 * h, eps); // plain line height, no spacing
+    EXPECT_NEAR(t[3].xMm, 40, eps);
+    EXPECT_NEAR(t[3].yMm, 50 + 3 * h, eps);
+    EXPECT_NEAR(t[4].xMm, 0, eps);
+    EXPECT_NEAR(t[4].yMm, 200, eps);
+}
+
+TEST_F(StampaTest, WidthMaxShortensFromTheEndOrFromTheStartForRightText)
+{
+    Stampa s;
+    s.FontName("Courier New"); // every character equally wide
+    s.Fontsize(10);
+    const float cw = s.TextWidth("0");
+    ASSERT_GT(cw, 1.5f);
+    const qint16 sixFit = qint16(std::ceil(6 * cw + 0.01));
+    ASSERT_LT(sixFit, 7 * cw);
+
+    s.PrintLeft(10, 10, "1234567890", 0, sixFit);
+    s.PrintCentre(100, 20, "1234567890", sixFit);
+    s.PrintRight(190, 30, "1234567890", 0, sixFit);
+    s.PrintLeft(10, 40, "1234567890", 0, 0);
+    s.PrintLeft(10, 50, "1234567890", 0, -1);
+    s.PrintRight(190, 60, "1234567890", 0, 1); // narrower than any character
+    EXPECT_EQ(recorder.textStrings(),
+              QStringList({"123456", "123456", "567890", "1234567890", "1234567890", ""}));
+    // The right end and the centre are those of the shortened line.
+    const auto t = texts();
+    EXPECT_NEAR(t[2].xMm + t[2].wMm, 190, eps);
+    EXPECT_NEAR(t[1].xMm + t[1].wMm / 2, 100, eps);
+}
+
+TEST_F(StampaTest, SpaziaturaLineaStoresOneForANegativeValue)
+{
+    Stampa s;
+    EXPECT_EQ(s.SpaziaturaLinea(), 0.0f);
+    s.SpaziaturaLinea(2.5f);
+    EXPECT_EQ(s.SpaziaturaLinea(), 2.5f);
+    s.SpaziaturaLinea(-3);
+    EXPECT_EQ(s.SpaziaturaLinea(), 1.0f);
+}
+
+TEST_F(StampaTest, FontNamesMapToLiberationAndUnknownNamesAreIgnored)
+{
+    struct Case {
+        const char *name;
+        const char *family;
+    };
+    const QList<Case> cases = {
+        {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+    };
+    Stampa s;
+    for (const Case &c : cases) {
+        s.FontName(c.name);
+        EXPECT_EQ(s.FontName(), c.name);
+        EXPECT_EQ(Printer::instance().settings().font().family(), c.family);
+    }
+    s.FontName("Arial");
+    s.FontName("Carattere Inesistente 123");
+    EXPECT_EQ(s.FontName(), "Arial");
+    s.PrintLeft(10, 10, "x", 0, 0);
+    EXPECT_EQ(texts().first().fontFamily, "Liberation Sans");
+}
+
+TEST_F(StampaTest, SettingsStayOnThePrinterAcrossObjectsAndJobs)
+{
+    {
+        Stampa a;
+        a.FontName("Times New Roman");
+        a.Fontsize(14);
+        a.FontBold(true);
+        a.FontItalic(true);
+        a.DrawWidth(3);
+        a.DrawStyle(2);
+        a.PaperSize(8);
+        a.Orientation(2);
+        a.PrintQuality(-4);
+        a.PrintLeft(10, 10, "primo lavoro", 0, 0);
+        a.EndDoc();
+    }
+    Stampa b; // another window's object
+    EXPECT_EQ(b.FontName(), "Times New Roman");
+    EXPECT_EQ(b.Fontsize(), 14);
+    EXPECT_TRUE(b.FontBold());
+    EXPECT_EQ(b.PaperSize(), 8);
+    b.PrintLeft(10, 10, "secondo lavoro", 0, 0);
+    b.PrintShape(10, 20, 50, 0, 0);
+    b.EndDoc();
+
+    ASSERT_EQ(recorder.jobs().size(), 2);
+    const RecordedJob &second = recorder.jobs()[1];
+    EXPECT_TRUE(second.ended);
+    EXPECT_EQ(second.settings.paperSize, 8);
+    EXPECT_EQ(second.settings.orientation, 2);
+    EXPECT_EQ(second.settings.printQuality, -4);
+    const PrintItem &t = second.items[0];
+    EXPECT_EQ(t.fontFamily, "Liberation Serif");
+    EXPECT_EQ(t.fontSize, 14);
+    EXPECT_TRUE(t.bold);
+    EXPECT_TRUE(t.italic);
+    EXPECT_EQ(second.items[1].drawWidth, 3);
+    EXPECT_EQ(second.items[1].drawStyle, 2);
+}
+
+TEST_F(StampaTest, SettersRefuseValuesThePrinterCannotTake)
+{
+    Stampa s;
+    EXPECT_FALSE(s.PaperSize(70000)); // does not fit 16 bits
+    EXPECT_EQ(s.PaperSize(), 9);
+    EXPECT_FALSE(s.PrintQuality(-40000));
+    EXPECT_FALSE(s.Orientation(3));
+    EXPECT_FALSE(s.DrawStyle(7));
+    EXPECT_FALSE(s.DrawWidth(0));
+    EXPECT_FALSE(s.Fontsize(0));
+    EXPECT_FALSE(s.Copies(0));
+    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+    EXPECT_TRUE(s.Copies(2));
+    EXPECT_EQ(s.Copies(), 2);
+
+    s.ForeColor(0x0000FF);
+    EXPECT_EQ(s.ForeColor(), 0x0000FF);
+    s.ForeColor(-2147483643); // a system colour: the printer takes black
+    EXPECT_EQ(s.ForeColor(), 0);
+}
+
+TEST_F(StampaTest, RoundedShapeIsEightPiecesClockwiseWithLimitedRadius)
+{
+    Stampa s;
+    s.PrintShape(10, 20, 40, 20, 50); // radius reduced to half the shorter side
+    const auto arcs = ofKind(PrintItem::Arc);
+    const auto lines = ofKind(PrintItem::Line);
+    ASSERT_EQ(arcs.size(), 4);
+    ASSERT_EQ(lines.size(), 4);
+    for (const PrintItem &a : arcs)
+        EXPECT_NEAR(a.radiusMm, 10, eps);
+    // A stadium: the short edges have no length.
+    EXPECT_NEAR(lines[1].y2Mm - lines[1].yMm, 0, eps);
+
+    recorder.clear();
+    s.PrintShape(100, 100, 20, 20, 5);
+    const auto items = recorder.items();
+    ASSERT_EQ(items.size(), 8);
+    const double pi = 3.14159265;
+    struct Piece {
+        PrintItem::Kind kind;
+        double x, y, x2, y2, a0, a1;
+    };
+    const Piece expected[] = {
+        {PrintItem::Line, 105, 100, 115, 100, 0, 0}, {PrintItem::Arc, 115, 105, 0, 0, 0, pi / 2},
+        {PrintItem::Line, 120, 105, 120, 115, 0, 0}, {PrintItem::Arc, 115, 115, 0, 0, 3 * pi / 2, 2 * pi},
+        {PrintItem::Line, 115, 120, 105, 120, 0, 0}, {PrintItem::Arc, 105, 115, 0, 0, pi, 3 * pi / 2},
+        {PrintItem::Line, 100, 115, 100, 105, 0, 0}, {PrintItem::Arc, 105, 105, 0, 0, pi / 2, pi},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const PrintItem &it = items[i];
+        const Piece &e = expected[i];
+        EXPECT_EQ(it.kind, e.kind) << i;
+        EXPECT_NEAR(it.xMm, e.x, eps) << i;
+        EXPECT_NEAR(it.yMm, e.y, eps) << i;
+        if (e.kind == PrintItem::Line) {
+            EXPECT_NEAR(it.x2Mm, e.x2, eps) << i;
+            EXPECT_NEAR(it.y2Mm, e.y2, eps) << i;
+        } else {
+            EXPECT_NEAR(it.radiusMm, 5, eps) << i;
+            EXPECT_NEAR(it.startAngle, e.a0, 1e-6) << i;
+            EXPECT_NEAR(it.endAngle, e.a1, 1e-6) << i;
+        }
+    }
+    // Left at the bottom-right corner.
+    EXPECT_NEAR(s.CurrentX(), 120, eps);
+    EXPECT_NEAR(s.CurrentY(), 120, eps);
+}
+
+TEST_F(StampaTest, SquareShapeIsOneRectangleAndLeavesPositionAtItsCorner)
+{
+    recorder.setMargins(3, 4, 3, 4);
+    Stampa s;
+    s.PrintShape(13, 200, 180, 23, 0);
+    const auto rects = ofKind(PrintItem::Rect);
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_NEAR(rects[0].xMm, 13, eps);
+    EXPECT_NEAR(rects[0].yMm, 200, eps);
+    EXPECT_NEAR(rects[0].wMm, 180, eps);
+    EXPECT_NEAR(rects[0].hMm, 23, eps);
+    EXPECT_NEAR(s.CurrentX(), 193, eps);
+    EXPECT_NEAR(s.CurrentY(), 223, eps);
+}
+
+TEST_F(StampaTest, PictureSizeFollowsHeightAndWidth)
+{
+    QImage image(100, 50, QImage::Format_RGB32); // 96 dpi: 26.46 x 13.23 mm
+    image.fill(Qt::red);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    const double ownW = 100 * 25.4 / 96, ownH = 50 * 25.4 / 96;
+    struct Case {
+        float height, width;
+        double expectW, expectH;
+    };
+    const QList<Case> cases = {
+        {0, 0, ownW, ownH}, {0, 30, 30, ownH}, {20, 0, ownW, 20}, {20, 30, 30, 20}, {-1, 30, ownW, ownH},
+    };
+    Stampa s;
+    for (const Case &c : cases) {
+        recorder.clear();
+        s.CurrentX(50);
+        s.CurrentY(60);
+        s.PrintPicture(13, 5, image, c.height, c.width);
+        const auto pics = ofKind(PrintItem::Picture);
+        ASSERT_EQ(pics.size(), 1);
+        EXPECT_NEAR(pics[0].xMm, 13, eps);
+        EXPECT_NEAR(pics[0].yMm, 5, eps);
+        EXPECT_NEAR(pics[0].wMm, c.expectW, 0.01) << c.height << "," << c.width;
+        EXPECT_NEAR(pics[0].hMm, c.expectH, 0.01) << c.height << "," << c.width;
+        EXPECT_NEAR(s.CurrentX(), 50, eps); // position unchanged
+        EXPECT_NEAR(s.CurrentY(), 60, eps);
+    }
+}
+
+TEST_F(StampaTest, PictureOfAControlAndAnEmptyControl)
+{
+    QLabel logo;
+    QPixmap pixmap(40, 20);
+    pixmap.fill(Qt::blue);
+    logo.setPixmap(pixmap);
+    Stampa s;
+    s.PrintPicture(13, 5, &logo, 0, 0);
+    ASSERT_EQ(ofKind(PrintItem::Picture).size(), 1);
+    EXPECT_EQ(ofKind(PrintItem::Picture)[0].pictureSize, QSize(40, 20));
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+
+    QLabel empty; // logo file missing: the class reports it and the printout goes on
+    s.PrintPicture(13, 5, &empty, 0, 0);
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(testsupport::messages()[0].title, "VaziVezuz");
+    EXPECT_TRUE(
+        testsupport::messages()[0].text.startsWith("Errore nella routine di stampa\nErrore numero: 481\n"));
+    s.PrintLeft(10, 10, "dopo", 0, 0);
+    EXPECT_EQ(recorder.textStrings(), QStringList({"dopo"}));
+}
+
+TEST_F(StampaTest, FailureInsideAMultiLineTextIsShownOnceAndStopsThatCall)
+{
+    Stampa s;
+    recorder.failAt(2, "Carta esaurita");
+    s.PrintLeft(10, 10, "uno\r\ndue\r\ntre", 0, 0);
+    EXPECT_EQ(recorder.textStrings(), QStringList({"uno"}));
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    const MsgRecord &m = testsupport::messages()[0];
+    EXPECT_EQ(m.text, "Errore nella routine di stampa\nErrore numero: 482\nCarta esaurita");
+    EXPECT_EQ(m.title, "VaziVezuz");
+    EXPECT_EQ(m.style, vb::OKOnly | vb::Critical);
+    // The caller goes on with its next call.
+    s.PrintLeft(10, 30, "quattro", 0, 0);
+    EXPECT_EQ(recorder.textStrings(), QStringList({"uno", "quattro"}));
+}
+
+TEST_F(StampaTest, FailureInsideAShapeStopsTheRemainingPieces)
+{
+    Stampa s;
+    recorder.failAt(3);
+    s.PrintShape(10, 10, 40, 20, 5);
+    EXPECT_EQ(recorder.items().size(), 2);
+    EXPECT_EQ(testsupport::messages().size(), 1);
+}
+
+TEST_F(StampaTest, PagesJobsAndAbandon)
+{
+    Stampa s;
+    EXPECT_EQ(s.Page(), 1);
+    s.PrintLeft(10, 10, "pagina uno", 0, 0);
+    s.NewPage();
+    EXPECT_EQ(s.Page(), 2);
+    // A new page starts at the top-left of the printable area.
+    EXPECT_NEAR(Printer::instance().position().x(), 0, eps);
+    EXPECT_NEAR(Printer::instance().position().y(), 0, eps);
+    s.PrintLeft(10, 10, "pagina due", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_EQ(s.Page(), 1);
+    ASSERT_EQ(recorder.jobs().size(), 1);
+    EXPECT_EQ(recorder.jobs()[0].pages, 2);
+    EXPECT_TRUE(recorder.jobs()[0].ended);
+    EXPECT_EQ(recorder.findText("pagina due")->page, 2);
+
+    s.PrintLeft(10, 10, "da buttare", 0, 0);
+    s.KillDoc();
+    ASSERT_EQ(recorder.jobs().size(), 2);
+    EXPECT_TRUE(recorder.jobs()[1].killed);
+    EXPECT_FALSE(recorder.jobs()[1].ended);
+
+    // EndDoc with nothing drawn sends nothing.
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_EQ(recorder.jobs().size(), 2);
+}
+
+TEST_F(StampaTest, PageWidthIsPrintableWidthPlusTwiceTheLeftMargin)
+{
+    struct Case {
+        double left, right;
+        float pageWidth, larghezza;
+    };
+    const QList<Case> cases = {
+        {4, 4, 210, 180}, // 202 mm printable
+        {0, 0, 210, 180},
+        {4, 6, 208, 178}, // not the paper: the right margin is not measured
+    };
+    for (const Case &c : cases) {
+        recorder.setMargins(c.left, 5, c.right, 5);
+        std::unique_ptr<Stampa> objStampa;
+        float MargineSinistro = 0, LarghezzaUtile = 0;
+        ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
+        ASSERT_TRUE(objStampa);
+        EXPECT_NEAR(objStampa->PageWidth(), c.pageWidth, eps);
+        EXPECT_NEAR(objStampa->PageHeight(), 297, eps);
+        EXPECT_EQ(MargineSinistro, 15.0f);
+        EXPECT_NEAR(LarghezzaUtile, c.larghezza, eps);
+    }
+}
+
+TEST_F(StampaTest, ImpostaPaginaSetsQualityPaperAndOrientationOfItsVariant)
+{
+    Stampa s;
+    s.PaperSize(8);
+    s.Orientation(2);
+    s.PrintQuality(-1);
+    ImpostaPagina(s, Orientamento::Invariata);
+    EXPECT_EQ(Printer::instance().settings().printQuality, -3);
+    EXPECT_EQ(Printer::instance().settings().paperSize, 9);
+    EXPECT_EQ(Printer::instance().settings().orientation, 2); // left to the printout
+    const Impaginazione landscape = ImpostaPagina(s, Orientamento::Invariata);
+    EXPECT_NEAR(landscape.LarghezzaUtile, 297 - 30, eps);
+
+    const Impaginazione portrait = ImpostaPagina(s, Orientamento::Verticale);
+    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+    EXPECT_NEAR(portrait.LarghezzaUtile, 180, eps);
+
+    // The window keeps its object: a second set-up does not make a new one.
+    std::unique_ptr<Stampa> objStampa;
+    float m = 0, l = 0;
+    ImpostaPagina(objStampa, m, l, Orientamento::Verticale);
+    Stampa *first = objStampa.get();
+    ImpostaPagina(objStampa, m, l, Orientamento::Verticale);
+    EXPECT_EQ(objStampa.get(), first);
+}
+
+TEST_F(StampaTest, OffsetsAreMeasuredOnceWhenTheObjectIsMade)
+{
+    recorder.setMargins(4, 4, 4, 4);
+    Stampa s;
+    recorder.setMargins(6, 6, 6, 6); // another paper with other margins
+    EXPECT_FLOAT_EQ(s.OffsetX(), -4.0f);
+    s.PrintLeft(20, 20, "x", 0, 0);
+    EXPECT_NEAR(texts().first().printerX, 16, eps);
+    Stampa fresh;
+    EXPECT_FLOAT_EQ(fresh.OffsetX(), -6.0f);
+}
+
+TEST_F(StampaTest, CurrentPositionReadsBackWithoutTheOffset)
+{
+    recorder.setMargins(4.2, 3.5, 4.2, 3.5);
+    Stampa s;
+    s.CurrentX(50);
+    s.CurrentY(70);
+    EXPECT_NEAR(s.CurrentX(), 50, eps);
+    EXPECT_NEAR(s.CurrentY(), 70, eps);
+    EXPECT_NEAR(Printer::instance().position().x(), 45.8, eps);
+    EXPECT_NEAR(Printer::instance().position().y(), 66.5, eps);
+}
+
+TEST_F(StampaTest, TextMetricsGrowWithSizeAndLines)
+{
+    Stampa s;
+    s.FontName("Arial");
+    s.Fontsize(10);
+    const float h10 = s.TextHeight("Ag");
+    const float w10 = s.TextWidth("Fattura");
+    EXPECT_NEAR(h10, 10 * 0.3528 * 1.15, 0.3); // about 4 mm
+    EXPECT_NEAR(s.TextHeight("uno\r\ndue"), 2 * h10, eps);
+    EXPECT_NEAR(s.TextWidth("corto\r\nmolto piu' lungo"), s.TextWidth("molto piu' lungo"), eps);
+    s.Fontsize(20);
+    EXPECT_NEAR(s.TextWidth("Fattura"), 2 * w10, 0.15);
+    EXPECT_GT(s.FontCount(), 0);
+    EXPECT_FALSE(s.Fonts(0).isEmpty());
+    EXPECT_TRUE(s.Fonts(-1).isEmpty());
+}
+
+TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
+{
+    recorder.setMargins(5, 5, 5, 5);
+    QWidget small;
+    small.resize(400, 300);
+    EXPECT_TRUE(printWindow(&small));
+    QWidget wide;
+    wide.resize(2000, 1000); // larger than the page: scaled to fit
+    EXPECT_TRUE(printWindow(&wide));
+
+    ASSERT_EQ(recorder.jobs().size(), 2);
+    const PrintItem a = recorder.jobs()[0].items.at(0);
+    EXPECT_EQ(a.kind, PrintItem::Picture);
+    EXPECT_TRUE(recorder.jobs()[0].ended);
+    EXPECT_NEAR(a.xMm, 5, eps);
+    EXPECT_NEAR(a.yMm, 5, eps);
+    EXPECT_NEAR(a.wMm, 400 * 25.4 / 96, 0.01);
+    EXPECT_NEAR(a.hMm, 300 * 25.4 / 96, 0.01);
+    const PrintItem b = recorder.jobs()[1].items.at(0);
+    EXPECT_NEAR(b.wMm, 200, 0.01);
+    EXPECT_NEAR(b.hMm, 100, 0.01);
+}
+
+} // namespace

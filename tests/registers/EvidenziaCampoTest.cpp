@@ -1,0 +1,163 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "DBGrid.h"
+#include "EvidenziaCampo.h"
+#include "RegisterTestUtil.h"
+#include "Registro.h"
+#include "RegistersTables.h"
+#include "frmCanali.h"
+#include "frmFornitori.h"
+
+namespace {
+
+QColor sfondo(QWidget *w)
+{
+    return w->palette().color(QPalette::Base);
+}
+
+// A small window: three tracked boxes, a button and a combo box.
+class EvidenziaCampoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (QLineEdit **b : {&a, &b40, &libero}) {
+            *b = new QLineEdit(&window);
+            layout->addWidget(*b);
+        }
+        a->setMaxLength(10);
+        a->setText("ABC");
+        b40->setMaxLength(40);
+        b40->setText("DODICI CARAT");
+        libero->setText("SENZA LIMITE");
+        button = new QPushButton("OK", &window);
+        combo = new QComboBox(&window);
+        combo->setEditable(true);
+        layout->addWidget(button);
+        layout->addWidget(combo);
+        evidenzia = new EvidenziaCampo(&window, EvidenziaCampo::azzurro());
+        for (QLineEdit *box : {a, b40, libero})
+            evidenzia->track(box);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void focus(QWidget *w, Qt::FocusReason reason = Qt::OtherFocusReason)
+    {
+        w->setFocus(reason);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->hasFocus());
+    }
+
+    QWidget window;
+    QLineEdit *a = nullptr, *b40 = nullptr, *libero = nullptr;
+    QPushButton *button = nullptr;
+    QComboBox *combo = nullptr;
+    EvidenziaCampo *evidenzia = nullptr;
+};
+
+const QColor cyan(192, 255, 255);
+const QColor white(255, 255, 255);
+
+TEST_F(EvidenziaCampoTest, HighlightStaysUntilAnotherBoxTakesTheFocus)
+{
+    focus(button);
+    focus(a);
+    EXPECT_EQ(sfondo(a), cyan);
+    EXPECT_EQ(evidenzia->remembered(), a);
+
+    // Neither a button nor a combo box takes the highlight away.
+    focus(button);
+    EXPECT_EQ(sfondo(a), cyan);
+    focus(combo);
+    EXPECT_EQ(sfondo(a), cyan);
+    EXPECT_EQ(sfondo(combo), combo->palette().color(QPalette::Base));
+
+    focus(b40);
+    EXPECT_EQ(sfondo(a), white);
+    EXPECT_EQ(sfondo(b40), cyan);
+
+    focus(a);
+    EXPECT_EQ(sfondo(a), cyan);
+    EXPECT_EQ(sfondo(b40), white);
+}
+
+TEST_F(EvidenziaCampoTest, SelectsUpToTheMaximumLengthWhateverWayTheFocusArrives)
+{
+    for (Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        focus(button);
+        focus(b40, reason);
+        EXPECT_EQ(b40->selectedText(), "DODICI CARAT");
+        EXPECT_EQ(b40->selectionStart(), 0);
+
+        focus(button);
+        focus(libero, reason);
+        EXPECT_FALSE(libero->hasSelectedText());
+        EXPECT_EQ(libero->cursorPosition(), 0);
+    }
+}
+
+TEST_F(EvidenziaCampoTest, TabKeyIntoABoxWithoutMaximumSelectsNothing)
+{
+    focus(b40);
+    QTest::keyClick(b40, Qt::Key_Tab);
+    ASSERT_TRUE(libero->hasFocus());
+    EXPECT_EQ(sfondo(libero), cyan);
+    EXPECT_FALSE(libero->hasSelectedText());
+    EXPECT_EQ(sfondo(b40), white);
+}
+
+TEST_F(EvidenziaCampoTest, UntrackedBoxLeavesTheHighlightAlone)
+{
+    auto *altro = new QLineEdit(&window);
+    window.layout()->addWidget(altro);
+    altro->show();
+    focus(a);
+    focus(altro);
+    EXPECT_EQ(sfondo(a), cyan);
+    EXPECT_NE(sfondo(altro), cyan);
+}
+
+class EvidenziaRegistriTest : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareRegistersTables();
+        DataFolderTest::SetUp();
+    }
+    void TearDown() override
+    {
+        regtest::unloadForm<frmCanali>();
+        regtest::unloadForm<frmFornitori>();
+        DataFolderTest::TearDown();
+    }
+};
+
+TEST_F(EvidenziaRegistriTest, RegisterWindowsUseTheirOwnFocusColour)
+{
+    Registro *canali = regtest::showForm<frmCanali>()->registro;
+    canali->cmdInserisci->click();
+    EXPECT_EQ(sfondo(canali->txtFields(0)), cyan);
+    canali->cmdAggiorna->click();
+
+    Registro *fornitori = regtest::showForm<frmFornitori>()->registro;
+    fornitori->cmdInserisci->click();
+    EXPECT_EQ(sfondo(fornitori->txtFields(0)), EvidenziaCampo::coloreFinestra());
+    fornitori->txtFields(4)->setFocus();
+    EXPECT_EQ(fornitori->evidenziaCampo()->remembered(), fornitori->txtFields(4));
+    // Clicking in the grid keeps the box highlighted.
+    fornitori->DBGrid1->setFocus();
+    EXPECT_EQ(fornitori->evidenziaCampo()->remembered(), fornitori->txtFields(4));
+    EXPECT_EQ(sfondo(fornitori->txtFields(0)), white);
+}
+
+} // namespace

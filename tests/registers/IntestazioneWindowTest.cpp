@@ -1,0 +1,110 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "DataControl.h"
+#include "EvidenziaCampo.h"
+#include "RegisterTestUtil.h"
+#include "RegistersTables.h"
+#include "frmIntestazione.h"
+
+using namespace regtest;
+using testsupport::messages;
+
+namespace {
+
+class IntestazioneWindowTest : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareRegistersTables();
+        DataFolderTest::SetUp();
+    }
+    void TearDown() override
+    {
+        unloadForm<frmIntestazione>();
+        DataFolderTest::TearDown();
+    }
+
+    // As the main window opens it.
+    static frmIntestazione *apri()
+    {
+        form<frmIntestazione>()->preparaRecord();
+        return showForm<frmIntestazione>();
+    }
+    static QVariant campo(const char *field) { return firstValue("Tabelle.mdb", "Intestazione", field); }
+};
+
+TEST_F(IntestazioneWindowTest, AnEmptyTableOpensOnANewRecordThatSaveCreates)
+{
+    frmIntestazione *w = apri();
+    EXPECT_EQ(w->txtFields(0)->text(), "");
+    QTest::keyClicks(w->txtFields(0), "AUTO ROSSI SRL");
+    w->txtFields(6)->setText("Città di Castello");
+    w->Combo1->setEditText("RF19");
+    w->Combo2->setCurrentIndex(0);
+    w->Command1->click();
+    testsupport::pump();
+
+    EXPECT_FALSE(formLoaded<frmIntestazione>());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(rowCount("Tabelle.mdb", "Intestazione"), 1);
+    EXPECT_EQ(campo("Ragione Sociale").toString(), "AUTO ROSSI SRL");
+    EXPECT_EQ(campo("Città").toString(), "Città di Castello");
+    EXPECT_EQ(campo("RegimeFiscale").toString(), "RF19");
+    EXPECT_EQ(campo("SocioUnico").toString(), "SU");
+}
+
+TEST_F(IntestazioneWindowTest, ARecordIsShownAndOverwrittenKeepingNominativo)
+{
+    addRow("Tabelle.mdb", "Intestazione",
+           {{"Ragione Sociale", "VECCHIA SRL"},
+            {"Nazione", "SM"},
+            {"Nominativo", "Mario Bianchi"},
+            {"StatoLiq", "LN"}});
+    frmIntestazione *w = apri();
+    EXPECT_EQ(w->txtFields(0)->text(), "VECCHIA SRL");
+    EXPECT_EQ(w->txtFields(8)->text(), "SM"); // the record's, not the design "IT"
+    EXPECT_EQ(w->Combo3->currentText(), "LN");
+
+    w->txtFields(0)->selectAll();
+    QTest::keyClicks(w->txtFields(0), "NUOVA SRL");
+    w->Command1->click();
+    testsupport::pump();
+
+    EXPECT_EQ(rowCount("Tabelle.mdb", "Intestazione"), 1);
+    EXPECT_EQ(campo("Ragione Sociale").toString(), "NUOVA SRL");
+    EXPECT_EQ(campo("Nominativo").toString(), "Mario Bianchi");
+    EXPECT_EQ(campo("StatoLiq").toString(), "LN");
+}
+
+TEST_F(IntestazioneWindowTest, ARefusedSaveSaysSoAndKeepsTheWindowOpen)
+{
+    addRow("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "VECCHIA SRL"}});
+    frmIntestazione *w = apri();
+    refuseWrites("Tabelle.mdb", "Intestazione");
+    w->txtFields(0)->selectAll();
+    QTest::keyClicks(w->txtFields(0), "NUOVA SRL");
+    w->Command1->click();
+    testsupport::pump();
+
+    ASSERT_TRUE(formLoaded<frmIntestazione>());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.contains("non riuscito"));
+    EXPECT_EQ(w->txtFields(0)->text(), "NUOVA SRL");
+    EXPECT_EQ(campo("Ragione Sociale").toString(), "VECCHIA SRL");
+}
+
+TEST_F(IntestazioneWindowTest, BoxesAreHighlightedCyanAndComboBoxesAreNot)
+{
+    frmIntestazione *w = apri();
+    w->txtFields(4)->setFocus();
+    EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(192, 255, 255));
+    w->Combo1->setFocus();
+    EXPECT_EQ(w->evidenziaCampo()->remembered(), w->txtFields(4));
+    EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(192, 255, 255));
+    EXPECT_NE(w->Combo1->palette().color(QPalette::Base), QColor(192, 255, 255));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// Seeding and reading tables, and showing windows with the focus, for the
+// register tests.
+#include <QApplication>
+#include <QTest>
+#include <QVariantMap>
+#include <sqlite3.h>
+
+#include "Database.h"
+#include "Form.h"
+#include "TestSupport.h"
+
+namespace regtest {
+
+inline void addRow(const QString &db, const QString &table, const QVariantMap &values)
+{
+    auto rs = Database::open(db)->openRecordset(table);
+    rs->addNew();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+}
+
+// Every row of a table in table order, one field.
+inline QStringList column(const QString &db, const QString &table, const QString &field)
+{
+    QStringList out;
+    auto rs = Database::open(db)->openRecordset(table, RecordsetType::Snapshot);
+    if (rs->recordCount() == 0)
+        return out;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        out << rs->value(field).toString();
+    return out;
+}
+
+inline QVariant firstValue(const QString &db, const QString &table, const QString &field)
+{
+    auto rs = Database::open(db)->openRecordset(table, RecordsetType::Snapshot);
+    if (rs->recordCount() == 0)
+        return {};
+    rs->moveFirst();
+    return rs->value(field);
+}
+
+inline int rowCount(const QString &db, const QString &table)
+{
+    return Database::open(db)->openRecordset(table, RecordsetType::Snapshot)->recordCount();
+}
+
+// Makes the database refuse every new or changed row of a table, as a
+// table's own validation rules would.
+inline void refuseWrites(const QString &db, const QString &table)
+{
+    sqlite3 *h = Database::open(db)->handle();
+    const QString sql = QStringLiteral("CREATE TRIGGER rifiuta_ins_%1 BEFORE INSERT ON \"%1\" BEGIN SELECT "
+                                       "RAISE(ABORT, 'record rifiutato'); END; "
+                                       "CREATE TRIGGER rifiuta_upd_%1 BEFORE UPDATE ON \"%1\" BEGIN SELECT "
+                                       "RAISE(ABORT, 'record rifiutato'); END;")
+                            .arg(table);
+    char *err = nullptr;
+    ASSERT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "");
+}
+
+template <class T> T *showForm()
+{
+    T *w = form<T>();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+}
+
+// Closes the window for good: a second close gives up changes that the
+// first could not store.
+template <class T> void unloadForm()
+{
+    for (int i = 0; i < 2 && formLoaded<T>(); ++i)
+        form<T>()->unload();
+    testsupport::pump();
+}
+
+inline bool anyMessageContains(const QString &text)
+{
+    for (const MsgRecord &m : testsupport::messages())
+        if (m.text.contains(text))
+            return true;
+    return false;
+}
+
+} // namespace regtest

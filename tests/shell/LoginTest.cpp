@@ -1,0 +1,192 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "MDIForm1.h"
+#include "PasswordFile.h"
+#include "ShellTestSupport.h"
+#include "frmGestPass.h"
+#include "frmLogin.h"
+
+using namespace shelltest;
+using testsupport::child;
+using testsupport::messages;
+
+namespace {
+
+class LoginTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        addParametri();
+    }
+
+    void setStored(const QByteArray &plain)
+    {
+        QDir().mkpath(QFileInfo(passwordFile()).absolutePath());
+        QFile f(passwordFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plain);
+    }
+
+    // Types into the log-in box and confirms by the button or by Enter.
+    static void logIn(const QString &typed, bool byEnter)
+    {
+        frmLogin *w = form<frmLogin>();
+        w->show();
+        auto *box = child<QLineEdit>(w, "PasswordText");
+        box->setText(typed);
+        if (byEnter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            child<QPushButton>(w, "EnterButton")->click();
+    }
+};
+
+TEST_F(LoginTest, WindowAsDesigned)
+{
+    frmLogin *w = form<frmLogin>();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Accesso Ruk"));
+    EXPECT_EQ(w->size(), QSize(tw(8970), tw(5385)));
+    auto *box = child<QLineEdit>(w, "PasswordText");
+    EXPECT_EQ(box->maxLength(), 16);
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLabel>(w, "Label2")->text(),
+              QStringLiteral("Inserire la password per l'abilitazione(*)"));
+    EXPECT_EQ(
+        child<QLabel>(w, "Label1")->text(),
+        QStringLiteral("(*) La password di default è \" %1\"").arg(Settings::instance().defaultPassword()));
+    EXPECT_TRUE(child<QLabel>(w, "Label3")->text().startsWith(QStringLiteral("RUK - Release ")));
+    EXPECT_FALSE(child<QLabel>(w, "Image1")->pixmap().isNull());
+    EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text(), QStringLiteral("Ok"));
+}
+
+TEST_F(LoginTest, FirstStartWritesTheDefaultPasswordWhichThenOpensTheMainWindow)
+{
+    ASSERT_FALSE(QFileInfo::exists(passwordFile()));
+    form<frmLogin>();
+    ASSERT_TRUE(QFileInfo::exists(passwordFile()));
+    QFile stored(passwordFile());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().startsWith("ruk-password 1\n")) << "stored hashed";
+
+    logIn(Settings::instance().defaultPassword().toLower(), false);
+    EXPECT_FALSE(formLoaded<frmLogin>() && form<frmLogin>()->isVisible());
+    ASSERT_TRUE(formLoaded<MDIForm1>());
+    EXPECT_TRUE(form<MDIForm1>()->isVisible());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(endings().isEmpty());
+}
+
+// Enter in the box and the button run the same check, with the same outcome.
+TEST_F(LoginTest, EnterAndOkGiveTheSameResult)
+{
+    struct Case {
+        const char *typed;
+        bool byEnter;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"CHIAVE", false, true},  {"CHIAVE", true, true},  {"chiave", true, true},
+        {"Chiave", false, false}, {"Chiave", true, false}, {"", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byEnter ? " Enter" : " Ok"));
+        setStored("Chiave\r\n");
+        messages().clear();
+        endings().clear();
+
+        logIn(QString::fromUtf8(c.typed), c.byEnter);
+        if (c.accepted) {
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_TRUE(endings().isEmpty());
+            ASSERT_TRUE(formLoaded<MDIForm1>());
+            EXPECT_TRUE(form<MDIForm1>()->isVisible());
+            form<MDIForm1>()->unload();
+            chiudiPostit();
+        } else {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages()[0].text, QStringLiteral("Accesso NEGATO !!!"));
+            EXPECT_EQ(messages()[0].title, QStringLiteral("Accesso a Ruk"));
+            EXPECT_EQ(messages()[0].style, vb::Information | vb::OKOnly);
+            ASSERT_EQ(endings().size(), 1);
+            EXPECT_NE(endings()[0], 0);
+            EXPECT_FALSE(formLoaded<MDIForm1>());
+            form<frmLogin>()->close();
+        }
+        testsupport::pump();
+    }
+}
+
+TEST_F(LoginTest, UnreadablePasswordFileIsReportedAndEndsTheProgram)
+{
+    // A folder where the file should be: it can be neither read nor created.
+    QDir().mkpath(passwordFile());
+    logIn(QStringLiteral("ruk"), false);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Impossibile leggere il file della password")));
+    EXPECT_EQ(endings().size(), 1);
+    EXPECT_FALSE(formLoaded<MDIForm1>());
+}
+
+TEST_F(LoginTest, StartUpFailureAfterLogInIsReportedAndEndsTheProgram)
+{
+    Database::open(QStringLiteral("Tabelle.mdb"))->execute(QStringLiteral("DELETE FROM [Parametri]"));
+    setStored("ruk\r\n");
+    logIn(QStringLiteral("ruk"), false);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Impossibile avviare il programma")));
+    EXPECT_EQ(endings().size(), 1);
+    EXPECT_FALSE(formLoaded<MDIForm1>() && form<MDIForm1>()->isVisible());
+}
+
+TEST_F(LoginTest, ClosingTheLogInEndsTheProgram)
+{
+    form<frmLogin>()->show();
+    form<frmLogin>()->close();
+    EXPECT_EQ(endings().size(), 1);
+}
+
+TEST_F(LoginTest, PasswordChangeStoresTheNewPassword)
+{
+    setStored("vecchia\r\n");
+    frmGestPass *w = form<frmGestPass>();
+    w->show();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Gestione Password"));
+    child<QLineEdit>(w, "txtPassword")->setText(QStringLiteral("Nuova"));
+    child<QPushButton>(w, "cmdAggiungiPassword")->click();
+
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Password memorizzata !!!"));
+    EXPECT_EQ(messages()[0].title, QStringLiteral("Accesso a Ruk"));
+    EXPECT_EQ(messages()[0].style, vb::Information | vb::OKOnly);
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmGestPass>());
+
+    PasswordFile file(passwordFile());
+    EXPECT_EQ(file.check(QStringLiteral("NUOVA")).result, PasswordFile::Result::Accepted);
+    EXPECT_EQ(file.check(QStringLiteral("vecchia")).result, PasswordFile::Result::Refused);
+}
+
+TEST_F(LoginTest, PasswordChangeRefusesWhatTheLogInCouldNeverTake)
+{
+    setStored("vecchia\r\n");
+    for (const QString &bad : {QString(), QString(17, QLatin1Char('k'))}) {
+        SCOPED_TRACE(bad.toStdString());
+        messages().clear();
+        frmGestPass *w = form<frmGestPass>();
+        w->show();
+        child<QLineEdit>(w, "txtPassword")->setText(bad);
+        child<QPushButton>(w, "cmdAggiungiPassword")->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, PasswordFile::refusal(bad));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(PasswordFile(passwordFile()).check(QStringLiteral("vecchia")).result,
+                  PasswordFile::Result::Accepted);
+    }
+}
+
+} // namespace

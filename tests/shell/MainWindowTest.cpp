@@ -1,0 +1,264 @@
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "DataControl.h"
+#include "Generale.h"
+#include "MDIForm1.h"
+#include "PictureButton.h"
+#include "ShellTestSupport.h"
+#include "frmGestPass.h"
+#include "frmPost.h"
+#include "frmTabPostit.h"
+
+#include "Format.h"
+#include "frmAgenzie.h"
+#include "frmPratica.h"
+#include "frmCanali.h"
+#include "frmFornitori.h"
+#include "frmIntestazione.h"
+#include "frmParametri.h"
+
+using namespace shelltest;
+using testsupport::messages;
+
+namespace {
+
+class MainWindowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        addParametri();
+    }
+
+    static MDIForm1 *avviata()
+    {
+        MDIForm1 *m = form<MDIForm1>();
+        EXPECT_TRUE(m->avvia());
+        m->show();
+        return m;
+    }
+
+    static void expectStartUpFails()
+    {
+        MDIForm1 *m = form<MDIForm1>();
+        EXPECT_FALSE(m->avvia());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Impossibile avviare il programma:\n")));
+        EXPECT_EQ(messages()[0].style & vb::Critical, vb::Critical);
+        EXPECT_FALSE(gRsPostit);
+    }
+
+    static void premi(MDIForm1 *m, const char *name)
+    {
+        PictureButton *b = m->pulsante(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        b->click();
+    }
+};
+
+TEST_F(MainWindowTest, StartUpLoadsRatesCaptionAndOpenNotes)
+{
+    addRow("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Rossi S.r.l."}});
+    addPostit(1, QStringLiteral("S"));
+    addPostit(2, QStringLiteral("N"));
+    addPostit(3, QStringLiteral("s"));
+    addPostit(4, QStringLiteral(" "));
+
+    MDIForm1 *m = avviata();
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("Autosalone Rossi S.r.l."));
+    EXPECT_EQ(gIva.toInt(), 22);
+    EXPECT_EQ(gRitenuta.toInt(), 23);
+    ASSERT_TRUE(gRsPostit);
+    QList<int> open;
+    for (frmPost *w : frmPost::aperte())
+        open << w->codice();
+    EXPECT_EQ(open, QList<int>({1, 3}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, EmptyHeaderKeepsTheInitialCaption)
+{
+    MDIForm1 *m = avviata();
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("SOFTWARE RUK "));
+}
+
+TEST_F(MainWindowTest, NoParametriRecordStopsTheStartUp)
+{
+    Database::open(QStringLiteral("Tabelle.mdb"))->execute(QStringLiteral("DELETE FROM [Parametri]"));
+    expectStartUpFails();
+}
+
+TEST_F(MainWindowTest, MissingTabelleStopsTheStartUp)
+{
+    const QString file = Database::filePath(QStringLiteral("Tabelle.mdb"));
+    Database::closeAll();
+    ASSERT_TRUE(QFile::remove(file));
+    expectStartUpFails();
+    EXPECT_FALSE(QFileInfo::exists(file)) << "the start-up must not make an empty archive";
+}
+
+TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
+{
+    MDIForm1 *m = form<MDIForm1>();
+    const std::pair<const char *, QStringList> frames[] = {
+        {"Frame1", {"FORNITORI", "CLIENTI", "AGENZIE", "CANALI", "PARAMETRI LAVORO", "INTESTAZIONE"}},
+        {"Frame3",
+         {"INSERIMENTO PRATICA", "ELENCO GIACENZE ANNUALI", "ELENCO ACQUISTI MARGINE", "ELABORA GIACENZA",
+          "ELENCO GIACENZE PER CANALE", "ELENCO ACQUISTI CANALE", "ELABORA TOTALI", "ELENCO GIACENZE CON IVA",
+          "ELENCO VENDITE TRA DUE DATE", "PREVENTIVI", "ELENCO GIACENZE CON MARGINE", "ELENCO VENDITE IVA",
+          "PRENOTAZIONI", "ELENCO ACQUISTI TRA DUE DATE", "ELENCO VENDITE MARGINE", "CONTRATTI",
+          "ELENCO ACQUISTI IVA", "ELENCO VENDITE CANALE"}},
+        {"Frame4", {"INSERIMENTO PRATICA NOLEGGIO", "ELABORA NOLEGGIO", "VEICOLI IN NOLEGGIO"}},
+        {"Frame5",
+         {"LISTINO VEICOLI", "STAMPA B59/2000", "STAMPA B64/2000", "DELEGA TARGA PROVA", "MODELLO TT/2120",
+          "ESENZIONE IPT"}},
+        {"Frame6", {"ESENZIONE"}},
+        {"Frame8", {"DOCUMENTO DI TRASPORTO"}},
+        {"Frame2",
+         {"FATTURE IVA", "FATTURE MARGINE", "FATTURE PROVVIGIONI", "PRIMA NOTA", "INSERIMENTO SCADENZE",
+          "ELABORA SCADENZE"}},
+        {"Frame7",
+         {"AUTENTICAZIONE PROGRAMMA", "INSERISCI POSTIT", "VISUALIZZA ELENCO POSTIT", "CODICI FISCALI"}},
+    };
+    for (const auto &[name, captions] : frames) {
+        SCOPED_TRACE(name);
+        auto *frame = m->Picture1->findChild<QGroupBox *>(QString::fromLatin1(name));
+        ASSERT_NE(frame, nullptr);
+        // Row by row, left to right: the reading order of the panel.
+        QList<PictureButton *> buttons = frame->findChildren<PictureButton *>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](auto *a, auto *b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
+        QStringList shown;
+        for (PictureButton *b : buttons) {
+            shown << b->text();
+            EXPECT_EQ(b->size(), QSize(tw(1680), tw(1590)));
+            EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+            EXPECT_TRUE(frame->rect().contains(b->geometry())) << b->text().toStdString();
+        }
+        EXPECT_EQ(shown, captions);
+    }
+    PictureButton *uscita = m->pulsante(QStringLiteral("Command2"));
+    ASSERT_NE(uscita, nullptr);
+    EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
+    EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
+    // Windows of later areas: present, not yet usable.
+    for (const char *later : {"cmdInsNoleggio", "Command13", "cmdListino", "Command5", "cmdTrasporto"})
+        EXPECT_FALSE(m->pulsante(QString::fromLatin1(later))->isEnabled()) << later;
+}
+
+TEST_F(MainWindowTest, PlainLaunchersShowTheirWindowAtTheTopLeft)
+{
+    MDIForm1 *m = avviata();
+    const std::pair<const char *, std::function<Form *()>> launchers[] = {
+        {"cmdFornitori", [] { return formLoaded<frmFornitori>() ? form<frmFornitori>() : nullptr; }},
+        {"cmdAgenzie", [] { return formLoaded<frmAgenzie>() ? form<frmAgenzie>() : nullptr; }},
+        {"cmdCanali", [] { return formLoaded<frmCanali>() ? form<frmCanali>() : nullptr; }},
+        {"cmdParametri", [] { return formLoaded<frmParametri>() ? form<frmParametri>() : nullptr; }},
+    };
+    for (const auto &[button, window] : launchers) {
+        SCOPED_TRACE(button);
+        premi(m, button);
+        Form *w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->top(), 0);
+        EXPECT_EQ(w->left(), 0);
+        // Pressed again it brings back the same window to its place.
+        w->moveTwips(3000, 2000);
+        premi(m, button);
+        EXPECT_EQ(window(), w);
+        EXPECT_EQ(w->left(), 0);
+    }
+}
+
+TEST_F(MainWindowTest, IntestazioneAddsTheHeaderWhenThereIsNone)
+{
+    MDIForm1 *m = avviata();
+    premi(m, "cmdIntestazione");
+    ASSERT_TRUE(formLoaded<frmIntestazione>());
+    frmIntestazione *w = form<frmIntestazione>();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Data1->recordset()->editMode(), EditMode::Add);
+    w->unload();
+    testsupport::pump();
+
+    addRow("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Ditta"}});
+    premi(m, "cmdIntestazione");
+    w = form<frmIntestazione>();
+    EXPECT_EQ(w->Data1->recordset()->editMode(), EditMode::Edit);
+    EXPECT_EQ(w->Data1->recordset()->value("Ragione Sociale").toString(), QStringLiteral("Ditta"));
+}
+
+// Numbered one above the last dossier of the table in table order, whatever
+// the dossier window shows; each press adds another.
+TEST_F(MainWindowTest, InserimentoPraticaNumbersFromTheLastDossier)
+{
+    MDIForm1 *m = avviata();
+    const QString oggi = Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
+
+    premi(m, "cmdInserimentoPratica");
+    ASSERT_TRUE(formLoaded<frmPratica>());
+    frmPratica *w = form<frmPratica>();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->top(), 0);
+    EXPECT_EQ(w->left(), 0);
+    EXPECT_EQ(w->Text(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->txtFields(33)->text(), oggi);
+    EXPECT_EQ(w->Text(10)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 1);
+
+    auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
+    pratiche->execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif]) VALUES (50)"));
+    pratiche->execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif]) VALUES (41)"));
+    premi(m, "cmdInserimentoPratica");
+    EXPECT_EQ(w->Text(1)->text(), QStringLiteral("42"));
+    premi(m, "cmdInserimentoPratica");
+    EXPECT_EQ(w->Text(1)->text(), QStringLiteral("43"));
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 5);
+    EXPECT_EQ(pratiche->scalar(QStringLiteral("SELECT [DataPratica1] FROM [Pratica] WHERE [NumRif] = 43"))
+                  .toString(),
+              oggi);
+}
+
+TEST_F(MainWindowTest, PostitButtons)
+{
+    addPostit(1, QStringLiteral("N"));
+    addPostit(2, QStringLiteral("S"));
+    addPostit(5, QStringLiteral("N"));
+    MDIForm1 *m = avviata();
+
+    premi(m, "Command21");
+    EXPECT_EQ(postitField(6, "Status").toString(), QStringLiteral("S"));
+    EXPECT_EQ(frmPost::aperte().size(), 2);
+
+    premi(m, "Command22");
+    ASSERT_TRUE(formLoaded<frmTabPostit>());
+    frmTabPostit *t = form<frmTabPostit>();
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_TRUE(t->isModal());
+    // Table closed: the notes as it left them (here note 5 set to "S" meanwhile).
+    Database::open("Postit.mdb")->execute("UPDATE [Postit] SET [Status] = 'S' WHERE [Codice] = 5");
+    t->Command1->click();
+    testsupport::pump();
+    QList<int> open;
+    for (frmPost *w : frmPost::aperte())
+        open << w->codice();
+    EXPECT_EQ(open, QList<int>({2, 5, 6}));
+}
+
+TEST_F(MainWindowTest, PasswordWindowAndProgramEnd)
+{
+    MDIForm1 *m = avviata();
+    premi(m, "Command23");
+    ASSERT_TRUE(formLoaded<frmGestPass>());
+    EXPECT_TRUE(form<frmGestPass>()->isVisible());
+
+    premi(m, "Command2");
+    EXPECT_EQ(endings(), QList<int>({0}));
+}
+
+} // namespace

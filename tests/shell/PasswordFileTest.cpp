@@ -1,0 +1,225 @@
+#include "PasswordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PasswordFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString &name = QStringLiteral("Utpw.pd")) const { return m_dir.filePath(name); }
+    PasswordFile file(const QString &p) const { return PasswordFile(p, PasswordFile::Cost::Minimal); }
+
+    static void writeRaw(const QString &p, const QByteArray &bytes)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static bool ownerOnly(const QString &p)
+    {
+        const QFileDevice::Permissions perms = QFileInfo(p).permissions();
+        const QFileDevice::Permissions others = QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                                QFile::ExeOther;
+        return perms.testFlags(QFile::ReadOwner | QFile::WriteOwner) && !(perms & others);
+    }
+    static QByteArray readRaw(const QString &p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct Attempt {
+    const char *typed;
+    bool accepted;
+};
+
+struct LegacyCase {
+    const char *name;
+    QByteArray content; // a password file of the old kind
+    std::vector<Attempt> attempts;
+};
+
+// The log-in rule over the old plain files, and the same rule after the
+// first accepted log-in has rewritten the file hashed.
+TEST_F(PasswordFileTest, CaseRuleHoldsOnPlainFilesAndAfterTheirRewrite)
+{
+    const std::vector<LegacyCase> cases = {
+        {"mixed case stored",
+         "PassWord\r\n",
+         {{"PASSWORD", true}, {"password", true}, {"PassWord", false}, {"passWord", false}}},
+        {"small letters stored", "ruk\r\n", {{"ruk", true}, {"RUK", true}, {"Ruk", false}, {"rUk", false}}},
+        {"trailing blanks count",
+         "ruk  \r\n",
+         {{"ruk", false}, {"ruk  ", true}, {"RUK  ", true}, {"ruk ", false}}},
+        {"empty last line", "ruk\r\n\r\n", {{"", true}, {"ruk", false}}},
+        {"empty file", "", {{"", true}, {"x", false}}},
+        {"only the last of several lines",
+         "vecchia\r\naltra\r\nnuova\r\n",
+         {{"nuova", true}, {"vecchia", false}, {"altra", false}}},
+        {"no final line end", "prima\r\nultima", {{"ultima", true}, {"prima", false}}},
+        {"unix line ends", "prima\nultima\n", {{"ULTIMA", true}, {"prima", false}}},
+        {"ANSI accented letters",
+         QByteArray("caff\xe8\r\n"),
+         {{"caff\xc3\xa8", true}, {"CAFF\xc3\x88", true}, {"caffe", false}}},
+        {"only refusals leave the file alone", "Segreta\r\n", {{"Segreta", false}, {"", false}}},
+    };
+
+    for (const LegacyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = path();
+        writeRaw(p, c.content);
+        PasswordFile pf = file(p);
+
+        bool anyAccepted = false;
+        for (const Attempt &a : c.attempts) {
+            const auto out = pf.check(QString::fromUtf8(a.typed));
+            EXPECT_EQ(out.result == PasswordFile::Result::Accepted, a.accepted) << a.typed;
+            anyAccepted = anyAccepted || a.accepted;
+        }
+
+        const QByteArray after = readRaw(p);
+        if (!anyAccepted) {
+            EXPECT_EQ(after, c.content);
+            continue;
+        }
+        const QList<QByteArray> lines = after.split('\n');
+        ASSERT_EQ(lines.size(), 4) << after.constData();
+        EXPECT_EQ(lines[0], "ruk-password 1");
+        EXPECT_TRUE(lines[1].startsWith("$argon2id$"));
+        EXPECT_TRUE(lines[2].startsWith("$argon2id$"));
+        EXPECT_TRUE(ownerOnly(p));
+        for (const Attempt &a : c.attempts) {
+            if (qstrlen(a.typed) >= 5) {
+                EXPECT_FALSE(lines[1].contains(a.typed) || lines[2].contains(a.typed))
+                    << "plain text left in the file: " << a.typed;
+            }
+            const auto out = pf.check(QString::fromUtf8(a.typed));
+            EXPECT_EQ(out.result == PasswordFile::Result::Accepted, a.accepted) << "hashed: " << a.typed;
+            EXPECT_FALSE(out.upgraded);
+        }
+        QFile::remove(p);
+    }
+}
+
+TEST_F(PasswordFileTest, NewPasswordIsHashedInBothCasesAndOwnerOnly)
+{
+    const QString p = path(QStringLiteral("sub/dir/Utpw.pd"));
+    PasswordFile pf = file(p);
+    ASSERT_EQ(pf.change(QStringLiteral("Segreta1")), QString());
+
+    const QByteArray content = readRaw(p);
+    EXPECT_FALSE(content.contains("Segreta1"));
+    EXPECT_FALSE(content.contains("SEGRETA1"));
+    EXPECT_FALSE(content.contains("segreta1"));
+    EXPECT_TRUE(ownerOnly(p));
+
+    EXPECT_EQ(pf.check(QStringLiteral("SEGRETA1")).result, PasswordFile::Result::Accepted);
+    EXPECT_EQ(pf.check(QStringLiteral("segreta1")).result, PasswordFile::Result::Accepted);
+    EXPECT_EQ(pf.check(QStringLiteral("Segreta1")).result, PasswordFile::Result::Refused);
+    EXPECT_EQ(pf.check(QString()).result, PasswordFile::Result::Refused);
+}
+
+TEST_F(PasswordFileTest, PasswordsTheLogInCannotTakeAreRefusedAndTheOldOneStays)
+{
+    const QString p = path();
+    PasswordFile pf = file(p);
+    ASSERT_EQ(pf.change(QStringLiteral("vecchia")), QString());
+    const QByteArray before = readRaw(p);
+
+    struct Case {
+        QString password;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QString(), true},
+        {QString(17, QLatin1Char('a')), true},
+        {QString(40, QLatin1Char('x')), true},
+        {QString(16, QLatin1Char('a')), false},
+        {QStringLiteral(" "), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password.toStdString());
+        EXPECT_EQ(!PasswordFile::refusal(c.password).isEmpty(), c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(pf.change(c.password).isEmpty());
+            EXPECT_EQ(readRaw(p), before);
+            EXPECT_EQ(pf.check(QStringLiteral("vecchia")).result, PasswordFile::Result::Accepted);
+        }
+    }
+    EXPECT_EQ(PasswordFile::refusal(QString()), QStringLiteral("Inserire la nuova password !!!"));
+    EXPECT_EQ(PasswordFile::refusal(QString(17, QLatin1Char('a'))),
+              QStringLiteral("La password non può superare 16 caratteri !!!"));
+}
+
+// A name whose temporary sibling is longer than a file name may be makes
+// every write fail, whoever runs the tests (root included).
+TEST_F(PasswordFileTest, FailedWriteKeepsTheOldPasswordValid)
+{
+    const QString p = path(QString(250, QLatin1Char('p')));
+    writeRaw(p, "vecchia\r\n");
+    PasswordFile pf = file(p);
+
+    const QString error = pf.change(QStringLiteral("nuova"));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Impossibile memorizzare la password")))
+        << error.toStdString();
+    EXPECT_EQ(readRaw(p), QByteArray("vecchia\r\n"));
+
+    // The plain file still admits; its rewrite fails the same way and is tried next time.
+    const auto out = pf.check(QStringLiteral("VECCHIA"));
+    EXPECT_EQ(out.result, PasswordFile::Result::Accepted);
+    EXPECT_FALSE(out.upgraded);
+    EXPECT_EQ(readRaw(p), QByteArray("vecchia\r\n"));
+    EXPECT_EQ(pf.check(QStringLiteral("nuova")).result, PasswordFile::Result::Refused);
+}
+
+TEST_F(PasswordFileTest, FirstStartCreatesTheFileFromTheDefaultOnlyOnce)
+{
+    const QString p = path(QStringLiteral("nuova/cartella/Utpw.pd"));
+    PasswordFile pf = file(p);
+    ASSERT_FALSE(pf.exists());
+    ASSERT_EQ(pf.createIfMissing(QStringLiteral("ruk")), QString());
+    EXPECT_EQ(pf.check(QStringLiteral("RUK")).result, PasswordFile::Result::Accepted);
+
+    ASSERT_EQ(pf.change(QStringLiteral("altra")), QString());
+    ASSERT_EQ(pf.createIfMissing(QStringLiteral("ruk")), QString());
+    EXPECT_EQ(pf.check(QStringLiteral("ruk")).result, PasswordFile::Result::Refused);
+    EXPECT_EQ(pf.check(QStringLiteral("altra")).result, PasswordFile::Result::Accepted);
+}
+
+TEST_F(PasswordFileTest, UnreadableOrDamagedFilesAreReportedNotAccepted)
+{
+    // A folder where the file should be, a missing file, a hashed file cut short.
+    QDir(m_dir.path()).mkdir(QStringLiteral("cartella"));
+    const QString damaged = path(QStringLiteral("rotto.pd"));
+    writeRaw(damaged, "ruk-password 1\n$argon2id$v=19$m=8,t=1,p=1$abc\n");
+
+    for (const QString &p : {path(QStringLiteral("cartella")), path(QStringLiteral("manca.pd")), damaged}) {
+        SCOPED_TRACE(p.toStdString());
+        const auto out = file(p).check(QString());
+        EXPECT_EQ(out.result, PasswordFile::Result::Unreadable);
+        EXPECT_FALSE(out.error.isEmpty());
+    }
+}
+
+TEST_F(PasswordFileTest, LastLineRule)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"", ""},          {"\r\n", ""},    {"a", "a"},      {"a\r\n", "a"},
+        {"a\r\n\r\n", ""}, {"a\r\nb", "b"}, {"a\rb\r", "b"}, {" b \r\n", " b "},
+    };
+    for (const auto &[content, expected] : cases)
+        EXPECT_EQ(PasswordFile::lastLine(content), expected) << content.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include <QDate>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "ShellTestSupport.h"
+#include "frmPost.h"
+#include "frmTabPostit.h"
+
+using namespace shelltest;
+using testsupport::child;
+using testsupport::messages;
+
+namespace {
+
+class PostitTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        apriDatabasePostit();
+        apriRecordsetPostit();
+    }
+
+    static frmPost *nota(int codice)
+    {
+        for (frmPost *w : frmPost::aperte())
+            if (w->codice() == codice)
+                return w;
+        return nullptr;
+    }
+
+    static QList<int> codiciAperti()
+    {
+        QList<int> out;
+        for (frmPost *w : frmPost::aperte())
+            out << w->codice();
+        return out;
+    }
+
+    static void rightClick(frmPost *w) { QTest::mouseClick(w->Text1->viewport(), Qt::RightButton); }
+
+    // The table window with its grid on the row of note `codice`, on `column`.
+    static frmTabPostit *tabella(int codice, int column)
+    {
+        frmTabPostit *t = form<frmTabPostit>();
+        t->show();
+        DBGrid *grid = t->DBGrid1;
+        for (int row = 0; row < grid->rowCountShown(); ++row)
+            if (grid->cellText(row, 0) == QString::number(codice))
+                grid->setCurrentIndex(grid->model()->index(row, column));
+        return t;
+    }
+};
+
+TEST_F(PostitTest, FirstNoteOnEmptyTable)
+{
+    NuovoPostit();
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+    EXPECT_EQ(postitField(1, "pTop").toInt(), 1500);
+    EXPECT_EQ(postitField(1, "pLeft").toInt(), 8000);
+    EXPECT_EQ(postitField(1, "pWidth").toInt(), 3000);
+    EXPECT_EQ(postitField(1, "pHeight").toInt(), 3600);
+    EXPECT_EQ(postitField(1, "Colore").toInt(), 8454143);
+    EXPECT_EQ(postitField(1, "created").toDate(), QDate::currentDate());
+    EXPECT_FALSE(postitField(1, "postit").isValid());
+
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Post-It"));
+    EXPECT_EQ(w->top(), 1500);
+    EXPECT_EQ(w->left(), 8000);
+    EXPECT_EQ(w->size(), QSize(tw(3000), tw(3600)));
+    EXPECT_EQ(w->colore(), QColor(255, 255, 128));
+    EXPECT_EQ(w->Text1->toolTip(), QStringLiteral("Click destro per cambiare colore"));
+}
+
+TEST_F(PostitTest, NumberingFollowsTheLastNote)
+{
+    for (int c : {1, 2, 5})
+        addPostit(c, QStringLiteral("N"));
+    RiapriPostit();
+    EXPECT_EQ(prossimoCodicePostit(), 6);
+    NuovoPostit();
+    EXPECT_EQ(postitField(6, "Status").toString(), QStringLiteral("S"));
+
+    // Deleted from the table window, number 6 is given again once the table closes.
+    frmTabPostit *t = tabella(6, 0);
+    t->Command2->click();
+    t->Command1->click();
+    testsupport::pump();
+    RiapriPostit();
+    EXPECT_FALSE(postitField(6, "Codice").isValid());
+    EXPECT_EQ(prossimoCodicePostit(), 6);
+}
+
+TEST_F(PostitTest, ReopenShowsOnlyStatusS)
+{
+    const std::pair<int, QString> notes[] = {{1, "S"}, {2, "s"}, {3, "N"}, {4, " "}, {5, ""}, {6, "S "}};
+    for (const auto &[c, status] : notes)
+        addPostit(c, status, QStringLiteral("nota %1").arg(c));
+    RiapriPostit();
+    EXPECT_EQ(codiciAperti(), QList<int>({1, 2}));
+    EXPECT_EQ(nota(2)->Text1->toPlainText(), QStringLiteral("nota 2"));
+
+    // Closed by the program they stay shown and come back at once.
+    RiapriPostit();
+    EXPECT_EQ(codiciAperti(), QList<int>({1, 2}));
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+}
+
+TEST_F(PostitTest, OperatorCloseHidesTheNoteForGood)
+{
+    addPostit(1, QStringLiteral("S"));
+    RiapriPostit();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+    w->Text1->setPlainText(QStringLiteral("ricordarsi del bollo"));
+    w->close();
+    testsupport::pump();
+
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral(" "));
+    EXPECT_EQ(postitField(1, "postit").toString(), QStringLiteral("ricordarsi del bollo"));
+    RiapriPostit();
+    EXPECT_TRUE(codiciAperti().isEmpty());
+}
+
+TEST_F(PostitTest, TextIsStoredWhenTheBoxLosesTheFocusAfterAChange)
+{
+    addPostit(1, QStringLiteral("S"), QStringLiteral("prima"));
+    RiapriPostit();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+
+    QFocusEvent out(QEvent::FocusOut);
+    w->Text1->setPlainText(QStringLiteral("dopo"));
+    QCoreApplication::sendEvent(w->Text1, &out);
+    EXPECT_EQ(postitField(1, "postit").toString(), QStringLiteral("dopo"));
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+}
+
+TEST_F(PostitTest, ColourFromTheDialogIsStoredAtCloseAndACancelKeepsIt)
+{
+    addPostit(1, QStringLiteral("S"));
+    RiapriPostit();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+
+    nextColour() = QColor(0, 128, 255);
+    rightClick(w);
+    EXPECT_EQ(w->colore(), QColor(0, 128, 255));
+    EXPECT_EQ(w->Text1->palette().color(QPalette::Base), QColor(0, 128, 255));
+
+    nextColour().reset(); // Cancel
+    rightClick(w);
+    EXPECT_EQ(w->colore(), QColor(0, 128, 255));
+
+    // Not yet stored: only the close writes it.
+    EXPECT_EQ(postitField(1, "Colore").toInt(), 8454143);
+    RiapriPostit();
+    EXPECT_EQ(postitField(1, "Colore").toInt(), 0xFF8000); // &HBBGGRR
+    ASSERT_NE(nota(1), nullptr);
+    EXPECT_EQ(nota(1)->colore(), QColor(0, 128, 255));
+}
+
+TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
+{
+    addPostit(1, QStringLiteral("S"));
+    RiapriPostit();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+    w->moveTwips(600, 900);
+    w->resizeTwips(4500, 6000);
+
+    // Outer size less 400 x 600 twips under the classic frame.
+    EXPECT_EQ(w->Text1->pos(), QPoint(tw(120), tw(120)));
+    EXPECT_EQ(w->Text1->size(), QSize(tw(4500) - tw(120) - tw(280), tw(6000) - tw(120) - tw(135)));
+    w->resizeTwips(300, 150); // smaller than the margins: the box shrinks to nothing
+    EXPECT_EQ(w->Text1->size(), QSize(0, 0));
+    w->resizeTwips(4500, 6000);
+
+    RiapriPostit();
+    EXPECT_EQ(postitField(1, "pLeft").toInt(), 600);
+    EXPECT_EQ(postitField(1, "pTop").toInt(), 900);
+    EXPECT_EQ(postitField(1, "pWidth").toInt(), 4500);
+    EXPECT_EQ(postitField(1, "pHeight").toInt(), 6000);
+    ASSERT_NE(nota(1), nullptr);
+    EXPECT_EQ(nota(1)->left(), 600);
+    EXPECT_EQ(nota(1)->size(), QSize(tw(4500), tw(6000)));
+}
+
+// Double-click on "Visualizza" turns "S" (any case) to "N" and anything else to "S".
+TEST_F(PostitTest, DoubleClickOnVisualizzaTogglesTheStatus)
+{
+    const std::pair<QString, QString> cases[] = {{"S", "N"}, {"s", "N"}, {"N", "S"},
+                                                 {" ", "S"}, {"", "S"},  {"x", "S"}};
+    int codice = 0;
+    for (const auto &[from, to] : cases)
+        addPostit(++codice, from);
+
+    codice = 0;
+    for (const auto &[from, to] : cases) {
+        SCOPED_TRACE(from.toStdString());
+        ++codice;
+        frmTabPostit *t = tabella(codice, 4);
+        emit t->DBGrid1->dblClick();
+        EXPECT_EQ(postitField(codice, "Status").toString(), to);
+    }
+
+    // Elsewhere than column 4 a double-click changes nothing.
+    frmTabPostit *t = tabella(1, 3);
+    emit t->DBGrid1->dblClick();
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("N"));
+}
+
+TEST_F(PostitTest, ClosingTheTableShowsTheNotesAsItLeftThem)
+{
+    addPostit(1, QStringLiteral(" "), QStringLiteral("chiusa"));
+    addPostit(2, QStringLiteral("S"), QStringLiteral("aperta"));
+    RiapriPostit();
+    ASSERT_EQ(codiciAperti(), QList<int>({2}));
+
+    frmTabPostit *t = tabella(1, 4);
+    emit t->DBGrid1->dblClick();
+    t = tabella(2, 4);
+    emit t->DBGrid1->dblClick();
+    t->Command1->click();
+    testsupport::pump();
+    RiapriPostit();
+
+    EXPECT_EQ(codiciAperti(), QList<int>({1}));
+    EXPECT_EQ(postitField(2, "Status").toString(), QStringLiteral("N"));
+    EXPECT_EQ(postitField(2, "postit").toString(), QStringLiteral("aperta"));
+}
+
+TEST_F(PostitTest, EliminaMemoAsksAndDeletes)
+{
+    for (int c : {1, 2, 3})
+        addPostit(c, QStringLiteral("N"));
+    frmTabPostit *t = tabella(3, 0);
+
+    testsupport::answerNext({vb::No});
+    t->Command2->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Cancellare questo memo ???"));
+    EXPECT_EQ(messages()[0].title, QStringLiteral("Cancella"));
+    EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question);
+    EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 3);
+
+    t->Command2->click(); // Yes
+    EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 2);
+    EXPECT_FALSE(postitField(3, "Codice").isValid());
+    // Deleting the last row leaves the grid on the new last row.
+    EXPECT_EQ(t->DBGrid1->rowCountShown(), 2);
+    EXPECT_EQ(t->Data1->recordset()->value("Codice").toInt(), 2);
+}
+
+TEST_F(PostitTest, NoteDeletedWhileOpenIsNotWrittenOntoAnother)
+{
+    addPostit(1, QStringLiteral("S"), QStringLiteral("uno"));
+    addPostit(2, QStringLiteral("S"), QStringLiteral("due"));
+    RiapriPostit();
+    nota(1)->Text1->setPlainText(QStringLiteral("modificata"));
+
+    frmTabPostit *t = tabella(1, 0);
+    t->Command2->click();
+    t->Command1->click();
+    testsupport::pump();
+    RiapriPostit();
+
+    EXPECT_EQ(codiciAperti(), QList<int>({2}));
+    EXPECT_EQ(postitField(2, "postit").toString(), QStringLiteral("due"));
+    EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 1);
+}
+
+TEST_F(PostitTest, TableWindowAsDesigned)
+{
+    addPostit(1, QStringLiteral("S"), QStringLiteral("testo"));
+    frmTabPostit *t = form<frmTabPostit>();
+    t->show();
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Tabella Postit "));
+    EXPECT_EQ(t->size(), QSize(tw(9615), tw(5865)));
+    EXPECT_EQ(t->Command2->text(), QStringLiteral("Elimina Memo"));
+    EXPECT_EQ(t->Command1->text(), QStringLiteral("Chiudi"));
+    QStringList shown;
+    for (const GridColumn &c : t->DBGrid1->columns())
+        if (c.visible)
+            shown << c.caption;
+    EXPECT_EQ(shown, QStringList({"Codice", "Utente", "Data", "Memo", "Visualizza"}));
+    EXPECT_EQ(t->DBGrid1->cellText(0, 3), QStringLiteral("testo"));
+    EXPECT_EQ(t->DBGrid1->cellText(0, 4), QStringLiteral("S"));
+}
+
+} // namespace

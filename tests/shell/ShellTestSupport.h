@@ -1,0 +1,114 @@
+#pragma once
+// The shell's fixture: a data folder with every database, the password file
+// inside it, the program's end and the colour dialog recorded instead of run.
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QVariantMap>
+#include <optional>
+
+#include "Database.h"
+#include "DossierTables.h"
+#include "Form.h"
+#include "Postit.h"
+#include "RegistersTables.h"
+#include "Settings.h"
+#include "ShellCommon.h"
+#include "ShellTables.h"
+#include "TestSupport.h"
+
+namespace shelltest {
+
+inline QList<int> &endings()
+{
+    static QList<int> list;
+    return list;
+}
+
+inline void recordEnd(int code)
+{
+    endings().append(code);
+}
+
+// What the colour dialog answers next; nullopt is Cancel.
+inline std::optional<QColor> &nextColour()
+{
+    static std::optional<QColor> c;
+    return c;
+}
+
+class ShellTest : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareShellTables();
+        declareRegistersTables();
+        declareDossierTables();
+        DataFolderTest::SetUp();
+        Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
+        endings().clear();
+        g_endProgram = &recordEnd;
+        nextColour().reset();
+        setColorPicker([](const QColor &, QWidget *) { return nextColour(); });
+    }
+
+    void TearDown() override
+    {
+        chiudiPostit();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<Form *>(w) && w->isVisible())
+                w->close();
+        testsupport::pump();
+        DataFolderTest::TearDown();
+    }
+
+    static void addRow(const QString &db, const QString &table, const QVariantMap &values)
+    {
+        auto rs = Database::open(db)->openRecordset(table);
+        rs->addNew();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            rs->setValue(it.key(), it.value());
+        rs->update();
+    }
+
+    static int rowCount(const QString &db, const QString &table)
+    {
+        return Database::open(db)->openRecordset(table, RecordsetType::Snapshot)->recordCount();
+    }
+
+    // The Postit record of note `codice`, field by field.
+    static QVariant postitField(int codice, const QString &field)
+    {
+        auto rs = Database::open(QStringLiteral("Postit.mdb"))
+                      ->openRecordset(QStringLiteral("select * from Postit where Codice = ?"),
+                                      RecordsetType::Snapshot, {codice});
+        if (rs->recordCount() == 0)
+            return {};
+        rs->moveFirst();
+        return rs->value(field);
+    }
+
+    static void addPostit(int codice, const QString &status, const QString &text = {})
+    {
+        addRow(QStringLiteral("Postit.mdb"), QStringLiteral("Postit"),
+               {{"Codice", codice},
+                {"Status", status},
+                {"postit", text},
+                {"Colore", postit::lightYellow},
+                {"pTop", postit::defaultTop},
+                {"pLeft", postit::defaultLeft},
+                {"pWidth", postit::defaultWidth},
+                {"pHeight", postit::defaultHeight}});
+    }
+
+    static void addParametri()
+    {
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"),
+               {{"Ritenuta di acconto", 23}, {"IVA", 22}, {"IVADisabili", 4}, {"Euro", true}});
+    }
+
+    static QString passwordFile() { return Settings::instance().passwordFile(); }
+};
+
+} // namespace shelltest
