@@ -304,11 +304,24 @@ struct Recordset::Impl {
             return int(front.size());
         if (countN)
             return *countN;
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2%3").arg(from, p(1), andWhere()));
-        bindSource(s);
-        s.bindInt(param(1), hwm);
-        s.step();
-        countN = int(s.int64(0));
+        // All rows, less those stored after the open: a plain count(*) is
+        // what SQLite answers fastest (from the smallest index).
+        qint64 all = 0, newer = 0;
+        {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
+                           .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+            bindSource(s);
+            s.step();
+            all = s.int64(0);
+        }
+        if (hwm != kMaxRowid) {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2%3").arg(from, p(1), andWhere()));
+            bindSource(s);
+            s.bindInt(param(1), hwm);
+            s.step();
+            newer = s.int64(0);
+        }
+        countN = int(all - newer);
         return *countN;
     }
 
@@ -428,10 +441,13 @@ struct Recordset::Impl {
         // position unknown: walk by rowid
         if (forward) {
             auto it = std::upper_bound(run.begin(), run.end(), r);
-            if (it != run.end() && it != run.begin() && *(it - 1) == r)
+            if (!deleted && it != run.end() && it != run.begin() && *(it - 1) == r)
                 return Pos{*it, natKnownPos(*it)};
-            if (r < hwm) {
-                std::vector<Rowid> got = natQuery(r, true, chunk);
+            // A table without a counter gives a deleted last row's number to
+            // the next new row, which comes after the deleted one.
+            const Rowid after = deleted ? r - 1 : r;
+            if (after < hwm) {
+                std::vector<Rowid> got = natQuery(after, true, chunk);
                 growChunk();
                 if (!got.empty()) {
                     run.clear();
@@ -441,7 +457,7 @@ struct Recordset::Impl {
                     return Pos{got.front(), natKnownPos(got.front())};
                 }
             }
-            auto a = std::upper_bound(added.begin(), added.end(), r);
+            auto a = std::upper_bound(added.begin(), added.end(), after);
             if (a != added.end())
                 return Pos{*a, natKnownPos(*a)};
             return std::nullopt;
@@ -508,6 +524,10 @@ struct Recordset::Impl {
             countN = *countN - 1;
         if (frontDone)
             countN = int(front.size());
+        // The number of a deleted last row goes to the next new row, which
+        // must not count among the rows this recordset was opened with.
+        if (r == hwm && !live)
+            hwm = r - 1;
     }
 
     void natAdded(Rowid r)
@@ -1010,7 +1030,10 @@ struct Recordset::Impl {
         }
         std::optional<Pos> found;
         if (mode == Mode::Natural) {
-            std::optional<Rowid> r = natFind(c, forward, fromStart ? std::nullopt : std::optional<Rowid>(cur));
+            std::optional<Rowid> from;
+            if (!fromStart) // a deleted last row's number may be in use again, after it
+                from = st == St::Deleted && forward ? cur - 1 : cur;
+            std::optional<Rowid> r = natFind(c, forward, from);
             if (r)
                 found = Pos{*r, natKnownPos(*r)};
         } else {
@@ -1763,6 +1786,20 @@ void Recordset::prefetch(int firstPos, int count) const
             ids.push_back(*r);
     }
     d->fetchRows(ids, false);
+}
+
+QString recordsetDebug(const Recordset &rs);
+QString Recordset::debugState() const
+{
+    auto v = [](const std::vector<Rowid> &x) {
+        QString s = QString::number(x.size()) + QLatin1Char('[');
+        for (size_t i = 0; i < x.size(); ++i)
+            if (i < 3 || i + 3 >= x.size())
+                s += QString::number(x[i]) + QLatin1Char(' ');
+        return s + QLatin1Char(']');
+    };
+    return QStringLiteral("hwm=%1 front=%2 done=%3 back=%4 countN=%5 added=%6 run=%7 st=%8 cur=%9 pos=%10")
+        .arg(d->hwm).arg(v(d->front)).arg(d->frontDone).arg(v(d->back)).arg(d->countN.value_or(-1)).arg(v(d->added)).arg(v(d->run)).arg(int(d->st)).arg(d->cur).arg(d->pos);
 }
 
 void Recordset::close()

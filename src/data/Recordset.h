@@ -93,6 +93,7 @@ public:
     void prefetch(int firstPos, int count) const;
 
     void close();
+    QString debugState() const;
 
 private:
     friend class Database;

@@ -37,8 +37,8 @@ struct Valori {
     QString targa, telaio;                            // txtFields(27), txtFields(2)
     QString immatricolazione, km, dataVendita;        // txtFields(65), (55), (74)
     QString marcaPermuta, targaPermuta;               // txtFields(22), txtFields(19)
-    QString fornitore, cittaFornitore, indirizzoFornitore, piFornitore,
-        cv; // Text5, txtFields(4), (15), (58), (7)
+    QString fornitore, cittaFornitore;                // Text5, txtFields(4)
+    QString indirizzoFornitore, piFornitore, cv;      // txtFields(15), (58), (7)
 };
 
 // Templates and output names.

@@ -257,8 +257,10 @@ void frmPratica::createConnections()
 
     for (QLineEdit *box : m_c.txtFields.items())
         box->installEventFilter(this);
-    for (int i : pratica::caselleLire())
+    for (int i : pratica::caselleLire()) {
         txtFields(i)->setMouseTracking(true);
+        m_lire.insert(txtFields(i));
+    }
     for (const QString &name : pratica::caselleTypeAhead()) {
         auto *box = control<QLineEdit>(name);
         m_tag.insert(box, QString());
@@ -328,6 +330,9 @@ void frmPratica::nuovaPratica()
 
 void frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
 {
+    // The registration date has no binding: cleared, so that a dossier
+    // without one never shows (and stores) the date of the one seen before.
+    txtFields(65)->clear();
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] = ?"),
                                     {idPratica});
     m_datPrimaryRS->refresh();
@@ -369,7 +374,7 @@ bool frmPratica::salva()
     Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
 
     Recordset *rs = m_datPrimaryRS->recordset();
-    if (!rs || rs->eof() || rs->bof()) {
+    if (!rs || (rs->editMode() != EditMode::Add && (rs->eof() || rs->bof()))) {
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
         return false;
     }
@@ -475,7 +480,7 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseMove:
-        if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->hasMouseTracking())
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_lire.contains(box))
             tooltipLire(box);
         break;
     default:

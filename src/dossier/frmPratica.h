@@ -5,6 +5,7 @@
 // "txtCognome" ...) or through the accessors below.
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -112,4 +113,5 @@ private:
     std::shared_ptr<Database> m_cap;
     QHash<QString, std::shared_ptr<Recordset>> m_registri;
     QHash<QLineEdit *, QString> m_tag;
+    QSet<QLineEdit *> m_lire;
 };

@@ -101,28 +101,15 @@ void frmPratica::cercaLocalita(int modo)
 
 void frmPratica::cercaCliente()
 {
-    frmCercaCliente *picker = form<frmCercaCliente>();
-    const bool pronto = preparaPicker(picker, QStringLiteral("select * from [Clienti] where [PIva]") + kLike,
-                                      Text(12)->text(), 3200, 3000);
-    if (!pronto)
-        return;
-    // The empty mode is the dossier's: written even when another window left
-    // its own mode in an open picker.
-    if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
-        t1->clear();
-    picker->show();
-    picker->raise();
-    picker->activateWindow();
+    // The empty mode is the dossier's: written at every launch, so that a
+    // picker left open by another window copies into this one.
+    form<frmCercaCliente>()->cerca(this, QString(), QStringLiteral("PIva"), Text(12)->text(), 3200, 3000);
 }
 
 void frmPratica::trovaCodiceFiscale()
 {
-    frmCodiceFiscale *finestra = form<frmCodiceFiscale>();
-    if (auto *t5 = finestra->control<QLineEdit>(QStringLiteral("Text5")))
-        t5->setText(QStringLiteral("1"));
-    finestra->show();
-    finestra->raise();
-    finestra->activateWindow();
+    // Mode "1": "&Elabora" also copies the code into the supplier's tax code.
+    form<frmCodiceFiscale>()->apri(QStringLiteral("1"));
 }
 
 void frmPratica::aggiungiComeNuovaPratica()

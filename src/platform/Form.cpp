@@ -7,28 +7,32 @@
 
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
 
+// Twips are finer than pixels: a position set in twips reads back as set
+// while the window still stands on the pixel it was put on.
 void Form::setTop(int twips)
 {
-    move(pos().x(), tw(twips));
+    moveTwips(left(), twips);
 }
 
 void Form::setLeft(int twips)
 {
-    move(tw(twips), pos().y());
+    moveTwips(twips, top());
 }
 
 int Form::top() const
 {
-    return toTwips(pos().y());
+    return pos().y() == tw(m_topTwips) ? m_topTwips : toTwips(pos().y());
 }
 
 int Form::left() const
 {
-    return toTwips(pos().x());
+    return pos().x() == tw(m_leftTwips) ? m_leftTwips : toTwips(pos().x());
 }
 
 void Form::moveTwips(int leftTwips, int topTwips)
 {
+    m_leftTwips = leftTwips;
+    m_topTwips = topTwips;
     move(tw(leftTwips), tw(topTwips));
 }
 

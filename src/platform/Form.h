@@ -85,6 +85,8 @@ private:
 
     QList<QPointer<DataControl>> m_dataControls;
     bool m_shownOnce = false;
+    int m_leftTwips = 0;
+    int m_topTwips = 0;
 };
 
 // Shared instance per window class: created hidden on first reference,

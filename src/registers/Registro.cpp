@@ -261,10 +261,14 @@ void Registro::elimina()
         return;
     // A new record not yet saved is the one on screen: the data control
     // drops it and the stored record behind it stays.
-    const bool nuovo = rs->editMode() == EditMode::Add;
-    datPrimaryRS->remove();
-    if (nuovo)
+    if (rs->editMode() == EditMode::Add) {
+        datPrimaryRS->remove();
         return;
+    }
+    // With no current record (an empty table) there is nothing to delete
+    // and nothing to say.
+    if (!rs->bof() && !rs->eof())
+        datPrimaryRS->remove();
     try {
         rs->moveNext();
     } catch (const DbError &) {

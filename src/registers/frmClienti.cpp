@@ -271,7 +271,8 @@ void frmClienti::ordinaPerColonna(int colIndex)
     const QList<GridColumn> columns = DBGrid1->columns();
     if (colIndex < 0 || colIndex >= columns.size())
         return;
-    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Clienti] order by  ") + columns.at(colIndex).field);
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Clienti] order by  ") +
+                                  columns.at(colIndex).field);
     datPrimaryRS->refresh();
 }
 
@@ -384,7 +385,8 @@ void frmClienti::elabora()
             MsgBox(QStringLiteral("Comune di nascita non in elenco: codice fiscale non calcolato !!!"));
         return;
     }
-    const QString codice = CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, cboSesso->currentText(), comune);
+    const QString codice =
+        CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, cboSesso->currentText(), comune);
     txtCodiceFiscale->setText(codice);
     txtFields(26)->setText(codice);
     // A private customer's VAT-number field takes the fiscal code too.

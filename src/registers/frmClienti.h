@@ -30,7 +30,9 @@ public:
 
     // Controls, under the names the tests and the cash book use.
     SSTab *SSTab1 = nullptr;
-    QWidget *tabContabile = nullptr; // the page "CONTABILE"
+    // The page "CONTABILE": the cash book places its statement there, adds
+    // its boxes to txtFields and has them tracked by evidenziaCampo().
+    QWidget *tabContabile = nullptr;
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
     ControlArray<TextBox> txtFields;

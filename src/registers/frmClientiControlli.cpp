@@ -201,17 +201,20 @@ void frmClienti::createTabCliente(QWidget *pagina)
                         QStringLiteral("Cliccare qui per cercare un cliente"));
     cmdElabora = pulsante(pagina, "cmdElabora", QStringLiteral("&Elabora"), QStyle::SP_BrowserReload,
                           QStringLiteral("Cliccare qui per calcolare il codice fiscale"));
-    cmdInserisci = pulsante(pagina, "cmdInserisci", QStringLiteral("Aggi&ungi"), QStyle::SP_FileDialogNewFolder,
-                            QStringLiteral("Cliccare qui per aggiungere un cliente"));
-    cmdModifica = pulsante(pagina, "cmdModifica", QStringLiteral("M&odifica"),
-                           QStyle::SP_FileDialogDetailedView, QStringLiteral("Cliccare qui per modificare un cliente"));
+    cmdInserisci =
+        pulsante(pagina, "cmdInserisci", QStringLiteral("Aggi&ungi"), QStyle::SP_FileDialogNewFolder,
+                 QStringLiteral("Cliccare qui per aggiungere un cliente"));
+    cmdModifica =
+        pulsante(pagina, "cmdModifica", QStringLiteral("M&odifica"), QStyle::SP_FileDialogDetailedView,
+                 QStringLiteral("Cliccare qui per modificare un cliente"));
     cmdAggiorna = pulsante(pagina, "cmdAggiorna", QStringLiteral("&Salva"), QStyle::SP_DialogSaveButton,
                            QStringLiteral("Cliccare qui per salvare un cliente"));
     cmdCancella = pulsante(pagina, "cmdCancella", QStringLiteral("&Elimina"), QStyle::SP_TrashIcon,
                            QStringLiteral("Cliccare qui per eliminare un cliente"));
     cmdChiudi = pulsante(pagina, "cmdChiudi", QStringLiteral("&Chiudi"), QStyle::SP_DialogCloseButton,
                          QStringLiteral("Chiccare qui per chiudere la pagina"));
-    for (QPushButton *b : {cmdCerca, cmdElabora, cmdInserisci, cmdModifica, cmdAggiorna, cmdCancella, cmdChiudi})
+    for (QPushButton *b :
+         {cmdCerca, cmdElabora, cmdInserisci, cmdModifica, cmdAggiorna, cmdCancella, cmdChiudi})
         pulsanti->addWidget(b);
     pulsanti->addStretch(1);
 

@@ -17,7 +17,6 @@ QStringList voci(std::initializer_list<const char *> righe)
 
 } // namespace
 
-
 const QStringList &vociNazione()
 {
     static const QStringList lista = voci({
@@ -270,7 +269,6 @@ const QStringList &vociNazione()
     });
     return lista;
 }
-
 
 const QStringList &vociProvincia()
 {

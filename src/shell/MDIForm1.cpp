@@ -23,25 +23,13 @@
 #include "frmFornitori.h"
 #include "frmIntestazione.h"
 #include "frmParametri.h"
-#if __has_include("frmClienti.h")
 #include "frmClienti.h"
-#define RUK_HAS_CLIENTI 1
-#endif
 
 #include "DossierTables.h"
 #include "frmPratica.h"
-#if __has_include("frmListInc.h")
 #include "frmListInc.h"
-#define RUK_HAS_LISTINC 1
-#endif
-#if __has_include("frmListIncGiac.h")
 #include "frmListIncGiac.h"
-#define RUK_HAS_LISTINCGIAC 1
-#endif
-#if __has_include("frmCodiceFiscale.h")
 #include "frmCodiceFiscale.h"
-#define RUK_HAS_CODICEFISCALE 1
-#endif
 
 namespace {
 
@@ -51,7 +39,7 @@ const QString captionIniziale = QStringLiteral("SOFTWARE RUK ");
 constexpr int buttonWidth = 1680;
 constexpr int buttonHeight = 1590;
 constexpr int buttonStep = 1665;
-constexpr int firstButtonTop = 270;
+constexpr int firstButtonTop = 360;
 
 struct Riquadro {
     const char *name;
@@ -164,7 +152,7 @@ void mostraCentrata(QWidget *w)
 }
 
 // A list opens on its last record; a list that cannot move opens where it stands.
-[[maybe_unused]] void vaiAllUltimo(DataControl *dc)
+void vaiAllUltimo(DataControl *dc)
 {
     if (!dc)
         return;
@@ -266,19 +254,11 @@ void MDIForm1::createConnections()
     collega("cmdCanali", &MDIForm1::cmdCanali_Click);
     collega("cmdParametri", &MDIForm1::cmdParametri_Click);
     collega("cmdIntestazione", &MDIForm1::cmdIntestazione_Click);
-#ifdef RUK_HAS_CLIENTI
     collega("cmdClienti", &MDIForm1::cmdClienti_Click);
-#endif
     collega("cmdInserimentoPratica", &MDIForm1::cmdInserimentoPratica_Click);
-#ifdef RUK_HAS_LISTINCGIAC
     collega("cmdElaboraGiacenza", &MDIForm1::cmdElaboraGiacenza_Click);
-#endif
-#ifdef RUK_HAS_LISTINC
     collega("cmdElaboraTotali", &MDIForm1::cmdElaboraTotali_Click);
-#endif
-#ifdef RUK_HAS_CODICEFISCALE
     collega("Command20", &MDIForm1::Command20_Click);
-#endif
     collega("Command23", &MDIForm1::Command23_Click);
     collega("Command21", &MDIForm1::Command21_Click);
     collega("Command22", &MDIForm1::Command22_Click);
@@ -345,9 +325,7 @@ void MDIForm1::cmdFornitori_Click()
 
 void MDIForm1::cmdClienti_Click()
 {
-#ifdef RUK_HAS_CLIENTI
     mostra(form<frmClienti>(), 0, 0);
-#endif
 }
 
 void MDIForm1::cmdAgenzie_Click()
@@ -386,27 +364,21 @@ void MDIForm1::cmdInserimentoPratica_Click()
 
 void MDIForm1::cmdElaboraGiacenza_Click()
 {
-#ifdef RUK_HAS_LISTINCGIAC
     frmListIncGiac *w = form<frmListIncGiac>();
-    vaiAllUltimo(w->control<DataControl>(QStringLiteral("DataList")));
+    vaiAllUltimo(w->DataList);
     mostra(w, 0, 0);
-#endif
 }
 
 void MDIForm1::cmdElaboraTotali_Click()
 {
-#ifdef RUK_HAS_LISTINC
     frmListInc *w = form<frmListInc>();
-    vaiAllUltimo(w->control<DataControl>(QStringLiteral("DataList")));
+    vaiAllUltimo(w->DataList);
     mostra(w, 0, 0);
-#endif
 }
 
 void MDIForm1::Command20_Click()
 {
-#ifdef RUK_HAS_CODICEFISCALE
     mostraCentrata(form<frmCodiceFiscale>());
-#endif
 }
 
 void MDIForm1::Command23_Click()

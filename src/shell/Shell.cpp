@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Postit.h"
 #include "ShellTables.h"
 #include "frmLogin.h"
 
@@ -12,5 +13,9 @@ int runShell()
     // PROGRAMMA" or the main window's close box, not when the log-in closes.
     QApplication::setQuitOnLastWindowClosed(false);
     form<frmLogin>()->show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The notes are left as they are (no window closes); only the database goes.
+    gRsPostit.reset();
+    gDbPostit.reset();
+    return code;
 }

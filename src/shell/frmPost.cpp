@@ -49,12 +49,14 @@ void frmPost::createControls()
     Text1->setFrameShape(QFrame::NoFrame);
     Text1->setToolTip(QStringLiteral("Click destro per cambiare colore"));
     Text1->setContextMenuPolicy(Qt::NoContextMenu);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSizeF(8.25);
     f.setBold(true);
     Text1->setFont(f);
     Text1->move(tw(textTopLeft), tw(textTopLeft));
     Text1->installEventFilter(this);
+    connect(Text1, &QPlainTextEdit::textChanged, this, [this] { m_testoCambiato = true; });
     Text1->viewport()->installEventFilter(this);
 }
 
@@ -97,9 +99,10 @@ bool frmPost::Lancia(const QVariant &vcod)
     const int colore = intero(gRsPostit->value(QStringLiteral("Colore")), postit::lightYellow);
     moveTwips(left, top);
     resizeTwips(width, height);
+    m_twips = QRect(left, top, width, height);
     applicaColore(coloreDaNumero(colore));
     Text1->setPlainText(StrNonNull(VarNonNull(gRsPostit->value(QStringLiteral("postit")))));
-    Text1->document()->setModified(false);
+    m_testoCambiato = false;
     registro().append(this);
     show();
     return true;
@@ -155,7 +158,7 @@ bool frmPost::eventFilter(QObject *watched, QEvent *e)
 
 void frmPost::Text1_LostFocus()
 {
-    if (Text1->document()->isModified())
+    if (m_testoCambiato)
         salva(true, false, false);
 }
 
@@ -178,17 +181,20 @@ void frmPost::salva(bool testo, bool aspetto, bool nascondi)
         if (testo)
             gRsPostit->setValue(QStringLiteral("postit"), Text1->toPlainText());
         if (aspetto) {
+            // Twips that round to the same pixels are kept as they were.
+            const bool fermo = pos() == QPoint(tw(m_twips.left()), tw(m_twips.top()));
+            const bool stessaMisura = size() == QSize(tw(m_twips.width()), tw(m_twips.height()));
             gRsPostit->setValue(QStringLiteral("Colore"), numeroDaColore(m_colore));
-            gRsPostit->setValue(QStringLiteral("pTop"), top());
-            gRsPostit->setValue(QStringLiteral("pLeft"), left());
-            gRsPostit->setValue(QStringLiteral("pHeight"), toTwips(height()));
-            gRsPostit->setValue(QStringLiteral("pWidth"), toTwips(width()));
+            gRsPostit->setValue(QStringLiteral("pTop"), fermo ? m_twips.top() : top());
+            gRsPostit->setValue(QStringLiteral("pLeft"), fermo ? m_twips.left() : left());
+            gRsPostit->setValue(QStringLiteral("pHeight"), stessaMisura ? m_twips.height() : heightTwips());
+            gRsPostit->setValue(QStringLiteral("pWidth"), stessaMisura ? m_twips.width() : widthTwips());
         }
         if (nascondi)
             gRsPostit->setValue(QStringLiteral("Status"), QStringLiteral(" "));
         gRsPostit->update();
         if (testo)
-            Text1->document()->setModified(false);
+            m_testoCambiato = false;
     } catch (const DbError &) {
         if (gRsPostit->editMode() != EditMode::None)
             gRsPostit->cancelUpdate();

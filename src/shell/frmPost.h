@@ -2,6 +2,7 @@
 // A post-it note: one window per note, kept in its Postit record (text,
 // colour, position and size). Closed by the operator it is hidden for good.
 #include <QColor>
+#include <QRect>
 #include <QVariant>
 
 #include "Form.h"
@@ -43,6 +44,9 @@ private:
     void salva(bool testo, bool aspetto, bool nascondi);
 
     int m_codice = 0;
+    // Position and size as stored, kept while the window stays where they put it.
+    QRect m_twips;
+    bool m_testoCambiato = false;
     QColor m_colore;
     bool m_perProgramma = false;
 };

@@ -154,7 +154,7 @@ protected:
 
 TEST_P(Walk, AgreesWithAPlainList)
 {
-    QRandomGenerator rnd(20240611);
+    QRandomGenerator rnd(qEnvironmentVariableIsSet("WALK_SEED") ? qEnvironmentVariableIntValue("WALK_SEED") : 20240611);
     {
         Database::Transaction tx(*db);
         for (int i = 0; i < 1500; ++i)
@@ -280,7 +280,7 @@ TEST_P(Walk, AgreesWithAPlainList)
             continue;
         }
         if (qEnvironmentVariableIsSet("WALK_TRACE") && step > 2400)
-            fprintf(stderr, "%s st=%d idx=%d n=%d\n", qPrintable(what), int(st), idx, int(members.size()));
+            fprintf(stderr, "%s st=%d idx=%d n=%d | %s\n", qPrintable(what), int(st), idx, int(members.size()), qPrintable(rs->debugState()));
         check(*rs, what, rnd.bounded(5) == 0);
         if (HasFatalFailure())
             return;

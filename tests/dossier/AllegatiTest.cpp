@@ -306,7 +306,11 @@ TEST_F(AllegatiTest, ScanFromTheTestDeviceEndsInImg)
 
 TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
 {
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    struct LocaleGuard {
+        QLocale before;
+        LocaleGuard() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+        ~LocaleGuard() { QLocale::setDefault(before); }
+    } italian;
     AllegatiPanel panel;
     QString targa = "AB 123 CD";
     panel.setTarga([&] { return targa; });
@@ -360,7 +364,6 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
     targa = "ZZ999ZZ";
     panel.aggiorna();
     EXPECT_EQ(list->count(), 0);
-    QLocale::setDefault(QLocale::c());
 }
 
 } // namespace

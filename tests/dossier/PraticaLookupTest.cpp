@@ -170,7 +170,7 @@ TEST_F(PraticaLookup, PlacePickerOpensOnTheTownTypedAndItsMode)
         trovate.sort();
         EXPECT_EQ(trovate, c.attese) << c.bottone;
     }
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
 TEST_F(PraticaLookup, CustomerPickerOnTheVatPrefixInTheDossierMode)
@@ -201,7 +201,35 @@ TEST_F(PraticaLookup, CustomerPickerOnTheVatPrefixInTheDossierMode)
     w->Text(12)->setText("0'1");
     w->Command(18)->click();
     EXPECT_TRUE(righe(picker->control<DataControl>("Data1"), "Cognome").isEmpty());
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
+TEST_F(PraticaLookup, PickedCustomerFillsTheBuyerWithTheProvinceCode)
+{
+    addRow("Clienti.mdb", "Clienti",
+           {{"Cognome", "VERDI"},
+            {"Nome", "ANNA"},
+            {"PIva", "01111111111"},
+            {"CFisc", "VRDNNA80A41A089X"},
+            {"Città", "AGRIGENTO"},
+            {"CAP", "92100"},
+            {"Provincia", "AG - Agrigento"},
+            {"DataNascita", QDate(1980, 1, 1)}});
+    frmPratica *w = finestra();
+    w->Text(12)->setText("011");
+    w->Command(18)->click();
+    form<frmCercaCliente>()->inserisci();
+    EXPECT_EQ(w->txtCognome()->text(), "VERDI");
+    EXPECT_EQ(w->txtNome()->text(), "ANNA");
+    EXPECT_EQ(w->txtFields(31)->text(), "AGRIGENTO");
+    EXPECT_EQ(w->txtFields(30)->text(), "AG");
+    EXPECT_EQ(w->txtDataNascita()->text(), "01/01/1980");
+
+    ASSERT_TRUE(w->salva()) << messaggi();
+    const QVariant id = w->datPrimaryRS()->recordset()->value("IdPratica");
+    EXPECT_EQ(campo(id, "ProvIntestatario"), QVariant(QString("AG")));
+    EXPECT_EQ(campo(id, "NascitaIntestatario"), QVariant(QDate(1980, 1, 1)));
+    EXPECT_EQ(campo(id, "Venduta"), QVariant(true));
 }
 
 TEST_F(PraticaLookup, FiscalCodeWindowMarkedForTheSupplier)

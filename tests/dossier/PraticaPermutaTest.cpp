@@ -46,7 +46,7 @@ TEST_F(PraticaPermuta, AddsTheTradeInAsANewDossier)
     w->Text(7)->setText("non salvato");
 
     premi(w);
-    ASSERT_EQ(messages().size(), 2);
+    ASSERT_EQ(messages().size(), 2) << messaggi();
     EXPECT_EQ(messages().at(0).text, "Vuoi aggiungere questi dati come nuova pratica ???");
     EXPECT_EQ(messages().at(0).title, "Nuova Pratica");
     EXPECT_EQ(messages().at(0).style, vb::YesNo | vb::Question);
@@ -101,7 +101,7 @@ TEST_F(PraticaPermuta, AnsweringNoAddsNothing)
     frmPratica *w = conPermuta(id);
     answerNext({vb::No});
     premi(w);
-    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().size(), 1) << messaggi();
     EXPECT_EQ(contaPratiche(), 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(PraticaPermuta, ARefusedStoreIsNotReportedAsAdded)
     frmPratica *w = conPermuta(id);
     refuseWrites(pratiche(), "Pratica");
     premi(w);
-    ASSERT_EQ(messages().size(), 2);
+    ASSERT_EQ(messages().size(), 2) << messaggi();
     EXPECT_NE(messages().at(1).text, "PRATICA AGGIUNTA !!!!!");
     EXPECT_TRUE(messages().at(1).text.contains("NON è stata aggiunta"))
         << messages().at(1).text.toStdString();

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <sqlite3.h>
 
+#include "DataControl.h"
 #include "Database.h"
 #include "DossierTables.h"
 #include "Form.h"
@@ -93,6 +94,15 @@ inline void refuseWrites(const QString &db, const QString &table)
         << (err ? err : "");
 }
 
+// Every message shown, for failure reports.
+inline std::string messaggi()
+{
+    QStringList out;
+    for (const MsgRecord &m : testsupport::messages())
+        out << QStringLiteral("[%1|%2]").arg(m.title, m.text);
+    return out.join(QLatin1Char(' ')).toStdString();
+}
+
 // The box loses the focus to another box.
 inline void lasciaCasella(QWidget *box)
 {
@@ -118,9 +128,13 @@ protected:
     }
     void TearDown() override
     {
+        // Edits left on screen are dropped: closing must not store them.
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<Form *>(w))
+            if (auto *f = qobject_cast<Form *>(w)) {
+                for (DataControl *dc : f->findChildren<DataControl *>())
+                    dc->updateControls();
                 f->unload();
+            }
         testsupport::pump();
         DataFolderTest::TearDown();
     }

@@ -75,7 +75,7 @@ TEST_F(PraticaWindow, NewDossierSavedAtOnce)
     EXPECT_FALSE(p.value("NascitaIntestatario").isValid());
     EXPECT_FALSE(p.value("RepertorioAcquisto").isValid());
     EXPECT_EQ(p.value("Venduta"), QVariant(false));
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
 // --- Opening from a search list ---------------------------------------------------
@@ -94,6 +94,13 @@ TEST_F(PraticaWindow, OpenedFromAListFillsTheDateBoxesFromTheDateFields)
     EXPECT_EQ(w->txtFields(83)->text(), "04/03/2023");
     EXPECT_EQ(w->Text(10)->text(), "3");
     EXPECT_TRUE(w->isVisible());
+
+    // The unbound registration box does not carry over into the next dossier.
+    const QVariant senza = addPratica({{"NumRif", 4}});
+    w->apriPratica(senza, "2");
+    EXPECT_EQ(w->txtFields(65)->text(), "");
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_FALSE(campo(senza, "DataImmatricolazione").isValid());
 }
 
 // --- Dates written on save ------------------------------------------------------------
@@ -127,7 +134,7 @@ TEST_F(PraticaWindow, SaveWritesEachDateFieldFromItsBox)
     for (const Caso &c : casi)
         box(w, c.box)->setText(c.testo);
     salva(w);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
     for (const Caso &c : casi)
         EXPECT_EQ(campo(id, c.campo), c.atteso) << c.campo;
     // The text twins keep the text as typed.
@@ -148,7 +155,7 @@ TEST_F(PraticaWindow, ABoxThatHoldsNoDateStopsTheSaveAndNamesTheBox)
     w->Text(7)->setText("PUNTO");
 
     EXPECT_FALSE(w->salva());
-    ASSERT_EQ(messages().size(), 1);
+    ASSERT_EQ(messages().size(), 1) << messaggi();
     EXPECT_TRUE(messages().first().text.contains("SCADENZA GAR.")) << messages().first().text.toStdString();
     EXPECT_TRUE(messages().first().text.contains("fine mese"));
     // Nothing at all was stored: neither the dates before the bad one nor the boxes.
@@ -170,13 +177,13 @@ TEST_F(PraticaWindow, BadDirectDateOrAmountStopsTheSave)
     frmPratica *w = apri(id);
     w->txtFields(84)->setText("32/01/2022");
     EXPECT_FALSE(w->salva());
-    ASSERT_EQ(messages().size(), 1);
+    ASSERT_EQ(messages().size(), 1) << messaggi();
     EXPECT_TRUE(messages().last().text.contains("DATA ATTO VENDITA"));
 
     w->txtFields(84)->setText("31/01/2022");
     w->txtFields(61)->setText("mille");
     EXPECT_FALSE(w->salva());
-    ASSERT_EQ(messages().size(), 2);
+    ASSERT_EQ(messages().size(), 2) << messaggi();
     EXPECT_TRUE(messages().last().text.contains("PREZZO ACQUISTO"));
     EXPECT_EQ(campo(id, "PrezzoAcquisto").value<Currency>(), Currency::fromCents(100000));
 }
@@ -188,7 +195,7 @@ TEST_F(PraticaWindow, ARefusedSaveSaysSo)
     refuseWrites(pratiche(), "Pratica");
     w->Text(7)->setText("PUNTO");
     EXPECT_FALSE(w->salva());
-    ASSERT_EQ(messages().size(), 1);
+    ASSERT_EQ(messages().size(), 1) << messaggi();
     EXPECT_TRUE(messages().first().text.contains("NON è stata salvata"))
         << messages().first().text.toStdString();
     EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
@@ -208,7 +215,7 @@ TEST_F(PraticaWindow, SoldFlagFollowsTheBuyerSurname)
     // Marked sold by an invoice window, an empty surname clears it again.
     for (const Caso &c : {Caso{"", false}, Caso{"BIANCHI", true}, Caso{"   ", false}}) {
         w->txtCognome()->setText(c.cognome);
-        ASSERT_TRUE(w->salva());
+        ASSERT_TRUE(w->salva()) << messaggi();
         EXPECT_EQ(campo(id, "Venduta"), QVariant(c.venduta)) << "'" << c.cognome << "'";
         EXPECT_EQ(w->Check(3)->checkState(), c.venduta ? Qt::Checked : Qt::Unchecked);
     }

@@ -81,7 +81,11 @@ TEST(Form, PositionsInTwips)
     EXPECT_EQ(f.size(), QSize(641, 391));
     f.moveTwips(6000, 3500);
     EXPECT_EQ(f.left(), 6000);
-    EXPECT_EQ(f.top(), 3495); // 233 pixels
+    EXPECT_EQ(f.top(), 3500); // read back as set, though it stands on pixel 233
+    EXPECT_EQ(f.pos().y(), 233);
+    f.move(10, 20); // moved by the operator: pixels decide again
+    EXPECT_EQ(f.left(), 150);
+    EXPECT_EQ(f.top(), 300);
 }
 
 TEST(ControlArray, KeepsIndexOrder)

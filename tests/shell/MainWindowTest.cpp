@@ -12,6 +12,10 @@
 
 #include "Format.h"
 #include "frmAgenzie.h"
+#include "frmClienti.h"
+#include "frmCodiceFiscale.h"
+#include "frmListInc.h"
+#include "frmListIncGiac.h"
 #include "frmPratica.h"
 #include "frmCanali.h"
 #include "frmFornitori.h"
@@ -157,6 +161,7 @@ TEST_F(MainWindowTest, PlainLaunchersShowTheirWindowAtTheTopLeft)
         {"cmdAgenzie", [] { return formLoaded<frmAgenzie>() ? form<frmAgenzie>() : nullptr; }},
         {"cmdCanali", [] { return formLoaded<frmCanali>() ? form<frmCanali>() : nullptr; }},
         {"cmdParametri", [] { return formLoaded<frmParametri>() ? form<frmParametri>() : nullptr; }},
+        {"cmdClienti", [] { return formLoaded<frmClienti>() ? form<frmClienti>() : nullptr; }},
     };
     for (const auto &[button, window] : launchers) {
         SCOPED_TRACE(button);
@@ -222,6 +227,42 @@ TEST_F(MainWindowTest, InserimentoPraticaNumbersFromTheLastDossier)
     EXPECT_EQ(pratiche->scalar(QStringLiteral("SELECT [DataPratica1] FROM [Pratica] WHERE [NumRif] = 43"))
                   .toString(),
               oggi);
+}
+
+// The lists open on their last record: table order for every dossier, make
+// and model order of the unsold ones for the stock.
+TEST_F(MainWindowTest, ListLaunchersOpenOnTheLastRecord)
+{
+    auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
+    const char *rows[][3] = {{"1", "Fiat", "0"}, {"2", "Alfa", "0"}, {"3", "Zeta", "1"}};
+    for (const auto &r : rows)
+        pratiche->execute(
+            QStringLiteral("INSERT INTO [Pratica] ([NumRif], [Marca], [Venduta]) VALUES (?, ?, ?)"),
+            {QString::fromLatin1(r[0]).toInt(), QString::fromLatin1(r[1]), r[2][0] == '1'});
+    MDIForm1 *m = avviata();
+
+    premi(m, "cmdElaboraTotali");
+    ASSERT_TRUE(formLoaded<frmListInc>());
+    frmListInc *totali = form<frmListInc>();
+    EXPECT_TRUE(totali->isVisible());
+    EXPECT_EQ(totali->DataList->recordset()->value("NumRif").toInt(), 3);
+
+    premi(m, "cmdElaboraGiacenza");
+    ASSERT_TRUE(formLoaded<frmListIncGiac>());
+    frmListIncGiac *giacenza = form<frmListIncGiac>();
+    EXPECT_TRUE(giacenza->isVisible());
+    EXPECT_EQ(giacenza->top(), 0);
+    EXPECT_EQ(giacenza->left(), 0);
+    EXPECT_EQ(giacenza->DataList->recordset()->value("NumRif").toInt(), 1);
+}
+
+TEST_F(MainWindowTest, CodiciFiscaliLeavesTheModeBoxAsItIs)
+{
+    MDIForm1 *m = avviata();
+    form<frmCodiceFiscale>()->Text5->setText(QStringLiteral("1"));
+    premi(m, "Command20");
+    EXPECT_TRUE(form<frmCodiceFiscale>()->isVisible());
+    EXPECT_EQ(form<frmCodiceFiscale>()->Text5->text(), QStringLiteral("1"));
 }
 
 TEST_F(MainWindowTest, PostitButtons)

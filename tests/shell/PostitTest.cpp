@@ -73,11 +73,15 @@ TEST_F(PostitTest, FirstNoteOnEmptyTable)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Post-It"));
-    EXPECT_EQ(w->top(), 1500);
-    EXPECT_EQ(w->left(), 8000);
+    EXPECT_EQ(w->pos(), QPoint(tw(8000), tw(1500)));
     EXPECT_EQ(w->size(), QSize(tw(3000), tw(3600)));
     EXPECT_EQ(w->colore(), QColor(255, 255, 128));
     EXPECT_EQ(w->Text1->toolTip(), QStringLiteral("Click destro per cambiare colore"));
+
+    // Closed and reopened where it stood, the note keeps its stored twips.
+    RiapriPostit();
+    EXPECT_EQ(postitField(1, "pLeft").toInt(), 8000);
+    EXPECT_EQ(postitField(1, "pWidth").toInt(), 3000);
 }
 
 TEST_F(PostitTest, NumberingFollowsTheLastNote)
@@ -190,7 +194,7 @@ TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
     EXPECT_EQ(postitField(1, "pWidth").toInt(), 4500);
     EXPECT_EQ(postitField(1, "pHeight").toInt(), 6000);
     ASSERT_NE(nota(1), nullptr);
-    EXPECT_EQ(nota(1)->left(), 600);
+    EXPECT_EQ(nota(1)->pos(), QPoint(tw(600), tw(900)));
     EXPECT_EQ(nota(1)->size(), QSize(tw(4500), tw(6000)));
 }
 

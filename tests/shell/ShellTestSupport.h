@@ -56,8 +56,9 @@ protected:
     void TearDown() override
     {
         chiudiPostit();
+        // Shown or not, every window goes: the next test makes its own.
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<Form *>(w) && w->isVisible())
+            if (qobject_cast<Form *>(w))
                 w->close();
         testsupport::pump();
         DataFolderTest::TearDown();

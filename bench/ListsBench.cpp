@@ -1,0 +1,278 @@
+// The dossier search lists on a `Pratica` table of 100,000 dossiers, through
+// the real windows: opening a list as the main window does, the searches an
+// operator runs most (plate, surname, dossier number), a column-heading
+// order, and scrolling 10,000 rows through the grid's model.
+//
+// Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Currency.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "Fonts.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "Settings.h"
+#include "frmListInc.h"
+#include "frmListIncGiac.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kScroll = 10000;
+
+const char *const kMarche[] = {"FIAT",   "ALFA ROMEO",    "LANCIA",  "VOLKSWAGEN", "AUDI",    "BMW",
+                               "FORD",   "OPEL",          "RENAULT", "PEUGEOT",    "CITROEN", "TOYOTA",
+                               "NISSAN", "MERCEDES-BENZ", "SEAT",    "SKODA",      "KIA",     "HYUNDAI"};
+const char *const kModelli[] = {"PUNTO",   "PANDA",    "GIULIETTA", "YPSILON", "GOLF",    "POLO", "A3",
+                                "SERIE 1", "FIESTA",   "CORSA",     "CLIO",    "208",     "C3",   "YARIS",
+                                "MICRA",   "CLASSE A", "IBIZA",     "FABIA",   "PICANTO", "I10"};
+const char *const kCognomi[] = {"ROSSI", "RUSSO",    "FERRARI", "ESPOSITO", "BIANCHI",  "ROMANO", "COLOMBO",
+                                "RICCI", "MARINO",   "GRECO",   "BRUNO",    "GALLO",    "CONTI",  "DE LUCA",
+                                "COSTA", "GIORDANO", "MANCINI", "RIZZO",    "LOMBARDI", "D'AMICO"};
+
+struct Fixture {
+    QTemporaryDir dir;
+
+    Fixture()
+    {
+        Settings::instance().useMemoryOnly();
+        Settings::instance().setDataFolder(dir.path());
+        Database::setFolder(dir.path());
+        declareDossierTables();
+        setMsgAnswerer([](const MsgRecord &) { return int(vb::OK); });
+
+        auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+        db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        QRandomGenerator rnd(42);
+        const QString insert = QStringLiteral(
+            "INSERT INTO [Pratica] ([NumRif], [NumReg], [Targa], [GiaTarga], [Marca], [Modello], [Telaio], "
+            "[Fornitore], [Rivenditore], [IntCognome], [NumeroFatturaAcquisto], [DataCarico], [DataCarico1], "
+            "[DataVendita], [DataScadenzaEsenzione], [PrezzoAcquisto], [PrezzoEsposto], [PrezzoVendita], "
+            "[Venduta]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
+        Database::Transaction tx(*db);
+        for (int n = 1; n <= kRows; ++n) {
+            const QString targa = QString(lettera()) + lettera() +
+                                  QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
+                                  lettera() + lettera();
+            const QDate carico = QDate(2010, 1, 1).addDays(rnd.bounded(5000));
+            const bool venduta = rnd.bounded(10) < 6;
+            const QVariant vendita = venduta ? QVariant(carico.addDays(rnd.bounded(200))) : QVariant();
+            const QString cognome = venduta ? QStringLiteral("%1 %2")
+                                                  .arg(QLatin1String(kCognomi[rnd.bounded(20)]))
+                                                  .arg(rnd.bounded(1000))
+                                            : QString();
+            const qint64 prezzo = 100000 + rnd.bounded(3000000);
+            db->execute(insert,
+                        {n, QString::number(n), targa, QVariant(), QLatin1String(kMarche[rnd.bounded(18)]),
+                         QLatin1String(kModelli[rnd.bounded(20)]),
+                         QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
+                         QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)), QVariant(),
+                         cognome.isEmpty() ? QVariant() : QVariant(cognome), QStringLiteral("F%1").arg(n),
+                         carico, carico.toString(QStringLiteral("dd/MM/yyyy")), vendita, carico.addYears(1),
+                         QVariant::fromValue(Currency::fromCents(prezzo)),
+                         QVariant::fromValue(Currency::fromCents(prezzo * 12 / 10)),
+                         venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(),
+                         venduta});
+        }
+        tx.commit();
+    }
+};
+
+Fixture &fx()
+{
+    static Fixture f;
+    return f;
+}
+
+// The main window's "ELABORA TOTALI" / "ELABORA GIACENZA": DataList to its
+// last record, the window at 0, 0, shown and painted.
+template <class L> std::unique_ptr<L> apriLista()
+{
+    auto w = std::make_unique<L>();
+    if (Recordset *rs = w->DataList->recordset()) {
+        rs->moveLast();
+        w->DataList->reposition();
+    }
+    w->moveTwips(0, 0);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+void cerca(ListaPratiche *w, int codice, const QString &testo)
+{
+    w->Command(codice)->click();
+    w->RicercaTxt->setText(testo);
+    w->cerca();
+}
+
+// Every cell of `count` rows from `first`, as the grid asks for them when scrolled.
+qint64 scorri(DBGrid *grid, int first, int count)
+{
+    QAbstractItemModel *m = grid->model();
+    qint64 caratteri = 0;
+    const int colonne = m->columnCount();
+    for (int r = first; r < first + count && r < m->rowCount(); ++r)
+        for (int c = 0; c < colonne; ++c)
+            caratteri += m->data(m->index(r, c), Qt::DisplayRole).toString().size();
+    return caratteri;
+}
+
+void ListInc_OpenOnWholeTable(benchmark::State &state)
+{
+    fx();
+    for (auto _ : state) {
+        auto w = apriLista<frmListInc>();
+        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+    }
+}
+
+void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
+{
+    fx();
+    for (auto _ : state) {
+        auto w = apriLista<frmListIncGiac>();
+        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+    }
+}
+
+// A plate's first characters: a handful of rows out of 100,000.
+void ListInc_SearchPlatePrefix(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    int trovate = 0;
+    for (auto _ : state) {
+        cerca(w.get(), 2, QStringLiteral("AB1"));
+        trovate = w->DBGrid1->rowCountShown();
+    }
+    state.counters["rows"] = trovate;
+}
+
+// A common surname: thousands of rows.
+void ListInc_SearchSurnamePrefix(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    int trovate = 0;
+    for (auto _ : state) {
+        cerca(w.get(), 7, QStringLiteral("ROSSI"));
+        trovate = w->DBGrid1->rowCountShown();
+    }
+    state.counters["rows"] = trovate;
+}
+
+void ListInc_SearchSurnameWithApostrophe(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    int trovate = 0;
+    for (auto _ : state) {
+        cerca(w.get(), 7, QStringLiteral("D'AM"));
+        trovate = w->DBGrid1->rowCountShown();
+    }
+    state.counters["rows"] = trovate;
+}
+
+void ListInc_SearchDossierNumber(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    for (auto _ : state) {
+        cerca(w.get(), 1, QStringLiteral("90000"));
+        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+    }
+}
+
+void ListIncGiac_SearchPlatePrefix(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListIncGiac>();
+    int trovate = 0;
+    for (auto _ : state) {
+        cerca(w.get(), 2, QStringLiteral("AB"));
+        trovate = w->DBGrid1->rowCountShown();
+    }
+    state.counters["rows"] = trovate;
+}
+
+// "Consegna" heading: the whole table ordered by delivery date.
+void ListInc_HeadingOrder(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    for (auto _ : state) {
+        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+    }
+}
+
+// 10,000 rows of every column, from the middle of the table, through the
+// grid's model as the view reads them while scrolling.
+void ListInc_Scroll10000Rows(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    qint64 caratteri = 0;
+    int primo = kRows / 2;
+    for (auto _ : state) {
+        // A new stretch each time, so rows read before do not help.
+        caratteri += scorri(w->DBGrid1, primo, kScroll);
+        primo = (primo + kScroll) % (kRows - kScroll);
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+
+void ListIncGiac_Scroll10000Rows(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListIncGiac>();
+    qint64 caratteri = 0;
+    int primo = 0;
+    const int righe = w->DBGrid1->rowCountShown();
+    for (auto _ : state) {
+        caratteri += scorri(w->DBGrid1, primo, kScroll);
+        primo = (primo + kScroll) % std::max(1, righe - kScroll);
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+
+} // namespace
+
+BENCHMARK(ListInc_OpenOnWholeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnamePrefix)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnameWithApostrophe)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchDossierNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,591 @@
+#include "FatturaPratica.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <stdexcept>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "Format.h"
+#include "Generale.h"
+#include "InvoicingTables.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "Stampa.h"
+#include "StampaFatturaPratica.h"
+#include "frmPratica.h"
+
+namespace fatturapratica {
+
+namespace {
+
+const QString kImporto = QStringLiteral("#,##0.00");
+
+using Int128 = __int128;
+
+// n / d rounded half away from zero; d > 0.
+Int128 dividiArrotondando(Int128 n, Int128 d)
+{
+    Int128 q = n / d;
+    const Int128 r = n % d;
+    const Int128 resto = r < 0 ? -r : r;
+    if (2 * resto >= d)
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+
+std::optional<Currency> sommaPrezzi(const std::array<QString, 5> &prezzi)
+{
+    Currency somma;
+    for (const QString &p : prezzi) {
+        const std::optional<Currency> c = parseAmount(p);
+        if (!c)
+            return std::nullopt;
+        somma += *c;
+    }
+    return somma;
+}
+
+} // namespace
+
+QString databaseArchivio(Archivio a)
+{
+    return a == Archivio::FattureIva ? QStringLiteral("FattureIva.mdb") : QStringLiteral("FattureEsenti.mdb");
+}
+
+QString tabellaArchivio(Archivio a)
+{
+    return a == Archivio::FattureIva ? QStringLiteral("FattureIva") : QStringLiteral("FattureEsenti");
+}
+
+QString formatoImporto(Currency c)
+{
+    return Format(QVariant::fromValue(c), kImporto);
+}
+
+QString formattaPrezzo(const QString &testo)
+{
+    const std::optional<Currency> c = parseAmount(testo);
+    return c ? formatoImporto(*c) : testo;
+}
+
+std::optional<Currency> aliquota(const QVariant &iva)
+{
+    if (isNull(iva))
+        return std::nullopt;
+    try {
+        return CCur(iva);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+Imposta calcolaImposta(Currency imponibile, Currency aliquota)
+{
+    // Ten-thousandths of a euro times ten-thousandths of a percent: the exact
+    // VAT in units of 1e-10 euro; 1e8 of them make a cent.
+    constexpr Int128 unitaPerCentesimo = 100000000;
+    const Int128 esatta = Int128(imponibile.raw()) * aliquota.raw();
+    const Int128 imposta = dividiArrotondando(esatta, unitaPerCentesimo);
+    const Int128 totale = dividiArrotondando(Int128(imponibile.raw()) * 1000000 + esatta, unitaPerCentesimo);
+    return {Currency::fromCents(static_cast<std::int64_t>(imposta)),
+            Currency::fromCents(static_cast<std::int64_t>(totale))};
+}
+
+Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
+                          const Totali &attuali)
+{
+    Totali t = attuali;
+    const std::optional<Currency> somma = sommaPrezzi(prezzi);
+    if (check4 == Qt::Unchecked) {
+        // Without a sum the taxable box keeps its amount; an amount that is
+        // no number counts as 0.
+        const Currency imponibile = somma ? *somma : parseAmount(attuali.imponibile).value_or(Currency());
+        const Imposta imposta = calcolaImposta(imponibile, aliquota(iva).value_or(Currency()));
+        t.imponibile = formatoImporto(imponibile);
+        t.iva = formatoImporto(imposta.imposta);
+        t.totale = formatoImporto(imposta.totale);
+        return t;
+    }
+    // Margin scheme: the VAT box is the operator's; the total adds it as shown.
+    t.imponibile = formatoImporto(somma.value_or(Currency()));
+    const std::optional<Currency> imponibile = parseAmount(t.imponibile);
+    const std::optional<Currency> ivaBox = parseAmount(attuali.iva);
+    if (imponibile && ivaBox)
+        t.totale = formatoImporto(*imponibile + *ivaBox);
+    return t;
+}
+
+Numerazione prossimaFattura(Recordset *registro, const QDate &oggi)
+{
+    Numerazione n;
+    n.anno = Format(oggi, QStringLiteral("yyyy"));
+    if (!registro)
+        return n;
+    try {
+        if (registro->recordCount() == 0)
+            return n;
+        registro->moveLast();
+    } catch (const DbError &) {
+        return n;
+    }
+    try {
+        n.numero = CLng(registro->value(QStringLiteral("NumeroFattura"))) + 1;
+    } catch (const std::exception &) {
+        // No number in the last record: the series starts again from 1.
+        n.numero = 1;
+    }
+    try {
+        n.anno = StrNonNull(registro->value(QStringLiteral("TipoFattura")));
+    } catch (const DbError &) {
+        // The year of today stays.
+    }
+    return n;
+}
+
+QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
+                        const QString &telaio)
+{
+    return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello + QStringLiteral("Targa: ") +
+           targa + QStringLiteral("Telaio n°: ") + telaio;
+}
+
+QString descrizioneArchivio(const QString &marca, const QString &modello, const QString &targa,
+                            const QString &telaio)
+{
+    return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello +
+           QStringLiteral(" - Targa: ") + targa + QStringLiteral("Telaio n°: ") + telaio;
+}
+
+QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
+                           const QString &telaio)
+{
+    return QStringLiteral("Vi emettiamo fattura per vendita veicolo:\r\n") + marca + QLatin1Char(' ') + modello +
+           QStringLiteral("\r\nTarga: ") + targa + QStringLiteral("\r\nTelaio n°: ") + telaio;
+}
+
+Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
+                       const QVariant &iva, const Totali &attuali)
+{
+    Totali t = attuali;
+    const std::optional<Currency> prezzo = parseAmount(prezzoVendita);
+    if (archivio == Archivio::FattureIva && check4 == Qt::Unchecked) {
+        // The sale price is the taxable amount.
+        t.imponibile = formattaPrezzo(prezzoVendita);
+        if (prezzo)
+            t.iva = formatoImporto(calcolaImposta(*prezzo, aliquota(iva).value_or(Currency())).imposta);
+        const std::optional<Currency> imponibile = parseAmount(t.imponibile);
+        const std::optional<Currency> imposta = parseAmount(t.iva);
+        if (imponibile && imposta)
+            t.totale = formatoImporto(*imponibile + *imposta);
+        return t;
+    }
+    // The margin-scheme register gets totals only for a margin-scheme vehicle.
+    if (archivio == Archivio::FattureEsenti && check4 != Qt::Checked)
+        return t;
+    // Margin scheme: the sale price is the total; the taxable amount is what
+    // is left of it after the amount in the VAT box.
+    t.totale = formattaPrezzo(prezzoVendita);
+    const std::optional<Currency> totale = parseAmount(t.totale);
+    const std::optional<Currency> imposta = parseAmount(attuali.iva);
+    if (totale && imposta)
+        t.imponibile = formatoImporto(*totale - *imposta);
+    return t;
+}
+
+RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
+{
+    RecordFattura r;
+    auto rifiuta = [&r](const QString &messaggio, const QString &casella) {
+        r.ok = false;
+        r.messaggio = messaggio;
+        r.casella = casella;
+        return r;
+    };
+
+    const QString numero = dati.numero.trimmed();
+    const QString anno = dati.anno.trimmed();
+    if (numero.isEmpty() && anno.isEmpty())
+        return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
+                       QStringLiteral("Text29"));
+    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,8}$"));
+    if (!cifre.match(numero).hasMatch() || numero.toLongLong() < 1)
+        return rifiuta(QStringLiteral("Il numero della fattura non è valido !!!"), QStringLiteral("Text29"));
+    if (anno.isEmpty())
+        return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), QStringLiteral("Text30"));
+    const std::optional<QDate> data = parseDate(dati.data.trimmed());
+    if (!data)
+        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), QStringLiteral("Text31"));
+
+    std::array<Currency, 5> costi;
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<Currency> c = parseAmount(dati.prezzi[size_t(i)]);
+        if (!c)
+            return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
+                           QStringLiteral("Text%1").arg(20 + i));
+        costi[size_t(i)] = *c;
+    }
+    const bool conIva = archivio == Archivio::FattureIva && dati.ivaMargine == Qt::Unchecked;
+    const std::optional<Currency> imponibile = parseAmount(dati.totali.imponibile);
+    const std::optional<Currency> iva = parseAmount(dati.totali.iva);
+    const std::optional<Currency> totale = parseAmount(dati.totali.totale);
+    if (!imponibile)
+        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), QStringLiteral("Text25"));
+    if (conIva && !iva)
+        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), QStringLiteral("Text27"));
+    if (!totale)
+        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), QStringLiteral("Text28"));
+
+    r.ok = true;
+    r.numero = numero.toLongLong();
+    r.anno = anno;
+    r.data = *data;
+    auto campo = [&r](const char *nome, const QVariant &valore) {
+        r.campi.append({QString::fromUtf8(nome), valore});
+    };
+    campo("NumeroFattura", r.numero);
+    campo("TipoFattura", r.anno);
+    campo("DataFattura", r.data);
+    campo("Riferimento Pratica", dati.numRif);
+    campo("Targa", dati.targa);
+    campo("Cliente", dati.cognome + QLatin1Char(' ') + dati.nome);
+    campo("IndirizzoCliente", dati.indirizzo);
+    campo("CittaCliente", dati.citta);
+    campo("CapCliente", dati.cap);
+    campo("ProvCliente", dati.provincia);
+    campo("PIvaCliente", dati.partitaIva);
+    campo("CodFiscCliente", dati.codiceFiscale);
+    campo("TipoPagamento", dati.tipoPagamento);
+    campo("Descrizione1", descrizioneArchivio(dati.marca, dati.modello, dati.targa, dati.telaio));
+    campo("Costo", QVariant::fromValue(costi[0]));
+    for (int i = 1; i < 5; ++i)
+        r.campi.append({QStringLiteral("Descrizione%1").arg(i + 1), dati.descrizioni[size_t(i)]});
+    for (int i = 1; i < 5; ++i)
+        r.campi.append({QStringLiteral("Costo%1").arg(i), QVariant::fromValue(costi[size_t(i)])});
+    if (conIva) {
+        campo("FlagFattura", QStringLiteral("2"));
+        campo("Imponibile", formatoImporto(*imponibile));
+        campo("Iva", formatoImporto(*iva));
+        campo("Totale", formatoImporto(*totale));
+    } else {
+        campo("FlagFattura", QStringLiteral("3"));
+        campo("Totale", formatoImporto(*totale));
+        campo("Imponibile", formatoImporto(*imponibile));
+    }
+    return r;
+}
+
+QString testoCasella(const QWidget *finestra, const QString &name)
+{
+    if (!finestra)
+        return {};
+    const QWidget *w = finestra->findChild<QWidget *>(name);
+    if (const auto *box = qobject_cast<const QLineEdit *>(w))
+        return box->text();
+    if (const auto *cb = qobject_cast<const QComboBox *>(w))
+        return cb->currentText();
+    QString testo;
+    if (const auto *pt = qobject_cast<const QPlainTextEdit *>(w))
+        testo = pt->toPlainText();
+    else if (const auto *te = qobject_cast<const QTextEdit *>(w))
+        testo = te->toPlainText();
+    else
+        return {};
+    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    testo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return testo;
+}
+
+Qt::CheckState statoCasella(const QWidget *finestra, const QString &name)
+{
+    const auto *check = finestra ? finestra->findChild<QCheckBox *>(name) : nullptr;
+    return check ? check->checkState() : Qt::Unchecked;
+}
+
+std::optional<QVariant> ivaParametri(const frmPratica *w)
+{
+    DataControl *parametri = w ? w->Data(6) : nullptr;
+    Recordset *rs = parametri ? parametri->recordset() : nullptr;
+    if (!rs)
+        return std::nullopt;
+    try {
+        if (rs->eof() || rs->bof())
+            return std::nullopt;
+        return rs->value(QStringLiteral("IVA"));
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+}
+
+Stampa &oggettoStampa(frmPratica *w)
+{
+    if (!w->objStampa)
+        ImpostaPagina(w->objStampa, w->MargineSinistro, w->LarghezzaUtile, Orientamento::Verticale);
+    return *w->objStampa;
+}
+
+} // namespace fatturapratica
+
+using namespace fatturapratica;
+
+namespace {
+
+const QString kArchivioMancante = QStringLiteral("Contrassegnare il numero di Archivio");
+
+bool scelta(const frmPratica *w, int option)
+{
+    const QRadioButton *o = w->Option(option);
+    return o && o->isChecked();
+}
+
+// The register's data control pointed at the whole register.
+Recordset *apriArchivio(frmPratica *w, Archivio archivio)
+{
+    DataControl *dc = w->Data(archivio == Archivio::FattureIva ? 4 : 5);
+    if (!dc)
+        return nullptr;
+    dc->setRecordSource(QStringLiteral("select * from [%1]").arg(tabellaArchivio(archivio)));
+    dc->refresh();
+    return dc->recordset();
+}
+
+} // namespace
+
+FatturaPratica::FatturaPratica(frmPratica *w) : QObject(w), m_w(w)
+{
+    setObjectName(QStringLiteral("FatturaPratica"));
+    const std::pair<int, void (FatturaPratica::*)()> bottoni[] = {
+        {16, &FatturaPratica::creaFattura},
+        {17, &FatturaPratica::stampaFattura},
+    };
+    for (const auto &[n, azione] : bottoni) {
+        if (QPushButton *b = w->Command(n)) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this, azione);
+        }
+    }
+    if (QPushButton *b = w->Command(4)) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this] { salvaFattura(); });
+    }
+    for (int n = 20; n <= 24; ++n)
+        if (QLineEdit *box = casella(QStringLiteral("Text%1").arg(n)))
+            box->installEventFilter(this);
+}
+
+QLineEdit *FatturaPratica::casella(const QString &name) const
+{
+    return m_w ? m_w->findChild<QLineEdit *>(name) : nullptr;
+}
+
+QString FatturaPratica::testo(const QString &name) const
+{
+    return testoCasella(m_w, name);
+}
+
+QVariant FatturaPratica::aliquotaIva() const
+{
+    return ivaParametri(m_w).value_or(QVariant());
+}
+
+Totali FatturaPratica::totali() const
+{
+    return {testo(QStringLiteral("Text25")), testo(QStringLiteral("Text27")), testo(QStringLiteral("Text28"))};
+}
+
+void FatturaPratica::mostraTotali(const Totali &t)
+{
+    const std::pair<const char *, QString> caselle[] = {
+        {"Text25", t.imponibile}, {"Text27", t.iva}, {"Text28", t.totale}};
+    for (const auto &[nome, valore] : caselle)
+        if (QLineEdit *box = casella(QString::fromLatin1(nome)); box && box->text() != valore)
+            box->setText(valore);
+}
+
+std::optional<Archivio> FatturaPratica::archivioScelto() const
+{
+    if (scelta(m_w, 16))
+        return Archivio::FattureIva;
+    if (scelta(m_w, 18))
+        return Archivio::FattureEsenti;
+    return std::nullopt;
+}
+
+DatiFattura FatturaPratica::dati() const
+{
+    DatiFattura d;
+    d.numero = testo(QStringLiteral("Text29"));
+    d.anno = testo(QStringLiteral("Text30"));
+    d.data = testo(QStringLiteral("Text31"));
+    for (int i = 0; i < 5; ++i) {
+        d.descrizioni[size_t(i)] = testo(QStringLiteral("Text%1").arg(15 + i));
+        d.prezzi[size_t(i)] = testo(QStringLiteral("Text%1").arg(20 + i));
+    }
+    d.totali = totali();
+    d.numRif = testo(QStringLiteral("Text1"));
+    d.marca = testo(QStringLiteral("Combo5"));
+    d.modello = testo(QStringLiteral("Text7"));
+    d.targa = testo(QStringLiteral("txtFields(27)"));
+    d.telaio = testo(QStringLiteral("txtFields(2)"));
+    d.cognome = testo(QStringLiteral("txtCognome"));
+    d.nome = testo(QStringLiteral("txtNome"));
+    d.indirizzo = testo(QStringLiteral("txtFields(34)"));
+    d.citta = testo(QStringLiteral("txtFields(31)"));
+    d.cap = testo(QStringLiteral("txtFields(32)"));
+    d.provincia = testo(QStringLiteral("txtFields(30)"));
+    d.partitaIva = testo(QStringLiteral("Text12"));
+    d.codiceFiscale = testo(QStringLiteral("txtCodiceFiscale"));
+    d.tipoPagamento = testo(QStringLiteral("txtFields(42)"));
+    d.ivaMargine = statoCasella(m_w, QStringLiteral("Check4"));
+    return d;
+}
+
+void FatturaPratica::creaFattura()
+{
+    if (!m_w)
+        return;
+    if (!scelta(m_w, 16) && !scelta(m_w, 17) && !scelta(m_w, 18)) {
+        MsgBox(kArchivioMancante, vb::OKOnly);
+        return;
+    }
+    // "ARCHIVIO 2" makes no invoice.
+    const std::optional<Archivio> archivio = archivioScelto();
+    if (!archivio)
+        return;
+
+    const QDate oggi = QDate::currentDate();
+    const Numerazione n = prossimaFattura(apriArchivio(m_w, *archivio), oggi);
+    const DatiFattura d = dati();
+    auto scrivi = [this](const char *nome, const QString &valore) {
+        if (QLineEdit *box = casella(QString::fromLatin1(nome)))
+            box->setText(valore);
+    };
+    scrivi("Text29", QString::number(n.numero));
+    scrivi("Text30", n.anno);
+    scrivi("Text31", Format(oggi, QStringLiteral("dd/mm/yyyy")));
+    scrivi("Text15", *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
+                                                       : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
+    const QString prezzoVendita = testo(QStringLiteral("txtFields(76)"));
+    scrivi("Text20", formattaPrezzo(prezzoVendita));
+    mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
+}
+
+bool FatturaPratica::salvaFattura()
+{
+    if (!m_w)
+        return false;
+    const std::optional<Archivio> archivio = archivioScelto();
+    if (!archivio) {
+        MsgBox(kArchivioMancante, vb::OKOnly);
+        return false;
+    }
+    const RecordFattura record = recordFattura(dati(), *archivio);
+    if (!record.ok) {
+        MsgBox(record.messaggio, vb::OKOnly | vb::Exclamation);
+        if (QLineEdit *box = casella(record.casella))
+            box->setFocus();
+        return false;
+    }
+    const QString numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
+
+    Recordset *rs = apriArchivio(m_w, *archivio);
+    if (!rs) {
+        MsgBox(QStringLiteral("Impossibile aprire l'archivio delle fatture: la fattura NON è stata salvata !!!"),
+               vb::OKOnly | vb::Critical);
+        return false;
+    }
+    try {
+        std::shared_ptr<Database> db = rs->database();
+        const QVariant presenti = db->scalar(
+            QStringLiteral("select count(*) from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?")
+                .arg(tabellaArchivio(*archivio)),
+            {record.numero, record.anno});
+        if (presenti.toLongLong() > 0) {
+            const bool giaSalvata = m_salvata && m_salvata->archivio == *archivio &&
+                                    m_salvata->numero == record.numero && m_salvata->anno == record.anno;
+            MsgBox(giaSalvata ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(numeroAnno)
+                              : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
+                                               "premere Crea Fattura per un nuovo numero !!!")
+                                    .arg(numeroAnno),
+                   vb::OKOnly | vb::Exclamation);
+            return false;
+        }
+        Database::Transaction transazione(*db);
+        rs->addNew();
+        for (const CampoFattura &c : record.campi)
+            rs->setValue(c.campo, c.valore);
+        rs->update();
+        transazione.commit();
+    } catch (const DbError &e) {
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending is left to drop.
+        }
+        MsgBox(QStringLiteral("La fattura NON è stata salvata:\n%1").arg(e.message()), vb::OKOnly | vb::Critical);
+        return false;
+    }
+    m_salvata = Salvata{*archivio, record.numero, record.anno};
+    try {
+        rs->moveLast();
+    } catch (const DbError &) {
+        // Stored: where the register stands does not matter.
+    }
+
+    // The dossier's sale boxes; the dossier stores them at its next save.
+    m_w->txtFields(26)->setText(numeroAnno);
+    m_w->txtFields(75)->setText(Format(record.data, QStringLiteral("dd/mm/yyyy")));
+    MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);
+    return true;
+}
+
+void FatturaPratica::stampaFattura()
+{
+    if (m_w)
+        StampaFatturaPratica(m_w);
+}
+
+void FatturaPratica::calcolaTotaliRighe()
+{
+    std::array<QString, 5> prezzi;
+    for (int i = 0; i < 5; ++i)
+        prezzi[size_t(i)] = testo(QStringLiteral("Text%1").arg(20 + i));
+    mostraTotali(CalcolaTotaliRighe(prezzi, statoCasella(m_w, QStringLiteral("Check4")), aliquotaIva(),
+                                    totali()));
+}
+
+void FatturaPratica::lasciaPrezzo(QLineEdit *box)
+{
+    const QString formattato = formattaPrezzo(box->text());
+    if (formattato != box->text())
+        box->setText(formattato);
+    calcolaTotaliRighe();
+}
+
+bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening a menu does not leave the box.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (auto *box = qobject_cast<QLineEdit *>(watched))
+                lasciaPrezzo(box);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void attachFatturaPratica(frmPratica *w)
+{
+    declareInvoicingTables();
+    if (!w || w->findChild<FatturaPratica *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    new FatturaPratica(w);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The dossier's own invoice (tab "FATTURAZIONE" of the dossier window): the
+// line totals, the numbering, the register record, and the controller that
+// ties them to the tab's boxes and buttons.
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <optional>
+
+#include "Currency.h"
+
+class frmPratica;
+class Recordset;
+class QLineEdit;
+class QWidget;
+class Stampa;
+
+namespace fatturapratica {
+
+// The register an invoice is filed in.
+enum class Archivio {
+    FattureIva,   // "ARCHIVIO 1": FattureIva of FattureIva.mdb
+    FattureEsenti // "ARCHIVIO 3": FattureEsenti of FattureEsenti.mdb
+};
+QString databaseArchivio(Archivio a);
+QString tabellaArchivio(Archivio a);
+
+// The three total boxes: Text25 (IMPONIBILE), Text27 (IVA), Text28 (TOTALE).
+struct Totali {
+    QString imponibile;
+    QString iva;
+    QString totale;
+    bool operator==(const Totali &) const = default;
+};
+
+// An amount as the boxes show it: "#,##0.00" with the Italian separators.
+QString formatoImporto(Currency c);
+// The text of a price box once left: a number is rewritten "#,##0.00"
+// ("1500" → "1.500,00", "1500,5" → "1.500,50"); empty or other text stays.
+QString formattaPrezzo(const QString &testo);
+
+// The VAT rate of Parametri (field IVA) as an exact percentage; nullopt when
+// it cannot be read as a number.
+std::optional<Currency> aliquota(const QVariant &iva);
+
+// VAT of an amount at a rate (percent), kept exact and rounded half away
+// from zero to the cent only where it is shown.
+struct Imposta {
+    Currency imposta; // rounded to the cent
+    Currency totale;  // amount + exact VAT, rounded to the cent
+};
+Imposta calcolaImposta(Currency imponibile, Currency aliquota);
+
+// Recomputes the totals from the five line prices. `check4` is the dossier's
+// margin-scheme box: clear computes VAT at `iva` (Parametri's IVA, 0 when it
+// cannot be read); set or grey adds the taxable amount to whatever the VAT
+// box holds. A price that holds no number makes the sum fail: with VAT the
+// taxable box keeps its amount and the rest is recomputed from it; under the
+// margin scheme the taxable amount counts as 0.
+Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
+                          const Totali &attuali);
+
+// Number and year of the next invoice of a register: one above the last
+// record's NumeroFattura (1 when it is empty), its TipoFattura unchanged;
+// 1 and `oggi`'s year for an empty or unreadable register.
+struct Numerazione {
+    qint64 numero = 1;
+    QString anno;
+};
+Numerazione prossimaFattura(Recordset *registro, const QDate &oggi);
+
+// Line 1's description as "Crea Fattura" writes it into Text15.
+QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
+                        const QString &telaio);
+// The same in the register's Descrizione1 (" - " before the plate).
+QString descrizioneArchivio(const QString &marca, const QString &modello, const QString &targa,
+                            const QString &telaio);
+// Line 1 of a margin-scheme register invoice, on four lines.
+QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
+                           const QString &telaio);
+
+// The totals "Crea Fattura" writes from the sale price (txtFields(76)).
+Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
+                       const QVariant &iva, const Totali &attuali);
+
+// What saving an invoice reads of the window, as the boxes hold it.
+struct DatiFattura {
+    // The tab
+    QString numero; // Text29
+    QString anno;   // Text30
+    QString data;   // Text31
+    std::array<QString, 5> descrizioni; // Text15 .. Text19
+    std::array<QString, 5> prezzi;      // Text20 .. Text24
+    Totali totali;                      // Text25, Text27, Text28
+    // The dossier
+    QString numRif;        // Text1
+    QString marca;         // Combo5
+    QString modello;       // Text7
+    QString targa;         // txtFields(27)
+    QString telaio;        // txtFields(2)
+    QString cognome;       // txtCognome
+    QString nome;          // txtNome
+    QString indirizzo;     // txtFields(34)
+    QString citta;         // txtFields(31)
+    QString cap;           // txtFields(32)
+    QString provincia;     // txtFields(30)
+    QString partitaIva;    // Text12
+    QString codiceFiscale; // txtCodiceFiscale
+    QString tipoPagamento; // txtFields(42)
+    Qt::CheckState ivaMargine = Qt::Unchecked; // Check4
+};
+
+struct CampoFattura {
+    QString campo;
+    QVariant valore;
+};
+
+// The register record of an invoice, or why it cannot be made: `messaggio`
+// for the operator and the box to correct.
+struct RecordFattura {
+    bool ok = false;
+    QString messaggio;
+    QString casella;
+    qint64 numero = 0;
+    QString anno;
+    QDate data;
+    QList<CampoFattura> campi; // in the order they are written
+};
+RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio);
+
+// Reading the dossier window.
+// The text of a named box or combo box of the window as it stands; lines
+// of a multi-line editor are joined by CR LF, as the printouts split them.
+QString testoCasella(const QWidget *finestra, const QString &name);
+// The state of a named check box (clear when there is none).
+Qt::CheckState statoCasella(const QWidget *finestra, const QString &name);
+// Field IVA of the current record of Parametri (the window's Data6);
+// nullopt when there is no record to read it from.
+std::optional<QVariant> ivaParametri(const frmPratica *w);
+// The window's print object, made (with the window's page set-up) on first use.
+Stampa &oggettoStampa(frmPratica *w);
+
+} // namespace fatturapratica
+
+// The invoice tab's work, attached to a dossier window: "Crea Fattura",
+// "Salva Fattura", "Stampa Fattura" and the price boxes' totals.
+class FatturaPratica : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FatturaPratica(frmPratica *w);
+
+    void creaFattura();   // Command16
+    bool salvaFattura();  // Command4: true when the invoice was stored
+    void stampaFattura(); // Command17
+    // A price box left: its text formatted, then the totals.
+    void lasciaPrezzo(QLineEdit *box);
+    void calcolaTotaliRighe();
+
+    fatturapratica::DatiFattura dati() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::optional<fatturapratica::Archivio> archivioScelto() const;
+    QVariant aliquotaIva() const;
+    fatturapratica::Totali totali() const;
+    void mostraTotali(const fatturapratica::Totali &t);
+    QString testo(const QString &name) const;
+    QLineEdit *casella(const QString &name) const;
+
+    QPointer<frmPratica> m_w;
+    // The last invoice stored from this tab: a second click is told apart
+    // from a number taken meanwhile by another invoice.
+    struct Salvata {
+        fatturapratica::Archivio archivio;
+        qint64 numero;
+        QString anno;
+    };
+    std::optional<Salvata> m_salvata;
+};
+
+// Attaches the invoice tab's controller to the dossier window; the window's
+// constructor calls it once, after its own connections.
+void attachFatturaPratica(frmPratica *w);

@@ -1,0 +1,49 @@
+#pragma once
+// The invoice of the dossier window's invoice tab on paper: one A4 page,
+// every element at a fixed place.
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+class Stampa;
+class frmPratica;
+
+struct DatiStampaFattura {
+    QImage logo;           // Image1
+    QString cognome;       // txtCognome
+    QString nome;          // txtNome
+    QString indirizzo;     // txtFields(34)
+    QString cap;           // txtFields(32)
+    QString citta;         // txtFields(31)
+    QString provincia;     // txtFields(30)
+    QString partitaIva;    // Text12
+    QString codiceFiscale; // txtCodiceFiscale
+    QString numero;        // Text29
+    QString anno;          // Text30
+    QString data;          // Text31
+    std::array<QString, 5> descrizioni; // Text15 .. Text19 (Text15 may hold CR LF)
+    std::array<QString, 5> prezzi;      // Text20 .. Text24
+    QString imponibile;    // Text25
+    QString iva;           // Text27
+    QString totale;        // Text28
+    QString pagamento;     // txtFields(57)
+    Qt::CheckState ivaMargine = Qt::Unchecked; // Check4: set = margin scheme, grey = no summary
+    // IVA of Parametri as text ("22"); nullopt when it could not be read
+    // (the rate is then left out).
+    std::optional<QString> aliquotaIva;
+};
+
+// The five lines of general conditions of sale.
+QStringList condizioniGeneraliVendita();
+// Amounts on the invoice: a number grouped with two decimals, other text as it is.
+QString importoFattura(const QString &testo);
+
+// Draws the page and ends the job.
+void StampaFatturaPratica(const DatiStampaFattura &dati, Stampa &objStampa);
+
+// The boxes of the window as they stand.
+DatiStampaFattura datiStampaFattura(const frmPratica *w);
+// "Stampa Fattura": the tab's invoice through the window's print object.
+void StampaFatturaPratica(frmPratica *w);

@@ -1,0 +1,141 @@
+#include "frmCercaLocalita.h"
+
+#include <QFrame>
+#include <QPalette>
+#include <QStyle>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Fonts.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "ReferenceTables.h"
+#include "frmPratica.h"
+
+frmCercaLocalita::frmCercaLocalita(QWidget *parent) : Form(parent)
+{
+    declareReferenceTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+}
+
+std::optional<std::array<int, 3>> frmCercaLocalita::caselleDelModo(int modo)
+{
+    switch (modo) {
+    case 1:
+        return std::array<int, 3>{4, 5, 24};
+    case 2:
+        return std::array<int, 3>{23, 28, 29};
+    case 3:
+        return std::array<int, 3>{31, 32, 30};
+    case 4:
+        return std::array<int, 3>{38, 39, 40};
+    case 5:
+        return std::array<int, 3>{14, 16, 17};
+    default:
+        return std::nullopt;
+    }
+}
+
+void frmCercaLocalita::createControls()
+{
+    setObjectName(QStringLiteral("frmCercaLocalita"));
+    setWindowTitle(QStringLiteral("CERCA LOCALITA"));
+    // Fixed single border and no buttons in the title bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(tw(8640), tw(3450));
+
+    auto *pannello = new QFrame(this);
+    pannello->setObjectName(QStringLiteral("Picture1"));
+    pannello->setAutoFillBackground(true);
+    QPalette verde = pannello->palette();
+    verde.setColor(QPalette::Window, QColor(192, 255, 192));
+    pannello->setPalette(verde);
+    placeTwips(pannello, 0, 0, 8640, 3450);
+
+    DBGrid1 = new DBGrid(pannello);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    placeTwips(DBGrid1, 60, 60, 8520, 2175);
+
+    auto pulsante = [&](const char *name, const QString &caption, QStyle::StandardPixmap figura, int left) {
+        auto *b = new QPushButton(style()->standardIcon(figura), caption, pannello);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(vbFont(QStringLiteral("Arial"), 9, true));
+        b->setIconSize(QSize(tw(480), tw(480)));
+        placeTwips(b, left, 2340, 4200, 1020);
+        return b;
+    };
+    Command1 = pulsante("Command1", QStringLiteral("Inserisci"), QStyle::SP_DialogApplyButton, 60);
+    Command2 = pulsante("Command2", QStringLiteral("Chiudi"), QStyle::SP_DialogCloseButton, 4380);
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setVisible(false);
+
+    Text1 = new TextBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setVisible(false);
+}
+
+void frmCercaLocalita::createDataControls()
+{
+    Data1->setDatabaseName(QStringLiteral("Cap.mdb"));
+    Data1->setRecordSource(QStringLiteral("Codici"));
+}
+
+void frmCercaLocalita::createBindings()
+{
+    DBGrid1->setDataSource(Data1);
+    QList<GridColumn> colonne = {
+        {QStringLiteral("Località"), QStringLiteral("Località"), {}, 4800},
+        {QStringLiteral("Provincia"), QStringLiteral("Provincia"), {}, 1300},
+        {QStringLiteral("CAP"), QStringLiteral("Cap"), {}, 1300},
+    };
+    // The operator may correct a place in its cell.
+    for (GridColumn &c : colonne)
+        c.locked = false;
+    DBGrid1->setColumns(colonne);
+    DBGrid1->setAllowUpdate(true);
+}
+
+void frmCercaLocalita::createConnections()
+{
+    connect(Command1, &QPushButton::clicked, this, &frmCercaLocalita::inserisci);
+    connect(Command2, &QPushButton::clicked, this, &frmCercaLocalita::chiudi);
+}
+
+bool frmCercaLocalita::inserisci()
+{
+    QString localita, cap, provincia;
+    try {
+        Recordset *rs = Data1->recordset();
+        if (!rs || rs->bof() || rs->eof())
+            throw DbError(QString());
+        localita = StrNonNull(rs->value(QStringLiteral("Località")));
+        cap = StrNonNull(rs->value(QStringLiteral("Cap")));
+        provincia = StrNonNull(rs->value(QStringLiteral("Provincia")));
+    } catch (const DbError &) {
+        MsgBox(QStringLiteral("Nessuna località selezionata !!!"), vb::OKOnly | vb::Exclamation);
+        return false;
+    }
+    // Only a dossier window that is open receives the place.
+    const auto caselle = caselleDelModo(Text1->text().trimmed().toInt());
+    if (caselle && formLoaded<frmPratica>()) {
+        frmPratica *pratica = form<frmPratica>();
+        const QString valori[3] = {localita, cap, provincia};
+        for (int i = 0; i < 3; ++i)
+            if (QLineEdit *box = pratica->txtFields((*caselle)[i]))
+                box->setText(valori[i]);
+    }
+    unload();
+    return true;
+}
+
+void frmCercaLocalita::chiudi()
+{
+    unload();
+}

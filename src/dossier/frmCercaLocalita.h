@@ -1,0 +1,51 @@
+#pragma once
+// "CERCA LOCALITA": the place picker of the dossier's five address blocks,
+// over `Codici` of Cap.mdb. The dossier window sets Data1's record source
+// (the places whose name begins with the block's town), refreshes it,
+// writes the block's mode into Text1, places the picker and shows it.
+// "Inserisci" copies the current place's name, postcode and province into
+// the block's boxes and closes; "Chiudi" closes.
+//
+//   mode  block        Località        Cap             Provincia
+//   1     supplier     txtFields(4)    txtFields(5)    txtFields(24)
+//   2     dealer       txtFields(23)   txtFields(28)   txtFields(29)
+//   3     buyer        txtFields(31)   txtFields(32)   txtFields(30)
+//   4     agency       txtFields(38)   txtFields(39)   txtFields(40)
+//   5     trade-in     txtFields(14)   txtFields(16)   txtFields(17)
+#include <QPushButton>
+#include <array>
+#include <optional>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+
+class frmCercaLocalita : public Form
+{
+    Q_OBJECT
+public:
+    explicit frmCercaLocalita(QWidget *parent = nullptr);
+
+    DataControl *Data1 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    TextBox *Text1 = nullptr; // the mode (hidden)
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+
+    // The dossier boxes a mode fills with Località, Cap and Provincia.
+    static std::optional<std::array<int, 3>> caselleDelModo(int modo);
+
+    // "Inserisci": false when nothing was copied (no place chosen); the
+    // picker then stays open.
+    bool inserisci();
+    // "Chiudi".
+    void chiudi();
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+};

@@ -1,0 +1,314 @@
+#include "frmCodiceFiscale.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QStyle>
+
+#include "CalcoloCodFis.h"
+#include "Database.h"
+#include "Fonts.h"
+#include "Format.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "ReferenceTables.h"
+#include "Stampa.h"
+#include "frmPratica.h"
+
+namespace {
+
+const QColor kRossoScuro(128, 0, 0);
+// The system colour of the active window border, the window's background.
+const QColor kBordoAttivo(180, 180, 180);
+// The system colour of caption text, the background of the printout.
+const QColor kTestoTitolo(255, 255, 255);
+// The card's own colour.
+const QColor kTessera(214, 232, 214);
+
+void coloreTesto(QWidget *w, const QColor &colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, colore);
+    w->setPalette(p);
+}
+
+void sfondo(QWidget *w, const QColor &colore)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colore);
+    w->setPalette(p);
+}
+
+} // namespace
+
+frmCodiceFiscale::frmCodiceFiscale(QWidget *parent) : Form(parent)
+{
+    declareReferenceTables();
+    createControls();
+    createDataControls();
+    createConnections();
+    centerOnScreen();
+}
+
+frmCodiceFiscale::~frmCodiceFiscale() = default;
+
+void frmCodiceFiscale::createControls()
+{
+    setObjectName(QStringLiteral("frmCodiceFiscale"));
+    setWindowTitle(QStringLiteral("Calcolo del Codice Fiscale"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(tw(5670), tw(4695));
+    setAutoFillBackground(true);
+    sfondo(this, kBordoAttivo);
+
+    // The card, its printed captions and the boxes over its fields.
+    Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setAutoFillBackground(true);
+    sfondo(Picture1, kTessera);
+    placeTwips(Picture1, 60, 60, 5550, 3735);
+
+    const QFont didascalia = vbFont(QStringLiteral("Arial"), 6.75);
+    auto etichetta = [&](const QString &testo, int left, int top, int width) {
+        auto *l = new QLabel(testo, Picture1);
+        l->setFont(didascalia);
+        placeTwips(l, left, top, width, 200);
+    };
+    etichetta(QStringLiteral("CODICE FISCALE"), 120, 60, 3000);
+    etichetta(QStringLiteral("COGNOME"), 120, 780, 3000);
+    etichetta(QStringLiteral("NOME"), 120, 1380, 3000);
+    etichetta(QStringLiteral("SESSO"), 4560, 1380, 800);
+    etichetta(QStringLiteral("LUOGO DI NASCITA"), 120, 1980, 3000);
+    etichetta(QStringLiteral("PROV."), 120, 2580, 800);
+    etichetta(QStringLiteral("DATA DI NASCITA"), 1500, 2580, 2000);
+    etichetta(QStringLiteral("COD. COMUNE"), 4380, 3120, 1100);
+
+    const QFont campo = vbFont(QStringLiteral("Arial"), 8.25, true);
+    auto casella = [&](const char *name, int left, int top, int width, int maxLength) {
+        auto *t = new TextBox(Picture1);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setFrame(false);
+        t->setFont(campo);
+        t->setMaxLength(maxLength);
+        placeTwips(t, left, top, width, 300);
+        return t;
+    };
+    txtCodiceFiscale = casella("txtCodiceFiscale", 120, 280, 4000, 0);
+    txtCodiceFiscale->setFrame(true);
+    txtCodiceFiscale->setReadOnly(true);
+    txtCodiceFiscale->setFont(vbFont(QStringLiteral("Arial"), 12, true));
+    placeTwips(txtCodiceFiscale, 120, 280, 4000, 420);
+    {
+        QPalette p = txtCodiceFiscale->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        txtCodiceFiscale->setPalette(p);
+    }
+    txtCognome = casella("txtCognome", 120, 1000, 5300, 0);
+    txtNome = casella("txtNome", 120, 1600, 4200, 0);
+    Text4 = casella("Text4", 4560, 1600, 600, 1);
+    Text1 = casella("Text1", 120, 2200, 5300, 40);
+    Text2 = casella("Text2", 120, 2800, 1000, 0);
+    txtDataNascita = casella("txtDataNascita", 1500, 2800, 1800, 0);
+    Text3 = casella("Text3", 4380, 3340, 1000, 0);
+    Text3->setEnabled(false);
+
+    Text5 = new TextBox(this);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setVisible(false);
+
+    // The button bar.
+    Picture2 = new QFrame(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    placeTwips(Picture2, 0, 3855, 5670, 840);
+    const QFont pulsanti = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+    auto pulsante = [&](const char *name, const QString &caption, QStyle::StandardPixmap figura, int left) {
+        auto *b = new QPushButton(style()->standardIcon(figura), caption, Picture2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFont(pulsanti);
+        placeTwips(b, left, 90, 1740, 660);
+        return b;
+    };
+    cmdElabora = pulsante("cmdElabora", QStringLiteral("&Elabora"), QStyle::SP_BrowserReload, 120);
+    cmdStampa = pulsante("cmdStampa", QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView, 1965);
+    Command1 = pulsante("Command1", QStringLiteral("E&sci"), QStyle::SP_DialogCloseButton, 3810);
+
+    setTabOrder(txtCognome, txtNome);
+    setTabOrder(txtNome, Text4);
+    setTabOrder(Text4, Text1);
+    setTabOrder(Text1, txtDataNascita);
+    setTabOrder(txtDataNascita, Text2);
+    setTabOrder(Text2, txtCodiceFiscale);
+    setTabOrder(txtCodiceFiscale, cmdElabora);
+    setTabOrder(cmdElabora, Command1);
+    setTabOrder(Command1, cmdStampa);
+}
+
+void frmCodiceFiscale::createDataControls()
+{
+    try {
+        m_comuni = Database::open(QStringLiteral("Comuni.mdb"));
+        m_rsComuni = m_comuni->openRecordset(QStringLiteral("Comuni"), RecordsetType::Table);
+        m_rsComuni->setIndex(QStringLiteral("COMUNI2L"));
+    } catch (const DbError &e) {
+        // The window opens all the same; the place is then typed freely.
+        m_rsComuni.reset();
+        mostraErrore(e.code(), e.message());
+    }
+}
+
+void frmCodiceFiscale::createConnections()
+{
+    connect(cmdElabora, &QPushButton::clicked, this, &frmCodiceFiscale::elabora);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmCodiceFiscale::stampa);
+    connect(Command1, &QPushButton::clicked, this, &frmCodiceFiscale::esci);
+    for (QWidget *w : {txtCognome, txtNome, Text4, Text1, txtDataNascita})
+        w->installEventFilter(this);
+}
+
+void frmCodiceFiscale::mostraErrore(int numero, const QString &descrizione)
+{
+    MsgBox(QStringLiteral("FasMsg: ") + QString::number(numero) + QLatin1Char(' ') + descrizione, vb::OKOnly);
+}
+
+bool frmCodiceFiscale::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+            break;
+        QWidget *prossimo = nullptr;
+        if (watched == txtCognome)
+            prossimo = txtNome;
+        else if (watched == txtNome)
+            prossimo = Text4;
+        else if (watched == Text4)
+            prossimo = Text1;
+        else if (watched == Text1)
+            prossimo = txtDataNascita;
+        else if (watched == txtDataNascita)
+            prossimo = cmdElabora;
+        if (prossimo) {
+            prossimo->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (watched == Text1)
+            completaLuogo();
+        break;
+    case QEvent::FocusOut:
+        if (watched == txtDataNascita)
+            controllaData();
+        break;
+    default:
+        break;
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmCodiceFiscale::apri(const QString &modo)
+{
+    Text5->setText(modo);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmCodiceFiscale::coloraLuogo(const QColor &colore)
+{
+    if (m_coloreLuogo != colore)
+        coloreTesto(Text1, colore);
+    m_coloreLuogo = colore;
+}
+
+void frmCodiceFiscale::completaLuogo()
+{
+    const QString t = Text1->text().trimmed();
+    if (t.isEmpty()) {
+        m_ultimoLuogo.clear();
+        return;
+    }
+    QColor colore = Qt::black;
+    try {
+        if (!m_rsComuni)
+            throw DbError(QStringLiteral("Archivio dei comuni non disponibile."), 3024);
+        if (m_rsComuni->seek(QStringLiteral(">="), {t})) {
+            const QString nome = m_rsComuni->value(QStringLiteral("COMU_DESCR")).toString();
+            if (nome.left(t.size()).toUpper() == t.toUpper()) {
+                // Completed only while typing forward, never after a deletion.
+                if (t.size() > m_ultimoLuogo.size()) {
+                    const QString provincia = m_rsComuni->value(QStringLiteral("COMU_PROV")).toString();
+                    const QString codice = m_rsComuni->value(QStringLiteral("COMU_COD")).toString();
+                    Text1->setText(nome);
+                    Text1->setSelection(int(t.size()), int(nome.size() - t.size()));
+                    Text2->setText(provincia);
+                    Text3->setText(codice);
+                }
+            } else {
+                // Told once, at the first key that leaves the list.
+                if (m_coloreLuogo == QColor(Qt::black))
+                    MsgBox(QStringLiteral("Comune non in elenco"), vb::OKOnly);
+                Text2->setText(QStringLiteral("?"));
+                Text3->setText(QStringLiteral("?"));
+                Text1->setFocus(Qt::OtherFocusReason);
+                colore = kRossoScuro;
+            }
+        }
+    } catch (const DbError &e) {
+        mostraErrore(e.code(), e.message());
+        return;
+    }
+    coloraLuogo(colore);
+    m_ultimoLuogo = t;
+}
+
+void frmCodiceFiscale::controllaData()
+{
+    if (parseDate(txtDataNascita->text())) {
+        coloreTesto(txtDataNascita, Qt::black);
+    } else {
+        QApplication::beep();
+        coloreTesto(txtDataNascita, kRossoScuro);
+    }
+}
+
+bool frmCodiceFiscale::elabora()
+{
+    const std::optional<QDate> nascita = parseDate(txtDataNascita->text());
+    if (!nascita) {
+        // Nothing reaches the dossier: a code computed before belongs to
+        // someone else.
+        MsgBox(QStringLiteral("La data di nascita non e' valida."), vb::OKOnly);
+        return false;
+    }
+    txtCodiceFiscale->setText(
+        CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, Text4->text(), Text3->text().trimmed()));
+    if (Text5->text() == QLatin1String("1") && formLoaded<frmPratica>())
+        if (QLineEdit *cf = form<frmPratica>()->txtFields(1))
+            cf->setText(txtCodiceFiscale->text());
+    return true;
+}
+
+bool frmCodiceFiscale::stampa()
+{
+    Picture2->hide();
+    Picture1->setFrameShape(QFrame::NoFrame);
+    sfondo(this, kTestoTitolo);
+    const bool stampata = printWindow(this);
+    Picture2->show();
+    Picture1->setFrameShape(QFrame::Box);
+    sfondo(this, kBordoAttivo);
+    return stampata;
+}
+
+void frmCodiceFiscale::esci()
+{
+    unload();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// "Calcolo del Codice Fiscale": the tax code of a person from surname, name,
+// sex, place and date of birth. The place of birth completes itself from
+// `Comuni` of Comuni.mdb as it is typed and fills the province and the
+// municipality code.
+//
+// Openers say who they are at every opening through apri(): the dossier
+// window's "TROVA CODICE FISCALE" with mode "1", after which "&Elabora" also
+// copies the code into the dossier's supplier tax code txtFields(1); the main
+// window's "CODICI FISCALI" with no mode, so the window is a plain
+// calculator again even when a dossier marked it before. (Writing Text5 and
+// showing the window, as the dossier window does, is the same as apri("1").)
+#include <QPushButton>
+#include <memory>
+#include <optional>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class Database;
+class Recordset;
+class QFrame;
+
+class frmCodiceFiscale : public Form
+{
+    Q_OBJECT
+public:
+    explicit frmCodiceFiscale(QWidget *parent = nullptr);
+    ~frmCodiceFiscale() override;
+
+    TextBox *txtCodiceFiscale = nullptr;
+    TextBox *txtCognome = nullptr;
+    TextBox *txtNome = nullptr;
+    TextBox *Text4 = nullptr;          // sex
+    TextBox *Text1 = nullptr;          // place of birth
+    TextBox *Text2 = nullptr;          // its province
+    TextBox *txtDataNascita = nullptr; // date of birth
+    TextBox *Text3 = nullptr;          // municipality code
+    TextBox *Text5 = nullptr;          // opener's mode (hidden)
+    QPushButton *cmdElabora = nullptr;
+    QPushButton *cmdStampa = nullptr;
+    QPushButton *Command1 = nullptr;
+    QFrame *Picture1 = nullptr; // the card
+    QFrame *Picture2 = nullptr; // the button bar
+
+    // Writes the opener's mode into Text5 and shows the window.
+    void apri(const QString &modo = QString());
+
+    // "&Elabora": false when the date of birth is not a date (then nothing
+    // is computed nor copied).
+    bool elabora();
+    // "&Stampa": prints the window as shown, without its button bar.
+    bool stampa();
+    // "E&sci".
+    void esci();
+
+    // The birth-place completion, run at every key release in Text1.
+    void completaLuogo();
+    // Leaving the date box: dark red when it is not a date.
+    void controllaData();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createConnections();
+    void coloraLuogo(const QColor &colore);
+    static void mostraErrore(int numero, const QString &descrizione);
+
+    std::shared_ptr<Database> m_comuni;
+    std::unique_ptr<Recordset> m_rsComuni;
+    QString m_ultimoLuogo;
+    // The colour set by the completion; none before its first key.
+    std::optional<QColor> m_coloreLuogo;
+};

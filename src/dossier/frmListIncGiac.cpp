@@ -1,0 +1,12 @@
+#include "frmListIncGiac.h"
+
+#include <QPalette>
+
+frmListIncGiac::frmListIncGiac(QWidget *parent) : ListaPratiche(true, parent)
+{
+    setObjectName(QStringLiteral("frmListIncGiac"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(255, 128, 0));
+    setPalette(p);
+    resizeTwips(15360, 9600);
+}

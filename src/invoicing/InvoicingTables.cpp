@@ -1,0 +1,88 @@
+#include "InvoicingTables.h"
+
+namespace {
+
+FieldDef testo(const char *name, int size)
+{
+    return {QString::fromUtf8(name), FieldType::Text, size};
+}
+FieldDef memo(const char *name)
+{
+    return {QString::fromUtf8(name), FieldType::Memo};
+}
+
+// Amounts are kept as the boxes show them ("12.500,00", "0,00", "0"), so that
+// they read back as written; 20 characters hold any amount the boxes take.
+constexpr int larghezzaImporto = 20;
+
+TableDef registro(const char *database, const char *table)
+{
+    TableDef t;
+    t.database = QString::fromLatin1(database);
+    t.name = QString::fromLatin1(table);
+    t.fields = campiFattura();
+    // An invoice is told by its number and year; no key is written.
+    t.indexes = {{QStringLiteral("NumeroFattura"),
+                  {QStringLiteral("TipoFattura"), QStringLiteral("NumeroFattura")},
+                  false,
+                  false}};
+    return t;
+}
+
+} // namespace
+
+QList<FieldDef> campiFattura()
+{
+    return {
+        {QStringLiteral("NumeroFattura"), FieldType::Long},
+        testo("TipoFattura", 5),
+        {QStringLiteral("DataFattura"), FieldType::DateTime},
+        testo("Targa", 10),
+        testo("Riferimento Pratica", 50),
+        testo("TipoDocumento", 255),
+        testo("FlagFattura", 5),
+        // Surname and first name of the dossier's buyer together.
+        testo("Cliente", 255),
+        testo("IndirizzoCliente", 100),
+        testo("CittaCliente", 100),
+        testo("CapCliente", 10),
+        // The customer register's whole list entry ("AG - Agrigento") fits too.
+        testo("ProvCliente", 50),
+        testo("PIvaCliente", 16),
+        testo("CodFiscCliente", 16),
+        testo("CodiceCliente", 20),
+        // As long as the dossier's own fields that the plate look-up copies.
+        testo("Marca", 70),
+        testo("Modello", 70),
+        testo("Telaio", 30),
+        memo("Descrizione1"),
+        testo("Imponibile", larghezzaImporto),
+        testo("Iva", larghezzaImporto),
+        testo("Esente", larghezzaImporto),
+        testo("Ritenuta", larghezzaImporto),
+        testo("Totale", larghezzaImporto),
+        testo("CondizioniPagamento", 255),
+        testo("ModalitaPagamento", 255),
+        testo("ImportoPagamento", larghezzaImporto),
+        testo("Finanziaria", 200),
+        memo("TipoPagamento"),
+        // Lines 2 to 5 and the line amounts of an invoice made from the dossier.
+        memo("Descrizione2"),
+        memo("Descrizione3"),
+        memo("Descrizione4"),
+        memo("Descrizione5"),
+        {QStringLiteral("Costo"), FieldType::Currency},
+        {QStringLiteral("Costo1"), FieldType::Currency},
+        {QStringLiteral("Costo2"), FieldType::Currency},
+        {QStringLiteral("Costo3"), FieldType::Currency},
+        {QStringLiteral("Costo4"), FieldType::Currency},
+    };
+}
+
+void declareInvoicingTables()
+{
+    Schema::add(registro("FattureIva.mdb", "FattureIva"));
+    Schema::add(registro("FattureIva1.mdb", "FattureIva"));
+    Schema::add(registro("Fatture.mdb", "FattureIva"));
+    Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
+}

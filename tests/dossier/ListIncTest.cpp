@@ -1,0 +1,419 @@
+// The dossier search lists on a real database: opening, the ten search keys
+// with typed text that must stay text, the column-heading order, "Elimina"
+// and "Visualizza" into the dossier window.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "PraticaTestUtil.h"
+#include "frmListInc.h"
+#include "frmListIncGiac.h"
+
+using namespace praticatest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+class ListInc : public PraticaTest
+{
+protected:
+    // Opens a list as the main window does: DataList to its last record.
+    template <class L> L *apriLista()
+    {
+        L *w = form<L>();
+        auto *dl = w->template control<DataControl>(QStringLiteral("DataList"));
+        EXPECT_EQ(dl, w->DataList);
+        if (Recordset *rs = dl ? dl->recordset() : nullptr; rs && rs->recordCount() > 0) {
+            rs->moveLast();
+            dl->reposition();
+        }
+        w->moveTwips(0, 0);
+        w->show();
+        return w;
+    }
+
+    // The dossier numbers the grid shows, top to bottom.
+    static QList<int> numeri(ListaPratiche *w)
+    {
+        QList<int> out;
+        for (int r = 0; r < w->DBGrid1->rowCountShown(); ++r)
+            out << w->DBGrid1->cellText(r, 0).toInt();
+        return out;
+    }
+
+    static QList<int> ordinati(QList<int> l)
+    {
+        std::sort(l.begin(), l.end());
+        return l;
+    }
+
+    // Key button, typed text, Enter: as the operator searches.
+    static void cerca(ListaPratiche *w, int codice, const QString &testo)
+    {
+        w->Command(codice)->click();
+        w->RicercaTxt->setText(testo);
+        QTest::keyClick(w->RicercaTxt, Qt::Key_Return);
+    }
+
+    static QVariant corrente(ListaPratiche *w, const QString &field)
+    {
+        Recordset *rs = w->DataList->recordset();
+        if (!rs || rs->eof() || rs->bof())
+            return QStringLiteral("<nessuna>");
+        return rs->value(field);
+    }
+
+    // A small stock: sold and unsold, names with apostrophes and wildcards.
+    void archivio()
+    {
+        const QVariantMap righe[] = {
+            {{"NumRif", 12},
+             {"Targa", "AB123CD"},
+             {"Marca", "FIAT"},
+             {"Modello", "PUNTO"},
+             {"IntCognome", "D'AMICO"},
+             {"Fornitore", "ROSSI AUTO"},
+             {"Telaio", "ZFA100"},
+             {"Venduta", true},
+             {"DataVendita", QDate(2024, 3, 5)}},
+            {{"NumRif", 120},
+             {"Targa", "AB999ZZ"},
+             {"Marca", "ALFA ROMEO"},
+             {"Modello", "GIULIA"},
+             {"IntCognome", "DAMIANI"},
+             {"GiaTarga", "ROMA1234"},
+             {"Venduta", false},
+             {"DataVendita", QDate(2023, 1, 10)}},
+            {{"NumRif", 7},
+             {"Targa", "XY000AA"},
+             {"Marca", "A*UTO"},
+             {"Modello", "100%"},
+             {"Fornitore", "O'BRIEN CARS"},
+             {"TargaPermuta", "AB'77"},
+             {"Venduta", false},
+             {"NumeroFatturaAcquisto", "F_10"}},
+            {{"NumRif", 3},
+             {"Targa", "ab555ee"},
+             {"Marca", "FIAT"},
+             {"Modello", "PANDA"},
+             {"NumeroFatturaAcquisto", "F210"},
+             {"Venduta", false},
+             {"DataVendita", QDate(2022, 6, 1)}},
+        };
+        for (const QVariantMap &r : righe)
+            addPratica(r);
+    }
+};
+
+} // namespace
+
+// --- Opening ------------------------------------------------------------------
+
+TEST_F(ListInc, OpensOnTheWholeTableWithTheLastRowCurrent)
+{
+    archivio();
+    frmListInc *w = apriLista<frmListInc>();
+    EXPECT_EQ(w->windowTitle(), "Elenco Pratiche");
+    EXPECT_EQ(numeri(w), QList<int>({12, 120, 7, 3}));
+    EXPECT_EQ(corrente(w, "NumRif").toInt(), 3);
+    EXPECT_EQ(w->DBGrid1->row(), 3);
+    EXPECT_FALSE(w->Picture5->isVisible());
+    EXPECT_EQ(w->DBGrid1->columnCount(), 16);
+    EXPECT_EQ(w->DBGrid1->columns().at(9).caption, "Prezzo Vendita");
+}
+
+TEST_F(ListInc, StockListShowsOnlyUnsoldByMakeAndModel)
+{
+    archivio();
+    frmListIncGiac *w = apriLista<frmListIncGiac>();
+    // A*UTO, ALFA ROMEO, FIAT PANDA; the sold FIAT PUNTO is left out.
+    EXPECT_EQ(numeri(w), QList<int>({7, 120, 3}));
+    EXPECT_EQ(corrente(w, "NumRif").toInt(), 3);
+    EXPECT_EQ(w->DBGrid1->columnCount(), 15);
+    for (const GridColumn &c : w->DBGrid1->columns())
+        EXPECT_NE(c.caption, "Prezzo Vendita");
+}
+
+TEST_F(ListInc, PricesFormattedOnlyInTheFullList)
+{
+    addPratica({{"NumRif", 1}, {"PrezzoAcquisto", 12500.5}, {"PrezzoEsposto", 15000}, {"Venduta", false}});
+    frmListInc *tutte = apriLista<frmListInc>();
+    EXPECT_EQ(tutte->DBGrid1->cellText(0, 7), "12.500,50");
+    EXPECT_EQ(tutte->DBGrid1->cellText(0, 8), "15.000,00");
+    EXPECT_EQ(tutte->DBGrid1->cellText(0, 15), "No");
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    EXPECT_EQ(giacenza->DBGrid1->cellText(0, 7), "12500,5");
+    EXPECT_EQ(giacenza->DBGrid1->cellText(0, 8), "15000");
+}
+
+// --- Search keys ----------------------------------------------------------------
+
+TEST_F(ListInc, SearchKeysFindByNumberOrPrefix)
+{
+    archivio();
+    struct Caso {
+        bool giacenza;
+        int codice;
+        QString testo;
+        QList<int> attese;
+    };
+    const Caso casi[] = {
+        {false, 1, "12", {12}},         // not 120
+        {false, 1, "12   ", {12}},      // trailing blanks dropped
+        {false, 2, "AB", {12, 120, 3}}, // prefix, without regard to case
+        {false, 2, "ab  ", {12, 120, 3}},
+        {false, 3, "ROMA", {120}},
+        {false, 4, "AB'", {7}}, // an apostrophe in a plate is a character
+        {false, 5, "ZFA", {12}},
+        {false, 6, "FIAT", {12, 3}},
+        {false, 7, "D'A", {12}}, // not DAMIANI
+        {false, 7, "DA", {120}},
+        {false, 8, "O'BRIEN", {7}},
+        {false, 9, "P", {12, 3}},
+        {false, 10, "F_", {7}},  // '_' is not a wildcard
+        {false, 6, "A*", {7}},   // nor is '*'
+        {false, 9, "100%", {7}}, // nor '%'
+        {false, 6, "*", {}},
+        {false, 6, "%", {}},
+        {false, 6, "", {12, 120, 7, 3}},
+        {true, 6, "FIAT", {3}}, // the unsold list searches the unsold only
+        {true, 1, "12", {}},
+        {true, 2, "AB", {120, 3}},
+    };
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    for (const Caso &c : casi) {
+        ListaPratiche *w = c.giacenza ? static_cast<ListaPratiche *>(giacenza) : tutte;
+        cerca(w, c.codice, c.testo);
+        const auto descr = QStringLiteral("key %1 \"%2\"").arg(c.codice).arg(c.testo).toStdString();
+        EXPECT_EQ(ordinati(numeri(w)), ordinati(c.attese)) << descr;
+        EXPECT_FALSE(w->Picture5->isVisible()) << descr;
+        EXPECT_EQ(w->focusWidget(), w->Command(12)) << descr;
+        if (!c.attese.isEmpty()) {
+            EXPECT_EQ(w->DBGrid1->row(), 0) << descr;
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    // The table is untouched by what was typed.
+    EXPECT_EQ(contaPratiche(), 4);
+}
+
+TEST_F(ListInc, DossierNumberThatIsNotANumberKeepsTheList)
+{
+    archivio();
+    frmListInc *w = apriLista<frmListInc>();
+    cerca(w, 6, "FIAT");
+    for (const QString &testo :
+         {QString(), QStringLiteral("abc"), QStringLiteral("1 OR 1=1"), QStringLiteral("12,5")}) {
+        messages().clear();
+        cerca(w, 1, testo);
+        ASSERT_EQ(messages().size(), 1) << testo.toStdString();
+        EXPECT_EQ(messages().first().text, "Il N° di pratica deve essere un numero intero !!!");
+        EXPECT_EQ(ordinati(numeri(w)), QList<int>({3, 12})) << testo.toStdString();
+        // The panel stays open on the text, to be corrected.
+        EXPECT_FALSE(w->Picture5->isHidden());
+        EXPECT_EQ(w->RicercaTxt->text(), testo);
+    }
+}
+
+TEST_F(ListInc, KeyButtonsSetPromptAndCodeAndKeepTheText)
+{
+    archivio();
+    frmListInc *w = apriLista<frmListInc>();
+    EXPECT_EQ(w->Label1->text(), "RICERCA PER:");
+    struct Bottone {
+        int codice;
+        const char *caption;
+        const char *prompt;
+    };
+    const Bottone bottoni[] = {
+        {1, "N° Pratica", "INSERIRE IL N° DI PRATICA"}, {2, "Targa", "INSERIRE LA TARGA"},
+        {3, "Già Targa", "INSERIRE GIA' TARGA"},        {4, " Targa Permuta", "INSERIRE LA TARGA PERMUTA"},
+        {5, "Telaio", "INSERIRE IL N° TELAIO"},         {6, "Marca", "INSERIRE LA MARCA"},
+        {7, "Cliente", "INSERIRE IL COGNOME CLIENTE"},  {8, "Fornitore", "INSERIRE IL FORNITORE"},
+        {9, "Modello", "INSERIRE IL MODELLO"},          {10, "N° Fattura", "INSERIRE IL N° FATTURA"},
+    };
+    w->RicercaTxt->setText("FI");
+    for (const Bottone &b : bottoni) {
+        QPushButton *p = testsupport::child<QPushButton>(w, QStringLiteral("Command(%1)").arg(b.codice));
+        EXPECT_EQ(p->text(), b.caption);
+        p->click();
+        EXPECT_FALSE(w->Picture5->isHidden());
+        EXPECT_EQ(w->Label2->text(), b.prompt);
+        EXPECT_EQ(w->Text1->text(), QString::number(b.codice));
+        EXPECT_EQ(w->RicercaTxt->text(), "FI");
+    }
+    EXPECT_EQ(w->RicercaTxt->maxLength(), 40);
+
+    // A double click closes the panel and leaves the grid as it was.
+    w->Command(6)->click();
+    QTest::mouseDClick(w->RicercaTxt, Qt::LeftButton);
+    EXPECT_TRUE(w->Picture5->isHidden());
+    EXPECT_EQ(numeri(w), QList<int>({12, 120, 7, 3}));
+}
+
+// --- Heading order --------------------------------------------------------------
+
+TEST_F(ListInc, HeadingClickDropsTheSearchAndOrdersTheWholeList)
+{
+    archivio();
+    frmListInc *tutte = apriLista<frmListInc>();
+    cerca(tutte, 1, "12");
+    ASSERT_EQ(numeri(tutte), QList<int>({12}));
+    ASSERT_EQ(tutte->DBGrid1->columns().at(6).caption, "Consegna");
+    emit tutte->DBGrid1->horizontalHeader()->sectionClicked(6);
+    // Without a delivery date first, then by date.
+    EXPECT_EQ(numeri(tutte), QList<int>({7, 3, 120, 12}));
+    EXPECT_EQ(tutte->DBGrid1->row(), 0);
+
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    cerca(giacenza, 6, "FIAT");
+    emit giacenza->DBGrid1->horizontalHeader()->sectionClicked(0); // N° Rif.
+    EXPECT_EQ(numeri(giacenza), QList<int>({3, 7, 120}));
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
+TEST_F(ListInc, ReopeningKeepsTheSearchAndMovesToItsLastRow)
+{
+    archivio();
+    frmListInc *w = apriLista<frmListInc>();
+    cerca(w, 6, "FIAT");
+    frmListInc *ancora = apriLista<frmListInc>();
+    ASSERT_EQ(ancora, w);
+    EXPECT_EQ(ordinati(numeri(w)), QList<int>({3, 12}));
+    EXPECT_EQ(w->DBGrid1->row(), 1);
+
+    // "Fine" unloads it; the next opening starts from the whole table.
+    w->Command(0)->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmListInc>());
+    EXPECT_EQ(numeri(apriLista<frmListInc>()), QList<int>({12, 120, 7, 3}));
+}
+
+// --- Elimina --------------------------------------------------------------------
+
+TEST_F(ListInc, EliminaAsksAndDeletesOnlyOnYes)
+{
+    archivio();
+    frmListInc *w = apriLista<frmListInc>();
+    ASSERT_EQ(corrente(w, "NumRif").toInt(), 3);
+
+    answerNext({vb::No});
+    w->Command(11)->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, "Cancellare questa Pratica ???");
+    EXPECT_EQ(messages().first().title, "Cancella");
+    EXPECT_EQ(messages().first().style, vb::YesNo | vb::Question);
+    EXPECT_EQ(contaPratiche(), 4);
+    EXPECT_EQ(numeri(w), QList<int>({12, 120, 7, 3}));
+
+    // Yes on the last row: gone, and the new last row is current.
+    answerNext({vb::Yes});
+    w->Command(11)->click();
+    EXPECT_EQ(contaPratiche(), 3);
+    EXPECT_EQ(numeri(w), QList<int>({12, 120, 7}));
+    EXPECT_EQ(corrente(w, "NumRif").toInt(), 7);
+    EXPECT_EQ(w->DBGrid1->row(), 2);
+
+    // In the middle: the next row becomes current.
+    ASSERT_TRUE(w->DataList->setAbsolutePosition(0));
+    answerNext({vb::Yes});
+    w->Command(11)->click();
+    EXPECT_EQ(numeri(w), QList<int>({120, 7}));
+    EXPECT_EQ(corrente(w, "NumRif").toInt(), 120);
+}
+
+TEST_F(ListInc, EliminaOnAnEmptyListAsksNothing)
+{
+    addPratica({{"NumRif", 1}, {"Marca", "FIAT"}});
+    frmListInc *w = apriLista<frmListInc>();
+    cerca(w, 6, "ZZZ");
+    w->Command(11)->click();
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    EXPECT_EQ(contaPratiche(), 1);
+}
+
+// --- Visualizza -----------------------------------------------------------------
+
+TEST_F(ListInc, VisualizzaOpensTheDossierWithItsDateColumns)
+{
+    const QVariant conTutto = addPratica({
+        {"NumRif", 5},
+        {"Targa", "AA111AA"},
+        {"DataVendita", QDate(2024, 3, 5)},
+        {"DataVendita1", "testo libero"}, // the date column wins
+        {"DataImmatricolazione", QDate(2019, 7, 1)},
+        {"DataCdc", QDate(2024, 2, 2)},
+        {"NascitaIntestatario", QDate(1970, 12, 31)},
+        {"NascitaIntestatario1", "31/12/70"},
+        {"DataCarico1", "01/01/2024"}, // no date column: the text twin stays
+        {"Venduta", true},
+    });
+    const QVariant senzaImmatricolazione =
+        addPratica({{"NumRif", 6}, {"Targa", "BB222BB"}, {"Venduta", false}});
+
+    frmListInc *w = apriLista<frmListInc>();
+    ASSERT_TRUE(w->DataList->setAbsolutePosition(0));
+    w->Command(12)->click();
+    ASSERT_TRUE(formLoaded<frmPratica>());
+    frmPratica *p = form<frmPratica>();
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Text(10)->text(), "2");
+    EXPECT_EQ(p->txtFields(27)->text(), "AA111AA");
+    EXPECT_EQ(p->txtFields(74)->text(), "05/03/2024");
+    EXPECT_EQ(p->txtFields(65)->text(), "01/07/2019");
+    EXPECT_EQ(p->txtFields(82)->text(), "02/02/2024");
+    EXPECT_EQ(p->txtDataNascita()->text(), "31/12/1970");
+    EXPECT_EQ(p->txtFields(52)->text(), "01/01/2024");
+    EXPECT_EQ(p->top(), 0);
+    EXPECT_EQ(p->left(), 0);
+    ASSERT_NE(p->datPrimaryRS()->recordset(), nullptr);
+    EXPECT_EQ(p->datPrimaryRS()->recordset()->value("IdPratica"), conTutto);
+    EXPECT_EQ(p->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
+    EXPECT_TRUE(w->isVisible()); // the list stays open
+
+    // The next dossier has no registration date: box 65 is emptied.
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    giacenza->Command(12)->click();
+    EXPECT_EQ(p->datPrimaryRS()->recordset()->value("IdPratica"), senzaImmatricolazione);
+    EXPECT_EQ(p->txtFields(27)->text(), "BB222BB");
+    EXPECT_EQ(p->txtFields(65)->text(), "");
+    EXPECT_EQ(p->txtFields(74)->text(), "");
+    EXPECT_EQ(p->Text(10)->text(), "3");
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
+TEST_F(ListInc, SavingTheDossierRedrawsOnlyTheListThatOpenedIt)
+{
+    addPratica({{"NumRif", 1}, {"Marca", "FIAT"}, {"Venduta", false}});
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    giacenza->Command(12)->click();
+    frmPratica *p = form<frmPratica>();
+    QSignalSpy ridisegnoTutte(tutte->DBGrid1->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy ridisegnoGiacenza(giacenza->DBGrid1->model(), &QAbstractItemModel::modelReset);
+    p->Combo(5)->setCurrentText("LANCIA");
+    p->txtCognome()->setText("ROSSI"); // now sold
+    ASSERT_TRUE(p->salva()) << messaggi();
+    EXPECT_GE(ridisegnoGiacenza.count(), 1);
+    EXPECT_EQ(ridisegnoTutte.count(), 0);
+    EXPECT_EQ(giacenza->DBGrid1->cellText(0, 3), "LANCIA");
+    // Sold now, it stays in the unsold list until the list's query is read again.
+    EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 1);
+    EXPECT_EQ(giacenza->DBGrid1->cellText(0, 14), "Sì");
+    emit giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 0);
+}
+
+TEST_F(ListInc, VisualizzaOnAnEmptyListOpensNothing)
+{
+    frmListInc *w = apriLista<frmListInc>();
+    w->Command(12)->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, "Nessuna pratica selezionata !!!");
+    EXPECT_FALSE(formLoaded<frmPratica>());
+}

@@ -1,0 +1,350 @@
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "RegisterTestUtil.h"
+#include "RegistersTables.h"
+#include "TextBox.h"
+#include "frmCercaCliente.h"
+
+using namespace regtest;
+using testsupport::messages;
+
+namespace {
+
+const QString kDb = QStringLiteral("Clienti.mdb");
+
+const QStringList boxFattura = {"txtFields(6)",  "Text11",        "txtFields(25)", "txtFields(29)",
+                                "txtFields(28)", "txtFields(30)", "txtFields(1)",  "txtFields(17)"};
+const QStringList boxPrimaNota = {"txtFields(1)", "txtFields(15)"};
+const QStringList boxPratica = {"txtCognome",    "txtNome",          "Text26",        "txtFields(34)",
+                                "txtFields(31)", "txtFields(32)",    "txtFields(30)", "txtFields(35)",
+                                "txtNascita",    "txtCodiceFiscale", "Text12"};
+
+// A caller window: named after its class, with its boxes named as the
+// picker knows them, each holding "prima" to begin with.
+std::unique_ptr<QWidget> chiamante(const QString &nome, const QStringList &caselle)
+{
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName(nome);
+    for (const QString &c : caselle) {
+        auto *box = new QLineEdit(w.get());
+        box->setObjectName(c);
+        box->setText("prima");
+    }
+    // The dossier's birth date is a masked box.
+    if (nome == "frmPratica") {
+        auto *data = new MaskEdBox(w.get());
+        data->setObjectName("txtDataNascita");
+        data->setMask("##/##/####");
+    }
+    return w;
+}
+
+QString testo(QWidget *w, const QString &box)
+{
+    QLineEdit *e = w->findChild<QLineEdit *>(box);
+    if (auto *m = qobject_cast<MaskEdBox *>(e))
+        return m->formattedText();
+    return e ? e->text() : QStringLiteral("<assente>");
+}
+
+class CercaCliente : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareRegistersTables();
+        DataFolderTest::SetUp();
+        addRow(kDb, "Clienti",
+               {{"Cognome", "ROSSI"},
+                {"Nome", "MARIA"},
+                {"Indirizzo", "VIA ROMA 1"},
+                {"Città", "AGRIGENTO"},
+                {"CAP", "92100"},
+                {"Provincia", "AG - Agrigento"},
+                {"Telefono", "0922 1"},
+                {"DataNascita", QDate(1980, 7, 3)},
+                {"LuogoNascita", "ROMA"},
+                {"CFisc", "RSSMRA80L43H501I"},
+                {"PIva", "RSSMRA80L43H501I"}});
+        addRow(kDb, "Clienti",
+               {{"Denominazione", "ACME SRL"},
+                {"Cognome", "BIANCHI"},
+                {"Nome", "LUCA"},
+                {"Indirizzo", "VIA MILANO 2"},
+                {"Città", "MILANO"},
+                {"CAP", "20100"},
+                {"Provincia", "MI - Milano"},
+                {"CFisc", "01234567890"},
+                {"PIva", "01234567890"}});
+        addRow(kDb, "Clienti", {{"Denominazione", ""}, {"Cognome", "D'AMICO"}});
+        addRow(kDb, "Clienti", {{"Denominazione", "SENZA NOME"}});
+        addRow(kDb, "Clienti", {{"Cognome", "RO%SSI"}});
+        addRow(kDb, "Clienti", {{"Cognome", "RO*SA"}});
+    }
+    void TearDown() override
+    {
+        unloadForm<frmCercaCliente>();
+        DataFolderTest::TearDown();
+    }
+
+    static frmCercaCliente *apri(QWidget *w, const QString &modo, const QString &campo,
+                                 const QString &prefisso)
+    {
+        frmCercaCliente *p = form<frmCercaCliente>();
+        p->cerca(w, modo, campo, prefisso, 3200, 4000);
+        return p;
+    }
+    static QStringList elenco(frmCercaCliente *p, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < p->DBGrid1->rowCountShown(); ++r)
+            out << p->DBGrid1->cellText(r, col);
+        return out;
+    }
+    static void scegli(frmCercaCliente *p, int row)
+    {
+        p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(row, 0));
+    }
+    static QString id(const char *cognome)
+    {
+        auto rs = Database::open(kDb)->openRecordset("select * from [Clienti] where [Cognome] = ?",
+                                                     RecordsetType::Snapshot, {QString::fromUtf8(cognome)});
+        return rs->value("IdCliente").toString();
+    }
+};
+
+TEST_F(CercaCliente, EachModeAsksItsQuestionAndFillsItsCallersBoxes)
+{
+    struct Caso {
+        const char *modo;
+        const char *finestra;
+        QStringList caselle;
+        const char *cognome; // the customer chosen, by surname
+        const char *domanda;
+        QList<QPair<QString, QString>> attesi;
+    };
+    const QString rossi = id("ROSSI");
+    const QString bianchi = id("BIANCHI");
+    const QString damico = id("D'AMICO");
+    const Caso casi[] = {
+        {"1",
+         "frmPrimaNota",
+         boxPrimaNota,
+         "ROSSI",
+         "Memorizzare il cliente in prima nota ???",
+         {{"txtFields(1)", "ROSSI MARIA"}, {"txtFields(15)", rossi}}},
+        // The cash book takes surname and name also for a company.
+        {"1",
+         "frmPrimaNota",
+         boxPrimaNota,
+         "BIANCHI",
+         "Memorizzare il cliente in prima nota ???",
+         {{"txtFields(1)", "BIANCHI LUCA"}, {"txtFields(15)", bianchi}}},
+        {"2",
+         "frmFatturaVeicoli",
+         boxFattura,
+         "ROSSI",
+         "Memorizzare il cliente in fattura ???",
+         {{"txtFields(6)", "ROSSI MARIA"},
+          {"Text11", rossi},
+          {"txtFields(25)", "VIA ROMA 1"},
+          {"txtFields(29)", "AGRIGENTO"},
+          {"txtFields(28)", "92100"},
+          {"txtFields(30)", "AG"},
+          {"txtFields(1)", "RSSMRA80L43H501I"},
+          {"txtFields(17)", "RSSMRA80L43H501I"}}},
+        {"3",
+         "frmFatturaIva1",
+         boxFattura,
+         "BIANCHI",
+         "Memorizzare il cliente in fattura ???",
+         {{"txtFields(6)", "ACME SRL"},
+          {"Text11", bianchi},
+          {"txtFields(30)", "MI"},
+          {"txtFields(17)", "01234567890"}}},
+        // An empty company name is a private customer; Null fields arrive empty.
+        {"4",
+         "frmFatturaSenza",
+         boxFattura,
+         "D'AMICO",
+         "Memorizzare il cliente in fattura ???",
+         {{"txtFields(6)", "D'AMICO "}, {"Text11", damico}, {"txtFields(25)", ""}, {"txtFields(30)", ""}}},
+        {"",
+         "frmPratica",
+         boxPratica,
+         "ROSSI",
+         "Memorizzare il cliente nella pratica ???",
+         {{"txtCognome", "ROSSI"},
+          {"txtNome", "MARIA"},
+          {"Text26", rossi},
+          {"txtFields(34)", "VIA ROMA 1"},
+          {"txtFields(31)", "AGRIGENTO"},
+          {"txtFields(32)", "92100"},
+          {"txtFields(30)", "AG - Agrigento"},
+          {"txtFields(35)", "0922 1"},
+          {"txtDataNascita", "03/07/1980"},
+          {"txtNascita", "ROMA"},
+          {"txtCodiceFiscale", "RSSMRA80L43H501I"},
+          {"Text12", "RSSMRA80L43H501I"}}},
+        {"",
+         "frmPratica",
+         boxPratica,
+         "BIANCHI",
+         "Memorizzare il cliente nella pratica ???",
+         {{"txtCognome", "ACME SRL"},
+          {"txtNome", ""},
+          {"Text26", bianchi},
+          {"txtFields(30)", "MI - Milano"}}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string("mode '") + c.modo + "' " + c.cognome);
+        auto w = chiamante(c.finestra, c.caselle);
+        messages().clear();
+        frmCercaCliente *p = apri(w.get(), c.modo, "Cognome", QString::fromUtf8(c.cognome));
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_EQ(p->Text1->text(), c.modo);
+        EXPECT_EQ(p->pos(), QPoint(tw(3200), tw(4000)));
+        ASSERT_EQ(elenco(p, 1), QStringList{c.cognome});
+
+        p->Command1->click();
+        testsupport::pump();
+
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, c.domanda);
+        EXPECT_EQ(messages()[0].title, "Conferma");
+        EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question);
+        for (const auto &[box, valore] : c.attesi)
+            EXPECT_EQ(testo(w.get(), box), valore) << box.toStdString();
+        EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    }
+}
+
+TEST_F(CercaCliente, NoWritesNothingAndTheNextCallerGetsTheCopy)
+{
+    auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
+    auto pratica = chiamante("frmPratica", boxPratica);
+
+    frmCercaCliente *p = apri(fattura.get(), "2", "CFisc", "");
+    scegli(p, 1);
+    testsupport::answerNext({vb::No});
+    p->Command1->click();
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmCercaCliente>());
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->Text3->text(), "BIANCHI"); // still on the row chosen
+    for (const QString &b : boxFattura)
+        EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
+
+    // The dossier reuses the open picker with its own mode.
+    EXPECT_EQ(apri(pratica.get(), "", "PIva", "RSS"), p);
+    EXPECT_EQ(p->Text1->text(), "");
+    p->Command1->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[1].text, "Memorizzare il cliente nella pratica ???");
+    EXPECT_EQ(testo(pratica.get(), "txtCognome"), "ROSSI");
+    for (const QString &b : boxFattura)
+        EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
+}
+
+TEST_F(CercaCliente, AWindowOfAnotherNameNeverReceivesTheCopy)
+{
+    auto pratica = chiamante("frmPratica", boxPratica);
+    // The mode of an invoice window left in the picker, with the dossier as
+    // the target and no invoice window open.
+    frmCercaCliente *p = apri(pratica.get(), "2", "Cognome", "ROSSI");
+    p->Command1->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
+    for (const QString &b : boxPratica)
+        EXPECT_EQ(testo(pratica.get(), b), "prima") << b.toStdString();
+
+    // Without a target the open window of the mode's name receives it.
+    auto primaNota = chiamante("frmPrimaNota", boxPrimaNota);
+    p = form<frmCercaCliente>();
+    p->Data1->setRecordSource("select * from [Clienti] where [Cognome] like 'ROSSI*'");
+    p->Data1->refresh();
+    p->Text1->setText("1");
+    p->show();
+    p->Command1->click();
+    testsupport::pump();
+    EXPECT_EQ(testo(primaNota.get(), "txtFields(1)"), "ROSSI MARIA");
+}
+
+TEST_F(CercaCliente, UnknownModeClosesWithoutAskingAndNoRowAsksNothing)
+{
+    auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
+    frmCercaCliente *p = apri(fattura.get(), "5", "Cognome", "ROSSI");
+    p->Command1->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    EXPECT_TRUE(messages().isEmpty());
+
+    p = apri(fattura.get(), "2", "Cognome", "NESSUNO");
+    EXPECT_EQ(p->DBGrid1->rowCountShown(), 0);
+    p->Command1->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Nessun cliente selezionato !!!");
+    EXPECT_TRUE(formLoaded<frmCercaCliente>());
+    for (const QString &b : boxFattura)
+        EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
+
+    p->Command2->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    EXPECT_EQ(messages().size(), 1);
+}
+
+TEST_F(CercaCliente, TheTypedPrefixMatchesOnlyWhatItSays)
+{
+    auto w = chiamante("frmPrimaNota", boxPrimaNota);
+    struct Caso {
+        const char *prefisso;
+        QStringList cognomi;
+    };
+    const Caso casi[] = {
+        {"D'A", {"D'AMICO"}},
+        {"d'", {"D'AMICO"}},
+        {"RO%", {"RO%SSI"}},
+        {"RO*", {"RO*SA"}},
+        {"ro", {"ROSSI", "RO%SSI", "RO*SA"}},
+        {"%", {}},
+        {"*", {}},
+        {"'", {}},
+        {"\"", {}},
+        {"R_", {}},
+        {"", {"ROSSI", "BIANCHI", "D'AMICO", "RO%SSI", "RO*SA"}}, // not the customer without a surname
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.prefisso);
+        frmCercaCliente *p = apri(w.get(), "1", "Cognome", QString::fromUtf8(c.prefisso));
+        EXPECT_EQ(elenco(p, 1), c.cognomi);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+}
+
+TEST_F(CercaCliente, WindowIsTheFixedCercaWindow)
+{
+    frmCercaCliente *p = form<frmCercaCliente>();
+    EXPECT_EQ(p->windowTitle(), "CERCA");
+    EXPECT_EQ(p->widthTwips(), 11700);
+    EXPECT_EQ(p->heightTwips(), 5670);
+    EXPECT_EQ(p->Text1->text(), "");
+    EXPECT_FALSE(p->Text1->isVisibleTo(p));
+    EXPECT_EQ(p->Command1->text(), "Inserisci");
+    EXPECT_EQ(p->Command2->text(), "Chiudi");
+    const QList<GridColumn> cols = p->DBGrid1->columns();
+    ASSERT_EQ(cols.size(), 3);
+    EXPECT_EQ(cols[0].field, "Denominazione");
+    EXPECT_EQ(cols[1].field, "Cognome");
+    EXPECT_EQ(cols[2].field, "Nome");
+}
+
+} // namespace

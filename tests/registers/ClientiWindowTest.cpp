@@ -1,0 +1,340 @@
+#include <QHeaderView>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "EvidenziaCampo.h"
+#include "RegisterTestUtil.h"
+#include "SSTab.h"
+#include "RegistersTables.h"
+#include "frmClienti.h"
+#include "frmClientiListe.h"
+
+using namespace regtest;
+using testsupport::messages;
+
+namespace {
+
+const QString kDb = QStringLiteral("Clienti.mdb");
+const QString kTab = QStringLiteral("Clienti");
+
+class ClientiWindow : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareRegistersTables();
+        DataFolderTest::SetUp();
+    }
+    void TearDown() override
+    {
+        unloadForm<frmClienti>();
+        setHourglass(false);
+        DataFolderTest::TearDown();
+    }
+
+    static void cliente(const QVariantMap &valori) { addRow(kDb, kTab, valori); }
+    static QStringList stored(const QString &campo) { return column(kDb, kTab, campo); }
+
+    // The rows the register lists, in its order.
+    static QStringList elenco(frmClienti *w, const QString &campo)
+    {
+        QStringList out;
+        for (int r = 0; r < w->DBGrid1->rowCountShown(); ++r) {
+            const QList<GridColumn> cols = w->DBGrid1->columns();
+            for (int c = 0; c < cols.size(); ++c)
+                if (cols[c].field == campo)
+                    out << w->DBGrid1->cellText(r, c);
+        }
+        return out;
+    }
+
+    static bool pulsantiDiUscitaAttivi(frmClienti *w)
+    {
+        const bool a = w->cmdInserisci->isEnabled();
+        EXPECT_EQ(w->cmdModifica->isEnabled(), a);
+        EXPECT_EQ(w->cmdCancella->isEnabled(), a);
+        EXPECT_EQ(w->cmdChiudi->isEnabled(), a);
+        return a;
+    }
+};
+
+TEST_F(ClientiWindow, AddTypedCustomerIsStoredWholeAndStaysCurrent)
+{
+    cliente({{"Cognome", "BIANCHI"}});
+    frmClienti *w = showForm<frmClienti>();
+    EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 1");
+    EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+
+    w->cmdInserisci->click();
+    EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+    EXPECT_TRUE(w->cmdAggiorna->isEnabled());
+    EXPECT_TRUE(w->cmdCerca->isEnabled());
+    EXPECT_TRUE(w->cmdElabora->isEnabled());
+    // A new customer has the recipient code of private persons, selected.
+    EXPECT_TRUE(w->txtFields(0)->hasFocus());
+    EXPECT_EQ(w->txtFields(0)->text(), "0000000");
+    EXPECT_EQ(w->txtFields(0)->selectedText(), "0000000");
+    EXPECT_EQ(w->txtFields(30)->text(), "");
+
+    QTest::keyClicks(w->txtFields(30), "ROSSI");
+    QTest::keyClicks(w->txtFields(1), "MARIA");
+    QTest::keyClicks(w->txtFields(3), "03/07/1980");
+    QTest::keyClicks(w->txtFields(22), "RM");
+    EXPECT_EQ(w->txtFields(8)->text(), "RM"); // the same field on the rental tab
+    w->Combo1->setCurrentIndex(w->Combo1->findText("IT - ITALIA"));
+    w->Combo2->setCurrentIndex(w->Combo2->findText("AG - Agrigento"));
+    w->Combo3->setEditText("XX - Altrove");
+    QTest::keyClicks(w->txtFields(16), "31/12/2030");
+    w->cmdAggiorna->click();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+    EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+    EXPECT_EQ(stored("Cognome"), (QStringList{"BIANCHI", "ROSSI"}));
+    auto rs = Database::open(kDb)->openRecordset("select * from [Clienti] where [Cognome] = 'ROSSI'");
+    EXPECT_EQ(rs->value("Nome").toString(), "MARIA");
+    EXPECT_EQ(rs->value("CodiceDest").toString(), "0000000");
+    EXPECT_EQ(rs->value("DataNascita").toDate(), QDate(1980, 7, 3));
+    EXPECT_EQ(rs->value("ProvinciaResidenza").toString(), "RM");
+    EXPECT_EQ(rs->value("Nazione").toString(), "IT - ITALIA");
+    EXPECT_EQ(rs->value("Provincia").toString(), "AG - Agrigento");
+    EXPECT_EQ(rs->value("Provincia1").toString(), "XX - Altrove");
+    EXPECT_EQ(rs->value("ScadenzaCarta").toDate(), QDate(2030, 12, 31));
+    EXPECT_EQ(w->txtFields(30)->text(), "ROSSI");
+    EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 2");
+}
+
+TEST_F(ClientiWindow, ModifyChangesOnlyTheCurrentCustomerAndDeleteMovesOnWithoutAsking)
+{
+    for (const char *c : {"ALFA", "BETA", "GAMMA"})
+        cliente({{"Cognome", c}});
+    frmClienti *w = showForm<frmClienti>();
+    w->datPrimaryRS->moveNext();
+
+    w->cmdModifica->click();
+    EXPECT_TRUE(w->Combo1->hasFocus());
+    EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+    w->txtFields(30)->setFocus();
+    w->txtFields(30)->selectAll();
+    QTest::keyClicks(w->txtFields(30), "BETA2");
+    w->cmdAggiorna->click();
+    EXPECT_EQ(stored("Cognome"), (QStringList{"ALFA", "BETA2", "GAMMA"}));
+    EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 2");
+    EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+
+    w->cmdCancella->click();
+    EXPECT_EQ(stored("Cognome"), (QStringList{"ALFA", "GAMMA"}));
+    EXPECT_EQ(w->txtFields(30)->text(), "GAMMA");
+    w->cmdCancella->click();
+    EXPECT_EQ(w->txtFields(30)->text(), "ALFA");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ClientiWindow, ModifyOrDeleteWithNoCustomerSaysSo)
+{
+    struct Caso {
+        bool cercaNulla; // an empty register, or a search that found nothing
+    };
+    for (const Caso c : {Caso{false}, Caso{true}}) {
+        SCOPED_TRACE(c.cercaNulla ? "search found nothing" : "empty register");
+        unloadForm<frmClienti>();
+        if (c.cercaNulla)
+            cliente({{"Cognome", "ROSSI"}});
+        messages().clear();
+        frmClienti *w = showForm<frmClienti>();
+        if (c.cercaNulla) {
+            w->cmdCerca->click();
+            w->Option2->setChecked(true);
+            w->RicercaTxt->setText("VERDI");
+            w->cmdTrova->click();
+        }
+
+        w->cmdModifica->click();
+        w->cmdCancella->click();
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_EQ(messages()[0].text, "Nessun cliente da modificare !!!");
+        EXPECT_EQ(messages()[1].text, "Nessun cliente da eliminare !!!");
+        EXPECT_TRUE(pulsantiDiUscitaAttivi(w));
+        EXPECT_EQ(rowCount(kDb, kTab), c.cercaNulla ? 1 : 0);
+    }
+}
+
+TEST_F(ClientiWindow, RefusedOrInvalidSaveSaysSoAndKeepsWhatIsStored)
+{
+    cliente({{"Cognome", "ROSSI"}, {"DataNascita", QDate(1970, 1, 1)}});
+    frmClienti *w = showForm<frmClienti>();
+
+    // A birth date that is no date.
+    w->cmdModifica->click();
+    w->txtFields(3)->setText("31/02/1980");
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("Salvataggio non riuscito"))
+        << messages()[0].text.toStdString();
+    EXPECT_EQ(regtest::firstValue(kDb, kTab, "DataNascita").toDate(), QDate(1970, 1, 1));
+    EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+    EXPECT_EQ(w->txtFields(3)->text(), "31/02/1980");
+
+    // The database refuses the record.
+    w->txtFields(3)->setText("01/01/1970");
+    w->cmdAggiorna->click();
+    ASSERT_TRUE(pulsantiDiUscitaAttivi(w));
+    messages().clear();
+    refuseWrites(kDb, kTab);
+    w->cmdInserisci->click();
+    QTest::keyClicks(w->txtFields(30), "NUOVO");
+    w->cmdAggiorna->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains("non è stato salvato"));
+    EXPECT_EQ(stored("Cognome"), QStringList{"ROSSI"});
+    EXPECT_EQ(w->txtFields(30)->text(), "NUOVO");
+    EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+    EXPECT_EQ(w->datPrimaryRS->recordset()->editMode(), EditMode::Add);
+}
+
+TEST_F(ClientiWindow, SearchTakesTheTypedTextAsAPlainPrefix)
+{
+    for (const char *c : {"D'AMICO", "DAMIANI", "ROSSI", "rossetti", "RO%SSI", "RO*MA", "RO_SA", "RO\"MA"})
+        cliente({{"Cognome", c}});
+    cliente({{"Denominazione", "ROMA SRL"}});
+    cliente({{"Denominazione", "O'HARA SPA"}, {"Cognome", "O'HARA"}});
+
+    struct Caso {
+        bool denominazione;
+        const char *chiave;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {false, "D'A", {"D'AMICO"}},
+        {false, "ro", {"ROSSI", "rossetti", "RO%SSI", "RO*MA", "RO_SA", "RO\"MA"}},
+        {false, "RO%", {"RO%SSI"}},
+        {false, "RO*", {"RO*MA"}},
+        {false, "RO_", {"RO_SA"}},
+        {false, "RO\"", {"RO\"MA"}},
+        {false, "rossi   ", {"ROSSI"}}, // trailing blanks do not count
+        {false, "*", {}},
+        {false, "'", {}},
+        {true, "roma", {"ROMA SRL"}},
+        {true, "O'", {"O'HARA SPA"}},
+        {true, "", {"ROMA SRL", "O'HARA SPA"}}, // a Null field matches no key
+    };
+    frmClienti *w = showForm<frmClienti>();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.chiave);
+        w->cmdCerca->click();
+        EXPECT_TRUE(w->Picture5->isVisible());
+        EXPECT_TRUE(w->RicercaTxt->hasFocus());
+        (c.denominazione ? w->Option1 : w->Option2)->setChecked(true);
+        w->RicercaTxt->setText(QString::fromUtf8(c.chiave));
+        w->cmdTrova->click();
+        EXPECT_FALSE(w->Picture5->isVisible());
+        EXPECT_EQ(elenco(w, c.denominazione ? "Denominazione" : "Cognome"), c.attesi);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+}
+
+TEST_F(ClientiWindow, SearchWithNoOptionChosenKeepsTheList)
+{
+    for (const char *c : {"ROSSI", "VERDI"})
+        cliente({{"Cognome", c}});
+    frmClienti *w = showForm<frmClienti>();
+    const QString prima = w->datPrimaryRS->recordSource();
+    w->cmdCerca->click();
+    w->RicercaTxt->setText("VER");
+    w->cmdTrova->click();
+    EXPECT_EQ(w->datPrimaryRS->recordSource(), prima);
+    EXPECT_EQ(elenco(w, "Cognome"), (QStringList{"ROSSI", "VERDI"}));
+    EXPECT_FALSE(w->Picture5->isVisible());
+}
+
+TEST_F(ClientiWindow, HeadingClickSortsTheCustomersByThatColumn)
+{
+    cliente({{"Cognome", "VERDI"}, {"Nome", "ANNA"}});
+    cliente({{"Cognome", "BIANCHI"}, {"Nome", "ZENO"}});
+    cliente({{"Cognome", "NERI"}, {"Nome", "LUCA"}});
+    frmClienti *w = showForm<frmClienti>();
+    QHeaderView *head = w->DBGrid1->horizontalHeader();
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {},
+                      QPoint(head->sectionViewportPosition(1) + 5, head->height() / 2));
+    EXPECT_EQ(w->datPrimaryRS->recordSource(), "select * from [Clienti] order by  Cognome");
+    EXPECT_EQ(elenco(w, "Cognome"), (QStringList{"BIANCHI", "NERI", "VERDI"}));
+    EXPECT_EQ(w->txtFields(30)->text(), "BIANCHI");
+    EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 1");
+}
+
+TEST_F(ClientiWindow, ListsHoldEveryCountryAndProvinceAfterAnEmptyEntry)
+{
+    const QStringList &paesi = vociNazione();
+    const QStringList &province = vociProvincia();
+    ASSERT_EQ(paesi.size(), 247);
+    ASSERT_EQ(province.size(), 111);
+    EXPECT_EQ(paesi.first(), "");
+    EXPECT_EQ(province.first(), "");
+    for (const char *v :
+         {"IT - ITALIA", "NN - NON CONOSCIUTO", "UN - PAESE INDETERMINATO", "NT - ZONA NEUTRA",
+          "AE - EMIRATI ARABI (FEDERAZIONE DEGLI)", "WF -  WALLIS E FORTUNA (ISOLE)", "WS -  SAMOA"})
+        EXPECT_TRUE(paesi.contains(QString::fromUtf8(v))) << v;
+    for (const char *v : {"AQ - L'Aquila", "BZ - Bolzano/Bozen", "FC - Forlì-Cesena", "AG - Agrigento"})
+        EXPECT_TRUE(province.contains(QString::fromUtf8(v))) << v;
+    EXPECT_EQ(province[1], "AG - Agrigento");
+    EXPECT_EQ(province.last(), "VT - Viterbo");
+    EXPECT_EQ(paesi[1].left(2), "AD");
+    EXPECT_EQ(paesi.last().left(2), "ZW");
+    // Codes are unique and every entry reads code, " - ", name.
+    for (const QStringList *l : {&paesi, &province}) {
+        QSet<QString> codici;
+        for (int i = 1; i < l->size(); ++i) {
+            EXPECT_EQ(l->at(i).mid(2, 3), " - ") << l->at(i).toStdString();
+            codici.insert(l->at(i).left(2));
+        }
+        EXPECT_EQ(codici.size(), l->size() - 1);
+    }
+    int piuLunga = 0;
+    for (const QString &p : province)
+        piuLunga = std::max<int>(piuLunga, p.size());
+    EXPECT_EQ(piuLunga, 33);
+
+    frmClienti *w = showForm<frmClienti>();
+    EXPECT_EQ(w->Combo1->count(), 247);
+    EXPECT_EQ(w->Combo2->count(), 111);
+    EXPECT_EQ(w->Combo3->count(), 111);
+    EXPECT_TRUE(w->Combo1->isEditable());
+}
+
+TEST_F(ClientiWindow, EveryBoxIsHighlightedButNotTheBirthPlaceOrTheLists)
+{
+    cliente({{"Cognome", "ROSSI"}});
+    frmClienti *w = showForm<frmClienti>();
+    EvidenziaCampo *ev = w->evidenziaCampo();
+    ASSERT_NE(ev, nullptr);
+    EXPECT_EQ(ev->focusColour(), QColor(192, 255, 255));
+    for (TextBox *box : w->txtFields.items())
+        EXPECT_TRUE(ev->isTracked(box)) << box->objectName().toStdString();
+    for (QWidget *x : std::initializer_list<QWidget *>{w->txtNascita, w->RicercaTxt, w->txtCognome,
+                                                       w->txtCodiceFiscale, w->Combo1, w->cboSesso})
+        EXPECT_FALSE(ev->isTracked(x)) << x->objectName().toStdString();
+
+    w->txtFields(30)->setFocus();
+    EXPECT_EQ(w->txtFields(30)->palette().color(QPalette::Base), QColor(192, 255, 255));
+    EXPECT_EQ(w->txtFields(30)->selectedText(), "ROSSI");
+}
+
+TEST_F(ClientiWindow, CloseUnloadsAndTheNextOpeningStartsAfresh)
+{
+    frmClienti *w = showForm<frmClienti>();
+    w->cboSesso->setCurrentText("F");
+    w->cmdChiudi->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmClienti>());
+    EXPECT_FALSE(hourglassShown());
+    w = showForm<frmClienti>();
+    EXPECT_EQ(w->cboSesso->currentText(), "M");
+    EXPECT_EQ(w->cboSesso->count(), 2);
+    EXPECT_FALSE(w->Picture5->isVisible());
+    EXPECT_FALSE(w->Option1->isChecked());
+    EXPECT_FALSE(w->Option2->isChecked());
+    EXPECT_EQ(w->SSTab1->count(), 3);
+    EXPECT_EQ(w->SSTab1->tabText(2), "CONTABILE");
+}
+
+} // namespace
