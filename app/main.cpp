@@ -32,10 +32,6 @@ void declareAllTables()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    // No display name: Qt would append it to every window caption.
-    QApplication::setApplicationName(QStringLiteral("Ruk"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Ruk: gestione pratiche di veicoli usati, noleggio e fatturazione."));
@@ -46,6 +42,19 @@ int main(int argc, char **argv)
                        "altrimenti ~/.local/share/ruk."),
         QStringLiteral("DIR"));
     parser.addOption(dataOption);
+
+    // The help needs no display: answer it before the windowing starts.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-h" || arg == "--help") {
+            QCoreApplication core(argc, argv);
+            parser.process(core);
+        }
+    }
+
+    QApplication app(argc, argv);
+    // No display name: Qt would append it to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Ruk"));
     parser.process(app);
 
     installFontSubstitutions();

@@ -164,17 +164,29 @@ Fixture &fx()
     return f;
 }
 
-// A prepared statement kept for the whole run, as a careful plain program would.
-sqlite3_stmt *prepared(const char *sql)
+// A prepared statement kept for the whole run, as a careful plain program
+// would; reset when the scope ends, so no read stays open.
+class Prepared
 {
-    static std::map<std::string, sqlite3_stmt *> cache;
-    auto &st = cache[sql];
-    if (!st)
-        sqlite3_prepare_v3(fx().plain, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    return st;
-}
+public:
+    explicit Prepared(const char *sql)
+    {
+        static std::map<std::string, sqlite3_stmt *> cache;
+        sqlite3_stmt *&st = cache[sql];
+        if (!st)
+            sqlite3_prepare_v3(fx().plain, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        m_st = st;
+    }
+    ~Prepared()
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+    operator sqlite3_stmt *() const { return m_st; }
+
+private:
+    sqlite3_stmt *m_st;
+};
 
 void bindText(sqlite3_stmt *st, int i, const QString &s)
 {
@@ -200,10 +212,10 @@ void OpenMoveLast_sqlite(benchmark::State &state)
     Fixture &f = fx();
     (void)f;
     for (auto _ : state) {
-        sqlite3_stmt *last = prepared("SELECT \"Targa\" FROM \"Pratica\" ORDER BY rowid DESC LIMIT 1");
+        Prepared last("SELECT \"Targa\" FROM \"Pratica\" ORDER BY rowid DESC LIMIT 1");
         sqlite3_step(last);
         benchmark::DoNotOptimize(dataconv::read(last, 0, dataconv::Kind::Text));
-        sqlite3_stmt *count = prepared("SELECT count(*) FROM \"Pratica\"");
+        Prepared count("SELECT count(*) FROM \"Pratica\"");
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
     }
@@ -226,7 +238,7 @@ void FindFirst_sqlite(benchmark::State &state)
 {
     Fixture &f = fx();
     for (auto _ : state) {
-        sqlite3_stmt *st = prepared("SELECT \"NumRif\" FROM \"Pratica\" WHERE \"Targa\" = ?1 ORDER BY rowid LIMIT 1");
+        Prepared st("SELECT \"NumRif\" FROM \"Pratica\" WHERE \"Targa\" = ?1 ORDER BY rowid LIMIT 1");
         bindText(st, 1, f.target);
         if (sqlite3_step(st) != SQLITE_ROW)
             state.SkipWithError("not found");
@@ -253,12 +265,11 @@ void PrefixSearch_sqlite(benchmark::State &state)
     (void)f;
     const QString pattern = likePrefix(QStringLiteral("abc"));
     for (auto _ : state) {
-        sqlite3_stmt *count = prepared("SELECT count(*) FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\'");
+        Prepared count("SELECT count(*) FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\'");
         bindText(count, 1, pattern);
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
-        sqlite3_stmt *first =
-            prepared("SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1");
+        Prepared first("SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1");
         bindText(first, 1, pattern);
         sqlite3_step(first);
         benchmark::DoNotOptimize(dataconv::read(first, 0, dataconv::Kind::Text));
@@ -313,7 +324,7 @@ void scrollPlain(benchmark::State &state)
                                 .arg(kScroll)
                                 .toStdString();
     for (auto _ : state) {
-        sqlite3_stmt *st = prepared(sql.c_str());
+        Prepared st(sql.c_str());
         while (sqlite3_step(st) == SQLITE_ROW)
             for (int i = 0; i < int(kinds.size()); ++i)
                 benchmark::DoNotOptimize(dataconv::read(st, i, kinds[size_t(i)]));
@@ -373,11 +384,13 @@ void AddNewUpdate_sqlite(benchmark::State &state)
     for (auto _ : state) {
         for (const QVariantList &row : rows) {
             sqlite3_exec(f.plain, "BEGIN", nullptr, nullptr, nullptr);
-            sqlite3_stmt *st = prepared(sql.c_str());
-            for (int k = 0; k < row.size(); ++k)
-                dataconv::bind(st, k + 1, row[k]);
-            if (sqlite3_step(st) != SQLITE_DONE)
-                state.SkipWithError(sqlite3_errmsg(f.plain));
+            {
+                Prepared st(sql.c_str());
+                for (int k = 0; k < row.size(); ++k)
+                    dataconv::bind(st, k + 1, row[k]);
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    state.SkipWithError(sqlite3_errmsg(f.plain));
+            }
             sqlite3_exec(f.plain, "COMMIT", nullptr, nullptr, nullptr);
         }
     }

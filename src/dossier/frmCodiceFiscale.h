@@ -8,8 +8,7 @@
 // window's "TROVA CODICE FISCALE" with mode "1", after which "&Elabora" also
 // copies the code into the dossier's supplier tax code txtFields(1); the main
 // window's "CODICI FISCALI" with no mode, so the window is a plain
-// calculator again even when a dossier marked it before. (Writing Text5 and
-// showing the window, as the dossier window does, is the same as apri("1").)
+// calculator again even when a dossier marked it before.
 #include <QPushButton>
 #include <memory>
 #include <optional>

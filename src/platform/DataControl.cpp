@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum Kind { KindLine, KindMask, KindCheck, KindCombo, KindLabel };
+enum Kind { KindLine, KindMask, KindCheck, KindCombo, KindLabel, KindMemo };
 
 struct Binding {
     QPointer<QWidget> control;
@@ -354,6 +355,10 @@ void DataControl::addBinding(QWidget *control, const QString &field, int kind)
         });
         break;
     }
+    case KindMemo:
+        b.connections << connect(static_cast<QPlainTextEdit *>(control), &QPlainTextEdit::textChanged, this,
+                                 mark);
+        break;
     case KindCombo: {
         auto *combo = static_cast<QComboBox *>(control);
         b.connections << connect(combo, &QComboBox::editTextChanged, this, mark);
@@ -384,6 +389,11 @@ void DataControl::bind(QCheckBox *box, const QString &field)
 void DataControl::bind(QComboBox *box, const QString &field)
 {
     addBinding(box, field, KindCombo);
+}
+
+void DataControl::bind(QPlainTextEdit *box, const QString &field)
+{
+    addBinding(box, field, KindMemo);
 }
 
 void DataControl::bind(QLabel *label, const QString &field)
@@ -493,6 +503,11 @@ void DataControl::showRecord()
         case KindLabel:
             static_cast<QLabel *>(b.control.data())->setText(CStr(v));
             break;
+        case KindMemo:
+            // Stored texts keep CR LF line ends; the editor works with LF.
+            static_cast<QPlainTextEdit *>(b.control.data())
+                ->setPlainText(CStr(v).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            break;
         default:
             break;
         }
@@ -580,6 +595,11 @@ void DataControl::applyChanged(Recordset *rs)
         }
         case KindCombo:
             v = valueForField(b.field, static_cast<QComboBox *>(b.control.data())->currentText());
+            break;
+        case KindMemo:
+            v = valueForField(b.field, static_cast<QPlainTextEdit *>(b.control.data())
+                                           ->toPlainText()
+                                           .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
             break;
         default:
             continue;

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QCheckBox;
 class QComboBox;
+class QPlainTextEdit;
 class QToolButton;
 class Database;
 
@@ -84,6 +85,7 @@ public:
     void bind(QLineEdit *box, const QString &field); // TextBox and MaskEdBox too
     void bind(QCheckBox *box, const QString &field); // Null is grey; clicks set or clear
     void bind(QComboBox *box, const QString &field); // its text
+    void bind(QPlainTextEdit *box, const QString &field); // memo, several lines
     void bind(QLabel *label, const QString &field);  // read-only
     void unbind(QWidget *control);
     QString boundField(QWidget *control) const;

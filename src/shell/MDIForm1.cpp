@@ -378,7 +378,8 @@ void MDIForm1::cmdElaboraTotali_Click()
 
 void MDIForm1::Command20_Click()
 {
-    mostraCentrata(form<frmCodiceFiscale>());
+    // No mode: the window must never copy into a dossier opened earlier.
+    form<frmCodiceFiscale>()->apri();
 }
 
 void MDIForm1::Command23_Click()

@@ -279,7 +279,7 @@ TEST_P(Walk, AgreesWithAPlainList)
         } else {
             continue;
         }
-        if (qEnvironmentVariableIsSet("WALK_TRACE") && step > 2400)
+        if (qEnvironmentVariableIsSet("WALK_TRACE") && step > qEnvironmentVariableIntValue("WALK_FROM"))
             fprintf(stderr, "%s st=%d idx=%d n=%d | %s\n", qPrintable(what), int(st), idx, int(members.size()), qPrintable(rs->debugState()));
         check(*rs, what, rnd.bounded(5) == 0);
         if (HasFatalFailure())

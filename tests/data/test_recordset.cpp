@@ -711,3 +711,28 @@ TEST_F(DataTest, GridReadsRowsByPosition)
 }
 
 } // namespace
+
+namespace {
+
+// A table without a counter gives the number of a deleted last row to the
+// next new row; moving on from the deleted one must still reach it.
+TEST_F(DataTest, NewRowAfterDeletingTheLastOneIsNext)
+{
+    addRighe(3);
+    for (RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset}) {
+        auto rs = db->openRecordset(QStringLiteral("Righe"), type);
+        rs->moveLast();
+        const int last = rs->value(QStringLiteral("N")).toInt();
+        rs->remove();
+        rs->addNew();
+        rs->setValue(QStringLiteral("N"), last + 100);
+        rs->update();
+        rs->moveNext();
+        ASSERT_FALSE(rs->eof());
+        EXPECT_EQ(rs->value(QStringLiteral("N")), last + 100);
+        rs->moveNext();
+        EXPECT_TRUE(rs->eof());
+    }
+}
+
+} // namespace

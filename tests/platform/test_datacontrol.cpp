@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -406,6 +407,21 @@ TEST_F(DataControlTest, ComboAndLabelShowTheirField)
     dc->moveLast();
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Beta"));
     EXPECT_EQ(storedAt(1, QStringLiteral("Quantita")).toInt(), 3);
+}
+
+TEST_F(DataControlTest, MemoBoxKeepsItsLinesBothWays)
+{
+    auto *memo = new QPlainTextEdit(w);
+    dc->bind(memo, QStringLiteral("Nome"));
+    dc->unbind(w->txtFields(0));
+    dc->refresh();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Alfa"));
+
+    memo->setPlainText(QStringLiteral("Uno\nDue"));
+    dc->moveLast();
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Uno\r\nDue"));
+    dc->moveFirst();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Uno\nDue"));
 }
 
 TEST_F(DataControlTest, MaskedBoxWritesItsTextOrNullWhenBlank)

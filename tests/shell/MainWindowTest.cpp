@@ -256,13 +256,14 @@ TEST_F(MainWindowTest, ListLaunchersOpenOnTheLastRecord)
     EXPECT_EQ(giacenza->DataList->recordset()->value("NumRif").toInt(), 1);
 }
 
-TEST_F(MainWindowTest, CodiciFiscaliLeavesTheModeBoxAsItIs)
+TEST_F(MainWindowTest, CodiciFiscaliClearsAModeLeftByTheDossier)
 {
     MDIForm1 *m = avviata();
+    // left over from an opening by the dossier window
     form<frmCodiceFiscale>()->Text5->setText(QStringLiteral("1"));
     premi(m, "Command20");
     EXPECT_TRUE(form<frmCodiceFiscale>()->isVisible());
-    EXPECT_EQ(form<frmCodiceFiscale>()->Text5->text(), QStringLiteral("1"));
+    EXPECT_EQ(form<frmCodiceFiscale>()->Text5->text(), QString());
 }
 
 TEST_F(MainWindowTest, PostitButtons)

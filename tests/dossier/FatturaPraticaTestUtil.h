@@ -1,0 +1,173 @@
+#pragma once
+// Fixture of the invoice-tab tests: the dossier window with its invoice
+// controller attached, the registers declared, a VAT rate of 22 in Parametri.
+#include <QCheckBox>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "FatturaPratica.h"
+#include "InvoicingTables.h"
+#include "PraticaTestUtil.h"
+#include "PrintRecorder.h"
+
+namespace fatturatest {
+
+using namespace praticatest;
+
+// The records of a register in table order, as maps of every field.
+inline QList<QVariantMap> registro(const QString &db, const QString &table)
+{
+    QList<QVariantMap> out;
+    auto rs = Database::open(db)->openRecordset(table, RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap r;
+        for (const QString &f : rs->fieldNames())
+            r.insert(f, rs->value(f));
+        out << r;
+    }
+    return out;
+}
+inline QList<QVariantMap> fattureIva()
+{
+    return registro(QStringLiteral("FattureIva.mdb"), QStringLiteral("FattureIva"));
+}
+inline QList<QVariantMap> fattureEsenti()
+{
+    return registro(QStringLiteral("FattureEsenti.mdb"), QStringLiteral("FattureEsenti"));
+}
+
+inline QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+inline QString annoCorrente()
+{
+    return QString::number(QDate::currentDate().year());
+}
+
+// The recorded page as lines that read like the layout tables:
+//   P|x|y                 picture (top-left)
+//   T|L|x|y|pt|BI|text    text left-aligned at x (R: ending at x); B bold, I italic
+//   R|x|y|w|h             rectangle (a rule when w or h is 0)
+// Texts that print nothing are left out. Positions in mm, to the hundredth.
+inline QString mm(double v)
+{
+    return QString::number(std::round(v * 100) / 100);
+}
+inline QStringList pagina(const PrintRecorder &rec)
+{
+    QStringList out;
+    for (const PrintItem &i : rec.items()) {
+        switch (i.kind) {
+        case PrintItem::Picture:
+            out << QStringLiteral("P|%1|%2").arg(mm(i.xMm), mm(i.yMm));
+            break;
+        case PrintItem::Rect:
+            out << QStringLiteral("R|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.wMm), mm(i.hMm));
+            break;
+        case PrintItem::Text: {
+            if (i.text.isEmpty())
+                break;
+            const bool destra = i.align == PrintAlign::Right;
+            QString stile = QString(i.bold ? QStringLiteral("B") : QString()) +
+                            (i.italic ? QStringLiteral("I") : QString());
+            if (stile.isEmpty())
+                stile = QStringLiteral("-");
+            out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
+                       .arg(destra ? QStringLiteral("R") : QStringLiteral("L"), mm(destra ? i.xMm + i.wMm : i.xMm),
+                            mm(i.yMm), mm(i.fontSize), stile, i.text);
+            break;
+        }
+        default:
+            out << QStringLiteral("?");
+        }
+    }
+    return out;
+}
+
+// A word of a PDF page, from pdftotext -bbox, in mm.
+struct ParolaPdf {
+    QString testo;
+    double xMin, yMin, xMax, yMax;
+};
+inline QList<ParolaPdf> parolePdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    constexpr double mmPerPt = 25.4 / 72;
+    QList<ParolaPdf> out;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.append({m.captured(5), m.captured(1).toDouble() * mmPerPt, m.captured(2).toDouble() * mmPerPt,
+                    m.captured(3).toDouble() * mmPerPt, m.captured(4).toDouble() * mmPerPt});
+    }
+    return out;
+}
+inline const ParolaPdf *parola(const QList<ParolaPdf> &parole, const QString &testo, int occorrenza = 0)
+{
+    for (const ParolaPdf &p : parole)
+        if (p.testo == testo && occorrenza-- == 0)
+            return &p;
+    return nullptr;
+}
+
+class FatturaPraticaTest : public PraticaTest
+{
+protected:
+    void SetUp() override
+    {
+        declareInvoicingTables();
+        PraticaTest::SetUp();
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {{QStringLiteral("IVA"), 22.0}});
+    }
+
+    // A dossier with a buyer and a vehicle sold at `prezzo`, opened with its
+    // invoice tab working.
+    frmPratica *apriVendita(const QVariant &prezzo = 10000, bool margine = false)
+    {
+        const QVariant id = addPratica({{"NumRif", 7},
+                                        {"Marca", "FIAT"},
+                                        {"Modello", "PANDA"},
+                                        {"Targa", "AB123CD"},
+                                        {"Telaio", "ZFA123"},
+                                        {"PrezzoVendita", prezzo},
+                                        {"IvaAcquisto", margine},
+                                        {"IntCognome", "ROSSI"},
+                                        {"IntNome", "MARIO"},
+                                        {"IndirizzoIntestatario", "VIA ROMA 1"},
+                                        {"CittaIntestatario", "ROMA"},
+                                        {"CapIntestatario", "00100"},
+                                        {"ProvIntestatario", "RM"},
+                                        {"PIvaIntestatario", "01234567890"},
+                                        {"CodFiscIntestatario", "RSSMRA80A01H501U"},
+                                        {"TipoPagamento", "Bonifico a 30 giorni"}});
+        m_id = id;
+        frmPratica *w = apri(id);
+        attachFatturaPratica(w);
+        return w;
+    }
+
+    // Types a price and leaves the box, as the operator does.
+    void prezzo(frmPratica *w, int box, const QString &testo)
+    {
+        QLineEdit *b = w->Text(box);
+        b->setText(testo);
+        lasciaCasella(b);
+    }
+    void archivio1(frmPratica *w) { w->Option(16)->setChecked(true); }
+    void crea(frmPratica *w) { w->Command(16)->click(); }
+    void salvaFattura(frmPratica *w) { w->Command(4)->click(); }
+    QString t(frmPratica *w, int n) { return w->Text(n)->text(); }
+
+    QVariant m_id;
+};
+
+} // namespace fatturatest

@@ -1,0 +1,292 @@
+// The dossier invoice without a window: line totals, price formatting, the
+// totals of "Crea Fattura", the descriptions and the register record.
+#include <gtest/gtest.h>
+
+#include "FatturaPratica.h"
+
+using namespace fatturapratica;
+
+namespace {
+
+const Totali kDesign{"0,00", "0,00", "0,00"};
+
+struct CasoTotali {
+    const char *nome;
+    std::array<QString, 5> prezzi;
+    Qt::CheckState check4;
+    QVariant iva;
+    Totali prima;
+    Totali atteso;
+};
+
+} // namespace
+
+// Shown by gtest when totals differ.
+namespace fatturapratica {
+void PrintTo(const Totali &t, std::ostream *os)
+{
+    *os << "{" << t.imponibile.toStdString() << " | " << t.iva.toStdString() << " | " << t.totale.toStdString()
+        << "}";
+}
+} // namespace fatturapratica
+
+TEST(FatturaPraticaTotali, LineTotalsByVatModeAndBadInput)
+{
+    const CasoTotali casi[] = {
+        {"vat at 22", {"1.000,00", "500,50", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0, kDesign,
+         {"1.500,50", "330,11", "1.830,61"}},
+        // 0,25 x 22% is 0,055 exactly: half a cent rounds up, as does the total 0,305.
+        {"half cent rounds away", {"0,25", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0, kDesign,
+         {"0,25", "0,06", "0,31"}},
+        {"vat below half a cent", {"100,01", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0, kDesign,
+         {"100,01", "22,00", "122,01"}},
+        {"rate with decimals", {"100,10", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 4.5, kDesign,
+         {"100,10", "4,50", "104,60"}},
+        {"large amounts", {"999.999,99", "1.000.000,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0, kDesign,
+         {"1.999.999,99", "440.000,00", "2.439.999,99"}},
+        {"unformatted prices read", {"1500", "1500,5", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0, kDesign,
+         {"3.000,50", "660,11", "3.660,61"}},
+        {"rate unreadable counts as 0", {"1.000,00", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, QVariant(),
+         kDesign, {"1.000,00", "0,00", "1.000,00"}},
+        {"rate not a number counts as 0", {"1.000,00", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked,
+         QStringLiteral("ventidue"), kDesign, {"1.000,00", "0,00", "1.000,00"}},
+        // A line that holds no number: the taxable box keeps its amount.
+        {"vat, line holds letters", {"1.000,00", "abc", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0,
+         {"2.000,00", "1,00", "9,99"}, {"2.000,00", "440,00", "2.440,00"}},
+        {"vat, line emptied", {"", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0,
+         {"2.000,00", "1,00", "9,99"}, {"2.000,00", "440,00", "2.440,00"}},
+        {"vat, no sum and no taxable amount", {"", "0,00", "0,00", "0,00", "0,00"}, Qt::Unchecked, 22.0,
+         {"abc", "1,00", "9,99"}, {"0,00", "0,00", "0,00"}},
+        {"margin", {"100,50", "200,25", "0,00", "0,00", "0,00"}, Qt::Checked, 22.0, kDesign,
+         {"300,75", "0,00", "300,75"}},
+        {"margin adds the vat box", {"100,50", "200,25", "0,00", "0,00", "0,00"}, Qt::Checked, 22.0,
+         {"0,00", "10,00", "0,00"}, {"300,75", "10,00", "310,75"}},
+        {"grey counts as margin", {"100,50", "200,25", "0,00", "0,00", "0,00"}, Qt::PartiallyChecked, 22.0,
+         {"0,00", "10,00", "0,00"}, {"300,75", "10,00", "310,75"}},
+        {"margin, line holds letters", {"100,50", "abc", "0,00", "0,00", "0,00"}, Qt::Checked, 22.0,
+         {"500,00", "10,00", "510,00"}, {"0,00", "10,00", "10,00"}},
+        {"margin, vat box holds letters", {"100,50", "200,25", "0,00", "0,00", "0,00"}, Qt::Checked, 22.0,
+         {"0,00", "xyz", "7,00"}, {"300,75", "xyz", "7,00"}},
+    };
+    for (const CasoTotali &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(CalcolaTotaliRighe(c.prezzi, c.check4, c.iva, c.prima), c.atteso);
+    }
+}
+
+TEST(FatturaPraticaTotali, PriceBoxesAreRewrittenOnlyWhenTheyHoldANumber)
+{
+    const std::pair<QString, QString> casi[] = {
+        {"1500", "1.500,00"},       {"1500,5", "1.500,50"}, {"1.500,00", "1.500,00"},
+        {"12.500", "12.500,00"},    {"0,005", "0,01"},      {"-3", "-3,00"},
+        {"", ""},                   {"abc", "abc"},         {"  ", "  "},
+    };
+    for (const auto &[testo, atteso] : casi)
+        EXPECT_EQ(formattaPrezzo(testo), atteso) << testo.toStdString();
+}
+
+TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
+{
+    struct Caso {
+        const char *nome;
+        Archivio archivio;
+        QString prezzo;
+        Qt::CheckState check4;
+        Totali prima;
+        Totali atteso;
+    } casi[] = {
+        {"vat register, vat vehicle", Archivio::FattureIva, "10000", Qt::Unchecked, kDesign,
+         {"10.000,00", "2.200,00", "12.200,00"}},
+        {"vat register, margin vehicle", Archivio::FattureIva, "10000", Qt::Checked, kDesign,
+         {"10.000,00", "0,00", "10.000,00"}},
+        // The sale price stays the total; the taxable amount is what is left
+        // after the amount the operator put in the VAT box.
+        {"margin vehicle, vat box filled", Archivio::FattureIva, "10000", Qt::Checked, {"1,00", "500,00", "2,00"},
+         {"9.500,00", "500,00", "10.000,00"}},
+        {"grey is margin", Archivio::FattureIva, "10000", Qt::PartiallyChecked, kDesign,
+         {"10.000,00", "0,00", "10.000,00"}},
+        {"no sale price", Archivio::FattureIva, "", Qt::Unchecked, {"1,00", "2,00", "3,00"}, {"", "2,00", "3,00"}},
+        {"margin register, margin vehicle", Archivio::FattureEsenti, "8.000,00", Qt::Checked, kDesign,
+         {"8.000,00", "0,00", "8.000,00"}},
+        {"margin register, vat vehicle: no totals", Archivio::FattureEsenti, "8.000,00", Qt::Unchecked,
+         {"1,00", "2,00", "3,00"}, {"1,00", "2,00", "3,00"}},
+        {"margin register, grey: no totals", Archivio::FattureEsenti, "8.000,00", Qt::PartiallyChecked,
+         {"1,00", "2,00", "3,00"}, {"1,00", "2,00", "3,00"}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(totaliCreazione(c.archivio, c.prezzo, c.check4, 22.0, c.prima), c.atteso);
+    }
+}
+
+TEST(FatturaPraticaTotali, DescriptionsOfLineOne)
+{
+    EXPECT_EQ(descrizioneRiga("M", "N", "P", "C"), QStringLiteral("Vendita veicolo:M NTarga: PTelaio n°: C"));
+    EXPECT_EQ(descrizioneArchivio("M", "N", "P", "C"),
+              QStringLiteral("Vendita veicolo:M N - Targa: PTelaio n°: C"));
+    EXPECT_EQ(descrizioneMargine("M", "N", "P", "C"),
+              QStringLiteral("Vi emettiamo fattura per vendita veicolo:\r\nM N\r\nTarga: P\r\nTelaio n°: C"));
+}
+
+namespace {
+
+DatiFattura fatturaIva()
+{
+    DatiFattura d;
+    d.numero = "15";
+    d.anno = "2026";
+    d.data = "12/12/2026";
+    d.descrizioni = {"testo del riquadro, non salvato", "Passaggio", "", "Garanzia", ""};
+    d.prezzi = {"10.000,00", "12.500,00", "0,00", "150,50", "0,00"};
+    d.totali = {"22.650,50", "4.983,11", "27.633,61"};
+    d.numRif = "7";
+    d.marca = "FIAT";
+    d.modello = "PANDA";
+    d.targa = "AB123CD";
+    d.telaio = "ZFA123";
+    d.cognome = "ROSSI";
+    d.nome = "MARIO";
+    d.indirizzo = "VIA ROMA 1";
+    d.citta = "ROMA";
+    d.cap = "00100";
+    d.provincia = "RM";
+    d.partitaIva = "01234567890";
+    d.codiceFiscale = "RSSMRA80A01H501U";
+    d.tipoPagamento = "Bonifico a 30 giorni";
+    return d;
+}
+
+QVariant valore(const RecordFattura &r, const QString &campo)
+{
+    for (const CampoFattura &c : r.campi)
+        if (c.campo == campo)
+            return c.valore;
+    return QStringLiteral("<non scritto>");
+}
+
+QStringList campi(const RecordFattura &r)
+{
+    QStringList out;
+    for (const CampoFattura &c : r.campi)
+        out << c.campo;
+    return out;
+}
+
+} // namespace
+
+TEST(FatturaPraticaRecord, VatInvoiceFieldByField)
+{
+    const RecordFattura r = recordFattura(fatturaIva(), Archivio::FattureIva);
+    ASSERT_TRUE(r.ok) << r.messaggio.toStdString();
+    EXPECT_EQ(campi(r), QStringList({"NumeroFattura", "TipoFattura", "DataFattura", "Riferimento Pratica", "Targa",
+                                     "Cliente", "IndirizzoCliente", "CittaCliente", "CapCliente", "ProvCliente",
+                                     "PIvaCliente", "CodFiscCliente", "TipoPagamento", "Descrizione1", "Costo",
+                                     "Descrizione2", "Descrizione3", "Descrizione4", "Descrizione5", "Costo1",
+                                     "Costo2", "Costo3", "Costo4", "FlagFattura", "Imponibile", "Iva", "Totale"}));
+    EXPECT_EQ(valore(r, "NumeroFattura"), QVariant(qint64(15)));
+    EXPECT_EQ(valore(r, "TipoFattura"), QVariant("2026"));
+    EXPECT_EQ(valore(r, "DataFattura"), QVariant(QDate(2026, 12, 12)));
+    EXPECT_EQ(valore(r, "Riferimento Pratica"), QVariant("7"));
+    EXPECT_EQ(valore(r, "Targa"), QVariant("AB123CD"));
+    EXPECT_EQ(valore(r, "Cliente"), QVariant("ROSSI MARIO"));
+    EXPECT_EQ(valore(r, "IndirizzoCliente"), QVariant("VIA ROMA 1"));
+    EXPECT_EQ(valore(r, "CittaCliente"), QVariant("ROMA"));
+    EXPECT_EQ(valore(r, "CapCliente"), QVariant("00100"));
+    EXPECT_EQ(valore(r, "ProvCliente"), QVariant("RM"));
+    EXPECT_EQ(valore(r, "PIvaCliente"), QVariant("01234567890"));
+    EXPECT_EQ(valore(r, "CodFiscCliente"), QVariant("RSSMRA80A01H501U"));
+    EXPECT_EQ(valore(r, "TipoPagamento"), QVariant("Bonifico a 30 giorni"));
+    // Built from the dossier, not taken from the tab's first line.
+    EXPECT_EQ(valore(r, "Descrizione1"), QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
+    EXPECT_EQ(valore(r, "Descrizione2"), QVariant("Passaggio"));
+    EXPECT_EQ(valore(r, "Descrizione3"), QVariant(""));
+    EXPECT_EQ(valore(r, "Descrizione4"), QVariant("Garanzia"));
+    EXPECT_EQ(valore(r, "Costo").value<Currency>(), Currency::fromUnits(10000));
+    EXPECT_EQ(valore(r, "Costo1").value<Currency>(), Currency::fromUnits(12500));
+    EXPECT_EQ(valore(r, "Costo2").value<Currency>(), Currency());
+    EXPECT_EQ(valore(r, "Costo3").value<Currency>(), Currency::fromCents(15050));
+    EXPECT_EQ(valore(r, "FlagFattura"), QVariant("2"));
+    EXPECT_EQ(valore(r, "Imponibile"), QVariant("22.650,50"));
+    EXPECT_EQ(valore(r, "Iva"), QVariant("4.983,11"));
+    EXPECT_EQ(valore(r, "Totale"), QVariant("27.633,61"));
+}
+
+TEST(FatturaPraticaRecord, MarginInvoicesStoreNoVat)
+{
+    DatiFattura d = fatturaIva();
+    d.totali = {"1500", "200,00", "1.700"};
+    struct Caso {
+        const char *nome;
+        Archivio archivio;
+        Qt::CheckState check4;
+    } casi[] = {{"vat register, margin vehicle", Archivio::FattureIva, Qt::Checked},
+                {"vat register, grey", Archivio::FattureIva, Qt::PartiallyChecked},
+                {"margin register, vat vehicle", Archivio::FattureEsenti, Qt::Unchecked}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        d.ivaMargine = c.check4;
+        const RecordFattura r = recordFattura(d, c.archivio);
+        ASSERT_TRUE(r.ok) << r.messaggio.toStdString();
+        EXPECT_EQ(valore(r, "FlagFattura"), QVariant("3"));
+        EXPECT_EQ(valore(r, "Totale"), QVariant("1.700,00"));
+        EXPECT_EQ(valore(r, "Imponibile"), QVariant("1.500,00"));
+        EXPECT_FALSE(campi(r).contains("Iva"));
+    }
+    // Under the margin scheme the VAT box is not read, so it may hold anything.
+    d.totali.iva = "n.d.";
+    d.ivaMargine = Qt::Checked;
+    EXPECT_TRUE(recordFattura(d, Archivio::FattureIva).ok);
+}
+
+TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
+{
+    struct Caso {
+        const char *nome;
+        void (*cambia)(DatiFattura &);
+        const char *casella;
+        const char *messaggio;
+    } casi[] = {
+        {"not created", [](DatiFattura &d) { d.numero = " ", d.anno = " "; }, "Text29",
+         "Premere prima Crea Fattura: la fattura non ha numero !!!"},
+        {"number letters", [](DatiFattura &d) { d.numero = "1a"; }, "Text29",
+         "Il numero della fattura non è valido !!!"},
+        {"number zero", [](DatiFattura &d) { d.numero = "0"; }, "Text29", "Il numero della fattura non è valido !!!"},
+        {"number too long", [](DatiFattura &d) { d.numero = "123456789"; }, "Text29",
+         "Il numero della fattura non è valido !!!"},
+        {"no year", [](DatiFattura &d) { d.anno = ""; }, "Text30", "Manca l'anno della fattura !!!"},
+        {"bad date", [](DatiFattura &d) { d.data = "31/02/2026"; }, "Text31",
+         "La data della fattura non è valida !!!"},
+        {"price of line 4", [](DatiFattura &d) { d.prezzi[3] = "cento"; }, "Text23",
+         "Il prezzo della riga 4 non è un numero !!!"},
+        {"empty price of line 1", [](DatiFattura &d) { d.prezzi[0] = ""; }, "Text20",
+         "Il prezzo della riga 1 non è un numero !!!"},
+        {"taxable amount", [](DatiFattura &d) { d.totali.imponibile = ""; }, "Text25",
+         "L'IMPONIBILE non è un numero !!!"},
+        {"vat", [](DatiFattura &d) { d.totali.iva = "x"; }, "Text27", "L'IVA non è un numero !!!"},
+        {"total", [](DatiFattura &d) { d.totali.totale = "x"; }, "Text28", "Il TOTALE non è un numero !!!"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        DatiFattura d = fatturaIva();
+        c.cambia(d);
+        const RecordFattura r = recordFattura(d, Archivio::FattureIva);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.casella, QString::fromLatin1(c.casella));
+        EXPECT_EQ(r.messaggio, QString::fromUtf8(c.messaggio));
+        EXPECT_TRUE(r.campi.isEmpty());
+    }
+}
+
+TEST(FatturaPraticaRecord, NumberYearAndDateAreTheBoxesTrimmed)
+{
+    DatiFattura d = fatturaIva();
+    d.numero = " 77 ";
+    d.anno = " 2025 ";
+    d.data = "1/2/2026";
+    const RecordFattura r = recordFattura(d, Archivio::FattureIva);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.numero, 77);
+    EXPECT_EQ(r.anno, "2025");
+    EXPECT_EQ(r.data, QDate(2026, 2, 1));
+    EXPECT_EQ(valore(r, "TipoFattura"), QVariant("2025"));
+}
