@@ -150,9 +150,10 @@ struct Fixture {
         }
         tx.commit();
         sqlite3_open_v2(Database::filePath(QStringLiteral("Bench.mdb")).toUtf8().constData(), &plain,
-                        SQLITE_OPEN_READWRITE, nullptr);
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlfn::registerAll(plain);
-        sqlite3_exec(plain, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA temp_store=MEMORY;",
+        sqlite3_exec(plain, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA temp_store=MEMORY; "
+                     "PRAGMA mmap_size=268435456;",
                      nullptr, nullptr, nullptr);
     }
     ~Fixture() { sqlite3_close_v2(plain); }

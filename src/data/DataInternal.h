@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,20 @@
 #include "Schema.h"
 #include "SqlTranslate.h"
 
+struct RecordsetShape;
+
 namespace dataimpl {
+
+// Told before the connection stores anything (a recordset that has not yet
+// fixed which rows it holds does it then).
+class WriteListener
+{
+public:
+    virtual void beforeWrite() = 0;
+
+protected:
+    ~WriteListener() = default;
+};
 
 struct ColumnInfo {
     QString name;
@@ -53,6 +67,20 @@ struct Database::Impl : public SqlNames {
     QHash<QString, std::vector<sqlite3_stmt *>> idle;
     int idleCount = 0;
     QHash<QString, SqlText> translations;
+    QHash<QString, std::shared_ptr<RecordsetShape>> shapes; // by record source
+    std::vector<dataimpl::WriteListener *> listeners;
+
+    void beforeWrite()
+    {
+        const auto waiting = listeners; // each one leaves the list
+        for (dataimpl::WriteListener *l : waiting)
+            l->beforeWrite();
+    }
+    void listen(dataimpl::WriteListener *l) { listeners.push_back(l); }
+    void unlisten(dataimpl::WriteListener *l)
+    {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+    }
     mutable bool tablesLoaded = false;
 
     ~Impl() override;

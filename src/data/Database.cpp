@@ -324,6 +324,7 @@ void Database::Impl::invalidateNames()
     tablesLoaded = false;
     tableCache.clear();
     translations.clear();
+    shapes.clear();
 }
 
 void Database::Impl::loadTables() const
@@ -606,7 +607,7 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const QString file = QDir::toNativeSeparators(path);
     if (QFileInfo(path).isDir())
         throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         const DbError e = d.error(rc);
@@ -631,7 +632,8 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
     const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                                     "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000;";
+                                     "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000; "
+                                     "PRAGMA mmap_size=268435456;";
     rc = sqlite3_exec(d.db, pragmas, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw d.error(rc);
@@ -673,6 +675,8 @@ int Database::execute(const QString &sql, const QVariantList &params)
     const QVariantList values = d->convertParams(t, params);
     {
         Stmt st(d.get(), t.sql);
+        if (!sqlite3_stmt_readonly(st))
+            d->beforeWrite();
         st.bindAll(values);
         while (st.step()) {
         }

@@ -93,7 +93,6 @@ public:
     void prefetch(int firstPos, int count) const;
 
     void close();
-    QString debugState() const;
 
 private:
     friend class Database;

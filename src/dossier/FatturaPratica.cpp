@@ -153,8 +153,8 @@ Numerazione prossimaFattura(Recordset *registro, const QDate &oggi)
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
                         const QString &telaio)
 {
-    return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello + QStringLiteral("Targa: ") +
-           targa + QStringLiteral("Telaio n°: ") + telaio;
+    return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello +
+           QStringLiteral("Targa: ") + targa + QStringLiteral("Telaio n°: ") + telaio;
 }
 
 QString descrizioneArchivio(const QString &marca, const QString &modello, const QString &targa,
@@ -167,8 +167,8 @@ QString descrizioneArchivio(const QString &marca, const QString &modello, const 
 QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio)
 {
-    return QStringLiteral("Vi emettiamo fattura per vendita veicolo:\r\n") + marca + QLatin1Char(' ') + modello +
-           QStringLiteral("\r\nTarga: ") + targa + QStringLiteral("\r\nTelaio n°: ") + telaio;
+    return QStringLiteral("Vi emettiamo fattura per vendita veicolo:\r\n") + marca + QLatin1Char(' ') +
+           modello + QStringLiteral("\r\nTarga: ") + targa + QStringLiteral("\r\nTelaio n°: ") + telaio;
 }
 
 Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
@@ -303,6 +303,19 @@ QString testoCasella(const QWidget *finestra, const QString &name)
     return testo;
 }
 
+void scriviCasella(QWidget *finestra, const QString &name, const QString &testo)
+{
+    QWidget *w = finestra ? finestra->findChild<QWidget *>(name) : nullptr;
+    if (auto *box = qobject_cast<QLineEdit *>(w)) {
+        if (box->text() != testo)
+            box->setText(testo);
+    } else if (auto *pt = qobject_cast<QPlainTextEdit *>(w)) {
+        pt->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
+        te->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
 Qt::CheckState statoCasella(const QWidget *finestra, const QString &name)
 {
     const auto *check = finestra ? finestra->findChild<QCheckBox *>(name) : nullptr;
@@ -397,16 +410,15 @@ QVariant FatturaPratica::aliquotaIva() const
 
 Totali FatturaPratica::totali() const
 {
-    return {testo(QStringLiteral("Text25")), testo(QStringLiteral("Text27")), testo(QStringLiteral("Text28"))};
+    return {testo(QStringLiteral("Text25")), testo(QStringLiteral("Text27")),
+            testo(QStringLiteral("Text28"))};
 }
 
 void FatturaPratica::mostraTotali(const Totali &t)
 {
-    const std::pair<const char *, QString> caselle[] = {
-        {"Text25", t.imponibile}, {"Text27", t.iva}, {"Text28", t.totale}};
-    for (const auto &[nome, valore] : caselle)
-        if (QLineEdit *box = casella(QString::fromLatin1(nome)); box && box->text() != valore)
-            box->setText(valore);
+    scriviCasella(m_w, QStringLiteral("Text25"), t.imponibile);
+    scriviCasella(m_w, QStringLiteral("Text27"), t.iva);
+    scriviCasella(m_w, QStringLiteral("Text28"), t.totale);
 }
 
 std::optional<Archivio> FatturaPratica::archivioScelto() const
@@ -464,14 +476,14 @@ void FatturaPratica::creaFattura()
     const Numerazione n = prossimaFattura(apriArchivio(m_w, *archivio), oggi);
     const DatiFattura d = dati();
     auto scrivi = [this](const char *nome, const QString &valore) {
-        if (QLineEdit *box = casella(QString::fromLatin1(nome)))
-            box->setText(valore);
+        scriviCasella(m_w, QString::fromLatin1(nome), valore);
     };
     scrivi("Text29", QString::number(n.numero));
     scrivi("Text30", n.anno);
     scrivi("Text31", Format(oggi, QStringLiteral("dd/mm/yyyy")));
-    scrivi("Text15", *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
-                                                       : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
+    scrivi("Text15", *archivio == Archivio::FattureIva
+                         ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
+                         : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
     const QString prezzoVendita = testo(QStringLiteral("txtFields(76)"));
     scrivi("Text20", formattaPrezzo(prezzoVendita));
     mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
@@ -497,8 +509,9 @@ bool FatturaPratica::salvaFattura()
 
     Recordset *rs = apriArchivio(m_w, *archivio);
     if (!rs) {
-        MsgBox(QStringLiteral("Impossibile aprire l'archivio delle fatture: la fattura NON è stata salvata !!!"),
-               vb::OKOnly | vb::Critical);
+        MsgBox(
+            QStringLiteral("Impossibile aprire l'archivio delle fatture: la fattura NON è stata salvata !!!"),
+            vb::OKOnly | vb::Critical);
         return false;
     }
     try {
@@ -530,7 +543,8 @@ bool FatturaPratica::salvaFattura()
         } catch (const DbError &) {
             // Nothing pending is left to drop.
         }
-        MsgBox(QStringLiteral("La fattura NON è stata salvata:\n%1").arg(e.message()), vb::OKOnly | vb::Critical);
+        MsgBox(QStringLiteral("La fattura NON è stata salvata:\n%1").arg(e.message()),
+               vb::OKOnly | vb::Critical);
         return false;
     }
     m_salvata = Salvata{*archivio, record.numero, record.anno};
@@ -541,8 +555,8 @@ bool FatturaPratica::salvaFattura()
     }
 
     // The dossier's sale boxes; the dossier stores them at its next save.
-    m_w->txtFields(26)->setText(numeroAnno);
-    m_w->txtFields(75)->setText(Format(record.data, QStringLiteral("dd/mm/yyyy")));
+    scriviCasella(m_w, QStringLiteral("txtFields(26)"), numeroAnno);
+    scriviCasella(m_w, QStringLiteral("txtFields(75)"), Format(record.data, QStringLiteral("dd/mm/yyyy")));
     MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);
     return true;
 }
@@ -558,8 +572,8 @@ void FatturaPratica::calcolaTotaliRighe()
     std::array<QString, 5> prezzi;
     for (int i = 0; i < 5; ++i)
         prezzi[size_t(i)] = testo(QStringLiteral("Text%1").arg(20 + i));
-    mostraTotali(CalcolaTotaliRighe(prezzi, statoCasella(m_w, QStringLiteral("Check4")), aliquotaIva(),
-                                    totali()));
+    mostraTotali(
+        CalcolaTotaliRighe(prezzi, statoCasella(m_w, QStringLiteral("Check4")), aliquotaIva(), totali()));
 }
 
 void FatturaPratica::lasciaPrezzo(QLineEdit *box)

@@ -90,27 +90,27 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
 // What saving an invoice reads of the window, as the boxes hold it.
 struct DatiFattura {
     // The tab
-    QString numero; // Text29
-    QString anno;   // Text30
-    QString data;   // Text31
+    QString numero;                     // Text29
+    QString anno;                       // Text30
+    QString data;                       // Text31
     std::array<QString, 5> descrizioni; // Text15 .. Text19
     std::array<QString, 5> prezzi;      // Text20 .. Text24
     Totali totali;                      // Text25, Text27, Text28
     // The dossier
-    QString numRif;        // Text1
-    QString marca;         // Combo5
-    QString modello;       // Text7
-    QString targa;         // txtFields(27)
-    QString telaio;        // txtFields(2)
-    QString cognome;       // txtCognome
-    QString nome;          // txtNome
-    QString indirizzo;     // txtFields(34)
-    QString citta;         // txtFields(31)
-    QString cap;           // txtFields(32)
-    QString provincia;     // txtFields(30)
-    QString partitaIva;    // Text12
-    QString codiceFiscale; // txtCodiceFiscale
-    QString tipoPagamento; // txtFields(42)
+    QString numRif;                            // Text1
+    QString marca;                             // Combo5
+    QString modello;                           // Text7
+    QString targa;                             // txtFields(27)
+    QString telaio;                            // txtFields(2)
+    QString cognome;                           // txtCognome
+    QString nome;                              // txtNome
+    QString indirizzo;                         // txtFields(34)
+    QString citta;                             // txtFields(31)
+    QString cap;                               // txtFields(32)
+    QString provincia;                         // txtFields(30)
+    QString partitaIva;                        // Text12
+    QString codiceFiscale;                     // txtCodiceFiscale
+    QString tipoPagamento;                     // txtFields(42)
     Qt::CheckState ivaMargine = Qt::Unchecked; // Check4
 };
 
@@ -136,6 +136,9 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio);
 // The text of a named box or combo box of the window as it stands; lines
 // of a multi-line editor are joined by CR LF, as the printouts split them.
 QString testoCasella(const QWidget *finestra, const QString &name);
+// Puts a text into a named box of the window (CR LF become the editor's
+// line ends in a multi-line box).
+void scriviCasella(QWidget *finestra, const QString &name, const QString &testo);
 // The state of a named check box (clear when there is none).
 Qt::CheckState statoCasella(const QWidget *finestra, const QString &name);
 // Field IVA of the current record of Parametri (the window's Data6);

@@ -1,10 +1,13 @@
 #include "ListaPratiche.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "DBGrid.h"
@@ -231,20 +234,24 @@ QList<GridColumn> ListaPratiche::colonne() const
         {QStringLiteral("N° Reg."), QStringLiteral("NumReg"), {}, 800},
         {QStringLiteral("Targa "), QStringLiteral("Targa"), {}, 1100},
         {QStringLiteral("Marca"), QStringLiteral("Marca"), {}, 1500},
-        {QStringLiteral("Modello"), QStringLiteral("Modello"), {}, 1800},
-        {QStringLiteral("Carico"), QStringLiteral("DataCarico"), QStringLiteral("dd/mm/yyyy"), 1100},
-        {QStringLiteral("Consegna"), QStringLiteral("DataVendita"), QStringLiteral("dd/mm/yyyy"), 1100},
+        {QStringLiteral("Modello"), QStringLiteral("Modello"), {}, 2400},
+        {QStringLiteral("Carico"), QStringLiteral("DataCarico"), QStringLiteral("dd/mm/yyyy"), 1300},
+        {QStringLiteral("Consegna"), QStringLiteral("DataVendita"), QStringLiteral("dd/mm/yyyy"), 1300},
         {QStringLiteral("Prezzo Acquisto"), QStringLiteral("PrezzoAcquisto"), prezzo, 1300},
         {QStringLiteral("Prezzo Richiesto"), QStringLiteral("PrezzoEsposto"), esposto, 1300},
         {QStringLiteral("Prezzo Vendita"), QStringLiteral("PrezzoVendita"), QStringLiteral("##,#0.00"), 1300},
         {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), {}, 1800},
         {QStringLiteral("Rivenditore"), QStringLiteral("Rivenditore"), {}, 1800},
         {QStringLiteral("Scad. Esenz."), QStringLiteral("DataScadenzaEsenzione"),
-         QStringLiteral("dd/mm/yyyy"), 1100},
-        {QStringLiteral("Scad.Comunic."), QStringLiteral("DataScadenzaComunicazione"), {}, 1100},
+         QStringLiteral("dd/mm/yyyy"), 1300},
+        {QStringLiteral("Scad.Comunic."), QStringLiteral("DataScadenzaComunicazione"), {}, 1300},
         {QStringLiteral("Cliente"), QStringLiteral("IntCognome"), {}, 1800},
         {QStringLiteral("Venduta"), QStringLiteral("Venduta"), QStringLiteral("Yes/No"), 800},
     };
+    // Every heading readable whole.
+    const QFontMetrics fm = DBGrid1->horizontalHeader()->fontMetrics();
+    for (GridColumn &col : c)
+        col.widthTwips = std::max(col.widthTwips, toTwips(fm.horizontalAdvance(col.caption) + 12));
     if (m_giacenza)
         c.removeAt(9); // no sale price among the unsold
     // Cells are edited in place; the data control writes them.

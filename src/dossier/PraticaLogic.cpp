@@ -64,8 +64,8 @@ QList<Casella> elencoCaselle()
         {QStringLiteral("Combo4"), QStringLiteral("Colore"), G::Testo, QStringLiteral("COLORE")},
         {tf(69), QStringLiteral("DataScadenzaGaranzia1"), G::DataTesto, QStringLiteral("SCADENZA GAR.")},
         {tf(70), QStringLiteral("DataScadenzaRevisione1"), G::DataTesto, QStringLiteral("SCADENZA REV.")},
-        {QStringLiteral("Text4"), QStringLiteral("Accessori"), G::Testo, QStringLiteral("ACCESSORI")},
-        {QStringLiteral("Text6"), QStringLiteral("Optional"), G::Testo, QStringLiteral("OPTIONAL")},
+        {QStringLiteral("Text4"), QStringLiteral("Accessori"), G::Memo, QStringLiteral("ACCESSORI")},
+        {QStringLiteral("Text6"), QStringLiteral("Optional"), G::Memo, QStringLiteral("OPTIONAL")},
         {QStringLiteral("Check5"), QStringLiteral("DoppieChiavi"), G::SiNo, QStringLiteral("DOPPIE CHIAVI")},
         {QStringLiteral("Check2"), QStringLiteral("Cdp"), G::SiNo,
          QStringLiteral("CERTIFICATO DI PROPRIETA'")},
@@ -80,14 +80,14 @@ QList<Casella> elencoCaselle()
         {tf(46), QStringLiteral("TotaliSpese"), G::Importo, QStringLiteral("SPESE TOTALI")},
         {tf(45), QStringLiteral("Margine Guadagno"), G::Importo, QStringLiteral("MARGINE GUADAGNO")},
         {tf(68), QStringLiteral("PrezzoEsposto"), G::Importo, QStringLiteral("PREZZO ESPOSTO")},
-        {QStringLiteral("Text2"), QStringLiteral("Lavori"), G::Testo, QStringLiteral("RIPARAZIONI")},
+        {QStringLiteral("Text2"), QStringLiteral("Lavori"), G::Memo, QStringLiteral("RIPARAZIONI")},
         // Sale, dealer and buyer
         {tf(74), QStringLiteral("DataVendita1"), G::DataTesto, QStringLiteral("DATA CONSEGNA")},
         {tf(76), QStringLiteral("PrezzoVendita"), G::Importo, QStringLiteral("PREZZO")},
         {tf(26), QStringLiteral("NumFatturaVendita"), G::Testo, QStringLiteral("N° FATTURA VENDITA")},
         {tf(75), QStringLiteral("DataFattVendita1"), G::DataTesto,
          QStringLiteral("DATA FATTURA VENDITA (DEL)")},
-        {tf(42), QStringLiteral("TipoPagamento"), G::Testo, QStringLiteral("TIPO PAGAMENTO")},
+        {tf(42), QStringLiteral("TipoPagamento"), G::Memo, QStringLiteral("TIPO PAGAMENTO")},
         {tf(59), QStringLiteral("Finanziaria"), G::Testo, QStringLiteral("FINANZIARIA")},
         {tf(21), QStringLiteral("Rivenditore"), G::Testo, QStringLiteral("RIVENDITORE")},
         {tf(13), QStringLiteral("IndirizzoRivenditore"), G::Testo, QStringLiteral("INDIRIZZO RIVENDITORE")},
@@ -151,7 +151,7 @@ QList<Casella> elencoCaselle()
         {tf(17), QStringLiteral("ProvinciaPermuta"), G::Testo, QStringLiteral("PROV. INTESTATARIO")},
         {tf(18), QStringLiteral("TelefonoPermuta"), G::Testo, QStringLiteral("TELEFONO INTESTATARIO")},
         {tf(49), QStringLiteral("ImportoPermuta"), G::Importo, QStringLiteral("IMPORTO PERMUTA")},
-        {tf(89), QStringLiteral("NotePermuta"), G::Testo, QStringLiteral("NOTE SU PRATICA")},
+        {tf(89), QStringLiteral("NotePermuta"), G::Memo, QStringLiteral("NOTE SU PRATICA")},
     };
 }
 

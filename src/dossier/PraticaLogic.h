@@ -19,6 +19,7 @@ namespace pratica {
 // How a box holds its field.
 enum class Genere {
     Testo,     // text, the width of the field
+    Memo,      // several lines, no maximum
     Numero,    // whole number
     Importo,   // Currency, typed the Italian way
     DataTesto, // the date as typed, twin of a date field

@@ -35,18 +35,22 @@ void colonna(Stampa &s, float x, float y, float altezza)
 QStringList condizioniGeneraliVendita()
 {
     return {
-        QStringLiteral("CONDIZIONI GENERALI DI VENDITA: 1. Non si accettano reclami trascorsi otto giorni dal "
-                       "ricevimento di quanto fornito - 2. La merce viaggia a rischio e pericolo del Cliente anche "
-                       "se convenuta"),
-        QStringLiteral("franco a destino - 3. Salvo patto espresso, tutti i prezzi si intendono franco sede della "
-                       "Ditta venditrice - 4. In caso di  ritardo  del  pagamento  decorreranno  gli  interessi  "
-                       "commerciali nella misura"),
-        QStringLiteral("del  saggio  dello sconto aumentato di  tre  punti - 5. Per qualsiasi  controversia  si  "
-                       "adirà  all'autorita  giudiziaria  nel territorio della ditta venditrice - 6. Non  si "
-                       "rilasciano  quietanze  separate: per"),
-        QStringLiteral("regolare il saldo si prega di rimandare la fattura. Comunicateci eventuali errori/omissioni "
-                       "relativi ai Vostri dati anagrafici e fiscali. Senza  Vostre comunicazioni resteranno "
-                       "validi quelli qui riportati"),
+        QStringLiteral(
+            "CONDIZIONI GENERALI DI VENDITA: 1. Non si accettano reclami trascorsi otto giorni dal "
+            "ricevimento di quanto fornito - 2. La merce viaggia a rischio e pericolo del Cliente anche "
+            "se convenuta"),
+        QStringLiteral(
+            "franco a destino - 3. Salvo patto espresso, tutti i prezzi si intendono franco sede della "
+            "Ditta venditrice - 4. In caso di  ritardo  del  pagamento  decorreranno  gli  interessi  "
+            "commerciali nella misura"),
+        QStringLiteral(
+            "del  saggio  dello sconto aumentato di  tre  punti - 5. Per qualsiasi  controversia  si  "
+            "adirà  all'autorita  giudiziaria  nel territorio della ditta venditrice - 6. Non  si "
+            "rilasciano  quietanze  separate: per"),
+        QStringLiteral(
+            "regolare il saldo si prega di rimandare la fattura. Comunicateci eventuali errori/omissioni "
+            "relativi ai Vostri dati anagrafici e fiscali. Senza  Vostre comunicazioni resteranno "
+            "validi quelli qui riportati"),
         QStringLiteral("ritenendoci liberi da ogni responsabilità e sanzione"),
     };
 }
@@ -69,8 +73,9 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     s.PrintLeft(113, 80, d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia, 0, 0);
     s.PrintLeft(113, 85, QStringLiteral("P.Iva: ") + d.partitaIva, 0, 0);
     s.PrintLeft(113, 90, QStringLiteral("Cod.Fisc.: ") + d.codiceFiscale, 0, 0);
-    s.PrintLeft(13, 102, QStringLiteral("Fattura n° ") + d.numero + QStringLiteral(" / ") + d.anno +
-                             QStringLiteral("  del ") + d.data,
+    s.PrintLeft(13, 102,
+                QStringLiteral("Fattura n° ") + d.numero + QStringLiteral(" / ") + d.anno +
+                    QStringLiteral("  del ") + d.data,
                 0, 0);
 
     carattere(s, true, false, 6);
@@ -140,10 +145,11 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
             s.PrintRight(44, 204, *d.aliquotaIva + QStringLiteral(" %"), 0, 0);
         s.PrintRight(62, 204, importoFattura(d.iva), 0, 0);
         if (d.ivaMargine == Qt::Checked)
-            s.PrintLeft(66, 204,
-                        QStringLiteral("Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del "
-                                       "margine Beni Usati"),
-                        0, 0);
+            s.PrintLeft(
+                66, 204,
+                QStringLiteral("Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del "
+                               "margine Beni Usati"),
+                0, 0);
         s.PrintRight(190, 226, importoFattura(d.imponibile), 0, 0);
         s.PrintRight(190, 240, importoFattura(d.iva), 0, 0);
         s.PrintRight(190, 254, importoFattura(d.totale), 0, 0);

@@ -11,24 +11,24 @@ class Stampa;
 class frmPratica;
 
 struct DatiStampaFattura {
-    QImage logo;           // Image1
-    QString cognome;       // txtCognome
-    QString nome;          // txtNome
-    QString indirizzo;     // txtFields(34)
-    QString cap;           // txtFields(32)
-    QString citta;         // txtFields(31)
-    QString provincia;     // txtFields(30)
-    QString partitaIva;    // Text12
-    QString codiceFiscale; // txtCodiceFiscale
-    QString numero;        // Text29
-    QString anno;          // Text30
-    QString data;          // Text31
-    std::array<QString, 5> descrizioni; // Text15 .. Text19 (Text15 may hold CR LF)
-    std::array<QString, 5> prezzi;      // Text20 .. Text24
-    QString imponibile;    // Text25
-    QString iva;           // Text27
-    QString totale;        // Text28
-    QString pagamento;     // txtFields(57)
+    QImage logo;                               // Image1
+    QString cognome;                           // txtCognome
+    QString nome;                              // txtNome
+    QString indirizzo;                         // txtFields(34)
+    QString cap;                               // txtFields(32)
+    QString citta;                             // txtFields(31)
+    QString provincia;                         // txtFields(30)
+    QString partitaIva;                        // Text12
+    QString codiceFiscale;                     // txtCodiceFiscale
+    QString numero;                            // Text29
+    QString anno;                              // Text30
+    QString data;                              // Text31
+    std::array<QString, 5> descrizioni;        // Text15 .. Text19 (Text15 may hold CR LF)
+    std::array<QString, 5> prezzi;             // Text20 .. Text24
+    QString imponibile;                        // Text25
+    QString iva;                               // Text27
+    QString totale;                            // Text28
+    QString pagamento;                         // txtFields(57)
     Qt::CheckState ivaMargine = Qt::Unchecked; // Check4: set = margin scheme, grey = no summary
     // IVA of Parametri as text ("22"); nullopt when it could not be read
     // (the rate is then left out).

@@ -77,8 +77,9 @@ void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSin
     testo(16, 160, QStringLiteral("Finanziaria : ") + d.finanziaria);
     testo(130, 160, QStringLiteral("Agenzia : ") + d.agenzia);
     // The invoice date as the box holds it.
-    testo(16, 170, QStringLiteral("Fattura n° : ") + d.numFatturaVendita + QStringLiteral(" del ") +
-                       d.dataFatturaVendita);
+    testo(16, 170,
+          QStringLiteral("Fattura n° : ") + d.numFatturaVendita + QStringLiteral(" del ") +
+              d.dataFatturaVendita);
     testo(130, 170, QStringLiteral("Data Atto di Vendita : ") + D(d.dataAttoVendita));
     testo(16, 180, QStringLiteral("Repertorio Atto : ") + d.repertorioNotaio);
     testo(130, 180, QStringLiteral("Scadenza Comun.: ") + D(d.scadenzaComunicazione));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -63,6 +64,10 @@ QLineEdit *frmPratica::Text(int n) const
 {
     return control<QLineEdit>(QStringLiteral("Text%1").arg(n));
 }
+QPlainTextEdit *frmPratica::memo(const QString &name) const
+{
+    return control<QPlainTextEdit>(name);
+}
 QCheckBox *frmPratica::Check(int n) const
 {
     return control<QCheckBox>(QStringLiteral("Check%1").arg(n));
@@ -115,6 +120,8 @@ QString frmPratica::testoCasella(const QString &name) const
         return box->text();
     if (auto *cb = qobject_cast<QComboBox *>(w))
         return cb->currentText();
+    if (auto *righe = qobject_cast<QPlainTextEdit *>(w))
+        return righe->toPlainText();
     return {};
 }
 
@@ -214,6 +221,8 @@ void frmPratica::createBindings()
             m_datPrimaryRS->bind(cb, c.field);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             m_datPrimaryRS->bind(check, c.field);
+        } else if (auto *righe = qobject_cast<QPlainTextEdit *>(w)) {
+            m_datPrimaryRS->bind(righe, c.field);
         }
     }
 }

@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class SSTab;
@@ -42,7 +43,10 @@ public:
     QLineEdit *txtFields(int index) const { return m_c.txtFields(index); }
     QCheckBox *chkFields(int index) const { return m_c.chkFields(index); }
     QLabel *lblLabels(int index) const { return m_c.lblLabels(index); }
-    QLineEdit *Text(int n) const;      // "Text1" … "Text32"
+    QLineEdit *Text(int n) const;      // "Text1" … "Text32", memo boxes excepted
+    // The memo boxes (several lines): "Text2", "Text4", "Text6",
+    // "txtFields(42)", "txtFields(89)".
+    QPlainTextEdit *memo(const QString &name) const;
     QCheckBox *Check(int n) const;     // "Check1" … "Check5"
     QComboBox *Combo(int n) const;     // "Combo1" … "Combo7"
     QPushButton *Command(int n) const; // "Command1" … "Command26"

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "frmPraticaUi.h"
@@ -186,12 +187,14 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     coloraObbligatoria(acquisto->txtField(c, 72, QStringLiteral("SCADENZA  ESENZIONE  (*)"), 3, 0));
     acquisto->bottone(QStringLiteral("Command8"), QStringLiteral("INSERISCI IN ESENZIONE"), 3, 1)
         ->setToolTip(QStringLiteral("Clicca qui per inserire la pratica in esenzione"));
-    acquisto->nota(c, 26, QStringLiteral("I campi colorati sono obbligatori per l'esenzione."), 3, 2, 2);
-    acquisto->nota(
-        c, 22,
-        QStringLiteral("(*) Le scadenze sono: 30 Aprile                      31 Agosto                   "
-                       "31 Dicembre"),
-        3, 4, 2);
+    acquisto->nota(c, 26, QStringLiteral("I campi colorati sono obbligatori per l'esenzione."), 3, 2, 1);
+    // One line: its blanks space the three deadlines apart.
+    acquisto
+        ->nota(c, 22,
+               QStringLiteral("(*) Le scadenze sono: 30 Aprile                      31 Agosto                   "
+                              "31 Dicembre"),
+               3, 3, 3)
+        ->setWordWrap(false);
 
     acquisto->casella(QStringLiteral("Text5"), QStringLiteral("FORNITORE"), 4, 0, 3);
     acquisto->txtField(c, 15, QStringLiteral("INDIRIZZO"), 4, 3, 3);
@@ -229,8 +232,8 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     veicolo->check(QStringLiteral("Check5"), QStringLiteral("DOPPIE CHIAVI"), 2, 3);
     veicolo->check(QStringLiteral("Check2"), QStringLiteral("CERTIFICATO DI PROPRIETA'"), 2, 4);
     veicolo->check(QStringLiteral("Check1"), QStringLiteral("LIBRETTO DI CIRCOLAZIONE"), 2, 5);
-    veicolo->casella(QStringLiteral("Text4"), QStringLiteral("ACCESSORI"), 3, 0, 3);
-    veicolo->casella(QStringLiteral("Text6"), QStringLiteral("OPTIONAL"), 3, 3, 3);
+    veicolo->memo(QStringLiteral("Text4"), QStringLiteral("ACCESSORI"), 3, 0, 3, 4);
+    veicolo->memo(QStringLiteral("Text6"), QStringLiteral("OPTIONAL"), 3, 3, 3, 4);
     veicolo->bottone(QStringLiteral("Command1"), QStringLiteral("SALVA"), 4, 0)
         ->setToolTip(QStringLiteral("Clicca qui per salvare i dati"));
     veicolo->bottone(QStringLiteral("Command2"), QStringLiteral("STAMPA SCHEDA"), 4, 1)
@@ -250,13 +253,15 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     costi->txtField(c, 45, QStringLiteral("MARGINE GUADAGNO"), 5, 0)
         ->setToolTip(QStringLiteral("Digitare il margine del guadagno"));
     costi->txtField(c, 68, QStringLiteral("PREZZO ESPOSTO"), 6, 0);
-    costi->casella(QStringLiteral("Text2"), QStringLiteral("RIPARAZIONI"), 7, 0)
+    costi->memo(QStringLiteral("Text2"), QStringLiteral("RIPARAZIONI"), 7, 0, 1, 12)
         ->setToolTip(QStringLiteral("Elenco riparazioni"));
 
     auto *griglia = new QGridLayout(this);
     griglia->addWidget(acquisto, 0, 0);
     griglia->addWidget(veicolo, 1, 0);
     griglia->addWidget(costi, 0, 1, 2, 1);
+    // The panels keep their height; what is left stays below them.
+    griglia->setRowStretch(2, 1);
     griglia->setColumnStretch(0, 4);
     griglia->setColumnStretch(1, 1);
 }

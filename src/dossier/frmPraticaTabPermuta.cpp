@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "frmPraticaUi.h"
@@ -26,7 +27,7 @@ frmPraticaTabPermuta::frmPraticaTabPermuta(PraticaControlli &c, QWidget *parent)
     permuta->txtField(c, 18, QStringLiteral("TELEFONO"), 3, 4);
 
     auto *note = new PannelloPratica(QStringLiteral("Picture12"), QString(), this);
-    note->txtField(c, 89, QStringLiteral("NOTE SU PRATICA"), 0, 0);
+    note->txtFieldMemo(c, 89, QStringLiteral("NOTE SU PRATICA"), 0, 0, 1, 10);
 
     auto *bottoni = new PannelloPratica(QStringLiteral("Picture2"), QString(), this);
     bottoni->bottone(QStringLiteral("Command19"), QStringLiteral("AGGIUNGI COME NUOVA PRATICA"), 0, 0)

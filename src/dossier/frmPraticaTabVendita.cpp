@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "frmPraticaUi.h"
@@ -16,7 +17,7 @@ frmPraticaTabVendita::frmPraticaTabVendita(PraticaControlli &c, QWidget *parent)
     vendita->txtField(c, 26, QStringLiteral("N° FATTURA"), 0, 2);
     vendita->txtField(c, 75, QStringLiteral("DEL"), 0, 3);
     vendita->txtField(c, 59, QStringLiteral("FINANZIARIA"), 0, 4, 2);
-    vendita->txtField(c, 42, QStringLiteral("TIPO PAGAMENTO"), 1, 0, 6);
+    vendita->txtFieldMemo(c, 42, QStringLiteral("TIPO PAGAMENTO"), 1, 0, 6, 2);
     vendita->txtField(c, 21, QStringLiteral("RIVENDITORE"), 2, 0, 3);
     vendita->txtField(c, 13, QStringLiteral("INDIRIZZO"), 2, 3, 3);
     vendita->txtField(c, 23, QStringLiteral("CITTA'"), 3, 0, 2);
@@ -93,6 +94,8 @@ frmPraticaTabVendita::frmPraticaTabVendita(PraticaControlli &c, QWidget *parent)
     griglia->addWidget(vendita, 0, 0);
     griglia->addWidget(agenzia, 1, 0);
     griglia->addWidget(documenti, 0, 1, 2, 1);
+    // The panels keep their height; what is left stays below them.
+    griglia->setRowStretch(2, 1);
     griglia->setColumnStretch(0, 5);
     griglia->setColumnStretch(1, 1);
 }

@@ -6,8 +6,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 
 #include "TextBox.h"
 
@@ -41,6 +43,8 @@ void PannelloPratica::didascalia(const QString &caption, int riga, int colonna, 
     f.setPointSizeF(f.pointSizeF() * 0.85);
     f.setBold(true);
     l->setFont(f);
+    // A little air between a caption and the boxes of the row above.
+    l->setContentsMargins(0, tw(60), 0, 0);
     m_griglia->addWidget(l, 2 * riga, colonna, 1, span);
 }
 
@@ -64,6 +68,30 @@ QLineEdit *PannelloPratica::txtField(PraticaControlli &c, int index, const QStri
 {
     QLineEdit *box = casella(QStringLiteral("txtFields(%1)").arg(index), caption, riga, colonna, span);
     c.txtFields.add(index, box);
+    return box;
+}
+
+QPlainTextEdit *PannelloPratica::memo(const QString &name, const QString &caption, int riga, int colonna,
+                                      int span, int righe)
+{
+    auto *box = new QPlainTextEdit(this);
+    box->setObjectName(name);
+    box->setTabChangesFocus(true);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    const int altezza = box->fontMetrics().lineSpacing() * righe + 2 * box->frameWidth() +
+                        int(2 * box->document()->documentMargin());
+    box->setMinimumHeight(altezza);
+    box->setMaximumHeight(altezza);
+    didascalia(caption, riga, colonna, span);
+    aggiungi(box, riga, colonna, span);
+    return box;
+}
+
+QPlainTextEdit *PannelloPratica::txtFieldMemo(PraticaControlli &c, int index, const QString &caption, int riga,
+                                              int colonna, int span, int righe)
+{
+    QPlainTextEdit *box = memo(QStringLiteral("txtFields(%1)").arg(index), caption, riga, colonna, span, righe);
+    c.txtFieldsMemo.add(index, box);
     return box;
 }
 

@@ -12,11 +12,14 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
-// The control arrays of the dossier window, filled by its tabs.
+// The control arrays of the dossier window, filled by its tabs. The memo
+// members of txtFields (42, 89) are several-line boxes: txtFieldsMemo.
 struct PraticaControlli {
     ControlArray<QLineEdit> txtFields;
+    ControlArray<QPlainTextEdit> txtFieldsMemo;
     ControlArray<QCheckBox> chkFields;
     ControlArray<QLabel> lblLabels;
 };
@@ -31,6 +34,11 @@ public:
     QLineEdit *casella(const QString &name, const QString &caption, int riga, int colonna, int span = 1);
     QLineEdit *txtField(PraticaControlli &c, int index, const QString &caption, int riga, int colonna,
                         int span = 1);
+    // A memo box: several lines, Enter starts a new one, Tab moves on.
+    QPlainTextEdit *memo(const QString &name, const QString &caption, int riga, int colonna, int span,
+                         int righe);
+    QPlainTextEdit *txtFieldMemo(PraticaControlli &c, int index, const QString &caption, int riga,
+                                 int colonna, int span, int righe);
     QComboBox *combo(const QString &name, const QString &caption, const QStringList &voci, int riga,
                      int colonna, int span = 1);
     QCheckBox *check(const QString &name, const QString &caption, int riga, int colonna, int span = 1);

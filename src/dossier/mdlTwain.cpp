@@ -287,9 +287,13 @@ RisultatoScansione scanOnSession(const QString &device, const QString &path, con
                 break;
             if (st == SANE_STATUS_CANCELLED)
                 return esito(EsitoScansione::Annullato);
-            if (st != SANE_STATUS_GOOD)
+            if (st != SANE_STATUS_GOOD) {
+                // Backends cancel their reader thread abruptly; one caught
+                // still setting up can hang the cancel. Let it settle first.
+                QThread::msleep(50);
                 return esito(EsitoScansione::Errore,
                              QStringLiteral("Errore durante la lettura: %1").arg(statusText(st)));
+            }
             if (f.data.size() + len > std::numeric_limits<int>::max() / 2)
                 return esito(EsitoScansione::Errore, QStringLiteral("Immagine troppo grande"));
             f.data.append(reinterpret_cast<const char *>(buf.constData()), len);

@@ -10,7 +10,6 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Format.h"
-#include "Generale.h"
 #include "MsgBox.h"
 #include "Registro.h"
 #include "RegistersTables.h"
@@ -116,27 +115,18 @@ void frmParametri::createBindings()
     Dataparametri->bind(Text4, QStringLiteral("IVADisabili"));
     Dataparametri->bind(Text5, QStringLiteral("IdPaese"));
     Dataparametri->bind(Text6, QStringLiteral("CodiceTrasmittente"));
-    // The multi-line texts are shown and stored by the window itself.
+    Dataparametri->bind(Text7, QStringLiteral("Versione"));
+    Data1->bind(Text3, QStringLiteral("Flag"));
 }
 
 void frmParametri::createConnections()
 {
     connect(Command1(0), &QPushButton::clicked, this, &frmParametri::salvaChiudi);
     gestisciEventiDati(Data1);
-    connect(Dataparametri, &DataControl::repositioned, this, &frmParametri::mostraVersione);
-    connect(Data1, &DataControl::repositioned, this, &frmParametri::mostraFlag);
-    connect(Text7, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_caricamento)
-            m_versioneCambiata = true;
-    });
-    connect(Text3, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_caricamento)
-            m_flagCambiato = true;
-    });
     // The window may stay hidden with typed values until the program ends:
     // they are stored then rather than lost.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (Dataparametri->dataChanged() || Data1->dataChanged() || m_versioneCambiata || m_flagCambiato)
+        if (Dataparametri->dataChanged() || Data1->dataChanged())
             salva();
     });
 }
@@ -150,38 +140,6 @@ void frmParametri::caricaSfondo()
     pal.setBrush(QPalette::Window, QBrush(sfondo));
     setPalette(pal);
     setAutoFillBackground(true);
-}
-
-namespace {
-
-QString testoCampo(DataControl *dc, const QString &field)
-{
-    Recordset *rs = dc->recordset();
-    if (!rs || rs->bof() || rs->eof())
-        return {};
-    try {
-        return StrNonNull(rs->value(field));
-    } catch (const DbError &) {
-        return {};
-    }
-}
-
-} // namespace
-
-void frmParametri::mostraVersione()
-{
-    m_caricamento = true;
-    Text7->setPlainText(testoCampo(Dataparametri, QStringLiteral("Versione")));
-    m_caricamento = false;
-    m_versioneCambiata = false;
-}
-
-void frmParametri::mostraFlag()
-{
-    m_caricamento = true;
-    Text3->setPlainText(testoCampo(Data1, QStringLiteral("Flag")));
-    m_caricamento = false;
-    m_flagCambiato = false;
 }
 
 bool frmParametri::controllaAliquote()
@@ -223,14 +181,8 @@ bool frmParametri::salvaParametri()
         return false;
     }
     try {
-        if (rs->editMode() == EditMode::None) {
-            if (rs->recordCount() == 0)
-                rs->addNew();
-            else if (m_versioneCambiata)
-                rs->edit();
-        }
-        if (m_versioneCambiata)
-            rs->setValue(QStringLiteral("Versione"), Text7->toPlainText());
+        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+            rs->addNew();
         if (rs->editMode() != EditMode::None || Dataparametri->dataChanged())
             Dataparametri->updateRecord();
     } catch (const DbError &e) {
@@ -239,7 +191,6 @@ bool frmParametri::salvaParametri()
                vb::Critical);
         return false;
     }
-    m_versioneCambiata = false;
     return true;
 }
 
@@ -251,16 +202,11 @@ bool frmParametri::salvaFlag()
                vb::Critical);
         return false;
     }
-    if (!m_flagCambiato && rs->editMode() == EditMode::None && !Data1->dataChanged())
+    if (rs->editMode() == EditMode::None && !Data1->dataChanged())
         return true;
     try {
-        if (rs->editMode() == EditMode::None) {
-            if (rs->recordCount() == 0)
-                rs->addNew();
-            else
-                rs->edit();
-        }
-        rs->setValue(QStringLiteral("Flag"), Text3->toPlainText());
+        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+            rs->addNew();
         Data1->updateRecord();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Salvataggio della descrizione aggiuntiva non riuscito: ") + e.message() +
@@ -268,7 +214,6 @@ bool frmParametri::salvaFlag()
                vb::Critical);
         return false;
     }
-    m_flagCambiato = false;
     return true;
 }
 
@@ -286,8 +231,7 @@ void frmParametri::salvaChiudi()
 void frmParametri::closeEvent(QCloseEvent *e)
 {
     // The close box stores what was typed, after the same checks as "Salva / Chiudi".
-    const bool cambiato =
-        Dataparametri->dataChanged() || Data1->dataChanged() || m_versioneCambiata || m_flagCambiato;
+    const bool cambiato = Dataparametri->dataChanged() || Data1->dataChanged();
     if (cambiato && !salva()) {
         if (MsgBox(
                 QStringLiteral("I parametri non sono stati salvati. Chiudere comunque la finestra perdendo "
@@ -298,8 +242,6 @@ void frmParametri::closeEvent(QCloseEvent *e)
         }
         Dataparametri->updateControls();
         Data1->updateControls();
-        mostraVersione();
-        mostraFlag();
     }
     Form::closeEvent(e);
 }

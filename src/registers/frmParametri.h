@@ -25,8 +25,8 @@ public:
     TextBox *Text4 = nullptr;        // IVADisabili
     TextBox *Text5 = nullptr;        // IdPaese
     TextBox *Text6 = nullptr;        // CodiceTrasmittente
-    QPlainTextEdit *Text7 = nullptr; // Versione
-    QPlainTextEdit *Text3 = nullptr; // Flag
+    QPlainTextEdit *Text7 = nullptr; // Versione, several lines
+    QPlainTextEdit *Text3 = nullptr; // Flag, several lines
     ControlArray<QPushButton> Command1;
 
     // Checks and stores what was typed. False, after telling the operator,
@@ -50,10 +50,4 @@ private:
     bool controllaAliquote();
     bool salvaParametri();
     bool salvaFlag();
-    void mostraVersione();
-    void mostraFlag();
-
-    bool m_versioneCambiata = false;
-    bool m_flagCambiato = false;
-    bool m_caricamento = false;
 };

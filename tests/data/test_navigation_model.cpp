@@ -154,7 +154,9 @@ protected:
 
 TEST_P(Walk, AgreesWithAPlainList)
 {
-    QRandomGenerator rnd(qEnvironmentVariableIsSet("WALK_SEED") ? qEnvironmentVariableIntValue("WALK_SEED") : 20240611);
+    // RUK_WALK_SEED explores other walks.
+    QRandomGenerator rnd(qEnvironmentVariableIsSet("RUK_WALK_SEED") ? qEnvironmentVariableIntValue("RUK_WALK_SEED")
+                                                                    : 20240611);
     {
         Database::Transaction tx(*db);
         for (int i = 0; i < 1500; ++i)
@@ -279,8 +281,6 @@ TEST_P(Walk, AgreesWithAPlainList)
         } else {
             continue;
         }
-        if (qEnvironmentVariableIsSet("WALK_TRACE") && step > qEnvironmentVariableIntValue("WALK_FROM"))
-            fprintf(stderr, "%s st=%d idx=%d n=%d | %s\n", qPrintable(what), int(st), idx, int(members.size()), qPrintable(rs->debugState()));
         check(*rs, what, rnd.bounded(5) == 0);
         if (HasFatalFailure())
             return;

@@ -77,8 +77,8 @@ inline QStringList pagina(const PrintRecorder &rec)
             if (stile.isEmpty())
                 stile = QStringLiteral("-");
             out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
-                       .arg(destra ? QStringLiteral("R") : QStringLiteral("L"), mm(destra ? i.xMm + i.wMm : i.xMm),
-                            mm(i.yMm), mm(i.fontSize), stile, i.text);
+                       .arg(destra ? QStringLiteral("R") : QStringLiteral("L"),
+                            mm(destra ? i.xMm + i.wMm : i.xMm), mm(i.yMm), mm(i.fontSize), stile, i.text);
             break;
         }
         default:
@@ -165,7 +165,15 @@ protected:
     void archivio1(frmPratica *w) { w->Option(16)->setChecked(true); }
     void crea(frmPratica *w) { w->Command(16)->click(); }
     void salvaFattura(frmPratica *w) { w->Command(4)->click(); }
-    QString t(frmPratica *w, int n) { return w->Text(n)->text(); }
+    // Any box of the window by name, single- or multi-line.
+    QString t(frmPratica *w, int n)
+    {
+        return fatturapratica::testoCasella(w, QStringLiteral("Text%1").arg(n));
+    }
+    void scrivi(frmPratica *w, const QString &box, const QString &testo)
+    {
+        fatturapratica::scriviCasella(w, box, testo);
+    }
 
     QVariant m_id;
 };

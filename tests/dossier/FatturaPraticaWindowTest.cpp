@@ -160,9 +160,9 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     frmPratica *w = apriVendita(10000);
     archivio1(w);
     crea(w);
-    w->Text(16)->setText("Passaggio di proprietà");
+    scrivi(w, "Text16", "Passaggio di proprietà");
     prezzo(w, 21, "12.500,00");
-    w->txtFields(57)->setText("non salvato");
+    scrivi(w, "txtFields(57)", "non salvato");
     salvaFattura(w);
 
     ASSERT_EQ(messages().size(), 1) << messaggi();
@@ -183,7 +183,8 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("PIvaCliente"), QVariant("01234567890"));
     EXPECT_EQ(f.value("CodFiscCliente"), QVariant("RSSMRA80A01H501U"));
     EXPECT_EQ(f.value("TipoPagamento"), QVariant("Bonifico a 30 giorni"));
-    EXPECT_EQ(f.value("Descrizione1"), QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
+    EXPECT_EQ(f.value("Descrizione1"),
+              QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
     EXPECT_EQ(f.value("Descrizione2"), QVariant("Passaggio di proprietà"));
     EXPECT_EQ(f.value("Descrizione3"), QVariant(""));
     EXPECT_EQ(f.value("Costo").value<Currency>(), Currency::fromUnits(10000));
@@ -194,8 +195,9 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("Iva"), QVariant("4.950,00"));
     EXPECT_EQ(f.value("Totale"), QVariant("27.450,00"));
     // Fields the tab does not write stay empty.
-    for (const char *vuoto : {"Marca", "Modello", "Telaio", "CodiceCliente", "Esente", "Ritenuta", "TipoDocumento",
-                              "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
+    for (const char *vuoto :
+         {"Marca", "Modello", "Telaio", "CodiceCliente", "Esente", "Ritenuta", "TipoDocumento",
+          "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
         EXPECT_FALSE(f.value(vuoto).isValid()) << vuoto;
     EXPECT_TRUE(fattureEsenti().isEmpty());
 
@@ -249,7 +251,9 @@ TEST_F(FatturaPraticaWindow, TheThirdRegisterTakesMarginInvoicesWhenItCanBeChose
     crea(w);
     EXPECT_EQ(t(w, 29), "10");
     EXPECT_EQ(t(w, 30), "2025");
-    EXPECT_EQ(t(w, 15), "Vi emettiamo fattura per vendita veicolo:\r\nFIAT PANDA\r\nTarga: AB123CD\r\nTelaio n°: ZFA123");
+    EXPECT_EQ(
+        t(w, 15),
+        "Vi emettiamo fattura per vendita veicolo:\r\nFIAT PANDA\r\nTarga: AB123CD\r\nTelaio n°: ZFA123");
     EXPECT_EQ(t(w, 28), "8.000,00");
     salvaFattura(w);
     EXPECT_TRUE(fattureIva().isEmpty());

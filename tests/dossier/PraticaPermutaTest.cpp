@@ -1,4 +1,6 @@
 // "AGGIUNGI COME NUOVA PRATICA": the trade-in enters stock as a dossier of its own.
+#include <QPlainTextEdit>
+
 #include "Currency.h"
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
@@ -27,10 +29,10 @@ protected:
                                            {16, "10100"},
                                            {17, "TO"},
                                            {18, "011 1234"},
-                                           {49, "2.500,00"},
-                                           {89, "note della pratica"}};
+                                           {49, "2.500,00"}};
         for (auto it = testi.cbegin(); it != testi.cend(); ++it)
             w->txtFields(it.key())->setText(it.value());
+        w->memo("txtFields(89)")->setPlainText("note della pratica");
         return w;
     }
     void premi(frmPratica *w) { w->Command(19)->click(); }

@@ -2,6 +2,7 @@
 // sold flag, cost sums, lire tooltips, keyboard moves and the invoice-tab lock.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "DataControl.h"
@@ -200,6 +201,38 @@ TEST_F(PraticaWindow, ARefusedSaveSaysSo)
         << messages().first().text.toStdString();
     EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
     EXPECT_EQ(w->Text(7)->text(), "PUNTO");
+}
+
+TEST_F(PraticaWindow, MemoBoxesKeepTheirLines)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Accessori", "Clima\r\nRadio"}});
+    frmPratica *w = apri(id);
+    ASSERT_NE(w->memo("Text4"), nullptr);
+    EXPECT_EQ(w->memo("Text4")->toPlainText(), "Clima\nRadio");
+
+    const struct {
+        const char *box;
+        const char *campo;
+    } memo[] = {{"Text2", "Lavori"},
+                {"Text4", "Accessori"},
+                {"Text6", "Optional"},
+                {"txtFields(42)", "TipoPagamento"},
+                {"txtFields(89)", "NotePermuta"}};
+    for (const auto &m : memo) {
+        ASSERT_NE(w->memo(m.box), nullptr) << m.box;
+        w->memo(m.box)->setPlainText(QStringLiteral("%1 uno\n\ntre").arg(m.campo));
+    }
+    ASSERT_TRUE(w->salva()) << messaggi();
+    for (const auto &m : memo)
+        EXPECT_EQ(campo(id, m.campo), QVariant(QStringLiteral("%1 uno\r\n\r\ntre").arg(m.campo))) << m.box;
+
+    w->memo("Text2")->clear();
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_FALSE(campo(id, "Lavori").isValid());
+
+    w->apriPratica(id, "2");
+    EXPECT_EQ(w->memo("txtFields(89)")->toPlainText(), "NotePermuta uno\n\ntre");
+    EXPECT_EQ(w->memo("Text2")->toPlainText(), "");
 }
 
 // --- Sold flag ---------------------------------------------------------------------

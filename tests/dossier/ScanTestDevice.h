@@ -24,7 +24,11 @@ public:
     void write(const QByteArray &options, bool withDevice = true)
     {
         put("dll.conf", withDevice ? "test\n" : "# no backend\n");
-        put("test.conf", "number_of_devices 2\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 10.0\n" +
+        // Small reads: the device's reader thread is done long before the last
+        // byte is taken, so the device never cancels it in the middle of its
+        // own clean-up (which can hang that backend).
+        put("test.conf", "number_of_devices 2\nresolution 50.0\ntl_x 0.0\ntl_y 0.0\nbr_x 20.0\nbr_y 10.0\n"
+                         "read-limit true\nread-limit-size 16\n" +
                              options + "\n");
         Settings::instance().setScannerDevice({});
     }

@@ -81,9 +81,10 @@ TEST_F(ParametriWindowTest, SaveAndCloseStoresWhatWasTypedAndAReopenShowsIt)
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_DOUBLE_EQ(parametro("IVA").toDouble(), 21.5);
     EXPECT_EQ(parametro("CodiceTrasmittente").toString(), "IT99999999999");
-    EXPECT_EQ(parametro("Versione").toString(), "<?xml version=\"1.0\"?>\n<p:FatturaElettronica>");
+    // Lines are stored as the memo fields keep them, with CR LF.
+    EXPECT_EQ(parametro("Versione").toString(), "<?xml version=\"1.0\"?>\r\n<p:FatturaElettronica>");
     EXPECT_DOUBLE_EQ(parametro("Ritenuta di acconto").toDouble(), 20.0);
-    EXPECT_EQ(firstValue("ParFat.mdb", "Flag", "Flag").toString(), "Riga uno\nRiga due");
+    EXPECT_EQ(firstValue("ParFat.mdb", "Flag", "Flag").toString(), "Riga uno\r\nRiga due");
     EXPECT_EQ(rowCount("Tabelle.mdb", "Parametri"), 1);
 
     // As after a restart: everything closed, then the window opened afresh.
@@ -93,6 +94,7 @@ TEST_F(ParametriWindowTest, SaveAndCloseStoresWhatWasTypedAndAReopenShowsIt)
     EXPECT_EQ(w->Text2->text(), "21,5");
     EXPECT_EQ(w->Text6->text(), "IT99999999999");
     EXPECT_EQ(w->Text3->toPlainText(), "Riga uno\nRiga due");
+    EXPECT_EQ(w->Text7->toPlainText(), "<?xml version=\"1.0\"?>\n<p:FatturaElettronica>");
 }
 
 TEST_F(ParametriWindowTest, ARateThatIsNotAPercentageIsRefusedAndNothingIsStored)

@@ -1,0 +1,356 @@
+// The printed invoice of the dossier's invoice tab: every element of the page
+// on the print recorder, the three summary variants, and once as a PDF.
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+
+#include "FatturaPraticaTestUtil.h"
+#include "Printer.h"
+#include "Stampa.h"
+#include "StampaFatturaPratica.h"
+
+using namespace fatturatest;
+using testsupport::messages;
+
+namespace {
+
+DatiStampaFattura fattura()
+{
+    DatiStampaFattura d;
+    d.logo = QImage(120, 60, QImage::Format_RGB32);
+    d.logo.fill(Qt::darkBlue);
+    d.cognome = "ROSSI";
+    d.nome = "MARIO";
+    d.indirizzo = "VIA ROMA 1";
+    d.cap = "00100";
+    d.citta = "ROMA";
+    d.provincia = "RM";
+    d.partitaIva = "01234567890";
+    d.codiceFiscale = "RSSMRA80A01H501U";
+    d.numero = "15";
+    d.anno = "2026";
+    d.data = "12/12/2026";
+    d.descrizioni = {"Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123", "Passaggio di proprietà",
+                     "Bollo", "", "Garanzia 12 mesi"};
+    // Line 3 is exactly "0,00": no amount; line 4 is empty: the euro sign alone.
+    d.prezzi = {"10000", "500", "0,00", "", "0,00"};
+    d.imponibile = "10.500,00";
+    d.iva = "2310";
+    d.totale = "12.810,00";
+    d.pagamento = "Bonifico bancario";
+    d.aliquotaIva = QStringLiteral("22");
+    return d;
+}
+
+// The page down to the summary block, the same in every variant.
+QStringList pianoComune()
+{
+    const QStringList condizioni = condizioniGeneraliVendita();
+    QStringList p = {
+        "P|13|5",
+        "T|L|113|65|10|-|Spett.le",
+        "T|L|113|70|10|-|ROSSI MARIO",
+        "T|L|113|75|10|-|VIA ROMA 1",
+        "T|L|113|80|10|-|00100 ROMA RM",
+        "T|L|113|85|10|-|P.Iva: 01234567890",
+        "T|L|113|90|10|-|Cod.Fisc.: RSSMRA80A01H501U",
+        "T|L|13|102|10|-|Fattura n° 15 / 2026  del 12/12/2026",
+    };
+    for (int i = 0; i < 5; ++i)
+        p << QStringLiteral("T|L|13|%1|6|I|%2").arg(110 + 3 * i).arg(condizioni[i]);
+    p << QStringList{
+        "R|13|125|180|0",
+        "T|L|58|126|9|BI|Descrizione",
+        "R|13|130|180|0",
+        "T|L|165|126|9|I|Totale",
+        "T|L|13|135|9|I|Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123",
+        "T|R|190|146|9|I|€   10.000,00",
+        "T|L|13|153|9|I|Passaggio di proprietà",
+        "T|R|190|153|9|I|€   500,00",
+        "T|L|13|158|9|I|Bollo",
+        "T|R|190|163|9|I|€   ",
+        "T|L|13|168|9|I|Garanzia 12 mesi",
+        "R|145|125|0|75",
+        "R|146|125|0|75",
+        "R|13|200|180|0",
+        "R|37|200|0|23",
+        "T|L|13|200|7|I|Imponibile €",
+        "R|45|200|0|23",
+        "T|L|38|200|7|I|% Iva",
+        "R|65|200|0|23",
+        "T|L|46|200|7|I|Imposta €",
+        "T|L|66|200|7|I|Descrizione",
+        "R|13|208|180|0",
+        "R|13|213|180|0",
+        "R|13|218|180|0",
+        "R|13|223|180|0",
+        "R|145|223|0|47",
+        "R|146|223|0|47",
+        "T|L|147|223|7|I|Totale Imponibile €",
+        "R|146|230|47|0",
+        "T|L|147|230|7|I|Totale non Imponibile €",
+        "R|146|237|47|0",
+        "T|L|147|237|7|I|Totale Imposta €",
+        "R|146|244|47|0",
+        "T|L|147|244|7|I|Ritenuta €",
+        "R|146|251|47|0",
+        "T|L|147|251|7|I|Totale Fattura €",
+        "R|13|258|180|0",
+        "T|L|13|258|6|I|Pagamento",
+        "T|L|147|258|8|I|Netto a Pagare €",
+        "R|13|270|180|0",
+    };
+    return p;
+}
+
+QStringList stampa(const DatiStampaFattura &d, ScopedPrintRecorder &rec)
+{
+    Stampa s;
+    StampaFatturaPratica(d, s);
+    EXPECT_EQ(rec.jobs().size(), 1);
+    if (!rec.jobs().isEmpty()) {
+        EXPECT_TRUE(rec.jobs().last().ended);
+        EXPECT_EQ(rec.jobs().last().pages, 1);
+    }
+    return pagina(rec);
+}
+
+std::string righe(const QStringList &l)
+{
+    return ("\n" + l.join("\n")).toStdString();
+}
+
+class FatturaPraticaStampa : public ::testing::Test
+{
+protected:
+    void SetUp() override { messages().clear(); }
+};
+
+} // namespace
+
+TEST_F(FatturaPraticaStampa, VatInvoiceEveryElementInPlace)
+{
+    ScopedPrintRecorder rec;
+    const QStringList atteso =
+        pianoComune() + QStringList{
+                            "T|R|30|204|8|I|10.500,00",   "T|R|44|204|8|I|22 %",
+                            "T|R|62|204|8|I|2.310,00",    "T|R|190|226|8|I|10.500,00",
+                            "T|R|190|240|8|I|2.310,00",   "T|R|190|254|8|I|12.810,00",
+                            "T|R|190|262|8|BI|12.810,00", "T|L|13|260|8|BI|Bonifico bancario",
+                        };
+    const QStringList page = stampa(fattura(), rec);
+    EXPECT_EQ(page, atteso) << righe(page);
+    for (const PrintItem &i : rec.items()) {
+        if (i.kind == PrintItem::Text) {
+            EXPECT_EQ(i.fontName, "Arial") << i.text.toStdString();
+        }
+        if (i.kind == PrintItem::Rect) {
+            EXPECT_EQ(i.drawWidth, 1);
+            EXPECT_EQ(i.drawStyle, 0);
+        }
+    }
+    EXPECT_EQ(rec.items().first().pictureSize, QSize(120, 60));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(FatturaPraticaStampa, MarginInvoiceHasTheLegalNoteAndNoRate)
+{
+    DatiStampaFattura d = fattura();
+    d.ivaMargine = Qt::Checked;
+    d.iva = "0,00";
+    ScopedPrintRecorder rec;
+    const QStringList atteso = pianoComune() + QStringList{
+                                                   "T|R|30|204|8|I|10.500,00",
+                                                   "T|R|62|204|8|I|0,00",
+                                                   "T|L|66|204|8|I|Iva assolta art. 36 del D.L. 41/95 "
+                                                   "conversione legge 85/95 - Regime del margine Beni "
+                                                   "Usati",
+                                                   "T|R|190|226|8|I|10.500,00",
+                                                   "T|R|190|240|8|I|0,00",
+                                                   "T|R|190|254|8|I|12.810,00",
+                                                   "T|R|190|262|8|BI|12.810,00",
+                                                   "T|L|13|260|8|BI|Bonifico bancario",
+                                               };
+    const QStringList page = stampa(d, rec);
+    EXPECT_EQ(page, atteso) << righe(page);
+}
+
+TEST_F(FatturaPraticaStampa, GreyMarginBoxPrintsNoAmountInTheSummary)
+{
+    DatiStampaFattura d = fattura();
+    d.ivaMargine = Qt::PartiallyChecked;
+    ScopedPrintRecorder rec;
+    const QStringList page = stampa(d, rec);
+    EXPECT_EQ(page, pianoComune() + QStringList{"T|L|13|260|8|I|Bonifico bancario"}) << righe(page);
+}
+
+TEST_F(FatturaPraticaStampa, UnreadableRateLeavesOnlyTheRateOut)
+{
+    DatiStampaFattura d = fattura();
+    d.aliquotaIva.reset();
+    ScopedPrintRecorder rec;
+    const QStringList page = stampa(d, rec);
+    EXPECT_FALSE(page.contains("T|R|44|204|8|I|22 %"));
+    EXPECT_TRUE(page.contains("T|R|62|204|8|I|2.310,00"));
+    EXPECT_TRUE(page.contains("T|L|13|260|8|BI|Bonifico bancario"));
+}
+
+TEST_F(FatturaPraticaStampa, AmountsAndTextsThatAreNoNumbers)
+{
+    DatiStampaFattura d = fattura();
+    d.prezzi = {"0,00", "0", "n.d.", "1.500", "0,00"};
+    d.imponibile = "";
+    d.iva = "da definire";
+    d.totale = "";
+    d.nome = "";
+    ScopedPrintRecorder rec;
+    const QStringList page = stampa(d, rec);
+    // Line 1 always prints; "0" is not the text "0,00", so it prints too.
+    EXPECT_TRUE(page.contains("T|R|190|146|9|I|€   0,00")) << righe(page);
+    EXPECT_TRUE(page.contains("T|R|190|153|9|I|€   0,00"));
+    EXPECT_TRUE(page.contains("T|R|190|158|9|I|€   n.d."));
+    EXPECT_TRUE(page.contains("T|R|190|163|9|I|€   1.500,00"));
+    EXPECT_FALSE(page.contains("T|R|190|168|9|I|€   0,00"));
+    // Empty totals print nothing; a text prints as typed.
+    EXPECT_TRUE(page.contains("T|R|62|204|8|I|da definire"));
+    EXPECT_TRUE(page.contains("T|R|190|240|8|I|da definire"));
+    for (const QString &l : page) {
+        EXPECT_FALSE(l.startsWith("T|R|190|226") || l.startsWith("T|R|190|254") ||
+                     l.startsWith("T|R|190|262"))
+            << l.toStdString();
+    }
+    // A buyer without first name: the surname and one blank.
+    EXPECT_TRUE(page.contains("T|L|113|70|10|-|ROSSI ")) << righe(page);
+}
+
+TEST_F(FatturaPraticaStampa, LineOneOfSeveralLinesPrintsDownwardsAndItsAmountStays)
+{
+    DatiStampaFattura d = fattura();
+    d.descrizioni[0] = "Vi emettiamo fattura per vendita veicolo:\r\nFIAT PANDA\r\nTarga: AB123CD";
+    ScopedPrintRecorder rec;
+    Stampa s;
+    StampaFatturaPratica(d, s);
+    const PrintItem *primo = rec.findText("Vi emettiamo fattura per vendita veicolo:");
+    const PrintItem *secondo = rec.findText("FIAT PANDA");
+    const PrintItem *terzo = rec.findText("Targa: AB123CD");
+    ASSERT_TRUE(primo && secondo && terzo);
+    EXPECT_NEAR(primo->yMm, 135, 0.01);
+    EXPECT_NEAR(secondo->yMm, 135 + primo->hMm, 0.01);
+    EXPECT_NEAR(terzo->yMm, 135 + 2 * primo->hMm, 0.01);
+    EXPECT_NEAR(terzo->xMm, 13, 0.01);
+    const PrintItem *importo = rec.findText("€   10.000,00");
+    ASSERT_TRUE(importo);
+    EXPECT_NEAR(importo->yMm, 146, 0.01);
+}
+
+TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
+{
+    QStringList pulita;
+    {
+        ScopedPrintRecorder rec;
+        pulita = stampa(fattura(), rec);
+    }
+    ScopedPrintRecorder rec;
+    Stampa s;
+    s.FontName("Courier New");
+    s.FontBold(true);
+    s.FontItalic(true);
+    s.Fontsize(20);
+    s.DrawWidth(5);
+    s.DrawStyle(2);
+    StampaFatturaPratica(fattura(), s);
+    EXPECT_EQ(pagina(rec), pulita);
+    for (const PrintItem &i : rec.items()) {
+        if (i.kind == PrintItem::Rect) {
+            EXPECT_TRUE(i.drawWidth == 1 && i.drawStyle == 0);
+        }
+    }
+}
+
+TEST_F(FatturaPraticaStampa, AMissingLogoIsReportedAndThePageStillPrints)
+{
+    DatiStampaFattura d = fattura();
+    d.logo = QImage();
+    ScopedPrintRecorder rec;
+    const QStringList page = stampa(d, rec);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].title, "VaziVezuz");
+    QStringList atteso = pianoComune();
+    atteso.removeFirst();
+    EXPECT_EQ(page.mid(0, atteso.size()), atteso);
+}
+
+// --- From the window ----------------------------------------------------------------
+
+namespace {
+class FatturaPraticaStampaFinestra : public FatturaPraticaTest
+{
+};
+} // namespace
+
+TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
+{
+    QImage marchio(200, 80, QImage::Format_RGB32);
+    marchio.fill(Qt::red);
+    ASSERT_TRUE(marchio.save(QDir(dataDir()).filePath("Marchio.bmp")));
+    frmPratica *w = apriVendita(10000);
+    archivio1(w);
+    crea(w);
+    scrivi(w, "Text16", "Passaggio");
+    prezzo(w, 21, "500");
+    scrivi(w, "txtFields(57)", "Rimessa diretta");
+    scrivi(w, "txtFields(32)", "00199"); // unsaved: printed as typed
+
+    ScopedPrintRecorder rec;
+    w->Command(17)->click();
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    const QStringList page = pagina(rec);
+    const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / " + annoCorrente() + "  del " + oggi();
+    for (const QString &riga :
+         {titolo, QString("P|13|5"), QString("T|L|113|70|10|-|ROSSI MARIO"),
+          QString("T|L|113|80|10|-|00199 ROMA RM"),
+          QString("T|L|13|135|9|I|Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123"),
+          QString("T|R|190|146|9|I|€   10.000,00"), QString("T|L|13|153|9|I|Passaggio"),
+          QString("T|R|190|153|9|I|€   500,00"), QString("T|R|44|204|8|I|22 %"),
+          QString("T|R|30|204|8|I|10.500,00"), QString("T|R|62|204|8|I|2.310,00"),
+          QString("T|R|190|262|8|BI|12.810,00"), QString("T|L|13|260|8|BI|Rimessa diretta")})
+        EXPECT_TRUE(page.contains(riga)) << riga.toStdString() << righe(page);
+    EXPECT_EQ(rec.items().first().pictureSize, QSize(200, 80));
+    // Printing stores nothing.
+    EXPECT_TRUE(fattureIva().isEmpty());
+}
+
+TEST_F(FatturaPraticaStampaFinestra, ThePageAsAPdf)
+{
+    Printer::instance().setRecorder(nullptr);
+    Printer::instance().restoreDefaults();
+    Stampa s;
+    StampaFatturaPratica(fattura(), s);
+    const QString file = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(file.startsWith(QDir(dataDir()).filePath("Stampe")));
+    const QList<ParolaPdf> parole = parolePdf(file);
+    ASSERT_FALSE(parole.isEmpty()) << "pdftotext produced nothing";
+
+    struct Attesa {
+        const char *testo;
+        int occorrenza;
+        double x; // left edge; < 0: right edge at -x
+        double y;
+    } attese[] = {
+        {"Spett.le", 0, 113, 65},   {"ROSSI", 0, 113, 70},       {"Fattura", 0, 13, 102},
+        {"CONDIZIONI", 0, 13, 110}, {"Descrizione", 0, 58, 126}, {"10.000,00", 0, -190, 146},
+        {"Passaggio", 0, 13, 153},  {"Netto", 0, 147, 258},      {"Bonifico", 0, 13, 260},
+    };
+    for (const Attesa &a : attese) {
+        const ParolaPdf *p = parola(parole, QString::fromUtf8(a.testo), a.occorrenza);
+        ASSERT_NE(p, nullptr) << a.testo;
+        if (a.x >= 0) {
+            EXPECT_NEAR(p->xMin, a.x, 0.6) << a.testo;
+        } else {
+            EXPECT_NEAR(p->xMax, -a.x, 0.6) << a.testo;
+        }
+        EXPECT_NEAR(p->yMin, a.y, 0.6) << a.testo;
+    }
+    Printer::instance().restoreDefaults();
+}

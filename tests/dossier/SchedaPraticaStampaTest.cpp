@@ -1,0 +1,252 @@
+// The dossier sheet "SCHEDA PRATICA": every row on the print recorder, the
+// formats of dates and amounts, the sheet made from the window's boxes, and
+// once as a PDF.
+#include <QDir>
+
+#include "FatturaPraticaTestUtil.h"
+#include "Printer.h"
+#include "Stampa.h"
+#include "StampaSchedaPratica.h"
+
+using namespace fatturatest;
+using testsupport::messages;
+
+namespace {
+
+DatiSchedaPratica scheda()
+{
+    DatiSchedaPratica d;
+    d.numRif = "7";
+    d.numReg = "R-12";
+    d.marca = "FIAT";
+    d.modello = "PANDA";
+    d.targa = "AB123CD";
+    d.telaio = "ZFA123";
+    d.dataImmatricolazione = "1/2/2020";
+    d.fornitore = "AUTO SRL";
+    d.dataCarico = "03/03/2024";
+    d.prezzoAcquisto = "1500";
+    d.scadenzaBollo = "31/12/2024";
+    d.scadenzaEsenzione = "";
+    d.prezzoEsposto = "5.900,00";
+    d.repertorioAcquisto = "123";
+    d.numeroBolla = "B7";
+    d.numeroFatturaAcquisto = "F/44";
+    d.dataFatturaAcquisto = "2/3/24";
+    d.cognome = "ROSSI";
+    d.nome = "MARIO";
+    d.telefono = "06 1234567";
+    d.dataVendita = "10/05/2024";
+    d.prezzoVendita = "6500,5";
+    d.finanziaria = "Finanziaria Italiana S.p.A.";
+    d.agenzia = "AGENZIA ROMA";
+    d.numFatturaVendita = "15/2024";
+    d.dataFatturaVendita = "10/5/2024"; // printed as the box holds it
+    d.dataAttoVendita = "11/05/2024";
+    d.repertorioNotaio = "9876";
+    d.scadenzaComunicazione = "non so";
+    d.marcaPermuta = "OPEL";
+    d.modelloPermuta = "CORSA";
+    d.targaPermuta = "ZZ999ZZ";
+    d.importoPermuta = "1.000";
+    d.costiRiparazioni = "abc";
+    d.lavori = "Tagliando\r\nFreni anteriori\r\nLucidatura";
+    return d;
+}
+
+QStringList coppiaRighe(int y)
+{
+    return {QStringLiteral("R|15|%1|180|0").arg(y), QStringLiteral("R|15|%1|180|0").arg(y + 1)};
+}
+
+std::string righe(const QStringList &l)
+{
+    return ("\n" + l.join("\n")).toStdString();
+}
+
+class SchedaPraticaStampa : public ::testing::Test
+{
+protected:
+    void SetUp() override { messages().clear(); }
+};
+
+} // namespace
+
+TEST_F(SchedaPraticaStampa, EveryRowInPlaceWithItsFormat)
+{
+    ScopedPrintRecorder rec;
+    Stampa s;
+    StampaSchedaPratica(scheda(), s, 15, 180);
+
+    QStringList atteso = {"T|L|75|15|15|B|SCHEDA PRATICA", "T|L|75|17|15|B|________________"};
+    atteso << coppiaRighe(35);
+    atteso << QStringList{
+        "T|L|85|40|12|B|Dati Acquisto",
+        "T|L|16|50|10|-|Riferimento Pratica : 7",
+        "T|L|130|50|10|-|N° Registro : R-12",
+        "T|L|16|60|10|-|Veicolo : FIAT PANDA",
+        "T|L|130|60|10|-|Targa : AB123CD",
+        "T|L|16|70|10|-|Telaio : ZFA123",
+        "T|L|130|70|10|-|Immatricolazione : 01/02/2020",
+        "T|L|16|80|10|-|Fornitore : AUTO SRL",
+        "T|L|130|80|10|-|Data Carico : 03/03/2024",
+        "T|L|16|90|10|-|Costi : 1.500,00",
+        "T|L|130|90|10|-|Scadenza Bollo : 31/12/2024",
+        "T|L|16|100|10|-|In esenzione il : ",
+        "T|L|130|100|10|-|Prezzo di Listino : 5.900,00",
+        "T|L|16|110|10|-|N° Repertorio : 123",
+        "T|L|130|110|10|-|N° Bolla : B7",
+        "T|L|16|120|10|-|N° Fattura : F/44",
+        "T|L|130|120|10|-|Data Documento : 02/03/2024",
+    };
+    atteso << coppiaRighe(125);
+    atteso << QStringList{
+        "T|L|90|130|12|B|Dati Vendita",
+        "T|L|16|140|10|-|Cliente : ROSSI MARIO",
+        "T|L|130|140|10|-|Telefono : 06 1234567",
+        "T|L|16|150|10|-|Data Consegna : 10/05/2024",
+        "T|L|130|150|10|-|Importo Concordato : 6.500,50",
+        "T|L|16|160|10|-|Finanziaria : Finanziaria Italiana S.p.A.",
+        "T|L|130|160|10|-|Agenzia : AGENZIA ROMA",
+        "T|L|16|170|10|-|Fattura n° : 15/2024 del 10/5/2024",
+        "T|L|130|170|10|-|Data Atto di Vendita : 11/05/2024",
+        "T|L|16|180|10|-|Repertorio Atto : 9876",
+        "T|L|130|180|10|-|Scadenza Comun.: non so",
+        "T|L|16|190|10|-|Veicolo Permuta : OPEL CORSA",
+        "T|L|130|190|10|-|Targa Permuta : ZZ999ZZ",
+        "T|L|16|200|10|-|Importo Permuta : 1.000,00",
+        "T|L|130|200|10|-|Costi Sostenuti : abc",
+    };
+    atteso << coppiaRighe(210);
+    atteso << "T|L|90|215|12|B|Nota Spese";
+    const QStringList page = pagina(rec);
+    // The notes: one line under the other from 220 down, all at 16.
+    const PrintItem *prima = rec.findText("Tagliando");
+    ASSERT_NE(prima, nullptr);
+    const double h = prima->hMm;
+    atteso << "T|L|16|220|10|-|Tagliando" << QStringLiteral("T|L|16|%1|10|-|Freni anteriori").arg(mm(220 + h))
+           << QStringLiteral("T|L|16|%1|10|-|Lucidatura").arg(mm(220 + 2 * h));
+    EXPECT_EQ(page, atteso) << righe(page);
+
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_TRUE(rec.jobs()[0].ended);
+    EXPECT_EQ(rec.jobs()[0].pages, 1);
+    // Thin line, then a thick one 1 mm below.
+    QList<int> larghezze;
+    for (const PrintItem &i : rec.items()) {
+        if (i.kind == PrintItem::Rect) {
+            larghezze << i.drawWidth;
+        } else {
+            EXPECT_EQ(i.fontName, "Arial");
+        }
+    }
+    EXPECT_EQ(larghezze, QList<int>({1, 3, 1, 3, 1, 3}));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(SchedaPraticaStampa, AnEmptyDossierPrintsEveryLabel)
+{
+    ScopedPrintRecorder rec;
+    Stampa s;
+    StampaSchedaPratica(DatiSchedaPratica(), s, 15, 180);
+    const QStringList testi = rec.textStrings();
+    int etichette = 0;
+    for (const QString &t : testi)
+        if (t.contains(':'))
+            ++etichette;
+    EXPECT_EQ(etichette, 30);
+    EXPECT_TRUE(testi.contains("Fattura n° :  del "));
+    EXPECT_TRUE(testi.contains("Cliente :  "));
+    EXPECT_TRUE(testi.contains("Costi : "));
+    for (const char *titolo : {"SCHEDA PRATICA", "Dati Acquisto", "Dati Vendita", "Nota Spese"})
+        EXPECT_TRUE(testi.contains(titolo)) << titolo;
+    int regole = 0;
+    for (const PrintItem &i : rec.items())
+        regole += i.kind == PrintItem::Rect;
+    EXPECT_EQ(regole, 6);
+}
+
+TEST_F(SchedaPraticaStampa, ALongValueRunsOnUnshortened)
+{
+    DatiSchedaPratica d = scheda();
+    d.fornitore = QString(150, QLatin1Char('X'));
+    ScopedPrintRecorder rec;
+    Stampa s;
+    StampaSchedaPratica(d, s, 15, 180);
+    const PrintItem *f = rec.findText("Fornitore : " + d.fornitore);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(f->xMm + f->wMm, 130);
+}
+
+// --- From the window ----------------------------------------------------------------
+
+namespace {
+class SchedaPraticaFinestra : public FatturaPraticaTest
+{
+};
+} // namespace
+
+TEST_F(SchedaPraticaFinestra, TheSheetOfTheDossierShownWithUnsavedEdits)
+{
+    frmPratica *w = apriVendita(10000);
+    scrivi(w, "txtFields(61)", "1500");     // typed, not saved
+    scrivi(w, "txtFields(65)", "1/2/2020"); // first registration
+    scrivi(w, "txtFields(59)", "Banca Auto");
+    scrivi(w, "Text2", "Tagliando\r\nFreni");
+    ScopedPrintRecorder rec;
+    StampaSchedaPratica(w);
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    const QStringList page = pagina(rec);
+    const QString margine = mm(w->MargineSinistro);
+    const QString larghezza = mm(w->LarghezzaUtile);
+    for (const QString &riga :
+         {QString("T|L|16|50|10|-|Riferimento Pratica : 7"), QString("T|L|16|60|10|-|Veicolo : FIAT PANDA"),
+          QString("T|L|130|60|10|-|Targa : AB123CD"), QString("T|L|16|90|10|-|Costi : 1.500,00"),
+          QString("T|L|130|70|10|-|Immatricolazione : 01/02/2020"),
+          QString("T|L|16|140|10|-|Cliente : ROSSI MARIO"),
+          QString("T|L|130|150|10|-|Importo Concordato : 10.000,00"),
+          QString("T|L|16|160|10|-|Finanziaria : Banca Auto"), QString("T|L|16|220|10|-|Tagliando"),
+          QStringLiteral("R|%1|35|%2|0").arg(margine, larghezza)})
+        EXPECT_TRUE(page.contains(riga)) << riga.toStdString() << righe(page);
+    const PrintItem *freni = rec.findText("Freni");
+    ASSERT_NE(freni, nullptr) << righe(page);
+    EXPECT_NEAR(freni->xMm, 16, 0.01);
+    EXPECT_GT(freni->yMm, 220);
+    EXPECT_EQ(margine, "15");
+    EXPECT_EQ(larghezza, "180");
+    // The sheet reads no table: the dossier keeps its stored price.
+    EXPECT_EQ(campo(m_id, "PrezzoAcquisto"), QVariant());
+}
+
+TEST_F(SchedaPraticaFinestra, TheSheetAsAPdf)
+{
+    Printer::instance().setRecorder(nullptr);
+    Printer::instance().restoreDefaults();
+    Stampa s;
+    StampaSchedaPratica(scheda(), s, 15, 180);
+    const QString file = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(file));
+    const QList<ParolaPdf> parole = parolePdf(file);
+    ASSERT_FALSE(parole.isEmpty()) << "pdftotext produced nothing";
+    struct Attesa {
+        const char *testo;
+        double x, y;
+    } attese[] = {
+        {"SCHEDA", 75, 15},    {"Acquisto", -1, 40},   {"Riferimento", 16, 50}, {"Registro", -1, 50},
+        {"Fornitore", 16, 80}, {"Vendita", -1, 130},   {"Cliente", 16, 140},    {"Concordato", -1, 150},
+        {"Spese", -1, 215},    {"Tagliando", 16, 220}, {"Lucidatura", 16, -1},
+    };
+    for (const Attesa &a : attese) {
+        const ParolaPdf *p = parola(parole, QString::fromUtf8(a.testo));
+        ASSERT_NE(p, nullptr) << a.testo;
+        if (a.x >= 0) {
+            EXPECT_NEAR(p->xMin, a.x, 0.6) << a.testo;
+        }
+        if (a.y >= 0) {
+            EXPECT_NEAR(p->yMin, a.y, 0.6) << a.testo;
+        }
+    }
+    // The notes run downwards.
+    EXPECT_GT(parola(parole, "Lucidatura")->yMin, parola(parole, "Tagliando")->yMin + 5);
+    Printer::instance().restoreDefaults();
+}
