@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "DossierTables.h"
 #include "Fonts.h"
+#include "InvoicingTables.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "Settings.h"
@@ -25,6 +26,7 @@ void declareAllTables()
     declareRegistersTables();
     declareShellTables();
     declareDossierTables();
+    declareInvoicingTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

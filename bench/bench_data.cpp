@@ -30,7 +30,7 @@ constexpr int kAdds = 1000;
 // The scrolled columns: what a grid of dossiers shows.
 const QStringList &gridColumns()
 {
-    static const QStringList c{"NumRif", "Targa", "Marca", "Modello", "Fornitore",
+    static const QStringList c{"NumRif",     "Targa",       "Marca",          "Modello",       "Fornitore",
                                "DataCarico", "DataVendita", "PrezzoAcquisto", "PrezzoVendita", "Venduta"};
     return c;
 }
@@ -93,10 +93,12 @@ QVariantList rowValues(const TableDef &t, int n, QRandomGenerator &rnd)
         }
         switch (f.type) {
         case FieldType::Text:
-            v.append(QStringLiteral("%1 %2 valore %3").arg(f.name).arg(n).arg(rnd.bounded(100000)).left(f.size));
+            v.append(
+                QStringLiteral("%1 %2 valore %3").arg(f.name).arg(n).arg(rnd.bounded(100000)).left(f.size));
             break;
         case FieldType::Memo:
-            v.append(QStringLiteral("Annotazioni della pratica %1, riga di testo più lunga del solito.").arg(n));
+            v.append(
+                QStringLiteral("Annotazioni della pratica %1, riga di testo più lunga del solito.").arg(n));
             break;
         case FieldType::DateTime:
             v.append(QDate(2015, 1, 1).addDays(rnd.bounded(3650)));
@@ -152,7 +154,8 @@ struct Fixture {
         sqlite3_open_v2(Database::filePath(QStringLiteral("Bench.mdb")).toUtf8().constData(), &plain,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlfn::registerAll(plain);
-        sqlite3_exec(plain, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA temp_store=MEMORY; "
+        sqlite3_exec(plain,
+                     "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16000; PRAGMA temp_store=MEMORY; "
                      "PRAGMA mmap_size=268435456;",
                      nullptr, nullptr, nullptr);
     }
@@ -253,8 +256,9 @@ void PrefixSearch_recordset(benchmark::State &state)
 {
     Fixture &f = fx();
     for (auto _ : state) {
-        auto rs = f.db->openRecordset(QStringLiteral("SELECT * FROM [Pratica] where [Targa] like ? ESCAPE '\\'"),
-                                      RecordsetType::Dynaset, {likePrefix(QStringLiteral("abc"))});
+        auto rs =
+            f.db->openRecordset(QStringLiteral("SELECT * FROM [Pratica] where [Targa] like ? ESCAPE '\\'"),
+                                RecordsetType::Dynaset, {likePrefix(QStringLiteral("abc"))});
         benchmark::DoNotOptimize(rs->recordCount());
         benchmark::DoNotOptimize(rs->value(QStringLiteral("Targa")));
     }
@@ -270,7 +274,8 @@ void PrefixSearch_sqlite(benchmark::State &state)
         bindText(count, 1, pattern);
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
-        Prepared first("SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1");
+        Prepared first(
+            "SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1");
         bindText(first, 1, pattern);
         sqlite3_step(first);
         benchmark::DoNotOptimize(dataconv::read(first, 0, dataconv::Kind::Text));

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -15,10 +16,17 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // the median of repetitions when there are some, else the run itself
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+            if (r.error_occurred)
                 continue;
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.str();
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median)
+                m_medians.insert(name);
+            else if (r.run_type != Run::RT_Iteration || m_medians.count(name))
+                continue;
+            m_times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
     }
 
@@ -33,22 +41,29 @@ public:
             std::string other = name;
             other.replace(at, ours.size(), plain);
             const auto it = m_times.find(other);
-            if (it == m_times.end() || it->second <= 0)
+            if (it == m_times.end() || it->second.real <= 0 || it->second.cpu <= 0)
                 continue;
             if (!header) {
-                std::printf("\n%-44s %14s %14s %8s\n", "work", "recordset", "plain SQLite", "ratio");
+                std::printf("\n%-34s %11s %11s %7s %11s %11s %7s\n", "work", "recordset", "SQLite", "ratio",
+                            "cpu rs", "cpu SQLite", "ratio");
                 header = true;
             }
             std::string work = name;
             work.erase(at, ours.size());
-            std::printf("%-44s %14.3f %14.3f %7.2fx\n", work.c_str(), t, it->second, t / it->second);
+            std::printf("%-34s %11.3f %11.3f %6.2fx %11.3f %11.3f %6.2fx\n", work.c_str(), t.real,
+                        it->second.real, t.real / it->second.real, t.cpu, it->second.cpu,
+                        t.cpu / it->second.cpu);
         }
         if (header)
-            std::printf("(times in each benchmark's unit; ratio = recordset / plain SQLite)\n");
+            std::printf("(wall and CPU time in each benchmark's unit; ratio = recordset / plain SQLite)\n");
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Times {
+        double real, cpu;
+    };
+    std::map<std::string, Times> m_times;
+    std::set<std::string> m_medians;
 };
 
 } // namespace

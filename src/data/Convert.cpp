@@ -107,7 +107,8 @@ std::optional<QByteArray> normaliseNumber(const QString &text)
     };
     auto grouped = [&](const QString &t) {
         const QStringList parts = t.split(QLatin1Char('.'));
-        if (parts[0].isEmpty() || parts[0].size() > 3 || !allDigits(parts[0]) || parts[0][0] == QLatin1Char('0'))
+        if (parts[0].isEmpty() || parts[0].size() > 3 || !allDigits(parts[0]) ||
+            parts[0][0] == QLatin1Char('0'))
             return false;
         for (int k = 1; k < parts.size(); ++k)
             if (parts[k].size() != 3 || !allDigits(parts[k]))
@@ -441,7 +442,8 @@ QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
         } else if (isFloating(v)) {
             const double d = v.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9.0e18)
-                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."),
+                         v);
             n = std::llround(d);
         } else if (isCurrency) {
             n = v.value<Currency>().rounded(0).raw() / 10000;
@@ -453,7 +455,8 @@ QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
             if (!d)
                 badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
             if (std::fabs(*d) > 9.0e18)
-                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."),
+                         v);
             n = std::llround(*d);
         } else {
             badValue(f, QStringLiteral("Il valore \"%2\" non è un numero valido per il campo %1."), v);
@@ -498,12 +501,14 @@ QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
         } else if (isIntegral(v)) {
             const qint64 n = v.toLongLong();
             if (n > 922337203685477LL || n < -922337203685477LL)
-                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."),
+                         v);
             c = Currency::fromUnits(n);
         } else if (isFloating(v)) {
             const double d = v.toDouble();
             if (!std::isfinite(d) || std::fabs(d) > 9.22e14)
-                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."), v);
+                badValue(f, QStringLiteral("Il valore %2 è fuori dall'intervallo ammesso per il campo %1."),
+                         v);
             c = Currency::fromDouble(d);
         } else if (v.metaType().id() == QMetaType::QString || v.metaType().id() == QMetaType::QByteArray) {
             const QString s = trimmedText(v);
@@ -654,7 +659,8 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
             return sqlite3_column_double(st, col) != 0.0;
         break;
     case Kind::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)),
+                          sqlite3_column_bytes(st, col));
     case Kind::Auto:
         break;
     }
@@ -672,7 +678,8 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
         return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
     }
     default:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)), sqlite3_column_bytes(st, col));
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)),
+                          sqlite3_column_bytes(st, col));
     }
 }
 

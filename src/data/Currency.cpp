@@ -146,7 +146,8 @@ QString Currency::toString() const
     const unsigned __int128 a = neg ? -(__int128)m_raw : (__int128)m_raw;
     const auto units = std::uint64_t(a / 10000);
     const auto frac = unsigned(a % 10000);
-    QString s = QString::number(units) + QLatin1Char('.') + QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+    QString s =
+        QString::number(units) + QLatin1Char('.') + QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
     return neg ? QLatin1Char('-') + s : s;
 }
 
@@ -184,8 +185,7 @@ void registerCurrencyType()
             [](const Currency &c) { return qlonglong(c.rounded(0).raw() / 10000); });
         QMetaType::registerConverter<double, Currency>(&Currency::fromDouble);
         QMetaType::registerConverter<int, Currency>([](int v) { return Currency::fromUnits(v); });
-        QMetaType::registerConverter<qlonglong, Currency>(
-            [](qlonglong v) { return Currency::fromUnits(v); });
+        QMetaType::registerConverter<qlonglong, Currency>([](qlonglong v) { return Currency::fromUnits(v); });
         return true;
     }();
     (void)done;

@@ -72,6 +72,7 @@ struct Database::Impl : public SqlNames {
 
     void beforeWrite()
     {
+        ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
         for (dataimpl::WriteListener *l : waiting)
             l->beforeWrite();
@@ -109,11 +110,12 @@ struct Database::Impl : public SqlNames {
     void exec(const QString &sql);
 
     // A value every recordset compares to know that stored rows changed.
-    quint64 dataVersion() const { return quint64(sqlite3_total_changes64(db)) + rollbacks; }
+    // Every store goes through beforeWrite(); a rollback counts too.
+    quint64 dataVersion() const { return writeSeq + rollbacks; }
+    quint64 writeSeq = 0;
 
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }
-
 
     mutable QHash<QString, std::shared_ptr<dataimpl::TableInfo>> tableCache; // by folded name
 };

@@ -78,7 +78,8 @@ QString defaultLiteral(const FieldDef &f)
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 17);
     case QMetaType::QDate:
-        return QLatin1Char('\'') + QString::fromLatin1(dataconv::dateToStorage(v.toDate())) + QLatin1Char('\'');
+        return QLatin1Char('\'') + QString::fromLatin1(dataconv::dateToStorage(v.toDate())) +
+               QLatin1Char('\'');
     case QMetaType::QDateTime:
         return QLatin1Char('\'') + QString::fromLatin1(dataconv::dateTimeToStorage(v.toDateTime())) +
                QLatin1Char('\'');
@@ -207,21 +208,26 @@ DbError Database::Impl::error(int rc, const QString &sql) const
                                .arg(fields),
                            3022);
         if (ext == SQLITE_CONSTRAINT_NOTNULL)
-            return DbError(QStringLiteral("Impossibile salvare: il campo %1 non può essere vuoto.").arg(fields), 3314);
-        return DbError(QStringLiteral("Impossibile salvare: il record non rispetta le regole del database (%1).")
-                           .arg(msg),
-                       3317);
+            return DbError(
+                QStringLiteral("Impossibile salvare: il campo %1 non può essere vuoto.").arg(fields), 3314);
+        return DbError(
+            QStringLiteral("Impossibile salvare: il record non rispetta le regole del database (%1).")
+                .arg(msg),
+            3317);
     }
     case SQLITE_FULL:
-        return DbError(QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035);
+        return DbError(
+            QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035);
     case SQLITE_READONLY:
         return DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile salvare.").arg(file), 3027);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return DbError(QStringLiteral("Il file %1 è in uso da un altro programma: riprovare.").arg(file), 3260);
+        return DbError(QStringLiteral("Il file %1 è in uso da un altro programma: riprovare.").arg(file),
+                       3260);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049);
+        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file),
+                       3049);
     case SQLITE_CANTOPEN:
         return DbError(QStringLiteral("Impossibile aprire il file %1.").arg(file), 3044);
     case SQLITE_IOERR:
@@ -240,9 +246,10 @@ DbError Database::Impl::error(int rc, const QString &sql) const
         return DbError(QStringLiteral("La tabella %1 non esiste nel file %2.").arg(msg.mid(15), file), 3078);
     if (msg.startsWith(QLatin1String("no such column: ")))
         return DbError(QStringLiteral("Il campo %1 non esiste (richiesta: %2).").arg(msg.mid(16), sql), 3061);
-    return DbError(QStringLiteral("Errore del database %1: %2%3")
-                       .arg(file, msg, sql.isEmpty() ? QString() : QStringLiteral(" (richiesta: %1)").arg(sql)),
-                   3000 + (rc & 0xFF));
+    return DbError(
+        QStringLiteral("Errore del database %1: %2%3")
+            .arg(file, msg, sql.isEmpty() ? QString() : QStringLiteral(" (richiesta: %1)").arg(sql)),
+        3000 + (rc & 0xFF));
 }
 
 sqlite3_stmt *Database::Impl::acquire(const QString &sql)
@@ -461,7 +468,8 @@ void Database::Impl::upgrade()
                     fd.type = FieldType::Long;
                 cols.append(columnDecl(fd, true));
             }
-            statements.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(dataimpl::quoteIdent(t.name), cols.join(QStringLiteral(", "))));
+            statements.append(QStringLiteral("CREATE TABLE %1 (%2)")
+                                  .arg(dataimpl::quoteIdent(t.name), cols.join(QStringLiteral(", "))));
         } else if (!info->isView) {
             for (const FieldDef &f : t.fields)
                 if (!info->column(f.name))
@@ -607,11 +615,12 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const QString file = QDir::toNativeSeparators(path);
     if (QFileInfo(path).isDir())
         throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const DbError e = d.error(rc);
-        throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(file, e.message()), e.code());
+        throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(file, e.message()),
+                      e.code());
     }
     sqlite3_extended_result_codes(d.db, 1);
     // "Name" is always a name: a misspelt field must fail, not compare as text.
@@ -626,7 +635,8 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     if (rc != SQLITE_OK) {
         const int code = rc & 0xFF;
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-            throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049);
+            throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file),
+                          3049);
         throw d.error(rc);
     }
     const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
@@ -693,6 +703,8 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     const SqlText t = d->translate(sql);
     const QVariantList values = d->convertParams(t, params);
     Stmt st(d.get(), t.sql);
+    if (!sqlite3_stmt_readonly(st))
+        d->beforeWrite();
     st.bindAll(values);
     if (!st.step())
         return {};

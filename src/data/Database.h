@@ -17,7 +17,9 @@ class DbError : public std::runtime_error
 {
 public:
     DbError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+    {
+    }
     QString message() const { return m_message; }
     int code() const { return m_code; }
 
@@ -41,15 +43,21 @@ public:
     static std::shared_ptr<Database> open(const QString &accessName);
     // Creates every declared database in the folder.
     static void createAll();
-    // Drops every cached connection (tests, and a change of data folder).
+    // Drops every cached connection (tests, and a change of data folder;
+    // setFolder() does it). Recordsets still open keep theirs.
     static void closeAll();
 
-    QString name() const;     // Access name, e.g. "Tabelle.mdb"
-    QString path() const;     // SQLite file
+    QString name() const; // Access name, e.g. "Tabelle.mdb"
+    QString path() const; // SQLite file
+    // For reading only: stores made through it escape the recordsets' notice.
     sqlite3 *handle() const;
 
     // Opens a recordset on a table name or an SQL text as the windows write
-    // it; `params` bind the `?` placeholders. Throws DbError.
+    // it (see SqlTranslate.h); `params` bind the `?` placeholders, converted
+    // to the kind of the field each is compared with. A source that is not a
+    // plain select of one table (joins, DISTINCT, GROUP BY) is a read-only
+    // snapshot; RecordsetType::Table needs a bare table name (else Dynaset).
+    // Throws DbError (missing table, misspelt field, bad SQL).
     std::unique_ptr<Recordset> openRecordset(const QString &source,
                                              RecordsetType type = RecordsetType::Dynaset,
                                              const QVariantList &params = {});

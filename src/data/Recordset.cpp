@@ -23,13 +23,15 @@ constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
 constexpr size_t kCacheCap = 4096;
+constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
+constexpr size_t kBlock = 8192;     // values allocated at once
 constexpr int kPage = 64;
 
 struct Field {
-    QString name;   // as the recordset shows it
-    FieldDef def;   // def.name is the stored column when updatable
+    QString name; // as the recordset shows it
+    FieldDef def; // def.name is the stored column when updatable
     dataconv::Kind kind = dataconv::Kind::Auto;
-    QString expr;   // what selects it
+    QString expr; // what selects it
     bool updatable = false;
     bool counter = false;
 };
@@ -41,8 +43,8 @@ struct Layout {
 };
 
 struct CachedRow {
-    std::shared_ptr<const Layout> layout;
-    std::vector<QVariant> v;
+    const Layout *layout = nullptr; // kept by the recordset while rows use it
+    QVariant *v = nullptr;          // in the recordset's blocks of values
     const QVariant *get(int fi) const
     {
         const int k = layout->slot[size_t(fi)];
@@ -208,7 +210,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The row before a deleted current record: a new row may take a number
     // below the deleted one's, yet it comes after it.
     Rowid delPrev = kMinRowid;
-    int chunk = kFirstChunk;     // rows read at once going forward
+    int chunk = kFirstChunk;         // rows read at once going forward
     int chunkBack = kFirstChunkBack; // and going back
 
     // any other order: every key, read at open
@@ -227,6 +229,27 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<char> used;
     std::vector<int> usedList;
     std::shared_ptr<const Layout> usedLayout, fullLayout;
+    std::vector<std::shared_ptr<const Layout>> layouts; // every one the cached rows use
+    std::vector<std::unique_ptr<QVariant[]>> blocks;    // the cached rows' values
+    QVariant *blockNext = nullptr;
+    size_t blockLeft = 0, cells = 0;
+
+    QVariant *allocValues(size_t n)
+    {
+        if (blockLeft < n) {
+            // small at first: a window reads a few rows, a grid many
+            const size_t size =
+                std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
+            blocks.push_back(std::make_unique<QVariant[]>(size));
+            blockNext = blocks.back().get();
+            blockLeft = size;
+        }
+        QVariant *out = blockNext;
+        blockNext += n;
+        blockLeft -= n;
+        cells += n;
+        return out;
+    }
 
     // current record
     St st = St::Bof;
@@ -266,7 +289,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
-    QString andWhere() const { return where.isEmpty() ? QString() : QStringLiteral(" AND (") + where + QLatin1Char(')'); }
+    QString andWhere() const
+    {
+        return where.isEmpty() ? QString() : QStringLiteral(" AND (") + where + QLatin1Char(')');
+    }
 
     void bindSource(Stmt &s) const
     {
@@ -307,7 +333,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     {
         const int i = fieldIndexOf(name);
         if (i < 0)
-            throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(name), 3265);
+            throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(name),
+                          3265);
         return i;
     }
 
@@ -327,6 +354,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         for (size_t k = 0; k < list.size(); ++k)
             l->slot[size_t(list[k])] = int(k);
         l->full = full;
+        layouts.push_back(l);
         return l;
     }
 
@@ -347,7 +375,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     }
 
     // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
-    void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const std::shared_ptr<const Layout> &layout)
+    void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout)
     {
         CachedRow &row = cache[r];
         if (row.layout && row.layout->full && !layout->full)
@@ -355,7 +383,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         if (lastRow == &row)
             lastRow = nullptr;
         row.layout = layout;
-        row.v.resize(list.size());
+        row.v = allocValues(list.size());
         for (size_t k = 0; k < list.size(); ++k)
             row.v[k] = dataconv::read(s, int(k) + 1, fields()[size_t(list[k])].kind);
     }
@@ -370,7 +398,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void makeRoom(size_t incoming)
     {
-        if (cache.size() + incoming > kCacheCap)
+        if (cache.size() + incoming > kCacheCap || cells > kCellCap)
             clearCache();
     }
 
@@ -378,6 +406,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     {
         cache.clear();
         lastRow = nullptr;
+        blocks.clear();
+        blockNext = nullptr;
+        blockLeft = cells = 0;
+        layouts.clear();
+        if (usedLayout)
+            layouts.push_back(usedLayout);
+        if (fullLayout)
+            layouts.push_back(fullLayout);
+        if (cache.bucket_count() < kCacheCap)
+            cache.reserve(kCacheCap);
     }
 
     void forget(Rowid r)
@@ -385,7 +423,6 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         cache.erase(r);
         lastRow = nullptr;
     }
-
 
     // ------------------------------------------------ natural order (rowid)
 
@@ -395,7 +432,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const bool withData = !usedList.empty();
         QString &sql = natSql[forward ? 0 : 1];
         if (natSqlUsed[forward ? 0 : 1] != usedList.size()) {
-            sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+            sql = QStringLiteral(
+                      "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
                       .arg(withData ? usedColumns() : QString(), from, p(1),
                            forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
                            forward ? QString() : QStringLiteral(" DESC"), p(3));
@@ -410,7 +448,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         out.reserve(size_t(limit));
         if (withData)
             makeRoom(size_t(limit));
-        const auto &layout = layoutFor(false);
+        const Layout *layout = layoutFor(false).get();
         while (s.step()) {
             const Rowid r = s.int64(0);
             out.push_back(r);
@@ -493,7 +531,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         }
         // nothing stored since the open: nothing newer to leave out
         if (hwm != kMaxRowid && dd->dataVersion() != openVersion) {
-            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2%3").arg(from, p(1), andWhere()));
+            Stmt s(dd,
+                   QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2%3").arg(from, p(1), andWhere()));
             bindSource(s);
             s.bindInt(param(1), hwm);
             s.step();
@@ -600,7 +639,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             return true;
         if (r > hwm)
             return std::binary_search(added.begin(), added.end(), r);
-        Stmt s(dd, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = %2 AND rowid <= %3%4").arg(from, p(2), p(1), andWhere()));
+        Stmt s(dd, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = %2 AND rowid <= %3%4")
+                       .arg(from, p(2), p(1), andWhere()));
         bindSource(s);
         s.bindInt(param(1), hwm);
         s.bindInt(param(2), r);
@@ -701,7 +741,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         if (back.empty())
             extendBack(1);
         if (frontDone)
-            return front.empty() ? std::nullopt : std::optional<Pos>(Pos{front.back(), int(front.size()) - 1});
+            return front.empty() ? std::nullopt
+                                 : std::optional<Pos>(Pos{front.back(), int(front.size()) - 1});
         if (back.empty())
             return std::nullopt;
         return Pos{back.front(), countN ? *countN - 1 : -1};
@@ -756,8 +797,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             keysValid = true;
             return;
         }
-        const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3, rowid")
-                                .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order);
+        const QString sql =
+            QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3, rowid")
+                .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order);
         Stmt s(dd, sql);
         bindSource(s);
         while (s.step())
@@ -938,7 +980,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             for (size_t i = 0; i < fields().size(); ++i)
                 list.push_back(int(i));
         }
-        const std::shared_ptr<const Layout> layout = layoutFor(all);
+        const Layout *layout = layoutFor(all).get();
         makeRoom(ids.size());
         size_t done = 0;
         while (done < ids.size()) {
@@ -1163,8 +1205,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     Criteria criteria(const QString &text, const QVariantList &values)
     {
-        const SqlText t = translateCriteria(text, dd, table.isEmpty() ? QStringList() : QStringList{table},
-                                            nParams + 1);
+        const SqlText t =
+            translateCriteria(text, dd, table.isEmpty() ? QStringList() : QStringList{table}, nParams + 1);
         Criteria c;
         c.sql = t.sql;
         c.values = dd->convertParams(t, values);
@@ -1193,9 +1235,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const QString dir = forward ? QString() : QStringLiteral(" DESC");
         const QString bound = fromRowid ? QStringLiteral(" AND rowid %1 %2").arg(cmp, ctl(2)) : QString();
         auto inN = [&]() -> std::optional<Rowid> {
-            const auto got = run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
-                                     .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
-                                 fromRowid);
+            const auto got = run(
+                QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                    .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
+                fromRowid);
             if (got.empty())
                 return std::nullopt;
             return got.front();
@@ -1203,9 +1246,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         auto inAdded = [&]() -> std::optional<Rowid> {
             if (added.empty())
                 return std::nullopt;
-            const auto got = run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
-                                     .arg(from, ctl(1), bound, c.sql, dir),
-                                 fromRowid);
+            const auto got =
+                run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                        .arg(from, ctl(1), bound, c.sql, dir),
+                    fromRowid);
             for (Rowid r : got)
                 if (std::binary_search(added.begin(), added.end(), r))
                     return r;
@@ -1227,7 +1271,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     {
         QString sql;
         if (mode == Mode::Material)
-            sql = QStringLiteral("SELECT __pos FROM (SELECT row_number() OVER () AS __pos, * FROM (%1)) WHERE (%2)")
+            sql = QStringLiteral(
+                      "SELECT __pos FROM (SELECT row_number() OVER () AS __pos, * FROM (%1)) WHERE (%2)")
                       .arg(materialSql, c.sql);
         else
             sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(from, c.sql);
@@ -1256,7 +1301,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             fromStart = true;
         if (how == Find::Previous && st == St::Eof)
             fromStart = true;
-        if (!fromStart && ((how == Find::Next && st == St::Eof) || (how == Find::Previous && st == St::Bof))) {
+        if (!fromStart &&
+            ((how == Find::Next && st == St::Eof) || (how == Find::Previous && st == St::Bof))) {
             noMatch = true;
             return false;
         }
@@ -1364,8 +1410,8 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
     const QString trimmed = source.trimmed();
     static const QRegularExpression bare(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]();,'\"]+)$"));
     SqlText &text = sh.text;
-    const bool isTable = bare.match(trimmed).hasMatch() &&
-                         !trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+    const bool isTable =
+        bare.match(trimmed).hasMatch() && !trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
     if (isTable) {
         QString name = trimmed;
         if (name.startsWith(QLatin1Char('[')))
@@ -1811,7 +1857,8 @@ void Recordset::update()
             for (int k = 1; k <= cols.size(); ++k)
                 marks.append(QLatin1Char('?') + QString::number(k));
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoteIdent(r.table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                      .arg(quoteIdent(r.table), cols.join(QStringLiteral(", ")),
+                           marks.join(QStringLiteral(", ")));
         } else if (!cols.isEmpty()) {
             QStringList sets;
             for (int k = 0; k < cols.size(); ++k)
@@ -1954,7 +2001,8 @@ void Recordset::setIndex(const QString &indexName)
     for (const QString &f : ix->fields) {
         const auto *c = d->info->column(f);
         if (!c)
-            throw DbError(QStringLiteral("%1 non è un indice della tabella %2.").arg(indexName, d->table), 3800);
+            throw DbError(QStringLiteral("%1 non è un indice della tabella %2.").arg(indexName, d->table),
+                          3800);
         cols.append(quoteIdent(c->name));
         rowOrder = rowOrder && c->rowidAlias;
     }
@@ -1975,7 +2023,8 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
 {
     d->fresh();
     if (d->indexName.isEmpty())
-        throw DbError(QStringLiteral("Seek richiede un recordset di tipo tabella con un indice impostato."), 3251);
+        throw DbError(QStringLiteral("Seek richiede un recordset di tipo tabella con un indice impostato."),
+                      3251);
     const QString o = op.trimmed();
     if (o != QLatin1String("=") && o != QLatin1String(">=") && o != QLatin1String(">") &&
         o != QLatin1String("<=") && o != QLatin1String("<"))
@@ -2006,7 +2055,8 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
             parts.append(lhs[k] + QStringLiteral(" = ") + rhs[k]);
         cond = parts.join(QStringLiteral(" AND "));
     } else {
-        cond = QStringLiteral("(%1) %2 (%3)").arg(lhs.join(QStringLiteral(", ")), o, rhs.join(QStringLiteral(", ")));
+        cond = QStringLiteral("(%1) %2 (%3)")
+                   .arg(lhs.join(QStringLiteral(", ")), o, rhs.join(QStringLiteral(", ")));
     }
     const QString dir = backward ? QStringLiteral(" DESC") : QString();
     QStringList orderBy;
@@ -2037,8 +2087,14 @@ void Recordset::requery()
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
     d->fresh();
+    // a grid reading the columns of one row in turn
+    if (d->lastRow && pos >= 0 && pos < int(d->front.size()) && d->front[size_t(pos)] == d->lastRowid &&
+        fieldIndex >= 0 && fieldIndex < int(d->fields().size()) && d->used[size_t(fieldIndex)])
+        if (const QVariant *v = d->lastRow->get(fieldIndex))
+            return *v;
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex), 3265);
+        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex),
+                      3265);
     const auto r = d->at(pos);
     if (!r)
         return {};

@@ -1,7 +1,15 @@
 #pragma once
 // A recordset that behaves as the windows expect of DAO: table order,
 // Null distinct from the empty text, field names without regard to case,
-// positions, bookmarks, edits, finds and seeks. Rows are fetched on demand.
+// positions, bookmarks, edits, finds and seeks. Rows are fetched on demand:
+// opening reads nothing, moving reads the rows around, nothing copies the
+// whole table.
+//
+// Dynasets and snapshots hold the rows of the source as it was when opened
+// (plus the rows added through them, at the end) until requery(); their
+// values are read again whenever anything was stored. Table-type
+// recordsets see every stored row at once. A row deleted elsewhere throws
+// DbError 3167 when read as the current record.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -58,13 +66,16 @@ public:
     void movePrevious();
     void move(int rows);
 
-    // Bookmarks are the stored row's identity.
+    // Bookmarks are the stored row's identity (8 bytes).
     QByteArray bookmark() const;
     void setBookmark(const QByteArray &b);
     QByteArray lastModified() const; // row last added or changed here
 
     // Edits. update() writes in one transaction; on failure the stored
     // record is unchanged, the edit stays pending and DbError is thrown.
+    // After AddNew + Update the record current before AddNew is current
+    // again and lastModified() names the new one; during AddNew the counter
+    // field reads as the number the row will get. Moving drops a pending edit.
     void addNew();
     void edit();
     void update();
@@ -73,14 +84,19 @@ public:
     EditMode editMode() const;
 
     // Finds take a criteria text as written in the windows ("[Targa] = ?",
-    // "NumRif > 3") with optional bound values.
+    // "NumRif > 3", "[Cognome] Like 'ROS*'") with optional bound values, and
+    // search in recordset order. Without a match the current record stays.
     bool findFirst(const QString &criteria, const QVariantList &params = {});
     bool findLast(const QString &criteria, const QVariantList &params = {});
     bool findNext(const QString &criteria, const QVariantList &params = {});
     bool findPrevious(const QString &criteria, const QVariantList &params = {});
     bool noMatch() const;
 
-    // Table-type only: choose an index, then seek ("=", ">=", ">", "<=", "<").
+    // Table-type only: choose an index (its order becomes the recordset's),
+    // then seek ("=", ">=", ">": the first key that fits; "<=", "<": the
+    // last). Keys may be fewer than the index's fields. Texts compare
+    // without regard to case and accents. Without a match the current
+    // record stays and noMatch() is true.
     void setIndex(const QString &indexName);
     QString index() const;
     bool seek(const QString &op, const QVariantList &keys);

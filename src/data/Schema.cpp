@@ -48,7 +48,8 @@ void Schema::add(const TableDef &table)
     Catalogue &c = catalogue();
     QMutexLocker lock(&c.mutex);
     for (auto &t : c.tables) {
-        if (sameDatabase(t->database, table.database) && t->name.compare(table.name, Qt::CaseInsensitive) == 0) {
+        if (sameDatabase(t->database, table.database) &&
+            t->name.compare(table.name, Qt::CaseInsensitive) == 0) {
             *t = table;
             ++c.generation;
             return;

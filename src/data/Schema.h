@@ -7,12 +7,12 @@
 #include <QVariant>
 
 enum class FieldType {
-    Text,     // size = max length
+    Text, // size = max length
     Memo,
     Byte,
-    Integer,  // 16 bit
-    Long,     // 32 bit
-    Counter,  // AutoNumber key, assigned by the database
+    Integer, // 16 bit
+    Long,    // 32 bit
+    Counter, // AutoNumber key, assigned by the database
     Single,
     Double,
     Currency, // exact, four decimals
@@ -23,13 +23,13 @@ enum class FieldType {
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;              // Text only
+    int size = 0;               // Text only
     QVariant defaultValue = {}; // applied on AddNew
 };
 
 struct IndexDef {
-    QString name;          // e.g. "PrimaryKey", "COMUNI2L"
-    QStringList fields;    // in key order
+    QString name;       // e.g. "PrimaryKey", "COMUNI2L"
+    QStringList fields; // in key order
     bool unique = false;
     bool primary = false;
 };
@@ -58,6 +58,6 @@ public:
     static bool sameDatabase(const QString &a, const QString &b);
 };
 
-// Declares a table at static-initialisation time:
-//   static const bool reg = registerTable({...});
+// Schema::add, returning true (kept for callers that like an expression).
+// Areas declare their tables in their declare<Area>Tables() functions.
 bool registerTable(const TableDef &table);

@@ -345,8 +345,8 @@ int registerAll(sqlite3 *db)
     const int text = SQLITE_UTF8;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(db, kCollation, text, nullptr, collate);
-    auto add = [&](const char *name, int nargs, int flags, void (*fn)(sqlite3_context *, int, sqlite3_value **),
-                   void *user = nullptr) {
+    auto add = [&](const char *name, int nargs, int flags,
+                   void (*fn)(sqlite3_context *, int, sqlite3_value **), void *user = nullptr) {
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function(db, name, nargs, flags, user, fn, nullptr, nullptr);
     };

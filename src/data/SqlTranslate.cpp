@@ -19,36 +19,44 @@ struct Tok {
     bool space = false;
     std::optional<FieldType> fieldType; // a resolved field
     QString fieldName;
-    int param = 0;                      // 1-based number of a '?'
-    bool inserted = false;              // IFNULL wrapping added here
-    bool tablePos = false;              // names a table
+    int param = 0;         // 1-based number of a '?'
+    bool inserted = false; // IFNULL wrapping added here
+    bool tablePos = false; // names a table
 };
 
 const QSet<QString> &keywords()
 {
     static const QSet<QString> k = {
-        QStringLiteral("SELECT"),  QStringLiteral("FROM"),     QStringLiteral("WHERE"),   QStringLiteral("AND"),
-        QStringLiteral("OR"),      QStringLiteral("NOT"),      QStringLiteral("LIKE"),    QStringLiteral("IS"),
-        QStringLiteral("NULL"),    QStringLiteral("IN"),       QStringLiteral("BETWEEN"), QStringLiteral("ORDER"),
-        QStringLiteral("BY"),      QStringLiteral("GROUP"),    QStringLiteral("HAVING"),  QStringLiteral("ASC"),
-        QStringLiteral("DESC"),    QStringLiteral("DISTINCT"), QStringLiteral("DISTINCTROW"), QStringLiteral("AS"),
-        QStringLiteral("ON"),      QStringLiteral("JOIN"),     QStringLiteral("INNER"),   QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),    QStringLiteral("CROSS"),   QStringLiteral("UNION"),
-        QStringLiteral("ALL"),     QStringLiteral("TOP"),      QStringLiteral("INTO"),    QStringLiteral("VALUES"),
-        QStringLiteral("SET"),     QStringLiteral("UPDATE"),   QStringLiteral("DELETE"),  QStringLiteral("INSERT"),
-        QStringLiteral("CREATE"),  QStringLiteral("TABLE"),    QStringLiteral("INDEX"),   QStringLiteral("ESCAPE"),
-        QStringLiteral("CASE"),    QStringLiteral("WHEN"),     QStringLiteral("THEN"),    QStringLiteral("ELSE"),
-        QStringLiteral("END"),     QStringLiteral("EXISTS"),   QStringLiteral("TRUE"),    QStringLiteral("FALSE"),
-        QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"),   QStringLiteral("PRAGMA"),  QStringLiteral("DROP"),
-        QStringLiteral("ALTER"),   QStringLiteral("ADD"),      QStringLiteral("COLUMN"),  QStringLiteral("PRIMARY"),
-        QStringLiteral("KEY"),     QStringLiteral("UNIQUE"),   QStringLiteral("DEFAULT"), QStringLiteral("COLLATE"),
-        QStringLiteral("MOD"),     QStringLiteral("REPLACE"),  QStringLiteral("WITH"),    QStringLiteral("EXCEPT"),
-        QStringLiteral("INTERSECT"), QStringLiteral("GLOB"),   QStringLiteral("CAST"),    QStringLiteral("IF"),
-        QStringLiteral("TEMP"),    QStringLiteral("VIEW"),     QStringLiteral("TRIGGER"), QStringLiteral("BEGIN"),
-        QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-        QStringLiteral("VACUUM"),  QStringLiteral("ANALYZE"),  QStringLiteral("REINDEX"), QStringLiteral("EXPLAIN"),
-        QStringLiteral("USING"),   QStringLiteral("NATURAL"),  QStringLiteral("ROWID"),   QStringLiteral("ISNULL"),
-        QStringLiteral("NOTNULL"), QStringLiteral("REGEXP"),   QStringLiteral("MATCH"),   QStringLiteral("RETURNING"),
+        QStringLiteral("SELECT"),      QStringLiteral("FROM"),      QStringLiteral("WHERE"),
+        QStringLiteral("AND"),         QStringLiteral("OR"),        QStringLiteral("NOT"),
+        QStringLiteral("LIKE"),        QStringLiteral("IS"),        QStringLiteral("NULL"),
+        QStringLiteral("IN"),          QStringLiteral("BETWEEN"),   QStringLiteral("ORDER"),
+        QStringLiteral("BY"),          QStringLiteral("GROUP"),     QStringLiteral("HAVING"),
+        QStringLiteral("ASC"),         QStringLiteral("DESC"),      QStringLiteral("DISTINCT"),
+        QStringLiteral("DISTINCTROW"), QStringLiteral("AS"),        QStringLiteral("ON"),
+        QStringLiteral("JOIN"),        QStringLiteral("INNER"),     QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),       QStringLiteral("OUTER"),     QStringLiteral("CROSS"),
+        QStringLiteral("UNION"),       QStringLiteral("ALL"),       QStringLiteral("TOP"),
+        QStringLiteral("INTO"),        QStringLiteral("VALUES"),    QStringLiteral("SET"),
+        QStringLiteral("UPDATE"),      QStringLiteral("DELETE"),    QStringLiteral("INSERT"),
+        QStringLiteral("CREATE"),      QStringLiteral("TABLE"),     QStringLiteral("INDEX"),
+        QStringLiteral("ESCAPE"),      QStringLiteral("CASE"),      QStringLiteral("WHEN"),
+        QStringLiteral("THEN"),        QStringLiteral("ELSE"),      QStringLiteral("END"),
+        QStringLiteral("EXISTS"),      QStringLiteral("TRUE"),      QStringLiteral("FALSE"),
+        QStringLiteral("LIMIT"),       QStringLiteral("OFFSET"),    QStringLiteral("PRAGMA"),
+        QStringLiteral("DROP"),        QStringLiteral("ALTER"),     QStringLiteral("ADD"),
+        QStringLiteral("COLUMN"),      QStringLiteral("PRIMARY"),   QStringLiteral("KEY"),
+        QStringLiteral("UNIQUE"),      QStringLiteral("DEFAULT"),   QStringLiteral("COLLATE"),
+        QStringLiteral("MOD"),         QStringLiteral("REPLACE"),   QStringLiteral("WITH"),
+        QStringLiteral("EXCEPT"),      QStringLiteral("INTERSECT"), QStringLiteral("GLOB"),
+        QStringLiteral("CAST"),        QStringLiteral("IF"),        QStringLiteral("TEMP"),
+        QStringLiteral("VIEW"),        QStringLiteral("TRIGGER"),   QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),      QStringLiteral("ROLLBACK"),  QStringLiteral("SAVEPOINT"),
+        QStringLiteral("RELEASE"),     QStringLiteral("VACUUM"),    QStringLiteral("ANALYZE"),
+        QStringLiteral("REINDEX"),     QStringLiteral("EXPLAIN"),   QStringLiteral("USING"),
+        QStringLiteral("NATURAL"),     QStringLiteral("ROWID"),     QStringLiteral("ISNULL"),
+        QStringLiteral("NOTNULL"),     QStringLiteral("REGEXP"),    QStringLiteral("MATCH"),
+        QStringLiteral("RETURNING"),
     };
     return k;
 }
@@ -407,8 +415,8 @@ public:
             else if (t.kind == T::RParen)
                 --depth;
             const bool nameTok = t.kind == T::Ident || t.kind == T::QIdent;
-            if (isKeyword(t, "FROM") || isKeyword(t, "JOIN") || isKeyword(t, "UPDATE") || isKeyword(t, "INTO") ||
-                isKeyword(t, "TABLE")) {
+            if (isKeyword(t, "FROM") || isKeyword(t, "JOIN") || isKeyword(t, "UPDATE") ||
+                isKeyword(t, "INTO") || isKeyword(t, "TABLE")) {
                 inFrom = isKeyword(t, "FROM");
                 fromDepth = depth;
                 size_t j = i + 1;
@@ -495,7 +503,8 @@ public:
     {
         for (size_t i = 0; i + 3 < toks.size(); ++i) {
             if ((isKeywordName(toks[i], "DATEVALUE") || isKeywordName(toks[i], "CDATE")) &&
-                toks[i + 1].kind == T::LParen && toks[i + 2].kind == T::Str && toks[i + 3].kind == T::RParen) {
+                toks[i + 1].kind == T::LParen && toks[i + 2].kind == T::Str &&
+                toks[i + 3].kind == T::RParen) {
                 const auto d = dataconv::parseDate(toks[i + 2].text);
                 if (!d)
                     syntax(QStringLiteral("data non valida '%1'").arg(toks[i + 2].text),
@@ -618,7 +627,8 @@ public:
                 wrap(rs, re);
             const size_t le = i - 1;
             const size_t ls = operandStart(le);
-            if (ls != size_t(-1) && !toks[ls].inserted && toks[le].kind != T::Str && toks[le].kind != T::Num) {
+            if (ls != size_t(-1) && !toks[ls].inserted && toks[le].kind != T::Str &&
+                toks[le].kind != T::Num) {
                 wrap(ls, le);
                 i += 5; // tokens added before the operator
             }
@@ -836,7 +846,8 @@ public:
                 fresh = false;
                 const size_t at = valueAt(k);
                 if (at != size_t(-1) && col < cols.size() && cols[col] &&
-                    (at + 1 >= toks.size() || toks[at + 1].kind == T::Comma || toks[at + 1].kind == T::RParen)) {
+                    (at + 1 >= toks.size() || toks[at + 1].kind == T::Comma ||
+                     toks[at + 1].kind == T::RParen)) {
                     convertLiteral(at, *cols[col], names[int(col)]);
                     k = at;
                 }
@@ -938,7 +949,8 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
             QString name;
             std::optional<FieldType> type;
             if (e - a >= 3 && isKeyword(toks[e - 2], "AS") &&
-                (toks[e - 1].kind == T::Ident || toks[e - 1].kind == T::QIdent || toks[e - 1].kind == T::Str)) {
+                (toks[e - 1].kind == T::Ident || toks[e - 1].kind == T::QIdent ||
+                 toks[e - 1].kind == T::Str)) {
                 name = toks[e - 1].text;
                 e -= 2;
             }
@@ -957,9 +969,9 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
                 const Tok &arg = toks[a + 2];
                 if (fn == QLatin1String("COUNT"))
                     type = FieldType::Long;
-                else if (arg.fieldType &&
-                         (fn == QLatin1String("SUM") || fn == QLatin1String("MIN") || fn == QLatin1String("MAX") ||
-                          fn == QLatin1String("FIRST") || fn == QLatin1String("LAST")))
+                else if (arg.fieldType && (fn == QLatin1String("SUM") || fn == QLatin1String("MIN") ||
+                                           fn == QLatin1String("MAX") || fn == QLatin1String("FIRST") ||
+                                           fn == QLatin1String("LAST")))
                     type = arg.fieldType;
                 else if (arg.fieldType && fn == QLatin1String("AVG"))
                     type = *arg.fieldType == FieldType::Currency ? FieldType::Currency : FieldType::Double;
@@ -1030,7 +1042,8 @@ SqlText translateSql(const QString &access, const SqlNames *names)
     return finish(tr, true);
 }
 
-SqlText translateCriteria(const QString &criteria, const SqlNames *names, const QStringList &tables, int firstParam)
+SqlText translateCriteria(const QString &criteria, const SqlNames *names, const QStringList &tables,
+                          int firstParam)
 {
     Translator tr(names, firstParam);
     tr.toks = tokenize(criteria);

@@ -33,11 +33,11 @@ public:
 };
 
 struct SqlText {
-    QString sql;    // SQLite text, parameters numbered ?1 … ?n
+    QString sql; // SQLite text, parameters numbered ?1 … ?n
     int paramCount = 0;
     QList<std::optional<FieldType>> paramTypes; // one per parameter
-    QStringList paramFields;                     // the field each is compared with
-    QStringList tables;                          // tables named by the statement
+    QStringList paramFields;                    // the field each is compared with
+    QStringList tables;                         // tables named by the statement
 
     bool isSelect = false;
     // A plain select of one table: SELECT list FROM table [WHERE …] [ORDER BY …].
@@ -45,12 +45,12 @@ struct SqlText {
     QString table;      // declared spelling
     QString fromClause; // rendered table reference (with its alias)
     bool selectStar = false;
-    QStringList items;     // rendered select items (empty when selectStar)
-    QStringList itemNames; // field name of each item (alias, column or ExprN)
+    QStringList items;                         // rendered select items (empty when selectStar)
+    QStringList itemNames;                     // field name of each item (alias, column or ExprN)
     QList<std::optional<FieldType>> itemTypes; // known kind of each item
     QStringList itemColumns;                   // the plain column an item reads, else empty
-    QString where;   // rendered condition, empty when none
-    QString orderBy; // rendered order list, empty when none
+    QString where;                             // rendered condition, empty when none
+    QString orderBy;                           // rendered order list, empty when none
 };
 
 // Translates `access`. Throws DbError on an unterminated literal.

@@ -148,7 +148,8 @@ void ListaPratiche::createControls()
         auto *b = new QPushButton(style()->standardIcon(figura), caption, m_barra);
         b->setObjectName(arrayName(QStringLiteral("Command"), indice));
         b->setIconSize(QSize(tw(480), tw(480)));
-        b->setMinimumSize(tw(1300), tw(700));
+        // Never narrower than its picture and caption.
+        b->setMinimumSize(std::max(tw(1300), b->sizeHint().width()), tw(700));
         b->setToolTip(tooltip);
         Command.add(indice, b);
         return b;
@@ -181,6 +182,10 @@ void ListaPratiche::createControls()
         barra->addWidget(elimina);
     barra->addWidget(visualizza);
     barra->addWidget(fine);
+    // Enter on the button that holds the focus presses it: after a search
+    // a second Enter opens the dossier found.
+    for (QPushButton *b : Command.items())
+        b->setAutoDefault(true);
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -9,4 +9,7 @@ frmListIncGiac::frmListIncGiac(QWidget *parent) : ListaPratiche(true, parent)
     p.setColor(QPalette::Window, QColor(255, 128, 0));
     setPalette(p);
     resizeTwips(15360, 9600);
+    // At least as wide as its button bar: a window that its layout widens
+    // when shown loses the place its opener gave it.
+    resize(size().expandedTo(minimumSizeHint()));
 }

@@ -22,7 +22,10 @@
 #include "Format.h"
 #include "Generale.h"
 #include "MsgBox.h"
+#include "DocumentiFinestra.h"
+#include "FatturaPratica.h"
 #include "PraticaLogic.h"
+#include "StampaSchedaPratica.h"
 #include "Recordset.h"
 #include "SSTab.h"
 #include "Schema.h"
@@ -38,7 +41,7 @@ const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kTitolo = QStringLiteral("Pratica");
 
 // The buttons whose work is not on this window yet.
-const int kNonCollegati[] = {2, 3, 4, 5, 6, 8, 9, 10, 15, 16, 17, 24};
+const int kNonCollegati[] = {3, 8, 15, 24};
 
 } // namespace
 
@@ -49,6 +52,8 @@ frmPratica::frmPratica(QWidget *parent) : Form(parent)
     createDataControls();
     createBindings();
     createConnections();
+    attachFatturaPratica(this);
+    attachDocumentiPratica(this);
     carica();
 }
 
@@ -234,6 +239,7 @@ void frmPratica::createConnections()
     connect(Command(19), &QPushButton::clicked, this, &frmPratica::aggiungiComeNuovaPratica);
     connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
     connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
+    connect(Command(2), &QPushButton::clicked, this, [this] { StampaSchedaPratica(this); });
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
@@ -314,8 +320,10 @@ void frmPratica::carica()
 
 // --- Openers ----------------------------------------------------------------
 
-void frmPratica::nuovaPratica()
+bool frmPratica::nuovaPratica()
 {
+    if (!lasciaPratica())
+        return false;
     // The new record is made on a cursor of its own, so that the boxes of the
     // dossier shown before never reach it.
     auto db = Database::open(kPratiche);
@@ -334,11 +342,13 @@ void frmPratica::nuovaPratica()
         rs->setBookmark(rs->lastModified());
         id = rs->value(QStringLiteral("IdPratica"));
     }
-    apriPratica(id, QStringLiteral("1"));
+    return apriPratica(id, QStringLiteral("1"));
 }
 
-void frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
+bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
 {
+    if (!lasciaPratica())
+        return false;
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
     txtFields(65)->clear();
@@ -358,10 +368,35 @@ void frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
         }
     }
     Text(10)->setText(modo);
+    m_aperta = true;
     moveTwips(0, 0);
     show();
     raise();
     activateWindow();
+    return true;
+}
+
+bool frmPratica::lasciaPratica()
+{
+    // Before the first dossier is shown the boxes hold only the window's own set-up.
+    if (!m_aperta || !m_datPrimaryRS->dataChanged())
+        return true;
+    if (salva())
+        return true;
+    if (MsgBox(QStringLiteral("Le modifiche alla pratica NON sono state salvate.\nAbbandonarle ???"),
+               vb::YesNo | vb::Question, kTitolo) != vb::Yes)
+        return false;
+    m_datPrimaryRS->updateControls();
+    return true;
+}
+
+void frmPratica::closeEvent(QCloseEvent *e)
+{
+    if (!lasciaPratica()) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
 }
 
 // --- Saving -----------------------------------------------------------------

@@ -43,7 +43,7 @@ public:
     QLineEdit *txtFields(int index) const { return m_c.txtFields(index); }
     QCheckBox *chkFields(int index) const { return m_c.chkFields(index); }
     QLabel *lblLabels(int index) const { return m_c.lblLabels(index); }
-    QLineEdit *Text(int n) const;      // "Text1" … "Text32", memo boxes excepted
+    QLineEdit *Text(int n) const; // "Text1" … "Text32", memo boxes excepted
     // The memo boxes (several lines): "Text2", "Text4", "Text6",
     // "txtFields(42)", "txtFields(89)".
     QPlainTextEdit *memo(const QString &name) const;
@@ -69,11 +69,13 @@ public:
 
     // "INSERIMENTO PRATICA": a new dossier numbered one above the last of the
     // whole table, dated today, stored and left in edit; Text10 = "1".
-    // Throws DbError when it cannot be stored.
-    void nuovaPratica();
+    // Throws DbError when it cannot be stored. False when the operator chose
+    // to stay on the dossier shown (see lasciaPratica()).
+    bool nuovaPratica();
     // "Visualizza" of the search lists: opens the dossier with that IdPratica
     // in edit, fills the date boxes from the date fields, Text10 = modo.
-    void apriPratica(const QVariant &idPratica, const QString &modo);
+    // False, with the dossier shown kept, as nuovaPratica().
+    bool apriPratica(const QVariant &idPratica, const QString &modo);
 
     // "SALVA": true when the dossier was stored. A box that cannot be stored
     // stops it before anything is written, with a message naming the box.
@@ -83,8 +85,15 @@ public:
     // The invoice tab's panels follow whether the sale invoice box is filled.
     void bloccaFatturazione();
 
+    // Before the dossier shown is closed or replaced by another: typed
+    // changes are stored as "SALVA" stores them (date fields and sold flag
+    // included), never half. When that fails the operator chooses between
+    // dropping them and staying on the dossier (false).
+    bool lasciaPratica();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void createControls();
@@ -118,4 +127,5 @@ private:
     QHash<QString, std::shared_ptr<Recordset>> m_registri;
     QHash<QLineEdit *, QString> m_tag;
     QSet<QLineEdit *> m_lire;
+    bool m_aperta = false; // a dossier was opened
 };

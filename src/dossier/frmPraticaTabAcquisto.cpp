@@ -190,10 +190,11 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
     acquisto->nota(c, 26, QStringLiteral("I campi colorati sono obbligatori per l'esenzione."), 3, 2, 1);
     // One line: its blanks space the three deadlines apart.
     acquisto
-        ->nota(c, 22,
-               QStringLiteral("(*) Le scadenze sono: 30 Aprile                      31 Agosto                   "
-                              "31 Dicembre"),
-               3, 3, 3)
+        ->nota(
+            c, 22,
+            QStringLiteral("(*) Le scadenze sono: 30 Aprile                      31 Agosto                   "
+                           "31 Dicembre"),
+            3, 3, 3)
         ->setWordWrap(false);
 
     acquisto->casella(QStringLiteral("Text5"), QStringLiteral("FORNITORE"), 4, 0, 3);

@@ -17,7 +17,7 @@ frmPraticaTabVendita::frmPraticaTabVendita(PraticaControlli &c, QWidget *parent)
     vendita->txtField(c, 26, QStringLiteral("N° FATTURA"), 0, 2);
     vendita->txtField(c, 75, QStringLiteral("DEL"), 0, 3);
     vendita->txtField(c, 59, QStringLiteral("FINANZIARIA"), 0, 4, 2);
-    vendita->txtFieldMemo(c, 42, QStringLiteral("TIPO PAGAMENTO"), 1, 0, 6, 2);
+    vendita->txtFieldMemo(c, 42, QStringLiteral("TIPO PAGAMENTO"), 1, 0, 6, 3);
     vendita->txtField(c, 21, QStringLiteral("RIVENDITORE"), 2, 0, 3);
     vendita->txtField(c, 13, QStringLiteral("INDIRIZZO"), 2, 3, 3);
     vendita->txtField(c, 23, QStringLiteral("CITTA'"), 3, 0, 2);
@@ -27,10 +27,11 @@ frmPraticaTabVendita::frmPraticaTabVendita(PraticaControlli &c, QWidget *parent)
     vendita->txtField(c, 29, QStringLiteral("PROV."), 3, 4);
     vendita->txtField(c, 56, QStringLiteral("TELEFONO"), 3, 5);
     vendita->txtField(c, 54, QStringLiteral("P.IVA"), 4, 0);
-    vendita->casella(QStringLiteral("Text26"), QStringLiteral("COD. CLIENTE"), 4, 1)->setReadOnly(true);
+    // The buyer: the customer code stands on the buyer's first row.
     vendita->casella(QStringLiteral("txtCognome"), QStringLiteral("COGNOME INTESTATARIO / RAGIONE SOCIALE"),
                      5, 0, 3);
-    vendita->casella(QStringLiteral("txtNome"), QStringLiteral("NOME INTESTATARIO"), 5, 3, 3);
+    vendita->casella(QStringLiteral("txtNome"), QStringLiteral("NOME INTESTATARIO"), 5, 3, 2);
+    vendita->casella(QStringLiteral("Text26"), QStringLiteral("COD. CLIENTE"), 5, 5)->setReadOnly(true);
     coloraObbligatoria(
         vendita->casella(QStringLiteral("txtCodiceFiscale"), QStringLiteral("CODICE FISCALE CLIENTE"), 6, 0));
     coloraObbligatoria(

@@ -78,8 +78,9 @@ QPlainTextEdit *PannelloPratica::memo(const QString &name, const QString &captio
     box->setObjectName(name);
     box->setTabChangesFocus(true);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The lines asked for, whole, without a scroll bar.
     const int altezza = box->fontMetrics().lineSpacing() * righe + 2 * box->frameWidth() +
-                        int(2 * box->document()->documentMargin());
+                        int(2 * box->document()->documentMargin()) + tw(90);
     box->setMinimumHeight(altezza);
     box->setMaximumHeight(altezza);
     didascalia(caption, riga, colonna, span);
@@ -87,10 +88,11 @@ QPlainTextEdit *PannelloPratica::memo(const QString &name, const QString &captio
     return box;
 }
 
-QPlainTextEdit *PannelloPratica::txtFieldMemo(PraticaControlli &c, int index, const QString &caption, int riga,
-                                              int colonna, int span, int righe)
+QPlainTextEdit *PannelloPratica::txtFieldMemo(PraticaControlli &c, int index, const QString &caption,
+                                              int riga, int colonna, int span, int righe)
 {
-    QPlainTextEdit *box = memo(QStringLiteral("txtFields(%1)").arg(index), caption, riga, colonna, span, righe);
+    QPlainTextEdit *box =
+        memo(QStringLiteral("txtFields(%1)").arg(index), caption, riga, colonna, span, righe);
     c.txtFieldsMemo.add(index, box);
     return box;
 }

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include "DataControl.h"
@@ -95,6 +96,19 @@ void Form::closeEvent(QCloseEvent *e)
     }
     e->accept();
     emit unloaded();
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce) {
+        // A window laid out wider than its design size would be widened by
+        // the window system after placing it, pushing its title bar away.
+        resize(size().expandedTo(minimumSizeHint()));
+        // Enter on a focused button presses it, as the operators expect.
+        for (QPushButton *b : findChildren<QPushButton *>())
+            b->setAutoDefault(true);
+    }
+    QWidget::setVisible(visible);
 }
 
 void Form::showEvent(QShowEvent *e)

@@ -65,6 +65,9 @@ public:
     // their bound boxes on close too (children are found by themselves).
     void registerDataControl(DataControl *dc);
 
+    // First show: never narrower than the layout needs; buttons press on Enter.
+    void setVisible(bool visible) override;
+
 signals:
     void unloaded();
 

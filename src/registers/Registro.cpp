@@ -1,5 +1,6 @@
 #include "Registro.h"
 
+#include <QPalette>
 #include <QStyle>
 #include <QToolButton>
 
@@ -78,6 +79,12 @@ void Registro::createControls()
         auto *box = new TextBox(this);
         box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.index));
         box->setMaxLength(c.maxLength);
+        // Browsing shows the records in disabled boxes: they keep their white
+        // and a grey that still reads well, as in the classic look.
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
+        box->setPalette(pal);
         box->setGeometry(tw(c.left + labelWidth + 60), tw(rowTop + c.row * rowStep), tw(c.width),
                          tw(boxHeight));
         if (!m_config.suffissoCampi.isEmpty())

@@ -108,7 +108,14 @@ void frmIntestazione::createControls()
         l->setObjectName(QStringLiteral("lblLabels(%1)").arg(index));
         l->setBuddy(txtFields(index));
         g->addWidget(l, row, col);
-        g->addWidget(txtFields(index), row, col + 1, 1, span);
+        TextBox *box = txtFields(index);
+        // A short code gets a box of its own length, not the frame's width.
+        if (c.maxLength > 0 && c.maxLength <= 20) {
+            box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(c.maxLength, QLatin1Char('W'))) + 16);
+            g->addWidget(box, row, col + 1, 1, span, Qt::AlignLeft);
+        } else {
+            g->addWidget(box, row, col + 1, 1, span);
+        }
     };
     auto cornice = [this](const QString &title) {
         auto *f = new QGroupBox(title, this);

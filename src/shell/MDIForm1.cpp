@@ -283,6 +283,10 @@ bool MDIForm1::avvia()
 
     // From here on a failing step is skipped.
     impostaIntestazione();
+    // The notes float over this window: it needs its own native window
+    // before they are shown, or they would open behind it.
+    winId();
+    setFinestraPostit(this);
     try {
         RiapriPostit();
     } catch (const DbError &) {

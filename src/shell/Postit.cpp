@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDate>
+#include <QPointer>
 
 #include "frmPost.h"
 
@@ -16,6 +17,12 @@ ColorPicker &picker()
 {
     static ColorPicker p;
     return p;
+}
+
+QPointer<QWidget> &finestraPostit()
+{
+    static QPointer<QWidget> owner;
+    return owner;
 }
 
 } // namespace
@@ -38,6 +45,11 @@ void chiudiPostit()
     gDbPostit.reset();
 }
 
+void setFinestraPostit(QWidget *owner)
+{
+    finestraPostit() = owner;
+}
+
 int prossimoCodicePostit()
 {
     if (gRsPostit->recordCount() == 0)
@@ -49,7 +61,7 @@ int prossimoCodicePostit()
 void NuovoPostit()
 {
     const int codice = prossimoCodicePostit();
-    auto *w = new frmPost();
+    auto *w = new frmPost(finestraPostit());
     try {
         gRsPostit->addNew();
         gRsPostit->setValue(QStringLiteral("Codice"), codice);
@@ -83,7 +95,7 @@ void RiapriPostit()
             daAprire.append(gRsPostit->value(QStringLiteral("Codice")).toInt());
     // Each window finds its own record, so the walk is done first.
     for (int codice : daAprire)
-        (new frmPost())->Lancia(codice);
+        (new frmPost(finestraPostit()))->Lancia(codice);
 }
 
 int noteAperte()

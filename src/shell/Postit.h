@@ -33,6 +33,10 @@ void chiudiPostit();
 // The number of the next note: the last note's in Codice order plus one, 1
 // when there is none.
 int prossimoCodicePostit();
+// The window the notes float over (the main window): kept above it, so that a
+// reminder is never hidden behind the panel. None: notes stand on their own.
+void setFinestraPostit(QWidget *owner);
+
 // Makes a new note and shows it. Throws DbError.
 void NuovoPostit();
 // Closes every note window and opens one for each note with status "S".

@@ -32,10 +32,12 @@ constexpr int textTopLeft = 120;
 
 } // namespace
 
-frmPost::frmPost()
+frmPost::frmPost(QWidget *owner) : Form(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog-type window is one the window manager keeps above its owner.
+    setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Post-It"));
     setFocusPolicy(Qt::ClickFocus);
     createControls();
@@ -104,6 +106,13 @@ bool frmPost::Lancia(const QVariant &vcod)
     Text1->setPlainText(StrNonNull(VarNonNull(gRsPostit->value(QStringLiteral("postit")))));
     m_testoCambiato = false;
     registro().append(this);
+    QWidget *owner = parentWidget();
+    if (owner && !owner->isVisible()) {
+        // Notes reopened while the main window loads are shown just after
+        // it: a note mapped before its owner would open behind it.
+        owner->installEventFilter(this);
+        return true;
+    }
     show();
     return true;
 }
@@ -144,8 +153,22 @@ void frmPost::focusOutEvent(QFocusEvent *e)
     salva(false, true, false);
 }
 
+void frmPost::changeEvent(QEvent *e)
+{
+    Form::changeEvent(e);
+    // Leaving the note (for another window) keeps where it was moved, its
+    // size and colour: "USCITA PROGRAMMA" closes no window, so they would
+    // otherwise be lost.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+        salva(false, true, false);
+}
+
 bool frmPost::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == parentWidget() && e->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &QWidget::show, Qt::QueuedConnection);
+    }
     if (watched == Text1 && e->type() == QEvent::FocusOut)
         Text1_LostFocus();
     if (watched == Text1->viewport() && e->type() == QEvent::MouseButtonPress &&

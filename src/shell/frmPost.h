@@ -13,7 +13,8 @@ class frmPost : public Form
 {
     Q_OBJECT
 public:
-    frmPost();
+    // `owner`: the window the note stays above (none: a window on its own).
+    explicit frmPost(QWidget *owner = nullptr);
 
     // Takes the note's number, loads the note and shows the window.
     // False when the note is not in the table (the window then closes).
@@ -33,6 +34,7 @@ protected:
     bool queryUnload() override;
     void resizeEvent(QResizeEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:

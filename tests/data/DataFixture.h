@@ -37,7 +37,10 @@ inline void declareTables()
                   {QStringLiteral("Provincia"), FieldType::Text, 2},
                   {QStringLiteral("Cap"), FieldType::Text, 5}},
                  {{QStringLiteral("COMUNI2L"), {QStringLiteral("Nome")}, false, false},
-                  {QStringLiteral("ProvNome"), {QStringLiteral("Provincia"), QStringLiteral("Nome")}, false, false}}});
+                  {QStringLiteral("ProvNome"),
+                   {QStringLiteral("Provincia"), QStringLiteral("Nome")},
+                   false,
+                   false}}});
     Schema::add({QStringLiteral("Prova.mdb"),
                  QStringLiteral("Righe"),
                  {{QStringLiteral("N"), FieldType::Long},

@@ -22,8 +22,8 @@ TEST_P(CurrencyFromDouble, RoundsHalfAwayFromZeroOnTheDecimalItWasWrittenAs)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CurrencyFromDouble,
                          ::testing::Values(DoubleCase{0.0, 0}, DoubleCase{1.5, 15000}, DoubleCase{0.1, 1000},
-                                           DoubleCase{1.00005, 10001},    // binary 1.0000499999…
-                                           DoubleCase{-1.00005, -10001},  // away from zero
+                                           DoubleCase{1.00005, 10001},   // binary 1.0000499999…
+                                           DoubleCase{-1.00005, -10001}, // away from zero
                                            DoubleCase{2.00004, 20000}, DoubleCase{1234.56789, 12345679},
                                            DoubleCase{0.00005, 1}, DoubleCase{-0.00004, 0},
                                            DoubleCase{1e-10, 0}, DoubleCase{123456789.12345, 1234567891235},
@@ -47,16 +47,16 @@ TEST_P(CurrencyFromString, ParsesCLocaleExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CurrencyFromString,
-                         ::testing::Values(TextCase{"1234.56", 12345600}, TextCase{" -0.5 ", -5000},
-                                           TextCase{"+7", 70000}, TextCase{".25", 2500},
-                                           TextCase{"0.00005", 1}, TextCase{"0.00004", 0},
-                                           TextCase{"-2.50005", -25001},
-                                           TextCase{"922337203685477.5807", std::numeric_limits<std::int64_t>::max()},
-                                           TextCase{"922337203685477.5808", std::nullopt},
-                                           TextCase{"", std::nullopt}, TextCase{"1,5", std::nullopt},
-                                           TextCase{"1.2.3", std::nullopt}, TextCase{"abc", std::nullopt},
-                                           TextCase{"1e3", std::nullopt}, TextCase{"-", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurrencyFromString,
+    ::testing::Values(TextCase{"1234.56", 12345600}, TextCase{" -0.5 ", -5000}, TextCase{"+7", 70000},
+                      TextCase{".25", 2500}, TextCase{"0.00005", 1}, TextCase{"0.00004", 0},
+                      TextCase{"-2.50005", -25001},
+                      TextCase{"922337203685477.5807", std::numeric_limits<std::int64_t>::max()},
+                      TextCase{"922337203685477.5808", std::nullopt}, TextCase{"", std::nullopt},
+                      TextCase{"1,5", std::nullopt}, TextCase{"1.2.3", std::nullopt},
+                      TextCase{"abc", std::nullopt}, TextCase{"1e3", std::nullopt},
+                      TextCase{"-", std::nullopt}));
 
 TEST(Currency, ToStringAlwaysFourDecimals)
 {
@@ -85,11 +85,12 @@ TEST(Currency, RoundedToFewerDecimals)
         std::int64_t raw;
         int decimals;
         std::int64_t expected;
-    } cases[] = {{12345, 2, 12300}, {12350, 2, 12400}, {-12350, 2, -12400}, {12349, 2, 12300},
-                 {15000, 0, 20000}, {-15000, 0, -20000}, {14999, 0, 10000}, {12345, 4, 12345},
+    } cases[] = {{12345, 2, 12300}, {12350, 2, 12400},   {-12350, 2, -12400}, {12349, 2, 12300},
+                 {15000, 0, 20000}, {-15000, 0, -20000}, {14999, 0, 10000},   {12345, 4, 12345},
                  {12345, 3, 12350}, {12345, -1, 10000}};
     for (const C &c : cases)
-        EXPECT_EQ(Currency::fromRaw(c.raw).rounded(c.decimals).raw(), c.expected) << c.raw << " " << c.decimals;
+        EXPECT_EQ(Currency::fromRaw(c.raw).rounded(c.decimals).raw(), c.expected)
+            << c.raw << " " << c.decimals;
 }
 
 TEST(Currency, MultiplicationIsExactThenRounded)

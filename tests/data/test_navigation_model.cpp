@@ -58,7 +58,8 @@ protected:
     {
         const int n = nextN++;
         const QString testo = QStringLiteral("t%1").arg((n * 7919) % 100000, 5, 10, QLatin1Char('0'));
-        db->execute(QStringLiteral("INSERT INTO Righe (N, Testo, Gruppo) VALUES (?, ?, ?)"), {n, testo, gruppo});
+        db->execute(QStringLiteral("INSERT INTO Righe (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                    {n, testo, gruppo});
         const qint64 id = db->scalar(QStringLiteral("select max(rowid) from Righe")).toLongLong();
         table[id] = Row{n, testo, gruppo};
         return id;
@@ -155,8 +156,9 @@ protected:
 TEST_P(Walk, AgreesWithAPlainList)
 {
     // RUK_WALK_SEED explores other walks.
-    QRandomGenerator rnd(qEnvironmentVariableIsSet("RUK_WALK_SEED") ? qEnvironmentVariableIntValue("RUK_WALK_SEED")
-                                                                    : 20240611);
+    QRandomGenerator rnd(qEnvironmentVariableIsSet("RUK_WALK_SEED")
+                             ? qEnvironmentVariableIntValue("RUK_WALK_SEED")
+                             : 20240611);
     {
         Database::Transaction tx(*db);
         for (int i = 0; i < 1500; ++i)
@@ -287,15 +289,15 @@ TEST_P(Walk, AgreesWithAPlainList)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, Walk,
-    ::testing::Values(Source{"Righe", RecordsetType::Dynaset, false, false, false},
-                      Source{"Righe", RecordsetType::Table, false, false, true},
-                      Source{"select * from Righe where Gruppo <> 3", RecordsetType::Dynaset, false, true, false},
-                      Source{"select * from Righe where Gruppo <> 3 order by Testo desc", RecordsetType::Dynaset,
-                             true, true, false},
-                      Source{"select * from Righe order by Testo desc", RecordsetType::Snapshot, true, false,
-                             false}),
-    [](const auto &info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Sources, Walk,
+                         ::testing::Values(Source{"Righe", RecordsetType::Dynaset, false, false, false},
+                                           Source{"Righe", RecordsetType::Table, false, false, true},
+                                           Source{"select * from Righe where Gruppo <> 3",
+                                                  RecordsetType::Dynaset, false, true, false},
+                                           Source{"select * from Righe where Gruppo <> 3 order by Testo desc",
+                                                  RecordsetType::Dynaset, true, true, false},
+                                           Source{"select * from Righe order by Testo desc",
+                                                  RecordsetType::Snapshot, true, false, false}),
+                         [](const auto &info) { return std::to_string(info.index); });
 
 } // namespace

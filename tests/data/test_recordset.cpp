@@ -29,15 +29,16 @@ QString rawText(Database &db, const QString &sql)
     sqlite3_prepare_v2(db.handle(), sql.toUtf8().constData(), -1, &st, nullptr);
     QString out;
     if (sqlite3_step(st) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) + QLatin1Char('|') +
-              QString::number(sqlite3_column_type(st, 0));
+        out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) +
+              QLatin1Char('|') + QString::number(sqlite3_column_type(st, 0));
     sqlite3_finalize(st);
     return out;
 }
 
 TEST_F(DataTest, EmptyRecordsetIsAtBothEnds)
 {
-    for (const char *source : {"Clienti", "select * from [Clienti] order by [Città]", "select distinct [Città] from Clienti"}) {
+    for (const char *source :
+         {"Clienti", "select * from [Clienti] order by [Città]", "select distinct [Città] from Clienti"}) {
         auto rs = db->openRecordset(QString::fromUtf8(source));
         EXPECT_TRUE(rs->bof()) << source;
         EXPECT_TRUE(rs->eof()) << source;
@@ -125,7 +126,7 @@ TEST_F(DataTest, NullIsNotTheEmptyText)
     EXPECT_EQ(empty.toString(), QString());
     for (const char *f : {"Città", "NumRif", "DataNascita", "Fido", "Note"})
         EXPECT_FALSE(rs->value(QString::fromUtf8(f)).isValid()) << f;
-    EXPECT_EQ(rs->value(QStringLiteral("Attivo")), QVariant(false)); // Yes/No is never Null
+    EXPECT_EQ(rs->value(QStringLiteral("Attivo")), QVariant(false));         // Yes/No is never Null
     EXPECT_EQ(rs->value(QStringLiteral("Tipo")), QStringLiteral("PRIVATO")); // declared default
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Clienti where [Ragione Sociale] = ''")), 1);
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Clienti where [Città] is null")), 1);
@@ -150,7 +151,8 @@ TEST_F(DataTest, ValuesComeBackTyped)
     EXPECT_EQ(rs->value(QStringLiteral("Attivo")), QVariant(true));
     EXPECT_EQ(rs->value(QStringLiteral("IdCliente")).metaType().id(), QMetaType::Int);
     // stored sortable and exact
-    EXPECT_EQ(rawText(*db, QStringLiteral("select DataNascita from Clienti")), QStringLiteral("2021-03-05|3"));
+    EXPECT_EQ(rawText(*db, QStringLiteral("select DataNascita from Clienti")),
+              QStringLiteral("2021-03-05|3"));
     EXPECT_EQ(rawText(*db, QStringLiteral("select Fido from Clienti")), QStringLiteral("15005000|1"));
     rs->edit();
     rs->setValue(QStringLiteral("DataNascita"), QDateTime(QDate(2021, 3, 5), QTime(9, 30)));
@@ -172,7 +174,8 @@ TEST_F(DataTest, AmountsStayExactThroughSums)
     EXPECT_EQ(sum.value<Currency>(), Currency::fromUnits(1));
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti] where [Fido] = 0.1")), 10);
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti] where [Fido] = ?"), {0.1}), 10);
-    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti] where [Fido] > ?"), {QStringLiteral("0,09")}),
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti] where [Fido] > ?"),
+                         {QStringLiteral("0,09")}),
               10);
     auto snap = db->openRecordset(QStringLiteral("select sum([Fido]) as Totale from [Clienti]"));
     EXPECT_EQ(snap->value(QStringLiteral("Totale")).value<Currency>(), Currency::fromUnits(1));
@@ -261,8 +264,8 @@ TEST_F(DataTest, DeleteLeavesNoCurrentRecordUntilAMove)
         // to "Due": second in table order, first when sorted
         ASSERT_TRUE(rs->findFirst(QStringLiteral("[Ragione Sociale] = 'Due'")));
         const int before = rs->recordCount();
-        const QString prevName = rs->absolutePosition() > 0 ? rs->valueAt(rs->absolutePosition() - 1, 1).toString()
-                                                            : QString();
+        const QString prevName =
+            rs->absolutePosition() > 0 ? rs->valueAt(rs->absolutePosition() - 1, 1).toString() : QString();
         const QString nextName = rs->valueAt(rs->absolutePosition() + 1, 1).toString();
         rs->remove();
         EXPECT_THROW(rs->value(1), DbError);
@@ -313,15 +316,17 @@ TEST_F(DataTest, ComparisonsAndOrderIgnoreCaseAndAccents)
     EXPECT_EQ(eq->recordCount(), 2);
     auto like = db->openRecordset(QStringLiteral("select * from Clienti where [città] like 'FORLÌ*'"));
     EXPECT_EQ(like->recordCount(), 3);
-    auto param = db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'"),
-                                   RecordsetType::Dynaset, {likePrefix(QStringLiteral("ro"))});
+    auto param =
+        db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'"),
+                          RecordsetType::Dynaset, {likePrefix(QStringLiteral("ro"))});
     EXPECT_EQ(names(*param), QStringList{"ROSSI"});
     auto typed = db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ?"),
                                    RecordsetType::Snapshot, {QStringLiteral("B*")});
     EXPECT_EQ(names(*typed), QStringList{"bianchi"});
     // a typed wildcard is only a character when escaped
-    auto literal = db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'"),
-                                     RecordsetType::Snapshot, {likePrefix(QStringLiteral("%"))});
+    auto literal =
+        db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'"),
+                          RecordsetType::Snapshot, {likePrefix(QStringLiteral("%"))});
     EXPECT_EQ(literal->recordCount(), 0);
     auto distinct = db->openRecordset(QStringLiteral("select distinct [Città] from Clienti"));
     EXPECT_EQ(distinct->recordCount(), 3); // Forlì/FORLI one town, forli' and Cesena
@@ -341,8 +346,9 @@ TEST_F(DataTest, DateFiltersReadDayMonthYear)
         "select * from [Clienti] where DataNascita <= DATEVALUE('31/12/2021') AND DataNascita >= "
         "DATEVALUE('01/01/2021') order by [DataNascita] desc"));
     EXPECT_EQ(names(*year), (QStringList{"31/12/2021", "15/06/2021", "01/01/2021"}));
-    auto bound = db->openRecordset(QStringLiteral("select * from [Clienti] where DataNascita >= DATEVALUE(?)"),
-                                   RecordsetType::Snapshot, {QStringLiteral("15/06/2021")});
+    auto bound =
+        db->openRecordset(QStringLiteral("select * from [Clienti] where DataNascita >= DATEVALUE(?)"),
+                          RecordsetType::Snapshot, {QStringLiteral("15/06/2021")});
     EXPECT_EQ(bound->recordCount(), 3);
     auto typed = db->openRecordset(QStringLiteral("select * from [Clienti] where DataNascita < ?"),
                                    RecordsetType::Snapshot, {QStringLiteral("01/01/2021")});
@@ -458,7 +464,8 @@ TEST_F(DataTest, SeekOnTheChosenIndex)
     Database::Transaction tx(*db);
     const QStringList towns{"Roma", "Ancona", "ROMANO", "Bari", "Zola", "Rovigo", "rocca"};
     for (const QString &t : towns)
-        db->execute(QStringLiteral("INSERT INTO Comuni (Nome, Provincia) VALUES (?, ?)"), {t, t.left(2).toUpper()});
+        db->execute(QStringLiteral("INSERT INTO Comuni (Nome, Provincia) VALUES (?, ?)"),
+                    {t, t.left(2).toUpper()});
     tx.commit();
     auto rs = db->openRecordset(QStringLiteral("Comuni"), RecordsetType::Table);
     EXPECT_THROW(rs->seek(QStringLiteral(">="), {QStringLiteral("ro")}), DbError); // no index yet
@@ -471,18 +478,21 @@ TEST_F(DataTest, SeekOnTheChosenIndex)
         const char *op;
         const char *key;
         const char *found; // nullptr: no match
-    } cases[] = {{">=", "ro", "rocca"},  {">=", "ROMA", "Roma"}, {">", "roma", "ROMANO"}, {"=", "romano", "ROMANO"},
-                 {"=", "Rom", nullptr},  {">=", "zz", nullptr},  {"<", "roma", "rocca"},  {"<=", "roma", "Roma"},
-                 {"<", "ancona", nullptr}, {">=", "", "Ancona"}};
+    } cases[] = {{">=", "ro", "rocca"},     {">=", "ROMA", "Roma"}, {">", "roma", "ROMANO"},
+                 {"=", "romano", "ROMANO"}, {"=", "Rom", nullptr},  {">=", "zz", nullptr},
+                 {"<", "roma", "rocca"},    {"<=", "roma", "Roma"}, {"<", "ancona", nullptr},
+                 {">=", "", "Ancona"}};
     for (const C &c : cases) {
         rs->moveFirst();
         const bool ok = rs->seek(QString::fromUtf8(c.op), {QString::fromUtf8(c.key)});
         EXPECT_EQ(ok, c.found != nullptr) << c.op << c.key;
         EXPECT_EQ(rs->noMatch(), c.found == nullptr) << c.op << c.key;
         if (c.found)
-            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QString::fromUtf8(c.found)) << c.op << c.key;
+            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QString::fromUtf8(c.found))
+                << c.op << c.key;
         else
-            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Ancona")) << c.op << c.key;
+            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Ancona"))
+                << c.op << c.key;
     }
     rs->seek(QStringLiteral(">="), {QStringLiteral("rov")});
     EXPECT_EQ(rs->absolutePosition(), 5);
@@ -574,14 +584,15 @@ TEST_F(DataTest, SnapshotsAndQueriesAreReadOnly)
     EXPECT_THROW(snap->edit(), DbError);
     EXPECT_THROW(snap->addNew(), DbError);
     EXPECT_THROW(snap->remove(), DbError);
-    auto grouped = db->openRecordset(QStringLiteral(
-        "select [Città], count(*) as Quanti from Clienti group by [Città] order by [Città]"));
+    auto grouped = db->openRecordset(
+        QStringLiteral("select [Città], count(*) as Quanti from Clienti group by [Città] order by [Città]"));
     EXPECT_FALSE(grouped->updatable());
     EXPECT_EQ(grouped->recordCount(), 1);
     EXPECT_EQ(grouped->value(QStringLiteral("quanti")), 2);
     EXPECT_EQ(grouped->value(QStringLiteral("Città")), QStringLiteral("Roma"));
     ASSERT_TRUE(grouped->findFirst(QStringLiteral("Quanti = 2")));
-    auto columns = db->openRecordset(QStringLiteral("select [Ragione Sociale] as Nome, [Città] & '!' from Clienti"));
+    auto columns =
+        db->openRecordset(QStringLiteral("select [Ragione Sociale] as Nome, [Città] & '!' from Clienti"));
     EXPECT_EQ(columns->fieldNames(), (QStringList{"Nome", "Expr1000"}));
     EXPECT_EQ(columns->value(1), QStringLiteral("Roma!"));
     columns->edit();
@@ -680,7 +691,10 @@ TEST_F(DataTest, OpeningAddsWhatIsMissingAndKeepsTheData)
 
 TEST_F(DataTest, DuplicatesInOldDataDoNotStopTheUpgrade)
 {
-    Schema::add({QStringLiteral("Vecchio.mdb"), QStringLiteral("T"), {{QStringLiteral("K"), FieldType::Text, 5}}, {}});
+    Schema::add({QStringLiteral("Vecchio.mdb"),
+                 QStringLiteral("T"),
+                 {{QStringLiteral("K"), FieldType::Text, 5}},
+                 {}});
     {
         auto v1 = Database::open(QStringLiteral("Vecchio.mdb"));
         v1->execute(QStringLiteral("INSERT INTO T (K) VALUES ('a'), ('A')"));

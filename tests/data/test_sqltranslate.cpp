@@ -24,12 +24,18 @@ public:
             FieldType type;
         };
         static const F fields[] = {
-            {"Pratica", "IdPratica", FieldType::Counter},   {"Pratica", "NumRif", FieldType::Long},
-            {"Pratica", "Targa", FieldType::Text},          {"Pratica", "Venduta", FieldType::YesNo},
-            {"Pratica", "DataVendita", FieldType::DateTime}, {"Pratica", "Margine Guadagno", FieldType::Currency},
-            {"Pratica", "PrezzoVendita", FieldType::Currency}, {"Pratica", "Città", FieldType::Text},
-            {"Pratica", "IntCognome", FieldType::Text},     {"Pratica", "IntNome", FieldType::Text},
-            {"Clienti", "IdCliente", FieldType::Counter},   {"Clienti", "Cognome", FieldType::Text},
+            {"Pratica", "IdPratica", FieldType::Counter},
+            {"Pratica", "NumRif", FieldType::Long},
+            {"Pratica", "Targa", FieldType::Text},
+            {"Pratica", "Venduta", FieldType::YesNo},
+            {"Pratica", "DataVendita", FieldType::DateTime},
+            {"Pratica", "Margine Guadagno", FieldType::Currency},
+            {"Pratica", "PrezzoVendita", FieldType::Currency},
+            {"Pratica", "Città", FieldType::Text},
+            {"Pratica", "IntCognome", FieldType::Text},
+            {"Pratica", "IntNome", FieldType::Text},
+            {"Clienti", "IdCliente", FieldType::Counter},
+            {"Clienti", "Cognome", FieldType::Text},
         };
         for (const F &f : fields) {
             const QString t = QString::fromUtf8(f.table);
@@ -62,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Translate,
     ::testing::Values(
         Case{"select * from [Pratica]", R"(select * from "Pratica")"},
-        Case{"SELECT * FROM [Pratica]where [Targa]like ?", R"(SELECT * FROM "Pratica" where "Targa" like ?1)"},
+        Case{"SELECT * FROM [Pratica]where [Targa]like ?",
+             R"(SELECT * FROM "Pratica" where "Targa" like ?1)"},
         Case{"select * from Pratica where [Idpratica]=5", R"(select * from "Pratica" where "IdPratica" = 5)"},
         Case{"select * from [Pratica] where [Venduta] = false and [Targa] like 'AB*'",
              R"(select * from "Pratica" where "Venduta" = 0 and "Targa" like 'AB%')"},
-        Case{"select * from [Pratica] where [Venduta]=True", R"(select * from "Pratica" where "Venduta" = 1)"},
-        Case{"select * from [Pratica] where [Venduta] = -1", R"(select * from "Pratica" where "Venduta" = 1)"},
+        Case{"select * from [Pratica] where [Venduta]=True",
+             R"(select * from "Pratica" where "Venduta" = 1)"},
+        Case{"select * from [Pratica] where [Venduta] = -1",
+             R"(select * from "Pratica" where "Venduta" = 1)"},
         Case{"select * from [Pratica] where [Targa] like \"A?C*\"",
              R"(select * from "Pratica" where "Targa" like 'A_C%')"},
         Case{"select * from [Pratica] where [Targa] like 'A_B*'",
@@ -82,9 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
              R"(select * from "Pratica" where "IntCognome" = 'D''Amico')"},
         Case{"select * from [Pratica] where [IntCognome] = \"l'uomo \"\"X\"\"\"",
              R"(select * from "Pratica" where "IntCognome" = 'l''uomo "X"')"},
-        Case{"select * from [Pratica] where DataVendita >= DATEVALUE('05/03/2021') AND DataVendita <= "
-             "DATEVALUE('31/12/2021') order by [DataVendita]",
-             R"(select * from "Pratica" where "DataVendita" >= '2021-03-05' AND "DataVendita" <= '2021-12-31' order by "DataVendita")"},
+        Case{
+            "select * from [Pratica] where DataVendita >= DATEVALUE('05/03/2021') AND DataVendita <= "
+            "DATEVALUE('31/12/2021') order by [DataVendita]",
+            R"(select * from "Pratica" where "DataVendita" >= '2021-03-05' AND "DataVendita" <= '2021-12-31' order by "DataVendita")"},
         Case{"select * from [Pratica] where [DataVendita] = #03/05/2021#",
              R"(select * from "Pratica" where "DataVendita" = '2021-03-05')"},
         Case{"select * from [Pratica] where [DataVendita] < #12/31/2021 18:30#",
@@ -99,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
              R"(select * from "Pratica" where "PrezzoVendita" between 10000000 and -25000)"},
         Case{"select * from [pratica] where [CITTÀ] = 'Roma' order by [targa] desc",
              R"(select * from "Pratica" where "Città" = 'Roma' order by "Targa" desc)"},
-        Case{"select * from Pratica where Città = 'Roma'", R"(select * from "Pratica" where "Città" = 'Roma')"},
+        Case{"select * from Pratica where Città = 'Roma'",
+             R"(select * from "Pratica" where "Città" = 'Roma')"},
         Case{"SELECT TOP 5 * FROM [Pratica] ORDER BY [NumRif] DESC",
              R"(SELECT * FROM "Pratica" ORDER BY "NumRif" DESC LIMIT 5)"},
         Case{"select distinct [Cognome] from [Clienti]", R"(select distinct "Cognome" from "Clienti")"},
@@ -116,8 +127,9 @@ TEST(Translate, ParametersTakeTheKindOfTheirField)
 {
     Names names;
     const SqlText t = translateSql(
-        QStringLiteral("select * from [Pratica] where [NumRif] = ? and ? < [DataVendita] and [Targa] like ? and "
-                       "[PrezzoVendita] between ? and ?"),
+        QStringLiteral(
+            "select * from [Pratica] where [NumRif] = ? and ? < [DataVendita] and [Targa] like ? and "
+            "[PrezzoVendita] between ? and ?"),
         &names);
     ASSERT_EQ(t.paramCount, 5);
     EXPECT_EQ(t.paramTypes[0], FieldType::Long);
@@ -131,8 +143,8 @@ TEST(Translate, ParametersTakeTheKindOfTheirField)
 TEST(Translate, InsertValuesTakeTheKindOfTheirColumn)
 {
     Names names;
-    const SqlText t =
-        translateSql(QStringLiteral("insert into Pratica (Targa, DataVendita, Venduta) values (?, ?, ?)"), &names);
+    const SqlText t = translateSql(
+        QStringLiteral("insert into Pratica (Targa, DataVendita, Venduta) values (?, ?, ?)"), &names);
     ASSERT_EQ(t.paramCount, 3);
     EXPECT_EQ(t.paramTypes[0], FieldType::Text);
     EXPECT_EQ(t.paramTypes[1], FieldType::DateTime);
@@ -161,16 +173,17 @@ TEST(Translate, PlainSelectOfOneTableIsTakenApart)
 TEST(Translate, JoinsAggregatesAndDistinctAreNotPlain)
 {
     Names names;
-    for (const char *sql : {"select distinct [Cognome] from [Clienti]",
-                            "select [Targa], count(*) from [Pratica] group by [Targa]",
-                            "select * from [Pratica], [Clienti]",
-                            "select * from [Pratica] inner join [Clienti] on [NumRif] = [IdCliente]",
-                            "select top 3 * from [Pratica]"}) {
+    for (const char *sql :
+         {"select distinct [Cognome] from [Clienti]",
+          "select [Targa], count(*) from [Pratica] group by [Targa]", "select * from [Pratica], [Clienti]",
+          "select * from [Pratica] inner join [Clienti] on [NumRif] = [IdCliente]",
+          "select top 3 * from [Pratica]"}) {
         const SqlText t = translateSql(QString::fromUtf8(sql), &names);
         EXPECT_TRUE(t.isSelect) << sql;
         EXPECT_FALSE(t.simpleSelect) << sql;
     }
-    const SqlText sum = translateSql(QStringLiteral("select sum([PrezzoVendita]), count(*) from [Pratica]"), &names);
+    const SqlText sum =
+        translateSql(QStringLiteral("select sum([PrezzoVendita]), count(*) from [Pratica]"), &names);
     EXPECT_EQ(sum.itemTypes[0], FieldType::Currency);
     EXPECT_EQ(sum.itemTypes[1], FieldType::Long);
 }
@@ -191,8 +204,8 @@ TEST(Translate, BrokenTextIsReportedInItalian)
 TEST(Translate, CriteriaNumberTheirParametersAfterTheSource)
 {
     Names names;
-    const SqlText t =
-        translateCriteria(QStringLiteral("[targa] = ? AND NumRif > ?"), &names, {QStringLiteral("Pratica")}, 3);
+    const SqlText t = translateCriteria(QStringLiteral("[targa] = ? AND NumRif > ?"), &names,
+                                        {QStringLiteral("Pratica")}, 3);
     EXPECT_EQ(t.sql, QStringLiteral("\"Targa\" = ?3 AND \"NumRif\" > ?4"));
     ASSERT_EQ(t.paramCount, 2);
     EXPECT_EQ(t.paramTypes[1], FieldType::Long);

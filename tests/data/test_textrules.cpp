@@ -31,13 +31,14 @@ TEST_P(Like, FoldsCaseAndAccents)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Like,
     ::testing::Values(LikeCase{"CITTÀ", "citta", 0, true}, LikeCase{"citta", "CITTÀ", 0, true},
-                      LikeCase{"citt%", "Città di Castello", 0, true}, LikeCase{"ROSSI%", "rossi mario", 0, true},
-                      LikeCase{"rossi%", "Bianchi", 0, false}, LikeCase{"%ERI%", "Perino", 0, true},
-                      LikeCase{"a_c", "abc", 0, true}, LikeCase{"a_c", "abbc", 0, false},
-                      LikeCase{"AB*", "abcd", 0, true},      // Access wildcards without ESCAPE
-                      LikeCase{"A?C", "abc", 0, true},
-                      LikeCase{"10\\%%", "10% sconto", '\\', true}, LikeCase{"10\\%%", "100 sconto", '\\', false},
-                      LikeCase{"a\\_b", "a_b", '\\', true}, LikeCase{"a\\_b", "axb", '\\', false},
+                      LikeCase{"citt%", "Città di Castello", 0, true},
+                      LikeCase{"ROSSI%", "rossi mario", 0, true}, LikeCase{"rossi%", "Bianchi", 0, false},
+                      LikeCase{"%ERI%", "Perino", 0, true}, LikeCase{"a_c", "abc", 0, true},
+                      LikeCase{"a_c", "abbc", 0, false},
+                      LikeCase{"AB*", "abcd", 0, true}, // Access wildcards without ESCAPE
+                      LikeCase{"A?C", "abc", 0, true}, LikeCase{"10\\%%", "10% sconto", '\\', true},
+                      LikeCase{"10\\%%", "100 sconto", '\\', false}, LikeCase{"a\\_b", "a_b", '\\', true},
+                      LikeCase{"a\\_b", "axb", '\\', false},
                       LikeCase{"AB*%", "AB*CD", '\\', true}, // with ESCAPE '*' is a plain character
                       LikeCase{"AB*%", "ABCD", '\\', false}, LikeCase{"%", "", 0, true},
                       LikeCase{"_", "", 0, false}, LikeCase{"%a%b%", "xaxxbx", 0, true},
@@ -79,15 +80,14 @@ TEST_P(ItalianNumber, CommaIsDecimalPointGroups)
         EXPECT_EQ(n.value_or("<none>").toStdString(), std::string(GetParam().normalised)) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ItalianNumber,
-                         ::testing::Values(NumberCase{"1.500,50", "1500.50"}, NumberCase{"1.500", "1500"},
-                                           NumberCase{"1.500.000", "1500000"}, NumberCase{"1500.50", "1500.50"},
-                                           NumberCase{"1.5", "1.5"}, NumberCase{"0.500", "0.500"},
-                                           NumberCase{"12,7", "12.7"}, NumberCase{"-3", "-3"},
-                                           NumberCase{" € 1.234,56 ", "1234.56"}, NumberCase{",5", "0.5"},
-                                           NumberCase{"1.50.0", nullptr}, NumberCase{"1,2,3", nullptr},
-                                           NumberCase{"abc", nullptr}, NumberCase{"", nullptr},
-                                           NumberCase{"1.234.5", nullptr}, NumberCase{"12a", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItalianNumber,
+    ::testing::Values(NumberCase{"1.500,50", "1500.50"}, NumberCase{"1.500", "1500"},
+                      NumberCase{"1.500.000", "1500000"}, NumberCase{"1500.50", "1500.50"},
+                      NumberCase{"1.5", "1.5"}, NumberCase{"0.500", "0.500"}, NumberCase{"12,7", "12.7"},
+                      NumberCase{"-3", "-3"}, NumberCase{" € 1.234,56 ", "1234.56"}, NumberCase{",5", "0.5"},
+                      NumberCase{"1.50.0", nullptr}, NumberCase{"1,2,3", nullptr}, NumberCase{"abc", nullptr},
+                      NumberCase{"", nullptr}, NumberCase{"1.234.5", nullptr}, NumberCase{"12a", nullptr}));
 
 struct DateCase {
     const char *text;
@@ -109,16 +109,16 @@ TEST_P(ItalianDate, DayMonthYear)
     EXPECT_EQ(dataconv::dateTimeToStorage(*d).toStdString(), std::string(GetParam().iso));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ItalianDate,
-                         ::testing::Values(DateCase{"05/03/2021", "2021-03-05"}, DateCase{"5/3/21", "2021-03-05"},
-                                           DateCase{"5/3/45", "1945-03-05"}, DateCase{"05-03-2021", "2021-03-05"},
-                                           DateCase{"05.03.2021", "2021-03-05"}, DateCase{"05032021", "2021-03-05"},
-                                           DateCase{"050321", "2021-03-05"}, DateCase{"2021-03-05", "2021-03-05"},
-                                           DateCase{"05/03/2021 14:30", "2021-03-05 14:30:00"},
-                                           DateCase{"29/02/2024", "2024-02-29"}, DateCase{"29/02/2023", nullptr},
-                                           DateCase{"31/04/2021", nullptr}, DateCase{"05/13/2021", nullptr},
-                                           DateCase{"", nullptr}, DateCase{"domani", nullptr},
-                                           DateCase{"05/03/2021 25:00", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItalianDate,
+    ::testing::Values(DateCase{"05/03/2021", "2021-03-05"}, DateCase{"5/3/21", "2021-03-05"},
+                      DateCase{"5/3/45", "1945-03-05"}, DateCase{"05-03-2021", "2021-03-05"},
+                      DateCase{"05.03.2021", "2021-03-05"}, DateCase{"05032021", "2021-03-05"},
+                      DateCase{"050321", "2021-03-05"}, DateCase{"2021-03-05", "2021-03-05"},
+                      DateCase{"05/03/2021 14:30", "2021-03-05 14:30:00"},
+                      DateCase{"29/02/2024", "2024-02-29"}, DateCase{"29/02/2023", nullptr},
+                      DateCase{"31/04/2021", nullptr}, DateCase{"05/13/2021", nullptr}, DateCase{"", nullptr},
+                      DateCase{"domani", nullptr}, DateCase{"05/03/2021 25:00", nullptr}));
 
 TEST(StoredDates, ReadBackAsDateOrDateTime)
 {
@@ -162,9 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{FieldType::Memo, 0, QDate(2021, 3, 5), QStringLiteral("05/03/2021")},
         FieldCase{FieldType::Text, 10, 2.5, QStringLiteral("2,5")},
         FieldCase{FieldType::Long, 0, QStringLiteral(""), QVariant()}, // empty → Null
-        FieldCase{FieldType::Long, 0, QStringLiteral("1.500"), 1500},
-        FieldCase{FieldType::Long, 0, 2.5, 3}, FieldCase{FieldType::Long, 0, true, -1},
-        FieldCase{FieldType::Integer, 0, QStringLiteral(" 12 "), 12},
+        FieldCase{FieldType::Long, 0, QStringLiteral("1.500"), 1500}, FieldCase{FieldType::Long, 0, 2.5, 3},
+        FieldCase{FieldType::Long, 0, true, -1}, FieldCase{FieldType::Integer, 0, QStringLiteral(" 12 "), 12},
         FieldCase{FieldType::Double, 0, QStringLiteral("1.500,50"), 1500.5},
         FieldCase{FieldType::Double, 0, QStringLiteral("  "), QVariant()},
         FieldCase{FieldType::Currency, 0, QStringLiteral("1.500,50"),
@@ -205,19 +204,19 @@ TEST_P(BadFieldValue, RefusedWithAnItalianMessageNamingTheField)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFieldValue,
-    ::testing::Values(
-        BadCase{FieldType::Text, 5, QStringLiteral("AB1234"),
-                "Il testo è troppo lungo per il campo Targa: al massimo 5 caratteri."},
-        BadCase{FieldType::Long, 0, QStringLiteral("abc"),
-                "Il valore \"abc\" non è un numero valido per il campo Targa."},
-        BadCase{FieldType::Byte, 0, 256, "Il valore 256 è fuori dall'intervallo ammesso per il campo Targa."},
-        BadCase{FieldType::Integer, 0, QStringLiteral("40000"),
-                "Il valore 40000 è fuori dall'intervallo ammesso per il campo Targa."},
-        BadCase{FieldType::Currency, 0, QStringLiteral("12,3,4"),
-                "Il valore \"12,3,4\" non è un importo valido per il campo Targa."},
-        BadCase{FieldType::DateTime, 0, QStringLiteral("31/02/2021"),
-                "\"31/02/2021\" non è una data valida per il campo Targa (gg/mm/aaaa)."},
-        BadCase{FieldType::YesNo, 0, QStringLiteral("forse"),
-                "\"forse\" non è un valore Sì/No valido per il campo Targa."}));
+    ::testing::Values(BadCase{FieldType::Text, 5, QStringLiteral("AB1234"),
+                              "Il testo è troppo lungo per il campo Targa: al massimo 5 caratteri."},
+                      BadCase{FieldType::Long, 0, QStringLiteral("abc"),
+                              "Il valore \"abc\" non è un numero valido per il campo Targa."},
+                      BadCase{FieldType::Byte, 0, 256,
+                              "Il valore 256 è fuori dall'intervallo ammesso per il campo Targa."},
+                      BadCase{FieldType::Integer, 0, QStringLiteral("40000"),
+                              "Il valore 40000 è fuori dall'intervallo ammesso per il campo Targa."},
+                      BadCase{FieldType::Currency, 0, QStringLiteral("12,3,4"),
+                              "Il valore \"12,3,4\" non è un importo valido per il campo Targa."},
+                      BadCase{FieldType::DateTime, 0, QStringLiteral("31/02/2021"),
+                              "\"31/02/2021\" non è una data valida per il campo Targa (gg/mm/aaaa)."},
+                      BadCase{FieldType::YesNo, 0, QStringLiteral("forse"),
+                              "\"forse\" non è un valore Sì/No valido per il campo Targa."}));
 
 } // namespace

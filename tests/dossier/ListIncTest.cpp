@@ -138,6 +138,25 @@ TEST_F(ListInc, StockListShowsOnlyUnsoldByMakeAndModel)
         EXPECT_NE(c.caption, "Prezzo Vendita");
 }
 
+TEST_F(ListInc, HeadingsAndButtonsAreReadableWhole)
+{
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    for (ListaPratiche *w : {static_cast<ListaPratiche *>(tutte), static_cast<ListaPratiche *>(giacenza)}) {
+        QHeaderView *testate = w->DBGrid1->horizontalHeader();
+        for (int i = 0; i < w->DBGrid1->columnCount(); ++i) {
+            const QString testo = w->DBGrid1->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GE(testate->sectionSize(i), testate->fontMetrics().horizontalAdvance(testo))
+                << testo.toStdString();
+        }
+        for (int n : {0, 11, 12})
+            EXPECT_GE(w->Command(n)->width(), w->Command(n)->sizeHint().width()) << n;
+    }
+    // The unsold list opens no narrower than its button bar, so the window
+    // is not widened (and moved off its place) when it is shown.
+    EXPECT_GE(giacenza->width(), giacenza->minimumSizeHint().width());
+}
+
 TEST_F(ListInc, PricesFormattedOnlyInTheFullList)
 {
     addPratica({{"NumRif", 1}, {"PrezzoAcquisto", 12500.5}, {"PrezzoEsposto", 15000}, {"Venduta", false}});

@@ -18,18 +18,10 @@ protected:
     frmPratica *conPermuta(const QVariant &id)
     {
         frmPratica *w = apri(id);
-        const QHash<int, QString> testi = {{22, "FIAT"},
-                                           {9, "PANDA 1.2"},
-                                           {19, "AB123CD"},
-                                           {85, "31/03/2022"},
-                                           {86, "10/01/2022"},
-                                           {11, "ROSSI MARIO"},
-                                           {12, "VIA ROMA 1"},
-                                           {14, "TORINO"},
-                                           {16, "10100"},
-                                           {17, "TO"},
-                                           {18, "011 1234"},
-                                           {49, "2.500,00"}};
+        const QHash<int, QString> testi = {{22, "FIAT"},       {9, "PANDA 1.2"},   {19, "AB123CD"},
+                                           {85, "31/03/2022"}, {86, "10/01/2022"}, {11, "ROSSI MARIO"},
+                                           {12, "VIA ROMA 1"}, {14, "TORINO"},     {16, "10100"},
+                                           {17, "TO"},         {18, "011 1234"},   {49, "2.500,00"}};
         for (auto it = testi.cbegin(); it != testi.cend(); ++it)
             w->txtFields(it.key())->setText(it.value());
         w->memo("txtFields(89)")->setPlainText("note della pratica");

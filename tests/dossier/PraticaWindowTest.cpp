@@ -235,6 +235,77 @@ TEST_F(PraticaWindow, MemoBoxesKeepTheirLines)
     EXPECT_EQ(w->memo("Text2")->toPlainText(), "");
 }
 
+// --- Leaving the dossier with typed changes --------------------------------------------
+
+TEST_F(PraticaWindow, LeavingStoresTypedChangesAsSalvaDoes)
+{
+    const QVariant altra = addPratica({{"NumRif", 9}});
+    // Closed with "USCITA", or replaced by another dossier from a list.
+    for (const bool uscita : {true, false}) {
+        SCOPED_TRACE(uscita ? "USCITA" : "Visualizza");
+        const QVariant id =
+            addPratica({{"NumRif", 1}, {"DataVendita", QDate(2020, 1, 1)}, {"DataVendita1", "01/01/2020"}});
+        frmPratica *w = apri(id);
+        w->txtFields(74)->setText("10/12/2026");
+        w->txtCognome()->setText("ROSSI");
+        if (uscita) {
+            w->Command(7)->click();
+            testsupport::pump();
+            EXPECT_FALSE(formLoaded<frmPratica>());
+        } else {
+            ASSERT_TRUE(w->apriPratica(altra, "2"));
+            EXPECT_EQ(w->txtFields(74)->text(), "");
+        }
+        EXPECT_TRUE(messages().isEmpty()) << messaggi();
+        // The text and its date field agree, and the buyer makes it sold.
+        EXPECT_EQ(campo(id, "DataVendita1"), QVariant(QString("10/12/2026")));
+        EXPECT_EQ(campo(id, "DataVendita"), QVariant(QDate(2026, 12, 10)));
+        EXPECT_EQ(campo(id, "Venduta"), QVariant(true));
+    }
+}
+
+TEST_F(PraticaWindow, ChangesThatCannotBeStoredAreNeverStoredHalf)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Modello", "PANDA"}});
+    frmPratica *w = apri(id);
+    w->Text(7)->setText("PUNTO");
+    w->txtFields(84)->setText("abc");
+
+    // "No": the window stays with what was typed.
+    testsupport::answerNext({vb::OK, vb::No});
+    w->Command(7)->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 2) << messaggi();
+    EXPECT_TRUE(messages().at(0).text.contains("DATA ATTO VENDITA"));
+    EXPECT_EQ(messages().at(1).style & 7, vb::YesNo);
+    ASSERT_TRUE(formLoaded<frmPratica>());
+    EXPECT_EQ(w->Text(7)->text(), "PUNTO");
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
+
+    // "Yes": the changes are dropped and the window closes.
+    messages().clear();
+    testsupport::answerNext({vb::OK, vb::Yes});
+    w->Command(7)->click();
+    testsupport::pump();
+    EXPECT_EQ(messages().size(), 2) << messaggi();
+    EXPECT_FALSE(formLoaded<frmPratica>());
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));
+    EXPECT_FALSE(campo(id, "DataRepertorioNotaio").isValid());
+}
+
+TEST_F(PraticaWindow, LeavingWithoutChangesWritesNothing)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Marca", "FIAT"}, {"SessoIntestatario", "F"}});
+    const QVariant altra = addPratica({{"NumRif", 2}});
+    frmPratica *w = apri(id);
+    refuseWrites(pratiche(), "Pratica");
+    ASSERT_TRUE(w->apriPratica(altra, "2"));
+    w->Command(7)->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmPratica>());
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
 // --- Sold flag ---------------------------------------------------------------------
 
 TEST_F(PraticaWindow, SoldFlagFollowsTheBuyerSurname)
@@ -365,7 +436,7 @@ TEST_F(PraticaWindow, InvoiceTabLockedOnceTheSaleInvoiceIsFilled)
     EXPECT_FALSE(w->Option(18)->isEnabled());
 }
 
-TEST_F(PraticaWindow, ButtonsOfLaterWorkAreShownButDisabled)
+TEST_F(PraticaWindow, ButtonsHaveTheirCaptionsAndOnlyLaterWorkIsDisabled)
 {
     frmPratica *w = form<frmPratica>();
     const QHash<int, QString> captions = {
@@ -379,7 +450,8 @@ TEST_F(PraticaWindow, ButtonsOfLaterWorkAreShownButDisabled)
         QPushButton *b = w->Command(it.key());
         ASSERT_NE(b, nullptr) << it.key();
         EXPECT_EQ(b->text(), it.value());
-        EXPECT_FALSE(b->isEnabled()) << it.key();
+        const bool later = QList<int>{3, 8, 15, 24}.contains(it.key());
+        EXPECT_EQ(b->isEnabled(), !later) << it.key();
     }
     for (int n : {1, 7, 13, 18, 19, 21, 22, 23, 25, 26})
         EXPECT_TRUE(w->Command(n)->isEnabled()) << n;

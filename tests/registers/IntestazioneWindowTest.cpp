@@ -56,6 +56,21 @@ TEST_F(IntestazioneWindowTest, AnEmptyTableOpensOnANewRecordThatSaveCreates)
     EXPECT_EQ(campo("SocioUnico").toString(), "SU");
 }
 
+// The short codes have boxes of their own size: each still shows a value as
+// long as its field takes (a fiscal code, a VAT number, a phone number).
+TEST_F(IntestazioneWindowTest, ShortBoxesShowTheirWholeValue)
+{
+    frmIntestazione *w = apri();
+    for (TextBox *box : w->txtFields.items()) {
+        if (box->maxLength() > 20)
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QString widest(box->maxLength(), QLatin1Char('W'));
+        box->setText(widest);
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(widest), box->contentsRect().width() - 4);
+    }
+}
+
 TEST_F(IntestazioneWindowTest, ARecordIsShownAndOverwrittenKeepingNominativo)
 {
     addRow("Tabelle.mdb", "Intestazione",

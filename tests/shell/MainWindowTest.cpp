@@ -83,6 +83,31 @@ TEST_F(MainWindowTest, StartUpLoadsRatesCaptionAndOpenNotes)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// The notes float over the main window: the ones reopened while it loads
+// appear only after it, so that they are not left behind it.
+TEST_F(MainWindowTest, NotesOpenedAtStartUpStayAboveTheMainWindow)
+{
+    addPostit(1, QStringLiteral("S"));
+    MDIForm1 *m = form<MDIForm1>();
+    ASSERT_TRUE(m->avvia());
+    ASSERT_EQ(frmPost::aperte().size(), 1);
+    frmPost *nota = frmPost::aperte().first();
+    EXPECT_FALSE(nota->isVisible());
+
+    m->show();
+    testsupport::pump();
+    EXPECT_TRUE(nota->isVisible());
+    EXPECT_EQ(nota->parentWidget(), m);
+    EXPECT_TRUE(nota->isWindow());
+    EXPECT_EQ(nota->windowType(), Qt::Dialog); // kept above its owner
+
+    // A note made later is shown at once, over the same window.
+    premi(m, "Command21");
+    ASSERT_EQ(frmPost::aperte().size(), 2);
+    EXPECT_TRUE(frmPost::aperte().last()->isVisible());
+    EXPECT_EQ(frmPost::aperte().last()->parentWidget(), m);
+}
+
 TEST_F(MainWindowTest, EmptyHeaderKeepsTheInitialCaption)
 {
     MDIForm1 *m = avviata();

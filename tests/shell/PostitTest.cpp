@@ -198,6 +198,30 @@ TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
     EXPECT_EQ(nota(1)->size(), QSize(tw(4500), tw(6000)));
 }
 
+// "USCITA PROGRAMMA" closes no window: what the operator did to a note is
+// stored as soon as he leaves it for another window.
+TEST_F(PostitTest, LeavingTheNoteKeepsItsPlaceSizeAndColour)
+{
+    addPostit(1, QStringLiteral("S"));
+    RiapriPostit();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+    w->moveTwips(600, 900);
+    w->resizeTwips(4500, 6000);
+    nextColour() = QColor(0, 128, 255);
+    rightClick(w);
+    ASSERT_FALSE(w->isActiveWindow());
+
+    QEvent left(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(w, &left);
+    EXPECT_EQ(postitField(1, "pLeft").toInt(), 600);
+    EXPECT_EQ(postitField(1, "pTop").toInt(), 900);
+    EXPECT_EQ(postitField(1, "pWidth").toInt(), 4500);
+    EXPECT_EQ(postitField(1, "pHeight").toInt(), 6000);
+    EXPECT_EQ(postitField(1, "Colore").toInt(), 0xFF8000);
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+}
+
 // Double-click on "Visualizza" turns "S" (any case) to "N" and anything else to "S".
 TEST_F(PostitTest, DoubleClickOnVisualizzaTogglesTheStatus)
 {

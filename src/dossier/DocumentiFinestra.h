@@ -1,0 +1,8 @@
+#pragma once
+// The dossier window's document buttons: the texts of its boxes and of the
+// company header go into the RTF templates.
+class frmPratica;
+
+// Connects "DICH. RESPONSABILITA'", "SCHEDA GARANZIA", "GARANZIA" and
+// "DICHIARAZIONE VEICOLO IN PERMUTA" and enables them.
+void attachDocumentiPratica(frmPratica *w);

@@ -1,0 +1,98 @@
+// The dossier window's document buttons fill the templates from its boxes
+// and from the company header.
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include "Desktop.h"
+#include "PraticaTestUtil.h"
+#include "RtfTestReader.h"
+
+using namespace praticatest;
+
+namespace {
+
+const QString kTemplates = QStringLiteral(RUK_SOURCE_DIR "/resources/templates");
+
+class PraticaDocumenti : public PraticaTest
+{
+protected:
+    void SetUp() override
+    {
+        PraticaTest::SetUp();
+        QDir(dataDir()).mkpath(QStringLiteral("Docs"));
+        for (const QString &name : QDir(kTemplates).entryList({QStringLiteral("*.rtf")}))
+            QFile::copy(kTemplates + "/" + name, QDir(dataDir()).filePath(name));
+        setFileOpener([this](const QString &path) {
+            opened.append(path);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        setFileOpener([](const QString &) { return true; });
+        PraticaTest::TearDown();
+    }
+    static void intestazione()
+    {
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+               {{QStringLiteral("Ragione Sociale"), QStringLiteral("Auto Rossi S.r.l.")},
+                {QStringLiteral("Indirizzo"), QStringLiteral("Via Roma 1")},
+                {QStringLiteral("Città"), QStringLiteral("Forlì")}});
+    }
+    QString documento(const QString &name) const
+    {
+        QFile f(QDir(dataDir()).filePath(QStringLiteral("Docs/") + name));
+        return f.open(QIODevice::ReadOnly) ? rtftest::toText(f.readAll()) : QString();
+    }
+
+    QStringList opened;
+};
+
+TEST_F(PraticaDocumenti, ResponsibilityDeclarationCarriesTheBoxesAsShown)
+{
+    intestazione();
+    const QVariant id = addPratica({{QStringLiteral("NumRif"), 7},
+                                    {QStringLiteral("Targa"), QStringLiteral("AB123CD")},
+                                    {QStringLiteral("IntCognome"), QStringLiteral("D'Amico {x}")}});
+    frmPratica *w = apri(id);
+    w->Command(5)->click();
+
+    const QString testo = documento(QStringLiteral("7_responsabilita.doc"));
+    EXPECT_TRUE(testo.contains(QStringLiteral("AB123CD"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("D'Amico {x}"))) << testo.toStdString();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().endsWith(QStringLiteral("Docs/7_responsabilita.doc")));
+
+    // the guarantee names the seller from the company header
+    w->Command(6)->click();
+    const QString garanzia = documento(QStringLiteral("7_garanzia.doc"));
+    EXPECT_TRUE(garanzia.contains(QStringLiteral("Auto Rossi S.r.l.  - Via Roma 1 - Forlì")))
+        << garanzia.toStdString();
+}
+
+TEST_F(PraticaDocumenti, WithoutACompanyHeaderNothingIsWritten)
+{
+    const QVariant id = addPratica({{QStringLiteral("NumRif"), 8}});
+    frmPratica *w = apri(id);
+    for (int bottone : {5, 6, 9}) {
+        testsupport::messages().clear();
+        w->Command(bottone)->click();
+        ASSERT_EQ(testsupport::messages().size(), 1) << bottone;
+        EXPECT_TRUE(testsupport::messages().first().text.startsWith(QStringLiteral("Intestazione della ditta")));
+    }
+    EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("Docs"))).isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(PraticaDocumenti, BlankGuaranteeSheetIsOnlyShown)
+{
+    const QVariant id = addPratica({{QStringLiteral("NumRif"), 9}});
+    frmPratica *w = apri(id);
+    w->Command(10)->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_FALSE(opened.first().contains(QStringLiteral("/Docs/")));
+    EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("Docs"))).isEmpty());
+}
+
+} // namespace
