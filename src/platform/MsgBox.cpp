@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace {
@@ -104,6 +106,13 @@ int MsgBox(const QString &text, int style, const QString &title)
     for (int i = 0; i < specs.size(); ++i)
         if (specs[i].result == vb::Cancel || (specs.size() == 1 && specs[i].result == vb::OK))
             box.setEscapeButton(buttons[i]);
+
+    // Wide enough for the whole title, which window managers otherwise shorten.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
 
     ArrowWhileAsking arrow;
     box.exec();

@@ -49,8 +49,8 @@ int valore(const QString &table, const QString &text, int pos)
 
 } // namespace
 
-QString CalcoloCodFis(const QString &cognome, const QString &nome, const QDate &nascita,
-                      const QString &sesso, const QString &comune)
+QString CalcoloCodFis(const QString &cognome, const QString &nome, const QDate &nascita, const QString &sesso,
+                      const QString &comune)
 {
     static const QString mesi = QStringLiteral("ABCDEHLMPRST");
     static const QString dispari = QStringLiteral("B1A0KKPPLLC2QQD3RRE4VVOOSSF5TTG6UUH7MMI8NNJ9WWZZYYXX");

@@ -111,7 +111,8 @@ void frmIntestazione::createControls()
         TextBox *box = txtFields(index);
         // A short code gets a box of its own length, not the frame's width.
         if (c.maxLength > 0 && c.maxLength <= 20) {
-            box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(c.maxLength, QLatin1Char('W'))) + 16);
+            box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(c.maxLength, QLatin1Char('W'))) +
+                               16);
             g->addWidget(box, row, col + 1, 1, span, Qt::AlignLeft);
         } else {
             g->addWidget(box, row, col + 1, 1, span);

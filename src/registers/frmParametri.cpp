@@ -95,7 +95,8 @@ void frmParametri::createControls()
     g->addWidget(salva, row, 0, 1, 3, Qt::AlignHCenter);
     g->setColumnMinimumWidth(1, tw(5000));
 
-    setFixedSize(tw(9000), tw(8400));
+    // The design size, widened when the fonts here need more room for a caption.
+    setFixedSize(QSize(tw(9000), tw(8400)).expandedTo(sizeHint()));
 }
 
 void frmParametri::createDataControls()
