@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 
 #include "Form.h"
+#include "Format.h"
 #include "Settings.h"
 
 namespace {
@@ -136,7 +136,7 @@ void AllegatiPanel::importaDaScanner()
     const Allegati::Scansione s = Allegati().scansiona(Text11->text(), targa(), m_acquisizione);
     if (s.esito != Allegati::Esito::Fatto)
         return;
-    lblEnd->setText(QLocale().toString(s.secondi, 'f', 2));
+    lblEnd->setText(Format(s.secondi, QStringLiteral("0.00")));
     aggiorna();
     const auto found = File1->findItems(s.file, Qt::MatchExactly);
     if (!found.isEmpty())

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -50,16 +51,22 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
         ->setText(QStringLiteral(" "));
     righe->casella(QStringLiteral("Text30"), QString(), 0, 1)->setText(QStringLiteral(" "));
     righe->casella(QStringLiteral("Text31"), QStringLiteral("DEL"), 0, 2)->setText(QStringLiteral(" "));
-    righe->casella(QStringLiteral("Text32"), QString(), 0, 3);
+    // Read only by the electronic invoice: never shown.
+    righe->casella(QStringLiteral("Text32"), QString(), 0, 3)->setVisible(false);
     for (int i = 0; i < 5; ++i) {
-        righe->casella(QStringLiteral("Text%1").arg(15 + i),
-                       i == 0 ? QStringLiteral("DESCRIZIONE") : QString(), 1 + i, 0, 3);
+        // Line 1 takes several lines (make, model, plate and chassis, and
+        // what the operator adds); the printout prints them one under the other.
+        if (i == 0)
+            righe->memo(QStringLiteral("Text15"), QStringLiteral("DESCRIZIONE"), 1, 0, 3, 3);
+        else
+            righe->casella(QStringLiteral("Text%1").arg(15 + i), QString(), 1 + i, 0, 3);
         righe
             ->casella(QStringLiteral("Text%1").arg(20 + i), i == 0 ? QStringLiteral("PREZZO") : QString(),
                       1 + i, 3)
             ->setText(QStringLiteral("0,00"));
     }
-    righe->txtField(c, 57, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4);
+    righe->txtFieldMemo(c, 57, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4, 2)
+        ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     righe
         ->combo(QStringLiteral("Combo7"), QStringLiteral("CONDIZIONI PAGAMENTO"), condizioniPagamento(), 7, 0,
                 2)

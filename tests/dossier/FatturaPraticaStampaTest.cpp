@@ -2,7 +2,10 @@
 // on the print recorder, the three summary variants, and once as a PDF.
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "FatturaPraticaTestUtil.h"
 #include "Printer.h"
@@ -318,6 +321,43 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
     EXPECT_EQ(rec.items().first().pictureSize, QSize(200, 80));
     // Printing stores nothing.
     EXPECT_TRUE(fattureIva().isEmpty());
+}
+
+// Line 1's description and the payment text are several-line boxes: what the
+// operator types on a new line prints on its own line below the first.
+TEST_F(FatturaPraticaStampaFinestra, TypedLineBreaksPrintAsLines)
+{
+    frmPratica *w = apriVendita(10000);
+    archivio1(w);
+    crea(w);
+    auto *descrizione = w->findChild<QPlainTextEdit *>("Text15");
+    auto *pagamento = w->findChild<QPlainTextEdit *>("txtFields(57)");
+    ASSERT_NE(descrizione, nullptr);
+    ASSERT_NE(pagamento, nullptr);
+    descrizione->moveCursor(QTextCursor::End);
+    QTest::keyClick(descrizione, Qt::Key_Return);
+    QTest::keyClicks(descrizione, "Colore grigio");
+    QTest::keyClicks(pagamento, "Bonifico");
+    QTest::keyClick(pagamento, Qt::Key_Return);
+    QTest::keyClicks(pagamento, "a 30 giorni");
+    // The box read only by the electronic invoice is not shown.
+    EXPECT_TRUE(w->findChild<QLineEdit *>("Text32")->isHidden());
+
+    ScopedPrintRecorder rec;
+    w->Command(17)->click();
+    const QStringList page = pagina(rec);
+    auto riga = [&page](const QString &testo) {
+        for (const QString &r : page)
+            if (r.endsWith("|" + testo))
+                return r.section('|', 0, 3);
+        return QString();
+    };
+    EXPECT_EQ(riga("Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123"), "T|L|13|135") << righe(page);
+    EXPECT_TRUE(riga("Colore grigio").startsWith("T|L|13|13")) << righe(page);
+    EXPECT_NE(riga("Colore grigio"), "T|L|13|135");
+    EXPECT_EQ(riga("Bonifico"), "T|L|13|260") << righe(page);
+    EXPECT_TRUE(riga("a 30 giorni").startsWith("T|L|13|26")) << righe(page);
+    EXPECT_NE(riga("a 30 giorni"), "T|L|13|260");
 }
 
 TEST_F(FatturaPraticaStampaFinestra, ThePageAsAPdf)
