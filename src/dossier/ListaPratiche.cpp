@@ -410,16 +410,7 @@ void ListaPratiche::elimina()
         return;
     if (!DataList->remove())
         return;
-    try {
-        rs->moveNext();
-    } catch (const DbError &) {
-    }
-    try {
-        if (rs->eof())
-            rs->moveLast();
-    } catch (const DbError &) {
-    }
-    DataList->reposition();
+    DataList->moveAfterDelete();
 }
 
 void ListaPratiche::visualizza()

@@ -780,6 +780,22 @@ void DataControl::reposition()
     emit repositioned();
 }
 
+void DataControl::moveAfterDelete()
+{
+    if (Recordset *rs = openedRecordset()) {
+        try {
+            rs->moveNext();
+        } catch (const DbError &) {
+        }
+        try {
+            if (rs->eof())
+                rs->moveLast();
+        } catch (const DbError &) {
+        }
+    }
+    reposition();
+}
+
 void DataControl::updateRecord()
 {
     Recordset *rs = recordset();

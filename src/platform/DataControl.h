@@ -124,6 +124,9 @@ public:
     // current record in the bound controls and raises Reposition. Changes
     // not yet written are dropped from the boxes.
     void reposition();
+    // After a delete: the next record, or the last when the deleted one was
+    // last; each move's failure ignored. Then shows the record.
+    void moveAfterDelete();
 
     // Writes one field of the current record as a grid cell edit does,
     // together with the changed bound boxes. Failures raise error() and

@@ -276,16 +276,7 @@ void Registro::elimina()
     // and nothing to say.
     if (!rs->bof() && !rs->eof())
         datPrimaryRS->remove();
-    try {
-        rs->moveNext();
-    } catch (const DbError &) {
-    }
-    try {
-        if (rs->eof())
-            rs->moveLast();
-    } catch (const DbError &) {
-    }
-    datPrimaryRS->reposition();
+    datPrimaryRS->moveAfterDelete();
 }
 
 void Registro::chiudi()

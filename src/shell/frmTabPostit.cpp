@@ -140,15 +140,6 @@ void frmTabPostit::Command2_Click()
         rs->remove();
     } catch (const DbError &) {
     }
-    try {
-        rs->moveNext();
-    } catch (const DbError &) {
-    }
-    try {
-        if (rs->eof())
-            rs->moveLast();
-    } catch (const DbError &) {
-    }
     DBGrid1->rebind();
-    Data1->reposition();
+    Data1->moveAfterDelete();
 }
