@@ -24,7 +24,7 @@ constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
 constexpr size_t kCacheCap = 4096;
 constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
-constexpr size_t kBlock = 8192;     // values allocated at once
+constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
 constexpr int kPage = 64;
 
 struct Field {
@@ -305,17 +305,27 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         QString name;
         int index = -1;
     };
-    mutable NameHit nameHits[32];
+    mutable NameHit nameHits[64];
 
     int fieldIndexOf(const QString &name) const
     {
-        NameHit &hit = nameHits[(quintptr(name.constData()) >> 4) & 31];
-        if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.index >= 0)
-            return hit.index;
+        const quintptr a = quintptr(name.constData());
+        const size_t h = size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
+        for (size_t k = 0; k < 4; ++k) {
+            const NameHit &hit = nameHits[(h + k) & 63];
+            if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.index >= 0)
+                return hit.index;
+        }
         const int i = lookupField(name);
         if (i >= 0) {
-            hit.name = name; // kept alive here, so the same address is the same text
-            hit.index = i;
+            NameHit *slot = &nameHits[h & 63];
+            for (size_t k = 0; k < 4; ++k)
+                if (nameHits[(h + k) & 63].index < 0) {
+                    slot = &nameHits[(h + k) & 63];
+                    break;
+                }
+            slot->name = name; // kept alive here, so the same address is the same text
+            slot->index = i;
         }
         return i;
     }
@@ -1086,6 +1096,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void cancelEdit()
     {
+        if (edit == EditMode::None && buf.empty())
+            return;
         if (edit == EditMode::Add) {
             st = saved.st;
             cur = saved.cur;
@@ -1631,6 +1643,11 @@ QVariant Recordset::value(const QString &field) const
 QVariant Recordset::value(int index) const
 {
     d->fresh();
+    // the current record's fields read in turn
+    if (d->lastRow && d->lastRowid == d->cur && d->st == Impl::St::Record && !d->firstPending &&
+        d->edit == EditMode::None && index >= 0 && index < int(d->fields().size()) && d->used[size_t(index)])
+        if (const QVariant *v = d->lastRow->get(index))
+            return *v;
     d->resolveFirst();
     if (index < 0 || index >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);

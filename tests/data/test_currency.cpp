@@ -11,6 +11,11 @@ struct DoubleCase {
     std::int64_t raw;
 };
 
+void PrintTo(const DoubleCase &c, std::ostream *os)
+{
+    *os << c.in;
+}
+
 class CurrencyFromDouble : public ::testing::TestWithParam<DoubleCase>
 {
 };
@@ -33,6 +38,11 @@ struct TextCase {
     const char *in;
     std::optional<std::int64_t> raw;
 };
+
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << '"' << c.in << '"';
+}
 
 class CurrencyFromString : public ::testing::TestWithParam<TextCase>
 {

@@ -23,6 +23,14 @@ struct Source {
     bool seesOthers; // rows added elsewhere appear without requery
 };
 
+void PrintTo(const Source &s, std::ostream *os)
+{
+    *os << s.sql
+        << (s.type == RecordsetType::Table      ? " (table)"
+            : s.type == RecordsetType::Snapshot ? " (snapshot)"
+                                                : "");
+}
+
 class Walk : public DataTest, public ::testing::WithParamInterface<Source>
 {
 protected:

@@ -750,3 +750,20 @@ TEST_F(DataTest, NewRowAfterDeletingTheLastOneIsNext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataTest, TableNamesIgnoreCaseAndBrackets)
+{
+    addCliente(QStringLiteral("Uno"), QStringLiteral("Roma"));
+    auto table = db->openRecordset(QStringLiteral("[clienti]"), RecordsetType::Table);
+    EXPECT_EQ(table->type(), RecordsetType::Table);
+    EXPECT_EQ(table->value(QStringLiteral("Ragione Sociale")), QStringLiteral("Uno"));
+    // a query cannot be a table: it opens as a dynaset
+    auto query = db->openRecordset(QStringLiteral("select * from CLIENTI"), RecordsetType::Table);
+    EXPECT_EQ(query->type(), RecordsetType::Dynaset);
+    EXPECT_THROW(query->setIndex(QStringLiteral("Nome")), DbError);
+    EXPECT_NO_THROW(db->check());
+}
+
+} // namespace

@@ -53,6 +53,11 @@ struct Case {
     const char *sqlite;
 };
 
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.access;
+}
+
 class Translate : public ::testing::TestWithParam<Case>
 {
 };

@@ -15,6 +15,11 @@ struct LikeCase {
     bool matches;
 };
 
+void PrintTo(const LikeCase &c, std::ostream *os)
+{
+    *os << c.pattern << " ~ " << c.text;
+}
+
 class Like : public ::testing::TestWithParam<LikeCase>
 {
 };
@@ -67,6 +72,11 @@ struct NumberCase {
     const char *normalised; // nullptr: not a number
 };
 
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class ItalianNumber : public ::testing::TestWithParam<NumberCase>
 {
 };
@@ -93,6 +103,11 @@ struct DateCase {
     const char *text;
     const char *iso; // nullptr: not a date
 };
+
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class ItalianDate : public ::testing::TestWithParam<DateCase>
 {
@@ -136,6 +151,11 @@ struct FieldCase {
     QVariant in;
     QVariant out; // invalid: Null
 };
+
+void PrintTo(const FieldCase &c, std::ostream *os)
+{
+    *os << int(c.type) << " <- " << c.in.toString().toStdString();
+}
 
 class FieldValue : public ::testing::TestWithParam<FieldCase>
 {
@@ -186,6 +206,11 @@ struct BadCase {
     QVariant in;
     const char *message;
 };
+
+void PrintTo(const BadCase &c, std::ostream *os)
+{
+    *os << int(c.type) << " <- " << c.in.toString().toStdString();
+}
 
 class BadFieldValue : public ::testing::TestWithParam<BadCase>
 {
