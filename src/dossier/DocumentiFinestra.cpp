@@ -1,11 +1,10 @@
 #include "DocumentiFinestra.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "CompilaDocumento.h"
 #include "DataControl.h"
+#include "FatturaPratica.h"
 #include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
@@ -14,35 +13,31 @@
 
 namespace {
 
-QString testo(QLineEdit *box)
+DocumentiPratica::Valori valori(const frmPratica *w)
 {
-    return box ? box->text() : QString();
-}
-
-DocumentiPratica::Valori valori(frmPratica *w)
-{
+    auto t = [w](const char *name) { return fatturapratica::testoCasella(w, QString::fromLatin1(name)); };
     DocumentiPratica::Valori v;
-    v.numRif = testo(w->Text(1));
-    v.cognome = testo(w->txtCognome());
-    v.nome = testo(w->txtNome());
-    v.luogoNascita = testo(w->txtNascita());
-    v.dataNascita = testo(w->txtDataNascita());
-    v.cittaIntestatario = testo(w->txtFields(31));
-    v.indirizzoIntestatario = testo(w->txtFields(34));
-    v.marca = w->Combo(5) ? w->Combo(5)->currentText() : QString();
-    v.modello = testo(w->Text(7));
-    v.targa = testo(w->txtFields(27));
-    v.telaio = testo(w->txtFields(2));
-    v.immatricolazione = testo(w->txtFields(65));
-    v.km = testo(w->txtFields(55));
-    v.dataVendita = testo(w->txtFields(74));
-    v.marcaPermuta = testo(w->txtFields(22));
-    v.targaPermuta = testo(w->txtFields(19));
-    v.fornitore = testo(w->Text(5));
-    v.cittaFornitore = testo(w->txtFields(4));
-    v.indirizzoFornitore = testo(w->txtFields(15));
-    v.piFornitore = testo(w->txtFields(58));
-    v.cv = testo(w->txtFields(7));
+    v.numRif = t("Text1");
+    v.cognome = t("txtCognome");
+    v.nome = t("txtNome");
+    v.luogoNascita = t("txtNascita");
+    v.dataNascita = t("txtDataNascita");
+    v.cittaIntestatario = t("txtFields(31)");
+    v.indirizzoIntestatario = t("txtFields(34)");
+    v.marca = t("Combo5");
+    v.modello = t("Text7");
+    v.targa = t("txtFields(27)");
+    v.telaio = t("txtFields(2)");
+    v.immatricolazione = t("txtFields(65)");
+    v.km = t("txtFields(55)");
+    v.dataVendita = t("txtFields(74)");
+    v.marcaPermuta = t("txtFields(22)");
+    v.targaPermuta = t("txtFields(19)");
+    v.fornitore = t("Text5");
+    v.cittaFornitore = t("txtFields(4)");
+    v.indirizzoFornitore = t("txtFields(15)");
+    v.piFornitore = t("txtFields(58)");
+    v.cv = t("txtFields(7)");
     return v;
 }
 
@@ -53,9 +48,10 @@ bool intestazione(frmPratica *w, DocumentiPratica::Intestazione &h)
     DataControl *dc = w->Data(1);
     Recordset *rs = dc ? dc->recordset() : nullptr;
     if (!rs || rs->bof() || rs->eof()) {
-        MsgBox(QStringLiteral("Intestazione della ditta non compilata: inserirla con il pulsante INTESTAZIONE "
-                              "prima di preparare i documenti !!!"),
-               vb::Exclamation);
+        MsgBox(
+            QStringLiteral("Intestazione della ditta non compilata: inserirla con il pulsante INTESTAZIONE "
+                           "prima di preparare i documenti !!!"),
+            vb::Exclamation);
         return false;
     }
     auto campo = [rs](const char *nome) { return StrNonNull(rs->value(QString::fromUtf8(nome))); };
