@@ -1,0 +1,589 @@
+#include "StampaFattura.h"
+
+#include <QStringList>
+
+#include "Format.h"
+#include "MsgBox.h"
+#include "Stampa.h"
+
+namespace fatture {
+
+namespace {
+
+// The lower block (summary, totals, payment) is laid out on a grid 14 mm
+// lower than where it prints; every place in it is written on that grid.
+constexpr float kSpostamento = 14;
+constexpr float basso(float nominale)
+{
+    return nominale - kSpostamento;
+}
+
+// ---- What a text of the page shows ------------------------------------------
+
+enum class Valore {
+    Nulla, // nothing: the cell stays empty
+    Fisso, // the text of the step
+    Cliente,
+    Indirizzo,
+    Localita, // postcode, town and province
+    PartitaIva,
+    CodiceFiscale,
+    Titolo,
+    Descrizione,
+    ImportoDescrizione,
+    Pagamento,
+    Imponibile, // the amount boxes, formatted
+    Esente,
+    Iva,
+    Ritenuta,
+    Totale,
+    AliquotaIva, // a rate box as shown, then " %"
+    AliquotaDisabili,
+    NotaIva,
+    NotaDisabili,
+    NotaRitenuta,  // the section's withholding wording
+    TotaleFattura, // the section's box for the invoice total
+};
+
+// ---- The page -----------------------------------------------------------------
+
+enum class Op {
+    Logo,
+    Carattere, // italic, bold, size; with Arial when `nome`
+    Linee,     // solid, the thinnest line
+    Sinistra,  // text starting at x
+    Destra,    // text ending at x
+    Riga,      // horizontal rule, `misura` long
+    Colonna,   // vertical rule, `misura` long
+    Sezione,   // the summary and totals of the invoice type
+};
+
+struct Passo {
+    Op op;
+    float x = 0;
+    float y = 0;
+    float misura = 0;
+    Valore valore = Valore::Nulla;
+    const char *testo = nullptr; // UTF-8
+    bool corsivo = false;
+    bool grassetto = false;
+    qint16 punti = 0;
+    bool nome = false;
+};
+
+constexpr Passo logo(float x, float y)
+{
+    return {Op::Logo, x, y};
+}
+constexpr Passo carattere(bool corsivo, bool grassetto, qint16 punti, bool arial = false)
+{
+    return {Op::Carattere, 0, 0, 0, Valore::Nulla, nullptr, corsivo, grassetto, punti, arial};
+}
+constexpr Passo linee()
+{
+    return {Op::Linee};
+}
+constexpr Passo fisso(float x, float y, const char *testo)
+{
+    return {Op::Sinistra, x, y, 0, Valore::Fisso, testo};
+}
+constexpr Passo sinistra(float x, float y, Valore v)
+{
+    return {Op::Sinistra, x, y, 0, v};
+}
+constexpr Passo destra(float x, float y, Valore v)
+{
+    return {Op::Destra, x, y, 0, v};
+}
+constexpr Passo riga(float x, float y, float lunghezza)
+{
+    return {Op::Riga, x, y, lunghezza};
+}
+constexpr Passo colonna(float x, float y, float lunghezza)
+{
+    return {Op::Colonna, x, y, lunghezza};
+}
+constexpr Passo sezione()
+{
+    return {Op::Sezione};
+}
+
+constexpr bool I = true, B = true, no = false;
+
+// The whole page in drawing order.
+constexpr Passo kPagina[] = {
+    logo(13, 5),
+    carattere(no, no, 10, true),
+    // Addressee and title
+    fisso(113, 65, "Spett.le"),
+    sinistra(113, 70, Valore::Cliente),
+    sinistra(113, 75, Valore::Indirizzo),
+    sinistra(113, 80, Valore::Localita),
+    sinistra(113, 85, Valore::PartitaIva),
+    sinistra(113, 90, Valore::CodiceFiscale),
+    sinistra(13, 102, Valore::Titolo),
+    carattere(I, no, 6, true),
+    linee(),
+    // Description frame
+    riga(13, 125, 180),
+    carattere(I, B, 9),
+    fisso(58, 126, "Descrizione"),
+    fisso(165, 126, "Totale"),
+    riga(13, 130, 180),
+    carattere(I, no, 8),
+    sinistra(13, 133, Valore::Descrizione),
+    linee(),
+    // The double rule ends where the summary block begins: drawn down to its
+    // nominal 200 it would strike through the first summary row's note.
+    colonna(145, 125, basso(200) - 125),
+    colonna(146, 125, basso(200) - 125),
+    carattere(I, no, 10),
+    destra(193, 133, Valore::ImportoDescrizione),
+    carattere(I, no, 7),
+    // Summary block
+    riga(13, basso(200), 180),
+    colonna(37, basso(200), 23),
+    fisso(13, basso(200), "Imponibile €"),
+    colonna(45, basso(200), 23),
+    fisso(38, basso(200), "% Iva"),
+    colonna(65, basso(200), 23),
+    fisso(46, basso(200), "Imposta €"),
+    fisso(66, basso(200), "Descrizione"),
+    riga(13, basso(208), 180),
+    riga(13, basso(213), 180),
+    riga(13, basso(218), 180),
+    riga(13, basso(223), 180),
+    // Totals block
+    colonna(145, basso(223), 47),
+    colonna(146, basso(223), 47),
+    fisso(147, basso(223), "Totale Imponibile €"),
+    riga(146, basso(230), 47),
+    fisso(147, basso(230), "Totale non Imponibile €"),
+    riga(146, basso(237), 47),
+    fisso(147, basso(237), "Totale Imposta €"),
+    riga(146, basso(244), 47),
+    fisso(147, basso(244), "Ritenuta €"),
+    riga(146, basso(251), 47),
+    fisso(147, basso(251), "Totale Fattura €"),
+    riga(13, basso(258), 180),
+    carattere(I, no, 6),
+    fisso(13, basso(224), "Pagamento"),
+    carattere(I, no, 8),
+    fisso(147, basso(258), "Netto a Pagare €"),
+    riga(13, basso(270), 180),
+    sezione(),
+    sinistra(13, basso(228), Valore::Pagamento),
+};
+
+// ---- The type sections --------------------------------------------------------
+
+struct Cella {
+    Valore valore = Valore::Nulla;
+    const char *testo = nullptr;
+};
+
+constexpr Cella fissa(const char *testo)
+{
+    return {Valore::Fisso, testo};
+}
+constexpr Cella nulla{};
+constexpr Cella imponibile{Valore::Imponibile};
+constexpr Cella esente{Valore::Esente};
+constexpr Cella iva{Valore::Iva};
+constexpr Cella aliquotaIva{Valore::AliquotaIva};
+constexpr Cella aliquotaDisabili{Valore::AliquotaDisabili};
+constexpr Cella notaIva{Valore::NotaIva};
+constexpr Cella notaDisabili{Valore::NotaDisabili};
+constexpr Cella zeroPerCento = fissa("0 %");
+constexpr Cella zero = fissa("0,00");
+
+// One row of the summary block: amount right at 30, rate right at 44, tax
+// right at 62, note from 66.
+struct RigaRiepilogo {
+    float y = 0; // 0: no row
+    Cella importo, aliquota, imposta, nota;
+};
+
+struct Sezione {
+    const char *codice;
+    RigaRiepilogo prima;
+    RigaRiepilogo seconda;
+    Valore totaleFattura;
+    const char *quotaRitenuta; // share of the taxable amount under withholding, nullptr: none
+};
+
+constexpr float kRiga1 = basso(204);
+constexpr float kRiga2 = basso(209);
+constexpr float kRiga2Agenzia = basso(210);
+
+constexpr const char *kMargine =
+    "Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del margine Beni Usati";
+constexpr const char *kArt10 = "Non soggetto a Iva Art. 10 punti 1 e 9 D.P.R. 633/72 e succ.modif.";
+constexpr const char *kEsenteArt15 = "Esente Iva Art.15 D.P.R. 633/72 e succ. modif.";
+
+// Tested in this order; the first whose code equals the type prints.
+constexpr Sezione kSezioni[] = {
+    {"1", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, nullptr},
+    {"2", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, nullptr},
+    {"13",
+     {kRiga1, imponibile, aliquotaIva, iva, notaIva},
+     {kRiga2, esente, nulla, nulla, fissa("Importo escluso art. 15")},
+     Valore::Totale,
+     nullptr},
+    {"3", {kRiga1, imponibile, nulla, iva, fissa(kMargine)}, {}, Valore::Totale, nullptr},
+    {"12",
+     {kRiga1, imponibile, nulla, iva, fissa(kMargine)},
+     {kRiga2, esente, nulla, nulla, fissa("Importo esente art. 15")},
+     Valore::Totale,
+     nullptr},
+    {"14",
+     {kRiga1, imponibile, aliquotaIva, iva, nulla},
+     {kRiga2, esente, nulla, nulla, fissa("Fuori campo Iva ex ART. 13, COMMA 3, DPR 633/72")},
+     Valore::Totale,
+     nullptr},
+    {"4", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, "50"},
+    {"5", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}, {}, Valore::Imponibile, "50"},
+    {"15", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}, {}, Valore::Imponibile, "20"},
+    // The non-taxable types carry their amount in Esente.
+    {"6",
+     {kRiga1, esente, zeroPerCento, zero, fissa("Non Imponibile ai sensi Art. 8 D.P.R. 633/72")},
+     {},
+     Valore::Totale,
+     nullptr},
+    {"7",
+     {kRiga1, esente, zeroPerCento, zero,
+      fissa("Iva non imponibile ai sensi Art. 41 D.P.R. 331/93 - L. 427/03 - Operazione non Imponibile")},
+     {},
+     Valore::Totale,
+     nullptr},
+    {"16",
+     {kRiga1, esente, zeroPerCento, zero,
+      fissa("Iva non imponibile ai sensi Art. 15 D.P.R. 633/72 - Operazione non Imponibile")},
+     {},
+     Valore::Totale,
+     nullptr},
+    {"11",
+     {kRiga1, esente, zeroPerCento, zero,
+      fissa("Iva non imponibile ai sensi Art. 8 lett. C DPR n. 633/1972")},
+     {},
+     Valore::Totale,
+     nullptr},
+    {"8",
+     {kRiga1, imponibile, aliquotaIva, iva, notaIva},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
+     Valore::Totale,
+     nullptr},
+    {"9", {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili}, {}, Valore::Totale, nullptr},
+    {"10",
+     {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
+     Valore::Totale,
+     nullptr},
+};
+
+// Codes of one window that print the section of another code.
+struct Alias {
+    FinestraFattura finestra;
+    const char *codice;
+    const char *sezione;
+};
+constexpr Alias kAlias[] = {
+    {FinestraFattura::Veicoli, "20", "2"}, // rental: VAT taken out of the rental total, as a sale
+    {FinestraFattura::Veicoli, "30", "1"}, // free invoice: amounts typed, as a free invoice
+};
+
+// The totals of every section, right-aligned, each 3 mm under its label (the
+// last 4 mm); the withholding note ends just left of the double rule.
+struct ValoreTotale {
+    float x;
+    float y;
+    Valore valore;
+    bool grassetto;
+};
+constexpr ValoreTotale kTotali[] = {
+    {190, basso(226), Valore::Imponibile, false}, {190, basso(233), Valore::Esente, false},
+    {190, basso(240), Valore::Iva, false},        {144, basso(247), Valore::NotaRitenuta, false},
+    {190, basso(247), Valore::Ritenuta, false},   {190, basso(254), Valore::TotaleFattura, false},
+    {190, basso(262), Valore::Totale, true},
+};
+
+// The columns of the summary rows.
+constexpr float kXImporto = 30;
+constexpr float kXAliquota = 44;
+constexpr float kXImposta = 62;
+constexpr float kXNota = 66;
+
+const QString kEuro = QStringLiteral("€   ");
+
+QString importo(const QString &testo)
+{
+    return Format(testo, QStringLiteral("##,#0.00"));
+}
+
+// Lines typed in a box end in LF; the print layer breaks lines at CR.
+QString righe(const QString &testo)
+{
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+const Sezione *trovaSezione(const QString &codice)
+{
+    for (const Sezione &s : kSezioni)
+        if (codice == QLatin1String(s.codice))
+            return &s;
+    return nullptr;
+}
+
+class Pagina
+{
+public:
+    Pagina(const DatiStampaFattura &d, FinestraFattura finestra, Stampa &s)
+        : m_d(d), m_s(s), m_sezione(trovaSezione(sezioneFattura(d.tipo, finestra)))
+    {
+    }
+
+    void disegna()
+    {
+        for (const Passo &p : kPagina)
+            passo(p);
+    }
+
+private:
+    QString testo(Valore v, const char *fissoUtf8 = nullptr) const
+    {
+        switch (v) {
+        case Valore::Nulla:
+            return {};
+        case Valore::Fisso:
+            return QString::fromUtf8(fissoUtf8);
+        case Valore::Cliente:
+            return m_d.cliente;
+        case Valore::Indirizzo:
+            return m_d.indirizzo;
+        case Valore::Localita:
+            return m_d.cap + QLatin1Char(' ') + m_d.citta + QLatin1Char(' ') + m_d.provincia;
+        case Valore::PartitaIva:
+            return QStringLiteral("P.Iva: ") + m_d.partitaIva;
+        case Valore::CodiceFiscale:
+            return QStringLiteral("Cod.Fisc.: ") + m_d.codiceFiscale;
+        case Valore::Titolo:
+            return titoloFattura(m_d);
+        case Valore::Descrizione:
+            return righe(m_d.descrizione);
+        case Valore::ImportoDescrizione:
+            // The amount the invoice carries: that of its first summary row
+            // (Esente for the non-taxable types).
+            return kEuro + (m_sezione ? testo(m_sezione->prima.importo.valore) : importo(m_d.imponibile));
+        case Valore::Pagamento:
+            return righe(m_d.pagamento);
+        case Valore::Imponibile:
+            return importo(m_d.imponibile);
+        case Valore::Esente:
+            return importo(m_d.esente);
+        case Valore::Iva:
+            return importo(m_d.iva);
+        case Valore::Ritenuta:
+            return importo(m_d.ritenuta);
+        case Valore::Totale:
+            return importo(m_d.totale);
+        case Valore::AliquotaIva:
+            return m_d.aliquotaIva + QStringLiteral(" %");
+        case Valore::AliquotaDisabili:
+            return m_d.aliquotaDisabili + QStringLiteral(" %");
+        case Valore::NotaIva:
+            return QStringLiteral("Iva al ") + m_d.aliquotaIva + QStringLiteral(" %");
+        case Valore::NotaDisabili:
+            return QStringLiteral("Aliquota ridotta portatori di handicap al ") + m_d.aliquotaDisabili +
+                   QStringLiteral(" % art. 1c. 1-2 L. 97/86 e art. 8 c. 3 L. 449/97");
+        case Valore::NotaRitenuta:
+            if (!m_sezione || !m_sezione->quotaRitenuta)
+                return {};
+            return QStringLiteral("Ritenuta del ") + m_d.aliquotaRitenuta + QStringLiteral("% sul ") +
+                   QLatin1String(m_sezione->quotaRitenuta) + QStringLiteral("% imponibile");
+        case Valore::TotaleFattura:
+            return m_sezione ? testo(m_sezione->totaleFattura) : QString();
+        }
+        return {};
+    }
+
+    void passo(const Passo &p)
+    {
+        switch (p.op) {
+        case Op::Logo:
+            disegnaLogo(p.x, p.y);
+            break;
+        case Op::Carattere:
+            m_s.FontItalic(p.corsivo);
+            m_s.FontBold(p.grassetto);
+            m_s.Fontsize(p.punti);
+            if (p.nome)
+                m_s.FontName(QStringLiteral("Arial"));
+            break;
+        case Op::Linee:
+            m_s.DrawStyle(0);
+            m_s.DrawWidth(1);
+            break;
+        case Op::Sinistra:
+            m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            break;
+        case Op::Destra:
+            m_s.PrintRight(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            break;
+        case Op::Riga:
+            m_s.PrintShape(p.x, p.y, p.misura, 0, 0);
+            break;
+        case Op::Colonna:
+            m_s.PrintShape(p.x, p.y, 0, p.misura, 0);
+            break;
+        case Op::Sezione:
+            disegnaSezione();
+            break;
+        }
+    }
+
+    void disegnaLogo(float x, float y)
+    {
+        const IntestazioneStampa &h = m_d.ditta;
+        QString nome = h.ragioneSociale.trimmed();
+        if (nome.isEmpty())
+            nome = (h.cognome.trimmed() + QLatin1Char(' ') + h.nome.trimmed()).trimmed();
+        const QStringList righeDitta = {
+            (h.indirizzo.trimmed() + QLatin1Char(' ') + h.civico.trimmed()).trimmed(),
+            QStringList{h.cap.trimmed(), h.citta.trimmed(), h.provincia.trimmed()}
+                .join(QLatin1Char(' '))
+                .trimmed(),
+            h.partitaIva.trimmed().isEmpty() ? QString() : QStringLiteral("P.Iva: ") + h.partitaIva.trimmed(),
+            h.codiceFiscale.trimmed().isEmpty() ? QString()
+                                                : QStringLiteral("Cod.Fisc.: ") + h.codiceFiscale.trimmed(),
+        };
+        // Without a logo and without a company there is nothing to stand in
+        // for it: the picture's failure is told as for any picture.
+        if (!m_d.logo.isNull() || nome.isEmpty()) {
+            m_s.PrintPicture(x, y, m_d.logo, 0, 0);
+            return;
+        }
+        m_s.FontName(QStringLiteral("Arial"));
+        m_s.FontItalic(false);
+        m_s.FontBold(true);
+        m_s.Fontsize(12);
+        m_s.PrintLeft(x, y + 3, nome, 0, 0);
+        m_s.FontBold(false);
+        m_s.Fontsize(9);
+        float yRiga = y + 9;
+        for (const QString &r : righeDitta) {
+            if (r.isEmpty())
+                continue;
+            m_s.PrintLeft(x, yRiga, r, 0, 0);
+            yRiga += 4.5f;
+        }
+    }
+
+    void cella(float x, float y, const Cella &c, bool aDestra)
+    {
+        if (c.valore == Valore::Nulla)
+            return;
+        const QString t = testo(c.valore, c.testo);
+        if (aDestra)
+            m_s.PrintRight(x, y, t, 0, 0);
+        else
+            m_s.PrintLeft(x, y, t, 0, 0);
+    }
+
+    void rigaRiepilogo(const RigaRiepilogo &r)
+    {
+        if (r.y <= 0)
+            return;
+        cella(kXImporto, r.y, r.importo, true);
+        cella(kXAliquota, r.y, r.aliquota, true);
+        cella(kXImposta, r.y, r.imposta, true);
+        cella(kXNota, r.y, r.nota, false);
+    }
+
+    void disegnaSezione()
+    {
+        if (!m_sezione)
+            return;
+        m_s.FontItalic(true);
+        m_s.FontBold(false);
+        m_s.Fontsize(8);
+        rigaRiepilogo(m_sezione->prima);
+        rigaRiepilogo(m_sezione->seconda);
+        for (const ValoreTotale &t : kTotali) {
+            if (t.valore == Valore::NotaRitenuta && !m_sezione->quotaRitenuta)
+                continue;
+            if (t.grassetto)
+                m_s.FontBold(true);
+            m_s.PrintRight(t.x, t.y, testo(t.valore), 0, 0);
+        }
+    }
+
+    const DatiStampaFattura &m_d;
+    Stampa &m_s;
+    const Sezione *const m_sezione; // nullptr: the type prints no summary and no totals
+};
+
+} // namespace
+
+QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
+{
+    for (const Alias &a : kAlias)
+        if (a.finestra == finestra && tipo == QLatin1String(a.codice))
+            return QLatin1String(a.sezione);
+    return trovaSezione(tipo) ? tipo : QString();
+}
+
+QString titoloFattura(const DatiStampaFattura &d)
+{
+    // The document type is read by its code, as the electronic invoice reads it.
+    const QString codice = d.tipoDocumento.left(4);
+    QString inizio = QStringLiteral("Fattura n.° ");
+    if (codice == QLatin1String("TD04"))
+        inizio = QStringLiteral("Nota di credito n.° ");
+    else if (codice == QLatin1String("TD02"))
+        inizio = QStringLiteral("Fattura in acconto n.° ");
+    return inizio + d.numero + QStringLiteral(" / ") + d.anno + QStringLiteral("  del ") + d.data;
+}
+
+bool fatturaVuota(const DatiStampaFattura &d)
+{
+    for (const QString *t : {&d.numero, &d.cliente, &d.indirizzo, &d.descrizione, &d.tipo, &d.imponibile,
+                             &d.esente, &d.iva, &d.ritenuta, &d.totale, &d.pagamento})
+        if (!t->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+namespace {
+// A printout with nothing to print starts no job.
+bool daStampare(const DatiStampaFattura &dati)
+{
+    if (!fatturaVuota(dati))
+        return true;
+    MsgBox(QStringLiteral("Nessuna fattura da stampare !!!"), vb::OKOnly | vb::Exclamation);
+    return false;
+}
+} // namespace
+
+bool StampaFattura(const DatiStampaFattura &dati, FinestraFattura finestra, Stampa &objStampa)
+{
+    if (!daStampare(dati))
+        return false;
+    Pagina(dati, finestra, objStampa).disegna();
+    return objStampa.EndDoc();
+}
+
+bool StampaFattura(const DatiStampaFattura &dati, FinestraFattura finestra,
+                   std::unique_ptr<Stampa> &objStampa)
+{
+    if (!daStampare(dati))
+        return false;
+    if (!objStampa)
+        objStampa = std::make_unique<Stampa>();
+    return StampaFattura(dati, finestra, *objStampa);
+}
+
+} // namespace fatture
