@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the values the windows hand over (typed the Italian
-// way), the typed values they get back, and what SQLite stores.
+// Conversions between the values the windows hand over (typed text is read
+// by Parse.h), the typed values they get back, and what SQLite stores.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "Parse.h"
 #include "Schema.h"
 
 struct sqlite3_stmt;
@@ -19,19 +20,6 @@ enum class Kind { Auto, Text, Int, Real, Money, Date, Bool, Blob };
 Kind kindOf(FieldType t);
 // From a declared SQLite type ("VARCHAR(50)", "CURRENCY", "DATETIME" ...).
 Kind kindOfDecl(const char *decltype_);
-
-// Italian number text: comma decimal, points grouping thousands; a single
-// point followed by exactly three digits after 1-3 leading digits groups,
-// otherwise it is the decimal point. Blanks, sign and "€" allowed.
-// Returns the C-locale decimal ("-1500.50"), nullopt when not a number.
-std::optional<QByteArray> normaliseNumber(const QString &text);
-std::optional<double> parseNumber(const QString &text);
-std::optional<Currency> parseAmount(const QString &text);
-
-// "dd/mm/yyyy", "d/m/yy", "dd-mm-yyyy", "dd.mm.yyyy", "ddmmyyyy", "ddmmyy",
-// "yyyy-mm-dd", optionally followed by "hh:mm[:ss]". 00-29 are 2000s.
-std::optional<QDateTime> parseDateTime(const QString &text);
-std::optional<QDate> parseDate(const QString &text);
 
 // Stored form of dates: "yyyy-MM-dd", or "yyyy-MM-dd HH:mm:ss" with a time.
 QByteArray dateToStorage(const QDate &d);

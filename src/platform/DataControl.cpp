@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <cmath>
 
 #include "Database.h"
 #include "Format.h"
@@ -51,25 +52,12 @@ bool sameDatabase(const QString &a, const QString &b)
     return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<bool> readYesNo(const QString &text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == QLatin1String("vero") || t == QLatin1String("true") || t == QLatin1String("sì") ||
-        t == QLatin1String("si") || t == QLatin1String("-1") || t == QLatin1String("1") ||
-        t == QLatin1String("yes") || t == QLatin1String("on"))
-        return true;
-    if (t == QLatin1String("falso") || t == QLatin1String("false") || t == QLatin1String("no") ||
-        t == QLatin1String("0") || t == QLatin1String("off"))
-        return false;
-    return std::nullopt;
-}
-
 bool truthy(const QVariant &v)
 {
     if (v.userType() == QMetaType::Bool)
         return v.toBool();
     if (v.userType() == QMetaType::QString)
-        return readYesNo(v.toString()).value_or(false);
+        return parseYesNo(v.toString()).value_or(false);
     if (IsNumeric(v))
         return CDbl(v) != 0;
     return v.toBool();
@@ -527,6 +515,8 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
     auto invalid = [&]() -> DbError {
         return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, field));
     };
+    if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())
+        return QVariant(); // blanks are no value, as the record reads them
     switch (*type) {
     case FieldType::Text:
     case FieldType::Memo:
@@ -536,7 +526,7 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
     case FieldType::Long:
     case FieldType::Counter: {
         const auto n = parseNumber(text);
-        if (!n)
+        if (!n || std::fabs(*n) > 9.0e18) // beyond any whole-number field
             throw invalid();
         return QVariant(qlonglong(roundHalfAway(*n, 0)));
     }
@@ -562,7 +552,7 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
         return QVariant(*dt);
     }
     case FieldType::YesNo: {
-        const auto b = readYesNo(text);
+        const auto b = parseYesNo(text);
         if (!b)
             throw invalid();
         return QVariant(*b);

@@ -1,5 +1,5 @@
-// How texts compare, match and convert: without regard to case and accents,
-// numbers and dates typed the Italian way.
+// How texts compare, match and convert: without regard to case and accents;
+// dates as stored; values converted to the field's kind.
 #include <gtest/gtest.h>
 
 #include "Convert.h"
@@ -66,74 +66,6 @@ TEST(Collation, EqualWithoutCaseOrAccentsAndOrderedAlphabetically)
     EXPECT_LT(cmp("e", "f"), 0);
     EXPECT_LT(cmp("é", "f"), 0);
 }
-
-struct NumberCase {
-    const char *text;
-    const char *normalised; // nullptr: not a number
-};
-
-void PrintTo(const NumberCase &c, std::ostream *os)
-{
-    *os << '"' << c.text << '"';
-}
-
-class ItalianNumber : public ::testing::TestWithParam<NumberCase>
-{
-};
-
-TEST_P(ItalianNumber, CommaIsDecimalPointGroups)
-{
-    const auto n = dataconv::normaliseNumber(QString::fromUtf8(GetParam().text));
-    if (!GetParam().normalised)
-        EXPECT_FALSE(n) << GetParam().text << " → " << (n ? n->constData() : "");
-    else
-        EXPECT_EQ(n.value_or("<none>").toStdString(), std::string(GetParam().normalised)) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ItalianNumber,
-    ::testing::Values(NumberCase{"1.500,50", "1500.50"}, NumberCase{"1.500", "1500"},
-                      NumberCase{"1.500.000", "1500000"}, NumberCase{"1500.50", "1500.50"},
-                      NumberCase{"1.5", "1.5"}, NumberCase{"0.500", "0.500"}, NumberCase{"12,7", "12.7"},
-                      NumberCase{"-3", "-3"}, NumberCase{" € 1.234,56 ", "1234.56"}, NumberCase{",5", "0.5"},
-                      NumberCase{"1.50.0", nullptr}, NumberCase{"1,2,3", nullptr}, NumberCase{"abc", nullptr},
-                      NumberCase{"", nullptr}, NumberCase{"1.234.5", nullptr}, NumberCase{"12a", nullptr}));
-
-struct DateCase {
-    const char *text;
-    const char *iso; // nullptr: not a date
-};
-
-void PrintTo(const DateCase &c, std::ostream *os)
-{
-    *os << '"' << c.text << '"';
-}
-
-class ItalianDate : public ::testing::TestWithParam<DateCase>
-{
-};
-
-TEST_P(ItalianDate, DayMonthYear)
-{
-    const auto d = dataconv::parseDateTime(QString::fromUtf8(GetParam().text));
-    if (!GetParam().iso) {
-        EXPECT_FALSE(d) << GetParam().text;
-        return;
-    }
-    ASSERT_TRUE(d) << GetParam().text;
-    EXPECT_EQ(dataconv::dateTimeToStorage(*d).toStdString(), std::string(GetParam().iso));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ItalianDate,
-    ::testing::Values(DateCase{"05/03/2021", "2021-03-05"}, DateCase{"5/3/21", "2021-03-05"},
-                      DateCase{"5/3/45", "1945-03-05"}, DateCase{"05-03-2021", "2021-03-05"},
-                      DateCase{"05.03.2021", "2021-03-05"}, DateCase{"05032021", "2021-03-05"},
-                      DateCase{"050321", "2021-03-05"}, DateCase{"2021-03-05", "2021-03-05"},
-                      DateCase{"05/03/2021 14:30", "2021-03-05 14:30:00"},
-                      DateCase{"29/02/2024", "2024-02-29"}, DateCase{"29/02/2023", nullptr},
-                      DateCase{"31/04/2021", nullptr}, DateCase{"05/13/2021", nullptr}, DateCase{"", nullptr},
-                      DateCase{"domani", nullptr}, DateCase{"05/03/2021 25:00", nullptr}));
 
 TEST(StoredDates, ReadBackAsDateOrDateTime)
 {

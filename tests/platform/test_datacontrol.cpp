@@ -13,6 +13,7 @@
 #include "MsgBox.h"
 #include "PlatformFixture.h"
 #include "TextBox.h"
+#include "TypedTextCases.h"
 
 using namespace platformtest;
 using testsupport::messages;
@@ -231,6 +232,37 @@ INSTANTIATE_TEST_SUITE_P(Boxes, DataControlBadInput,
                          ::testing::Values(BadInput{2, "tre", "Quantita"}, BadInput{1, "1,2,3", "Prezzo"},
                                            BadInput{3, "31/02/2024", "Data"},
                                            BadInput{0, "un nome decisamente troppo lungo", "Nome"}));
+
+// A bound box and the recordset read a typed text alike: what the box
+// refuses the record refuses, and what it accepts is stored the same.
+TEST_F(DataControlTest, BoxAndRecordReadATypedTextAlike)
+{
+    auto rs = Database::open(kDb)->openRecordset(QStringLiteral("Articoli"));
+    rs->edit();
+    for (const typedtext::Case &c : typedtext::cases()) {
+        const QString text = QString::fromUtf8(c.text);
+        for (const char *name : {"Prezzo", "Quantita", "Data", "Attivo"}) {
+            SCOPED_TRACE(std::string(name) + " <- \"" + c.text + "\"");
+            const QString field = QString::fromLatin1(name);
+            std::optional<QVariant> viaBox, direct;
+            try {
+                rs->setValue(field, dc->valueForField(field, text));
+                viaBox = rs->value(field);
+            } catch (const DbError &) {
+            }
+            try {
+                rs->setValue(field, text);
+                direct = rs->value(field);
+            } catch (const DbError &) {
+            }
+            ASSERT_EQ(viaBox.has_value(), direct.has_value());
+            if (viaBox) {
+                EXPECT_EQ(*viaBox, *direct);
+            }
+        }
+    }
+    rs->cancelUpdate();
+}
 
 TEST_F(DataControlTest, HandlerCanSilenceTheNotice)
 {

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "Format.h"
+#include "TypedTextCases.h"
 
 namespace {
 
@@ -136,107 +137,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CStrCase{QTime(14, 7, 9), "14:07:09"}, CStrCase{QVariant(), ""},
                       CStrCase{QStringLiteral("testo"), "testo"}));
 
-struct AmountCase {
-    const char *text;
-    std::optional<qint64> raw; // ten-thousandths
-};
-
-void PrintTo(const AmountCase &c, std::ostream *os)
-{
-    *os << "\"" << c.text << "\"";
-}
-
-class AmountTable : public ::testing::TestWithParam<AmountCase>
+// The conversions read text with the data layer's readers, so they agree
+// with its table of typed texts.
+class ConversionsOfTypedText : public ::testing::TestWithParam<typedtext::Case>
 {
 };
 
-TEST_P(AmountTable, ReadsItalianAmounts)
+TEST_P(ConversionsOfTypedText, AgreeWithTheReaders)
 {
-    const AmountCase &c = GetParam();
-    const auto got = parseAmount(QString::fromUtf8(c.text));
-    ASSERT_EQ(got.has_value(), c.raw.has_value()) << c.text;
-    if (c.raw) {
-        EXPECT_EQ(got->raw(), *c.raw) << c.text;
-        // parseNumber keeps every decimal, parseAmount rounds to four
-        EXPECT_NEAR(parseNumber(QString::fromUtf8(c.text)).value(), double(*c.raw) / 10000.0, 0.00005)
-            << c.text;
+    const typedtext::Case &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(IsDate(text), c.stored != nullptr) << c.text;
+    if (c.stored) {
+        EXPECT_EQ(CDate(text), parseDateTime(text)->date()) << c.text;
     } else {
-        EXPECT_FALSE(parseNumber(QString::fromUtf8(c.text)).has_value()) << c.text;
+        EXPECT_THROW(CDate(text), std::invalid_argument) << c.text;
+    }
+    EXPECT_EQ(IsNumeric(text), c.number != nullptr) << c.text;
+    if (c.number) {
+        EXPECT_EQ(CDbl(text), QByteArray(c.number).toDouble()) << c.text;
+    } else {
+        EXPECT_THROW(CDbl(text), std::invalid_argument) << c.text;
+    }
+    if (c.amount) {
+        EXPECT_EQ(CCur(text).raw(), *c.amount) << c.text;
+    } else {
+        EXPECT_THROW(CCur(text), std::invalid_argument) << c.text;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, AmountTable,
-    ::testing::Values(AmountCase{"1.500,50", 15005000}, AmountCase{"1500,5", 15005000},
-                      AmountCase{"1500", 15000000}, AmountCase{" 12 ", 120000}, AmountCase{"-3,2", -32000},
-                      AmountCase{"+7", 70000}, AmountCase{"\u20AC 1.500,00", 15000000},
-                      AmountCase{"1500 \u20AC", 15000000}, AmountCase{"-\u20AC 5", -50000},
-                      AmountCase{"1.500.000", 15000000000}, AmountCase{",5", 5000}, AmountCase{"5,", 50000},
-                      AmountCase{"1,23456", 12346},
-                      // a lone point: thousands before exactly three digits, else the decimal point
-                      AmountCase{"1.500", 15000000}, AmountCase{"1500.50", 15005000},
-                      AmountCase{"1.5", 15000}, AmountCase{"0.500", 5000}, AmountCase{"1234.5600", 12345600},
-                      AmountCase{"1500.500", 15005000}, AmountCase{"", std::nullopt},
-                      AmountCase{"   ", std::nullopt}, AmountCase{"abc", std::nullopt},
-                      AmountCase{"12a", std::nullopt}, AmountCase{"1,2,3", std::nullopt},
-                      AmountCase{"1.50,00", std::nullopt}, AmountCase{"1.5.0", std::nullopt},
-                      AmountCase{"1,500.50", std::nullopt}, AmountCase{"-", std::nullopt},
-                      AmountCase{"\u20AC", std::nullopt}, AmountCase{"1 500", std::nullopt},
-                      AmountCase{"--5", std::nullopt}));
-
-TEST(ParseAmount, RefusesWhatFourDecimalFixedPointCannotHold)
-{
-    EXPECT_TRUE(parseAmount(QStringLiteral("99999999999999")).has_value());
-    EXPECT_FALSE(parseAmount(QStringLiteral("999999999999999")).has_value());
-}
-
-struct DateCase {
-    const char *text;
-    QDate expected; // invalid = not a date
-};
-
-void PrintTo(const DateCase &c, std::ostream *os)
-{
-    *os << "\"" << c.text << "\"";
-}
-
-class DateTable : public ::testing::TestWithParam<DateCase>
-{
-};
-
-TEST_P(DateTable, ReadsTypedDates)
-{
-    const DateCase &c = GetParam();
-    const auto got = parseDate(QString::fromUtf8(c.text));
-    ASSERT_EQ(got.has_value(), c.expected.isValid()) << c.text;
-    if (got) {
-        EXPECT_EQ(*got, c.expected) << c.text;
-    }
-    EXPECT_EQ(IsDate(QString::fromUtf8(c.text)), c.expected.isValid()) << c.text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Readings, DateTable,
-    ::testing::Values(DateCase{"05/03/2024", QDate(2024, 3, 5)}, DateCase{"5/3/24", QDate(2024, 3, 5)},
-                      DateCase{"5-3-1995", QDate(1995, 3, 5)}, DateCase{"05.03.2024", QDate(2024, 3, 5)},
-                      DateCase{"05032024", QDate(2024, 3, 5)}, DateCase{"050324", QDate(2024, 3, 5)},
-                      DateCase{"31/12/29", QDate(2029, 12, 31)}, DateCase{"01/01/30", QDate(1930, 1, 1)},
-                      DateCase{"2024-03-05", QDate(2024, 3, 5)},
-                      DateCase{" 05/03/2024 10:30 ", QDate(2024, 3, 5)},
-                      DateCase{"29/02/2024", QDate(2024, 2, 29)}, DateCase{"29/02/2023", QDate()},
-                      DateCase{"31/04/2024", QDate()}, DateCase{"32/01/2024", QDate()},
-                      DateCase{"05/13/2024", QDate()}, DateCase{"5/3", QDate()}, DateCase{"1/1/123", QDate()},
-                      DateCase{"abc", QDate()}, DateCase{"", QDate()},
-                      DateCase{"05/03/2024 25:00", QDate()}));
-
-TEST(ParseDateTime, ReadsATimeAloneOnTheFirstDay)
-{
-    const auto t = parseDateTime(QStringLiteral("10:30"));
-    ASSERT_TRUE(t.has_value());
-    EXPECT_EQ(t->date(), QDate(1899, 12, 30));
-    EXPECT_EQ(t->time(), QTime(10, 30));
-    EXPECT_EQ(parseDateTime(QStringLiteral("05/03/2024 10:30:15"))->time(), QTime(10, 30, 15));
-}
+INSTANTIATE_TEST_SUITE_P(Table, ConversionsOfTypedText, ::testing::ValuesIn(typedtext::cases()));
 
 TEST(Conversions, CDateAndSerialsMeet)
 {

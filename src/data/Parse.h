@@ -1,0 +1,51 @@
+#pragma once
+// Reading what the operator types, the Italian way and whatever the
+// machine's locale: the one reader of numbers, amounts, dates, times and
+// yes/no that the recordset, the bound boxes and the windows all use, so a
+// box never accepts a text the record refuses, nor the other way round.
+// Where a form is doubtful it is read as the Italian regional settings read
+// it; every function gives nullopt for text it cannot read.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+#include "Currency.h"
+
+namespace dataconv {
+
+// Numbers: the comma is the decimal separator and a point groups thousands
+// ("1.500,50", "1.500.000"). Typed without a comma, a single point is read
+// as:
+//   - thousands when it follows one to three digits (not starting with 0)
+//     and exactly three digits follow it: "1.500" = 1500;
+//   - the decimal point otherwise: "1500.50" = 1500,5, "1.5" = 1,5,
+//     "0.500" = 0,5.
+// Two or more points must be a correct grouping. Blanks around, one sign
+// and one "€" before or after the sign and one after the number are
+// allowed ("€ -5", "-€ 5", "5 €"). No exponent, no blanks inside.
+// Returns the C-locale decimal with every digit typed ("-1500.50").
+std::optional<QByteArray> normaliseNumber(const QString &text);
+std::optional<double> parseNumber(const QString &text);
+// Rounded half away from zero to four decimals; nullopt beyond what an
+// amount holds (±922.337.203.685.477,5807).
+std::optional<Currency> parseAmount(const QString &text);
+
+// Dates: "dd/mm/yyyy", "d/m/yy", with '/', '-' or '.' between the parts;
+// "ddmmyyyy", "ddmmyy"; year first "yyyy-mm-dd" or "yyyy/mm/dd". Two-digit
+// years 00-29 are 2000s, 30-99 are 1900s; years before 100 are not dates.
+// A date may be followed by blanks and a time.
+std::optional<QDate> parseDate(const QString &text);
+// A date as above, with its time if any, or a time alone on 30/12/1899
+// (the day the stored data counts from).
+std::optional<QDateTime> parseDateTime(const QString &text);
+// "h:mm" or "h:mm:ss", one or two digits each; no fractions of a second.
+std::optional<QTime> parseTime(const QString &text);
+
+// Yes/No: "Sì"/"No", "Vero"/"Falso", "True"/"False", "Yes"/"No",
+// "On"/"Off", "-1"/"1"/"0", in any case. A blank text is No, as a Yes/No
+// field stores an empty value.
+std::optional<bool> parseYesNo(const QString &text);
+
+} // namespace dataconv
