@@ -156,11 +156,16 @@ TEST_F(PdfDocument, CreationDateCarriesTheLocalZoneOffset)
             std::regex_search(info, m, std::regex(R"(/CreationDate \(D:(\d{14})([-+]\d\d'\d\d')\)\r)")))
             << info;
         EXPECT_EQ(m[2].str(), c.zone) << c.tz;
-        std::tm local{};
-        localtime_r(&before, &local);
-        char expected[16];
-        std::strftime(expected, sizeof expected, "%Y%m%d%H", &local);
-        EXPECT_EQ(m[1].str().substr(0, 10), expected) << c.tz;
+        // The local time in that zone, to the second, while the file was made.
+        const std::time_t after = std::time(nullptr);
+        auto stamp = [](std::time_t t) {
+            std::tm local{};
+            localtime_r(&t, &local);
+            char text[16];
+            std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+            return std::string(text);
+        };
+        EXPECT_TRUE(m[1].str() == stamp(before) || m[1].str() == stamp(after)) << c.tz << " " << m[1].str();
     }
     if (saved)
         setenv("TZ", restore.c_str(), 1);
