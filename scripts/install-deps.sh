@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that Ruk needs and that are missing.
 #   scripts/install-deps.sh          to build and run the program
 #   scripts/install-deps.sh --test   also what the tests and benchmarks need
+#   scripts/install-deps.sh --metrics  also what scripts/gen-pdf-metrics.py reads
 set -euo pipefail
 
 packages=(
@@ -19,6 +20,13 @@ if [[ "${1:-}" == "--test" ]]; then
     libbenchmark-dev
     poppler-utils       # pdftotext/pdftoppm on printed PDFs
     libxml2-utils       # xmllint on electronic invoices
+    qpdf                # structure check of the PDF writer's files
+  )
+fi
+if [[ "${1:-}" == "--metrics" ]]; then
+  packages+=(
+    python3-fonttools   # widths of the Liberation fonts
+    fonts-urw-base35    # Symbol metrics (StandardSymbolsPS.afm)
   )
 fi
 
