@@ -90,9 +90,4 @@ bool dichiarazionePermuta(const Valori &v, const Intestazione &h)
     return CompilaDocumento(modelloPermuta, permuta(v, h), nomeDocumento(v.numRif, "permuta"));
 }
 
-bool procuraVendita(const Valori &v, const Intestazione &h)
-{
-    return CompilaDocumento(modelloProcura, procura(v, h), nomeDocumento(v.numRif, "procura"));
-}
-
 } // namespace DocumentiPratica

@@ -43,6 +43,5 @@ bool dichiarazioneResponsabilita(const Valori &v, const Intestazione &h);
 bool schedaGaranzia();
 bool certificatoGaranzia(const Valori &v, const Intestazione &h);
 bool dichiarazionePermuta(const Valori &v, const Intestazione &h);
-bool procuraVendita(const Valori &v, const Intestazione &h);
 
 } // namespace DocumentiPratica
