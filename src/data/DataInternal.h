@@ -43,9 +43,9 @@ struct TableInfo {
     std::vector<ColumnInfo> cols;
     QHash<QString, int> byFolded;
     int rowidAliasCol = -1;
-    const ColumnInfo *column(const QString &name) const
+    const ColumnInfo *column(const QString &columnName) const
     {
-        const auto it = byFolded.constFind(name.toCaseFolded());
+        const auto it = byFolded.constFind(columnName.toCaseFolded());
         return it == byFolded.constEnd() ? nullptr : &cols[size_t(*it)];
     }
 };

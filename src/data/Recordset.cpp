@@ -1230,7 +1230,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     {
         const int base = nParams + int(c.values.size());
         auto ctl = [&](int k) { return QLatin1Char('?') + QString::number(base + k); };
-        auto run = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
+        auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
             Stmt s(dd, sql);
             bindSource(s);
             for (int i = 0; i < c.values.size(); ++i)
@@ -1247,7 +1247,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const QString dir = forward ? QString() : QStringLiteral(" DESC");
         const QString bound = fromRowid ? QStringLiteral(" AND rowid %1 %2").arg(cmp, ctl(2)) : QString();
         auto inN = [&]() -> std::optional<Rowid> {
-            const auto got = run(
+            const auto got = rowids(
                 QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
                     .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
                 fromRowid);
@@ -1259,9 +1259,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             if (added.empty())
                 return std::nullopt;
             const auto got =
-                run(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
-                        .arg(from, ctl(1), bound, c.sql, dir),
-                    fromRowid);
+                rowids(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                           .arg(from, ctl(1), bound, c.sql, dir),
+                       fromRowid);
             for (Rowid r : got)
                 if (std::binary_search(added.begin(), added.end(), r))
                     return r;
@@ -1320,16 +1320,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         }
         std::optional<Pos> found;
         if (mode == Mode::Natural) {
-            std::optional<Rowid> from;
+            std::optional<Rowid> after;
             if (!fromStart)
-                from = st != St::Deleted ? cur : forward ? delPrev : delPrev + 1;
-            if (from && *from == kMinRowid)
-                from.reset(); // nothing before the deleted record
+                after = st != St::Deleted ? cur : forward ? delPrev : delPrev + 1;
+            if (after && *after == kMinRowid)
+                after.reset(); // nothing before the deleted record
             if (!fromStart && !forward && st == St::Deleted && delPrev == kMinRowid) {
                 noMatch = true;
                 return false;
             }
-            std::optional<Rowid> r = natFind(c, forward, from);
+            std::optional<Rowid> r = natFind(c, forward, after);
             if (r)
                 found = Pos{*r, natKnownPos(*r)};
         } else {

@@ -30,10 +30,10 @@ QString baseName(const QString &database)
 
 } // namespace
 
-const FieldDef *TableDef::field(const QString &name) const
+const FieldDef *TableDef::field(const QString &fieldName) const
 {
     for (const FieldDef &f : fields)
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &f;
     return nullptr;
 }

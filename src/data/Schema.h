@@ -40,7 +40,7 @@ struct TableDef {
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
 
-    const FieldDef *field(const QString &name) const; // case-insensitive
+    const FieldDef *field(const QString &fieldName) const; // case-insensitive
 };
 
 // Process-wide catalogue of declared tables.

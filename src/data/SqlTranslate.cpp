@@ -1073,3 +1073,11 @@ QString likePrefix(const QString &typed)
 {
     return likeEscape(typed) + QLatin1Char('%');
 }
+
+QString senzaBlanchiFinali(const QString &typed)
+{
+    qsizetype n = typed.size();
+    while (n > 0 && typed.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return typed.left(n);
+}

@@ -63,5 +63,7 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
 
 // A typed prefix for `LIKE ? ESCAPE '\'`: its \ % _ escaped, '%' appended.
 QString likePrefix(const QString &typed);
+// The typed text without its trailing blanks; leading blanks stay.
+QString senzaBlanchiFinali(const QString &typed);
 // Any typed text for `LIKE ? ESCAPE '\'` matching it exactly.
 QString likeEscape(const QString &typed);

@@ -40,24 +40,13 @@ QString Allegati::nomeScansione(const QString &documento, const QString &targa)
     return targaSenzaSpazi(documento) + "_" + targaSenzaSpazi(targa) + ".jpg";
 }
 
-bool Allegati::nomeSicuro(const QString &nome)
-{
-    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QStringLiteral("..")))
-        return false;
-    for (const QChar c : nome) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 bool Allegati::controllaNomi(const QString &documento, const QString &targa) const
 {
-    if (!nomeSicuro(documento)) {
+    if (!nomeFileSicuro(documento)) {
         MsgBox(QStringLiteral("Il nome del documento non puo' contenere / \\ o ..!!!"), vb::Exclamation);
         return false;
     }
-    if (!nomeSicuro(targa)) {
+    if (!nomeFileSicuro(targa)) {
         MsgBox(QStringLiteral("La targa non puo' contenere / \\ o ..!!!"), vb::Exclamation);
         return false;
     }
@@ -85,7 +74,7 @@ QStringList Allegati::elenco(const QString &targa) const
 {
     const QString coda = "_" + targaSenzaSpazi(targa);
     QStringList out;
-    if (!nomeSicuro(coda))
+    if (!nomeFileSicuro(coda))
         return out;
     const QStringList files = QDir(cartellaImg()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString &f : files) {
@@ -97,7 +86,7 @@ QStringList Allegati::elenco(const QString &targa) const
 
 bool Allegati::elimina(const QString &nomeFile) const
 {
-    if (nomeFile.isEmpty() || !nomeSicuro(nomeFile))
+    if (nomeFile.isEmpty() || !nomeFileSicuro(nomeFile))
         return false;
     const QString path = QDir(cartellaImg()).filePath(nomeFile);
     return QFileInfo(path).isFile() && QFile::remove(path);
@@ -105,7 +94,7 @@ bool Allegati::elimina(const QString &nomeFile) const
 
 bool Allegati::apri(const QString &nomeFile) const
 {
-    if (!nomeSicuro(nomeFile))
+    if (!nomeFileSicuro(nomeFile))
         return false;
     const QString path = nomeFile.isEmpty() ? cartellaImg() : QDir(cartellaImg()).filePath(nomeFile);
     if (!QFileInfo::exists(path)) {

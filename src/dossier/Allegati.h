@@ -21,8 +21,6 @@ public:
     static QString nomePdf(const QString &documento, const QString &targa);
     // documento and plate without blanks, "_", ".jpg".
     static QString nomeScansione(const QString &documento, const QString &targa);
-    // A name that stays inside its folder: no "/", "\", ".." nor control characters.
-    static bool nomeSicuro(const QString &nome);
 
     // The dossier's attachments, PDF copies and scanned pages, sorted by name.
     QStringList elenco(const QString &targa) const;

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "CompilaDocumento.h"
+#include "DocumentiPratica.h"
 #include "DataControl.h"
 #include "FatturaPratica.h"
 #include "Database.h"

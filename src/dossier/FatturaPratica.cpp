@@ -55,11 +55,6 @@ std::optional<Currency> sommaPrezzi(const std::array<QString, 5> &prezzi)
 
 } // namespace
 
-QString databaseArchivio(Archivio a)
-{
-    return a == Archivio::FattureIva ? QStringLiteral("FattureIva.mdb") : QStringLiteral("FattureEsenti.mdb");
-}
-
 QString tabellaArchivio(Archivio a)
 {
     return a == Archivio::FattureIva ? QStringLiteral("FattureIva") : QStringLiteral("FattureEsenti");

@@ -26,7 +26,6 @@ enum class Archivio {
     FattureIva,   // "ARCHIVIO 1": FattureIva of FattureIva.mdb
     FattureEsenti // "ARCHIVIO 3": FattureEsenti of FattureEsenti.mdb
 };
-QString databaseArchivio(Archivio a);
 QString tabellaArchivio(Archivio a);
 
 // The three total boxes: Text25 (IMPONIBILE), Text27 (IVA), Text28 (TOTALE).

@@ -35,15 +35,6 @@ QString filtroGiacenza(bool soloInGiacenza)
     return soloInGiacenza ? QStringLiteral("[Venduta] = false and ") : QString();
 }
 
-// The typed text without its trailing blanks; leading blanks stay.
-QString senzaBlanchiFinali(const QString &testo)
-{
-    qsizetype n = testo.size();
-    while (n > 0 && testo.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return testo.left(n);
-}
-
 std::optional<qint64> numeroIntero(const QString &testo)
 {
     const std::optional<double> n = parseNumber(testo.trimmed());
@@ -421,6 +412,7 @@ void ListaPratiche::visualizza()
         if (rs && !rs->bof() && !rs->eof())
             id = rs->value(QStringLiteral("IdPratica"));
     } catch (const DbError &) {
+        // No readable record: told just below as no dossier selected.
     }
     if (!id.isValid()) {
         MsgBox(QStringLiteral("Nessuna pratica selezionata !!!"), vb::OKOnly | vb::Exclamation);

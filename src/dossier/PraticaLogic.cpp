@@ -232,12 +232,6 @@ int ultimoNumRif(Recordset &rs)
     return ok ? n : 0;
 }
 
-int prossimoNumRif(Database &pratiche)
-{
-    auto rs = pratiche.openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-    return ultimoNumRif(*rs) + 1;
-}
-
 // --- Dates written on save ------------------------------------------------
 
 const QList<RigaData> &righeAggiornaDate()

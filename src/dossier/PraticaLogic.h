@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class Database;
 class Recordset;
 
 namespace pratica {
@@ -60,8 +59,6 @@ struct Esito {
 // NumRif of the last record in table order (0 for an empty table or a last
 // record without a number). Moves the recordset to its last record.
 int ultimoNumRif(Recordset &rs);
-// The number of a new dossier: the last record's in the whole table plus one.
-int prossimoNumRif(Database &pratiche);
 
 // --- Dates written on save ------------------------------------------------
 

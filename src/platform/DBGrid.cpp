@@ -309,6 +309,7 @@ void DBGrid::syncFromData()
     try {
         pos = rs->absolutePosition();
     } catch (const DbError &) {
+        // No current record: the grid keeps its selection.
     }
     if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
@@ -338,6 +339,7 @@ void DBGrid::rowChosen(int row)
     try {
         pos = rs->absolutePosition();
     } catch (const DbError &) {
+        // No current record: the chosen row is taken.
     }
     if (pos != row)
         dc->setAbsolutePosition(row);

@@ -154,6 +154,7 @@ struct DataControl::Impl {
                     break;
                 }
             } catch (const DbError &) {
+                // Not in the record either: its kind is unknown.
             }
         }
         return std::nullopt;
@@ -398,27 +399,6 @@ void DataControl::unbind(QWidget *control)
             d->bindings.removeAt(i--);
         }
     }
-}
-
-QString DataControl::boundField(QWidget *control) const
-{
-    const Binding *b = d->find(control);
-    return b ? b->field : QString();
-}
-
-QList<QWidget *> DataControl::boundControls() const
-{
-    QList<QWidget *> out;
-    for (const Binding &b : d->bindings)
-        if (b.control)
-            out << b.control.data();
-    return out;
-}
-
-bool DataControl::controlChanged(QWidget *control) const
-{
-    const Binding *b = d->find(control);
-    return b && b->changed;
 }
 
 void DataControl::markChanged(QWidget *control)
@@ -776,11 +756,13 @@ void DataControl::moveAfterDelete()
         try {
             rs->moveNext();
         } catch (const DbError &) {
+            // Nothing after the deleted record: the end is checked next.
         }
         try {
             if (rs->eof())
                 rs->moveLast();
         } catch (const DbError &) {
+            // The table is empty now: nothing is current.
         }
     }
     reposition();
@@ -808,6 +790,7 @@ void DataControl::updateControls()
             if (rs->editMode() != EditMode::None)
                 rs->cancelUpdate();
         } catch (const DbError &) {
+            // Nothing pending to drop: the boxes show the record as stored.
         }
     }
     showRecord();
@@ -834,6 +817,7 @@ bool DataControl::writeField(const QString &field, const QString &text)
                 if (rs->editMode() != EditMode::None)
                     rs->cancelUpdate();
             } catch (const DbError &) {
+                // Nothing pending to drop; the error below is what the operator sees.
             }
         }
         raiseError(e.code(), e.message());
@@ -855,6 +839,7 @@ bool DataControl::closeSave()
             if (d->rs->editMode() != EditMode::None)
                 d->rs->cancelUpdate();
         } catch (const DbError &) {
+            // Nothing pending to drop: the changes are given up all the same.
         }
         clearChanged();
         d->closeFailed = false;

@@ -88,10 +88,6 @@ public:
     void bind(QPlainTextEdit *box, const QString &field); // memo, several lines
     void bind(QLabel *label, const QString &field);  // read-only
     void unbind(QWidget *control);
-    QString boundField(QWidget *control) const;
-    QList<QWidget *> boundControls() const;
-    // True when this bound control was changed since the last reposition.
-    bool controlChanged(QWidget *control) const;
 
     // Writes the changed bound boxes into the current record and stores it
     // (UpdateRecord): completes a pending add or edit; with nothing pending

@@ -18,3 +18,14 @@ void setFileOpener(std::function<bool(const QString &)> opener)
 {
     g_opener = std::move(opener);
 }
+
+bool nomeFileSicuro(const QString &nome)
+{
+    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}

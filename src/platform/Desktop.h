@@ -8,3 +8,7 @@
 // the desktop.
 bool openWithDefaultProgram(const QString &path);
 void setFileOpener(std::function<bool(const QString &)> opener);
+
+// A file name that stays inside its folder: no "/", "\", ".." nor control
+// characters.
+bool nomeFileSicuro(const QString &nome);

@@ -57,7 +57,6 @@ public:
     ~PrintRecorder() override;
     // Unprintable margins of the simulated printer, mm.
     void setMargins(double left, double top, double right, double bottom);
-    void setDpi(double dpi) { m_dpi = dpi; }
     // The n-th drawing call from now (1 = the next) fails with this description.
     void failAt(int n, const QString &description = QStringLiteral("Errore simulato"));
 

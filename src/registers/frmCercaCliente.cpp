@@ -247,6 +247,7 @@ void frmCercaCliente::inserisci()
     try {
         scelto = rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
     } catch (const DbError &) {
+        // No readable record: told as no customer chosen.
     }
     if (!scelto) {
         MsgBox(QStringLiteral("Nessun cliente selezionato !!!"), vb::Exclamation);

@@ -64,13 +64,6 @@ const QColor bluScuro(0, 0, 192);
 const QColor nero(0, 0, 0);
 const QColor rossoScuro(128, 0, 0);
 
-QString senzaBlanchiFinali(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
 } // namespace
 
 frmClienti::frmClienti()
@@ -245,19 +238,8 @@ void frmClienti::elimina()
         MsgBox(QStringLiteral("Nessun cliente da eliminare !!!"), vb::Exclamation);
         return;
     }
-    if (!datPrimaryRS->remove())
-        return;
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return;
-    try {
-        rs->moveNext();
-        if (rs->eof() && rs->recordCount() > 0)
-            rs->moveLast();
-    } catch (const DbError &) {
-        // The table is empty now: nothing is current.
-    }
-    datPrimaryRS->reposition();
+    if (datPrimaryRS->remove())
+        datPrimaryRS->moveAfterDelete();
 }
 
 void frmClienti::chiudi()

@@ -1,5 +1,6 @@
 #pragma once
 // The register of the dealers (table Clienti of Tabelle.mdb).
+// No control of the program opens this window.
 #include "Form.h"
 
 class Registro;

@@ -162,6 +162,7 @@ void vaiAllUltimo(DataControl *dc)
             dc->reposition();
         }
     } catch (const DbError &) {
+        // The list opens where it stands.
     }
 }
 
@@ -290,6 +291,7 @@ bool MDIForm1::avvia()
     try {
         RiapriPostit();
     } catch (const DbError &) {
+        // The notes stay closed; the program starts without them.
     }
     return true;
 }
@@ -308,6 +310,7 @@ void MDIForm1::impostaIntestazione()
         if (!nome.isEmpty())
             setWindowTitle(nome);
     } catch (const DbError &) {
+        // No company name: the window keeps its caption.
     }
 }
 

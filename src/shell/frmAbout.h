@@ -1,5 +1,6 @@
 #pragma once
 // The about box: the program's title and version.
+// No control of the program opens this window.
 #include "Form.h"
 
 class QFrame;

@@ -116,10 +116,12 @@ frmAutentica *frmAutentica::apri()
         try {
             rs->moveFirst();
         } catch (const DbError &) {
+            // No user record yet: the boxes start empty.
         }
         try {
             rs->edit();
         } catch (const DbError &) {
+            // Not editable: the record is shown as stored.
         }
     }
     w->show();

@@ -139,6 +139,7 @@ void frmTabPostit::Command2_Click()
     try {
         rs->remove();
     } catch (const DbError &) {
+        // Not deleted: the note stays and is shown again.
     }
     DBGrid1->rebind();
     Data1->moveAfterDelete();

@@ -306,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(Sources, Walk,
                                                   RecordsetType::Dynaset, true, true, false},
                                            Source{"select * from Righe order by Testo desc",
                                                   RecordsetType::Snapshot, true, false, false}),
-                         [](const auto &info) { return std::to_string(info.index); });
+                         [](const auto &testInfo) { return std::to_string(testInfo.index); });
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "CompilaDocumento.h"
+#include "DocumentiPratica.h"
 #include "Desktop.h"
 #include "RtfTestReader.h"
 #include "TestSupport.h"

@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       finestra<frmAgenzie>("Agenzie", "Agenzie", "Denominazione", true),
                       finestra<frmCanali>("Canali", "Canali", "Canale", false),
                       finestra<frmRivenditori>("Rivenditori", "Clienti", "Denominazione", true)),
-    [](const auto &info) { return std::string(info.param.nome); });
+    [](const auto &testInfo) { return std::string(testInfo.param.nome); });
 
 class RegisterDesignTest : public testsupport::DataFolderTest
 {

@@ -33,11 +33,6 @@ RisultatoScansione acquisisciConDialogo(const QString &path);
 // every other case (no scanner, cancelled, failure); no message. When the
 // operator cancels, a file already at fileName is removed too.
 int TwainAcquire(const QString &fileName);
-// The same, under its other name.
-inline int ScanToFile(const QString &path)
-{
-    return TwainAcquire(path);
-}
 
 // Tests: TwainAcquire scans without showing the dialog.
 void setScanDialogShown(bool shown);

@@ -4,14 +4,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
-#include "DBGrid.h"
 #include "EvidenziaCampo.h"
-#include "RegisterTestUtil.h"
-#include "Registro.h"
-#include "RegistersTables.h"
-#include "frmCanali.h"
-#include "frmFornitori.h"
 
 namespace {
 
@@ -124,40 +119,6 @@ TEST_F(EvidenziaCampoTest, UntrackedBoxLeavesTheHighlightAlone)
     focus(altro);
     EXPECT_EQ(sfondo(a), cyan);
     EXPECT_NE(sfondo(altro), cyan);
-}
-
-class EvidenziaRegistriTest : public testsupport::DataFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        regtest::unloadForm<frmCanali>();
-        regtest::unloadForm<frmFornitori>();
-        DataFolderTest::TearDown();
-    }
-};
-
-TEST_F(EvidenziaRegistriTest, RegisterWindowsUseTheirOwnFocusColour)
-{
-    Registro *canali = regtest::showForm<frmCanali>()->registro;
-    canali->cmdInserisci->click();
-    EXPECT_EQ(sfondo(canali->txtFields(0)), cyan);
-    canali->cmdAggiorna->click();
-
-    Registro *fornitori = regtest::showForm<frmFornitori>()->registro;
-    fornitori->cmdInserisci->click();
-    EXPECT_EQ(sfondo(fornitori->txtFields(0)), EvidenziaCampo::coloreFinestra());
-    fornitori->txtFields(4)->setFocus();
-    EXPECT_EQ(fornitori->evidenziaCampo()->remembered(), fornitori->txtFields(4));
-    // Clicking in the grid keeps the box highlighted.
-    fornitori->DBGrid1->setFocus();
-    EXPECT_EQ(fornitori->evidenziaCampo()->remembered(), fornitori->txtFields(4));
-    EXPECT_EQ(sfondo(fornitori->txtFields(0)), white);
 }
 
 } // namespace

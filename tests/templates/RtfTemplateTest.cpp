@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"emptyValueRemovesPlaceholder", "[%Telaio%]", "%Telaio%", "", "[]"},
         Case{"valueInUc0Group", "{\\uc0 Nome: %Nome% fine}", "%Nome%", QString::fromUtf8("Niccolò"),
              QString::fromUtf8("Nome: Niccolò fine")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RtfTemplate, OnlyTheFirstOccurrenceIsReplacedAndTheNextCallTakesTheSecond)
 {

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"color16", "mode Color\ndepth 16\ntest-picture \"Solid white\"", 24, white},
         PageCase{"threePass", "mode Color\nthree-pass true\ntest-picture \"Solid white\"", 24, white},
         PageCase{"handScanner", "mode Gray\nhand-scanner true\ntest-picture \"Solid black\"", 8, black}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ScanTest, ColoursKeepTheirChannelsAndRowsTheirOrder)
 {

@@ -1,0 +1,21 @@
+#pragma once
+// Documents made from RTF templates: a template in the data folder, an
+// ordered list of (placeholder, value) pairs, and either a file name in the
+// folder Docs or nothing (the document is only shown). The document is
+// opened with the desktop's default program.
+#include <QList>
+#include <QString>
+#include <utility>
+
+// Ordered: one pair replaces one occurrence; a placeholder wanted in two
+// places is listed twice.
+using Sostituzioni = QList<std::pair<QString, QString>>;
+
+// modello: file name in the data folder (or an absolute path). nomeFile:
+// empty = show only; a bare name lands in <data>/Docs and replaces a file
+// already there (a name leading outside Docs is refused). Every failure is
+// told to the operator; false then.
+bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const QString &nomeFile = {});
+
+// The file a filled document is written to: <data>/Docs/nomeFile.
+QString percorsoDocumento(const QString &nomeFile);
