@@ -113,7 +113,9 @@ Anagrafica anagrafica(const QString &chi, const QString &denominazione, const QS
 {
     Testi testo{errori};
     Anagrafica a;
-    if (!denominazione.trimmed().isEmpty()) {
+    if (denominazione.trimmed().isEmpty() && nome.trimmed().isEmpty() && cognome.trimmed().isEmpty()) {
+        errori << chi + QStringLiteral(", denominazione (o nome e cognome): mancante");
+    } else if (!denominazione.trimmed().isEmpty()) {
         a.denominazione = testo(chi + QStringLiteral(", denominazione"), denominazione, 80);
     } else {
         a.nome = testo(chi + QStringLiteral(", nome"), nome, 60);

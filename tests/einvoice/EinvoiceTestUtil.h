@@ -160,11 +160,20 @@ inline QByteArray leggi(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// xmllint against the schema kept with the project's shared files.
+// The official schema kept with the project's shared files; a checkout
+// without them uses the copy the program ships (the same bytes).
+inline QString schemaUfficiale()
+{
+    const QString nome = QStringLiteral("/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
+    const QString condiviso = QStringLiteral(RUK_SHARED_DIR) + nome;
+    return QFile::exists(condiviso) ? condiviso
+                                    : QStringLiteral(RUK_SOURCE_DIR) + QStringLiteral("/resources") + nome;
+}
+
+// xmllint against the official schema.
 inline ::testing::AssertionResult accettatoDaXmllint(const QString &path)
 {
-    const QString xsd =
-        QStringLiteral(RUK_SHARED_DIR) + QStringLiteral("/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
+    const QString xsd = schemaUfficiale();
     QProcess p;
     p.start(QStringLiteral("xmllint"),
             {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"), xsd, path});

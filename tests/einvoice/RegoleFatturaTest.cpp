@@ -332,3 +332,16 @@ TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)
         << e.messaggio.toStdString();
     EXPECT_TRUE(fileInFatture().isEmpty());
 }
+
+TEST(SchemaSpedito, UgualeAQuelloUfficiale)
+{
+    const QString condivisi = QStringLiteral(RUK_SHARED_DIR) + QStringLiteral("/xsd/");
+    if (!QDir(condivisi).exists())
+        GTEST_SKIP() << "no shared schema folder in this checkout";
+    for (const char *nome : {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd", "xmldsig-core-schema.xsd"}) {
+        SCOPED_TRACE(nome);
+        const QByteArray spedito = leggi(QStringLiteral(":/ruk/xsd/") + QLatin1String(nome));
+        EXPECT_FALSE(spedito.isEmpty());
+        EXPECT_EQ(spedito, leggi(condivisi + QLatin1String(nome)));
+    }
+}
