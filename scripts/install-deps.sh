@@ -12,6 +12,7 @@ packages=(
   libsodium-dev         # password file
   libsane-dev           # scanning
   libjpeg62-turbo-dev   # scanned pages as JPEG
+  libxml2-dev           # electronic invoices checked against the FatturaPA schema
   fonts-liberation      # Arial and MS Sans Serif stand-ins
 )
 if [[ "${1:-}" == "--test" ]]; then

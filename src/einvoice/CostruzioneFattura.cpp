@@ -1,0 +1,526 @@
+#include "CostruzioneFattura.h"
+
+#include <QRegularExpression>
+
+#include "Format.h"
+#include "Identificativi.h"
+
+namespace fatturapa {
+
+namespace {
+
+// Codes the schema lists.
+const QStringList &tipiDocumento()
+{
+    static const QStringList l = {
+        QStringLiteral("TD01"), QStringLiteral("TD02"), QStringLiteral("TD03"), QStringLiteral("TD04"),
+        QStringLiteral("TD05"), QStringLiteral("TD06"), QStringLiteral("TD16"), QStringLiteral("TD17"),
+        QStringLiteral("TD18"), QStringLiteral("TD19"), QStringLiteral("TD20"), QStringLiteral("TD21"),
+        QStringLiteral("TD22"), QStringLiteral("TD23"), QStringLiteral("TD24"), QStringLiteral("TD25"),
+        QStringLiteral("TD26"), QStringLiteral("TD27"), QStringLiteral("TD28")};
+    return l;
+}
+
+bool regimeValido(const QString &c)
+{
+    static const QRegularExpression re(QStringLiteral("^RF(0[1-9]|1[0-9])$"));
+    return re.match(c).hasMatch() && c != QLatin1String("RF03");
+}
+
+bool modalitaValida(const QString &c)
+{
+    static const QRegularExpression re(QStringLiteral("^MP(0[1-9]|1[0-9]|2[0-3])$"));
+    return re.match(c).hasMatch();
+}
+
+// A text value: capitals where the file wants them, reduced to the allowed
+// characters, checked for presence and length.
+struct Testi {
+    QStringList &errori;
+
+    QString operator()(const QString &campo, const QString &valore, int massimo, bool maiuscole = true,
+                       bool richiesto = true, bool soloAscii = false) const
+    {
+        QString rifiutato;
+        const auto t = testoAmmesso(maiuscole ? valore.toUpper() : valore, soloAscii, &rifiutato);
+        if (!t) {
+            errori << QStringLiteral(
+                          "%1: contiene un carattere che la fattura elettronica non ammette («%2»)")
+                          .arg(campo, rifiutato);
+            return {};
+        }
+        if (t->isEmpty()) {
+            if (richiesto)
+                errori << QStringLiteral("%1: mancante").arg(campo);
+            return {};
+        }
+        if (t->size() > massimo) {
+            errori << QStringLiteral("%1: troppo lungo (al massimo %2 caratteri)").arg(campo).arg(massimo);
+            return {};
+        }
+        return *t;
+    }
+};
+
+// A code without blanks, in capitals.
+QString codice(const QString &valore)
+{
+    QString s = valore.toUpper();
+    s.remove(QLatin1Char(' '));
+    return s.trimmed();
+}
+
+QString primi4(const QString &valore)
+{
+    return valore.trimmed().left(4).toUpper();
+}
+
+std::optional<QString> nazione(const QString &campo, const QString &voce, QStringList &errori)
+{
+    const auto c = codiceNazione(voce);
+    if (!c)
+        errori << QStringLiteral("%1: «%2» non è il codice di due lettere di un paese (es. IT)")
+                      .arg(campo, voce);
+    return c;
+}
+
+std::optional<QString> provincia(const QString &campo, const QString &voce, QStringList &errori)
+{
+    const auto c = codiceProvincia(voce);
+    if (!c)
+        errori << QStringLiteral("%1: «%2» non è la sigla di due lettere di una provincia").arg(campo, voce);
+    return c;
+}
+
+QString cap(const QString &campo, const QString &valore, bool estero, QStringList &errori)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{5}$"));
+    const QString t = valore.trimmed();
+    if (re.match(t).hasMatch())
+        return t;
+    // A foreign postcode has no place in the five digits the format allows.
+    if (estero)
+        return QStringLiteral("00000");
+    if (t.isEmpty())
+        errori << QStringLiteral("%1: mancante").arg(campo);
+    else
+        errori << QStringLiteral("%1: «%2» non è un CAP di cinque cifre").arg(campo, t);
+    return {};
+}
+
+Anagrafica anagrafica(const QString &chi, const QString &denominazione, const QString &nome,
+                      const QString &cognome, QStringList &errori)
+{
+    Testi testo{errori};
+    Anagrafica a;
+    if (denominazione.trimmed().isEmpty() && nome.trimmed().isEmpty() && cognome.trimmed().isEmpty()) {
+        errori << chi + QStringLiteral(", denominazione (o nome e cognome): mancante");
+    } else if (!denominazione.trimmed().isEmpty()) {
+        a.denominazione = testo(chi + QStringLiteral(", denominazione"), denominazione, 80);
+    } else {
+        a.nome = testo(chi + QStringLiteral(", nome"), nome, 60);
+        a.cognome = testo(chi + QStringLiteral(", cognome"), cognome, 60);
+    }
+    return a;
+}
+
+void trasmissione(const DatiFatturaElettronica &dati, Documento &doc, QStringList &errori)
+{
+    const ParametriFE &p = dati.parametri;
+    const auto paese = codiceNazione(p.idPaese);
+    if (!paese || paese->isEmpty())
+        errori << QStringLiteral(
+            "Parametri, paese del trasmittente: deve essere il codice di due lettere (es. IT)");
+    else
+        doc.trasmittente.paese = *paese;
+    const QString id = codice(p.codiceTrasmittente);
+    if (id.isEmpty())
+        errori << QStringLiteral("Parametri, codice del trasmittente: mancante");
+    else if (doc.trasmittente.paese == QLatin1String("IT") && !codiceFiscaleValido(id))
+        errori << QStringLiteral("Parametri, codice del trasmittente: «%1» non è un codice fiscale valido")
+                      .arg(id);
+    else if (id.size() > 28)
+        errori << QStringLiteral(
+            "Parametri, codice del trasmittente: troppo lungo (al massimo 28 caratteri)");
+    else
+        doc.trasmittente.codice = id;
+}
+
+void cedente(const Cedente &c, Documento &doc, QStringList &errori)
+{
+    Testi testo{errori};
+    const QString chi = QStringLiteral("Intestazione");
+    QString paese = nazione(chi + QStringLiteral(", nazione"), c.nazione, errori).value_or(QString());
+    if (paese.isEmpty() && codiceNazione(c.nazione))
+        paese = QStringLiteral("IT");
+    const bool italia = paese == QLatin1String("IT");
+
+    const QString piva = codice(c.partitaIva);
+    if (piva.isEmpty())
+        errori << chi + QStringLiteral(", partita IVA: mancante");
+    else if (italia && !partitaIvaValida(piva))
+        errori << QStringLiteral("%1, partita IVA: «%2» non è una partita IVA valida").arg(chi, piva);
+    else if (piva.size() > 28)
+        errori << chi + QStringLiteral(", partita IVA: troppo lunga");
+    doc.cedenteIva = {paese, piva};
+
+    const QString cf = codice(c.codiceFiscale);
+    if (!cf.isEmpty() && !codiceFiscaleValido(cf))
+        errori << QStringLiteral("%1, codice fiscale: «%2» non è un codice fiscale valido").arg(chi, cf);
+    doc.cedenteCodiceFiscale = cf;
+
+    doc.cedente = anagrafica(chi, c.ragioneSociale, c.nome, c.cognome, errori);
+
+    doc.regimeFiscale = primi4(c.regimeFiscale);
+    if (doc.regimeFiscale.isEmpty())
+        errori << chi + QStringLiteral(", regime fiscale: mancante");
+    else if (!regimeValido(doc.regimeFiscale))
+        errori
+            << QStringLiteral("%1, regime fiscale: «%2» non è un codice RF valido").arg(chi, c.regimeFiscale);
+
+    Sede &s = doc.cedenteSede;
+    s.indirizzo = testo(chi + QStringLiteral(", indirizzo"), c.indirizzo, 60);
+    s.numeroCivico = testo(chi + QStringLiteral(", numero civico"), c.civico, 8, true, false, true);
+    s.cap = cap(chi + QStringLiteral(", CAP"), c.cap, !italia, errori);
+    s.comune = testo(chi + QStringLiteral(", città"), c.citta, 60);
+    if (italia)
+        s.provincia = provincia(chi + QStringLiteral(", provincia"), c.provincia, errori).value_or(QString());
+    s.nazione = paese;
+
+    if (!c.rea.trimmed().isEmpty()) {
+        IscrizioneRea rea;
+        const auto uff = codiceProvincia(c.provReg);
+        if (!uff || uff->isEmpty())
+            errori << chi + QStringLiteral(
+                                ", ufficio del registro delle imprese: deve essere la sigla di due lettere");
+        else
+            rea.ufficio = *uff;
+        rea.numero = testo(chi + QStringLiteral(", numero REA"), c.rea, 20, true, true, true);
+        if (!c.capitaleSociale.trimmed().isEmpty()) {
+            if (const auto v = parseAmount(c.capitaleSociale))
+                rea.capitaleSociale = v->rounded(2);
+            else
+                errori << QStringLiteral("%1, capitale sociale: «%2» non è un importo")
+                              .arg(chi, c.capitaleSociale);
+        }
+        rea.socioUnico = primi4(c.socioUnico).left(2);
+        if (!rea.socioUnico.isEmpty() && rea.socioUnico != QLatin1String("SU") &&
+            rea.socioUnico != QLatin1String("SM"))
+            errori << QStringLiteral("%1, socio unico: deve essere SU o SM").arg(chi);
+        rea.statoLiquidazione = primi4(c.statoLiq).left(2);
+        if (rea.statoLiquidazione != QLatin1String("LS") && rea.statoLiquidazione != QLatin1String("LN"))
+            errori << QStringLiteral("%1, stato di liquidazione: deve essere LS o LN").arg(chi);
+        doc.rea = rea;
+    }
+}
+
+void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
+{
+    const QString chi = QStringLiteral("Cliente");
+    if (!c.trovato) {
+        if (c.idCliente.trimmed().isEmpty())
+            errori << QStringLiteral("Cliente: la fattura non indica il cliente");
+        else
+            errori << QStringLiteral("Cliente: il cliente con codice %1 non è nel registro dei clienti")
+                          .arg(c.idCliente.trimmed());
+        return;
+    }
+    Testi testo{errori};
+    QString paese =
+        nazione(chi + QStringLiteral(", nazione"), c.nazione, errori).value_or(QStringLiteral("IT"));
+    if (paese.isEmpty())
+        paese = QStringLiteral("IT");
+    const bool italia = paese == QLatin1String("IT");
+
+    // Identity: a VAT number of the right shape, a fiscal code, or both.
+    const QString piva = codice(c.pIva);
+    const QString cf = codice(c.cFisc);
+    bool identificato = false;
+    if (italia) {
+        if (partitaIvaValida(piva)) {
+            doc.cessionarioIva = IdFiscale{paese, piva};
+            identificato = true;
+        } else if (!piva.isEmpty() && !(piva.size() == 16 && codiceFiscaleValido(piva))) {
+            // A private customer's register holds the personal code in both fields.
+            errori << QStringLiteral("Cliente, partita IVA: «%1» non è una partita IVA valida").arg(piva);
+            identificato = true; // the fault is named; no second message
+        }
+        if (codiceFiscaleValido(cf)) {
+            doc.cessionarioCodiceFiscale = cf;
+            identificato = true;
+        } else if (!cf.isEmpty()) {
+            errori << QStringLiteral("Cliente, codice fiscale: «%1» non è un codice fiscale valido").arg(cf);
+            identificato = true;
+        } else if (piva.size() == 16 && codiceFiscaleValido(piva)) {
+            doc.cessionarioCodiceFiscale = piva;
+            identificato = true;
+        }
+    } else {
+        static const QRegularExpression re(QStringLiteral("^[A-Z0-9]{1,28}$"));
+        QString id = piva;
+        id.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+        if (!id.isEmpty()) {
+            if (re.match(id).hasMatch())
+                doc.cessionarioIva = IdFiscale{paese, id};
+            else
+                errori
+                    << QStringLiteral("Cliente, partita IVA: «%1» non è un numero di partita IVA").arg(piva);
+            identificato = true;
+        }
+        // An Italian code of a foreign customer goes with it.
+        if (codiceFiscaleValido(cf)) {
+            doc.cessionarioCodiceFiscale = cf;
+            identificato = true;
+        }
+    }
+    if (!identificato)
+        errori << QStringLiteral("Cliente: manca la partita IVA o il codice fiscale");
+
+    doc.cessionario = anagrafica(chi, c.denominazione, c.nome, c.cognome, errori);
+
+    static const QRegularExpression reDest(QStringLiteral("^[A-Z0-9]{7}$"));
+    QString dest = codice(c.codiceDest);
+    if (!italia && (dest.isEmpty() || dest == QLatin1String("0000000")))
+        dest = QStringLiteral("XXXXXXX");
+    if (dest.isEmpty())
+        errori << QStringLiteral("Cliente, codice destinatario: mancante (0000000 per chi non ne ha uno)");
+    else if (!reDest.match(dest).hasMatch())
+        errori << QStringLiteral("Cliente, codice destinatario: «%1» deve essere di sette lettere o cifre")
+                      .arg(dest);
+    doc.codiceDestinatario = dest;
+
+    const QString pec = c.pec.trimmed();
+    if (dest == QLatin1String("0000000") && !pec.isEmpty()) {
+        static const QRegularExpression reMail(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+        if (!reMail.match(pec).hasMatch() || pec.size() > 256)
+            errori << QStringLiteral("Cliente, PEC: «%1» non è un indirizzo di posta valido").arg(pec);
+        else
+            doc.pecDestinatario = pec;
+    }
+
+    Sede &s = doc.cessionarioSede;
+    s.indirizzo = testo(chi + QStringLiteral(", indirizzo"), c.indirizzo, 60);
+    s.numeroCivico = testo(chi + QStringLiteral(", numero civico"), c.civico, 8, true, false, true);
+    s.cap = cap(chi + QStringLiteral(", CAP"), c.cap, !italia, errori);
+    s.comune = testo(chi + QStringLiteral(", città"), c.citta, 60);
+    if (italia)
+        s.provincia = provincia(chi + QStringLiteral(", provincia"), c.provincia, errori).value_or(QString());
+    s.nazione = paese;
+}
+
+void datiGenerali(const DocumentoFattura &f, Documento &doc, QStringList &errori)
+{
+    doc.tipoDocumento = primi4(f.tipoDocumento);
+    if (doc.tipoDocumento.isEmpty())
+        errori << QStringLiteral("Fattura, tipo documento: mancante (es. TD01 - Fattura)");
+    else if (!tipiDocumento().contains(doc.tipoDocumento))
+        errori
+            << QStringLiteral("Fattura, tipo documento: «%1» non è un tipo TDxx valido").arg(f.tipoDocumento);
+
+    if (!f.dataFattura || !f.dataFattura->isValid())
+        errori << QStringLiteral("Fattura, data: mancante");
+    else
+        doc.data = *f.dataFattura;
+
+    QString numero = f.numeroFattura.trimmed();
+    if (!f.tipoFattura.trimmed().isEmpty())
+        numero += QLatin1Char('/') + f.tipoFattura.trimmed();
+    static const QRegularExpression cifra(QStringLiteral("[0-9]"));
+    if (!numero.contains(cifra))
+        errori << QStringLiteral("Fattura, numero: mancante");
+    else if (numero.size() > 20 || !testoAmmesso(numero, true))
+        errori << QStringLiteral("Fattura, numero: «%1» non può stare nella fattura elettronica").arg(numero);
+    else
+        doc.numero = numero;
+}
+
+void pagamento(const DocumentoFattura &f, Documento &doc, QStringList &errori)
+{
+    if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty() &&
+        f.importoPagamento.trimmed().isEmpty())
+        return;
+    Pagamento p;
+    p.condizioni = primi4(f.condizioniPagamento);
+    static const QRegularExpression reTp(QStringLiteral("^TP0[1-3]$"));
+    if (p.condizioni.isEmpty())
+        errori << QStringLiteral(
+            "Fattura, condizioni di pagamento: mancanti (es. TP02 - Pagamento completo)");
+    else if (!reTp.match(p.condizioni).hasMatch())
+        errori << QStringLiteral("Fattura, condizioni di pagamento: «%1» non è un codice TPxx valido")
+                      .arg(f.condizioniPagamento);
+    p.modalita = primi4(f.modalitaPagamento);
+    if (p.modalita.isEmpty())
+        errori << QStringLiteral("Fattura, modalità di pagamento: mancante (es. MP05 - Bonifico)");
+    else if (!modalitaValida(p.modalita))
+        errori << QStringLiteral("Fattura, modalità di pagamento: «%1» non è un codice MPxx valido")
+                      .arg(f.modalitaPagamento);
+    p.importo =
+        importoRichiesto(QStringLiteral("Fattura, importo del pagamento"), f.importoPagamento, errori);
+    Testi testo{errori};
+    p.istitutoFinanziario = testo(QStringLiteral("Fattura, finanziaria"), f.finanziaria, 80, true, false);
+    doc.pagamento = p;
+}
+
+QString italiano(Currency c)
+{
+    return Format(QVariant::fromValue(c), QStringLiteral("#,##0.00"));
+}
+
+// One summary per rate and nature, in the order the lines first use them.
+QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
+{
+    QList<Riepilogo> out;
+    QList<std::optional<Currency>> imposte;
+    for (const Riga &r : righe) {
+        qsizetype i = 0;
+        while (i < out.size() && !(out[i].aliquota == r.linea.aliquota && out[i].natura == r.linea.natura))
+            ++i;
+        if (i == out.size()) {
+            Riepilogo nuovo;
+            nuovo.aliquota = r.linea.aliquota;
+            nuovo.natura = r.linea.natura;
+            nuovo.esigibilitaImmediata = r.esigibilitaImmediata;
+            nuovo.riferimentoNormativo = r.riferimentoNormativo;
+            out.append(nuovo);
+            imposte.append(Currency());
+        }
+        out[i].imponibile += r.linea.prezzo;
+        if (r.imposta && imposte[i])
+            *imposte[i] += *r.imposta;
+        else
+            imposte[i].reset();
+    }
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        Riepilogo &r = out[i];
+        const Currency calcolata = r.imponibile.mul(r.aliquota).mulRatio(1, 100).rounded(2);
+        if (r.aliquota == Currency()) {
+            r.imposta = Currency();
+            continue;
+        }
+        r.imposta = imposte[i].value_or(calcolata);
+        // The exchange system's tolerance between tax and taxable amount is one euro.
+        const Currency scarto = r.imposta - calcolata;
+        if (scarto > Currency::fromUnits(1) || scarto < Currency::fromUnits(-1))
+            errori << QStringLiteral(
+                          "Fattura, IVA: %1 non corrisponde all'imponibile %2 all'aliquota del %3 %")
+                          .arg(italiano(r.imposta), italiano(r.imponibile), italiano(r.aliquota));
+    }
+    return out;
+}
+
+} // namespace
+
+Currency importoRichiesto(const QString &campo, const QString &testo, QStringList &errori)
+{
+    if (testo.trimmed().isEmpty()) {
+        errori << QStringLiteral("%1: mancante").arg(campo);
+        return {};
+    }
+    const auto v = parseAmount(testo);
+    if (!v) {
+        errori << QStringLiteral("%1: «%2» non è un importo").arg(campo, testo);
+        return {};
+    }
+    const Currency c = v->rounded(2);
+    if (c > Currency::fromUnits(99'999'999'999) || c < Currency::fromUnits(-99'999'999'999)) {
+        errori << QStringLiteral("%1: importo troppo grande").arg(campo);
+        return {};
+    }
+    return c;
+}
+
+QString descrizioneRiga(const QString &campo, const QString &testo, QStringList &errori)
+{
+    return Testi{errori}(campo, testo, 1000);
+}
+
+Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori)
+{
+    if (a == Variante::Aliquota::Zero)
+        return {};
+    const bool disabili = a == Variante::Aliquota::Disabili;
+    const auto v = disabili ? dati.parametri.ivaDisabili : dati.parametri.iva;
+    if (!v || *v <= Currency() || *v > Currency::fromUnits(100)) {
+        errori << (disabili ? QStringLiteral("Parametri, IVA disabili: aliquota mancante o non valida")
+                            : QStringLiteral("Parametri, IVA: aliquota mancante o non valida"));
+        return {};
+    }
+    return v->rounded(2);
+}
+
+QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v, QStringList &errori)
+{
+    const DocumentoFattura &f = dati.fattura;
+    QList<Riga> out;
+
+    Riga r;
+    r.linea.descrizione = descrizioneRiga(QStringLiteral("Fattura, descrizione"), f.descrizione1, errori);
+    r.linea.prezzo = v.importo == Variante::Importo::Esente
+                         ? importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori)
+                         : importoRichiesto(QStringLiteral("Fattura, imponibile"), f.imponibile, errori);
+    r.linea.aliquota = aliquotaVariante(dati, v.aliquota, errori);
+    r.linea.natura = v.aliquota == Variante::Aliquota::Zero ? v.natura : QString();
+    r.linea.ritenuta = v.quotaRitenuta.has_value();
+    r.esigibilitaImmediata = v.esigibilitaImmediata;
+    r.riferimentoNormativo = v.riferimentoNormativo;
+    if (v.aliquota != Variante::Aliquota::Zero)
+        r.imposta = importoRichiesto(QStringLiteral("Fattura, IVA"), f.iva, errori);
+    out.append(r);
+
+    if (v.rigaEsente) {
+        Riga e;
+        e.linea.descrizione = v.rigaEsente->descrizione;
+        e.linea.prezzo = importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori);
+        e.linea.natura = v.rigaEsente->natura;
+        e.esigibilitaImmediata = v.rigaEsente->esigibilitaImmediata;
+        e.riferimentoNormativo = v.rigaEsente->riferimentoNormativo;
+        out.append(e);
+    }
+    return out;
+}
+
+Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
+{
+    Costruzione c;
+    Documento &doc = c.documento;
+    QStringList &errori = c.errori;
+
+    trasmissione(dati, doc, errori);
+    cedente(dati.cedente, doc, errori);
+    cessionario(dati.cliente, doc, errori);
+    datiGenerali(dati.fattura, doc, errori);
+
+    const QList<Riga> righe = v.righe ? v.righe(dati, v, errori) : righeStandard(dati, v, errori);
+    for (const Riga &r : righe)
+        doc.linee.append(r.linea);
+    doc.riepiloghi = riepiloghi(righe, errori);
+
+    if (v.quotaRitenuta) {
+        DatiRitenuta r;
+        r.tipo = QStringLiteral("RT02");
+        r.causale = QStringLiteral("U");
+        r.importo = importoRichiesto(QStringLiteral("Fattura, ritenuta"), dati.fattura.ritenuta, errori);
+        const auto aliquota = dati.parametri.ritenuta;
+        if (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100))
+            errori << QStringLiteral("Parametri, ritenuta d'acconto: aliquota mancante o non valida");
+        else
+            r.aliquota = aliquota->mulRatio(*v.quotaRitenuta, 100).rounded(2);
+        doc.ritenuta = r;
+    }
+    doc.bollo = v.bolloVirtuale;
+
+    if (v.totale == Variante::Totale::Campo) {
+        doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, errori);
+    } else {
+        Currency t;
+        for (const Riepilogo &r : doc.riepiloghi)
+            t += r.imponibile + r.imposta;
+        doc.importoTotale = t;
+    }
+
+    pagamento(dati.fattura, doc, errori);
+    errori.removeDuplicates();
+    return c;
+}
+
+} // namespace fatturapa

@@ -1,0 +1,93 @@
+#pragma once
+// Builds the FatturaPA element tree of one invoice from its plain data.
+// Every invoice type is a `Variante` of one common tree: the header, the
+// general data, the payment and the rules for names, codes and amounts are
+// the same for all; a variant only says what its lines, summaries and
+// inserts (withholding, stamp duty, nature, legal reference, second line)
+// are. Other windows add their types as further variants, or supply their
+// own `righe` where their lines come from elsewhere.
+//
+// Contract: costruisci() never throws. Every value that is missing or
+// malformed is named in `errori` (one Italian sentence each, all of them,
+// not only the first); the document is only meant to be written when
+// `errori` is empty. The sending number is left empty: the caller sets it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "DatiFatturaElettronica.h"
+#include "FatturaPA.h"
+
+namespace fatturapa {
+
+// One line with what its summary carries.
+struct Riga {
+    Linea linea;
+    bool esigibilitaImmediata = false;
+    QString riferimentoNormativo;
+    // The VAT of the line as the invoice stores it; nullopt when the
+    // line's rate is zero.
+    std::optional<Currency> imposta;
+};
+
+struct Variante {
+    QString nome; // the writer's name, for messages and tests
+
+    // The invoice's line (Descrizione1).
+    enum class Aliquota { Ordinaria, Disabili, Zero };
+    Aliquota aliquota = Aliquota::Ordinaria; // Parametri IVA, IVADisabili or 0.00
+    QString natura;                          // with Aliquota::Zero
+    enum class Importo { Imponibile, Esente };
+    Importo importo = Importo::Imponibile; // the record field the line's price comes from
+    bool esigibilitaImmediata = true;      // its summary's EsigibilitaIVA "I"
+    QString riferimentoNormativo;          // its summary's RiferimentoNormativo
+
+    // A second line for the sum outside the VAT base (the Esente field) at
+    // 0.00 with its own nature and summary.
+    struct RigaEsente {
+        QString descrizione;
+        QString natura;
+        bool esigibilitaImmediata = false;
+        QString riferimentoNormativo;
+    };
+    std::optional<RigaEsente> rigaEsente;
+
+    // Withholding RT02, cause "U", on this share (percent) of the
+    // commission: AliquotaRitenuta is the parameters' rate times the share,
+    // ImportoRitenuta the record's Ritenuta; the line gets Ritenuta "SI".
+    std::optional<int> quotaRitenuta;
+    // DatiBollo: virtual stamp duty of this amount.
+    std::optional<Currency> bolloVirtuale;
+
+    // ImportoTotaleDocumento: the record's Totale, or the taxable amounts
+    // and VAT of the summaries where Totale is net of withholding.
+    enum class Totale { Campo, Riepiloghi };
+    Totale totale = Totale::Campo;
+
+    // Lines built another way (several description lines, say); empty
+    // means righeStandard().
+    std::function<QList<Riga>(const DatiFatturaElettronica &, const Variante &, QStringList &)> righe;
+};
+
+// The line (and the second line) that the variant's fields describe.
+QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v, QStringList &errori);
+
+// Helpers for variants that build their own lines.
+// An amount the record keeps as text ("1.234,50"), to the cent; a missing
+// or unreadable one adds an error naming `campo`.
+Currency importoRichiesto(const QString &campo, const QString &testo, QStringList &errori);
+// A line's description in capitals, reduced to what the schema accepts;
+// empty or too long adds an error naming `campo`.
+QString descrizioneRiga(const QString &campo, const QString &testo, QStringList &errori);
+// The rate of a variant from the parameters (0 for Aliquota::Zero).
+Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori);
+
+struct Costruzione {
+    Documento documento;
+    QStringList errori;
+};
+Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &variante);
+
+} // namespace fatturapa

@@ -1,0 +1,387 @@
+#include "FatturaElettronica.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+#include "CostruzioneFattura.h"
+#include "Database.h"
+#include "FatturaPA.h"
+#include "SchemaFatturaPA.h"
+#include "Varianti.h"
+
+namespace FatturaElettronica {
+
+const char *const kCreata = "Fattura Elettronica Creata !!!!";
+
+namespace {
+
+const QString kTabelle = QStringLiteral("Tabelle.mdb");
+const QString kContatore = QStringLiteral("ContatoreInvio");
+const QString kFile = QStringLiteral("FileFatturaElettronica");
+constexpr qint64 kMassimo = 36LL * 36 * 36 * 36 * 36 - 1;
+
+EsitoFatturaElettronica fallita(const QString &messaggio)
+{
+    return {false, messaggio, {}, {}};
+}
+
+QString testo(const Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<Currency> aliquota(const Recordset &rs, const QString &campo)
+{
+    const QVariant v = rs.value(campo);
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Currency::fromDouble(d).rounded(2);
+}
+
+// Removes a file unless released: whatever fails after it was made.
+class FileProvvisorio
+{
+public:
+    explicit FileProvvisorio(QString path) : m_path(std::move(path)) {}
+    ~FileProvvisorio()
+    {
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    void rilascia() { m_path.clear(); }
+    FileProvvisorio(const FileProvvisorio &) = delete;
+    FileProvvisorio &operator=(const FileProvvisorio &) = delete;
+
+private:
+    QString m_path;
+};
+
+bool scriviTutto(const QString &path, const QByteArray &dati, QString &errore)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        errore = f.errorString();
+        return false;
+    }
+    if (f.write(dati) != dati.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+        errore = f.errorString();
+        return false;
+    }
+    f.close();
+    return f.error() == QFileDevice::NoError;
+}
+
+QString elenco(const QStringList &voci, int massimo)
+{
+    QStringList righe;
+    for (int i = 0; i < voci.size() && i < massimo; ++i)
+        righe << QStringLiteral("- ") + voci[i];
+    if (voci.size() > massimo)
+        righe << QStringLiteral("- ... (altri %1)").arg(voci.size() - massimo);
+    return righe.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void declareEinvoiceTables()
+{
+    TableDef contatore;
+    contatore.database = kTabelle;
+    contatore.name = kContatore;
+    // The last sending number used, one row for the company.
+    contatore.fields = {{QStringLiteral("UltimoProgressivo"), FieldType::Long}};
+    Schema::add(contatore);
+
+    TableDef file;
+    file.database = kTabelle;
+    file.name = kFile;
+    // Kept next to the counter so that both are written in one transaction.
+    file.fields = {
+        {QStringLiteral("Registro"), FieldType::Text, 30},
+        {QStringLiteral("NumeroFattura"), FieldType::Text, 20},
+        {QStringLiteral("TipoFattura"), FieldType::Text, 5},
+        {QStringLiteral("NomeFile"), FieldType::Text, 100},
+        {QStringLiteral("DataCreazione"), FieldType::DateTime},
+    };
+    file.indexes = {
+        {QStringLiteral("Fattura"),
+         {QStringLiteral("Registro"), QStringLiteral("TipoFattura"), QStringLiteral("NumeroFattura")},
+         true,
+         false}};
+    Schema::add(file);
+}
+
+QString progressivo(qint64 n)
+{
+    static const char cifre[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QString s(5, QLatin1Char('0'));
+    for (int i = 4; i >= 0 && n > 0; --i) {
+        s[i] = QLatin1Char(cifre[n % 36]);
+        n /= 36;
+    }
+    return s;
+}
+
+QString cartellaFatture()
+{
+    return QDir(Database::folder()).filePath(QStringLiteral("Fatture"));
+}
+
+CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const QString &anno)
+{
+    CaricamentoFattura out;
+    out.dati.registro = registro;
+    const QString chi = QStringLiteral("%1/%2").arg(numero.trimmed(), anno.trimmed());
+    try {
+        bool ok = false;
+        const qlonglong n = numero.trimmed().toLongLong(&ok);
+        if (!ok) {
+            out.messaggio = QStringLiteral("Salvare la fattura prima di creare la fattura elettronica !!!");
+            return out;
+        }
+        auto db = Database::open(databaseRegistro(registro));
+        QString sql = QStringLiteral("SELECT * FROM [%1] WHERE [NumeroFattura] = ? AND ")
+                          .arg(tabellaRegistro(registro));
+        QVariantList par{n};
+        if (anno.trimmed().isEmpty()) {
+            sql += QStringLiteral("([TipoFattura] IS NULL OR [TipoFattura] = '')");
+        } else {
+            sql += QStringLiteral("[TipoFattura] = ?");
+            par << anno.trimmed();
+        }
+        auto rs = db->openRecordset(sql, RecordsetType::Snapshot, par);
+        if (rs->recordCount() == 0) {
+            out.messaggio = QStringLiteral("La fattura n. %1 non è nel registro: salvarla prima di creare la "
+                                           "fattura elettronica !!!")
+                                .arg(chi);
+            return out;
+        }
+        if (rs->recordCount() > 1) {
+            out.messaggio =
+                QStringLiteral("Nel registro ci sono più fatture n. %1: correggere la numerazione prima "
+                               "di creare la fattura elettronica !!!")
+                    .arg(chi);
+            return out;
+        }
+        rs->moveFirst();
+        DocumentoFattura &f = out.dati.fattura;
+        f.numeroFattura = testo(*rs, QStringLiteral("NumeroFattura"));
+        f.tipoFattura = testo(*rs, QStringLiteral("TipoFattura"));
+        const QVariant data = rs->value(QStringLiteral("DataFattura"));
+        if (!data.isNull())
+            f.dataFattura = data.toDate();
+        f.tipoDocumento = testo(*rs, QStringLiteral("TipoDocumento"));
+        f.flagFattura = testo(*rs, QStringLiteral("FlagFattura"));
+        f.codiceCliente = testo(*rs, QStringLiteral("CodiceCliente"));
+        f.descrizione1 = testo(*rs, QStringLiteral("Descrizione1"));
+        for (int i = 0; i < 4; ++i)
+            f.descrizioniAltre[i] = testo(*rs, QStringLiteral("Descrizione%1").arg(i + 2));
+        for (int i = 0; i < 5; ++i) {
+            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
+            if (!c.isNull())
+                f.costi[i] = c.value<Currency>();
+        }
+        f.imponibile = testo(*rs, QStringLiteral("Imponibile"));
+        f.iva = testo(*rs, QStringLiteral("Iva"));
+        f.esente = testo(*rs, QStringLiteral("Esente"));
+        f.ritenuta = testo(*rs, QStringLiteral("Ritenuta"));
+        f.totale = testo(*rs, QStringLiteral("Totale"));
+        f.condizioniPagamento = testo(*rs, QStringLiteral("CondizioniPagamento"));
+        f.modalitaPagamento = testo(*rs, QStringLiteral("ModalitaPagamento"));
+        f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
+        f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
+
+        // The customer by its exact key, never by a prefix.
+        Cessionario &c = out.dati.cliente;
+        c.idCliente = f.codiceCliente.trimmed();
+        const qlonglong id = c.idCliente.toLongLong(&ok);
+        if (ok) {
+            auto cl = Database::open(QStringLiteral("Clienti.mdb"))
+                          ->openRecordset(QStringLiteral("SELECT * FROM [Clienti] WHERE [IdCliente] = ?"),
+                                          RecordsetType::Snapshot, {id});
+            if (cl->recordCount() > 0) {
+                cl->moveFirst();
+                c.trovato = true;
+                c.codiceDest = testo(*cl, QStringLiteral("CodiceDest"));
+                c.pec = testo(*cl, QStringLiteral("Pec"));
+                c.pIva = testo(*cl, QStringLiteral("PIva"));
+                c.cFisc = testo(*cl, QStringLiteral("CFisc"));
+                c.nazione = testo(*cl, QStringLiteral("Nazione"));
+                c.denominazione = testo(*cl, QStringLiteral("Denominazione"));
+                c.nome = testo(*cl, QStringLiteral("Nome"));
+                c.cognome = testo(*cl, QStringLiteral("Cognome"));
+                c.indirizzo = testo(*cl, QStringLiteral("Indirizzo"));
+                c.civico = testo(*cl, QStringLiteral("Civico"));
+                c.cap = testo(*cl, QStringLiteral("CAP"));
+                c.citta = testo(*cl, QStringLiteral("Città"));
+                c.provincia = testo(*cl, QStringLiteral("Provincia"));
+            }
+        }
+
+        auto tabelle = Database::open(kTabelle);
+        auto in = tabelle->openRecordset(QStringLiteral("Intestazione"), RecordsetType::Snapshot);
+        if (in->recordCount() > 0) {
+            in->moveFirst();
+            Cedente &s = out.dati.cedente;
+            s.ragioneSociale = testo(*in, QStringLiteral("Ragione Sociale"));
+            s.nome = testo(*in, QStringLiteral("Nome"));
+            s.cognome = testo(*in, QStringLiteral("Cognome"));
+            s.partitaIva = testo(*in, QStringLiteral("Partita iva"));
+            s.codiceFiscale = testo(*in, QStringLiteral("Codice Fiscale"));
+            s.nazione = testo(*in, QStringLiteral("Nazione"));
+            s.regimeFiscale = testo(*in, QStringLiteral("RegimeFiscale"));
+            s.indirizzo = testo(*in, QStringLiteral("Indirizzo"));
+            s.civico = testo(*in, QStringLiteral("Civico"));
+            s.cap = testo(*in, QStringLiteral("CAP"));
+            s.citta = testo(*in, QStringLiteral("Città"));
+            s.provincia = testo(*in, QStringLiteral("Provincia"));
+            s.provReg = testo(*in, QStringLiteral("ProvReg"));
+            s.rea = testo(*in, QStringLiteral("Rea"));
+            s.capitaleSociale = testo(*in, QStringLiteral("CapitaleSociale"));
+            s.socioUnico = testo(*in, QStringLiteral("SocioUnico"));
+            s.statoLiq = testo(*in, QStringLiteral("StatoLiq"));
+        }
+        auto par2 = tabelle->openRecordset(QStringLiteral("Parametri"), RecordsetType::Snapshot);
+        if (par2->recordCount() > 0) {
+            par2->moveFirst();
+            ParametriFE &p = out.dati.parametri;
+            p.idPaese = testo(*par2, QStringLiteral("IdPaese"));
+            p.codiceTrasmittente = testo(*par2, QStringLiteral("CodiceTrasmittente"));
+            p.iva = aliquota(*par2, QStringLiteral("IVA"));
+            p.ivaDisabili = aliquota(*par2, QStringLiteral("IVADisabili"));
+            p.ritenuta = aliquota(*par2, QStringLiteral("Ritenuta di acconto"));
+        }
+    } catch (const DbError &e) {
+        out.messaggio = QStringLiteral("Fattura elettronica non creata: %1").arg(e.message());
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati)
+{
+    const fatturapa::Variante *v = fatturapa::varianteDelTipo(dati.registro, dati.fattura.flagFattura);
+    if (!v)
+        return fallita(
+            QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
+    return crea(dati, *v);
+}
+
+EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa::Variante &variante)
+{
+    fatturapa::Costruzione c = fatturapa::costruisci(dati, variante);
+    if (!c.errori.isEmpty())
+        return fallita(QStringLiteral("Fattura elettronica non creata. Correggere:\n") +
+                       elenco(c.errori, 30));
+
+    const QString cartella = cartellaFatture();
+    if (!QDir().mkpath(cartella) || !QFileInfo(cartella).isDir())
+        return fallita(QStringLiteral("Fattura elettronica non creata: la cartella %1 non si può creare")
+                           .arg(QDir::toNativeSeparators(cartella)));
+    const QDir dir(cartella);
+    const QString prefisso =
+        c.documento.trasmittente.paese + c.documento.trasmittente.codice + QLatin1Char('_');
+
+    try {
+        declareEinvoiceTables();
+        auto db = Database::open(kTabelle);
+        Database::Transaction tx(*db);
+
+        const QVariant ultimo =
+            db->scalar(QStringLiteral("SELECT [UltimoProgressivo] FROM [%1]").arg(kContatore));
+        const bool nuovoContatore =
+            ultimo.isNull() &&
+            db->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(kContatore)).toLongLong() == 0;
+        qint64 n = ultimo.toLongLong() + 1;
+        // A file already in the folder keeps its name: the number goes on.
+        while (n <= kMassimo &&
+               QFileInfo::exists(dir.filePath(prefisso + progressivo(n) + QStringLiteral(".xml"))))
+            ++n;
+        if (n > kMassimo)
+            return fallita(QStringLiteral("Fattura elettronica non creata: i numeri di invio sono esauriti"));
+        const QString nome = prefisso + progressivo(n) + QStringLiteral(".xml");
+        const QString percorso = dir.filePath(nome);
+
+        c.documento.progressivoInvio = progressivo(n);
+        const QByteArray xml = fatturapa::scriviXml(c.documento);
+        const QStringList schema = fatturapa::validaSchema(xml);
+        if (!schema.isEmpty())
+            return fallita(QStringLiteral("Fattura elettronica non creata: il file non rispetta lo schema "
+                                          "FatturaPA.\n") +
+                           elenco(schema, 10));
+
+        const QString provvisorio = dir.filePath(QStringLiteral(".") + nome + QStringLiteral(".tmp"));
+        QFile::remove(provvisorio); // the leftover of a crash
+        FileProvvisorio guardia(provvisorio);
+        QString errore;
+        if (!scriviTutto(provvisorio, xml, errore))
+            return fallita(
+                QStringLiteral("Fattura elettronica non creata: il file non si può scrivere in %1 (%2)")
+                    .arg(QDir::toNativeSeparators(cartella), errore));
+
+        if (nuovoContatore)
+            db->execute(QStringLiteral("INSERT INTO [%1] ([UltimoProgressivo]) VALUES (?)").arg(kContatore),
+                        {n});
+        else
+            db->execute(QStringLiteral("UPDATE [%1] SET [UltimoProgressivo] = ?").arg(kContatore), {n});
+        const QString registro = databaseRegistro(dati.registro);
+        const QString numero = dati.fattura.numeroFattura.trimmed();
+        const QString anno = dati.fattura.tipoFattura.trimmed();
+        db->execute(QStringLiteral("DELETE FROM [%1] WHERE [Registro] = ? AND [NumeroFattura] = ? AND "
+                                   "[TipoFattura] = ?")
+                        .arg(kFile),
+                    {registro, numero, anno});
+        db->execute(
+            QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
+                           "[DataCreazione]) VALUES (?, ?, ?, ?, ?)")
+                .arg(kFile),
+            {registro, numero, anno, nome, QDateTime::currentDateTime()});
+
+        // Never over an existing file.
+        if (QFileInfo::exists(percorso) || !QFile::rename(provvisorio, percorso))
+            return fallita(QStringLiteral("Fattura elettronica non creata: il file %1 non si può completare")
+                               .arg(QDir::toNativeSeparators(percorso)));
+        guardia.rilascia();
+        FileProvvisorio finale(percorso);
+        tx.commit();
+        finale.rilascia();
+        return {true, QString::fromUtf8(kCreata), nome, percorso};
+    } catch (const DbError &e) {
+        return fallita(QStringLiteral("Fattura elettronica non creata: %1").arg(e.message()));
+    }
+}
+
+EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno)
+{
+    const CaricamentoFattura c = carica(registro, numero, anno);
+    if (!c.ok)
+        return fallita(c.messaggio);
+    return crea(c.dati);
+}
+
+QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno)
+{
+    try {
+        declareEinvoiceTables();
+        return Database::open(kTabelle)
+            ->scalar(
+                QStringLiteral("SELECT [NomeFile] FROM [%1] WHERE [Registro] = ? AND [NumeroFattura] = ? AND "
+                               "[TipoFattura] = ?")
+                    .arg(kFile),
+                {databaseRegistro(registro), numero.trimmed(), anno.trimmed()})
+            .toString();
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace FatturaElettronica

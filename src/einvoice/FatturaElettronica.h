@@ -1,0 +1,69 @@
+#pragma once
+// The electronic invoice of a stored invoice: what the invoice windows call.
+//
+// Contract: crea() writes one FatturaPA file into the data folder's
+// `Fatture`, named <IdPaese><CodiceTrasmittente>_<sending number>.xml,
+// or writes nothing. The file is built from plain data by the invoice
+// type's variant, checked against the official schema in memory, written
+// to a temporary file in `Fatture` and renamed at the end; the sending
+// number counter and the invoice's last file name are stored in the same
+// transaction, committed only once the file has its name. A file is never
+// replaced and a sending number is never used twice. On any failure
+// (missing or malformed values, schema, disk, database) the result says
+// what to fix and no file is left behind. Nothing here shows a window.
+#include <QString>
+
+#include "DatiFatturaElettronica.h"
+
+namespace fatturapa {
+struct Variante;
+}
+
+// The outcome, to be shown to the operator as it is.
+struct EsitoFatturaElettronica {
+    bool ok = false;
+    QString messaggio; // "Fattura Elettronica Creata !!!!" or what failed
+    QString nomeFile;  // "IT01234567890_00001.xml" when ok
+    QString percorso;  // the file's full path when ok
+};
+
+struct CaricamentoFattura {
+    bool ok = false;
+    QString messaggio; // why the invoice could not be read
+    DatiFatturaElettronica dati;
+};
+
+namespace FatturaElettronica {
+
+// Declares the sending-number counter and the record of each invoice's
+// last file (Tabelle.mdb). Idempotent; crea() calls it.
+void declareEinvoiceTables();
+
+// The invoice `numero`/`anno` (NumeroFattura, TipoFattura) of a register
+// with its customer (its exact IdCliente), the company header and the
+// working parameters. A customer that is not found is not a failure here:
+// crea() names it among the values to fix.
+CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const QString &anno);
+
+// Writes the file of `dati` with the writer of its type
+// (dati.fattura.flagFattura in dati.registro); a type without one gives
+// the message that it has no electronic invoice.
+EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati);
+// The same with a given variant.
+EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa::Variante &variante);
+
+// What the "Fattura Elettronica" command calls: carica() then crea().
+EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno);
+
+// The name of the last file written for an invoice; empty when none.
+QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno);
+
+// The sending number `n` (1 to 36^5 - 1) as five characters 0-9A-Z.
+QString progressivo(qint64 n);
+
+// The data folder's `Fatture`.
+QString cartellaFatture();
+
+extern const char *const kCreata; // "Fattura Elettronica Creata !!!!"
+
+} // namespace FatturaElettronica

@@ -1,0 +1,31 @@
+#pragma once
+// The invoice types of each register that have an electronic invoice, and
+// the variant of the common tree that writes each.
+#include <QString>
+
+#include "CostruzioneFattura.h"
+#include "DatiFatturaElettronica.h"
+
+namespace fatturapa {
+
+// The writers of the vehicle and rental invoice window, one per type.
+namespace varianti {
+const Variante &iva();                  // "20", "1", "2", "30"
+const Variante &margine();              // "3"
+const Variante &provvigioni();          // "4"
+const Variante &finanziaria50();        // "5"
+const Variante &esportazioneExtraCee(); // "6"
+const Variante &cessioneIntraCee();     // "7"
+const Variante &speseAgenzia();         // "8"
+const Variante &disabili();             // "9"
+const Variante &speseAgenziaDisabili(); // "10"
+const Variante &finanziaria20();        // "15"
+const Variante &art15();                // "16"
+} // namespace varianti
+
+// The variant that writes an invoice of type `flag` (compared as a whole
+// text: " 2" and "02" are not "2") filed in `registro`; nullptr when that
+// type has no electronic invoice.
+const Variante *varianteDelTipo(RegistroFatture registro, const QString &flag);
+
+} // namespace fatturapa

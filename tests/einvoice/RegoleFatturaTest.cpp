@@ -1,0 +1,347 @@
+// What every electronic invoice obeys whatever its type: escaping and
+// characters, the buyer's identity, the exact customer key, refusals that
+// list every fault and leave no file, the sending-number counter, and a
+// write that fails half-way.
+#include <sqlite3.h>
+
+#include "CostruzioneFattura.h"
+#include "EinvoiceTestUtil.h"
+#include "FatturaPA.h"
+#include "Varianti.h"
+
+using namespace eitest;
+
+namespace {
+
+void sql(const QString &db, const QString &text)
+{
+    char *err = nullptr;
+    ASSERT_EQ(sqlite3_exec(Database::open(db)->handle(), text.toUtf8().constData(), nullptr, nullptr, &err),
+              SQLITE_OK)
+        << (err ? err : "");
+    sqlite3_free(err);
+}
+
+qlonglong contatore()
+{
+    return Database::open("Tabelle.mdb")
+        ->scalar("SELECT [UltimoProgressivo] FROM [ContatoreInvio]")
+        .toLongLong();
+}
+
+} // namespace
+
+TEST_F(EinvoiceTest, ValoriEscapatiEAccentiMaiuscoli)
+{
+    addRow("Clienti.mdb", "Clienti",
+           {{"Denominazione", "Bar & Caffè <L'Angolo> \"Da Mario\""},
+            {"PIva", kPivaCliente},
+            {"Nazione", "IT - ITALIA"},
+            {"CodiceDest", "ABC1234"},
+            {"Indirizzo", "Piazza Saffi"},
+            {"CAP", "47121"},
+            {"Città", "Forlì"},
+            {"Provincia", "FC - Forlì-Cesena"}});
+    fattura(1, {{"CodiceCliente", "5"},
+                {"Descrizione1", "Ricambi “originali” – prezzo 100 € & IVA\r\nseconda riga"}});
+    const EsitoFatturaElettronica e = crea(1);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    const QByteArray xml = leggi(e.percorso);
+    EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+    EXPECT_TRUE(xml.contains(
+        "<Denominazione>BAR &amp; CAFFÈ &lt;L&apos;ANGOLO&gt; &quot;DA MARIO&quot;</Denominazione>"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Comune>FORLÌ</Comune>").toUtf8())) << "UTF-8 capital Ì";
+    EXPECT_EQ(valori(xml, "Comune"), (QStringList{"FORLÌ", "FORLÌ"}));
+    EXPECT_EQ(valore(xml, "Descrizione"),
+              QStringLiteral("RICAMBI \"ORIGINALI\" - PREZZO 100 EUR & IVA SECONDA RIGA"));
+    EXPECT_TRUE(xml.startsWith(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<p:FatturaElettronica versione=\"FPR12\""));
+    EXPECT_FALSE(xml.contains("prologue of the past"));
+}
+
+TEST_F(EinvoiceTest, IlClienteESoloQuelloDellaChiaveEsatta)
+{
+    // Customers 5 to 11, so that 1 is a prefix of 10 and 11.
+    for (int i = 5; i <= 11; ++i)
+        addRow("Clienti.mdb", "Clienti",
+               {{"Denominazione", QStringLiteral("Cliente %1").arg(i)},
+                {"PIva", kPivaCliente},
+                {"Nazione", "IT - ITALIA"},
+                {"CodiceDest", "ABC1234"},
+                {"Indirizzo", "Via Roma"},
+                {"CAP", "47121"},
+                {"Città", "Forlì"},
+                {"Provincia", "FC"}});
+    fattura(1, {{"CodiceCliente", "1"}});
+    fattura(2, {{"CodiceCliente", "10"}});
+    EsitoFatturaElettronica e = crea(1);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_EQ(valori(leggi(e.percorso), "Denominazione").value(1), QStringLiteral("OFFICINA BIANCHI S.N.C."));
+    e = crea(2);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_EQ(valori(leggi(e.percorso), "Denominazione").value(1), QStringLiteral("CLIENTE 10"));
+
+    // Without customer 1, its invoice has no customer: never customer 10.
+    Database::open("Clienti.mdb")->execute("DELETE FROM [Clienti] WHERE [IdCliente] = 1");
+    e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.contains("Cliente: il cliente con codice 1 non è nel registro dei clienti"))
+        << e.messaggio.toStdString();
+}
+
+TEST_F(EinvoiceTest, DatiMancantiOErratiRifiutatiConUnSoloMessaggioESenzaFile)
+{
+    struct Caso {
+        const char *nome;
+        QVariantMap fattura;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {"senza cliente", {{"CodiceCliente", QVariant()}}, {"Cliente: la fattura non indica il cliente"}},
+        {"cliente inesistente",
+         {{"CodiceCliente", "99"}},
+         {"Cliente: il cliente con codice 99 non è nel registro"}},
+        {"descrizione vuota", {{"Descrizione1", "  \r\n "}}, {"Fattura, descrizione: mancante"}},
+        {"partita IVA errata",
+         {{"CodiceCliente", "5"}},
+         {"Cliente, partita IVA: «1234567890» non è una partita IVA valida"}},
+        {"carattere fuori dal Latin-1",
+         {{"Descrizione1", "Resistenza 10 Ω"}},
+         {"Fattura, descrizione: contiene un carattere che la fattura elettronica non ammette («Ω»)"}},
+        {"importo illeggibile", {{"Imponibile", "otto"}}, {"Fattura, imponibile: «otto» non è un importo"}},
+        {"IVA fuori tolleranza",
+         {{"Iva", "1.900,00"}},
+         {"Fattura, IVA: 1.900,00 non corrisponde all'imponibile 8.196,72 all'aliquota del 22,00 %"}},
+        {"tipo documento di continuazione",
+         {{"TipoDocumento", "dall’estero"}},
+         {"Fattura, tipo documento: «dall’estero» non è un tipo TDxx valido"}},
+        {"pagamento senza importo",
+         {{"ImportoPagamento", QVariant()}},
+         {"Fattura, importo del pagamento: mancante"}},
+        {"tutti insieme",
+         {{"CodiceCliente", QVariant()}, {"Descrizione1", ""}, {"DataFattura", QVariant()}},
+         {"Cliente: la fattura non indica il cliente", "Fattura, descrizione: mancante",
+          "Fattura, data: mancante"}},
+    };
+    // Customer 5: a VAT number one digit short.
+    addRow("Clienti.mdb", "Clienti",
+           {{"Denominazione", "Carrozzeria Verdi"},
+            {"PIva", "1234567890"},
+            {"Nazione", "IT - ITALIA"},
+            {"CodiceDest", "ABC1234"},
+            {"Indirizzo", "Via Roma"},
+            {"CAP", "47121"},
+            {"Città", "Forlì"},
+            {"Provincia", "FC"}});
+    int numero = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        fattura(++numero, c.fattura);
+        const EsitoFatturaElettronica e = crea(numero);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.messaggio.startsWith("Fattura elettronica non creata. Correggere:\n- "))
+            << e.messaggio.toStdString();
+        for (const QString &a : c.attesi)
+            EXPECT_TRUE(e.messaggio.contains(a)) << e.messaggio.toStdString();
+    }
+    EXPECT_TRUE(fileInFatture().isEmpty());
+    EXPECT_EQ(contatore(), 0);
+}
+
+TEST_F(EinvoiceTest, IdentitaDelCliente)
+{
+    struct Caso {
+        const char *nome;
+        QString pIva, cFisc, nazione;
+        QString idFiscale; // "IT12345678903", "" for none
+        QString codiceFiscale;
+        QString errore; // expected fault, empty when accepted
+    };
+    const Caso casi[] = {
+        {"società", kPivaCliente, kPivaCliente, "IT - ITALIA", QStringLiteral("IT") + kPivaCliente,
+         kPivaCliente, ""},
+        {"ditta individuale", kPivaDitta, kCfDitta, "IT - ITALIA", QStringLiteral("IT") + kPivaDitta,
+         kCfDitta, ""},
+        {"privato", kCfPrivata, kCfPrivata, "IT - ITALIA", "", kCfPrivata, ""},
+        {"privato senza partita IVA", "", kCfPrivata, "", "", kCfPrivata, ""},
+        {"solo partita IVA", kPivaCliente, "", "IT - ITALIA", QStringLiteral("IT") + kPivaCliente, "", ""},
+        {"estero", "123.456.789", "", "DE - GERMANIA", "DE123456789", "", ""},
+        {"nessun codice", "", "", "IT - ITALIA", "", "", "Cliente: manca la partita IVA o il codice fiscale"},
+        {"partita IVA corta", "1234567890", kCfPrivata, "IT - ITALIA", "", "",
+         "Cliente, partita IVA: «1234567890» non è una partita IVA valida"},
+        {"cifra di controllo errata", "12345678904", "", "IT - ITALIA", "", "",
+         "Cliente, partita IVA: «12345678904» non è una partita IVA valida"},
+        {"codice fiscale errato", kPivaCliente, "BNCGLI75C45D704A", "IT - ITALIA", "", "",
+         "Cliente, codice fiscale: «BNCGLI75C45D704A» non è un codice fiscale valido"},
+        {"nazione senza codice", kPivaCliente, "", "GERMANIA", "", "",
+         "Cliente, nazione: «GERMANIA» non è il codice di due lettere"},
+    };
+    fattura(1, {});
+    const DatiFatturaElettronica base =
+        FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+    ASSERT_TRUE(base.cliente.trovato);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        DatiFatturaElettronica d = base;
+        d.cliente.pIva = c.pIva;
+        d.cliente.cFisc = c.cFisc;
+        d.cliente.nazione = c.nazione;
+        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::iva());
+        if (!c.errore.isEmpty()) {
+            EXPECT_TRUE(r.errori.join('\n').contains(c.errore)) << r.errori.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.errori.isEmpty()) << r.errori.join('\n').toStdString();
+        const auto &iva = r.documento.cessionarioIva;
+        EXPECT_EQ(iva ? iva->paese + iva->codice : QString(), c.idFiscale);
+        EXPECT_EQ(r.documento.cessionarioCodiceFiscale, c.codiceFiscale);
+    }
+}
+
+TEST_F(EinvoiceTest, DestinatarioEPec)
+{
+    fattura(1, {{"CodiceCliente", "2"}});
+    fattura(2, {{"CodiceCliente", "3"}});
+    EsitoFatturaElettronica e = crea(1);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    QByteArray xml = leggi(e.percorso);
+    EXPECT_EQ(valore(xml, "CodiceDestinatario"), QStringLiteral("0000000"));
+    EXPECT_EQ(valore(xml, "PECDestinatario"), QStringLiteral("giulia.bianchi@pec.example.it"));
+    // A foreign buyer: its country, the code for abroad, no Italian postcode.
+    e = crea(2);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    xml = leggi(e.percorso);
+    EXPECT_EQ(valore(xml, "CodiceDestinatario"), QStringLiteral("XXXXXXX"));
+    EXPECT_EQ(valore(xml, "PECDestinatario"), QStringLiteral("<none>"));
+    EXPECT_EQ(valori(xml, "IdPaese"), (QStringList{"IT", "IT", "CH"}));
+    EXPECT_EQ(valori(xml, "CAP").value(1), QStringLiteral("00000"));
+    EXPECT_EQ(valori(xml, "Provincia"), QStringList{"FC"});
+}
+
+TEST_F(EinvoiceTest, ProgressivoDiCinqueCaratteri)
+{
+    const std::pair<qint64, const char *> casi[] = {{1, "00001"},
+                                                    {9, "00009"},
+                                                    {10, "0000A"},
+                                                    {35, "0000Z"},
+                                                    {36, "00010"},
+                                                    {1296, "00100"},
+                                                    {36LL * 36 * 36 * 36 * 36 - 1, "ZZZZZ"}};
+    for (const auto &[n, atteso] : casi)
+        EXPECT_EQ(FatturaElettronica::progressivo(n), QString::fromLatin1(atteso)) << n;
+}
+
+TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
+{
+    fattura(1, {});
+    fattura(2, {});
+    const EsitoFatturaElettronica a = crea(1);
+    const EsitoFatturaElettronica b = crea(2);
+    ASSERT_TRUE(a.ok && b.ok) << a.messaggio.toStdString() << b.messaggio.toStdString();
+    EXPECT_EQ(a.nomeFile, QStringLiteral("IT01234567897_00001.xml"));
+    EXPECT_EQ(b.nomeFile, QStringLiteral("IT01234567897_00002.xml"));
+    EXPECT_EQ(valore(leggi(b.percorso), "ProgressivoInvio"), QStringLiteral("00002"));
+
+    // A resend after a rejection: a new name, the first file stays.
+    const QByteArray primo = leggi(a.percorso);
+    const EsitoFatturaElettronica c = crea(1);
+    ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
+    EXPECT_EQ(c.nomeFile, QStringLiteral("IT01234567897_00003.xml"));
+    EXPECT_EQ(leggi(a.percorso), primo);
+    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), c.nomeFile);
+    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "2", "2026"), b.nomeFile);
+    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "3", "2026"), QString());
+
+    // A file already in the folder under the next name is left alone.
+    QFile estraneo(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00004.xml"));
+    ASSERT_TRUE(estraneo.open(QIODevice::WriteOnly));
+    estraneo.write("altro");
+    estraneo.close();
+    const EsitoFatturaElettronica d = crea(2);
+    ASSERT_TRUE(d.ok) << d.messaggio.toStdString();
+    EXPECT_EQ(d.nomeFile, QStringLiteral("IT01234567897_00005.xml"));
+    EXPECT_EQ(leggi(estraneo.fileName()), QByteArray("altro"));
+    EXPECT_EQ(contatore(), 5);
+}
+
+TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
+{
+    fattura(1, {});
+    // The database refuses the counter after the file was written.
+    sql("Tabelle.mdb",
+        "CREATE TRIGGER rifiuta_i BEFORE INSERT ON ContatoreInvio BEGIN SELECT RAISE(ABORT, "
+        "'rifiutato'); END; CREATE TRIGGER rifiuta_u BEFORE UPDATE ON ContatoreInvio BEGIN SELECT "
+        "RAISE(ABORT, 'rifiutato'); END;");
+    EsitoFatturaElettronica e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.startsWith("Fattura elettronica non creata: ")) << e.messaggio.toStdString();
+    EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
+    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
+
+    // The file name refused by the record of the last file.
+    sql("Tabelle.mdb",
+        "DROP TRIGGER rifiuta_i; DROP TRIGGER rifiuta_u; CREATE TRIGGER rifiuta_f BEFORE INSERT "
+        "ON FileFatturaElettronica BEGIN SELECT RAISE(ABORT, 'rifiutato'); END;");
+    e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
+    EXPECT_EQ(contatore(), 0);
+
+    // `Fatture` cannot be a folder.
+    sql("Tabelle.mdb", "DROP TRIGGER rifiuta_f;");
+    const QString cartella = FatturaElettronica::cartellaFatture();
+    QDir(cartella).removeRecursively();
+    QFile blocco(cartella);
+    ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
+    blocco.close();
+    e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.contains("Fatture")) << e.messaggio.toStdString();
+    EXPECT_EQ(contatore(), 0);
+}
+
+TEST_F(EinvoiceTest, FileRifiutatoDalloSchemaNonVieneScritto)
+{
+    fattura(1, {{"FlagFattura", "3"}, {"Imponibile", "950,50"}, {"Iva", "0,00"}, {"Totale", "950,50"}});
+    const CaricamentoFattura c = FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026");
+    ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
+    fatturapa::Variante sbagliata = fatturapa::varianti::margine();
+    sbagliata.natura = QStringLiteral("N9");
+    const EsitoFatturaElettronica e = FatturaElettronica::crea(c.dati, sbagliata);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.startsWith(
+        "Fattura elettronica non creata: il file non rispetta lo schema FatturaPA.\n- riga"))
+        << e.messaggio.toStdString();
+    EXPECT_TRUE(fileInFatture().isEmpty());
+    EXPECT_EQ(contatore(), 0);
+}
+
+TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)
+{
+    EsitoFatturaElettronica e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(
+        e.messaggio,
+        QStringLiteral(
+            "La fattura n. 1/2026 non è nel registro: salvarla prima di creare la fattura elettronica !!!"));
+    fattura(1, {});
+    fattura(1, {});
+    e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.startsWith("Nel registro ci sono più fatture n. 1/2026"))
+        << e.messaggio.toStdString();
+    EXPECT_TRUE(fileInFatture().isEmpty());
+}
+
+TEST(SchemaSpedito, UgualeAQuelloUfficiale)
+{
+    const QString condivisi = QStringLiteral(RUK_SHARED_DIR) + QStringLiteral("/xsd/");
+    if (!QDir(condivisi).exists())
+        GTEST_SKIP() << "no shared schema folder in this checkout";
+    for (const char *nome : {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd", "xmldsig-core-schema.xsd"}) {
+        SCOPED_TRACE(nome);
+        const QByteArray spedito = leggi(QStringLiteral(":/ruk/xsd/") + QLatin1String(nome));
+        EXPECT_FALSE(spedito.isEmpty());
+        EXPECT_EQ(spedito, leggi(condivisi + QLatin1String(nome)));
+    }
+}
