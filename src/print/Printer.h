@@ -129,7 +129,7 @@ public:
     void setJobTitle(const QString &title) { m_jobTitle = title; }
     QString jobTitle() const;
 
-    // Paper, printable area and resolution of the device that prints now.
+    // Paper and printable area of the device that prints now.
     PageGeometry geometry();
 
     // Print position, printer mm.

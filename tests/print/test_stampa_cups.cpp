@@ -139,6 +139,12 @@ TEST_F(StampaCupsTest, AQueuePrintsTheWordsAndLinesOfItsPdf)
 
     for (const QString &queue : {QStringLiteral("RukPDF"), QStringLiteral("RukMargini")}) {
         SCOPED_TRACE(queue.toStdString());
+        Settings::instance().setPrinterName(queue);
+        const bool margini = queue == QLatin1String("RukMargini");
+        const Stampa misura; // the queue's unprintable margins: 12 pt at the sides, 18 pt top and bottom
+        EXPECT_NEAR(misura.OffsetX(), margini ? -12 * 25.4 / 72 : 0, 0.01);
+        EXPECT_NEAR(misura.OffsetY(), margini ? -18 * 25.4 / 72 : 0, 0.01);
+        EXPECT_NEAR(misura.PageWidth(), 210, 0.05);
         const QString printed = suCoda(queue, QStringLiteral("Confronto"));
         ASSERT_FALSE(printed.isEmpty()) << "cups-pdf wrote nothing\n" << server->log().toStdString();
         // cups-pdf's file holds the page as the queue's filters made it,
@@ -257,7 +263,13 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
          [] { server->admin(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("RukPDF")}); },
          [] { server->admin(QStringLiteral("/usr/sbin/cupsaccept"), {QStringLiteral("RukPDF")}); },
          "il servizio di stampa ha rifiutato il lavoro"},
+        // A paused printer keeps the job: it prints once the printer runs again.
+        {"stampante ferma",
+         [] { server->admin(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("RukPDF")}); },
+         [] { server->admin(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("RukPDF")}); },
+         "la stampante è ferma e il lavoro resta in coda"},
     };
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Settings::instance().setPrinterName(QStringLiteral("RukPDF"));
@@ -300,6 +312,11 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
         ASSERT_GT(page.width, 0) << printed.toStdString();
         EXPECT_TRUE(inkBox(page, QRectF(130, 50, 30, 5)).has_value()); // "Targa : AB123CD"
     }
+    // What the paused printer printed when it ran again.
+    for (const QFileInfo &f :
+         QDir(QString::fromLatin1(CupsServer::anonymousFolder)).entryInfoList(QDir::Files))
+        if (f.fileName().startsWith(QStringLiteral("Scheda_pratica_12_")) && f.lastModified() >= started)
+            QFile::remove(f.filePath());
 }
 
 } // namespace
