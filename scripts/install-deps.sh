@@ -13,6 +13,7 @@ packages=(
   libsane-dev           # scanning
   libjpeg62-turbo-dev   # scanned pages as JPEG
   libxml2-dev           # electronic invoices checked against the FatturaPA schema
+  libcups2-dev          # print queues: jobs sent and followed through CUPS
   fonts-liberation      # Arial and MS Sans Serif stand-ins
 )
 if [[ "${1:-}" == "--test" ]]; then
@@ -20,6 +21,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libgtest-dev libgmock-dev
     libbenchmark-dev
     poppler-utils       # pdftotext/pdftoppm on printed PDFs
+    cups printer-driver-cups-pdf # a private print server with PDF queues for the print tests
     libxml2-utils       # xmllint on electronic invoices
     qpdf                # structure check of the PDF writer's files
   )

@@ -62,6 +62,10 @@ QString importoFattura(const QString &testo)
 
 void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
 {
+    QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
+    if (!d.anno.trimmed().isEmpty())
+        titolo += QStringLiteral("/") + d.anno.trimmed();
+    s.Titolo(titolo);
     s.PrintPicture(13, 5, d.logo, 0, 0);
     carattere(s, false, false, 10);
     s.FontName(QStringLiteral("Arial"));

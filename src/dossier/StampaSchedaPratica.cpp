@@ -41,6 +41,8 @@ void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSin
     };
     auto testo = [&s](float x, float y, const QString &t) { s.PrintLeft(x, y, t, 0, 0); };
 
+    s.Titolo(QStringLiteral("Scheda pratica ") + d.numRif.trimmed());
+
     s.FontName(QStringLiteral("Arial"));
     s.FontBold(true);
     s.Fontsize(15);

@@ -301,7 +301,9 @@ bool frmCodiceFiscale::stampa()
     Picture2->hide();
     Picture1->setFrameShape(QFrame::NoFrame);
     sfondo(this, kTestoTitolo);
-    const bool stampata = printWindow(this);
+    const QString nome = (txtCognome->text() + QLatin1Char(' ') + txtNome->text()).simplified();
+    const bool stampata = printWindow(this, nome.isEmpty() ? QStringLiteral("Codice fiscale")
+                                                           : QStringLiteral("Codice fiscale ") + nome);
     Picture2->show();
     Picture1->setFrameShape(QFrame::Box);
     sfondo(this, kBordoAttivo);

@@ -1,16 +1,20 @@
 #include "PrintOutputs.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QTemporaryFile>
 #include <cmath>
+#include <unistd.h>
 
 #include "Desktop.h"
+#include "MsgBox.h"
+#include "PrintService.h"
 #include "Settings.h"
 
 namespace {
@@ -43,13 +47,61 @@ QPageLayout::Orientation pageOrientation(int orientation)
     return orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-constexpr double pdfResolution = 1200;
-// A PDF has no device pixels: line widths are given as on a 300 dpi printer.
-constexpr double pdfPixelDpi = 300;
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString stampeFolder()
+{
+    return QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe"));
+}
+
+QString newPdfName(const QString &dir)
+{
+    const QString stem = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString name = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
+    return name;
+}
+
+// The file appears under its name only once it is complete and on disk; on
+// any failure (a full disk) nothing is left behind.
+bool writeWhole(const QString &path, const QByteArray &data, QString *error)
+{
+    QTemporaryFile part(path + QStringLiteral(".XXXXXX.part"));
+    bool ok = part.open() && part.write(data) == data.size() && part.flush() && ::fsync(part.handle()) == 0;
+    if (ok) {
+        part.setAutoRemove(false);
+        ok = part.rename(path);
+        if (!ok)
+            part.remove();
+    }
+    if (!ok && error)
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), part.errorString());
+    return ok;
+}
+
+void openPrintout(const QString &file)
+{
+    if (!Settings::instance().openPdfAfterPrint())
+        return;
+    if (!openWithDefaultProgram(file))
+        MsgBox(QStringLiteral("Impossibile aprire la stampa %1 con il programma predefinito!!!")
+                   .arg(native(file)),
+               vb::Exclamation);
+}
 
 } // namespace
 
 // ---- PainterOutput
+
+PainterOutput::~PainterOutput()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
 
 bool PainterOutput::active(QString *error) const
 {
@@ -64,10 +116,60 @@ QPen PainterOutput::pen(const PrinterSettings &s) const
 {
     QPen p(Qt::black);
     p.setStyle(penStyle(s.drawStyle));
-    p.setWidthF(std::max(1, s.drawWidth) * m_pixelMm * m_resolution / 25.4);
+    p.setWidthF(std::max(1, s.drawWidth) * drawPixelMm * m_resolution / 25.4);
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     return p;
+}
+
+void PainterOutput::applyPage(const PrinterSettings &s)
+{
+    m_writer->setPageLayout(
+        QPageLayout(pageSizeFor(s.paperSize), pageOrientation(s.orientation), QMarginsF(0, 0, 0, 0)));
+}
+
+bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QPointF originMm, QString *error)
+{
+    m_origin = originMm;
+    m_buffer.close();
+    m_buffer.setData(QByteArray());
+    m_buffer.open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    m_writer->setResolution(int(m_resolution));
+    m_writer->setCreator(QStringLiteral("Ruk"));
+    m_writer->setTitle(title);
+    applyPage(s);
+    if (!m_painter.begin(m_writer.get())) {
+        m_writer.reset();
+        if (error)
+            *error = QStringLiteral("Impossibile preparare la stampa");
+        return false;
+    }
+    return true;
+}
+
+bool PainterOutput::endPdf(QByteArray *pdf, QString *error)
+{
+    const bool ended = m_painter.end();
+    m_writer.reset();
+    m_buffer.close();
+    *pdf = m_buffer.data();
+    m_buffer.setData(QByteArray());
+    if (!ended || pdf->isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Impossibile completare la stampa");
+        return false;
+    }
+    return true;
+}
+
+void PainterOutput::abortJob()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_writer.reset();
+    m_buffer.close();
+    m_buffer.setData(QByteArray());
 }
 
 bool PainterOutput::newPage(const PrinterSettings &s, QString *error)
@@ -75,7 +177,7 @@ bool PainterOutput::newPage(const PrinterSettings &s, QString *error)
     if (!active(error))
         return false;
     applyPage(s);
-    if (!pagedDevice()->newPage()) {
+    if (!m_writer->newPage()) {
         if (error)
             *error = QStringLiteral("Impossibile iniziare una nuova pagina");
         return false;
@@ -92,7 +194,7 @@ bool PainterOutput::drawText(const PrintTextRun &run, const PrinterSettings &s, 
     const QFont font = s.font();
     m_painter.setFont(font);
     m_painter.setPen(fromRgb(s.foreColor));
-    const QFontMetricsF fm(font, pagedDevice());
+    const QFontMetricsF fm(font, m_writer.get());
     const QPointF topLeft = px(run.pos);
     m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), run.text);
     return true;
@@ -151,175 +253,118 @@ bool PainterOutput::drawPicture(const QRectF &rect, const QImage &picture, const
 
 // ---- PdfOutput
 
-PdfOutput::PdfOutput()
-{
-    m_resolution = pdfResolution;
-    m_pixelMm = 25.4 / pdfPixelDpi;
-}
-
-PdfOutput::~PdfOutput()
-{
-    if (m_painter.isActive())
-        abortJob();
-}
-
 PageGeometry PdfOutput::geometry(const PrinterSettings &s)
 {
     PageGeometry g;
     g.paperMm = s.paperMm();
     g.printableMm = QRectF(QPointF(0, 0), g.paperMm);
-    g.dpi = pdfPixelDpi;
     return g;
 }
 
-QString PdfOutput::newFileName() const
+bool PdfOutput::beginJob(const PrinterSettings &s, const QString &title, QString *error)
 {
-    const QString dir = QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe"));
-    const QString stem = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    QString name = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
-    return name;
-}
-
-void PdfOutput::applyPage(const PrinterSettings &s)
-{
-    m_writer->setPageLayout(
-        QPageLayout(pageSizeFor(s.paperSize), pageOrientation(s.orientation), QMarginsF(0, 0, 0, 0)));
-}
-
-QPagedPaintDevice *PdfOutput::pagedDevice()
-{
-    return m_writer.get();
-}
-
-bool PdfOutput::beginJob(const PrinterSettings &s, QString *error)
-{
-    const QString dir = QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe"));
+    const QString dir = stampeFolder();
     if (!QDir().mkpath(dir)) {
         if (error)
-            *error = QStringLiteral("Impossibile creare la cartella %1").arg(QDir::toNativeSeparators(dir));
+            *error = QStringLiteral("Impossibile creare la cartella %1").arg(native(dir));
         return false;
     }
-    m_file = newFileName();
-    m_writer = std::make_unique<QPdfWriter>(m_file);
-    m_writer->setResolution(int(pdfResolution));
-    m_writer->setCreator(QStringLiteral("Ruk"));
-    m_writer->setTitle(QFileInfo(m_file).completeBaseName());
-    applyPage(s);
-    if (!m_painter.begin(m_writer.get())) {
-        m_writer.reset();
+    return beginPdf(s, title, QPointF(0, 0), error);
+}
+
+bool PdfOutput::keep(const QByteArray &pdf, QString *file, QString *error)
+{
+    const QString dir = stampeFolder();
+    if (!QDir().mkpath(dir)) {
         if (error)
-            *error = QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(m_file));
+            *error = QStringLiteral("Impossibile creare la cartella %1").arg(native(dir));
         return false;
     }
+    const QString name = newPdfName(dir);
+    if (!writeWhole(name, pdf, error))
+        return false;
+    if (file)
+        *file = name;
+    openPrintout(name);
     return true;
 }
 
 bool PdfOutput::endJob(QString *error)
 {
-    const bool ended = m_painter.end();
-    m_writer.reset();
-    const QFileInfo written(m_file);
-    if (!ended || !written.exists() || written.size() == 0) {
-        if (error)
-            *error = QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(m_file));
+    QByteArray pdf;
+    QString file;
+    if (!endPdf(&pdf, error) || !keep(pdf, &file, error))
         return false;
-    }
-    m_lastFile = m_file;
-    if (Settings::instance().openPdfAfterPrint())
-        openWithDefaultProgram(m_file);
+    m_lastFile = file;
     return true;
-}
-
-void PdfOutput::abortJob()
-{
-    if (m_painter.isActive())
-        m_painter.end();
-    m_writer.reset();
-    if (!m_file.isEmpty())
-        QFile::remove(m_file);
 }
 
 // ---- SystemPrinterOutput
 
-SystemPrinterOutput::SystemPrinterOutput(const QString &printerName)
-    : m_name(printerName), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+SystemPrinterOutput::SystemPrinterOutput(const QString &printerName, int waitMs)
+    : m_name(printerName), m_waitMs(waitMs)
 {
-    m_printer->setPrinterName(printerName);
 }
 
-SystemPrinterOutput::~SystemPrinterOutput()
-{
-    if (m_painter.isActive())
-        abortJob();
-}
+namespace {
 
-void SystemPrinterOutput::configure(const PrinterSettings &s)
+// The paper with the queue's unprintable margins taken off; the whole paper
+// when the queue is not known now.
+PageGeometry queueGeometry(const PrinterSettings &s, const printservice::Queue &q)
 {
-    m_printer->setFullPage(false);
-    m_printer->setPageSize(pageSizeFor(s.paperSize));
-    m_printer->setPageOrientation(pageOrientation(s.orientation));
-    // Print as close to the paper's edges as the printer can.
-    const QPageLayout layout = m_printer->pageLayout();
-    m_printer->setPageMargins(layout.minimumMargins(), layout.units());
-}
-
-void SystemPrinterOutput::applyPage(const PrinterSettings &s)
-{
-    configure(s);
-}
-
-QPagedPaintDevice *SystemPrinterOutput::pagedDevice()
-{
-    return m_printer.get();
-}
-
-PageGeometry SystemPrinterOutput::geometry(const PrinterSettings &s)
-{
-    if (!m_painter.isActive())
-        configure(s);
     PageGeometry g;
-    g.paperMm = m_printer->paperRect(QPrinter::Millimeter).size();
-    g.printableMm = m_printer->pageRect(QPrinter::Millimeter);
-    g.dpi = m_printer->resolution();
+    g.paperMm = s.paperMm();
+    g.printableMm = QRectF(QPointF(0, 0), g.paperMm);
+    if (!q.hasMargins)
+        return g;
+    QMarginsF m = q.marginsMm;
+    if (s.orientation == 2) // the page turned a quarter anticlockwise onto the paper
+        m = QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+    g.printableMm = g.printableMm.marginsRemoved(m);
     return g;
 }
 
-bool SystemPrinterOutput::beginJob(const PrinterSettings &s, QString *error)
+} // namespace
+
+PageGeometry SystemPrinterOutput::geometry(const PrinterSettings &s)
 {
-    if (!m_printer->isValid() || m_printer->outputFormat() != QPrinter::NativeFormat) {
+    return queueGeometry(s, printservice::findQueue(m_name, paperSizeMm(s.paperSize)));
+}
+
+bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const QString &title, QString *error)
+{
+    m_unsent.clear();
+    const printservice::Queue q = printservice::findQueue(m_name, paperSizeMm(s.paperSize));
+    if (q.status == printservice::Queue::Unknown) {
         if (error)
             *error = QStringLiteral("Stampante \"%1\" non disponibile").arg(m_name);
         return false;
     }
-    if (s.printQuality > 0)
-        m_printer->setResolution(s.printQuality);
-    configure(s);
-    m_printer->setCopyCount(s.copies);
-    m_printer->setColorMode(s.colorMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
-    m_printer->setDocName(QStringLiteral("Ruk"));
-    if (!m_painter.begin(m_printer.get())) {
-        if (error)
-            *error = QStringLiteral("Impossibile stampare su \"%1\"").arg(m_name);
-        return false;
-    }
-    m_resolution = m_printer->resolution();
-    m_pixelMm = 25.4 / m_resolution;
-    return true;
+    // With the service not answering now the job is drawn all the same: it
+    // is sent at the end, or kept as a PDF.
+    m_title = title;
+    m_jobSettings = s;
+    return beginPdf(s, title, queueGeometry(s, q).printableMm.topLeft(), error);
 }
 
 bool SystemPrinterOutput::endJob(QString *error)
 {
-    const bool ok = m_painter.end() && m_printer->printerState() != QPrinter::Error;
-    if (!ok && error)
-        *error = QStringLiteral("La stampante \"%1\" ha segnalato un errore").arg(m_name);
-    return ok;
-}
-
-void SystemPrinterOutput::abortJob()
-{
-    m_printer->abort();
-    if (m_painter.isActive())
-        m_painter.end();
+    QByteArray pdf;
+    if (!endPdf(&pdf, error))
+        return false;
+    printservice::JobOptions options;
+    options.title = m_title;
+    options.mediaKey = pageSizeFor(m_jobSettings.paperSize).key();
+    options.copies = m_jobSettings.copies;
+    options.monochrome = m_jobSettings.colorMode == 1;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const printservice::JobOutcome outcome = printservice::submitPdf(m_name, pdf, options, m_waitMs);
+    QGuiApplication::restoreOverrideCursor();
+    if (outcome.ok)
+        return true;
+    m_unsent = pdf;
+    if (error)
+        *error = QStringLiteral("La stampa \"%1\" non è arrivata alla stampante \"%2\": %3")
+                     .arg(m_title, m_name, outcome.error);
+    return false;
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The two real outputs of the printer: the system's print service (QPrinter)
-// and a PDF file per job. Both draw with QPainter in device pixels, origin at
-// the printable area's top-left corner.
+// The two real outputs of the printer. Both draw the job into a PDF in memory
+// with QPainter (1200 dots per inch, origin at the printable area's top-left
+// corner, a DrawWidth pixel of drawPixelMm); a job's pages are paper-sized.
+//  - PdfOutput writes it into <data>/Stampe: to a temporary file renamed to
+//    its name only when complete, so a half-written PDF never shows there.
+//  - SystemPrinterOutput hands it to a print queue and follows the job; a job
+//    that does not reach the printer keeps its PDF for the operator.
+#include <QBuffer>
+#include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <memory>
 
 #include "Printer.h"
-
-class QPagedPaintDevice;
-class QPdfWriter;
-class QPrinter;
 
 // Page size of a Windows paper code (A4 for an unknown code).
 QPageSize pageSizeFor(int code);
@@ -19,6 +22,7 @@ QPageSize pageSizeFor(int code);
 class PainterOutput : public PrintDevice
 {
 public:
+    ~PainterOutput() override;
     bool newPage(const PrinterSettings &s, QString *error) override;
     bool drawText(const PrintTextRun &run, const PrinterSettings &s, QString *error) override;
     bool drawLine(QPointF from, QPointF to, const PrinterSettings &s, QString *error) override;
@@ -27,60 +31,57 @@ public:
     bool drawRect(const QRectF &rect, const PrinterSettings &s, QString *error) override;
     bool drawPicture(const QRectF &rect, const QImage &picture, const PrinterSettings &s,
                      QString *error) override;
+    void abortJob() override;
 
 protected:
-    virtual QPagedPaintDevice *pagedDevice() = 0;
-    // Applies paper and orientation for the next page.
-    virtual void applyPage(const PrinterSettings &s) = 0;
-    double resolution() const { return m_resolution; }
-    QPointF px(QPointF mm) const { return mm * (m_resolution / 25.4); }
+    // Starts the PDF; originMm: the printable area's top-left on the paper.
+    bool beginPdf(const PrinterSettings &s, const QString &title, QPointF originMm, QString *error);
+    // Ends it: the whole PDF, or false.
+    bool endPdf(QByteArray *pdf, QString *error);
+
+private:
+    void applyPage(const PrinterSettings &s);
+    QPointF px(QPointF mm) const { return (mm + m_origin) * (m_resolution / 25.4); }
     bool active(QString *error) const;
     QPen pen(const PrinterSettings &s) const;
 
     QPainter m_painter;
-    double m_resolution = 1200;    // device pixels per inch of the painter
-    double m_pixelMm = 25.4 / 300; // one DrawWidth pixel
+    QBuffer m_buffer;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPointF m_origin;
+    double m_resolution = 1200; // painter dots per inch
 };
 
 class PdfOutput : public PainterOutput
 {
 public:
-    PdfOutput();
-    ~PdfOutput() override;
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
     bool endJob(QString *error) override;
-    void abortJob() override;
     QString lastFile() const { return m_lastFile; }
 
-protected:
-    QPagedPaintDevice *pagedDevice() override;
-    void applyPage(const PrinterSettings &s) override;
+    // Writes a whole PDF into <data>/Stampe under a new name and opens it
+    // when PDFs are opened; false with the reason (nothing left behind).
+    static bool keep(const QByteArray &pdf, QString *file, QString *error);
 
 private:
-    QString newFileName() const;
-    std::unique_ptr<QPdfWriter> m_writer;
-    QString m_file;
     QString m_lastFile;
 };
 
 class SystemPrinterOutput : public PainterOutput
 {
 public:
-    explicit SystemPrinterOutput(const QString &printerName);
-    ~SystemPrinterOutput() override;
+    SystemPrinterOutput(const QString &printerName, int waitMs);
     QString name() const { return m_name; }
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
     bool endJob(QString *error) override;
-    void abortJob() override;
-
-protected:
-    QPagedPaintDevice *pagedDevice() override;
-    void applyPage(const PrinterSettings &s) override;
+    QByteArray unsentPdf() const override { return m_unsent; }
 
 private:
-    void configure(const PrinterSettings &s);
     QString m_name;
-    std::unique_ptr<QPrinter> m_printer;
+    int m_waitMs;
+    QString m_title;
+    PrinterSettings m_jobSettings;
+    QByteArray m_unsent;
 };

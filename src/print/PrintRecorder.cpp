@@ -68,7 +68,6 @@ PageGeometry PrintRecorder::geometry(const PrinterSettings &s)
     g.paperMm = s.paperMm();
     g.printableMm =
         QRectF(m_left, m_top, g.paperMm.width() - m_left - m_right, g.paperMm.height() - m_top - m_bottom);
-    g.dpi = m_dpi;
     return g;
 }
 
@@ -82,10 +81,11 @@ bool PrintRecorder::failing(QString *error)
     return false;
 }
 
-bool PrintRecorder::beginJob(const PrinterSettings &s, QString *)
+bool PrintRecorder::beginJob(const PrinterSettings &s, const QString &title, QString *)
 {
     RecordedJob job;
     job.settings = s;
+    job.title = title;
     m_jobs.append(job);
     m_open = true;
     return true;
@@ -118,7 +118,7 @@ PrintItem PrintRecorder::item(PrintItem::Kind kind, QPointF printerPos, const Pr
     i.color = s.foreColor;
     i.drawStyle = s.drawStyle;
     i.drawWidth = s.drawWidth;
-    i.lineWidthMm = s.drawWidth * 25.4 / m_dpi;
+    i.lineWidthMm = s.drawWidth * drawPixelMm;
     return i;
 }
 

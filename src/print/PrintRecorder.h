@@ -1,8 +1,8 @@
 #pragma once
 // A printer for tests: records every text, line, rectangle, arc and picture
 // with its place on the paper in millimetres, its page and the settings it
-// was drawn with. It behaves as a printer with the unprintable margins and
-// resolution it is given (none and 600 dpi unless told).
+// was drawn with. It behaves as a printer with the unprintable margins it is
+// given (none unless told).
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -38,8 +38,8 @@ struct PrintItem {
     qint32 color = 0;
     int drawStyle = 0;
     int drawWidth = 0;
-    double lineWidthMm = 0;
-    QSize pictureSize; // pixels of the picture drawn
+    double lineWidthMm = 0; // on paper
+    QSize pictureSize;      // pixels of the picture drawn
 };
 
 struct RecordedJob {
@@ -48,6 +48,7 @@ struct RecordedJob {
     bool ended = false;       // EndDoc
     bool killed = false;      // KillDoc
     PrinterSettings settings; // when the job began
+    QString title;            // the job's name
 };
 
 class PrintRecorder : public PrintDevice
@@ -72,7 +73,7 @@ public:
 
     // PrintDevice
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
     bool newPage(const PrinterSettings &s, QString *error) override;
     bool drawText(const PrintTextRun &run, const PrinterSettings &s, QString *error) override;
     bool drawLine(QPointF from, QPointF to, const PrinterSettings &s, QString *error) override;
@@ -90,7 +91,6 @@ private:
     void add(const PrintItem &item);
 
     double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
-    double m_dpi = 600;
     int m_failIn = 0;
     QString m_failText;
     QList<RecordedJob> m_jobs;

@@ -107,7 +107,7 @@ QPageSize pageSizeFor(int code)
     return QPageSize(pageSizeId(code));
 }
 
-QFont PrinterSettings::font() const
+QFont PrintStyle::font() const
 {
     QString family = printerFontFamily(fontName);
     if (family.isEmpty())
@@ -145,8 +145,8 @@ PrintDevice *Printer::device()
         return m_recorder;
     const QString name = Settings::instance().printerName();
     if (!name.isEmpty()) {
-        if (!m_system || m_system->name() != name)
-            m_system = std::make_unique<SystemPrinterOutput>(name);
+        // Looked up again for every job: a queue that came back prints.
+        m_system = std::make_unique<SystemPrinterOutput>(name, m_jobWaitMs);
         return m_system.get();
     }
     if (!m_pdf)
@@ -181,6 +181,16 @@ bool Printer::fail(const QString &error, PrintFailure *failure)
     return false;
 }
 
+bool Printer::keepAsPdf(const PrintFailure &failure, QString *file, QString *error)
+{
+    if (failure.unsentPdf.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("La stampa non è disponibile");
+        return false;
+    }
+    return PdfOutput::keep(failure.unsentPdf, file, error);
+}
+
 bool Printer::ensureJob(PrintFailure *failure)
 {
     if (m_job)
@@ -195,7 +205,7 @@ bool Printer::ensureJob(PrintFailure *failure)
     }
     PrintDevice *d = device();
     QString error;
-    if (!d->beginJob(m_settings, &error)) {
+    if (!d->beginJob(m_settings, jobTitle(), &error)) {
         m_jobBroken = true;
         return fail(error, failure);
     }
@@ -204,9 +214,16 @@ bool Printer::ensureJob(PrintFailure *failure)
     return true;
 }
 
+QString Printer::jobTitle() const
+{
+    const QString title = m_jobTitle.simplified();
+    return title.isEmpty() ? QStringLiteral("Ruk") : title;
+}
+
 void Printer::closeJob()
 {
     m_job = nullptr;
+    m_jobTitle.clear();
     m_jobBroken = false;
     m_page = 1;
     m_pos = QPointF();
@@ -300,6 +317,10 @@ bool Printer::endDoc(PrintFailure *failure)
         return true;
     QString error;
     const bool ok = m_job->endJob(&error);
+    if (!ok && failure) {
+        failure->unsentPdf = m_job->unsentPdf();
+        failure->title = jobTitle();
+    }
     closeJob();
     return ok || fail(error, failure);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The one process-wide printer behind every Stampa object. It keeps the
-// settings (font, colour, line width/style, paper, orientation, quality,
-// copies, colour mode), which stay until changed, also from job to job, and
-// the current job. Output goes to one of three devices:
-//  - the printer named in the settings, through the system's print service;
+// The one process-wide printer behind every Stampa object. It keeps the page
+// settings (paper, orientation, quality, copies, colour mode), which stay
+// until changed, also from job to job, and the current job. The face and line
+// settings (PrintStyle) are each print object's own: an object hands them over
+// with every call. Output goes to one of three devices:
+//  - the queue named by the setting "printerName", through the system's print
+//    service (CUPS), looked up afresh for every job;
 //  - otherwise a PDF per job in <data>/Stampe, opened with the desktop's viewer;
 //  - in tests, a PrintRecorder installed with setRecorder().
+// Both real devices draw the same PDF: a printed page matches its PDF.
 // Positions here are printer millimetres: origin at the top-left corner of the
 // printable area, X to the right, Y downwards.
 #include <QFont>
@@ -16,23 +19,31 @@
 #include <QString>
 #include <memory>
 
-struct PrinterSettings {
+// One DrawWidth pixel on paper, whatever the output: a 300 dpi printer's dot.
+constexpr double drawPixelMm = 25.4 / 300;
+
+// What a print object draws with; each object starts from these defaults.
+struct PrintStyle {
     QString fontName = QStringLiteral("Arial"); // as the caller named it
     double fontSize = 10;                       // points
     bool bold = false;
     bool italic = false;
     bool underline = false;
     qint32 foreColor = 0; // 0x00BBGGRR
-    int paperSize = 9;    // Windows paper code
-    int orientation = 1;  // 1 portrait, 2 landscape
-    int printQuality = -3;
-    int copies = 1;
-    int colorMode = 2;
     int drawStyle = 0;
-    int drawWidth = 1; // device pixels
+    int drawWidth = 1; // pixels of drawPixelMm
 
     // The face that is really drawn (Arial -> Liberation Sans ...).
     QFont font() const;
+};
+
+struct PrinterSettings : PrintStyle {
+    int paperSize = 9;   // Windows paper code
+    int orientation = 1; // 1 portrait, 2 landscape
+    int printQuality = -3;
+    int copies = 1;
+    int colorMode = 2;
+
     // Paper size in mm in the current orientation.
     QSizeF paperMm() const;
 };
@@ -45,7 +56,6 @@ QSizeF paperSizeMm(int code);
 struct PageGeometry {
     QSizeF paperMm;     // paper in the current orientation
     QRectF printableMm; // printable area, relative to the paper's top-left edge
-    double dpi = 300;   // device pixels per inch (line widths)
 };
 
 enum class PrintAlign { None, Left, Right, Centre };
@@ -65,7 +75,8 @@ class PrintDevice
 public:
     virtual ~PrintDevice() = default;
     virtual PageGeometry geometry(const PrinterSettings &s) = 0;
-    virtual bool beginJob(const PrinterSettings &s, QString *error) = 0;
+    // title: the job's name as the print queue shows it.
+    virtual bool beginJob(const PrinterSettings &s, const QString &title, QString *error) = 0;
     virtual bool newPage(const PrinterSettings &s, QString *error) = 0;
     virtual bool drawText(const PrintTextRun &run, const PrinterSettings &s, QString *error) = 0;
     virtual bool drawLine(QPointF from, QPointF to, const PrinterSettings &s, QString *error) = 0;
@@ -77,6 +88,8 @@ public:
                              QString *error) = 0;
     virtual bool endJob(QString *error) = 0;
     virtual void abortJob() = 0;
+    // After a failed endJob: the whole printout as a PDF, when the device has it.
+    virtual QByteArray unsentPdf() const { return {}; }
 };
 
 class PrintRecorder;
@@ -89,6 +102,10 @@ struct PrintFailure {
     int number = 0;
     QString description;
     bool reported = false;
+    // A job drawn whole that never reached its printer: the printout as a PDF,
+    // which the operator may keep (Printer::keepAsPdf).
+    QByteArray unsentPdf;
+    QString title;
 };
 
 // Failure numbers.
@@ -105,8 +122,14 @@ public:
 
     PrinterSettings &settings() { return m_settings; }
     const PrinterSettings &settings() const { return m_settings; }
+    // The face and line settings of the object drawing now.
+    void useStyle(const PrintStyle &style) { static_cast<PrintStyle &>(m_settings) = style; }
 
-    // Paper, printable area and resolution of the device that prints now.
+    // Names the job being drawn, or the next one; kept until it ends.
+    void setJobTitle(const QString &title) { m_jobTitle = title; }
+    QString jobTitle() const;
+
+    // Paper and printable area of the device that prints now.
     PageGeometry geometry();
 
     // Print position, printer mm.
@@ -134,6 +157,13 @@ public:
     PrintRecorder *recorder() const { return m_recorder; }
     // The PDF written by the last job that went to a PDF.
     QString lastPdfFile() const;
+    // Writes a printout that did not reach its printer into <data>/Stampe and
+    // opens it as PDF printouts are opened; false with the reason when it
+    // could not be written.
+    bool keepAsPdf(const PrintFailure &failure, QString *file, QString *error);
+    // How long a job is followed on its queue before it counts as sent.
+    void setJobWaitMs(int ms) { m_jobWaitMs = ms; }
+    int jobWaitMs() const { return m_jobWaitMs; }
     // Tests: settings back to the defaults, an open job abandoned.
     void restoreDefaults();
 
@@ -150,6 +180,8 @@ private:
     int m_page = 1;
     PrintDevice *m_job = nullptr; // device of the open job
     bool m_jobBroken = false;     // the job could not start; already told
+    QString m_jobTitle;
+    int m_jobWaitMs = 5000;
     PrintRecorder *m_recorder = nullptr;
     std::unique_ptr<PdfOutput> m_pdf;
     std::unique_ptr<SystemPrinterOutput> m_system;

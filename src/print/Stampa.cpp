@@ -28,6 +28,12 @@ PrinterSettings &settings()
     return Printer::instance().settings();
 }
 
+// Face and line settings of an object, handed to the printer before it draws or measures.
+void usa(const PrintStyle &stile)
+{
+    Printer::instance().useStyle(stile);
+}
+
 // Own size of a picture in mm, from its resolution (96 dpi when it has none).
 QSizeF ownSizeMm(const QImage &image)
 {
@@ -69,6 +75,26 @@ void showPrintError(int number, const QString &description)
         vb::OKOnly | vb::Critical, QStringLiteral("VaziVezuz"));
 }
 
+// A failure of the job as a whole. A printout that was drawn but did not
+// reach its printer is offered as a PDF, so that it is not lost.
+void reportJobFailure(const PrintFailure &failure)
+{
+    if (failure.reported)
+        return;
+    if (failure.unsentPdf.isEmpty()) {
+        showPrintError(failure.number, failure.description);
+        return;
+    }
+    const int answer =
+        MsgBox(failure.description + QStringLiteral("\n\nSalvare la stampa come PDF nella cartella Stampe?"),
+               vb::YesNo | vb::Exclamation, QStringLiteral("VaziVezuz"));
+    if (answer != vb::Yes)
+        return;
+    QString file, error;
+    if (!Printer::instance().keepAsPdf(failure, &file, &error))
+        showPrintError(failure.number, error);
+}
+
 } // namespace
 
 Stampa::Stampa()
@@ -100,64 +126,64 @@ bool Stampa::Fontsize(qint16 points)
 {
     if (points <= 0)
         return false;
-    settings().fontSize = points;
+    m_stile.fontSize = points;
     return true;
 }
 
 qint16 Stampa::Fontsize() const
 {
-    return qint16(std::nearbyint(settings().fontSize)); // halves to even
+    return qint16(std::nearbyint(m_stile.fontSize)); // halves to even
 }
 
 void Stampa::FontName(const QString &name)
 {
     if (!printerFontFamily(name).isEmpty())
-        settings().fontName = name.trimmed();
+        m_stile.fontName = name.trimmed();
 }
 
 QString Stampa::FontName() const
 {
-    return settings().fontName;
+    return m_stile.fontName;
 }
 
 void Stampa::FontBold(bool on)
 {
-    settings().bold = on;
+    m_stile.bold = on;
 }
 
 bool Stampa::FontBold() const
 {
-    return settings().bold;
+    return m_stile.bold;
 }
 
 void Stampa::FontItalic(bool on)
 {
-    settings().italic = on;
+    m_stile.italic = on;
 }
 
 bool Stampa::FontItalic() const
 {
-    return settings().italic;
+    return m_stile.italic;
 }
 
 void Stampa::FontUnderline(bool on)
 {
-    settings().underline = on;
+    m_stile.underline = on;
 }
 
 bool Stampa::FontUnderline() const
 {
-    return settings().underline;
+    return m_stile.underline;
 }
 
 void Stampa::ForeColor(qint32 rgb)
 {
-    settings().foreColor = (rgb >= 0 && rgb <= 0xFFFFFF) ? rgb : 0;
+    m_stile.foreColor = (rgb >= 0 && rgb <= 0xFFFFFF) ? rgb : 0;
 }
 
 qint32 Stampa::ForeColor() const
 {
-    return settings().foreColor;
+    return m_stile.foreColor;
 }
 
 bool Stampa::PaperSize(qint32 code)
@@ -214,7 +240,7 @@ bool Stampa::DrawStyle(qint32 style)
 {
     if (style < 0 || style > 6)
         return false;
-    settings().drawStyle = style;
+    m_stile.drawStyle = style;
     return true;
 }
 
@@ -222,7 +248,7 @@ bool Stampa::DrawWidth(qint16 pixels)
 {
     if (pixels < 1)
         return false;
-    settings().drawWidth = pixels;
+    m_stile.drawWidth = pixels;
     return true;
 }
 
@@ -317,6 +343,7 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                        qint16 WidthMax)
 {
     Printer &p = Printer::instance();
+    usa(m_stile);
     const int n = ContaRighe(Testo);
     for (int i = 0; i <= n; ++i) {
         QString line = n == 0 ? Testo : EstraiRiga(Testo, i);
@@ -350,6 +377,7 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                     : align == Align::Right ? PrintAlign::Right
                                             : PrintAlign::Centre;
         PrintFailure failure;
+        usa(m_stile);
         if (!p.printLine(run, &failure)) {
             if (!failure.reported)
                 MostraErrore(failure.number, failure.description);
@@ -375,6 +403,7 @@ void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 Wi
 
 float Stampa::TextWidth(const QString &sText) const
 {
+    usa(m_stile);
     const int n = ContaRighe(sText);
     if (n == 0)
         return float(Printer::instance().textWidth(sText));
@@ -386,6 +415,7 @@ float Stampa::TextWidth(const QString &sText) const
 
 float Stampa::TextHeight(const QString &sText) const
 {
+    usa(m_stile);
     return float(Printer::instance().lineHeight() * (ContaRighe(sText) + 1));
 }
 
@@ -394,6 +424,7 @@ float Stampa::TextHeight(const QString &sText) const
 void Stampa::PrintShape(float StartX, float StartY, float ObjWidth, float ObjHeight, float Rounded)
 {
     Printer &p = Printer::instance();
+    usa(m_stile);
     const float X0 = StartX + m_offsetX;
     const float Y0 = StartY + m_offsetY;
     const float W = ObjWidth;
@@ -433,6 +464,7 @@ void Stampa::PrintPicture(float StartX, float StartY, const QWidget *objPicture,
 void Stampa::PrintPicture(float StartX, float StartY, const QImage &picture, float Height, float Width)
 {
     Printer &p = Printer::instance();
+    usa(m_stile);
     const QPointF position = p.position();
     QSizeF size = ownSizeMm(picture);
     if (Height > 0 && Width > 0)
@@ -451,14 +483,19 @@ void Stampa::PrintPicture(float StartX, float StartY, const QImage &picture, flo
 
 // ---- job
 
+void Stampa::Titolo(const QString &titolo)
+{
+    Printer::instance().setJobTitle(titolo);
+}
+
 bool Stampa::EndDoc()
 {
     PrintFailure failure;
-    if (Printer::instance().endDoc(&failure))
-        return true;
-    if (!failure.reported)
-        MostraErrore(failure.number, failure.description);
-    return false;
+    const bool ok = Printer::instance().endDoc(&failure);
+    m_stile = PrintStyle(); // the next printout starts from the defaults
+    if (!ok)
+        reportJobFailure(failure);
+    return ok;
 }
 
 void Stampa::NewPage()
@@ -471,6 +508,7 @@ void Stampa::NewPage()
 void Stampa::KillDoc()
 {
     Printer::instance().killDoc();
+    m_stile = PrintStyle();
 }
 
 // ---- page set-up
@@ -499,7 +537,7 @@ void ImpostaPagina(std::unique_ptr<Stampa> &objStampa, float &MargineSinistro, f
 
 // ---- a window as shown
 
-bool printWindow(QWidget *window)
+bool printWindow(QWidget *window, const QString &title)
 {
     if (!window)
         return false;
@@ -516,10 +554,10 @@ bool printWindow(QWidget *window)
     if (size.width() > printable.width() || size.height() > printable.height())
         size.scale(printable.size(), Qt::KeepAspectRatio);
     failure = PrintFailure();
+    p.setJobTitle(title);
     if (!p.picture(QRectF(QPointF(0, 0), size), image, &failure) || !p.endDoc(&failure)) {
-        if (!failure.reported)
-            showPrintError(failure.number, failure.description);
         p.killDoc();
+        reportJobFailure(failure);
         return false;
     }
     return true;

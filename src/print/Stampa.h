@@ -5,13 +5,19 @@
 // object is made, is subtracted from every position. No layout of its own:
 // callers compute every position and call NewPage/EndDoc themselves.
 //
-// Settings (font, colour, line width/style, paper, orientation, quality,
-// copies, colour mode) belong to the printer, not to the object: they are
-// shared by every Stampa object and stay until changed, across print jobs.
+// Page settings (paper, orientation, quality, copies, colour mode) belong to
+// the printer: shared by every Stampa object, they stay until changed, across
+// print jobs. Face and line settings (font, size, bold, italic, underline,
+// colour, line width and style) are the object's own: they start from the
+// defaults (Arial 10, plain, black, solid lines 1 pixel wide) when the object
+// is made and again after each EndDoc/KillDoc, so that no printout inherits
+// another's.
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+
+#include "Printer.h"
 
 class QWidget;
 
@@ -56,7 +62,8 @@ public:
     bool Orientation(qint32 mode); // 1 portrait, 2 landscape
     // Line style of PrintShape: 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 6 inside frame.
     bool DrawStyle(qint32 style);
-    bool DrawWidth(qint16 pixels); // line width of PrintShape in device pixels; false for < 1
+    // Line width of PrintShape in pixels of 1/300 inch on every output; false for < 1.
+    bool DrawWidth(qint16 pixels);
 
     // Print position, mm from the paper's edge (printer position minus offset).
     float CurrentX() const;
@@ -93,8 +100,12 @@ public:
     float TextWidth(const QString &sText) const;  // mm, current font
     float TextHeight(const QString &sText) const; // mm, one line height per line
 
+    // Names the printout being drawn ("Scheda pratica 12"): the print job's
+    // name in the queue and the PDF's title. Kept until EndDoc/KillDoc.
+    void Titolo(const QString &titolo);
     // Ends the job and sends it out (printer, or PDF opened with the viewer);
-    // false when the output failed (the operator has been told).
+    // false when the output failed. The operator has been told; a printout
+    // that did not reach its printer is offered to be kept as a PDF in Stampe.
     bool EndDoc();
     void NewPage(); // ends the page and starts the next
     void KillDoc(); // abandons the job
@@ -115,6 +126,7 @@ private:
     float m_offsetX = 0;
     float m_offsetY = 0;
     float m_spaziaturaLinea = 0;
+    PrintStyle m_stile;
 };
 
 // Page set-up run by most printing windows when they load: makes the window's
@@ -137,6 +149,6 @@ void ImpostaPagina(std::unique_ptr<Stampa> &objStampa, float &MargineSinistro, f
 
 // Prints a window as shown: its image at screen size (96 dpi), scaled down to
 // fit the printable area when larger, top-left of the printable area, on a job
-// of its own through the same printer. An open job is ended first. False when
-// the output failed.
-bool printWindow(QWidget *window);
+// of its own named title, through the same printer. An open job is ended
+// first. False when the output failed (told as EndDoc tells it).
+bool printWindow(QWidget *window, const QString &title);

@@ -2,6 +2,7 @@
 // formats of dates and amounts, the sheet made from the window's boxes, and
 // once as a PDF.
 #include <QDir>
+#include <QImage>
 
 #include "FatturaPraticaTestUtil.h"
 #include "Printer.h"
@@ -249,4 +250,44 @@ TEST_F(SchedaPraticaFinestra, TheSheetAsAPdf)
     // The notes run downwards.
     EXPECT_GT(parola(parole, "Lucidatura")->yMin, parola(parole, "Tagliando")->yMin + 5);
     Printer::instance().restoreDefaults();
+}
+
+// The invoice prints in italic; the sheet printed after it, from the same
+// window or from a dossier window opened afresh, prints upright, and every
+// job carries the name of its printout.
+TEST_F(SchedaPraticaFinestra, TheSheetAfterTheInvoiceKeepsItsOwnFace)
+{
+    QImage marchio(200, 80, QImage::Format_RGB32);
+    marchio.fill(Qt::red);
+    ASSERT_TRUE(marchio.save(QDir(dataDir()).filePath("Marchio.bmp")));
+    frmPratica *w = apriVendita(10000);
+    archivio1(w);
+    crea(w);
+    ScopedPrintRecorder rec;
+    w->Command(17)->click(); // "Stampa Fattura"
+    w->Command(2)->click();  // "STAMPA SCHEDA"
+    w->unload();
+    testsupport::pump();
+    w = apri(m_id);
+    w->Command(2)->click();
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+
+    ASSERT_EQ(rec.jobs().size(), 3);
+    EXPECT_EQ(rec.jobs()[0].title, "Fattura 1/" + annoCorrente());
+    bool corsivo = false;
+    for (const PrintItem &i : rec.jobs()[0].items)
+        corsivo = corsivo || i.italic;
+    EXPECT_TRUE(corsivo); // the invoice's own face
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        EXPECT_EQ(rec.jobs()[job].title, "Scheda pratica 7");
+        for (const PrintItem &i : rec.jobs()[job].items) {
+            EXPECT_FALSE(i.italic) << i.text.toStdString();
+            EXPECT_FALSE(i.underline) << i.text.toStdString();
+            EXPECT_EQ(i.fontFamily, "Liberation Sans") << i.text.toStdString();
+            if (i.kind == PrintItem::Rect) {
+                EXPECT_EQ(i.drawStyle, 0);
+            }
+        }
+    }
 }

@@ -1,5 +1,5 @@
 // The print class on a recording printer: positions in mm, alignment,
-// line splitting, shortening, shapes, pictures, settings kept across jobs.
+// line splitting, shortening, shapes, pictures, which settings stay across jobs.
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -198,53 +198,85 @@ TEST_F(StampaTest, FontNamesMapToLiberationAndUnknownNamesAreIgnored)
     for (const Case &c : cases) {
         s.FontName(c.name);
         EXPECT_EQ(s.FontName(), c.name);
-        EXPECT_EQ(Printer::instance().settings().font().family(), c.family);
+        s.PrintLeft(10, 10, c.name, 0, 0);
+        EXPECT_EQ(texts().last().fontFamily, c.family);
     }
     s.FontName("Arial");
     s.FontName("Carattere Inesistente 123");
     EXPECT_EQ(s.FontName(), "Arial");
     s.PrintLeft(10, 10, "x", 0, 0);
-    EXPECT_EQ(texts().first().fontFamily, "Liberation Sans");
+    EXPECT_EQ(texts().last().fontFamily, "Liberation Sans");
 }
 
-TEST_F(StampaTest, SettingsStayOnThePrinterAcrossObjectsAndJobs)
+// Page settings stay on the printer; face and line settings are each object's
+// own and start again from the defaults after each printout.
+TEST_F(StampaTest, PageSettingsStayOnThePrinterFaceAndLinesStartFromDefaults)
 {
-    {
-        Stampa a;
-        a.FontName("Times New Roman");
-        a.Fontsize(14);
-        a.FontBold(true);
-        a.FontItalic(true);
-        a.DrawWidth(3);
-        a.DrawStyle(2);
-        a.PaperSize(8);
-        a.Orientation(2);
-        a.PrintQuality(-4);
-        a.PrintLeft(10, 10, "primo lavoro", 0, 0);
-        a.EndDoc();
-    }
-    Stampa b; // another window's object
-    EXPECT_EQ(b.FontName(), "Times New Roman");
-    EXPECT_EQ(b.Fontsize(), 14);
-    EXPECT_TRUE(b.FontBold());
-    EXPECT_EQ(b.PaperSize(), 8);
-    b.PrintLeft(10, 10, "secondo lavoro", 0, 0);
-    b.PrintShape(10, 20, 50, 0, 0);
-    b.EndDoc();
+    Stampa a;
+    auto tutto = [](Stampa &s) {
+        s.FontName("Times New Roman");
+        s.Fontsize(14);
+        s.FontBold(true);
+        s.FontItalic(true);
+        s.FontUnderline(true);
+        s.ForeColor(0x0000FF);
+        s.DrawWidth(3);
+        s.DrawStyle(2);
+    };
+    tutto(a);
+    a.PaperSize(8);
+    a.Orientation(2);
+    a.PrintQuality(-4);
+    a.Copies(2);
+    a.ColorMode(1);
+    Stampa b; // another window's object, made while a's settings stand
+    b.PrintLeft(10, 10, "b nel lavoro di a", 0, 0);
+    a.PrintLeft(10, 20, "a", 0, 0);
+    b.PrintShape(10, 30, 50, 0, 0);
+    a.PrintShape(10, 40, 50, 0, 0);
+    a.EndDoc();
+    a.PrintLeft(10, 10, "a dopo la fine", 0, 0);
+    a.PrintShape(10, 20, 50, 0, 0);
+    a.EndDoc();
+    tutto(a);
+    a.PrintLeft(10, 10, "abbandonato", 0, 0);
+    a.KillDoc();
+    a.PrintLeft(10, 10, "a dopo l'abbandono", 0, 0);
+    a.EndDoc();
 
-    ASSERT_EQ(recorder.jobs().size(), 2);
-    const RecordedJob &second = recorder.jobs()[1];
-    EXPECT_TRUE(second.ended);
-    EXPECT_EQ(second.settings.paperSize, 8);
-    EXPECT_EQ(second.settings.orientation, 2);
-    EXPECT_EQ(second.settings.printQuality, -4);
-    const PrintItem &t = second.items[0];
-    EXPECT_EQ(t.fontFamily, "Liberation Serif");
-    EXPECT_EQ(t.fontSize, 14);
-    EXPECT_TRUE(t.bold);
-    EXPECT_TRUE(t.italic);
-    EXPECT_EQ(second.items[1].drawWidth, 3);
-    EXPECT_EQ(second.items[1].drawStyle, 2);
+    struct Expect {
+        int job, item;
+        bool own; // drawn with a's settings (else the defaults)
+    };
+    const Expect expected[] = {{0, 0, false}, {0, 1, true},  {0, 2, false}, {0, 3, true},
+                               {1, 0, false}, {1, 1, false}, {3, 0, false}};
+    ASSERT_EQ(recorder.jobs().size(), 4);
+    for (const Expect &e : expected) {
+        const PrintItem &i = recorder.jobs()[e.job].items.at(e.item);
+        SCOPED_TRACE(i.text.toStdString() + " job " + std::to_string(e.job) + " item " +
+                     std::to_string(e.item));
+        if (i.kind == PrintItem::Text) {
+            EXPECT_EQ(i.fontFamily, e.own ? "Liberation Serif" : "Liberation Sans");
+            EXPECT_EQ(i.fontSize, e.own ? 14 : 10);
+            EXPECT_EQ(i.bold, e.own);
+            EXPECT_EQ(i.italic, e.own);
+            EXPECT_EQ(i.underline, e.own);
+            EXPECT_EQ(i.color, e.own ? 0x0000FF : 0);
+        } else {
+            EXPECT_EQ(i.drawWidth, e.own ? 3 : 1);
+            EXPECT_EQ(i.drawStyle, e.own ? 2 : 0);
+        }
+    }
+    EXPECT_FALSE(a.FontItalic());
+    EXPECT_EQ(a.FontName(), "Arial");
+    for (const RecordedJob &job : recorder.jobs()) {
+        EXPECT_EQ(job.settings.paperSize, 8);
+        EXPECT_EQ(job.settings.orientation, 2);
+        EXPECT_EQ(job.settings.printQuality, -4);
+        EXPECT_EQ(job.settings.copies, 2);
+        EXPECT_EQ(job.settings.colorMode, 1);
+    }
+    EXPECT_EQ(Stampa().PaperSize(), 8);
 }
 
 TEST_F(StampaTest, SettersRefuseValuesThePrinterCannotTake)
@@ -534,12 +566,14 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
     recorder.setMargins(5, 5, 5, 5);
     QWidget small;
     small.resize(400, 300);
-    EXPECT_TRUE(printWindow(&small));
+    EXPECT_TRUE(printWindow(&small, "Codice fiscale Rossi Mario"));
     QWidget wide;
     wide.resize(2000, 1000); // larger than the page: scaled to fit
-    EXPECT_TRUE(printWindow(&wide));
+    EXPECT_TRUE(printWindow(&wide, QString()));
 
     ASSERT_EQ(recorder.jobs().size(), 2);
+    EXPECT_EQ(recorder.jobs()[0].title, "Codice fiscale Rossi Mario");
+    EXPECT_EQ(recorder.jobs()[1].title, "Ruk"); // a printout without a name
     const PrintItem a = recorder.jobs()[0].items.at(0);
     EXPECT_EQ(a.kind, PrintItem::Picture);
     EXPECT_TRUE(recorder.jobs()[0].ended);

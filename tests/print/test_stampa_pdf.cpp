@@ -1,14 +1,20 @@
 // Printouts without a printer: one PDF per job in <data>/Stampe, checked with
-// poppler's pdftotext (positions) and pdffonts (embedded faces).
+// poppler's pdftotext (positions), pdffonts (embedded faces) and pdftoppm
+// (line widths).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "Desktop.h"
+#include "PdfText.h"
 #include "Printer.h"
 #include "Settings.h"
 #include "Stampa.h"
@@ -16,52 +22,54 @@
 
 namespace {
 
-constexpr double mmPerPt = 25.4 / 72;
+using namespace pdftext;
 
-struct Word {
-    int page;
-    QString text;
-    double xMin, yMin, xMax, yMax; // mm
-};
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Words of every page with their boxes, from pdftotext -bbox.
-QList<Word> words(const QString &pdf)
-{
-    const QString html =
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page [^>]*>|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> result;
-    int page = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
+// A small file system that is full: a tmpfs mounted for the test (as root)
+// filled up. Where nothing can be mounted, the process may write files of a
+// kilobyte only, which fails the same way.
+struct FullFolder {
+    explicit FullFolder(const QString &where) : path(where)
+    {
+        QDir().mkpath(path);
+        QProcess mount;
+        if (geteuid() == 0) {
+            mount.start(QStringLiteral("mount"),
+                        {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                         QStringLiteral("size=256k"), QStringLiteral("tmpfs"), path});
+            mounted = mount.waitForFinished(30000) && mount.exitCode() == 0;
         }
-        result.append({page, m.captured(5), m.captured(1).toDouble() * mmPerPt,
-                       m.captured(2).toDouble() * mmPerPt, m.captured(3).toDouble() * mmPerPt,
-                       m.captured(4).toDouble() * mmPerPt});
+        QDir().mkpath(path + QStringLiteral("/Stampe"));
+        if (!mounted) {
+            signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit small = saved;
+            small.rlim_cur = 1024;
+            limited = setrlimit(RLIMIT_FSIZE, &small) == 0;
+            if (!limited)
+                why = QStringLiteral("neither a small file system nor a file size limit is possible here");
+            return;
+        }
+        QFile filler(path + QStringLiteral("/riempitivo"));
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        filler.close();
     }
-    return result;
-}
-
-const Word *find(const QList<Word> &list, const QString &text)
-{
-    for (const Word &w : list)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
+    ~FullFolder()
+    {
+        if (limited)
+            setrlimit(RLIMIT_FSIZE, &saved);
+        if (mounted)
+            QProcess::execute(QStringLiteral("umount"), {path});
+    }
+    QString path;
+    QString why;
+    bool mounted = false;
+    bool limited = false;
+    rlimit saved{};
+};
 
 class StampaPdfTest : public ::testing::Test
 {
@@ -199,17 +207,94 @@ TEST_F(StampaPdfTest, AFolderThatCannotBeMadeIsReportedOnceAndTheJobFails)
     EXPECT_EQ(testsupport::messages().size(), 1);
 }
 
-TEST_F(StampaPdfTest, AMissingPrinterIsReportedAndNoPdfIsMade)
+// With no print service at all, a printout for a named printer is drawn all
+// the same: the operator is told and may keep it as a PDF.
+TEST_F(StampaPdfTest, APrinterWithoutAServiceIsReportedAndThePrintoutCanBeKept)
 {
-    Settings::instance().setPrinterName(QStringLiteral("Stampante Inesistente"));
+    cupsSetServer(QFile::encodeName(dir.filePath(QStringLiteral("nessun-servizio.sock"))).constData());
+    Settings::instance().setPrinterName(QStringLiteral("Ufficio"));
+    for (const int answer : {int(vb::No), int(vb::Yes)}) {
+        testsupport::messages().clear();
+        testsupport::answerNext({answer});
+        Stampa s;
+        s.Titolo(QStringLiteral("Fattura 7/26"));
+        s.PrintLeft(10, 10, "uno", 0, 0);
+        s.PrintLeft(10, 20, "due", 0, 0);
+        EXPECT_FALSE(s.EndDoc());
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        EXPECT_TRUE(testsupport::messages()[0].text.startsWith(
+            QStringLiteral("La stampa \"Fattura 7/26\" non è arrivata alla stampante \"Ufficio\": il "
+                           "servizio di stampa non risponde")))
+            << testsupport::messages()[0].text.toStdString();
+        EXPECT_EQ(pdfs().size(), answer == vb::Yes ? 1 : 0);
+    }
+    ASSERT_EQ(pdfs().size(), 1);
+    const QList<Word> kept = words(dir.filePath(QStringLiteral("Stampe/") + pdfs().first()));
+    ASSERT_NE(find(kept, QStringLiteral("due")), nullptr);
+    EXPECT_NEAR(find(kept, QStringLiteral("due"))->xMin, 10, 0.5);
+    cupsSetServer(nullptr);
+}
+
+// A PDF appears in Stampe only complete: on a full disk the job fails, the
+// operator is told, the caller gets false, and no file (not even a part) is left.
+TEST_F(StampaPdfTest, AFullDiskLeavesNoHalfWrittenPdf)
+{
+    QStringList opened;
+    Settings::instance().setOpenPdfAfterPrint(true);
+    setFileOpener([&opened](const QString &path) {
+        opened.append(path);
+        return true;
+    });
+    FullFolder full(dir.filePath(QStringLiteral("pieno")));
+    if (!full.why.isEmpty())
+        GTEST_SKIP() << full.why.toStdString();
+    Settings::instance().setDataFolder(full.path);
+
+    Stampa s;
+    s.Titolo(QStringLiteral("Scheda pratica 12"));
+    s.PrintLeft(10, 10, "Una stampa che non ci sta", 0, 0);
+    s.PrintShape(10, 20, 100, 0, 0);
+    EXPECT_FALSE(s.EndDoc());
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_TRUE(testsupport::messages()[0].text.contains(QStringLiteral("Impossibile scrivere il file")))
+        << testsupport::messages()[0].text.toStdString();
+    EXPECT_TRUE(QDir(full.path + QStringLiteral("/Stampe")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_FALSE(Printer::instance().lastPdfFile().startsWith(full.path));
+}
+
+TEST_F(StampaPdfTest, APdfTheViewerCannotOpenIsReported)
+{
+    Settings::instance().setOpenPdfAfterPrint(true);
+    setFileOpener([](const QString &) { return false; });
     Stampa s;
     s.PrintLeft(10, 10, "uno", 0, 0);
-    s.PrintLeft(10, 20, "due", 0, 0);
-    EXPECT_FALSE(s.EndDoc());
-    Settings::instance().setPrinterName(QString());
+    EXPECT_TRUE(s.EndDoc()); // the printout is written all the same
+    ASSERT_EQ(pdfs().size(), 1);
     ASSERT_EQ(testsupport::messages().size(), 1);
-    EXPECT_TRUE(testsupport::messages()[0].text.contains(QStringLiteral("Stampante Inesistente")));
-    EXPECT_TRUE(pdfs().isEmpty());
+    EXPECT_EQ(testsupport::messages()[0].text,
+              QStringLiteral("Impossibile aprire la stampa %1 con il programma predefinito!!!")
+                  .arg(QDir::toNativeSeparators(Printer::instance().lastPdfFile())));
+    EXPECT_EQ(testsupport::messages()[0].style, int(vb::Exclamation));
+}
+
+// One DrawWidth pixel is 1/300 inch on paper, as a printer's queue prints it.
+TEST_F(StampaPdfTest, LineWidthsAreThreeHundredthsOfAnInchPerPixel)
+{
+    Stampa s;
+    const qint16 widths[] = {1, 2, 3, 5, 10};
+    for (int i = 0; i < 5; ++i) {
+        s.DrawWidth(widths[i]);
+        s.PrintShape(20, float(100 + 10 * i), 170, 0, 0);
+    }
+    ASSERT_TRUE(s.EndDoc());
+    const Raster page = render(Printer::instance().lastPdfFile(), 1, 600);
+    ASSERT_GT(page.width, 0);
+    for (int i = 0; i < 5; ++i) {
+        const auto t = ruleThickness(page, 100, 100 + 10 * i);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_NEAR(*t, widths[i] * 25.4 / 300, 25.4 / 600 * 1.01) << "DrawWidth " << widths[i];
+    }
 }
 
 } // namespace

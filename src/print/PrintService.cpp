@@ -1,0 +1,221 @@
+#include "PrintService.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <cups/cups.h>
+#include <memory>
+
+namespace printservice {
+
+namespace {
+
+struct HttpClose {
+    void operator()(http_t *h) const { httpClose(h); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+struct IppDelete {
+    void operator()(ipp_t *i) const { ippDelete(i); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+// A connection of its own to the service, opened per use so that a service
+// that stopped or came back is seen as it is now.
+Http connect()
+{
+    return Http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+}
+
+QString lastError()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+QString unreachable(const QString &why)
+{
+    return QStringLiteral("il servizio di stampa non risponde (%1)").arg(why);
+}
+
+QByteArray printerUri(const QString &queue)
+{
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.toUtf8().constData());
+    return QByteArray(uri);
+}
+
+QString text(ipp_t *response, const char *name)
+{
+    ipp_attribute_t *a = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char *s = a ? ippGetString(a, 0, nullptr) : nullptr;
+    return s ? QString::fromUtf8(s).trimmed() : QString();
+}
+
+int enumValue(ipp_t *response, const char *name)
+{
+    ipp_attribute_t *a = ippFindAttribute(response, name, IPP_TAG_ENUM);
+    return a ? ippGetInteger(a, 0) : 0;
+}
+
+struct JobState {
+    int state = 0; // ipp_jstate_t, 0 when unknown
+    QString message;
+};
+
+JobState jobState(http_t *http, const QByteArray &uri, int jobId)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char *const wanted[] = {"job-state", "job-printer-state-message", "job-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    const Ipp response(cupsDoRequest(http, request, "/"));
+    JobState s;
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return s;
+    s.state = enumValue(response.get(), "job-state");
+    s.message = text(response.get(), "job-printer-state-message");
+    if (s.message.isEmpty())
+        s.message = text(response.get(), "job-state-message");
+    return s;
+}
+
+struct QueueState {
+    bool stopped = false;
+    QString message;
+};
+
+QueueState queueState(http_t *http, const QByteArray &uri)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    static const char *const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    const Ipp response(cupsDoRequest(http, request, "/"));
+    QueueState s;
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return s;
+    s.stopped = enumValue(response.get(), "printer-state") == IPP_PSTATE_STOPPED;
+    s.message = text(response.get(), "printer-state-message");
+    return s;
+}
+
+QString withReason(const QString &what, const QString &reason)
+{
+    return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
+}
+
+} // namespace
+
+Queue findQueue(const QString &name, QSizeF paperMm)
+{
+    Queue q;
+    const Http http = connect();
+    if (!http) {
+        q.error = unreachable(lastError());
+        return q;
+    }
+    cups_dest_t *dest = cupsGetNamedDest(http.get(), name.toUtf8().constData(), nullptr);
+    if (!dest) {
+        const ipp_status_t status = cupsLastError();
+        if (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_CONFLICTING) {
+            q.status = Queue::Unknown;
+            q.error = QStringLiteral("il servizio di stampa non ha una stampante con questo nome");
+        } else {
+            q.error = unreachable(lastError());
+        }
+        return q;
+    }
+    q.status = Queue::Available;
+    if (cups_dinfo_t *info = cupsCopyDestInfo(http.get(), dest)) {
+        cups_size_t size;
+        if (cupsGetDestMediaBySize(http.get(), dest, info, qRound(paperMm.width() * 100),
+                                   qRound(paperMm.height() * 100), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            q.marginsMm =
+                QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
+            q.hasMargins = true;
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return q;
+}
+
+JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs)
+{
+    JobOutcome out;
+    const Http http = connect();
+    if (!http) {
+        out.error = unreachable(lastError());
+        return out;
+    }
+    const QByteArray name = queue.toUtf8();
+    const QByteArray title = options.title.toUtf8();
+    cups_option_t *opts = nullptr;
+    int n = 0;
+    if (!options.mediaKey.isEmpty())
+        n = cupsAddOption("media", options.mediaKey.toUtf8().constData(), n, &opts);
+    if (options.copies > 1)
+        n = cupsAddOption("copies", QByteArray::number(options.copies).constData(), n, &opts);
+    if (options.monochrome)
+        n = cupsAddOption("print-color-mode", "monochrome", n, &opts);
+    out.jobId = cupsCreateJob(http.get(), name.constData(), title.constData(), n, opts);
+    cupsFreeOptions(n, opts);
+    if (out.jobId <= 0) {
+        out.error = withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"), lastError());
+        return out;
+    }
+    bool sent = cupsStartDocument(http.get(), name.constData(), out.jobId, title.constData(), CUPS_FORMAT_PDF,
+                                  1) == HTTP_STATUS_CONTINUE;
+    for (qsizetype at = 0; sent && at < pdf.size(); at += 65536) {
+        const size_t len = size_t(std::min<qsizetype>(65536, pdf.size() - at));
+        sent = cupsWriteRequestData(http.get(), pdf.constData() + at, len) == HTTP_STATUS_CONTINUE;
+    }
+    const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
+    if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
+        out.error = withReason(QStringLiteral("il lavoro non è arrivato alla stampante"), lastError());
+        cupsCancelJob2(http.get(), name.constData(), out.jobId, 0);
+        return out;
+    }
+
+    const QByteArray uri = printerUri(queue);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const JobState job = jobState(http.get(), uri, out.jobId);
+        switch (job.state) {
+        case IPP_JSTATE_COMPLETED:
+            out.ok = true;
+            return out;
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            out.error =
+                withReason(QStringLiteral("il lavoro è stato annullato dal servizio di stampa"), job.message);
+            return out;
+        case IPP_JSTATE_STOPPED:
+            out.error =
+                withReason(QStringLiteral("il lavoro si è fermato nella coda della stampante"), job.message);
+            return out;
+        case IPP_JSTATE_HELD:
+            out.error = QStringLiteral("il lavoro è trattenuto nella coda della stampante");
+            return out;
+        default:
+            break;
+        }
+        const QueueState q = queueState(http.get(), uri);
+        if (q.stopped) {
+            out.error = withReason(QStringLiteral("la stampante è ferma e il lavoro resta in coda"),
+                                   q.message.isEmpty() ? job.message : q.message);
+            return out;
+        }
+        if (timer.elapsed() >= waitMs) {
+            out.ok = true; // in the queue of a working printer
+            return out;
+        }
+        QThread::msleep(100);
+    }
+}
+
+} // namespace printservice
