@@ -52,12 +52,16 @@ void cancelNextFileDialog(const QString &folder, DialogSeen *seen)
             dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         }
         // The folder is read in a thread; icons and types are asked for as
-        // its entries arrive and are drawn.
-        waited.restart();
-        while (waited.elapsed() < 1500)
-            QApplication::processEvents(QEventLoop::AllEvents, 25);
+        // its entries arrive, then drawn.
         auto *model = dialog ? dialog->findChild<QFileSystemModel *>() : nullptr;
-        seen->listed = model ? model->rowCount(model->index(folder)) : -1;
+        const auto shown = [&] { return model ? model->rowCount(model->index(folder)) : -1; };
+        waited.restart();
+        while (model && shown() <= 0 && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 25);
+        waited.restart();
+        while (waited.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 25);
+        seen->listed = shown();
         seen->locksWhileOpen = posixLocksIn(folder);
         if (dialog)
             dialog->reject();
