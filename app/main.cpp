@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "DataFolderLock.h"
 #include "DataFolderSetup.h"
 #include "Database.h"
 #include "DossierTables.h"
+#include "FileDialogs.h"
 #include "Fonts.h"
 #include "InvoicingTables.h"
 #include "ReferenceTables.h"
@@ -34,6 +36,9 @@ void declareAllTables()
 
 int main(int argc, char **argv)
 {
+    // Before anything is written: the archives, documents and printouts are private.
+    restrictNewFilesToOwner();
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Ruk: gestione pratiche di veicoli usati, noleggio e fatturazione."));
@@ -60,6 +65,8 @@ int main(int argc, char **argv)
     parser.process(app);
 
     installFontSubstitutions();
+    // No dialog may open the archives it lists: that would drop their locks.
+    installFileDialogGuard();
 
     Settings &settings = Settings::instance();
     if (parser.isSet(dataOption))
@@ -70,7 +77,9 @@ int main(int argc, char **argv)
     declareAllTables();
 
     QString error;
-    if (!ensureDataFolder(dataDir, &error)) {
+    // Held until the program ends: one program per data folder.
+    DataFolderLock folderLock;
+    if (!ensureDataFolder(dataDir, &error, &folderLock)) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
         return 1;

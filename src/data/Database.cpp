@@ -1,12 +1,16 @@
 #include "Database.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "DataInternal.h"
 #include "SqlFunctions.h"
+
+#include <sys/stat.h>
 
 using dataimpl::ColumnInfo;
 using dataimpl::Stmt;
@@ -23,6 +27,14 @@ Registry &registry()
 {
     static Registry r;
     return r;
+}
+
+// Every connection, those kept by recordsets after closeAll() too. Never
+// destroyed: a connection held by a global may close after static objects.
+QSet<const Database *> &liveConnections()
+{
+    static auto *const live = new QSet<const Database *>;
+    return *live;
 }
 
 QString columnType(const FieldDef &f, bool create)
@@ -107,6 +119,18 @@ QString columnDecl(const FieldDef &f, bool create)
 QString indexName(const TableDef &t, const IndexDef &ix)
 {
     return t.name + QLatin1Char('.') + ix.name;
+}
+
+// Pages of the main file, its write-ahead log counted; 0 for an empty file.
+qint64 pageCount(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 pages = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return pages;
 }
 
 FieldType typeOfKind(dataconv::Kind k)
@@ -545,7 +569,10 @@ void Database::Impl::upgrade()
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 
-Database::~Database() = default;
+Database::~Database()
+{
+    liveConnections().remove(this);
+}
 
 void Database::setFolder(const QString &dir)
 {
@@ -613,15 +640,28 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
                 d.name = declared;
     }
     const QString file = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo before(path);
+    if (before.isDir())
         throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044);
+    // Only a missing file is created: an existing one, even empty, is the
+    // archive and is never started afresh.
+    const bool existed = before.exists() || before.isSymLink();
+    const int create = existed ? 0 : SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
+        if (existed && (rc & 0xFF) == SQLITE_CANTOPEN)
+            throw DbError(
+                QStringLiteral("Il file %1 non si può leggere: è danneggiato o non accessibile.").arg(file),
+                3049);
         const DbError e = d.error(rc);
         throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(file, e.message()),
                       e.code());
     }
+    // Private data: a new archive is its owner's alone, and SQLite gives its
+    // journal, -wal and -shm the archive's own permissions.
+    if (!existed)
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     sqlite3_extended_result_codes(d.db, 1);
     // "Name" is always a name: a misspelt field must fail, not compare as text.
     sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -639,6 +679,14 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
                           3049);
         throw d.error(rc);
     }
+    // Every archive the program made has at least its first page; an empty
+    // one (0 bytes) is a damaged archive, not a new one.
+    if (existed && pageCount(d.db) == 0)
+        throw DbError(
+            QStringLiteral("Il file %1 è vuoto: l'archivio è danneggiato. Ripristinarlo da una copia "
+                           "di sicurezza.")
+                .arg(file),
+            3049);
     const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
     const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
@@ -649,6 +697,7 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
         throw d.error(rc);
     d.ensureSchema();
     r.open.insert(path, db);
+    liveConnections().insert(db.get());
     return db;
 }
 
@@ -661,6 +710,26 @@ void Database::createAll()
 void Database::closeAll()
 {
     registry().open.clear();
+}
+
+bool Database::isOpenDatabaseFile(const QString &path)
+{
+    // Compared by device and inode: another spelling, a link or a
+    // different case of the name is still the same file.
+    const auto identity = [](const QString &p, struct stat *st) {
+        return ::stat(QFile::encodeName(p).constData(), st) == 0;
+    };
+    struct stat wanted = {};
+    if (!identity(path, &wanted))
+        return false;
+    for (const Database *db : std::as_const(liveConnections()))
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+            struct stat st = {};
+            if (identity(db->d->path + QLatin1String(suffix), &st) && st.st_dev == wanted.st_dev &&
+                st.st_ino == wanted.st_ino)
+                return true;
+        }
+    return false;
 }
 
 QString Database::name() const

@@ -38,14 +38,20 @@ public:
     static QString filePath(const QString &accessName);
 
     // Opens (shared, cached per file for the process) and brings the schema
-    // up to date. Throws DbError naming the file when it cannot be opened
-    // or is damaged.
+    // up to date. Only a missing file is created, readable by its owner
+    // alone. Throws DbError naming the file when it cannot be opened or is
+    // damaged: not a database, unreadable, or empty (0 bytes).
     static std::shared_ptr<Database> open(const QString &accessName);
     // Creates every declared database in the folder.
     static void createAll();
     // Drops every cached connection (tests, and a change of data folder;
     // setFolder() does it). Recordsets still open keep theirs.
     static void closeAll();
+    // True when `path` is a file of a database this process has open: the
+    // database, its journal, -wal or -shm. Such a file is read only through
+    // SQLite: closing any other descriptor of it drops the locks SQLite
+    // holds on it, and another program may then remove a log still in use.
+    static bool isOpenDatabaseFile(const QString &path);
 
     QString name() const; // Access name, e.g. "Tabelle.mdb"
     QString path() const; // SQLite file

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "Database.h"
 #include "Desktop.h"
 #include "Generale.h"
 #include "MsgBox.h"
@@ -131,6 +132,14 @@ Allegati::Esito Allegati::importaPdf(const QString &documento, const QString &ta
     const QString nome = nomePdf(documento, targa);
     const QString destinazione = QDir(cartellaImg()).filePath(nome);
     const QFileInfo src(origine.trimmed());
+    // Reading an archive apart from SQLite would drop its locks.
+    if (Database::isOpenDatabaseFile(src.filePath())) {
+        MsgBox(
+            QStringLiteral("Il file %1 è un archivio del programma: non si può importare come documento!!!")
+                .arg(QDir::toNativeSeparators(src.filePath())),
+            vb::Exclamation);
+        return Esito::Rifiutato;
+    }
     if (src.exists() && QFileInfo(destinazione).exists() &&
         src.canonicalFilePath() == QFileInfo(destinazione).canonicalFilePath()) {
         // The chosen file is already the attachment: nothing to copy.

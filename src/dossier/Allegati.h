@@ -37,6 +37,7 @@ public:
     // Copies origine into Img as nomePdf(). origine empty = dialog cancelled
     // ("Hai premuto Annulla"). An existing copy is replaced only when the
     // operator confirms; the old copy stays until the new one is complete.
+    // An archive the program has open is refused, never read.
     Esito importaPdf(const QString &documento, const QString &targa, const QString &origine) const;
 
     struct Scansione {

@@ -1,12 +1,12 @@
 #include "AllegatiPanel.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include "FileDialogs.h"
 #include "Form.h"
 #include "Format.h"
 #include "Settings.h"
@@ -28,9 +28,10 @@ AllegatiPanel::AllegatiPanel(QWidget *parent) : QWidget(parent)
     createConnections();
     m_sceltaFile = [](QWidget *owner) {
         QString filtro = QStringLiteral("Text Files (*.pdf)");
-        return QFileDialog::getOpenFileName(owner, QStringLiteral("Seleziona un file da aprire"),
-                                            Settings::instance().dataFolder(),
-                                            QStringLiteral("Text Files (*.pdf);;Immagine (*.pdf)"), &filtro);
+        // It opens on the data folder, among the archives: see FileDialogs.h.
+        return chooseFileToOpen(owner, QStringLiteral("Seleziona un file da aprire"),
+                                Settings::instance().dataFolder(),
+                                QStringLiteral("Text Files (*.pdf);;Immagine (*.pdf)"), &filtro);
     };
 }
 

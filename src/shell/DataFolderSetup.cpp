@@ -1,5 +1,6 @@
 #include "DataFolderSetup.h"
 
+#include "DataFolderLock.h"
 #include "Database.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
@@ -8,6 +9,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +24,9 @@ const QString kVersioneFpr12 =
                    "xsi:schemaLocation=\"http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2 "
                    "http://www.fatturapa.gov.it/export/fatturazione/sdi/fatturapa/v1.2/"
                    "Schema_del_file_xml_FatturaPA_versione_1.2.xsd\">");
+
+constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
 
 bool fail(QString *error, const QString &message)
 {
@@ -77,8 +83,7 @@ bool copyShipped(const QDir &dir, QString *error)
                             QStringLiteral("Impossibile copiare il file \"%1\" nella cartella dei dati.")
                                 .arg(source.fileName()));
             // Resources copy read-only; the operator may replace them.
-            QFile::setPermissions(target,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            QFile::setPermissions(target, kOwnerFile);
         }
     }
     return true;
@@ -86,13 +91,18 @@ bool copyShipped(const QDir &dir, QString *error)
 
 } // namespace
 
+unsigned restrictNewFilesToOwner()
+{
+    return ::umask(S_IRWXG | S_IRWXO);
+}
+
 QStringList dataSubfolders()
 {
     return {QStringLiteral("Docs"), QStringLiteral("Img"), QStringLiteral("Fatture"),
             QStringLiteral("Sospensioni"), QStringLiteral("Stampe")};
 }
 
-bool ensureDataFolder(const QString &dir, QString *error)
+bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
 {
     if (dir.trimmed().isEmpty())
         return fail(error, QStringLiteral("Cartella dei dati non indicata."));
@@ -102,18 +112,21 @@ bool ensureDataFolder(const QString &dir, QString *error)
         return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\": "
                                           "esiste già un file con questo nome.")
                                .arg(QDir::toNativeSeparators(path)));
-    if (!QDir().mkpath(path))
+    const bool created = !info.exists();
+    if (!QDir().mkpath(path) || (created && !QFile::setPermissions(path, kOwnerFolder)))
         return fail(error, QStringLiteral("Impossibile creare la cartella dei dati \"%1\".")
                                .arg(QDir::toNativeSeparators(path)));
     if (!QFileInfo(path).isWritable())
         return fail(error, QStringLiteral("La cartella dei dati \"%1\" non è scrivibile.")
                                .arg(QDir::toNativeSeparators(path)));
+    if (lock && !lock->acquire(path, error))
+        return false;
 
     const QDir data(path);
     for (const QString &sub : dataSubfolders()) {
         if (hasEntry(data, sub))
             continue;
-        if (!data.mkdir(sub))
+        if (!data.mkdir(sub, kOwnerFolder))
             return fail(
                 error,
                 QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati.").arg(sub));

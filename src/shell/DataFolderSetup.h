@@ -2,14 +2,26 @@
 // First start in a data folder: the folder, its subfolders, every database
 // with its tables, the reference tables filled, a working-parameter record
 // and the shipped pictures and templates. Later starts only add what is
-// missing; nothing already there is changed.
+// missing; nothing already there is changed. What the program makes is
+// its owner's alone: new folders 0700, new files 0600; folders that exist
+// keep their permissions.
 
 #include <QString>
 #include <QStringList>
 
+class DataFolderLock;
+
+// Start-up: every file and folder the process creates from now on (archives,
+// documents, printouts, invoices) is readable by its owner alone. The
+// folder holds fiscal codes and card numbers. Returns the previous mask.
+unsigned restrictNewFilesToOwner();
+
 // Subfolders of the data folder for generated files.
 QStringList dataSubfolders();
 
-// Prepares `dir` as the data folder and points Database at it. On failure
-// returns false with an Italian message for the operator in *error.
-bool ensureDataFolder(const QString &dir, QString *error);
+// Prepares `dir` as the data folder and points Database at it. With `lock`,
+// the folder is locked for this process before any archive is opened, and a
+// folder in use by another program fails. On failure returns false with an
+// Italian message for the operator in *error; an existing archive that is
+// empty or damaged is reported, never replaced.
+bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);

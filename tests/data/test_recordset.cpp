@@ -1,6 +1,9 @@
 // Recordsets as the windows use them: moving, editing, finding, seeking.
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DataFixture.h"
 #include "SqlTranslate.h"
@@ -617,28 +620,98 @@ TEST_F(DataTest, MissingTablesAndBadSqlAreReportedInItalian)
     EXPECT_THROW(db->execute(QStringLiteral("select * from Clienti where Targa = 'x")), DbError);
 }
 
+// An archive that exists is never started afresh: empty, unreadable or not
+// a database, it is reported by name and left as it was.
 TEST_F(DataTest, DamagedFileIsNamedAndLeftUntouched)
 {
-    const QString path = dir() + QStringLiteral("/Rotto.db");
     QByteArray garbage(8192, '\0');
     for (int i = 0; i < garbage.size(); ++i)
         garbage[i] = char((i * 37 + 11) % 251);
-    {
+    struct Case {
+        const char *what;
+        QByteArray content;
+        QFile::Permissions permissions;
+        const char *message;
+    };
+    const QFile::Permissions rw = QFile::ReadOwner | QFile::WriteOwner;
+    const Case cases[] = {
+        {"not a database", garbage, rw, "danneggiato"},
+        {"zero bytes", QByteArray(), rw, "è vuoto: l'archivio è danneggiato"},
+        {"header alone", QByteArray("SQLite format 3\0", 16), rw, "danneggiato"},
+        {"unreadable", garbage, QFile::WriteOwner, "non si può leggere"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.permissions == QFile::WriteOwner && ::geteuid() == 0)
+            continue; // the administrator reads every file
+        const QString path = dir() + QStringLiteral("/Rotto.db");
+        QFile::remove(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        QFile::setPermissions(path, c.permissions);
+        try {
+            Database::open(QStringLiteral("Rotto.mdb"));
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
+        }
+        QFile::setPermissions(path, rw);
         QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
     }
-    try {
-        Database::open(QStringLiteral("Rotto.mdb"));
-        ADD_FAILURE();
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains(path)) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("danneggiato"))) << e.what();
+}
+
+// A missing archive is made, its owner's alone whatever the process's mask,
+// and its log and shared memory follow it.
+TEST_F(DataTest, NewFileIsCreatedForItsOwnerAlone)
+{
+    const mode_t before = ::umask(022);
+    auto nuovo = Database::open(QStringLiteral("Nuovo.mdb"));
+    nuovo->execute(QStringLiteral("CREATE TABLE T (a)"));
+    ::umask(before);
+    const QString path = dir() + QStringLiteral("/Nuovo.db");
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), garbage);
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    EXPECT_GT(QFileInfo(path).size(), 0) << "an archive never stays empty";
+}
+
+// The files of an open archive, by any spelling or link; nothing else.
+TEST_F(DataTest, OpenDatabaseFilesAreKnownByIdentity)
+{
+    db->execute(QStringLiteral("INSERT INTO Righe (N) VALUES (1)"));
+    const QString path = dir() + QStringLiteral("/Prova.db");
+    ASSERT_TRUE(QFile::link(path, dir() + QStringLiteral("/collegamento.db")));
+    QFile other(dir() + QStringLiteral("/Altro.db"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    const struct {
+        QString path;
+        bool known;
+    } cases[] = {
+        {path, true},
+        {path + QStringLiteral("-wal"), true},
+        {path + QStringLiteral("-shm"), true},
+        {dir() + QStringLiteral("/./Prova.db"), true},
+        {dir() + QStringLiteral("/collegamento.db"), true},
+        {dir() + QStringLiteral("/Altro.db"), false},
+        {dir() + QStringLiteral("/Manca.db"), false},
+        {dir(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Database::isOpenDatabaseFile(c.path), c.known) << c.path.toStdString();
+    Database::closeAll();
+    EXPECT_TRUE(Database::isOpenDatabaseFile(path)) << "still open where it is used";
+    db.reset();
+    EXPECT_FALSE(Database::isOpenDatabaseFile(path)) << "closed";
 }
 
 TEST_F(DataTest, FileNamesFollowTheAccessName)

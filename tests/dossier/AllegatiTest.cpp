@@ -12,7 +12,10 @@
 
 #include "Allegati.h"
 #include "AllegatiPanel.h"
+#include "ArchiveLocks.h"
+#include "Database.h"
 #include "Desktop.h"
+#include "DossierTables.h"
 #include "JpegTestDecoder.h"
 #include "ScanTestDevice.h"
 #include "TestSupport.h"
@@ -20,6 +23,8 @@
 using testsupport::answerNext;
 using testsupport::child;
 using testsupport::messages;
+using testsupport::posixLocksIn;
+using testsupport::readFromOtherProcess;
 
 namespace {
 
@@ -364,6 +369,77 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
     targa = "ZZ999ZZ";
     panel.aggiorna();
     EXPECT_EQ(list->count(), 0);
+}
+
+// ---- the archives' locks ---------------------------------------------------------
+
+// The file dialog of the import lists the data folder, where the archives are.
+// Whatever it reads of the files it lists must leave SQLite's locks in place:
+// if they drop, another program reading Pratiche.db removes the write-ahead
+// log still in use and the next saves never reach the file.
+TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
+{
+    declareDossierTables();
+    Database::createAll();
+    auto db = Database::open("Pratiche.mdb");
+    db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"AA111AA"});
+    // Every file of the folder in the listing, journals included.
+    for (const char *name : {"vecchio.pdf", "senza estensione", "Pratiche.db.bak"})
+        writeFile(QDir(dataDir()).filePath(name), "%PDF-1.4");
+    const int locked = posixLocksIn(dataDir());
+    ASSERT_GT(locked, 0) << "the open archives hold locks";
+
+    AllegatiPanel panel;
+    panel.setTarga([] { return QStringLiteral("AB123CD"); });
+    child<QLineEdit>(&panel, "Text13")->setText("libretto");
+    testsupport::DialogSeen seen;
+    testsupport::cancelNextFileDialog(dataDir(), &seen);
+    child<QPushButton>(&panel, "Command20")->click();
+    EXPECT_GE(seen.listed, 2) << "the dialog listed the data folder: Img and the PDF";
+    EXPECT_EQ(texts(), QStringList({"Hai premuto Annulla"}));
+    EXPECT_EQ(seen.locksWhileOpen, locked);
+    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+
+    // Another program reads the archive; the program then saves.
+    const QString file = QDir(dataDir()).filePath("Pratiche.db");
+    EXPECT_EQ(readFromOtherProcess(file, "SELECT Targa FROM Pratica"), QStringList({"AA111AA"}));
+    db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"BB222BB"});
+    EXPECT_EQ(readFromOtherProcess(file, "SELECT Targa FROM Pratica ORDER BY IdPratica"),
+              QStringList({"AA111AA", "BB222BB"}))
+        << "the save is in the file other programs read";
+    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+}
+
+// An archive is no document: copying it would open and close it apart from
+// SQLite, which drops its locks as the dialog would.
+TEST_F(AllegatiTest, ArchivesAreNotImportedAsDocuments)
+{
+    declareDossierTables();
+    Database::createAll();
+    auto db = Database::open("Pratiche.mdb");
+    db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"AA111AA"});
+    const int locked = posixLocksIn(dataDir());
+    ASSERT_GT(locked, 0);
+
+    for (const char *name : {"Pratiche.db", "Pratiche.db-wal", "Pratiche.db-shm", "pratiche.DB"}) {
+        SCOPED_TRACE(name);
+        messages().clear();
+        const QString path = QDir(dataDir()).filePath(name);
+        if (!QFileInfo::exists(path))
+            continue; // a file system that tells case apart has no "pratiche.DB"
+        EXPECT_EQ(Allegati().importaPdf("libretto", "AB123CD", path), Allegati::Esito::Rifiutato);
+        EXPECT_EQ(texts(),
+                  QStringList({QString("Il file %1 è un archivio del programma: non si può importare come "
+                                       "documento!!!")
+                                   .arg(QDir::toNativeSeparators(path))}));
+        EXPECT_FALSE(QFileInfo::exists(inImg("libretto_AB123CD.pdf")));
+        EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    }
+    // A copy of an archive elsewhere is a file like any other.
+    const QString copy = source.filePath("copia.db");
+    writeFile(copy, QByteArray("SQLite format 3\0", 16));
+    messages().clear();
+    EXPECT_EQ(Allegati().importaPdf("copia", "AB123CD", copy), Allegati::Esito::Fatto);
 }
 
 } // namespace

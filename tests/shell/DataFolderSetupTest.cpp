@@ -1,5 +1,6 @@
 #include "DataFolderSetup.h"
 
+#include "DataFolderLock.h"
 #include "Database.h"
 #include "DossierTables.h"
 #include "ReferenceTables.h"
@@ -12,12 +13,63 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QStringList kPictures = {"Sfondo.bmp", "Marchio.bmp", "Testatanoleggio.jpg", "Preventivo.jpg"};
+
+const QFile::Permissions kOwnerRw = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions kOwnerRwx = kOwnerRw | QFile::ExeOwner;
+
+// Owner, group and other bits, as ls shows them (Qt adds "user" bits, the
+// current user's, which say nothing of the file itself).
+QFile::Permissions modeOf(const QString &path)
+{
+    return QFileInfo(path).permissions() & 0x7077;
+}
+
+// Sets the process's mask for one scope.
+struct Umask {
+    explicit Umask(mode_t mask) : before(::umask(mask)) {}
+    ~Umask() { ::umask(before); }
+    mode_t before;
+};
+
+// Another process holding the folder's lock, as another Ruk would: one
+// process (a shell become sleep) with the locked descriptor, so that killing
+// it is a crash of the holder.
+struct OtherHolder {
+    QProcess process;
+    explicit OtherHolder(const QString &lockFile)
+    {
+        process.start("sh", {"-c", "exec 9>>\"$0\" && flock --exclusive 9 && exec sleep 60", lockFile});
+        process.waitForStarted();
+    }
+    bool waitUntilHeld(const QString &lockFile)
+    {
+        for (int i = 0; i < 200; ++i) {
+            QProcess probe;
+            probe.start("flock", {"--nonblock", lockFile, "true"});
+            probe.waitForFinished();
+            if (probe.exitCode() != 0)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    ~OtherHolder()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
 
 class DataFolderSetupTest : public ::testing::Test
 {
@@ -239,6 +291,164 @@ TEST_F(DataFolderSetupTest, ReferenceDataLoadsQuickly)
     // outside one transaction takes far longer.
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_GT(count("Cap.mdb", "Codici"), 8000);
+}
+
+// ---- private data -----------------------------------------------------------------
+
+TEST_F(DataFolderSetupTest, NewFolderAndEverythingInItAreTheOwnersAlone)
+{
+    const QString dir = newDir();
+    {
+        // Whatever the mask the program was started with.
+        Umask mask(022);
+        DataFolderLock lock;
+        QString error;
+        ASSERT_TRUE(ensureDataFolder(dir, &error, &lock)) << error.toStdString();
+        Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [IVA] = 22");
+    }
+    EXPECT_EQ(modeOf(dir), kOwnerRwx);
+    for (const QString &sub : dataSubfolders())
+        EXPECT_EQ(modeOf(QDir(dir).filePath(sub)), kOwnerRwx) << sub.toStdString();
+    const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
+    EXPECT_GT(files.size(), 20);
+    bool wal = false;
+    for (const QFileInfo &f : files) {
+        wal = wal || f.fileName().endsWith("-wal");
+        EXPECT_EQ(modeOf(f.filePath()), kOwnerRw) << f.fileName().toStdString();
+    }
+    EXPECT_TRUE(wal) << "the logs are among the files checked";
+
+    // Documents, copies and printouts are made later by plain file writes:
+    // the mask set at start-up covers them.
+    const Umask mask(022);
+    EXPECT_EQ(restrictNewFilesToOwner(), 022u);
+    QSaveFile copy(QDir(dir).filePath("Img/libretto_AB123CD.pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("%PDF-1.4");
+    ASSERT_TRUE(copy.commit());
+    QFile pdf(QDir(dir).filePath("Stampe/Fattura 1.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    ASSERT_TRUE(QDir(dir).mkdir("Stampe/2026"));
+    EXPECT_EQ(modeOf(copy.fileName()), kOwnerRw);
+    EXPECT_EQ(modeOf(pdf.fileName()), kOwnerRw);
+    EXPECT_EQ(modeOf(QDir(dir).filePath("Stampe/2026")), kOwnerRwx);
+}
+
+TEST_F(DataFolderSetupTest, ExistingFolderKeepsItsPermissionsNewFilesAreTheOwners)
+{
+    const Umask mask(022);
+    const QString dir = m_tmp.filePath("condivisa");
+    ASSERT_TRUE(QDir().mkpath(dir + "/Img"));
+    const QFile::Permissions shared = kOwnerRwx | QFile::ReadGroup | QFile::ExeGroup;
+    QFile::setPermissions(dir, shared);
+    QFile::setPermissions(dir + "/Img", shared);
+    QFile own(dir + "/Sfondo.bmp");
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    QFile::setPermissions(own.fileName(), kOwnerRw | QFile::ReadGroup);
+
+    setUpFolder(dir);
+
+    EXPECT_EQ(modeOf(dir), shared);
+    EXPECT_EQ(modeOf(dir + "/Img"), shared);
+    EXPECT_EQ(modeOf(own.fileName()), kOwnerRw | QFile::ReadGroup);
+    EXPECT_EQ(modeOf(dir + "/Docs"), kOwnerRwx);
+    EXPECT_EQ(modeOf(dir + "/Tabelle.db"), kOwnerRw);
+    EXPECT_EQ(modeOf(dir + "/Marchio.bmp"), kOwnerRw);
+}
+
+// ---- one program per folder ----------------------------------------------------------
+
+TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoLock)
+{
+    const QString dir = newDir();
+    const QString lockFile = QDir(dir).filePath(DataFolderLock::fileName());
+    const QString refused = QString("Ruk è già aperto sulla cartella dei dati \"%1\".\n"
+                                    "Chiudere l'altro programma Ruk prima di avviarne un altro sulla stessa "
+                                    "cartella.")
+                                .arg(QDir::toNativeSeparators(dir));
+    auto first = std::make_unique<DataFolderLock>();
+    QString error;
+    ASSERT_TRUE(ensureDataFolder(dir, &error, first.get())) << error.toStdString();
+    EXPECT_TRUE(first->held());
+
+    // Within the process and from another one.
+    DataFolderLock second;
+    EXPECT_FALSE(ensureDataFolder(dir, &error, &second));
+    EXPECT_EQ(error, refused);
+    EXPECT_FALSE(second.held());
+    QProcess probe;
+    probe.start("flock", {"--nonblock", lockFile, "true"});
+    ASSERT_TRUE(probe.waitForFinished());
+    EXPECT_EQ(probe.exitCode(), 1) << "another process cannot take the lock";
+
+    // A program we started (a PDF viewer) outlives us: it must not keep the
+    // folder locked.
+    QProcess viewer;
+    viewer.start("sleep", {"30"});
+    ASSERT_TRUE(viewer.waitForStarted());
+    first.reset();
+    error.clear();
+    EXPECT_TRUE(second.acquire(dir, &error)) << error.toStdString();
+    second.release();
+    viewer.kill();
+    viewer.waitForFinished();
+
+    // Another program holds the folder, then dies without a word.
+    {
+        OtherHolder other(lockFile);
+        ASSERT_TRUE(other.waitUntilHeld(lockFile));
+        EXPECT_FALSE(second.acquire(dir, &error));
+        EXPECT_EQ(error, refused);
+        ::kill(other.process.processId(), SIGKILL);
+        other.process.waitForFinished();
+    }
+    EXPECT_TRUE(QFileInfo::exists(lockFile)) << "the file stays, the lock does not";
+    DataFolderLock next;
+    EXPECT_TRUE(ensureDataFolder(dir, &error, &next)) << error.toStdString();
+}
+
+// ---- archives that exist are never started afresh ----------------------------------------
+
+TEST_F(DataFolderSetupTest, EmptyOrDamagedArchiveIsReportedAndKept)
+{
+    const QString dir = newDir();
+    setUpFolder(dir);
+    Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [IVA] = 21");
+    Database::closeAll();
+
+    const struct {
+        const char *file;
+        QByteArray content;
+        const char *message;
+    } cases[] = {
+        {"Tabelle.db", QByteArray(), "è vuoto: l'archivio è danneggiato"},
+        {"Pratiche.db", QByteArray(), "è vuoto: l'archivio è danneggiato"},
+        {"Tabelle.db", QByteArray(4096, 'x'), "è danneggiato o non è un database valido"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QDir(dir).filePath(c.file);
+        const QString keep = path + ".buono";
+        ASSERT_TRUE(QFile::rename(path, keep));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        QString error;
+        EXPECT_FALSE(ensureDataFolder(dir, &error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), c.content.size()) << "left as it was";
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
+        Database::closeAll();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(keep, path));
+    }
+    setUpFolder(dir);
+    EXPECT_DOUBLE_EQ(Database::open("Tabelle.mdb")->scalar("SELECT [IVA] FROM [Parametri]").toDouble(), 21);
 }
 
 } // namespace

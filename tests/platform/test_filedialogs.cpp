@@ -1,0 +1,89 @@
+// File dialogs opened on the data folder, where the archives are: whatever
+// they read of the files they list, SQLite's locks stay in place.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include "ArchiveLocks.h"
+#include "FileDialogs.h"
+#include "PlatformFixture.h"
+
+using platformtest::ArticoliTest;
+using testsupport::cancelNextFileDialog;
+using testsupport::DialogSeen;
+using testsupport::posixLocksIn;
+using testsupport::readFromOtherProcess;
+
+namespace {
+
+class FileDialogsTest : public ArticoliTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        db = Database::open(platformtest::kDb);
+        // Files a type guess would open: no extension, a log, a PDF.
+        for (const char *name : {"vecchio.pdf", "senza estensione", "Prova.db.bak"}) {
+            QFile f(QDir(dataDir()).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4");
+        }
+        locked = posixLocksIn(dataDir());
+        ASSERT_GT(locked, 0) << "the open archive holds locks";
+    }
+
+    // After the dialog and another program's read, a save still reaches the file.
+    void expectSaveOnDisk()
+    {
+        const QString file = QDir(dataDir()).filePath("Prova.db");
+        EXPECT_EQ(readFromOtherProcess(file, "SELECT count(*) FROM Articoli"), QStringList({"3"}));
+        db->execute("INSERT INTO [Articoli] ([Nome]) VALUES (?)", {"Dopo il dialogo"});
+        EXPECT_EQ(readFromOtherProcess(file, "SELECT Nome FROM Articoli ORDER BY Codice"),
+                  QStringList({"Alfa", "Beta", "Gamma", "Dopo il dialogo"}));
+        EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    }
+
+    DatabasePtr db;
+    int locked = 0;
+};
+
+TEST_F(FileDialogsTest, OurOpenDialogLeavesTheArchivesLocked)
+{
+    DialogSeen seen;
+    cancelNextFileDialog(dataDir(), &seen);
+    QString filter = "Documenti (*.pdf)";
+    EXPECT_TRUE(
+        chooseFileToOpen(nullptr, "Scegli", dataDir(), "Tutti (*);;Documenti (*.pdf)", &filter).isEmpty());
+    EXPECT_GE(seen.listed, 1) << "the PDF is listed";
+    EXPECT_EQ(seen.locksWhileOpen, locked);
+    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    expectSaveOnDisk();
+}
+
+// Dialogs the program does not build itself (Qt's own, as the print dialog's
+// file button shows) are made safe by the guard installed at start-up.
+TEST_F(FileDialogsTest, EveryOtherFileDialogLeavesTheArchivesLockedOnceGuarded)
+{
+    installFileDialogGuard();
+    const QString all = "Tutti i file (*)";
+    {
+        DialogSeen seen;
+        cancelNextFileDialog(dataDir(), &seen);
+        EXPECT_TRUE(QFileDialog::getOpenFileName(nullptr, "Apri", dataDir(), all).isEmpty());
+        EXPECT_GE(seen.listed, 6) << "the archives are listed";
+        EXPECT_EQ(seen.locksWhileOpen, locked);
+    }
+    {
+        DialogSeen seen;
+        cancelNextFileDialog(dataDir(), &seen);
+        EXPECT_TRUE(
+            QFileDialog::getSaveFileName(nullptr, "Salva", QDir(dataDir()).filePath("stampa.pdf"), all)
+                .isEmpty());
+        EXPECT_EQ(seen.locksWhileOpen, locked);
+    }
+    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    expectSaveOnDisk();
+}
+
+} // namespace

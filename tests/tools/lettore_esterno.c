@@ -1,0 +1,33 @@
+/* Another program reading a database, as a backup or the sqlite3 shell
+ * would: opens the file, runs one query, prints the first column of each
+ * row, closes. Closing is what matters: the last connection of the folder
+ * checkpoints and removes the write-ahead log.
+ * Usage: lettore_esterno FILE SQL. Exit 0, or 1 with the error on stderr. */
+#include <sqlite3.h>
+#include <stdio.h>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "uso: %s FILE SQL\n", argv[0]);
+        return 2;
+    }
+    sqlite3 *db = NULL;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, NULL) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", db ? sqlite3_errmsg(db) : "apertura");
+        sqlite3_close(db);
+        return 1;
+    }
+    sqlite3_stmt *st = NULL;
+    int rc = sqlite3_prepare_v2(db, argv[2], -1, &st, NULL);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const unsigned char *text = sqlite3_column_text(st, 0);
+        printf("%s\n", text ? (const char *)text : "");
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE)
+        fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rc == SQLITE_DONE ? 0 : 1;
+}
