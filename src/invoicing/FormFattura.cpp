@@ -36,6 +36,13 @@ const QColor kRossoScuro(192, 0, 0);
 const QColor kBluScuro(0, 0, 192);
 const QColor kVerdeChiaro(192, 255, 192);
 
+// A list as wide as its column allows, not as its longest entry.
+void restringi(QComboBox *c)
+{
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
+}
+
 void colora(QWidget *w, const QColor &testo, const QColor &sfondo = Qt::white)
 {
     QPalette p = w->palette();
@@ -181,7 +188,7 @@ void FormFattura::createControls()
     griglia->addWidget(creaPulsanti(), 1, 0, 1, 2);
 
     creaNascosti();
-    resizeTwips(16500, 10500);
+    resizeTwips(18300, 10800);
 }
 
 QWidget *FormFattura::creaTestata()
@@ -217,6 +224,7 @@ QWidget *FormFattura::creaTestata()
     Combo1 = new QComboBox(Picture1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems(vociTipoDocumento());
+    restringi(Combo1);
     Combo1->setCurrentIndex(-1);
 
     g->addWidget(etichetta(QStringLiteral("N° FATTURA"), Picture1), 0, 0, 1, 2);
@@ -288,10 +296,12 @@ QWidget *FormFattura::creaCliente()
     Combo2 = new QComboBox(Picture2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->addItems(vociCondizioniPagamento());
+    restringi(Combo2);
     Combo2->setCurrentIndex(-1);
     Combo3 = new QComboBox(Picture2);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->addItems(vociModalitaPagamento());
+    restringi(Combo3);
     Combo3->setCurrentIndex(-1);
     Text14 = importo("Text14");
     Text15 = memo(QStringLiteral("Text15"), 1);
@@ -316,7 +326,7 @@ QWidget *FormFattura::creaCliente()
     g->addWidget(piva, r, 4);
     g->addWidget(codFisc, r++, 5);
     g->addWidget(Command6, r, 4, 1, 2);
-    g->addWidget(Text11, r, 3);
+    g->addWidget(Text11, r, 3, Qt::AlignRight);
     g->addWidget(etichetta(QStringLiteral("DESCRIZIONE"), Picture2), r++, 0, 1, 3);
     g->addWidget(Text6, r++, 0, 1, 6);
     g->addWidget(etichetta(QStringLiteral("CONDIZIONI PAGAMENTO"), Picture2), r, 0, 1, 2);
@@ -352,13 +362,18 @@ QWidget *FormFattura::creaCliente()
         gt->addWidget(etichetta(QString::fromLatin1(testo).simplified(), totali), rt, 0);
         gt->addWidget(b, rt++, 1);
     }
-    g->addWidget(totali, r - 4, 4, 6, 2);
+    g->addWidget(totali, r - 3, 4, 5, 2);
     r += 2;
     Command3 = new QPushButton(QStringLiteral("Aggiungi Scadenze"), Picture2);
     Command3->setObjectName(QStringLiteral("Command3"));
     g->addWidget(Command3, r, 4, 1, 2);
+    // The tax boxes show their 16 characters whole.
+    const int sedici = piva->fontMetrics().horizontalAdvance(QStringLiteral("RSSMRA70A01L219XW"));
+    piva->setMinimumWidth(sedici);
+    codFisc->setMinimumWidth(sedici);
+    Text11->setMaximumWidth(tw(1200));
     for (int c = 0; c < 6; ++c)
-        g->setColumnStretch(c, c == 2 || c == 3 ? 1 : 2);
+        g->setColumnStretch(c, c == 2 || c == 3 ? 1 : 3);
     g->setRowStretch(r + 1, 1);
     return Picture2;
 }
@@ -370,12 +385,15 @@ QWidget *FormFattura::creaTipi()
     auto *g = new QGridLayout(Picture3);
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(1);
+    QFont piccolo = Picture3->font();
+    piccolo.setPointSizeF(piccolo.pointSizeF() * 0.9);
     opzioni = new QButtonGroup(this);
     opzioni->setExclusive(true);
     int posto = 0;
     const int perColonna = 7;
     for (const TipoFattura &t : m_config.tipi) {
         auto *o = new QRadioButton(t.didascalia, Picture3);
+        o->setFont(piccolo);
         o->setObjectName(QStringLiteral("Option%1").arg(t.opzione));
         opzioni->addButton(o, t.opzione);
         if (t.stato == StatoOpzione::Nascosta) {
