@@ -50,6 +50,43 @@ TEST_F(FatturaVeicoliTest, OpensWithoutLogoAndAsksForAType)
     EXPECT_EQ(testi(), QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
     EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
     EXPECT_FALSE(w->Picture1->isEnabled());
+
+    // Nothing to edit on an empty register.
+    messages().clear();
+    w->Command1->click();
+    EXPECT_EQ(testi(), QStringList{"Nessuna fattura da modificare !!!"});
+    EXPECT_FALSE(w->Picture1->isEnabled());
+}
+
+TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
+{
+    aggiungiRiga("FattureIva.mdb", "FattureIva",
+                 {{"NumeroFattura", 17}, {"TipoFattura", "2023"}, {"FlagFattura", "2"}});
+    frmFatturaVeicoli *w = apri();
+    EXPECT_EQ(w->txtFields(0)->text(), "17");
+    const std::pair<int, const char *> tipi[] = {{1, "20"}, {13, "30"}, {15, "15"}};
+    for (const auto &[opzione, codice] : tipi) {
+        SCOPED_TRACE(opzione);
+        w->Option(opzione)->click();
+        w->cmdInserisci->click();
+        EXPECT_EQ(w->txtFields(0)->text(), "18");
+        EXPECT_EQ(w->txtFields(15)->text(), "2023");
+        EXPECT_EQ(w->MaskEdBox1->text(), oggi());
+        EXPECT_EQ(w->Tipo->text(), codice);
+        EXPECT_EQ(w->txtFields(24)->text(), "");
+    }
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(registro().last()["FlagFattura"].toString(), "15");
+    EXPECT_EQ(registro().last()["NumeroFattura"].toInt(), 18);
+    // A number typed over one already held is refused.
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    digita(w->txtFields(0), "17");
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testi(),
+              QStringList{"Il numero 17/2023 è già usato da un'altra fattura: cambiare il numero !!!"});
+    EXPECT_EQ(registro().size(), 2);
 }
 
 TEST_F(FatturaVeicoliTest, VatInvoiceFromPlateSavedMarksTheDossier)
