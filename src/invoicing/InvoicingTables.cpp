@@ -1,5 +1,7 @@
 #include "InvoicingTables.h"
 
+#include "NoleggioTable.h"
+
 namespace {
 
 FieldDef testo(const char *name, int size)
@@ -85,4 +87,6 @@ void declareInvoicingTables()
     Schema::add(registro("FattureIva1.mdb", "FattureIva"));
     Schema::add(registro("Fatture.mdb", "FattureIva"));
     Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
+    // The rental letters the rental invoices are made from.
+    declareNoleggioTable();
 }

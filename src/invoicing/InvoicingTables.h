@@ -8,7 +8,8 @@
 
 #include "Schema.h"
 
-// Declares the four tables. Idempotent; windows call it before opening
+// Declares the four tables and the rental letters (Noleggio.mdb) that the
+// rental invoices read. Idempotent; windows call it before opening
 // their databases.
 void declareInvoicingTables();
 

@@ -27,6 +27,8 @@
 
 #include "DossierTables.h"
 #include "frmPratica.h"
+#include "InvoicingTables.h"
+#include "frmFatturaVeicoli.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
 #include "frmCodiceFiscale.h"
@@ -173,6 +175,7 @@ MDIForm1::MDIForm1()
     declareShellTables();
     declareRegistersTables();
     declareDossierTables();
+    declareInvoicingTables();
     setWindowTitle(captionIniziale);
     createControls();
     createDataControls();
@@ -259,6 +262,7 @@ void MDIForm1::createConnections()
     collega("cmdInserimentoPratica", &MDIForm1::cmdInserimentoPratica_Click);
     collega("cmdElaboraGiacenza", &MDIForm1::cmdElaboraGiacenza_Click);
     collega("cmdElaboraTotali", &MDIForm1::cmdElaboraTotali_Click);
+    collega("Command13", &MDIForm1::Command13_Click);
     collega("Command20", &MDIForm1::Command20_Click);
     collega("Command23", &MDIForm1::Command23_Click);
     collega("Command21", &MDIForm1::Command21_Click);
@@ -380,6 +384,13 @@ void MDIForm1::cmdElaboraTotali_Click()
 {
     frmListInc *w = form<frmListInc>();
     vaiAllUltimo(w->DataList);
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::Command13_Click()
+{
+    frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
+    w->vaiAllUltima();
     mostra(w, 0, 0);
 }
 

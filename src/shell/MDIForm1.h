@@ -45,6 +45,7 @@ private:
     void cmdInserimentoPratica_Click();
     void cmdElaboraGiacenza_Click();
     void cmdElaboraTotali_Click();
+    void Command13_Click(); // "FATTURE IVA"
     void Command20_Click(); // "CODICI FISCALI"
     void Command23_Click(); // "AUTENTICAZIONE PROGRAMMA"
     void Command21_Click(); // "INSERISCI POSTIT"

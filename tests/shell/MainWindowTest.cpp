@@ -18,6 +18,7 @@
 #include "frmListIncGiac.h"
 #include "frmPratica.h"
 #include "frmCanali.h"
+#include "frmFatturaVeicoli.h"
 #include "frmFornitori.h"
 #include "frmIntestazione.h"
 #include "frmParametri.h"
@@ -174,7 +175,7 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Windows of later areas: present, not yet usable.
-    for (const char *later : {"cmdInsNoleggio", "Command13", "cmdListino", "Command5", "cmdTrasporto"})
+    for (const char *later : {"cmdInsNoleggio", "Command14", "Command16", "cmdListino", "Command5", "cmdTrasporto"})
         EXPECT_FALSE(m->pulsante(QString::fromLatin1(later))->isEnabled()) << later;
 }
 
@@ -202,6 +203,21 @@ TEST_F(MainWindowTest, PlainLaunchersShowTheirWindowAtTheTopLeft)
         EXPECT_EQ(window(), w);
         EXPECT_EQ(w->left(), 0);
     }
+}
+
+TEST_F(MainWindowTest, FattureIvaShowsTheLastInvoiceAtTheTopLeft)
+{
+    for (int n = 1; n <= 12; ++n)
+        addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", n}, {"TipoFattura", "2026"}});
+    MDIForm1 *m = avviata();
+    premi(m, "Command13");
+    ASSERT_TRUE(formLoaded<frmFatturaVeicoli>());
+    frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->top(), 0);
+    EXPECT_EQ(w->left(), 0);
+    EXPECT_EQ(w->txtFields(0)->text(), "12");
+    w->unload();
 }
 
 TEST_F(MainWindowTest, IntestazioneAddsTheHeaderWhenThereIsNone)

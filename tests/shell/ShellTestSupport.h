@@ -9,6 +9,7 @@
 
 #include "Database.h"
 #include "DossierTables.h"
+#include "InvoicingTables.h"
 #include "Form.h"
 #include "Postit.h"
 #include "RegistersTables.h"
@@ -45,6 +46,7 @@ protected:
         declareShellTables();
         declareRegistersTables();
         declareDossierTables();
+        declareInvoicingTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();

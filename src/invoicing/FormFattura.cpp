@@ -1,0 +1,1143 @@
+#include "FormFattura.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "ClientiTable.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Format.h"
+#include "Generale.h"
+#include "InvoicingTables.h"
+#include "MsgBox.h"
+#include "NumerazioneFattura.h"
+#include "Recordset.h"
+#include "Registro.h"
+#include "RegistersTables.h"
+#include "Stampa.h"
+#include "frmCercaCliente.h"
+
+using namespace fatture;
+
+namespace {
+
+const QString kPratiche = QStringLiteral("Pratiche.mdb");
+const QString kNoleggio = QStringLiteral("Noleggio.mdb");
+
+const QColor kRossoScuro(192, 0, 0);
+const QColor kBluScuro(0, 0, 192);
+const QColor kVerdeChiaro(192, 255, 192);
+
+// A list as wide as its column allows, not as its longest entry.
+void restringi(QComboBox *c)
+{
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
+}
+
+void colora(QWidget *w, const QColor &testo, const QColor &sfondo = Qt::white)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, testo);
+    p.setColor(QPalette::Base, sfondo);
+    w->setPalette(p);
+}
+
+QLabel *etichetta(const QString &testo, QWidget *parent)
+{
+    auto *l = new QLabel(testo, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 0.9);
+    l->setFont(f);
+    return l;
+}
+
+QString testoMemo(const QPlainTextEdit *e)
+{
+    return e->toPlainText();
+}
+
+void scriviMemo(QPlainTextEdit *e, const QString &testo)
+{
+    if (e->toPlainText() != testo)
+        e->setPlainText(testo);
+}
+
+void scriviBox(QLineEdit *box, const QString &testo)
+{
+    if (box->text() != testo)
+        box->setText(testo);
+}
+
+void scriviCombo(QComboBox *c, const QString &testo)
+{
+    if (c->currentText() == testo)
+        return;
+    const int i = c->findText(testo);
+    if (i >= 0)
+        c->setCurrentIndex(i);
+    else
+        c->setEditText(testo);
+}
+
+std::optional<Currency> tassoGlobale(const QVariant &v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    try {
+        return CCur(v);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+// A dossier's sold marks, to put back when the invoice could not be stored.
+struct MarchiVendita {
+    QVariant fatturaVendita, numFatturaVendita, dataFattVendita, dataFattVendita1, venduta;
+};
+
+MarchiVendita leggiMarchi(Database &db, const QVariant &id)
+{
+    auto rs = db.openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
+                               RecordsetType::Snapshot, {id});
+    if (rs->eof())
+        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
+    return {rs->value(QStringLiteral("FatturaVendita")), rs->value(QStringLiteral("NumFatturaVendita")),
+            rs->value(QStringLiteral("DataFattVendita")), rs->value(QStringLiteral("DataFattVendita1")),
+            rs->value(QStringLiteral("Venduta"))};
+}
+
+void scriviMarchi(Database &db, const QVariant &id, const MarchiVendita &m)
+{
+    const int righe = db.execute(
+        QStringLiteral("update [Pratica] set [FatturaVendita] = ?, [NumFatturaVendita] = ?, "
+                       "[DataFattVendita] = ?, [DataFattVendita1] = ?, [Venduta] = ? where [IdPratica] = ?"),
+        {m.fatturaVendita, m.numFatturaVendita, m.dataFattVendita, m.dataFattVendita1, m.venduta, id});
+    if (righe != 1)
+        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
+}
+
+} // namespace
+
+FormFattura::FormFattura(const ConfigFattura &config, QWidget *parent) : Form(parent), m_config(config)
+{
+    declareInvoicingTables();
+    declareRegistersTables();
+    declareClientiTable();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    caricaLogo();
+}
+
+FormFattura::~FormFattura() = default;
+
+QRadioButton *FormFattura::Option(int n) const
+{
+    return control<QRadioButton>(QStringLiteral("Option%1").arg(n));
+}
+
+// --- Controls ---------------------------------------------------------------
+
+void FormFattura::createControls()
+{
+    setObjectName(m_config.nomeFinestra);
+    setWindowTitle(m_config.titolo);
+
+    auto *griglia = new QGridLayout(this);
+    griglia->setContentsMargins(6, 6, 6, 6);
+    griglia->setHorizontalSpacing(8);
+    griglia->setVerticalSpacing(6);
+
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(creaTestata());
+    sinistra->addWidget(creaCliente(), 1);
+
+    ImgLogo = new QLabel(this);
+    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+    ImgLogo->setAlignment(Qt::AlignCenter);
+    ImgLogo->setMaximumHeight(tw(1200));
+
+    Picture6 = new QWidget(this);
+    Picture6->setObjectName(QStringLiteral("Picture6"));
+    DBGrid1 = new DBGrid(Picture6);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    auto *l6 = new QVBoxLayout(Picture6);
+    l6->setContentsMargins(0, 0, 0, 0);
+    l6->addWidget(DBGrid1);
+
+    auto *destra = new QVBoxLayout;
+    destra->addWidget(ImgLogo);
+    destra->addWidget(Picture6, 1);
+    destra->addWidget(creaTipi());
+
+    griglia->addLayout(sinistra, 0, 0);
+    griglia->addLayout(destra, 0, 1);
+    griglia->setColumnStretch(0, 3);
+    griglia->setColumnStretch(1, 2);
+    griglia->addWidget(creaPulsanti(), 1, 0, 1, 2);
+
+    creaNascosti();
+    resizeTwips(18300, 10800);
+}
+
+QWidget *FormFattura::creaTestata()
+{
+    Picture1 = new QGroupBox(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    auto *g = new QGridLayout(Picture1);
+    g->setContentsMargins(6, 6, 6, 6);
+
+    auto box = [this](int indice, int lunghezza) {
+        auto *b = new TextBox(Picture1);
+        b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
+        b->setMaxLength(lunghezza);
+        txtFields.add(indice, b);
+        return b;
+    };
+    TextBox *numero = box(0, 8);
+    numero->setAlignment(Qt::AlignRight);
+    TextBox *anno = box(15, 5);
+    TextBox *targa = box(10, 10);
+    TextBox *riferimento = box(3, 0);
+    riferimento->setReadOnly(true);
+    riferimento->setAlignment(Qt::AlignRight);
+    for (TextBox *b : {numero, anno, targa, riferimento}) {
+        colora(b, kRossoScuro);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+    }
+    MaskEdBox1 = new MaskEdBox(Picture1);
+    MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+    MaskEdBox1->setMask(QStringLiteral("##/##/####"));
+    Combo1 = new QComboBox(Picture1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems(vociTipoDocumento());
+    restringi(Combo1);
+    Combo1->setCurrentIndex(-1);
+
+    g->addWidget(etichetta(QStringLiteral("N° FATTURA"), Picture1), 0, 0, 1, 2);
+    g->addWidget(etichetta(QStringLiteral("DATA"), Picture1), 0, 2);
+    g->addWidget(etichetta(QStringLiteral("TARGA / LET."), Picture1), 0, 3);
+    g->addWidget(etichetta(QStringLiteral("RIF. PRAT."), Picture1), 0, 4);
+    g->addWidget(numero, 1, 0);
+    g->addWidget(anno, 1, 1);
+    g->addWidget(MaskEdBox1, 1, 2);
+    g->addWidget(targa, 1, 3);
+    g->addWidget(riferimento, 1, 4);
+    g->addWidget(etichetta(QStringLiteral("TIPO DOCUMENTO"), Picture1), 2, 0, 1, 5);
+    g->addWidget(Combo1, 3, 0, 1, 5);
+    g->setColumnStretch(0, 2);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 2);
+    g->setColumnStretch(3, 2);
+    g->setColumnStretch(4, 2);
+    return Picture1;
+}
+
+QWidget *FormFattura::creaCliente()
+{
+    Picture2 = new QGroupBox(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    auto *g = new QGridLayout(Picture2);
+    g->setContentsMargins(6, 6, 6, 6);
+
+    auto box = [this](int indice, int lunghezza) {
+        auto *b = new TextBox(Picture2);
+        b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
+        b->setMaxLength(lunghezza);
+        colora(b, kBluScuro);
+        txtFields.add(indice, b);
+        return b;
+    };
+    auto memo = [this](const QString &nome, int righe) {
+        auto *e = new QPlainTextEdit(Picture2);
+        e->setObjectName(nome);
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        e->setTabChangesFocus(true);
+        e->setFixedHeight(e->fontMetrics().lineSpacing() * righe + 10);
+        colora(e, kBluScuro);
+        return e;
+    };
+    auto importo = [this](const char *nome) {
+        auto *b = new TextBox(Picture2);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setMaxLength(11);
+        b->setAlignment(Qt::AlignRight);
+        return b;
+    };
+
+    TextBox *cliente = box(6, 100);
+    TextBox *indirizzo = box(25, 100);
+    TextBox *citta = box(29, 100);
+    TextBox *cap = box(28, 0);
+    TextBox *provincia = box(30, 0);
+    TextBox *piva = box(17, 16);
+    TextBox *codFisc = box(1, 16);
+    colora(codFisc, kBluScuro, kVerdeChiaro);
+    Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
+    Command6->setObjectName(QStringLiteral("Command6"));
+    Text11 = new TextBox(Picture2);
+    Text11->setObjectName(QStringLiteral("Text11"));
+    Text11->setReadOnly(true);
+    Text11->setToolTip(QStringLiteral("Codice cliente"));
+    Text6 = memo(QStringLiteral("Text6"), 3);
+    Combo2 = new QComboBox(Picture2);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->addItems(vociCondizioniPagamento());
+    restringi(Combo2);
+    Combo2->setCurrentIndex(-1);
+    Combo3 = new QComboBox(Picture2);
+    Combo3->setObjectName(QStringLiteral("Combo3"));
+    Combo3->addItems(vociModalitaPagamento());
+    restringi(Combo3);
+    Combo3->setCurrentIndex(-1);
+    Text14 = importo("Text14");
+    Text15 = memo(QStringLiteral("Text15"), 1);
+    txtNote = memo(arrayName(QStringLiteral("txtFields"), 23), 2);
+    Text12 = new TextBox(Picture2);
+    Text12->setObjectName(QStringLiteral("Text12"));
+    Text12->setAlignment(Qt::AlignRight);
+
+    int r = 0;
+    g->addWidget(etichetta(QStringLiteral("NOMINATIVO / RAGIONE SOCIALE"), Picture2), r, 0, 1, 4);
+    g->addWidget(etichetta(QStringLiteral("INDIRIZZO"), Picture2), r++, 4, 1, 2);
+    g->addWidget(cliente, r, 0, 1, 4);
+    g->addWidget(indirizzo, r++, 4, 1, 2);
+    g->addWidget(etichetta(QStringLiteral("CITTA'"), Picture2), r, 0, 1, 2);
+    g->addWidget(etichetta(QStringLiteral("CAP"), Picture2), r, 2);
+    g->addWidget(etichetta(QStringLiteral("PROV."), Picture2), r, 3);
+    g->addWidget(etichetta(QStringLiteral("P.IVA"), Picture2), r, 4);
+    g->addWidget(etichetta(QStringLiteral("COD.FISC."), Picture2), r++, 5);
+    g->addWidget(citta, r, 0, 1, 2);
+    g->addWidget(cap, r, 2);
+    g->addWidget(provincia, r, 3);
+    g->addWidget(piva, r, 4);
+    g->addWidget(codFisc, r++, 5);
+    g->addWidget(Command6, r, 4, 1, 2);
+    g->addWidget(Text11, r, 3, Qt::AlignRight);
+    g->addWidget(etichetta(QStringLiteral("DESCRIZIONE"), Picture2), r++, 0, 1, 3);
+    g->addWidget(Text6, r++, 0, 1, 6);
+    g->addWidget(etichetta(QStringLiteral("CONDIZIONI PAGAMENTO"), Picture2), r, 0, 1, 2);
+    g->addWidget(etichetta(QStringLiteral("MODALITA' PAGAMENTO"), Picture2), r, 2, 1, 2);
+    g->addWidget(etichetta(QStringLiteral("IMPORTO PAGAMENTO"), Picture2), r, 4);
+    g->addWidget(etichetta(QStringLiteral("NUMERO INVIO"), Picture2), r++, 5);
+    g->addWidget(Combo2, r, 0, 1, 2);
+    g->addWidget(Combo3, r, 2, 1, 2);
+    g->addWidget(Text14, r, 4);
+    g->addWidget(Text12, r++, 5);
+    g->addWidget(etichetta(QStringLiteral("FINANZIARIA"), Picture2), r++, 0, 1, 4);
+    g->addWidget(Text15, r++, 0, 1, 4);
+    g->addWidget(etichetta(QStringLiteral("NOTE"), Picture2), r++, 0, 1, 4);
+    g->addWidget(txtNote, r, 0, 2, 4);
+
+    auto *totali = new QGroupBox(QStringLiteral("TOTALI"), Picture2);
+    totali->setObjectName(QStringLiteral("Frame1"));
+    auto *gt = new QGridLayout(totali);
+    gt->setContentsMargins(6, 4, 6, 4);
+    gt->setVerticalSpacing(2);
+    Text3 = importo("Text3");
+    Text1 = importo("Text1");
+    Text4 = importo("Text4");
+    Text7 = importo("Text7");
+    Text5 = importo("Text5");
+    const std::pair<const char *, TextBox *> righe[] = {
+        {"IMPONIBILE      Euro", Text3},       {"ESENTE             Euro", Text1},
+        {"IVA                   Euro", Text4}, {"RITENUTA         Euro", Text7},
+        {"TOTALE            Euro", Text5},
+    };
+    int rt = 0;
+    for (const auto &[testo, b] : righe) {
+        gt->addWidget(etichetta(QString::fromLatin1(testo).simplified(), totali), rt, 0);
+        gt->addWidget(b, rt++, 1);
+    }
+    g->addWidget(totali, r - 3, 4, 5, 2);
+    r += 2;
+    Command3 = new QPushButton(QStringLiteral("Aggiungi Scadenze"), Picture2);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    g->addWidget(Command3, r, 4, 1, 2);
+    // The tax boxes show their 16 characters whole.
+    const int sedici = piva->fontMetrics().horizontalAdvance(QStringLiteral("RSSMRA70A01L219XW"));
+    piva->setMinimumWidth(sedici);
+    codFisc->setMinimumWidth(sedici);
+    Text11->setMaximumWidth(tw(1200));
+    for (int c = 0; c < 6; ++c)
+        g->setColumnStretch(c, c == 2 || c == 3 ? 1 : 3);
+    g->setRowStretch(r + 1, 1);
+    return Picture2;
+}
+
+QWidget *FormFattura::creaTipi()
+{
+    Picture3 = new QGroupBox(QStringLiteral("SELEZIONARE IL TIPO DI FATTURA"), this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    auto *g = new QGridLayout(Picture3);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(1);
+    QFont piccolo = Picture3->font();
+    piccolo.setPointSizeF(piccolo.pointSizeF() * 0.9);
+    opzioni = new QButtonGroup(this);
+    opzioni->setExclusive(true);
+    int posto = 0;
+    const int perColonna = 7;
+    for (const TipoFattura &t : m_config.tipi) {
+        auto *o = new QRadioButton(t.didascalia, Picture3);
+        o->setFont(piccolo);
+        o->setObjectName(QStringLiteral("Option%1").arg(t.opzione));
+        opzioni->addButton(o, t.opzione);
+        if (t.stato == StatoOpzione::Nascosta) {
+            o->setVisible(false);
+            o->setEnabled(false);
+            continue;
+        }
+        o->setEnabled(t.stato == StatoOpzione::Attiva);
+        g->addWidget(o, posto % perColonna, posto / perColonna);
+        ++posto;
+    }
+    return Picture3;
+}
+
+QWidget *FormFattura::creaPulsanti()
+{
+    Picture7 = new QWidget(this);
+    Picture7->setObjectName(QStringLiteral("Picture7"));
+    auto *h = new QHBoxLayout(Picture7);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto pulsante = [this, h](const char *nome, const char *testo) {
+        auto *b = new QPushButton(QString::fromUtf8(testo), Picture7);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setMinimumHeight(tw(500));
+        h->addWidget(b);
+        return b;
+    };
+    cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi");
+    Command1 = pulsante("Command1", "Mo&difica");
+    cmdAggiorna = pulsante("cmdAggiorna", "&Salva");
+    Command2 = pulsante("Command2", "Stampa");
+    Command5 = pulsante("Command5", "Fattura Elettronica");
+    Command4 = pulsante("Command4", "Elimina");
+    cmdChiudi = pulsante("cmdChiudi", "&Chiudi");
+    return Picture7;
+}
+
+void FormFattura::creaNascosti()
+{
+    auto nascosta = [this](const QString &nome) {
+        auto *b = new TextBox(this);
+        b->setObjectName(nome);
+        b->setVisible(false);
+        return b;
+    };
+    Tipo = nascosta(QStringLiteral("Tipo"));
+    for (const auto &[indice, lunghezza] : {std::pair{24, 0}, {2, 50}, {4, 50}, {16, 30}, {26, 0}}) {
+        TextBox *b = nascosta(arrayName(QStringLiteral("txtFields"), indice));
+        b->setMaxLength(lunghezza);
+        txtFields.add(indice, b);
+    }
+    Text2 = nascosta(QStringLiteral("Text2"));
+    Text8 = nascosta(QStringLiteral("Text8"));
+    Text9 = nascosta(QStringLiteral("Text9"));
+    Text10 = nascosta(QStringLiteral("Text10"));
+    Text13 = nascosta(QStringLiteral("Text13"));
+    Check1 = new QCheckBox(this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setVisible(false);
+}
+
+void FormFattura::createDataControls()
+{
+    auto dati = [this](const char *nome, const QString &database, const QString &sorgente, bool soloLettura) {
+        auto *dc = new DataControl(this);
+        dc->setObjectName(QString::fromLatin1(nome));
+        dc->setDatabaseName(database);
+        dc->setRecordSource(sorgente);
+        dc->setReadOnly(soloLettura);
+        dc->setVisible(false);
+        return dc;
+    };
+    datPrimaryRS = dati("datPrimaryRS", m_config.database, m_config.tabella, false);
+    Data1 = dati("Data1", kPratiche, QStringLiteral("Pratica"), true);
+    Data2 = dati("Data2", QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"), true);
+    Data3 = dati("Data3", QStringLiteral("ParFat.mdb"), QStringLiteral("Flag"), true);
+    Data4 = dati("Data4", QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), true);
+    Data5 = dati("Data5", QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), true);
+    Data6 = dati("Data6", kNoleggio, QStringLiteral("Noleggio"), true);
+    gestisciEventiDati(datPrimaryRS);
+    // The other tables are only read: a table missing there leaves its boxes empty.
+    for (DataControl *dc : {Data1, Data2, Data3, Data4, Data5, Data6})
+        connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
+}
+
+void FormFattura::createBindings()
+{
+    const std::pair<int, const char *> campi[] = {
+        {0, "NumeroFattura"}, {15, "TipoFattura"},      {10, "Targa"},         {3, "Riferimento Pratica"},
+        {6, "Cliente"},       {25, "IndirizzoCliente"}, {29, "CittaCliente"},  {28, "CapCliente"},
+        {30, "ProvCliente"},  {17, "PIvaCliente"},      {1, "CodFiscCliente"}, {24, "FlagFattura"},
+        {2, "Marca"},         {4, "Modello"},           {16, "Telaio"},
+    };
+    for (const auto &[indice, campo] : campi)
+        datPrimaryRS->bind(txtFields(indice), QString::fromLatin1(campo));
+    datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
+    datPrimaryRS->bind(Combo1, QStringLiteral("TipoDocumento"));
+    datPrimaryRS->bind(Combo2, QStringLiteral("CondizioniPagamento"));
+    datPrimaryRS->bind(Combo3, QStringLiteral("ModalitaPagamento"));
+    datPrimaryRS->bind(Text6, QStringLiteral("Descrizione1"));
+    datPrimaryRS->bind(Text14, QStringLiteral("ImportoPagamento"));
+    datPrimaryRS->bind(Text15, QStringLiteral("Finanziaria"));
+    datPrimaryRS->bind(txtNote, QStringLiteral("TipoPagamento"));
+    datPrimaryRS->bind(Text11, QStringLiteral("CodiceCliente"));
+    datPrimaryRS->bind(Text3, QStringLiteral("Imponibile"));
+    datPrimaryRS->bind(Text1, QStringLiteral("Esente"));
+    datPrimaryRS->bind(Text4, QStringLiteral("Iva"));
+    datPrimaryRS->bind(Text7, QStringLiteral("Ritenuta"));
+    datPrimaryRS->bind(Text5, QStringLiteral("Totale"));
+    datPrimaryRS->bind(Tipo, QStringLiteral("FlagFattura"));
+
+    Data4->bind(Text2, QStringLiteral("IVA"));
+    Data4->bind(Text8, QStringLiteral("IVADisabili"));
+    Data4->bind(Text9, QStringLiteral("Ritenuta di acconto"));
+    Data4->bind(txtFields(26), QStringLiteral("Ritenuta di acconto"));
+    Data2->bind(Text13, QStringLiteral("CapitaleSociale"));
+    Data3->bind(Text10, QStringLiteral("Flag"));
+    Data1->bind(Check1, QStringLiteral("IvaAcquisto"));
+
+    DBGrid1->setDataSource(datPrimaryRS);
+    DBGrid1->setColumns({
+        {QStringLiteral("N° Fatt."), QStringLiteral("NumeroFattura"), {}, 900},
+        {QString(), QStringLiteral("TipoFattura"), {}, 600},
+        {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1200},
+        {QStringLiteral("Rag. Sociale / Nominativo"), QStringLiteral("Cliente"), {}, 3000},
+        {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
+    });
+}
+
+void FormFattura::createConnections()
+{
+    connect(cmdInserisci, &QPushButton::clicked, this, &FormFattura::aggiungi);
+    connect(Command1, &QPushButton::clicked, this, &FormFattura::modifica);
+    connect(cmdAggiorna, &QPushButton::clicked, this, [this] { salva(); });
+    connect(Command2, &QPushButton::clicked, this, &FormFattura::stampa);
+    connect(Command5, &QPushButton::clicked, this, &FormFattura::fatturaElettronica);
+    connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
+    connect(cmdChiudi, &QPushButton::clicked, this, &FormFattura::chiudi);
+    connect(Command6, &QPushButton::clicked, this, &FormFattura::cercaCliente);
+    // The instalment window is not in the program yet.
+    Command3->setEnabled(false);
+    Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+
+    // A pending invoice is stored only by Salva: any move away from it asks first.
+    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
+        if (m_salvando || m_stato == Stato::Consultazione || azione == DataAction::Delete ||
+            azione == DataAction::Update)
+            return;
+        if (!lasciaInSospeso()) {
+            datPrimaryRS->cancelAction();
+            return;
+        }
+        *salvare = false;
+    });
+
+    txtFields(10)->installEventFilter(this);
+    for (TextBox *b : {Text1, Text3, Text4, Text7})
+        b->installEventFilter(this);
+
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
+    for (TextBox *b : {Text3, Text1, Text4, Text7})
+        m_evidenzia->track(b);
+
+    DisabilitaCampi();
+}
+
+void FormFattura::caricaLogo()
+{
+    // Without the picture the window opens all the same, and the printout
+    // puts the company's name in its place.
+    const QPixmap marchio(Database::folder() + QStringLiteral("/Marchio.bmp"));
+    if (!marchio.isNull())
+        ImgLogo->setPixmap(marchio.scaled(tw(3000), tw(1100), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// --- State ------------------------------------------------------------------
+
+void FormFattura::AbilitaCampi()
+{
+    Picture1->setEnabled(true);
+    Picture2->setEnabled(true);
+}
+
+void FormFattura::DisabilitaCampi()
+{
+    Picture1->setEnabled(false);
+    Picture2->setEnabled(false);
+}
+
+bool FormFattura::currentRecord() const
+{
+    Recordset *rs = datPrimaryRS->openedRecordset();
+    try {
+        return rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void FormFattura::annullaInSospeso()
+{
+    m_stato = Stato::Consultazione;
+    m_pratica.reset();
+    m_praticaPrezzo.reset();
+    datPrimaryRS->updateControls();
+    DisabilitaCampi();
+}
+
+bool FormFattura::lasciaInSospeso()
+{
+    if (m_stato == Stato::Consultazione)
+        return true;
+    const QString domanda =
+        m_stato == Stato::Aggiunta
+            ? QStringLiteral("La nuova fattura non è stata salvata: abbandonarla ???")
+            : QStringLiteral("Le modifiche alla fattura non sono state salvate: abbandonarle ???");
+    if (MsgBox(domanda, vb::YesNo | vb::Question) != vb::Yes)
+        return false;
+    annullaInSospeso();
+    return true;
+}
+
+void FormFattura::vaiAllUltima()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    try {
+        if (rs && rs->recordCount() > 0)
+            datPrimaryRS->moveLast();
+    } catch (const DbError &) {
+    }
+}
+
+// --- The boxes --------------------------------------------------------------
+
+CaselleFattura FormFattura::caselle() const
+{
+    CaselleFattura c;
+    c.numero = txtFields(0)->text();
+    c.anno = txtFields(15)->text();
+    c.targa = txtFields(10)->text();
+    c.riferimento = txtFields(3)->text();
+    c.tipoDocumento = Combo1->currentText();
+    c.cliente = txtFields(6)->text();
+    c.indirizzo = txtFields(25)->text();
+    c.citta = txtFields(29)->text();
+    c.cap = txtFields(28)->text();
+    c.provincia = txtFields(30)->text();
+    c.partitaIva = txtFields(17)->text();
+    c.codiceFiscale = txtFields(1)->text();
+    c.codiceCliente = Text11->text();
+    c.marca = txtFields(2)->text();
+    c.modello = txtFields(4)->text();
+    c.telaio = txtFields(16)->text();
+    c.finanziaria = testoMemo(Text15);
+    c.tipoPagamento = testoMemo(txtNote);
+    c.descrizione = testoMemo(Text6);
+    c.numeroInvio = Text12->text();
+    c.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
+    return c;
+}
+
+void FormFattura::scriviCaselle(const CaselleFattura &c)
+{
+    scriviBox(txtFields(3), c.riferimento);
+    scriviCombo(Combo1, c.tipoDocumento);
+    scriviBox(txtFields(6), c.cliente);
+    scriviBox(txtFields(25), c.indirizzo);
+    scriviBox(txtFields(29), c.citta);
+    scriviBox(txtFields(28), c.cap);
+    scriviBox(txtFields(30), c.provincia);
+    scriviBox(txtFields(17), c.partitaIva);
+    scriviBox(txtFields(1), c.codiceFiscale);
+    scriviBox(Text11, c.codiceCliente);
+    scriviBox(txtFields(2), c.marca);
+    scriviBox(txtFields(4), c.modello);
+    scriviBox(txtFields(16), c.telaio);
+    scriviMemo(Text15, c.finanziaria);
+    scriviMemo(txtNote, c.tipoPagamento);
+    scriviMemo(Text6, c.descrizione);
+    scriviBox(Text12, c.numeroInvio);
+    scriviBox(Text1, c.totali.esente);
+    scriviBox(Text3, c.totali.imponibile);
+    scriviBox(Text4, c.totali.iva);
+    scriviBox(Text7, c.totali.ritenuta);
+    scriviBox(Text5, c.totali.totale);
+}
+
+IngressiTotali FormFattura::ingressiTotali() const
+{
+    IngressiTotali in;
+    in.aliquotaIva = Text2->text();
+    in.aliquotaDisabili = Text8->text();
+    in.aliquotaProvvigioni = tassoGlobale(gIva);
+    in.aliquotaRitenuta = tassoGlobale(gRitenuta);
+    return in;
+}
+
+// --- Buttons ----------------------------------------------------------------
+
+void FormFattura::aggiungi()
+{
+    const int scelta = opzioni->checkedId();
+    const TipoFattura *tipo = scelta > 0 ? tipoDellOpzione(m_config.tipi, scelta) : nullptr;
+    if (!tipo) {
+        MsgBox(QStringLiteral("Contrassegnare il tipo di Fattura da utilizzare !!!!"), vb::OKOnly);
+        return;
+    }
+    if (!lasciaInSospeso())
+        return;
+    NumeroFattura n;
+    try {
+        n = prossimoNumero(*Database::open(m_config.database), m_config.tabella, QDate::currentDate());
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
+        return;
+    }
+    if (!datPrimaryRS->addNew())
+        return;
+    m_stato = Stato::Aggiunta;
+    m_pratica.reset();
+    m_praticaPrezzo.reset();
+    AbilitaCampi();
+    txtFields(0)->setText(QString::number(n.numero));
+    txtFields(15)->setText(n.anno);
+    MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    Tipo->setText(tipo->codice);
+    txtFields(10)->setFocus(Qt::OtherFocusReason);
+}
+
+void FormFattura::modifica()
+{
+    if (m_stato != Stato::Consultazione && !lasciaInSospeso())
+        return;
+    if (!currentRecord()) {
+        MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
+        return;
+    }
+    try {
+        Recordset *rs = datPrimaryRS->recordset();
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile modificare la fattura: ") + e.message(), vb::Critical);
+        return;
+    }
+    m_stato = Stato::Modifica;
+    m_pratica.reset();
+    m_praticaPrezzo.reset();
+    AbilitaCampi();
+    txtFields(10)->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormFattura::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return false;
+    if (m_stato == Stato::Consultazione) {
+        DisabilitaCampi();
+        return false;
+    }
+
+    // What would make the stored invoice unreadable is refused before anything is written.
+    const QString documento = Combo1->currentText();
+    if (!tipoDocumentoMemorizzabile(documento)) {
+        MsgBox(QStringLiteral("«%1» continua la voce precedente dell'elenco: scegliere il tipo di documento "
+                              "«%2» !!!")
+                   .arg(documento, tipoDocumentoDellaVoce(documento)),
+               vb::OKOnly | vb::Exclamation);
+        Combo1->setFocus();
+        return false;
+    }
+    bool numeroOk = false;
+    const qint64 numero = txtFields(0)->text().trimmed().toLongLong(&numeroOk);
+    if (!numeroOk || numero <= 0) {
+        MsgBox(QStringLiteral("Numero di fattura non valido !!!"), vb::OKOnly | vb::Exclamation);
+        txtFields(0)->setFocus();
+        return false;
+    }
+    const QString anno = txtFields(15)->text().trimmed();
+    std::optional<QDate> data;
+    if (!MaskEdBox1->isBlank()) {
+        data = parseDate(MaskEdBox1->formattedText());
+        if (!data) {
+            MsgBox(QStringLiteral("Data della fattura non valida !!!"), vb::OKOnly | vb::Exclamation);
+            MaskEdBox1->setFocus();
+            return false;
+        }
+    }
+
+    std::shared_ptr<Database> registro = rs->database();
+    const QString numeroAnno = QString::number(numero) + QLatin1Char(' ') + anno;
+    std::shared_ptr<Database> pratiche;
+    std::optional<MarchiVendita> marchiPrima;
+    m_salvando = true;
+    try {
+        const QByteArray questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
+        if (numeroOccupato(*registro, m_config.tabella, numero, anno, questa)) {
+            m_salvando = false;
+            MsgBox(QStringLiteral("Il numero %1/%2 è già usato da un'altra fattura: cambiare il numero !!!")
+                       .arg(numero)
+                       .arg(anno),
+                   vb::OKOnly | vb::Exclamation);
+            txtFields(0)->setFocus();
+            return false;
+        }
+        std::optional<Database::Transaction> txPratiche;
+        if (m_pratica) {
+            pratiche = Database::open(kPratiche);
+            txPratiche.emplace(*pratiche);
+            marchiPrima = leggiMarchi(*pratiche, m_pratica->idPratica);
+            scriviMarchi(*pratiche, m_pratica->idPratica,
+                         {1, numeroAnno, data ? QVariant(*data) : marchiPrima->dataFattVendita,
+                          data ? QVariant(data->toString(QStringLiteral("dd/MM/yyyy")))
+                               : marchiPrima->dataFattVendita1,
+                          true});
+        }
+        Database::Transaction txFattura(*registro);
+        datPrimaryRS->updateRecord();
+        if (txPratiche)
+            txPratiche->commit();
+        try {
+            txFattura.commit();
+        } catch (const DbError &) {
+            // The dossier was committed first: put its marks back.
+            if (pratiche && marchiPrima)
+                scriviMarchi(*pratiche, m_pratica->idPratica, *marchiPrima);
+            throw;
+        }
+    } catch (const DbError &e) {
+        m_salvando = false;
+        setHourglass(false);
+        MsgBox(QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta:\n") +
+                   e.message(),
+               vb::OKOnly | vb::Critical);
+        return false;
+    }
+    m_salvando = false;
+    m_stato = Stato::Consultazione;
+    m_pratica.reset();
+    m_praticaPrezzo.reset();
+    const QByteArray scritta = rs->lastModified();
+    if (scritta.isEmpty() || !datPrimaryRS->setBookmark(scritta))
+        datPrimaryRS->reposition();
+    DisabilitaCampi();
+    setHourglass(false);
+    return true;
+}
+
+void FormFattura::elimina()
+{
+    if (m_stato == Stato::Aggiunta) {
+        // The new invoice is not stored: only what was typed goes.
+        if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
+                   QStringLiteral("Cancella")) == vb::Yes)
+            annullaInSospeso();
+        return;
+    }
+    if (!currentRecord())
+        return;
+    if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Cancella")) != vb::Yes)
+        return;
+    Recordset *rs = datPrimaryRS->recordset();
+    std::shared_ptr<Database> registro = rs->database();
+    QString numeroAnno;
+    try {
+        numeroAnno = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))) + QLatin1Char(' ') +
+                     StrNonNull(rs->value(QStringLiteral("TipoFattura")));
+    } catch (const DbError &) {
+    }
+
+    // The dossiers this invoice marked sold.
+    QList<QVariant> vendute;
+    QStringList descrizioni;
+    std::shared_ptr<Database> pratiche;
+    try {
+        pratiche = Database::open(kPratiche);
+        auto p =
+            pratiche->openRecordset(QStringLiteral("select * from [Pratica] where [NumFatturaVendita] = ?"),
+                                    RecordsetType::Snapshot, {numeroAnno});
+        for (; !p->eof(); p->moveNext()) {
+            vendute << p->value(QStringLiteral("IdPratica"));
+            descrizioni << QStringLiteral("n° %1 (targa %2)")
+                               .arg(StrNonNull(p->value(QStringLiteral("NumRif"))),
+                                    StrNonNull(p->value(QStringLiteral("Targa"))));
+        }
+    } catch (const DbError &) {
+        vendute.clear();
+    }
+    bool annullaVendita = false;
+    if (!vendute.isEmpty())
+        annullaVendita = MsgBox(QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
+                                               "Togliere anche il segno di vendita dalla pratica ???")
+                                    .arg(descrizioni.join(QStringLiteral(", "))),
+                                vb::YesNo | vb::Question, QStringLiteral("Cancella")) == vb::Yes;
+
+    m_salvando = true;
+    try {
+        std::optional<Database::Transaction> txPratiche;
+        if (annullaVendita) {
+            txPratiche.emplace(*pratiche);
+            for (const QVariant &id : vendute)
+                scriviMarchi(*pratiche, id, {0, QVariant(), QVariant(), QVariant(), false});
+        }
+        m_stato = Stato::Consultazione;
+        if (!datPrimaryRS->remove())
+            throw DbError(QStringLiteral("La fattura non è stata cancellata."));
+        if (txPratiche)
+            txPratiche->commit();
+    } catch (const DbError &e) {
+        m_salvando = false;
+        MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
+        datPrimaryRS->refresh();
+        return;
+    }
+    m_salvando = false;
+    m_pratica.reset();
+    datPrimaryRS->moveAfterDelete();
+    DisabilitaCampi();
+}
+
+DatiStampaFattura FormFattura::datiStampa() const
+{
+    DatiStampaFattura d;
+    if (!ImgLogo->pixmap().isNull())
+        d.logo = QImage(Database::folder() + QStringLiteral("/Marchio.bmp"));
+    if (Recordset *rs = Data2->recordset()) {
+        auto campo = [rs](const char *nome) {
+            try {
+                return StrNonNull(rs->value(QString::fromUtf8(nome)));
+            } catch (const DbError &) {
+                return QString();
+            }
+        };
+        d.ditta = {campo("Ragione Sociale"), campo("Nome"),          campo("Cognome"), campo("Indirizzo"),
+                   campo("Civico"),          campo("CAP"),           campo("Città"),   campo("Provincia"),
+                   campo("Partita iva"),     campo("Codice Fiscale")};
+    }
+    const CaselleFattura c = caselle();
+    d.cliente = c.cliente;
+    d.indirizzo = c.indirizzo;
+    d.cap = c.cap;
+    d.citta = c.citta;
+    d.provincia = c.provincia;
+    d.partitaIva = c.partitaIva;
+    d.codiceFiscale = c.codiceFiscale;
+    d.tipoDocumento = c.tipoDocumento;
+    d.numero = c.numero;
+    d.anno = c.anno;
+    d.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->text();
+    d.descrizione = c.descrizione;
+    d.tipo = Tipo->text();
+    d.imponibile = c.totali.imponibile;
+    d.esente = c.totali.esente;
+    d.iva = c.totali.iva;
+    d.ritenuta = c.totali.ritenuta;
+    d.totale = c.totali.totale;
+    d.aliquotaIva = Text2->text();
+    d.aliquotaDisabili = Text8->text();
+    d.aliquotaRitenuta = txtFields(26)->text();
+    d.pagamento = c.tipoPagamento;
+    return d;
+}
+
+void FormFattura::stampa()
+{
+    StampaFattura(datiStampa(), m_config.finestraStampa, m_objStampa);
+}
+
+void FormFattura::fatturaElettronica()
+{
+    // Placeholder until the electronic invoice writer is wired here.
+    MsgBox(QStringLiteral(
+               "La fattura elettronica non è ancora disponibile in questa versione del programma !!!"),
+           vb::OKOnly | vb::Information);
+}
+
+void FormFattura::cercaCliente()
+{
+    form<frmCercaCliente>()->cerca(this, m_config.modoCliente, QStringLiteral("CFisc"), txtFields(1)->text(),
+                                   3200, 4000);
+}
+
+void FormFattura::chiudi()
+{
+    setHourglass(false);
+    unload();
+}
+
+// --- The plate look-up and the totals ---------------------------------------
+
+void FormFattura::ricercaTarga()
+{
+    if (m_stato == Stato::Consultazione || m_inRicerca)
+        return;
+    // Only the invoice's own type runs: the code it carries, or the one Aggiungi gave it.
+    const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text());
+    if (!regola)
+        return;
+    m_inRicerca = true;
+
+    ContestoRicerca ctx;
+    std::shared_ptr<Database> pratiche, noleggio, registro;
+    try {
+        pratiche = Database::open(kPratiche);
+        noleggio = Database::open(kNoleggio);
+        if (Recordset *rs = datPrimaryRS->recordset()) {
+            registro = rs->database();
+            if (m_stato == Stato::Modifica)
+                ctx.fatturaCorrente = rs->bookmark();
+        }
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile cercare la targa:\n") + e.message(), vb::Critical);
+        m_inRicerca = false;
+        return;
+    }
+    ctx.pratiche = pratiche.get();
+    ctx.noleggio = noleggio.get();
+    ctx.registro = registro.get();
+    ctx.tabellaRegistro = m_config.tabella;
+    ctx.aggiunta = m_stato == Stato::Aggiunta;
+    ctx.oggi = QDate::currentDate();
+    ctx.ingressi = ingressiTotali();
+
+    Interazione io;
+    io.avvisa = [](const QString &t) { MsgBox(t, vb::OKOnly | vb::Exclamation); };
+    io.rifiuta = [](const QString &t) { MsgBox(t, vb::OKOnly); };
+    io.chiedi = [](const QString &t) { return MsgBox(t, vb::YesNo | vb::Question) == vb::Yes; };
+    io.scegli = [](const QList<PraticaTrovata> &trovate) {
+        QString elenco;
+        for (int i = 0; i < trovate.size(); ++i) {
+            const PraticaTrovata &p = trovate.at(i);
+            elenco += QStringLiteral("\n%1) Pratica n° %2 - %3 %4 - %5 %6")
+                          .arg(i + 1)
+                          .arg(p.numRif, p.marca, p.modello, p.intCognome, p.intNome);
+        }
+        const QString risposta =
+            InputBox(QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga da "
+                                    "fatturare.") +
+                         elenco,
+                     QStringLiteral("Scelta pratica"), QStringLiteral("1"));
+        bool ok = false;
+        const int riga = risposta.trimmed().toInt(&ok);
+        return ok ? riga - 1 : -1;
+    };
+
+    CaselleFattura c = caselle();
+    const EsitoRicerca esito = eseguiRicerca(*regola, ctx, c, io);
+    using S = EsitoRicerca::Stato;
+    switch (esito.stato) {
+    case S::Compilata:
+        scriviCaselle(c);
+        m_pratica = esito.praticaIndividuata;
+        if (esito.praticaPrezzo)
+            m_praticaPrezzo = esito.praticaPrezzo;
+        if (const auto &p = esito.praticaIndividuata ? esito.praticaIndividuata : esito.praticaPrezzo) {
+            Data1->setRecordSource(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
+                                   {p->idPratica});
+            Data1->refresh();
+        }
+        if (esito.focusImponibile)
+            Text3->setFocus(Qt::OtherFocusReason);
+        break;
+    case S::Rifiutata:
+        annullaInSospeso();
+        break;
+    case S::NonTrovata:
+    case S::Rinuncia:
+        m_pratica.reset();
+        break;
+    case S::NessunaAzione:
+        break;
+    }
+    m_inRicerca = false;
+}
+
+void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
+{
+    if (m_stato == Stato::Consultazione)
+        return;
+    const QString tipo = Tipo->text();
+    const auto azione = azioneEvento(tipo, casella, evento);
+    if (!azione)
+        return;
+    if (azione->soloSeIvaMancante) {
+        if (!ivaMancante(Text4->text()))
+            return;
+        MsgBox(QStringLiteral("Iva fiscalmente obbligatoria !!!"), vb::OKOnly);
+    }
+    IngressiTotali in = ingressiTotali();
+    // Types "12" and "13" take the price of the dossier that the look-up found.
+    const auto &pratica = tipo == QLatin1String("13") ? m_praticaPrezzo : m_pratica;
+    if (pratica)
+        in.lordo = pratica->prezzoVendita.value_or(Currency());
+    CaselleFattura c = caselle();
+    const bool ok = calcolaTotali(azione->procedura, in, c.totali);
+    scriviCaselle(c);
+    if (!ok)
+        segnalaImportoNonValido();
+}
+
+void FormFattura::segnalaImportoNonValido()
+{
+    // An amount still to be typed is no fault; a text that is not an amount is.
+    const std::pair<const char *, QLineEdit *> caselle[] = {
+        {"IMPONIBILE", Text3}, {"ESENTE", Text1}, {"IVA", Text4}, {"RITENUTA", Text7}, {"TOTALE", Text5},
+    };
+    for (const auto &[nome, box] : caselle)
+        if (!box->text().trimmed().isEmpty() && !leggiImporto(box->text())) {
+            MsgBox(QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!")
+                       .arg(box->text(), QString::fromLatin1(nome)),
+                   vb::OKOnly | vb::Exclamation);
+            return;
+        }
+}
+
+bool FormFattura::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool uscita = event->type() == QEvent::FocusOut;
+    const bool invio =
+        event->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return ||
+                                              static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+    if (uscita) {
+        // Switching to another window or opening a menu does not leave the box.
+        const auto motivo = static_cast<QFocusEvent *>(event)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return Form::eventFilter(watched, event);
+    }
+    if (!uscita && !invio)
+        return Form::eventFilter(watched, event);
+    if (watched == txtFields(10)) {
+        if (uscita)
+            ricercaTarga();
+        return Form::eventFilter(watched, event);
+    }
+    const std::pair<QObject *, CasellaTotali> caselle[] = {
+        {Text1, CasellaTotali::Esente},
+        {Text3, CasellaTotali::Imponibile},
+        {Text4, CasellaTotali::Iva},
+        {Text7, CasellaTotali::Ritenuta},
+    };
+    for (const auto &[box, casella] : caselle)
+        if (watched == box)
+            eventoTotali(casella, uscita ? EventoCasella::Uscita : EventoCasella::Invio);
+    return Form::eventFilter(watched, event);
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The shared design of the invoice windows: an invoice register bound to the
+// header and customer panels and to the grid, the type options, the plate
+// look-up, the totals of the amount boxes, and the buttons that add, edit,
+// save, print and delete. Each invoice window is a configuration of it
+// (its register, its types and look-up sections, its picker mode).
+//
+// Saving stores the invoice and the sold marks of the dossier it was made
+// from together: both or neither, and a failure is told. A pending invoice
+// is never stored by a move, a grid click or a close: the operator is asked
+// whether to drop it.
+#include <QByteArray>
+#include <QComboBox>
+#include <QLabel>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <memory>
+#include <optional>
+
+#include "Form.h"
+#include "RicercaTarga.h"
+#include "StampaFattura.h"
+#include "TextBox.h"
+#include "TipiFattura.h"
+
+class DataControl;
+class DBGrid;
+class EvidenziaCampo;
+class QButtonGroup;
+class QGroupBox;
+class Stampa;
+
+struct ConfigFattura {
+    QString nomeFinestra; // objectName, the class name: "frmFatturaVeicoli"
+    QString titolo;       // caption
+    QString database;     // "FattureIva.mdb"
+    QString tabella;      // "FattureIva"
+    QString modoCliente;  // the customer picker's mode
+    fatture::FinestraFattura finestraStampa = fatture::FinestraFattura::Veicoli;
+    QList<fatture::TipoFattura> tipi;
+    QList<fatture::RegolaSezione> sezioni;
+};
+
+class FormFattura : public Form
+{
+    Q_OBJECT
+public:
+    explicit FormFattura(const ConfigFattura &config, QWidget *parent = nullptr);
+    ~FormFattura() override;
+
+    enum class Stato { Consultazione, Aggiunta, Modifica };
+
+    // Controls, under the names the other windows and the tests use.
+    DataControl *datPrimaryRS = nullptr; // the register
+    DataControl *Data1 = nullptr;        // Pratica (Pratiche.mdb)
+    DataControl *Data2 = nullptr;        // Intestazione (Tabelle.mdb)
+    DataControl *Data3 = nullptr;        // Flag (ParFat.mdb)
+    DataControl *Data4 = nullptr;        // Parametri (Tabelle.mdb)
+    DataControl *Data5 = nullptr;        // Clienti (Clienti.mdb)
+    DataControl *Data6 = nullptr;        // Noleggio (Noleggio.mdb)
+    ControlArray<TextBox> txtFields;
+    QPlainTextEdit *txtNote = nullptr; // txtFields(23), several lines
+    MaskEdBox *MaskEdBox1 = nullptr;
+    QComboBox *Combo1 = nullptr;      // TipoDocumento
+    QComboBox *Combo2 = nullptr;      // CondizioniPagamento
+    QComboBox *Combo3 = nullptr;      // ModalitaPagamento
+    QPlainTextEdit *Text6 = nullptr;  // Descrizione1
+    QPlainTextEdit *Text15 = nullptr; // Finanziaria
+    TextBox *Text1 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr, *Text7 = nullptr;
+    TextBox *Text2 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr;
+    TextBox *Text11 = nullptr, *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
+    TextBox *Tipo = nullptr;
+    QCheckBox *Check1 = nullptr;
+    QLabel *ImgLogo = nullptr;
+    QWidget *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture6 = nullptr,
+            *Picture7 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    QButtonGroup *opzioni = nullptr;
+    QPushButton *cmdInserisci = nullptr, *Command1 = nullptr, *cmdAggiorna = nullptr, *Command2 = nullptr,
+                *Command5 = nullptr, *Command4 = nullptr, *cmdChiudi = nullptr, *Command6 = nullptr,
+                *Command3 = nullptr;
+
+    QRadioButton *Option(int n) const;
+
+    const ConfigFattura &config() const { return m_config; }
+    Stato stato() const { return m_stato; }
+    // The dossier that saving marks sold (found by the plate look-up).
+    std::optional<fatture::PraticaTrovata> praticaIndividuata() const { return m_pratica; }
+    EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
+
+    // The invoice as the boxes show it, for the other windows.
+    fatture::CaselleFattura caselle() const;
+    // What the paper invoice prints.
+    fatture::DatiStampaFattura datiStampa() const;
+
+    // Opening by the main window: the last invoice becomes current.
+    void vaiAllUltima();
+
+    // The buttons.
+    void aggiungi();           // cmdInserisci "Aggi&ungi"
+    void modifica();           // Command1 "Mo&difica"
+    bool salva();              // cmdAggiorna "&Salva": true when stored
+    void elimina();            // Command4 "Elimina"
+    void stampa();             // Command2 "Stampa"
+    void fatturaElettronica(); // Command5 "Fattura Elettronica"
+    void cercaCliente();       // Command6 "* CAMPO RICERCA CLIENTE"
+    void chiudi();             // cmdChiudi "&Chiudi"
+
+    // Leaving the plate box.
+    void ricercaTarga();
+    // An event of one of the four amount boxes.
+    void eventoTotali(fatture::CasellaTotali casella, fatture::EventoCasella evento);
+
+    void AbilitaCampi();
+    void DisabilitaCampi();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void caricaLogo();
+
+    QWidget *creaTestata();
+    QWidget *creaCliente();
+    QWidget *creaTipi();
+    QWidget *creaPulsanti();
+    void creaNascosti();
+
+    void scriviCaselle(const fatture::CaselleFattura &c);
+    fatture::IngressiTotali ingressiTotali() const;
+    void annullaInSospeso();
+    // Asks before a pending invoice would be left; true when it may go.
+    bool lasciaInSospeso();
+    void segnalaImportoNonValido();
+    bool currentRecord() const;
+
+    ConfigFattura m_config;
+    Stato m_stato = Stato::Consultazione;
+    std::optional<fatture::PraticaTrovata> m_pratica;       // marked sold on save
+    std::optional<fatture::PraticaTrovata> m_praticaPrezzo; // the price of type "13"
+    EvidenziaCampo *m_evidenzia = nullptr;
+    std::unique_ptr<Stampa> m_objStampa;
+    bool m_inRicerca = false;
+    bool m_salvando = false;
+};

@@ -1,0 +1,411 @@
+#include "RicercaTarga.h"
+
+#include <QRegularExpression>
+
+#include "Database.h"
+#include "Format.h"
+#include "Generale.h"
+#include "Recordset.h"
+#include "frmClientiListe.h"
+
+namespace fatture {
+
+namespace {
+
+const QString kTD01 = QStringLiteral("TD01 - Fattura");
+
+std::optional<Currency> importoDi(const QVariant &v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    try {
+        return CCur(v);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+QString testo(const Recordset &rs, const char *campo)
+{
+    return StrNonNull(rs.value(QString::fromLatin1(campo)));
+}
+
+bool siNo(const Recordset &rs, const char *campo)
+{
+    const QVariant v = rs.value(QString::fromLatin1(campo));
+    return !isNull(v) && v.toBool();
+}
+
+PraticaTrovata leggiPratica(const Recordset &rs)
+{
+    PraticaTrovata p;
+    p.idPratica = rs.value(QStringLiteral("IdPratica"));
+    p.numRif = testo(rs, "NumRif");
+    p.targa = testo(rs, "Targa");
+    p.marca = testo(rs, "Marca");
+    p.modello = testo(rs, "Modello");
+    p.telaio = testo(rs, "Telaio");
+    p.finanziaria = testo(rs, "Finanziaria");
+    p.codIntestatario = testo(rs, "CodIntestatario");
+    p.intCognome = testo(rs, "IntCognome");
+    p.intNome = testo(rs, "IntNome");
+    p.indirizzo = testo(rs, "IndirizzoIntestatario");
+    p.cap = testo(rs, "CapIntestatario");
+    p.citta = testo(rs, "CittaIntestatario");
+    p.provincia = testo(rs, "ProvIntestatario");
+    p.partitaIva = testo(rs, "PIvaIntestatario");
+    p.codiceFiscale = testo(rs, "CodFiscIntestatario");
+    p.tipoPagamento = testo(rs, "TipoPagamento");
+    p.prezzoVendita = importoDi(rs.value(QStringLiteral("PrezzoVendita")));
+    p.importoPagamento = importoDi(rs.value(QStringLiteral("ImportoPagamento")));
+    p.ivaAcquisto = siNo(rs, "IvaAcquisto");
+    p.venduta = siNo(rs, "Venduta");
+    p.numFatturaVendita = testo(rs, "NumFatturaVendita").trimmed();
+    return p;
+}
+
+// A tax identifier of a person (16 letters and digits, not all digits).
+bool codiceFiscalePersona(const QString &id)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9]{16}$"));
+    static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
+    return forma.match(id).hasMatch() && !cifre.match(id).hasMatch();
+}
+
+// The invoice that already bills a rental letter, if any ("12 2026").
+QString fatturaDellaLettera(const ContestoRicerca &ctx, const QString &nLettera)
+{
+    if (!ctx.registro || ctx.tabellaRegistro.isEmpty())
+        return {};
+    auto rs = ctx.registro->openRecordset(
+        QStringLiteral("select * from [%1] where [FlagFattura] = ? and [Riferimento Pratica] = ?")
+            .arg(ctx.tabellaRegistro),
+        RecordsetType::Snapshot, {QStringLiteral("20"), nLettera});
+    for (; !rs->eof(); rs->moveNext())
+        if (ctx.fatturaCorrente.isEmpty() || rs->bookmark() != ctx.fatturaCorrente)
+            return testo(*rs, "NumeroFattura") + QLatin1Char(' ') + testo(*rs, "TipoFattura");
+    return {};
+}
+
+} // namespace
+
+QList<PraticaTrovata> praticheConTarga(Database &pratiche, const QString &targa)
+{
+    QList<PraticaTrovata> out;
+    auto rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [Targa] = ?"),
+                                     RecordsetType::Snapshot, {targa.trimmed()});
+    for (; !rs->eof(); rs->moveNext())
+        out << leggiPratica(*rs);
+    return out;
+}
+
+std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero)
+{
+    bool ok = false;
+    const qlonglong n = numero.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    auto rs = noleggio.openRecordset(QStringLiteral("select * from [Noleggio] where [NLettera] = ?"),
+                                     RecordsetType::Snapshot, {n});
+    if (rs->eof())
+        return std::nullopt;
+    LetteraNoleggio l;
+    l.nLettera = testo(*rs, "NLettera");
+    l.idCliente = testo(*rs, "IdCliente");
+    l.denominazione = testo(*rs, "Denominazione");
+    l.cognome = testo(*rs, "Cognome");
+    l.nome = testo(*rs, "Nome");
+    l.indirizzoResidenza = testo(*rs, "IndirizzoResidenza");
+    l.capResidenza = testo(*rs, "CapResidenza");
+    l.luogoResidenza = testo(*rs, "LuogoResidenza");
+    l.provinciaResidenza = testo(*rs, "ProvinciaResidenza");
+    l.indirizzo = testo(*rs, "Indirizzo");
+    l.cap = testo(*rs, "Cap");
+    l.citta = testo(*rs, "Citta");
+    l.provincia = testo(*rs, "Provincia");
+    l.pIva = testo(*rs, "PIva").trimmed();
+    l.veicolo = testo(*rs, "Veicolo");
+    l.targa = testo(*rs, "Targa");
+    l.totale = importoDi(rs->value(QStringLiteral("TotaleCostoNoleggio")));
+    l.fatturata = siNo(*rs, "Fatturata");
+    return l;
+}
+
+const QList<RegolaSezione> &sezioniVeicoli()
+{
+    const QString margine = QStringLiteral("Utilizzare Fattura con Margine !!!!");
+    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
+    const QString usato = QStringLiteral("VENDITA VEICOLO USATO ");
+    static const QList<RegolaSezione> sezioni = {
+        {QStringLiteral("20"), Sezione::Noleggio},
+        {QStringLiteral("2"), Sezione::Vendita, true, margine, true, usato, false, true},
+        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, usato, false, true},
+        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
+        {QStringLiteral("14"), Sezione::Vendita, true, margine, false, {}, false, true},
+        {QStringLiteral("16"), Sezione::Vendita, true, margine, false, {}, false, true},
+        {QStringLiteral("4"),
+         Sezione::Provvigioni,
+         false,
+         {},
+         false,
+         QStringLiteral("PROVVIGIONI SU VENDITA VEICOLO "),
+         false,
+         true},
+        {QStringLiteral("13"), Sezione::IvaEsente},
+        {QStringLiteral("30"), Sezione::Libera},
+        {QStringLiteral("5"), Sezione::Finanziaria},
+        {QStringLiteral("15"), Sezione::Finanziaria},
+        {QStringLiteral("6"), Sezione::Dossier, false, {}, false, {}, false, true},
+        {QStringLiteral("7"), Sezione::Dossier, false, {}, false, {}, false, true},
+        {QStringLiteral("8"), Sezione::Dossier, false, {}, false, {}, true, true},
+        {QStringLiteral("9"), Sezione::Vendita, true, margine, false, {}, false, true},
+        {QStringLiteral("10"), Sezione::Dossier, false, {}, false, {}, true, true},
+        {QStringLiteral("11"), Sezione::Dossier, false, {}, false, {}, false, true},
+    };
+    return sezioni;
+}
+
+const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const QString &tipo)
+{
+    for (const RegolaSezione &r : sezioni)
+        if (r.codice == tipo)
+            return &r;
+    return nullptr;
+}
+
+QString numeroInvio(const QString &numero, const QDate &oggi)
+{
+    const QString cifre = numero.trimmed() + oggi.toString(QStringLiteral("yy"));
+    bool ok = false;
+    const qulonglong n = cifre.toULongLong(&ok);
+    if (!ok)
+        return cifre;
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+QString siglaProvincia(const QString &provincia)
+{
+    const QString p = provincia.trimmed();
+    static const QRegularExpression sigla(QStringLiteral("^([A-Za-z]{2})(\\s*-.*)?$"));
+    if (const auto m = sigla.match(p); m.hasMatch())
+        return m.captured(1).toUpper();
+    for (const QString &voce : vociProvincia())
+        if (voce.size() > 5 && voce.mid(5).compare(p, Qt::CaseInsensitive) == 0)
+            return voce.left(2);
+    return {};
+}
+
+QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
+                           const QString &telaio)
+{
+    return (marca + QLatin1Char(' ') + modello + QStringLiteral(" Targa: ") + targa +
+            QStringLiteral(" Telaio n.: ") + telaio)
+        .toUpper();
+}
+
+void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, CaselleFattura &c)
+{
+    c.riferimento = p.numRif;
+    c.tipoDocumento = kTD01;
+    c.marca = p.marca.left(50);
+    c.modello = p.modello.left(50);
+    c.telaio = p.telaio.left(30);
+    c.finanziaria = p.finanziaria.left(200);
+    c.codiceCliente = p.codIntestatario;
+    c.cliente = (p.intCognome + QLatin1Char(' ') + p.intNome).left(100);
+    c.indirizzo = p.indirizzo.left(100);
+    c.cap = p.cap;
+    c.citta = p.citta.left(100);
+    c.provincia = p.provincia;
+    c.partitaIva = p.partitaIva.left(16);
+    if (regola.copiaTipoPagamento)
+        c.tipoPagamento = p.tipoPagamento;
+    c.codiceFiscale = p.codiceFiscale.left(16);
+    c.descrizione = regola.prefissoDescrizione + descrizioneVeicolo(p.marca, p.modello, c.targa, p.telaio);
+    if (regola.totaleDaImportoPagamento && p.importoPagamento)
+        c.totali.totale = formatoImporto(*p.importoPagamento);
+}
+
+void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)
+{
+    c.riferimento = l.nLettera;
+    c.tipoDocumento = kTD01;
+    c.codiceCliente = l.idCliente;
+    const bool privato = l.denominazione.isEmpty();
+    if (privato) {
+        c.cliente = (l.cognome + QLatin1Char(' ') + l.nome).left(100);
+        c.indirizzo = l.indirizzoResidenza.left(100);
+        c.cap = l.capResidenza;
+        c.citta = l.luogoResidenza.left(100);
+    } else {
+        c.cliente = l.denominazione.left(100);
+        c.indirizzo = l.indirizzo.left(100);
+        c.cap = l.cap;
+        c.citta = l.citta.left(100);
+    }
+    const QString provincia = privato ? l.provinciaResidenza : l.provincia;
+    const QString sigla = siglaProvincia(provincia);
+    c.provincia = sigla.isEmpty() ? provincia.trimmed() : sigla;
+    // The letter keeps one tax identifier: a person's fiscal code, or a VAT number.
+    if (codiceFiscalePersona(l.pIva)) {
+        c.codiceFiscale = l.pIva.toUpper();
+        c.partitaIva.clear();
+    } else {
+        c.partitaIva = l.pIva.left(16);
+        c.codiceFiscale.clear();
+    }
+    c.descrizione = QStringLiteral("Noleggio veicolo ") + l.veicolo + QStringLiteral("  Targa: ") + l.targa;
+}
+
+QString messaggioTargaNonTrovata()
+{
+    return QStringLiteral("Targa non trovata !!!");
+}
+
+QString messaggioLetteraNonTrovata()
+{
+    return QStringLiteral("Lettera di noleggio non trovata !!!");
+}
+
+EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
+                           const Interazione &io)
+{
+    using Stato = EsitoRicerca::Stato;
+    EsitoRicerca esito;
+    IngressiTotali ingressi = ctx.ingressi;
+    auto calcola = [&](ProceduraTotali p) {
+        // A box the totals cannot read leaves the amounts as they were.
+        CaselleTotali t = c.totali;
+        if (calcolaTotali(p, ingressi, t))
+            c.totali = t;
+    };
+    auto errore = [&](const DbError &e) {
+        io.avvisa(QStringLiteral("Impossibile cercare la targa:\n") + e.message());
+        esito.stato = Stato::NonTrovata;
+        return esito;
+    };
+
+    switch (regola.sezione) {
+    case Sezione::Libera:
+        // Only a new invoice starts from an empty description; a stored one keeps its own.
+        if (ctx.aggiunta)
+            c.descrizione.clear();
+        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        c.tipoDocumento = kTD01;
+        esito.stato = Stato::Compilata;
+        esito.focusImponibile = true;
+        return esito;
+    case Sezione::Finanziaria:
+        c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
+        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        esito.stato = Stato::Compilata;
+        esito.focusImponibile = true;
+        return esito;
+    case Sezione::Noleggio: {
+        if (c.targa.trimmed().isEmpty() || !ctx.noleggio)
+            return esito;
+        std::optional<LetteraNoleggio> lettera;
+        QString giaFatturata;
+        try {
+            lettera = letteraNoleggio(*ctx.noleggio, c.targa);
+            if (lettera)
+                giaFatturata = fatturaDellaLettera(ctx, lettera->nLettera);
+        } catch (const DbError &e) {
+            return errore(e);
+        }
+        if (!lettera) {
+            io.avvisa(messaggioLetteraNonTrovata());
+            esito.stato = Stato::NonTrovata;
+            return esito;
+        }
+        if (!giaFatturata.isEmpty() || lettera->fatturata) {
+            const QString quale =
+                giaFatturata.isEmpty() ? QString() : QStringLiteral(" con la fattura n° ") + giaFatturata;
+            if (!io.chiedi(QStringLiteral("La lettera di noleggio n° %1 risulta già fatturata%2.\n"
+                                          "Fatturarla di nuovo ???")
+                               .arg(lettera->nLettera, quale))) {
+                esito.stato = Stato::Rinuncia;
+                return esito;
+            }
+        }
+        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        compilaDaLettera(*lettera, c);
+        ingressi.lordo = lettera->totale.value_or(Currency());
+        calcola(ProceduraTotali::Noleggio);
+        esito.stato = Stato::Compilata;
+        return esito;
+    }
+    case Sezione::IvaEsente:
+    case Sezione::Vendita:
+    case Sezione::Dossier:
+    case Sezione::Provvigioni:
+        break;
+    }
+
+    if (c.targa.trimmed().isEmpty() || !ctx.pratiche)
+        return esito;
+    QList<PraticaTrovata> trovate;
+    try {
+        trovate = praticheConTarga(*ctx.pratiche, c.targa);
+    } catch (const DbError &e) {
+        return errore(e);
+    }
+    if (trovate.isEmpty()) {
+        io.avvisa(messaggioTargaNonTrovata());
+        esito.stato = Stato::NonTrovata;
+        return esito;
+    }
+    int scelta = 0;
+    if (trovate.size() > 1) {
+        scelta = io.scegli(trovate);
+        if (scelta < 0 || scelta >= trovate.size()) {
+            esito.stato = Stato::Rinuncia;
+            return esito;
+        }
+    }
+    const PraticaTrovata &p = trovate.at(scelta);
+
+    if (regola.sezione == Sezione::IvaEsente) {
+        esito.praticaPrezzo = p;
+        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        c.tipoDocumento = kTD01;
+        esito.stato = Stato::Compilata;
+        esito.focusImponibile = true;
+        return esito;
+    }
+
+    if (regola.sezione == Sezione::Vendita && p.ivaAcquisto == regola.rifiutaMargine) {
+        io.rifiuta(regola.messaggioRifiuto);
+        esito.stato = Stato::Rifiutata;
+        return esito;
+    }
+
+    if (regola.segnaPratica) {
+        const QString questa = c.numero.trimmed() + QLatin1Char(' ') + c.anno.trimmed();
+        const bool giaVenduta = p.venduta || !p.numFatturaVendita.isEmpty();
+        if (giaVenduta && p.numFatturaVendita != questa) {
+            const QString fattura = p.numFatturaVendita.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" con la fattura n° ") + p.numFatturaVendita;
+            if (!io.chiedi(QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta%3.\n"
+                                          "Fatturarla di nuovo ???")
+                               .arg(p.numRif, p.targa, fattura))) {
+                esito.stato = Stato::Rinuncia;
+                return esito;
+            }
+        }
+        esito.praticaIndividuata = p;
+    }
+
+    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+    compilaDaPratica(regola, p, c);
+    ingressi.lordo = p.prezzoVendita.value_or(Currency());
+    if (regola.sezione == Sezione::Provvigioni)
+        esito.focusImponibile = true;
+    if (const auto procedura = proceduraDellaRicerca(regola.codice))
+        calcola(*procedura);
+    esito.stato = Stato::Compilata;
+    return esito;
+}
+
+} // namespace fatture

@@ -1,0 +1,172 @@
+#pragma once
+// The plate look-up of an invoice window, without widgets: when the operator
+// leaves the plate box, the section of the invoice's own type fills the
+// invoice from the dossier with that plate, from the rental letter with that
+// number, or with the fixed texts of the types typed by hand. Each window
+// gives its table of sections; the frame is the same.
+//
+// Contract: the plate reaches SQL only as a bound value and is matched
+// exactly, without regard to case, once trimmed. Several dossiers with one
+// plate: the operator picks one. No dossier or letter: "Targa non trovata
+// !!!" and every box keeps what was typed. A dossier already sold, or a
+// letter already invoiced, is used again only when the operator says so. A
+// dossier of the wrong purchase scheme is refused with the type's message
+// and the pending invoice is dropped by the window. Database failures are
+// told and count as nothing found.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "Currency.h"
+#include "TotaliFattura.h"
+
+class Database;
+
+namespace fatture {
+
+// The invoice as the window's boxes hold it.
+struct CaselleFattura {
+    QString numero;        // txtFields(0)
+    QString anno;          // txtFields(15)
+    QString targa;         // txtFields(10)
+    QString riferimento;   // txtFields(3), Riferimento Pratica
+    QString tipoDocumento; // Combo1
+    QString cliente;       // txtFields(6)
+    QString indirizzo;     // txtFields(25)
+    QString citta;         // txtFields(29)
+    QString cap;           // txtFields(28)
+    QString provincia;     // txtFields(30)
+    QString partitaIva;    // txtFields(17)
+    QString codiceFiscale; // txtFields(1)
+    QString codiceCliente; // Text11
+    QString marca;         // txtFields(2)
+    QString modello;       // txtFields(4)
+    QString telaio;        // txtFields(16)
+    QString finanziaria;   // Text15
+    QString tipoPagamento; // txtFields(23), "NOTE"
+    QString descrizione;   // Text6
+    QString numeroInvio;   // Text12
+    CaselleTotali totali;
+    bool operator==(const CaselleFattura &) const = default;
+};
+
+// What the look-up reads of a dossier (Pratica of Pratiche.mdb).
+struct PraticaTrovata {
+    QVariant idPratica;
+    QString numRif, targa, marca, modello, telaio, finanziaria, codIntestatario;
+    QString intCognome, intNome, indirizzo, cap, citta, provincia, partitaIva, codiceFiscale, tipoPagamento;
+    std::optional<Currency> prezzoVendita;    // nullopt when Null
+    std::optional<Currency> importoPagamento; // nullopt when Null
+    bool ivaAcquisto = false;                 // bought under the margin scheme
+    bool venduta = false;
+    QString numFatturaVendita;
+};
+
+// What the look-up reads of a rental letter (Noleggio of Noleggio.mdb).
+struct LetteraNoleggio {
+    QString nLettera, idCliente, denominazione, cognome, nome;
+    QString indirizzoResidenza, capResidenza, luogoResidenza, provinciaResidenza;
+    QString indirizzo, cap, citta, provincia, pIva, veicolo, targa;
+    std::optional<Currency> totale; // TotaleCostoNoleggio, nullopt when Null
+    bool fatturata = false;
+};
+
+// The dossiers whose plate is `targa`, trimmed, without regard to case.
+// Throws DbError.
+QList<PraticaTrovata> praticheConTarga(Database &pratiche, const QString &targa);
+// The letter numbered `numero`; nullopt when the text is not a whole number
+// or no letter has it. Throws DbError.
+std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero);
+
+// How a section fills the invoice.
+enum class Sezione {
+    Noleggio,    // "20": from the rental letter
+    Vendita,     // "2", "3", "9", "12", "14", "16": from the dossier, scheme tested
+    Dossier,     // "6", "7", "8", "10", "11": from the dossier, no scheme test
+    Provvigioni, // "4": from the dossier, focus to Imponibile
+    Libera,      // "30": typed by hand
+    Finanziaria, // "5", "15": typed by hand, fixed description
+    IvaEsente,   // "13": typed by hand; the dossier's price for the totals
+};
+
+struct RegolaSezione {
+    QString codice;
+    Sezione sezione = Sezione::Libera;
+    // Vendita: the dossiers refused, by IvaAcquisto (true: margin scheme).
+    bool rifiutaMargine = false;
+    QString messaggioRifiuto = {};
+    bool copiaTipoPagamento = false;
+    QString prefissoDescrizione = {};
+    bool totaleDaImportoPagamento = false; // "8", "10"
+    // The dossier found becomes the one saving marks sold.
+    bool segnaPratica = false;
+};
+
+// The sections of the vehicle and rental invoice window.
+const QList<RegolaSezione> &sezioniVeicoli();
+// The section of a type code, nullptr when the window has none.
+const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const QString &tipo);
+
+// The sending number box: the invoice number followed by today's two-digit
+// year, at least six digits with zeros in front ("37" in 2026: "003726").
+QString numeroInvio(const QString &numero, const QDate &oggi);
+// A province as its two-letter code: "RM", "rm", "RM - Roma" and "Roma"
+// give "RM"; an unknown name gives the empty text.
+QString siglaProvincia(const QString &provincia);
+// MK MD TARGA: AB123CD TELAIO N.: T1
+QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
+                           const QString &telaio);
+
+// The boxes a dossier fills for a section (not the totals).
+void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, CaselleFattura &c);
+// The boxes a rental letter fills (not the totals).
+void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c);
+
+// What the look-up asks of the window.
+struct Interazione {
+    std::function<void(const QString &)> avvisa;              // an OK message
+    std::function<void(const QString &)> rifiuta;             // the scheme refusal
+    std::function<bool(const QString &)> chiedi;              // Yes/No; true on Yes
+    std::function<int(const QList<PraticaTrovata> &)> scegli; // index, -1 when none chosen
+};
+
+struct ContestoRicerca {
+    Database *pratiche = nullptr;
+    Database *noleggio = nullptr;
+    Database *registro = nullptr; // the window's invoice register
+    QString tabellaRegistro;
+    QByteArray fatturaCorrente; // bookmark of the invoice being edited; empty while adding
+    bool aggiunta = false;      // a new invoice (not yet stored)
+    QDate oggi;
+    IngressiTotali ingressi; // rates; `lordo` is set by the look-up
+};
+
+struct EsitoRicerca {
+    enum class Stato {
+        Compilata,     // the boxes were filled
+        NessunaAzione, // nothing to do for this type
+        NonTrovata,    // told; every box as typed
+        Rinuncia,      // the operator declined; every box as typed
+        Rifiutata      // scheme refusal: the window drops the pending invoice
+    };
+    Stato stato = Stato::NessunaAzione;
+    // The dossier that saving marks sold, when the section locates one.
+    std::optional<PraticaTrovata> praticaIndividuata;
+    // The dossier whose price the totals of type "13" take.
+    std::optional<PraticaTrovata> praticaPrezzo;
+    bool focusImponibile = false;
+};
+
+// Runs the section of the invoice's type on the boxes.
+EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
+                           const Interazione &io);
+
+// The texts of the look-up.
+QString messaggioTargaNonTrovata();
+QString messaggioLetteraNonTrovata();
+
+} // namespace fatture

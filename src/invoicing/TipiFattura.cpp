@@ -1,0 +1,126 @@
+#include "TipiFattura.h"
+
+namespace fatture {
+
+const QList<TipoFattura> &tipiFatturaVeicoli()
+{
+    static const QList<TipoFattura> tipi = {
+        {1, QStringLiteral("20"), QStringLiteral("FATTURA NOLEGGIO")},
+        {2, QStringLiteral("2"), QStringLiteral("FATTURA IVA ")},
+        {3, QStringLiteral("3"), QStringLiteral("FATTURA MARGINE")},
+        {4, QStringLiteral("4"), QStringLiteral("FATTURA PROVVIGIONI")},
+        {5, QStringLiteral("5"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 50%")},
+        {6, QStringLiteral("6"), QStringLiteral("FATTURA ESPORTAZIONI EXTRA CEE")},
+        {7, QStringLiteral("7"), QStringLiteral("FATTURA ESPORTAZIONI INTRA CEE")},
+        {8, QStringLiteral("8"), QStringLiteral("FATTURA SPESE AGENZIA")},
+        {9, QStringLiteral("9"), QStringLiteral("FATTURA DISABILI LEGGE 104")},
+        {10, QStringLiteral("10"), QStringLiteral("FATTURA SPESE AGENZIA DISABILI LEGGE 104")},
+        {11, QStringLiteral("11"), QStringLiteral("FATTURA CON DICHIARAZIONE DI INTENTO"),
+         StatoOpzione::Disattivata},
+        {12, QStringLiteral("12"), QStringLiteral("FATTURA CONTRIBUTO ECOBONUS"), StatoOpzione::Nascosta},
+        {13, QStringLiteral("30"), QStringLiteral("FATTURA LIBERA")},
+        {14, QStringLiteral("14"), QStringLiteral("FATTURA ART. 13 DEL DPR 633/72 "), StatoOpzione::Nascosta},
+        {15, QStringLiteral("15"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 20%")},
+        {16, QStringLiteral("16"), QStringLiteral("FATTURA ART. 15 DEL DPR 633/72 ")},
+    };
+    return tipi;
+}
+
+const TipoFattura *tipoDellOpzione(const QList<TipoFattura> &tipi, int opzione)
+{
+    for (const TipoFattura &t : tipi)
+        if (t.opzione == opzione)
+            return &t;
+    return nullptr;
+}
+
+const TipoFattura *tipoDelCodice(const QList<TipoFattura> &tipi, const QString &codice)
+{
+    for (const TipoFattura &t : tipi)
+        if (t.codice == codice)
+            return &t;
+    return nullptr;
+}
+
+const QStringList &vociTipoDocumento()
+{
+    static const QStringList voci = {
+        QStringLiteral("TD01 - Fattura"),
+        QStringLiteral("TD02 - Acconto/anticipo su fattura"),
+        QStringLiteral("TD03 - Acconto/anticipo su parcella"),
+        QStringLiteral("TD04 - Nota di credito"),
+        QStringLiteral("TD05 - Nota di debito"),
+        QStringLiteral("TD06 - Parcella"),
+        QStringLiteral("TD16 - Integraione fattura reverse charge interno"),
+        QStringLiteral("TD17 - Integrazione/autofattura per acquisto servizi"),
+        QStringLiteral("dall’estero"),
+        QStringLiteral("TD18 - Integrazione per acquisto di beni intracomunitari"),
+        QStringLiteral("TD19 - Integrazione/autofattura per acquisto di beni ex"),
+        QStringLiteral("art.17 c.2 DPR 633/72"),
+        QStringLiteral("TD20 - Autofattura per regolarizzazione e integrazione"),
+        QStringLiteral("delle fatture (art.6 c.8 d.lgs. 471/97 o art.46 c.5"),
+        QStringLiteral("D.L. 331/93)"),
+        QStringLiteral("TD21 - Autofattura per splafonamento"),
+        QStringLiteral("TD22 - Estrazione beni da Deposito IVA"),
+        QStringLiteral("TD23 - Estrazione beni da Deposito IVA con versamento"),
+        QStringLiteral("dell’IVA"),
+        QStringLiteral("TD24 - Fattura differita di cui all’art.21, comma 4, lett. a)"),
+        QStringLiteral("TD25 - Fattura differita di cui all’art.21, comma 4, terzo"),
+        QStringLiteral("periodo lett. b)"),
+        QStringLiteral("TD26 - Cessione di beni ammortizzabili e per passaggi"),
+        QStringLiteral("interni (ex art.36 DPR 633/72)"),
+    };
+    return voci;
+}
+
+bool tipoDocumentoMemorizzabile(const QString &voce)
+{
+    if (voce.isEmpty())
+        return true;
+    return vociTipoDocumento().contains(voce) && voce.startsWith(QLatin1String("TD"));
+}
+
+QString tipoDocumentoDellaVoce(const QString &voce)
+{
+    const QStringList &voci = vociTipoDocumento();
+    for (int i = int(voci.indexOf(voce)); i >= 0; --i)
+        if (voci.at(i).startsWith(QLatin1String("TD")))
+            return voci.at(i);
+    return {};
+}
+
+const QStringList &vociCondizioniPagamento()
+{
+    static const QStringList voci = {
+        QStringLiteral("TP01 - Pagamento a rate"),
+        QStringLiteral("TP02 - Pagamento completo"),
+        QStringLiteral("TP03 - Anticipo"),
+    };
+    return voci;
+}
+
+const QStringList &vociModalitaPagamento()
+{
+    static const QStringList voci = {
+        QStringLiteral("MP01 - Contanti"),
+        QStringLiteral("MP02 - Assegno"),
+        QStringLiteral("MP03 - Assegno circolare"),
+        QStringLiteral("MP04 - Contanti presso Tesoreria"),
+        QStringLiteral("MP05 - Bonifico"),
+        QStringLiteral("MP06 - Vaglia cambiario"),
+        QStringLiteral("MP07 - Bollettino bancario"),
+        QStringLiteral("MP08 - Carta di credito"),
+        QStringLiteral("MP09 - RID"),
+        QStringLiteral("MP10 - RID utenze"),
+        QStringLiteral("MP11 - RID veloce"),
+        QStringLiteral("MP12 - RIBA"),
+        QStringLiteral("MP13 - MAV"),
+        QStringLiteral("MP14 - Quietanza erario"),
+        QStringLiteral("MP15 - Giroconto su conti di contabilità speciale"),
+        QStringLiteral("MP16 - Domiciliazione bancaria"),
+        QStringLiteral("MP17 - Domiciliazione postale"),
+    };
+    return voci;
+}
+
+} // namespace fatture

@@ -1,0 +1,88 @@
+#pragma once
+// The totals of an invoice window, as plain procedures over the texts of the
+// five amount boxes (Esente, Imponibile, Iva, Ritenuta, Totale). Every
+// procedure works in exact cents: the amounts are read the Italian way
+// ("1.234,56"), every intermediate value is kept as an exact fraction and
+// rounded half away from zero to the cent only where it is written
+// ("#,##0.00"). A step that reads a box reads what an earlier step wrote.
+//
+// Contract: a procedure returns false when a box, a rate or the gross cannot
+// be read (empty or not a number, no dossier or letter found); the boxes it
+// wrote before that step keep their new texts, the others are untouched. A
+// gross of zero is no failure: the boxes of the type take "0". An empty
+// Esente or Ritenuta box counts as nothing (a new invoice leaves them empty).
+#include <QString>
+#include <optional>
+
+#include "Currency.h"
+
+namespace fatture {
+
+struct CaselleTotali {
+    QString esente;     // Text1
+    QString imponibile; // Text3
+    QString iva;        // Text4
+    QString ritenuta;   // Text7
+    QString totale;     // Text5
+    bool operator==(const CaselleTotali &) const = default;
+};
+
+enum class ProceduraTotali {
+    Noleggio,               // "20": VAT inside the rental total
+    Iva,                    // "2": VAT inside the sale price
+    Disabili,               // "9": as "2" at the rate for disabled buyers
+    SpeseAgenzia,           // "8": VAT inside Totale less Esente
+    SpeseAgenziaDisabili,   // "10": as "8" at the rate for disabled buyers
+    IvaEsente,              // "13": VAT inside the price less Esente
+    Margine,                // "3"
+    MargineEsente,          // "12"
+    NonImponibile,          // "6", "7", "11", "16"
+    Art13,                  // "14"
+    Provvigioni,            // "4"
+    RicalcolaProvvigioni,   // "4", VAT and withholding as typed
+    Finanziaria50,          // "5"
+    RicalcolaFinanziaria50, // "5", VAT and withholding as typed
+    Finanziaria20,          // "15"
+};
+
+// What the procedures read besides the boxes.
+struct IngressiTotali {
+    QString aliquotaIva;      // Text2 (IVA of Parametri)
+    QString aliquotaDisabili; // Text8 (IVADisabili)
+    // The working rates of the commission types; nullopt when unreadable.
+    std::optional<Currency> aliquotaProvvigioni; // VAT
+    std::optional<Currency> aliquotaRitenuta;    // withholding
+    // The dossier's sale price or the letter's total; nullopt when no record
+    // was found. A Null price or total counts as 0.
+    std::optional<Currency> lordo;
+};
+
+// Runs one procedure on the boxes.
+bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &ingressi, CaselleTotali &caselle);
+
+// An amount as the boxes show it: "#,##0.00" with the Italian separators.
+QString formatoImporto(Currency importo);
+// A box or a rate read the Italian way; nullopt when empty or not a number.
+std::optional<Currency> leggiImporto(const QString &testo);
+
+// The procedure the plate look-up runs at the end of a type's section.
+std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo);
+
+// The amount boxes that the operator types into, and their two events.
+enum class CasellaTotali { Esente, Imponibile, Iva, Ritenuta };
+enum class EventoCasella { Uscita, Invio }; // leaving the box, Enter in it
+
+// What an event of a box runs for an invoice of type `tipo`.
+struct AzioneTotali {
+    ProceduraTotali procedura;
+    // Leaving the Iva box of a commission invoice: only when the VAT is
+    // missing (ivaMancante) is the operator told and the procedure run.
+    bool soloSeIvaMancante = false;
+};
+std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali casella, EventoCasella evento);
+
+// The VAT of a commission invoice is missing: the box is empty, not an
+// amount, or zero.
+bool ivaMancante(const QString &iva);
+
+} // namespace fatture

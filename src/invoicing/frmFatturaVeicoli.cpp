@@ -1,0 +1,17 @@
+#include "frmFatturaVeicoli.h"
+
+ConfigFattura frmFatturaVeicoli::configurazione()
+{
+    ConfigFattura c;
+    c.nomeFinestra = QStringLiteral("frmFatturaVeicoli");
+    c.titolo = QStringLiteral("Fatture");
+    c.database = QStringLiteral("FattureIva.mdb");
+    c.tabella = QStringLiteral("FattureIva");
+    c.modoCliente = QStringLiteral("2");
+    c.finestraStampa = fatture::FinestraFattura::Veicoli;
+    c.tipi = fatture::tipiFatturaVeicoli();
+    c.sezioni = fatture::sezioniVeicoli();
+    return c;
+}
+
+frmFatturaVeicoli::frmFatturaVeicoli() : FormFattura(configurazione()) {}

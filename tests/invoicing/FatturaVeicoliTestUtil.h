@@ -1,0 +1,214 @@
+#pragma once
+// Fixture of the vehicle invoice window: a data folder with dossiers bought
+// with VAT and under the margin scheme, sold and unsold, two dossiers with
+// one plate, two rental letters and one customer; helpers that act as the
+// operator does.
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTest>
+#include <QVariantMap>
+
+#include "DataControl.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "Format.h"
+#include "Generale.h"
+#include "InvoicingTables.h"
+#include "Recordset.h"
+#include "RegistersTables.h"
+#include "ClientiTable.h"
+#include "TestSupport.h"
+#include "frmFatturaVeicoli.h"
+
+namespace fatturetest {
+
+inline QVariant aggiungiRiga(const QString &db, const QString &tabella, const QVariantMap &valori,
+                             const QString &chiave = {})
+{
+    auto rs = Database::open(db)->openRecordset(tabella);
+    rs->addNew();
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+    if (chiave.isEmpty())
+        return {};
+    rs->setBookmark(rs->lastModified());
+    return rs->value(chiave);
+}
+
+inline QVariant pratica(const QVariantMap &valori)
+{
+    return aggiungiRiga("Pratiche.mdb", "Pratica", valori, "IdPratica");
+}
+
+inline QVariant campoPratica(const QVariant &id, const QString &campo)
+{
+    auto rs =
+        Database::open("Pratiche.mdb")
+            ->openRecordset("select * from Pratica where [IdPratica] = ?", RecordsetType::Snapshot, {id});
+    return rs->eof() ? QVariant(QStringLiteral("<nessuna>")) : rs->value(campo);
+}
+
+// The invoices of the register, in table order, as maps of their fields.
+inline QList<QVariantMap> registro()
+{
+    QList<QVariantMap> out;
+    auto rs = Database::open("FattureIva.mdb")->openRecordset("FattureIva", RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap m;
+        for (const QString &f : rs->fieldNames())
+            m.insert(f, rs->value(f));
+        out << m;
+    }
+    return out;
+}
+
+inline void lascia(QWidget *box)
+{
+    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &ev);
+}
+
+inline void invio(QWidget *box)
+{
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Replaces what a box holds by typing, as the operator does.
+inline void digita(QLineEdit *box, const QString &testo)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, testo);
+}
+
+class FatturaVeicoliTest : public testsupport::DataFolderTest
+{
+protected:
+    QVariant idIva, idMargine, idVenduta, idDoppia1, idDoppia2;
+
+    void SetUp() override
+    {
+        declareDossierTables();
+        declareInvoicingTables();
+        declareRegistersTables();
+        declareClientiTable();
+        DataFolderTest::SetUp();
+        aggiungiRiga("Tabelle.mdb", "Parametri",
+                     {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});
+        aggiungiRiga("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."}});
+        gIva = 22;
+        gRitenuta = 23;
+        idIva = pratica({{"NumRif", 101},
+                         {"Targa", "AB123CD"},
+                         {"Marca", "Fiat"},
+                         {"Modello", "Punto"},
+                         {"Telaio", "T1"},
+                         {"IvaAcquisto", false},
+                         {"PrezzoVendita", 10000},
+                         {"ImportoPagamento", 1500},
+                         {"IntCognome", "ROSSI"},
+                         {"IntNome", "MARIO"},
+                         {"IndirizzoIntestatario", "VIA PO 3"},
+                         {"CapIntestatario", "10100"},
+                         {"CittaIntestatario", "TORINO"},
+                         {"ProvIntestatario", "TO"},
+                         {"CodFiscIntestatario", "RSSMRA70A01L219X"},
+                         {"CodIntestatario", 7},
+                         {"Finanziaria", "Banca Uno"},
+                         {"TipoPagamento", "Bonifico a 30 giorni"}});
+        idMargine = pratica({{"NumRif", 102},
+                             {"Targa", "MG456HH"},
+                             {"Marca", "Lancia"},
+                             {"Modello", "Ypsilon"},
+                             {"Telaio", "T2"},
+                             {"IvaAcquisto", true},
+                             {"PrezzoVendita", 8500},
+                             {"IntCognome", "D'ANNUNZIO"},
+                             {"IntNome", "GABRIELE"}});
+        idVenduta = pratica({{"NumRif", 103},
+                             {"Targa", "SO789LD"},
+                             {"Marca", "Opel"},
+                             {"Modello", "Corsa"},
+                             {"IvaAcquisto", false},
+                             {"PrezzoVendita", 5000},
+                             {"Venduta", true},
+                             {"FatturaVendita", 1},
+                             {"NumFatturaVendita", "7 2025"}});
+        idDoppia1 =
+            pratica({{"NumRif", 104}, {"Targa", "DU111PL"}, {"IvaAcquisto", false}, {"PrezzoVendita", 1000}});
+        idDoppia2 =
+            pratica({{"NumRif", 105}, {"Targa", "DU111PL"}, {"IvaAcquisto", false}, {"PrezzoVendita", 2000}});
+        aggiungiRiga("Noleggio.mdb", "Noleggio",
+                     {{"NLettera", 55},
+                      {"Cognome", "D'Angelo"},
+                      {"Nome", "Nicolò"},
+                      {"IndirizzoResidenza", "Via Àdige 2"},
+                      {"CapResidenza", "00100"},
+                      {"LuogoResidenza", "Roma"},
+                      {"ProvinciaResidenza", "Roma"},
+                      {"PIva", "DNGNCL80A01H501X"},
+                      {"IdCliente", 9},
+                      {"Veicolo", "Fiat Panda"},
+                      {"Targa", "ZZ999ZZ"},
+                      {"TotaleCostoNoleggio", 610}});
+        aggiungiRiga("Noleggio.mdb", "Noleggio",
+                     {{"NLettera", 56},
+                      {"Denominazione", "Noleggi Sant'Elia S.r.l."},
+                      {"Indirizzo", "Corso Italia 5"},
+                      {"Cap", "20100"},
+                      {"Citta", "Milano"},
+                      {"Provincia", "MI"},
+                      {"PIva", "01234567890"},
+                      {"Fatturata", true},
+                      {"TotaleCostoNoleggio", 1220}});
+        aggiungiRiga("Clienti.mdb", "Clienti",
+                     {{"Cognome", "Bianchi"},
+                      {"Nome", "Anna"},
+                      {"CFisc", "BNCNNA80A41F205Z"},
+                      {"Indirizzo", "Via Verdi 1"},
+                      {"Città", "Milano"},
+                      {"CAP", "20100"},
+                      {"Provincia", "MI - Milano"}});
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<Form *>(w)) {
+                for (DataControl *dc : f->findChildren<DataControl *>())
+                    dc->updateControls();
+                f->unload();
+            }
+        testsupport::pump();
+        DataFolderTest::TearDown();
+    }
+
+    frmFatturaVeicoli *apri()
+    {
+        frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
+        w->vaiAllUltima();
+        w->show();
+        return w;
+    }
+
+    // Chooses the type, presses Aggiungi, types the plate and leaves its box.
+    void nuova(frmFatturaVeicoli *w, int opzione, const QString &targa)
+    {
+        w->Option(opzione)->click();
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(10), targa);
+        lascia(w->txtFields(10));
+    }
+
+    static QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+    static QString anno() { return QDate::currentDate().toString("yyyy"); }
+    static QString invioAtteso(const QString &numero)
+    {
+        return QStringLiteral("%1").arg((numero + QDate::currentDate().toString("yy")).toInt(), 6, 10,
+                                        QChar('0'));
+    }
+};
+
+} // namespace fatturetest

@@ -1,0 +1,609 @@
+// The vehicle and rental invoice window driven as the operator drives it:
+// opening, the type options, adding from a plate, a rental letter or a
+// customer, the look-up of every section, saving with the dossier's sold
+// marks, editing and deleting.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "DBGrid.h"
+#include "EvidenziaCampo.h"
+#include "FatturaVeicoliTestUtil.h"
+#include "MsgBox.h"
+#include "Printer.h"
+#include "frmCercaCliente.h"
+
+using namespace fatturetest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+QStringList testi()
+{
+    QStringList out;
+    for (const MsgRecord &m : messages())
+        out << m.text;
+    return out;
+}
+
+} // namespace
+
+TEST_F(FatturaVeicoliTest, OpensWithoutLogoAndAsksForAType)
+{
+    frmFatturaVeicoli *w = apri();
+    EXPECT_EQ(w->windowTitle(), "Fatture");
+    EXPECT_TRUE(w->ImgLogo->pixmap().isNull());
+    EXPECT_FALSE(w->Picture1->isEnabled());
+    EXPECT_FALSE(w->Picture2->isEnabled());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_FALSE(w->Option(n)->isChecked()) << n;
+    EXPECT_TRUE(w->Option(11)->isVisibleTo(w));
+    EXPECT_FALSE(w->Option(11)->isEnabled());
+    EXPECT_FALSE(w->Option(12)->isVisibleTo(w));
+    EXPECT_FALSE(w->Option(14)->isVisibleTo(w));
+    EXPECT_FALSE(w->Command3->isEnabled());
+
+    w->cmdInserisci->click();
+    EXPECT_EQ(testi(), QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+    EXPECT_FALSE(w->Picture1->isEnabled());
+
+    // Nothing to edit on an empty register.
+    messages().clear();
+    w->Command1->click();
+    EXPECT_EQ(testi(), QStringList{"Nessuna fattura da modificare !!!"});
+    EXPECT_FALSE(w->Picture1->isEnabled());
+}
+
+TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
+{
+    aggiungiRiga("FattureIva.mdb", "FattureIva",
+                 {{"NumeroFattura", 17}, {"TipoFattura", "2023"}, {"FlagFattura", "2"}});
+    frmFatturaVeicoli *w = apri();
+    EXPECT_EQ(w->txtFields(0)->text(), "17");
+    const std::pair<int, const char *> tipi[] = {{1, "20"}, {13, "30"}, {15, "15"}};
+    for (const auto &[opzione, codice] : tipi) {
+        SCOPED_TRACE(opzione);
+        w->Option(opzione)->click();
+        w->cmdInserisci->click();
+        EXPECT_EQ(w->txtFields(0)->text(), "18");
+        EXPECT_EQ(w->txtFields(15)->text(), "2023");
+        EXPECT_EQ(w->MaskEdBox1->text(), oggi());
+        EXPECT_EQ(w->Tipo->text(), codice);
+        EXPECT_EQ(w->txtFields(24)->text(), "");
+    }
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(registro().last()["FlagFattura"].toString(), "15");
+    EXPECT_EQ(registro().last()["NumeroFattura"].toInt(), 18);
+    // A number typed over one already held is refused.
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    digita(w->txtFields(0), "17");
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testi(),
+              QStringList{"Il numero 17/2023 è già usato da un'altra fattura: cambiare il numero !!!"});
+    EXPECT_EQ(registro().size(), 2);
+}
+
+TEST_F(FatturaVeicoliTest, VatInvoiceFromPlateSavedMarksTheDossier)
+{
+    frmFatturaVeicoli *w = apri();
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    EXPECT_EQ(w->txtFields(0)->text(), "1");
+    EXPECT_EQ(w->txtFields(15)->text(), anno());
+    EXPECT_EQ(w->MaskEdBox1->text(), oggi());
+    EXPECT_EQ(w->Tipo->text(), "2");
+    EXPECT_TRUE(w->Picture1->isEnabled());
+    QTest::keyClicks(w->txtFields(10), "ab123cd");
+    lascia(w->txtFields(10));
+
+    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_EQ(w->txtFields(3)->text(), "101");
+    EXPECT_EQ(w->Combo1->currentText(), "TD01 - Fattura");
+    EXPECT_EQ(w->txtFields(6)->text(), "ROSSI MARIO");
+    EXPECT_EQ(w->txtFields(30)->text(), "TO");
+    EXPECT_EQ(w->txtFields(1)->text(), "RSSMRA70A01L219X");
+    EXPECT_EQ(w->Text11->text(), "7");
+    EXPECT_EQ(w->Text15->toPlainText(), "Banca Uno");
+    EXPECT_EQ(w->txtNote->toPlainText(), "Bonifico a 30 giorni");
+    EXPECT_EQ(w->Text6->toPlainText(), "VENDITA VEICOLO USATO FIAT PUNTO TARGA: AB123CD TELAIO N.: T1");
+    EXPECT_EQ(w->Text12->text(), invioAtteso("1"));
+    EXPECT_EQ(w->Text5->text(), "10.000,00");
+    EXPECT_EQ(w->Text3->text(), "8.196,72");
+    EXPECT_EQ(w->Text4->text(), "1.803,28");
+    EXPECT_EQ(w->txtFields(10)->text(), "ab123cd");
+
+    ASSERT_TRUE(w->salva());
+    EXPECT_FALSE(w->Picture1->isEnabled());
+    const QList<QVariantMap> righe = registro();
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_EQ(righe[0]["NumeroFattura"].toInt(), 1);
+    EXPECT_EQ(righe[0]["FlagFattura"].toString(), "2");
+    EXPECT_EQ(righe[0]["Cliente"].toString(), "ROSSI MARIO");
+    EXPECT_EQ(righe[0]["Totale"].toString(), "10.000,00");
+    EXPECT_EQ(righe[0]["Marca"].toString(), "Fiat");
+    EXPECT_EQ(w->txtFields(24)->text(), "2");
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
+
+    EXPECT_EQ(campoPratica(idIva, "FatturaVendita").toInt(), 1);
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+    EXPECT_EQ(campoPratica(idIva, "DataFattVendita").toDate(), QDate::currentDate());
+    EXPECT_EQ(campoPratica(idIva, "DataFattVendita1").toString(), oggi());
+    EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());
+    EXPECT_FALSE(campoPratica(idMargine, "Venduta").toBool());
+}
+
+TEST_F(FatturaVeicoliTest, EverySectionFillsItsInvoice)
+{
+    struct Caso {
+        int opzione;
+        const char *targa;
+        const char *cliente;
+        const char *descrizione;
+        const char *riferimento;
+        // Esente, Imponibile, Iva, Ritenuta, Totale after the look-up
+        std::array<const char *, 5> totali;
+        QVariant *marcata; // the dossier saving marks sold
+    };
+    const Caso casi[] = {
+        {1,
+         "55",
+         "D'Angelo Nicolò",
+         "Noleggio veicolo Fiat Panda  Targa: ZZ999ZZ",
+         "55",
+         {"", "500,00", "110,00", "", "610,00"},
+         nullptr},
+        {2,
+         "AB123CD",
+         "ROSSI MARIO",
+         "VENDITA VEICOLO USATO FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"", "8.196,72", "1.803,28", "", "10.000,00"},
+         &idIva},
+        {3,
+         "mg456hh",
+         "D'ANNUNZIO GABRIELE",
+         "VENDITA VEICOLO USATO LANCIA YPSILON TARGA: MG456HH TELAIO N.: T2",
+         "102",
+         {"", "8.500,00", "0,00", "", "8.500,00"},
+         &idMargine},
+        {4,
+         "MG456HH",
+         "D'ANNUNZIO GABRIELE",
+         "PROVVIGIONI SU VENDITA VEICOLO LANCIA YPSILON TARGA: MG456HH TELAIO N.: T2",
+         "102",
+         {"", "", "", "", ""},
+         &idMargine},
+        {5, "", "", "Vi emettiamo fattura per intermediazione svolta", "", {"", "", "", "", ""}, nullptr},
+        {15, "", "", "Vi emettiamo fattura per intermediazione svolta", "", {"", "", "", "", ""}, nullptr},
+        {13, "", "", "", "", {"", "", "", "", ""}, nullptr},
+        {6,
+         "AB123CD",
+         "ROSSI MARIO",
+         "FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"10.000,00", "0,00", "0,00", "", "10.000,00"},
+         &idIva},
+        {7,
+         "MG456HH",
+         "D'ANNUNZIO GABRIELE",
+         "LANCIA YPSILON TARGA: MG456HH TELAIO N.: T2",
+         "102",
+         {"8.500,00", "0,00", "0,00", "", "8.500,00"},
+         &idMargine},
+        {8,
+         "AB123CD",
+         "ROSSI MARIO",
+         "FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"", "1.229,51", "270,49", "0,00", "1.500,00"},
+         &idIva},
+        {9,
+         "AB123CD",
+         "ROSSI MARIO",
+         "FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"", "9.615,38", "384,62", "", "10.000,00"},
+         &idIva},
+        {10,
+         "AB123CD",
+         "ROSSI MARIO",
+         "FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"", "1.442,31", "57,69", "0,00", "1.500,00"},
+         &idIva},
+        {16,
+         "AB123CD",
+         "ROSSI MARIO",
+         "FIAT PUNTO TARGA: AB123CD TELAIO N.: T1",
+         "101",
+         {"10.000,00", "0,00", "0,00", "", "10.000,00"},
+         &idIva},
+    };
+    frmFatturaVeicoli *w = apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.opzione);
+        messages().clear();
+        nuova(w, c.opzione, QString::fromUtf8(c.targa));
+        EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+        EXPECT_EQ(w->txtFields(6)->text(), QString::fromUtf8(c.cliente));
+        EXPECT_EQ(w->Text6->toPlainText(), QString::fromUtf8(c.descrizione));
+        EXPECT_EQ(w->txtFields(3)->text(), c.riferimento);
+        EXPECT_EQ(w->Text1->text(), c.totali[0]);
+        EXPECT_EQ(w->Text3->text(), c.totali[1]);
+        EXPECT_EQ(w->Text4->text(), c.totali[2]);
+        EXPECT_EQ(w->Text7->text(), c.totali[3]);
+        EXPECT_EQ(w->Text5->text(), c.totali[4]);
+        EXPECT_EQ(w->Text12->text(), invioAtteso(w->txtFields(0)->text()));
+        const auto individuata = w->praticaIndividuata();
+        ASSERT_EQ(individuata.has_value(), c.marcata != nullptr);
+        if (individuata) {
+            EXPECT_EQ(individuata->idPratica, *c.marcata);
+        }
+        // Abandoned: nothing reaches the register.
+        w->Command4->click();
+    }
+    EXPECT_TRUE(registro().isEmpty());
+}
+
+TEST_F(FatturaVeicoliTest, RentalLetterOfACompanyAlreadyInvoicedAsksFirst)
+{
+    frmFatturaVeicoli *w = apri();
+    answerNext({vb::No});
+    nuova(w, 1, "56");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("La lettera di noleggio n° 56 risulta già fatturata"));
+    EXPECT_EQ(w->txtFields(6)->text(), "");
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+
+    messages().clear();
+    lascia(w->txtFields(10)); // Yes this time
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(w->txtFields(6)->text(), "Noleggi Sant'Elia S.r.l.");
+    EXPECT_EQ(w->txtFields(30)->text(), "MI");
+    EXPECT_EQ(w->txtFields(17)->text(), "01234567890");
+    EXPECT_EQ(w->txtFields(1)->text(), "");
+    EXPECT_EQ(w->Text5->text(), "1.220,00");
+    ASSERT_TRUE(w->salva());
+
+    // A letter invoiced by this register is recognised too.
+    messages().clear();
+    answerNext({vb::No});
+    nuova(w, 1, "55");
+    EXPECT_TRUE(messages().isEmpty());
+    ASSERT_TRUE(w->salva());
+    answerNext({vb::No});
+    nuova(w, 1, "55");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("La lettera di noleggio n° 55 risulta già fatturata con la fattura n° "
+                             "2 %1.\nFatturarla di nuovo ???")
+                  .arg(anno()));
+}
+
+TEST_F(FatturaVeicoliTest, SchemeRefusalDropsThePendingInvoice)
+{
+    const std::tuple<int, const char *, const char *> casi[] = {
+        {2, "MG456HH", "Utilizzare Fattura con Margine !!!!"},
+        {9, "MG456HH", "Utilizzare Fattura con Margine !!!!"},
+        {16, "MG456HH", "Utilizzare Fattura con Margine !!!!"},
+        {3, "AB123CD", "Utilizzare Fattura con Iva !!!!"},
+    };
+    frmFatturaVeicoli *w = apri();
+    for (const auto &[opzione, targa, messaggio] : casi) {
+        SCOPED_TRACE(opzione);
+        messages().clear();
+        nuova(w, opzione, targa);
+        EXPECT_EQ(testi(), QStringList{messaggio});
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+        EXPECT_FALSE(w->Picture1->isEnabled());
+        EXPECT_FALSE(w->praticaIndividuata().has_value());
+        EXPECT_EQ(w->txtFields(6)->text(), "");
+    }
+    EXPECT_TRUE(registro().isEmpty());
+}
+
+TEST_F(FatturaVeicoliTest, UnknownPlateIsToldAndKeepsWhatWasTyped)
+{
+    frmFatturaVeicoli *w = apri();
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    QTest::keyClicks(w->txtFields(6), "Cliente a mano");
+    QTest::keyClicks(w->txtFields(10), "AB%");
+    lascia(w->txtFields(10));
+    EXPECT_EQ(testi(), QStringList{"Targa non trovata !!!"});
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    EXPECT_TRUE(w->Picture1->isEnabled());
+    EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
+    EXPECT_EQ(w->txtFields(10)->text(), "AB%");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
+}
+
+TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
+{
+    frmFatturaVeicoli *w = apri();
+    answerNext({vb::No});
+    nuova(w, 2, "SO789LD");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "La pratica n° 103 (targa SO789LD) risulta già venduta con la fattura n° 7 "
+                                  "2025.\nFatturarla di nuovo ???");
+    EXPECT_EQ(w->txtFields(3)->text(), "");
+    EXPECT_FALSE(w->praticaIndividuata().has_value());
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campoPratica(idVenduta, "NumFatturaVendita").toString(), "7 2025");
+
+    messages().clear();
+    nuova(w, 2, "SO789LD"); // Yes
+    EXPECT_EQ(w->txtFields(3)->text(), "103");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campoPratica(idVenduta, "NumFatturaVendita").toString(), "2 " + anno());
+
+    // Its own invoice edited again asks nothing.
+    messages().clear();
+    w->Command1->click();
+    lascia(w->txtFields(10));
+    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(w->salva());
+}
+
+TEST_F(FatturaVeicoliTest, SeveralDossiersWithOnePlateLetTheOperatorPick)
+{
+    setInputAnswerer([](const QString &prompt) {
+        EXPECT_TRUE(prompt.contains("1) Pratica n° 104"));
+        EXPECT_TRUE(prompt.contains("2) Pratica n° 105"));
+        return QStringLiteral("2");
+    });
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "du111pl");
+    EXPECT_EQ(w->txtFields(3)->text(), "105");
+    EXPECT_EQ(w->Text5->text(), "2.000,00");
+    setInputAnswerer([](const QString &) { return QString(); });
+    lascia(w->txtFields(10));
+    // No choice: the invoice stays as it was and no dossier is located.
+    EXPECT_EQ(w->txtFields(3)->text(), "105");
+    EXPECT_FALSE(w->praticaIndividuata().has_value());
+}
+
+TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    // A year suffix the register cannot hold makes the invoice fail after the dossier was written.
+    w->txtFields(15)->setText("2026XX");
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(
+        "La fattura NON è stata salvata e la pratica non è stata segnata venduta"));
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+
+    // The dossier removed meanwhile: the invoice is not stored either.
+    w->txtFields(15)->setText(anno());
+    Database::open("Pratiche.mdb")->execute("delete from [Pratica] where [IdPratica] = ?", {idIva});
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains("non esiste più"));
+    EXPECT_TRUE(registro().isEmpty());
+
+    // A continuation fragment is no document type.
+    w->Combo1->setCurrentIndex(8);
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    EXPECT_TRUE(messages()[0].text.startsWith("«dall’estero» continua la voce precedente"));
+}
+
+TEST_F(FatturaVeicoliTest, DeleteAsksAndClearsTheSaleWhenTold)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    nuova(w, 3, "MG456HH");
+    ASSERT_TRUE(w->salva());
+    ASSERT_EQ(registro().size(), 2);
+
+    messages().clear();
+    answerNext({vb::No});
+    w->Command4->click();
+    EXPECT_EQ(testi(), QStringList{"Cancellare questa fattura ???"});
+    EXPECT_EQ(messages()[0].title, "Cancella");
+    EXPECT_EQ(registro().size(), 2);
+
+    // Yes, and keep the dossier's marks.
+    messages().clear();
+    answerNext({vb::Yes, vb::No});
+    w->Command4->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].text.startsWith(
+        "La pratica n° 102 (targa MG456HH) risulta venduta con questa fattura."));
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_TRUE(campoPratica(idMargine, "Venduta").toBool());
+    EXPECT_EQ(w->txtFields(0)->text(), "1");
+
+    // The number freed is taken again.
+    nuova(w, 3, "MG456HH");
+    EXPECT_EQ(w->txtFields(0)->text(), "2");
+    w->Command4->click(); // the new invoice dropped
+    messages().clear();
+
+    // Yes to both: the first dossier is no longer sold.
+    w->DBGrid1->selectRow(0);
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
+    EXPECT_EQ(campoPratica(idIva, "FatturaVendita").toInt(), 0);
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+    EXPECT_TRUE(campoPratica(idIva, "DataFattVendita").isNull());
+}
+
+TEST_F(FatturaVeicoliTest, EditRunsOnlyTheInvoicesOwnType)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    w->Option(3)->click();
+    w->Command1->click();
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
+    QTest::keyClicks(w->Text6, " extra");
+    lascia(w->txtFields(10));
+    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_EQ(w->Text6->toPlainText(), "VENDITA VEICOLO USATO FIAT PUNTO TARGA: AB123CD TELAIO N.: T1");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_EQ(registro()[0]["FlagFattura"].toString(), "2");
+}
+
+TEST_F(FatturaVeicoliTest, StoredTypesWithoutOptionsAndType13TakeTheLookedUpPrice)
+{
+    for (const char *tipo : {"11", "12", "13", "14"})
+        aggiungiRiga("FattureIva.mdb", "FattureIva",
+                     {{"NumeroFattura", QString(tipo).toInt()},
+                      {"TipoFattura", "2026"},
+                      {"FlagFattura", tipo},
+                      {"Targa", QString(tipo) == "12" ? "MG456HH" : "AB123CD"}});
+    frmFatturaVeicoli *w = apri();
+    struct Atteso {
+        const char *esente, *imponibile, *iva, *totale;
+    };
+    const std::pair<int, Atteso> casi[] = {
+        {0, {"10.000,00", "0,00", "0,00", "10.000,00"}},
+        {1, {"", "8.500,00", "0,00", "8.500,00"}},
+        {3, {"5.514,71", "3.676,47", "808,82", "10.000,00"}},
+    };
+    for (const auto &[riga, a] : casi) {
+        SCOPED_TRACE(riga);
+        w->DBGrid1->selectRow(riga);
+        w->Command1->click();
+        lascia(w->txtFields(10));
+        EXPECT_FALSE(testi().join('|').contains("Utilizzare")) << testi().join('|').toStdString();
+        EXPECT_EQ(w->Text1->text(), a.esente);
+        EXPECT_EQ(w->Text3->text(), a.imponibile);
+        EXPECT_EQ(w->Text4->text(), a.iva);
+        EXPECT_EQ(w->Text5->text(), a.totale);
+        ASSERT_TRUE(w->salva());
+    }
+    // Type 13: the price of the dossier found by its plate.
+    w->DBGrid1->selectRow(2);
+    w->Command1->click();
+    lascia(w->txtFields(10));
+    digita(w->Text1, "200,00");
+    lascia(w->Text1);
+    EXPECT_EQ(w->Text5->text(), "10.000,00");
+    EXPECT_EQ(w->Text3->text(), "8.032,79");
+    EXPECT_EQ(w->Text4->text(), "1.767,21");
+}
+
+TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 4, "AB123CD");
+    digita(w->Text3, "1.000,00");
+    lascia(w->Text3);
+    EXPECT_EQ(w->Text4->text(), "220,00");
+    EXPECT_EQ(w->Text7->text(), "115,00");
+    EXPECT_EQ(w->Text5->text(), "1.105,00");
+    digita(w->Text4, "");
+    lascia(w->Text4);
+    EXPECT_EQ(testi(), QStringList{"Iva fiscalmente obbligatoria !!!"});
+    EXPECT_EQ(w->Text4->text(), "220,00");
+    messages().clear();
+    digita(w->Text4, "200,00");
+    lascia(w->Text4);
+    lascia(w->Text7);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(w->Text5->text(), "1.085,00");
+    digita(w->Text3, "mille");
+    lascia(w->Text3);
+    EXPECT_EQ(testi(), QStringList{"L'importo «mille» della casella IMPONIBILE non è un numero !!!"});
+    w->cmdInserisci->click();
+
+    nuova(w, 5, "");
+    digita(w->Text3, "1.000,00");
+    invio(w->Text3);
+    EXPECT_EQ(w->Text5->text(), "885,00");
+    digita(w->Text4, "10,00");
+    invio(w->Text4);
+    EXPECT_EQ(w->Text5->text(), "895,00");
+    lascia(w->Text4);
+    EXPECT_EQ(w->Text4->text(), "0,00");
+    EXPECT_EQ(w->Text5->text(), "885,00");
+}
+
+TEST_F(FatturaVeicoliTest, CustomerPickerFillsTheInvoice)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 13, "");
+    QTest::keyClicks(w->txtFields(1), "BNC");
+    w->Command6->click();
+    ASSERT_TRUE(formLoaded<frmCercaCliente>());
+    frmCercaCliente *p = form<frmCercaCliente>();
+    EXPECT_EQ(p->Text1->text(), "2");
+    p->inserisci();
+    EXPECT_EQ(w->txtFields(6)->text(), "Bianchi Anna");
+    EXPECT_EQ(w->txtFields(30)->text(), "MI");
+    EXPECT_EQ(w->txtFields(1)->text(), "BNCNNA80A41F205Z");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(registro()[0]["Cliente"].toString(), "Bianchi Anna");
+    EXPECT_EQ(registro()[0]["FlagFattura"].toString(), "30");
+}
+
+TEST_F(FatturaVeicoliTest, PendingInvoiceIsNeverStoredByAMoveOrAClose)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    nuova(w, 3, "MG456HH");
+    messages().clear();
+    answerNext({vb::No});
+    w->vaiAllUltima();
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    EXPECT_EQ(w->txtFields(6)->text(), "D'ANNUNZIO GABRIELE");
+    answerNext({vb::No});
+    EXPECT_FALSE(w->unload());
+    EXPECT_EQ(messages().size(), 2);
+    answerNext({vb::Yes});
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_FALSE(campoPratica(idMargine, "Venduta").toBool());
+}
+
+TEST_F(FatturaVeicoliTest, OnlyTheAmountBoxesAreHighlighted)
+{
+    frmFatturaVeicoli *w = apri();
+    EvidenziaCampo *e = w->evidenziaCampo();
+    nuova(w, 4, "AB123CD");
+    e->evidenzia(w->Text3);
+    EXPECT_EQ(w->Text3->palette().color(QPalette::Base), EvidenziaCampo::azzurro());
+    EXPECT_TRUE(e->isTracked(w->Text7));
+    EXPECT_FALSE(e->isTracked(w->Text5));
+    EXPECT_FALSE(e->isTracked(w->txtFields(6)));
+    e->evidenzia(w->Text4);
+    EXPECT_EQ(w->Text3->palette().color(QPalette::Base), EvidenziaCampo::bianco());
+}
+
+TEST_F(FatturaVeicoliTest, PrintsTheInvoiceShown)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    w->Command2->click();
+    const QString file = Printer::instance().lastPdfFile();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(file.startsWith(QDir(dataDir()).filePath("Stampe")));
+    EXPECT_EQ(w->datiStampa().ditta.ragioneSociale, "Autosalone Sant'Anna S.r.l.");
+
+    w->Command5->click();
+    EXPECT_EQ(messages().last().text,
+              "La fattura elettronica non è ancora disponibile in questa versione del programma !!!");
+}

@@ -1,0 +1,166 @@
+// The numbering of a register, the type table and lists of the invoice
+// record, and the plain steps of the plate look-up.
+#include <gtest/gtest.h>
+
+#include "Database.h"
+#include "InvoicingTables.h"
+#include "NumerazioneFattura.h"
+#include "RicercaTarga.h"
+#include "TestSupport.h"
+#include "TipiFattura.h"
+
+using namespace fatture;
+
+namespace {
+
+class Numerazione : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareInvoicingTables();
+        DataFolderTest::SetUp();
+    }
+    void aggiungi(const QVariant &numero, const QVariant &anno)
+    {
+        auto rs = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
+        rs->addNew();
+        rs->setValue("NumeroFattura", numero);
+        rs->setValue("TipoFattura", anno);
+        rs->update();
+    }
+    NumeroFattura prossimo()
+    {
+        return prossimoNumero(*Database::open("FattureIva.mdb"), "FattureIva", QDate(2024, 1, 10));
+    }
+};
+
+} // namespace
+
+TEST_F(Numerazione, EmptyRegisterYearSuffixAndDelete)
+{
+    EXPECT_EQ(prossimo(), (NumeroFattura{1, "2024"}));
+    aggiungi(41, "2023");
+    // The year is copied from the last invoice, even in a new calendar year.
+    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2023"}));
+    aggiungi(42, "2023");
+    Database::open("FattureIva.mdb")->execute("delete from [FattureIva] where [NumeroFattura] = 42");
+    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2023"}));
+    // One above the highest number, whatever the order; the year of the last.
+    aggiungi(7, "2024");
+    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2024"}));
+    // A last invoice without a year takes today's.
+    aggiungi(50, QVariant());
+    EXPECT_EQ(prossimo(), (NumeroFattura{51, "2024"}));
+    // Each file keeps its own numbering.
+    EXPECT_EQ(prossimoNumero(*Database::open("FattureIva1.mdb"), "FattureIva", QDate(2024, 1, 10)),
+              (NumeroFattura{1, "2024"}));
+}
+
+TEST_F(Numerazione, NumberTakenByAnotherInvoice)
+{
+    aggiungi(5, "2024");
+    auto db = Database::open("FattureIva.mdb");
+    EXPECT_TRUE(numeroOccupato(*db, "FattureIva", 5, "2024"));
+    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 5, "2023"));
+    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 6, "2024"));
+    auto rs = db->openRecordset("FattureIva");
+    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 5, "2024", rs->bookmark()));
+}
+
+TEST(TipiFattura, SixteenOptionsWithTheirCodes)
+{
+    const QList<TipoFattura> &tipi = tipiFatturaVeicoli();
+    ASSERT_EQ(tipi.size(), 16);
+    const std::pair<int, const char *> codici[] = {
+        {1, "20"}, {2, "2"},   {3, "3"},   {4, "4"},   {5, "5"},   {6, "6"},   {7, "7"},   {8, "8"},
+        {9, "9"},  {10, "10"}, {11, "11"}, {12, "12"}, {13, "30"}, {14, "14"}, {15, "15"}, {16, "16"}};
+    for (const auto &[opzione, codice] : codici)
+        EXPECT_EQ(tipoDellOpzione(tipi, opzione)->codice, codice) << opzione;
+    EXPECT_EQ(tipoDellOpzione(tipi, 2)->didascalia, "FATTURA IVA ");
+    EXPECT_EQ(tipoDellOpzione(tipi, 11)->stato, StatoOpzione::Disattivata);
+    EXPECT_EQ(tipoDellOpzione(tipi, 12)->stato, StatoOpzione::Nascosta);
+    EXPECT_EQ(tipoDellOpzione(tipi, 14)->stato, StatoOpzione::Nascosta);
+    EXPECT_EQ(tipoDelCodice(tipi, "13"), nullptr);
+}
+
+TEST(TipiFattura, ListsAndContinuationFragments)
+{
+    const QStringList &voci = vociTipoDocumento();
+    ASSERT_EQ(voci.size(), 24);
+    EXPECT_EQ(voci.at(8), "dall’estero");
+    EXPECT_EQ(vociCondizioniPagamento().size(), 3);
+    EXPECT_EQ(vociModalitaPagamento().size(), 17);
+    EXPECT_EQ(vociModalitaPagamento().at(14), "MP15 - Giroconto su conti di contabilità speciale");
+    int frammenti = 0;
+    for (const QString &v : voci)
+        if (!tipoDocumentoMemorizzabile(v))
+            ++frammenti;
+    EXPECT_EQ(frammenti, 7);
+    EXPECT_FALSE(tipoDocumentoMemorizzabile("dall’estero"));
+    EXPECT_FALSE(tipoDocumentoMemorizzabile("TD99 - inventato"));
+    EXPECT_TRUE(tipoDocumentoMemorizzabile(""));
+    EXPECT_EQ(tipoDocumentoDellaVoce("D.L. 331/93)"),
+              "TD20 - Autofattura per regolarizzazione e integrazione");
+    EXPECT_EQ(tipoDocumentoDellaVoce("dall’estero"), "TD17 - Integrazione/autofattura per acquisto servizi");
+}
+
+TEST(RicercaTarga, SendingNumberProvinceAndDescription)
+{
+    const QDate oggi(2026, 3, 1);
+    const std::pair<const char *, const char *> invii[] = {
+        {"37", "003726"}, {"1", "000126"}, {"1234", "123426"}, {"12345", "1234526"}, {"", "000026"}};
+    for (const auto &[numero, atteso] : invii)
+        EXPECT_EQ(numeroInvio(numero, oggi), atteso) << numero;
+
+    const std::pair<const char *, const char *> province[] = {{"RM", "RM"},
+                                                              {"rm", "RM"},
+                                                              {"RM - Roma", "RM"},
+                                                              {"Roma", "RM"},
+                                                              {" reggio nell'emilia ", "RE"},
+                                                              {"Forlì-Cesena", "FC"},
+                                                              {"Atlantide", ""},
+                                                              {"", ""}};
+    for (const auto &[testo, sigla] : province)
+        EXPECT_EQ(siglaProvincia(QString::fromUtf8(testo)), sigla) << testo;
+
+    EXPECT_EQ(descrizioneVeicolo("Mk", "Md", "ab123cd", "T1"), "MK MD TARGA: AB123CD TELAIO N.: T1");
+}
+
+TEST(RicercaTarga, RentalLetterFillsWhatItHolds)
+{
+    LetteraNoleggio persona;
+    persona.nLettera = "55";
+    persona.cognome = "D'Angelo";
+    persona.nome = "Nicolò";
+    persona.indirizzoResidenza = "Via Roma 1";
+    persona.capResidenza = "00100";
+    persona.luogoResidenza = "Roma";
+    persona.provinciaResidenza = "Roma";
+    persona.pIva = "dngncl80a01h501x";
+    persona.veicolo = "Fiat Panda";
+    persona.targa = "ZZ999ZZ";
+    CaselleFattura c;
+    c.partitaIva = "vecchia";
+    compilaDaLettera(persona, c);
+    EXPECT_EQ(c.cliente, "D'Angelo Nicolò");
+    EXPECT_EQ(c.provincia, "RM");
+    EXPECT_EQ(c.codiceFiscale, "DNGNCL80A01H501X");
+    EXPECT_EQ(c.partitaIva, "");
+    EXPECT_EQ(c.riferimento, "55");
+    EXPECT_EQ(c.descrizione, "Noleggio veicolo Fiat Panda  Targa: ZZ999ZZ");
+
+    LetteraNoleggio ditta;
+    ditta.denominazione = QString(120, QChar(u'À'));
+    ditta.citta = "Milano";
+    ditta.provincia = "mi";
+    ditta.pIva = "01234567890";
+    CaselleFattura d;
+    d.codiceFiscale = "vecchio";
+    compilaDaLettera(ditta, d);
+    EXPECT_EQ(d.cliente.size(), 100);
+    EXPECT_EQ(d.provincia, "MI");
+    EXPECT_EQ(d.partitaIva, "01234567890");
+    EXPECT_EQ(d.codiceFiscale, "");
+    EXPECT_EQ(d.descrizione, "Noleggio veicolo   Targa: ");
+}
