@@ -14,6 +14,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
+#include "FatturaElettronica.h"
 #include "Format.h"
 #include "Generale.h"
 #include "InvoicingTables.h"
@@ -549,6 +550,9 @@ void FormFattura::createConnections()
         *salvare = false;
     });
 
+    // NUMERO INVIO shows the name of the invoice's last electronic invoice file.
+    connect(datPrimaryRS, &DataControl::repositioned, this, &FormFattura::mostraUltimoFile);
+
     txtFields(10)->installEventFilter(this);
     for (TextBox *b : {Text1, Text3, Text4, Text7})
         b->installEventFilter(this);
@@ -966,10 +970,36 @@ void FormFattura::stampa()
 
 void FormFattura::fatturaElettronica()
 {
-    // Placeholder until the electronic invoice writer is wired here.
-    MsgBox(QStringLiteral(
-               "La fattura elettronica non è ancora disponibile in questa versione del programma !!!"),
-           vb::OKOnly | vb::Information);
+    // The file is written from the stored invoice alone, so that number, date
+    // and amounts always belong to one invoice.
+    if (m_stato != Stato::Consultazione) {
+        MsgBox(QStringLiteral("Salvare la fattura prima di creare la fattura elettronica !!!"),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    if (!currentRecord()) {
+        MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    setHourglass(true);
+    const EsitoFatturaElettronica esito =
+        FatturaElettronica::creaDaRegistro(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+    setHourglass(false);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    Text12->setText(esito.nomeFile);
+    MsgBox(esito.messaggio, vb::OKCancel);
+}
+
+void FormFattura::mostraUltimoFile()
+{
+    if (m_stato != Stato::Consultazione)
+        return;
+    Text12->setText(currentRecord() ? FatturaElettronica::ultimoFile(m_config.registro, txtFields(0)->text(),
+                                                                     txtFields(15)->text())
+                                    : QString());
 }
 
 void FormFattura::cercaCliente()

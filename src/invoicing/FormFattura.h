@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "DatiFatturaElettronica.h"
 #include "Form.h"
 #include "RicercaTarga.h"
 #include "StampaFattura.h"
@@ -40,6 +41,7 @@ struct ConfigFattura {
     QString tabella;      // "FattureIva"
     QString modoCliente;  // the customer picker's mode
     fatture::FinestraFattura finestraStampa = fatture::FinestraFattura::Veicoli;
+    RegistroFatture registro = RegistroFatture::FattureIva; // for the electronic invoice
     QList<fatture::TipoFattura> tipi;
     QList<fatture::RegolaSezione> sezioni;
 };
@@ -106,6 +108,7 @@ public:
     void elimina();            // Command4 "Elimina"
     void stampa();             // Command2 "Stampa"
     void fatturaElettronica(); // Command5 "Fattura Elettronica"
+    void mostraUltimoFile();
     void cercaCliente();       // Command6 "* CAMPO RICERCA CLIENTE"
     void chiudi();             // cmdChiudi "&Chiudi"
 

@@ -602,8 +602,75 @@ TEST_F(FatturaVeicoliTest, PrintsTheInvoiceShown)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(file.startsWith(QDir(dataDir()).filePath("Stampe")));
     EXPECT_EQ(w->datiStampa().ditta.ragioneSociale, "Autosalone Sant'Anna S.r.l.");
+}
 
+TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
+{
+    const QDir fatture(QDir(dataDir()).filePath("Fatture"));
+    auto fileScritti = [&] { return fatture.entryList({"*.xml"}, QDir::Files); };
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+
+    // Pending: nothing is written until the invoice is stored.
+    messages().clear();
     w->Command5->click();
-    EXPECT_EQ(messages().last().text,
-              "La fattura elettronica non è ancora disponibile in questa versione del programma !!!");
+    EXPECT_EQ(testi(), QStringList{"Salvare la fattura prima di creare la fattura elettronica !!!"});
+    EXPECT_TRUE(fileScritti().isEmpty());
+    ASSERT_TRUE(w->salva());
+
+    // The fixture's company has no VAT number and the customer key 7 is
+    // nobody: the writer says what to fix and writes nothing.
+    messages().clear();
+    w->Command5->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_NE(messages()[0].text, "Fattura Elettronica Creata !!!!");
+    EXPECT_TRUE(fileScritti().isEmpty());
+
+    {
+        auto ditta = Database::open("Tabelle.mdb")->openRecordset("Intestazione");
+        ditta->edit();
+        const QVariantMap valori{{"Partita iva", "01234567897"}, {"Codice Fiscale", "01234567897"},
+                                 {"Nazione", "ITALIA"},          {"RegimeFiscale", "RF01"},
+                                 {"Indirizzo", "Via Emilia"},    {"Civico", "12"},
+                                 {"CAP", "47121"},               {"Città", "Forlì"},
+                                 {"Provincia", "FC"}};
+        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+            ditta->setValue(it.key(), it.value());
+        ditta->update();
+        auto par = Database::open("Tabelle.mdb")->openRecordset("Parametri");
+        par->edit();
+        par->setValue("IdPaese", "IT");
+        par->setValue("CodiceTrasmittente", "01234567897");
+        par->update();
+        const QVariant cliente = aggiungiRiga("Clienti.mdb", "Clienti",
+                                              {{"Cognome", "Rossi"},
+                                               {"Nome", "Mario"},
+                                               {"CFisc", "RSSMRA70A01L219X"},
+                                               {"Nazione", "IT - ITALIA"},
+                                               {"CodiceDest", "0000000"},
+                                               {"Indirizzo", "Via Po"},
+                                               {"Civico", "3"},
+                                               {"CAP", "10100"},
+                                               {"Città", "Torino"},
+                                               {"Provincia", "TO - Torino"}},
+                                              "IdCliente");
+        auto fatt = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
+        fatt->edit();
+        fatt->setValue("CodiceCliente", cliente.toString());
+        fatt->update();
+    }
+    messages().clear();
+    w->Command5->click();
+    EXPECT_EQ(testi(), QStringList{"Fattura Elettronica Creata !!!!"});
+    ASSERT_EQ(fileScritti().size(), 1);
+    EXPECT_EQ(w->Text12->text(), fileScritti().first());
+    EXPECT_TRUE(fileScritti().first().startsWith("IT01234567897_"));
+
+    // Shown again when the invoice becomes current again; a resend gets a new name.
+    w->Text12->clear();
+    w->datPrimaryRS->refresh();
+    EXPECT_EQ(w->Text12->text(), fileScritti().first());
+    w->Command5->click();
+    EXPECT_EQ(fileScritti().size(), 2);
+    EXPECT_EQ(w->Text12->text(), fileScritti().last());
 }
