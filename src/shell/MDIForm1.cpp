@@ -33,6 +33,8 @@
 #include "frmListIncGiac.h"
 #include "frmCodiceFiscale.h"
 
+#include "Lanciatori.h"
+
 namespace {
 
 const QString captionIniziale = QStringLiteral("SOFTWARE RUK ");
@@ -268,6 +270,14 @@ void MDIForm1::createConnections()
     collega("Command21", &MDIForm1::Command21_Click);
     collega("Command22", &MDIForm1::Command22_Click);
     collega("Command2", &MDIForm1::Command2_Click);
+    // The listing buttons ("Gestione Pratiche" and "LISTINO VEICOLI").
+    for (const QString &nome : pulsantiElenchi()) {
+        PictureButton *b = pulsante(nome);
+        if (!b)
+            continue;
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [nome] { lanciaElenco(nome); });
+    }
 }
 
 bool MDIForm1::avvia()

@@ -1,0 +1,583 @@
+#include "ElencoStampa.h"
+
+#include <QDate>
+#include <cmath>
+
+#include "Format.h"
+#include "Generale.h"
+#include "Stampa.h"
+
+namespace {
+
+const QString formatoImporto = QStringLiteral("#,##0.00");
+const QString formatoData = QStringLiteral("dd/mm/yyyy");
+
+QVariant campo(const RigaElenco &riga, const QString &nome)
+{
+    return riga.value(nome);
+}
+
+QString testoCampo(const RigaElenco &riga, const QString &nome)
+{
+    return StrNonNull(campo(riga, nome));
+}
+
+QString dataCampo(const RigaElenco &riga, const QString &nome)
+{
+    const QVariant v = campo(riga, nome);
+    if (isNull(v))
+        return {};
+    const int tipo = v.metaType().id();
+    if (tipo != QMetaType::QDate && tipo != QMetaType::QDateTime)
+        return {};
+    return Format(v, formatoData);
+}
+
+QString testoImporto(const std::optional<Currency> &c)
+{
+    return c ? Format(QVariant::fromValue(*c), formatoImporto) : QString();
+}
+
+// Make, one blank and model; an empty half leaves the blank. `taglio` > 0
+// cuts the joined text to that many characters.
+QString veicolo(const RigaElenco &riga, int taglio)
+{
+    const QString v = testoCampo(riga, QStringLiteral("Marca")) + QLatin1Char(' ') +
+                      testoCampo(riga, QStringLiteral("Modello"));
+    return taglio > 0 ? v.left(taglio) : v;
+}
+
+QString cliente(const RigaElenco &riga)
+{
+    return testoCampo(riga, QStringLiteral("IntCognome")) + QLatin1Char(' ') +
+           testoCampo(riga, QStringLiteral("IntNome"));
+}
+
+// --- Column builders ----------------------------------------------------------
+
+ColonnaElenco colVeicolo(int taglio = 0)
+{
+    return {QStringLiteral("Veicolo"), 25, 25, ColonnaElenco::Sinistra,
+            [taglio](const RigaElenco &r, const ImportiRiga &) { return veicolo(r, taglio); }};
+}
+
+ColonnaElenco colTesto(const char *intestazione, float x, const char *nomeCampo)
+{
+    const QString nome = QString::fromLatin1(nomeCampo);
+    return {QString::fromUtf8(intestazione), x, x, ColonnaElenco::Sinistra,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return testoCampo(r, nome); }};
+}
+
+ColonnaElenco colCliente(float x)
+{
+    return {QStringLiteral("Cliente"), x, x, ColonnaElenco::Sinistra,
+            [](const RigaElenco &r, const ImportiRiga &) { return cliente(r); }};
+}
+
+ColonnaElenco colData(const char *intestazione, float xIntestazione, const char *nomeCampo, float x = -1,
+                      ColonnaElenco::Allineamento a = ColonnaElenco::Sinistra)
+{
+    const QString nome = QString::fromLatin1(nomeCampo);
+    return {QString::fromUtf8(intestazione), xIntestazione, x < 0 ? xIntestazione : x, a,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return dataCampo(r, nome); }};
+}
+
+ColonnaElenco colImporto(const char *intestazione, float xIntestazione, float x, const char *nomeCampo)
+{
+    const QString nome = QString::fromLatin1(nomeCampo);
+    return {QString::fromUtf8(intestazione), xIntestazione, x, ColonnaElenco::Destra,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return testoImporto(importo(r, nome)); }};
+}
+
+ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float x, int indice)
+{
+    return {QString::fromUtf8(intestazione), xIntestazione, x, ColonnaElenco::Destra,
+            [indice](const RigaElenco &, const ImportiRiga &i) { return testoImporto(i[indice]); }};
+}
+
+// --- Titles -------------------------------------------------------------------
+
+using Titolo = std::function<QString(const DatiElenco &, int, const RigaElenco *)>;
+
+Titolo fisso(const char *testo)
+{
+    const QString t = QString::fromUtf8(testo);
+    return [t](const DatiElenco &, int, const RigaElenco *) { return t; };
+}
+
+// Prefix, DAL, " al ", AL and, when given, " per " and the channel.
+Titolo periodo(const char *prefisso, bool conCanale = false)
+{
+    const QString p = QString::fromUtf8(prefisso);
+    return [p, conCanale](const DatiElenco &d, int, const RigaElenco *) {
+        QString t = p + d.filtro.dal + QStringLiteral(" al ") + d.filtro.al;
+        if (conCanale)
+            t += QStringLiteral(" per ") + d.filtro.canale;
+        return t;
+    };
+}
+
+// Prefix, name, " dal ", from-date, `al` and to-date (frmElenco1's listings).
+Titolo nomePeriodo(const char *prefisso, const char *al)
+{
+    const QString p = QString::fromUtf8(prefisso);
+    const QString a = QString::fromLatin1(al);
+    return [p, a](const DatiElenco &d, int, const RigaElenco *) {
+        return p + d.filtro.canale + QStringLiteral(" dal ") + d.filtro.dal + a + d.filtro.al;
+    };
+}
+
+// Prefix and a field of the record current when the title is printed; with
+// none current (an empty listing, the page after the last row) the channel
+// or name the rows were filtered by.
+Titolo daRecordCorrente(const char *prefisso, const char *nomeCampo)
+{
+    const QString p = QString::fromUtf8(prefisso);
+    const QString nome = QString::fromLatin1(nomeCampo);
+    return [p, nome](const DatiElenco &d, int, const RigaElenco *corrente) {
+        return p + (corrente ? testoCampo(*corrente, nome) : d.filtro.canale);
+    };
+}
+
+// --- Per-row amounts ------------------------------------------------------------
+
+const QString kPrezzoAcquisto = QStringLiteral("PrezzoAcquisto");
+const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
+
+// [0] taxable, [1] VAT of a VAT-inclusive field.
+std::function<ImportiRiga(const RigaElenco &, Currency)> scorporo(const QString &nome)
+{
+    return [nome](const RigaElenco &r, Currency aliquota) {
+        ImportiRiga i;
+        if (const auto lordo = importo(r, nome)) {
+            const auto [imponibile, iva] = scorporaIva(*lordo, aliquota);
+            i[0] = imponibile;
+            i[1] = iva;
+        }
+        return i;
+    };
+}
+
+ImportiRiga stessi(const RigaElenco &, const ImportiRiga &i)
+{
+    return i;
+}
+
+std::function<ImportiRiga(const RigaElenco &, const ImportiRiga &)> sommaCampo(const QString &nome)
+{
+    return [nome](const RigaElenco &r, const ImportiRiga &) {
+        ImportiRiga i;
+        i[0] = importo(r, nome);
+        return i;
+    };
+}
+
+// Margin-scheme sale: [2] margin, [0] its taxable part, [1] its VAT.
+ImportiRiga margine(const RigaElenco &r, Currency aliquota)
+{
+    ImportiRiga i;
+    const auto acquisto = importo(r, kPrezzoAcquisto);
+    const auto vendita = importo(r, kPrezzoVendita);
+    if (acquisto && vendita) {
+        const Currency m = *vendita - *acquisto;
+        const auto [imponibile, iva] = scorporaIva(m, aliquota);
+        i[0] = imponibile;
+        i[1] = iva;
+        i[2] = m;
+    }
+    return i;
+}
+
+// The purchase and sales register (code 2): [0] purchase taxable, [1]
+// purchase VAT, [2] sale taxable, [3] sale VAT. Only an explicit False in
+// IvaAcquisto is a purchase with VAT.
+ImportiRiga registroIva(const RigaElenco &r, Currency aliquota)
+{
+    ImportiRiga i;
+    const QVariant ivaAcquisto = campo(r, QStringLiteral("IvaAcquisto"));
+    const bool conIva = !isNull(ivaAcquisto) && !ivaAcquisto.toBool();
+    const auto acquisto = importo(r, kPrezzoAcquisto);
+    const auto vendita = importo(r, kPrezzoVendita);
+    if (conIva) {
+        if (acquisto) {
+            const auto [imponibile, iva] = scorporaIva(*acquisto, aliquota);
+            i[0] = imponibile;
+            i[1] = iva;
+        }
+        if (vendita) {
+            const auto [imponibile, iva] = scorporaIva(*vendita, aliquota);
+            i[2] = imponibile;
+            i[3] = iva;
+        }
+    } else {
+        i[0] = acquisto;
+        i[1] = Currency();
+        i[2] = vendita;
+        if (acquisto && vendita)
+            i[3] = scorporaIva(*vendita - *acquisto, aliquota).second;
+    }
+    return i;
+}
+
+// --- Totals blocks ----------------------------------------------------------------
+
+const QList<RigaTotale> imponibileEIva = {
+    {QStringLiteral("TOTALE IMPONIBILE "), 220, 279, 16, 0},
+    {QStringLiteral("TOTALE IVA "), 220, 279, 12, 1},
+};
+const QList<RigaTotale> soloImponibile = {
+    {QStringLiteral("TOTALE IMPONIBILE "), 220, 279, 16, 0},
+};
+
+QString totale(Currency c)
+{
+    return Format(QVariant::fromValue(c), formatoImporto);
+}
+
+void valoreMagazzino(Stampa &s, const std::array<Currency, 4> &t)
+{
+    s.Fontsize(12);
+    s.FontBold(false);
+    s.PrintRight(196, 280, QStringLiteral("Valore Totale Magazzino  ") + totale(t[0]));
+}
+
+void totaliRegistroIva(Stampa &s, const std::array<Currency, 4> &t)
+{
+    s.Fontsize(9);
+    s.FontBold(true);
+    const QString riga = QStringLiteral("TOTALE IMPONIBILE ACQUISTI") + QStringLiteral("  ") + totale(t[0]) +
+                         QStringLiteral("  -  ") + QStringLiteral("TOTALE IVA ACQUISTI") +
+                         QStringLiteral("   ") + totale(t[1]) + QStringLiteral("  -  ") +
+                         QStringLiteral("TOTALE IMPONIBILE VENDITE") + QStringLiteral("   ") + totale(t[2]) +
+                         QStringLiteral("  -  ") + QStringLiteral("TOTALE IVA VENDITE") +
+                         QStringLiteral("   ") + totale(t[3]);
+    s.PrintLeft(20, s.PageHeight() - 16, riga);
+    s.FontBold(false);
+}
+
+// --- The table ----------------------------------------------------------------------
+
+constexpr float regolaVerticale = 180;
+constexpr float regolaOrizzontale = 270;
+
+DefinizioneElenco base(int codice, const char *procedura, int orientamento, Titolo titolo,
+                       QList<ColonnaElenco> colonne)
+{
+    DefinizioneElenco e;
+    e.codice = codice;
+    e.procedura = QString::fromLatin1(procedura);
+    e.orientamento = orientamento;
+    e.titolo = std::move(titolo);
+    e.colonne = std::move(colonne);
+    const float regola = orientamento == 1 ? regolaVerticale : regolaOrizzontale;
+    e.regolaPrimaPagina = regola;
+    e.regolaPagineSeguenti = regola;
+    return e;
+}
+
+QList<DefinizioneElenco> costruisci()
+{
+    QList<DefinizioneElenco> t;
+    const QList<ColonnaElenco> stockVerticale = {colVeicolo(), colTesto("Targa", 70, "Targa"),
+                                                 colTesto("Fornitore", 100, "Fornitore"),
+                                                 colData("Data Carico", 170, "DataCarico")};
+    const QList<ColonnaElenco> acquistiConIva = {
+        colVeicolo(),
+        colTesto("Targa", 100, "Targa"),
+        colTesto("Fornitore", 130, "Fornitore"),
+        colData("Data Carico", 200, "DataCarico"),
+        colCalcolato("Importo Iva", 240, 255, 1),
+        colImporto("Costo", 270, 279, "PrezzoAcquisto"),
+    };
+    const QList<ColonnaElenco> acquistiMargine = {
+        colVeicolo(),
+        colTesto("Targa", 100, "Targa"),
+        colTesto("Fornitore", 130, "Fornitore"),
+        colData("Data Carico", 200, "DataCarico"),
+        colImporto("Costo", 270, 279, "PrezzoAcquisto"),
+    };
+    auto conIva = [&](int codice, const char *procedura, Titolo titolo) {
+        DefinizioneElenco e = base(codice, procedura, 2, std::move(titolo), acquistiConIva);
+        e.calcola = scorporo(kPrezzoAcquisto);
+        e.somma = stessi;
+        e.totali7 = imponibileEIva;
+        e.usaAliquota = true;
+        return e;
+    };
+    auto margineAcquisto = [&](int codice, const char *procedura, Titolo titolo) {
+        DefinizioneElenco e = base(codice, procedura, 2, std::move(titolo), acquistiMargine);
+        e.somma = sommaCampo(kPrezzoAcquisto);
+        e.totali7 = soloImponibile;
+        return e;
+    };
+
+    // 0: price list of the stock.
+    t << base(0, "StampaListino", 2, fisso("Listino Veicoli in giacenza"),
+              {colVeicolo(), colTesto("Targa", 120, "Targa"), colTesto("Colore", 150, "Colore"),
+               colData("Immatricolazione", 200, "DataImmatricolazione"), colTesto("Km", 250, "Km"),
+               colImporto("Prezzo", 270, 279, "PrezzoEsposto")});
+
+    // 1: stock entered in the period, with its value.
+    {
+        DefinizioneElenco e = base(1, "StampaGiacenza", 1, fisso("Veicoli in giacenza"),
+                                   {colVeicolo(40), colTesto("Targa", 93, "Targa"),
+                                    colData("Immatric.", 108, "DataImmatricolazione"),
+                                    colData("Data Carico", 125, "DataCarico"),
+                                    colImporto("Costo", 187, 196, "PrezzoAcquisto")});
+        e.sogliaPagina = 270;
+        e.somma = sommaCampo(kPrezzoAcquisto);
+        e.bloccoProprio = valoreMagazzino;
+        t << e;
+    }
+
+    // 2000: bought in the period.
+    {
+        DefinizioneElenco e = base(
+            2000, "StampaAcquistati", 1, periodo("Veicoli acquistati dal "),
+            {colVeicolo(40), colTesto("Targa", 93, "Targa"),
+             colData("Immatric.", 108, "DataImmatricolazione"), colData("Data Carico", 125, "DataCarico"),
+             colImporto("Costo", 150, 158, "PrezzoAcquisto"), colImporto("Spese", 168, 177, "CostiSostenuti"),
+             colImporto("Prezzo", 187, 196, "PrezzoEsposto")});
+        e.sogliaPagina = 280;
+        t << e;
+    }
+
+    // 2: purchase and sales VAT register of the vehicles sold.
+    {
+        DefinizioneElenco e =
+            base(2, "StampaRegistroIva", 2,
+                 [](const DatiElenco &d, int, const RigaElenco *) { return d.etichetta; },
+                 {colVeicolo(41),
+                  colTesto("Targa", 90, "Targa"),
+                  colData("Data Acquisto", 105, "DataFatturaAcquisto", 122, ColonnaElenco::Destra),
+                  colTesto("Canale", 128, "Canale"),
+                  colCalcolato("Acquisto", 160, 170, 0),
+                  colCalcolato("Iva Acquisto", 175, 190, 1),
+                  colData("Data Vendita", 200, "DataVendita"),
+                  {QStringLiteral("N. Fatt."), 225, 233, ColonnaElenco::Destra,
+                   [](const RigaElenco &r, const ImportiRiga &) {
+                       return testoCampo(r, QStringLiteral("NumFatturaVendita"));
+                   }},
+                  colCalcolato("Vendita", 247, 255, 2),
+                  colCalcolato("Iva Vendita", 267, 282, 3)});
+        e.corpoPrimaPagina = 7;
+        e.calcola = registroIva;
+        e.somma = stessi;
+        e.bloccoProprio = totaliRegistroIva;
+        e.usaAliquota = true;
+        t << e;
+    }
+
+    t << conIva(100, "StampaAcquistatiIva", periodo("Veicoli acquistati con Iva dal "));
+    t << margineAcquisto(200, "StampaAcquistatiMargine", periodo("Veicoli acquistati con margine dal "));
+
+    {
+        DefinizioneElenco e =
+            base(3, "StampaScadenzaBollo", 1, periodo("Veicoli con bollo in scadenza dal "), stockVerticale);
+        e.colonne[3] = colData("Data Scadenza Bollo", 170, "DataScadenzaBollo");
+        t << e;
+    }
+    t << base(4, "StampaContoVendita", 1, fisso("Veicoli in conto vendita"), stockVerticale);
+    t << base(5, "StampaGiacenzaCanale", 1, daRecordCorrente("Veicoli in giacenza per canale ", "Canale"),
+              stockVerticale);
+    t << base(6, "StampaGiacenzaFornitore", 1,
+              daRecordCorrente("Veicoli in giacenza acquistati da ", "Fornitore"), stockVerticale);
+
+    t << base(7, "StampaGiacenzaRivenditore", 1, nomePeriodo("Elenco Veicoli in Giacenza a ", "al "),
+              stockVerticale);
+    t << base(8, "StampaVendutiRivenditore", 1, nomePeriodo("Elenco Veicoli Venduti da ", "al "),
+              {colVeicolo(), colTesto("Targa", 70, "Targa"), colCliente(100),
+               colData("Data Vendita", 170, "DataVendita")});
+    t << base(9, "StampaVendutiFinanziaria", 1,
+              nomePeriodo("Elenco Veicoli Venduti con finanziamento ", " al "),
+              {colVeicolo(), colTesto("Targa", 70, "Targa"), colCliente(100),
+               colImporto("Prezzo Vendita", 170, 190, "PrezzoVendita")});
+    t << base(10, "StampaCertificatiAgenzia", 2, nomePeriodo("Elenco Certificati di Proprietà ", " al "),
+              {colVeicolo(), colTesto("Targa", 120, "Targa"), colTesto("Tipo Pratica", 150, "LavoroAgenzia"),
+               colData("Data Consegna", 200, "DataCdp"), colData("Data Ritiro", 230, "DataRitCdp"),
+               colImporto("Prezzo", 270, 279, "ImportoPagamento")});
+
+    t << conIva(18, "StampaGiacenzaIva", fisso("Veicoli in giacenza con Iva"));
+    t << margineAcquisto(19, "StampaGiacenzaMargine", fisso("Veicoli in giacenza con margine"));
+    t << conIva(55, "StampaAcquistiIvaCanale", periodo("Veicoli acquistati con Iva dal ", true));
+
+    // 56: sold through one channel; only the first page's title says "Totale".
+    t << base(56, "StampaVenditeCanale", 2,
+              [](const DatiElenco &d, int pagina, const RigaElenco *) {
+                  return (pagina == 1 ? QStringLiteral("Totale veicoli venduti dal ")
+                                      : QStringLiteral("Veicoli venduti dal ")) +
+                         d.filtro.dal + QStringLiteral(" al ") + d.filtro.al + QStringLiteral(" per ") +
+                         d.filtro.canale;
+              },
+              {colVeicolo(), colTesto("Targa", 120, "Targa"), colCliente(150),
+               colData("Data Vendita", 230, "DataFattVendita"),
+               colImporto("Prezzo", 270, 279, "PrezzoVendita")});
+
+    {
+        DefinizioneElenco e =
+            base(500, "StampaVenditeIva", 2, periodo("Veicoli venduti con Iva dal "),
+                 {colVeicolo(), colTesto("Targa", 100, "Targa"), colCliente(130),
+                  colData("Data Vendita", 200, "DataVendita"), colCalcolato("Importo Iva", 240, 255, 1),
+                  colImporto("Prezzo", 270, 279, "PrezzoVendita")});
+        e.calcola = scorporo(kPrezzoVendita);
+        e.somma = stessi;
+        e.totali7 = imponibileEIva;
+        e.usaAliquota = true;
+        t << e;
+    }
+    {
+        DefinizioneElenco e = base(
+            600, "StampaVenditeMargine", 2, periodo("Veicoli venduti con margine dal "),
+            {colVeicolo(), colTesto("Targa", 85, "Targa"), colCliente(105),
+             colData("Data Vendita", 180, "DataVendita"), colImporto("Acquisto", 210, 220, "PrezzoAcquisto"),
+             colImporto("Vendita", 230, 240, "PrezzoVendita"), colCalcolato("Margine", 250, 260, 2),
+             colCalcolato("Importo Iva", 270, 285, 1)});
+        e.calcola = margine;
+        e.somma = stessi;
+        e.totali7 = imponibileEIva;
+        e.usaAliquota = true;
+        t << e;
+    }
+    return t;
+}
+
+// --- The frame ------------------------------------------------------------------------
+
+void intestazioni(const DefinizioneElenco &e, Stampa &s)
+{
+    s.FontBold(true);
+    for (const ColonnaElenco &c : e.colonne)
+        if (!c.intestazione.isEmpty())
+            s.PrintLeft(c.xIntestazione, 15, c.intestazione);
+    s.FontBold(false);
+}
+
+void regola(Stampa &s, float lunghezza)
+{
+    s.DrawWidth(2);
+    s.PrintShape(15, 19, lunghezza, 0);
+}
+
+void pieDiPagina(Stampa &s)
+{
+    s.PrintCentre(s.PageWidth() / 2, s.PageHeight() - 10,
+                  QStringLiteral("Pagina n. ") + QString::number(s.Page()) +
+                      QStringLiteral("        Data di stampa ") +
+                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagina,
+            const RigaElenco *corrente)
+{
+    s.FontName(QStringLiteral("Arial"));
+    s.Fontsize(10);
+    s.FontBold(false);
+    s.PrintCentre(s.PageWidth() / 2, 5, e.titolo(d, pagina, corrente));
+}
+
+} // namespace
+
+std::pair<Currency, Currency> scorporaIva(Currency lordo, Currency aliquota)
+{
+    // 100 % is 1 000 000 in ten-thousandths.
+    constexpr std::int64_t cento = 1000000;
+    const Currency imponibile = lordo.mulRatio(cento, cento + aliquota.raw());
+    return {imponibile, lordo - imponibile};
+}
+
+std::optional<Currency> importo(const RigaElenco &riga, const QString &nome)
+{
+    const QVariant v = riga.value(nome);
+    if (isNull(v))
+        return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType().id() == QMetaType::QString)
+        return parseAmount(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return Currency::fromDouble(d);
+}
+
+const QList<DefinizioneElenco> &definizioniElenchi()
+{
+    static const QList<DefinizioneElenco> tabella = costruisci();
+    return tabella;
+}
+
+const DefinizioneElenco *definizioneElenco(int codice)
+{
+    for (const DefinizioneElenco &e : definizioniElenchi())
+        if (e.codice == codice)
+            return &e;
+    return nullptr;
+}
+
+int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
+{
+    std::array<Currency, 4> totali{};
+    const QList<RigaElenco> &righe = d.righe;
+    const RigaElenco *corrente =
+        d.rigaCorrente >= 0 && d.rigaCorrente < righe.size() ? &righe.at(d.rigaCorrente) : nullptr;
+
+    s.Orientation(e.orientamento);
+    titolo(e, d, s, 1, corrente);
+    s.Fontsize(qint16(e.corpoPrimaPagina));
+    intestazioni(e, s);
+    regola(s, e.regolaPrimaPagina);
+
+    float y = 23;
+    int numero = 1;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const RigaElenco &riga = righe.at(i);
+        s.PrintLeft(15, y, QString::number(numero));
+        const ImportiRiga importi = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiRiga{};
+        for (const ColonnaElenco &c : e.colonne) {
+            const QString testo = c.valore(riga, importi);
+            if (testo.isEmpty())
+                continue;
+            if (c.allineamento == ColonnaElenco::Destra)
+                s.PrintRight(c.x, y, testo);
+            else
+                s.PrintLeft(c.x, y, testo);
+        }
+        if (e.somma) {
+            const ImportiRiga aggiunte = e.somma(riga, importi);
+            for (size_t k = 0; k < totali.size(); ++k)
+                if (aggiunte[k])
+                    totali[k] += *aggiunte[k];
+        }
+        y += 4;
+        ++numero;
+        if (y >= e.sogliaPagina) {
+            pieDiPagina(s);
+            s.NewPage();
+            const RigaElenco *primaDellaPagina = i + 1 < righe.size() ? &righe.at(i + 1) : nullptr;
+            titolo(e, d, s, s.Page(), primaDellaPagina);
+            s.Fontsize(8);
+            intestazioni(e, s);
+            regola(s, e.regolaPagineSeguenti);
+            y = 23;
+        }
+    }
+
+    s.Fontsize(7);
+    s.FontBold(false);
+    if (e.bloccoProprio) {
+        e.bloccoProprio(s, totali);
+    } else {
+        for (const RigaTotale &t : e.totali7) {
+            const float yt = s.PageHeight() - t.distanzaDalFondo;
+            s.PrintLeft(t.xEtichetta, yt, t.etichetta);
+            s.PrintRight(t.xImporto, yt, totale(totali[size_t(t.totale)]));
+        }
+    }
+    s.Fontsize(7);
+    s.FontBold(false);
+    pieDiPagina(s);
+    const int pagine = s.Page();
+    s.EndDoc();
+    return pagine;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// "ELENCO": one listing of dossiers in a grid under a large title, and its
+// printout. Openers hand over the selection, the title, the listing code and
+// the filter context the printed titles name; "Stampa" prints the listing of
+// the code, "Chiudi" closes.
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+#include <optional>
+
+#include "ElencoStampa.h"
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+class Stampa;
+struct SelezioneElenco;
+
+class frmElenchi : public Form
+{
+    Q_OBJECT
+public:
+    frmElenchi();
+    ~frmElenchi() override;
+
+    // Runs the selection and shows its rows under the title. False (with the
+    // reason shown) when the selection cannot be read: the window then keeps
+    // the listing it had, title and code included.
+    bool apri(const SelezioneElenco &selezione);
+
+    // The listing code as "Stampa" reads it: the number at the start of Text1.
+    int codice() const;
+    const ContestoFiltro &contesto() const { return m_contesto; }
+    // What a printout of the current listing reads (rows, title, context);
+    // the rate is the caller's.
+    DatiElenco datiStampa() const;
+
+    // Controls, under their names.
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr; // "Stampa"
+    QPushButton *Command2 = nullptr; // "Chiudi"
+    DBGrid *DBGrid1 = nullptr;
+    TextBox *Text1 = nullptr;
+    DataControl *Data1 = nullptr;
+
+    // The handlers.
+    void Command1_Click();
+    void Command2_Click();
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+
+    std::unique_ptr<Stampa> objStampa;
+    float MargineSinistro = 0;
+    float LarghezzaUtile = 0;
+    ContestoFiltro m_contesto;
+};
+
+// The VAT rate of the working parameters (field Iva of the first record of
+// Parametri, Tabelle.mdb), percent; nullopt when it cannot be read.
+std::optional<Currency> aliquotaParametri();

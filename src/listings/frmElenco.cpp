@@ -1,0 +1,17 @@
+#include "frmElenco.h"
+
+#include <QDate>
+
+frmElenco::frmElenco() : FinestraFiltro(modiElenco(), true)
+{
+    setObjectName(QStringLiteral("frmElenco"));
+    Text1->setText(QStringLiteral("01/01/1980"));
+    Text2->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void frmElenco::caricaCanali(bool conDate)
+{
+    riempiElenco(QStringLiteral("Tabelle.mdb"), QStringLiteral("Select * from [Canali]"),
+                 QStringLiteral("Canale"));
+    mostraDate(conDate);
+}

@@ -1,0 +1,253 @@
+// The filter modes of both filter windows: the dossiers each selects, with
+// both date bounds inclusive, the title and the listing code; the checks of
+// the typed dates; typed names as plain bound values.
+#include "DataControl.h"
+#include "ElenchiTestUtil.h"
+#include "FiltroElenchi.h"
+
+using namespace elenchitest;
+
+namespace {
+
+// The NumRif of the dossiers a selection reads, in its order.
+QList<int> numeri(const SelezioneElenco &s)
+{
+    QList<int> out;
+    auto rs = Database::open(QStringLiteral("Pratiche.mdb"))
+                  ->openRecordset(s.sql, RecordsetType::Snapshot, s.parametri);
+    for (; !rs->eof(); rs->moveNext())
+        out << rs->value(QStringLiteral("NumRif")).toInt();
+    return out;
+}
+
+} // namespace
+
+class ElenchiFiltro : public ElenchiTest
+{
+};
+
+TEST_F(ElenchiFiltro, EveryModeSelectsItsDossiersWithInclusiveBounds)
+{
+    struct Caso {
+        int finestra;
+        const char *modo, *dal, *al, *canale;
+        QList<int> attese;
+        const char *titolo;
+        const char *codice;
+    } casi[] = {
+        {0,
+         "",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {2, 5, 1},
+         "Elenco Veicoli Venduti dal 01/01/2024 al 31/01/2024",
+         "2"},
+        // The sales of the first and of the last day drop out one bound at a time.
+        {0,
+         "",
+         "02/01/2024",
+         "31/01/2024",
+         "",
+         {5, 1},
+         "Elenco Veicoli Venduti dal 02/01/2024 al 31/01/2024",
+         "2"},
+        {0,
+         "",
+         "01/01/2024",
+         "30/01/2024",
+         "",
+         {2, 5},
+         "Elenco Veicoli Venduti dal 01/01/2024 al 30/01/2024",
+         "2"},
+        {0,
+         "",
+         "31/01/2024",
+         "01/01/2024",
+         "",
+         {},
+         "Elenco Veicoli Venduti dal 31/01/2024 al 01/01/2024",
+         "2"},
+        {0,
+         "5000",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {5, 1},
+         "Elenco vendite con Iva dal 01/01/2024 al 31/01/2024",
+         "500"},
+        {0,
+         "6000",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {2},
+         "Elenco vendite con margine dal 01/01/2024 al 31/01/2024",
+         "600"},
+        {0,
+         "2000",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {2, 1, 3},
+         "Elenco veicoli acquistati dal 01/01/2024 al 31/01/2024",
+         "2000"},
+        {0, "10000", "1/1/2024", "31/1/2024", "", {3}, "Elenco veicoli in giacenza al 31/1/2024", "1"},
+        {0,
+         "100",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {1, 3},
+         "Elenco acquisti con Iva01/01/2024 al 31/01/2024",
+         "100"},
+        {0,
+         "200",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {2},
+         "Elenco veicoli acquistati con margine 01/01/2024 al 31/01/2024",
+         "200"},
+        {0,
+         "3",
+         "01/01/2024",
+         "31/01/2024",
+         "",
+         {3},
+         "Elenco veicoli in scadenza bollo dal 01/01/2024 al 31/01/2024",
+         "3"},
+        {0, "4", "", "", "L'AQUILA", {4}, "Elenco veicoli L'AQUILA", "5"},
+        {0, "4", "", "", "", {}, "Elenco veicoli ", "5"},
+        // By the purchase invoice date: the OPEL of 31/12/2023 entered the year before.
+        {0,
+         "8000",
+         "01/01/2024",
+         "31/01/2024",
+         "SEDE",
+         {1, 3},
+         "Elenco veicoli acquistati dal 01/01/2024 al 31/01/2024 per SEDE",
+         "55"},
+        {0,
+         "8000",
+         "01/01/2023",
+         "31/12/2023",
+         "SEDE",
+         {5},
+         "Elenco veicoli acquistati dal 01/01/2023 al 31/12/2023 per SEDE",
+         "55"},
+        {0,
+         "9000",
+         "01/01/2024",
+         "31/01/2024",
+         "L'AQUILA",
+         {2},
+         "Elenco veicoli venduti dal 01/01/2024 al 31/01/2024 per L'AQUILA",
+         "56"},
+        // Wildcards typed into the channel are plain characters.
+        {0,
+         "9000",
+         "01/01/2024",
+         "31/01/2024",
+         "S*",
+         {},
+         "Elenco veicoli venduti dal 01/01/2024 al 31/01/2024 per S*",
+         "56"},
+        {0,
+         "9000",
+         "01/01/2024",
+         "31/01/2024",
+         "sede",
+         {5, 1},
+         "Elenco veicoli venduti dal 01/01/2024 al 31/01/2024 per sede",
+         "56"},
+        {1, "1", "", "", "AUTO ROSSI", {3}, "Elenco Veicoli in Carico a AUTO ROSSI", "6"},
+        {1,
+         "2",
+         "01/01/2024",
+         "31/01/2024",
+         "GARAGE SUD",
+         {4},
+         "Elenco Veicoli in Giacenza da GARAGE SUD dal 01/01/2024 al 31/01/2024",
+         "7"},
+        {1,
+         "3",
+         "01/01/2024",
+         "31/01/2024",
+         "GARAGE SUD",
+         {1, 2},
+         "Elenco Veicoli Venduti da GARAGE SUD dal 01/01/2024 al 31/01/2024",
+         "8"},
+        {1,
+         "4",
+         "01/01/2024",
+         "31/01/2024",
+         "FIN SPA",
+         {1, 2},
+         "Elenco Veicoli Venduti con finanziamento FIN SPA dal 01/01/2024 al 31/01/2024",
+         "9"},
+        {1,
+         "5",
+         "01/01/2024",
+         "05/02/2024",
+         "AG. NORD",
+         {1, 2},
+         "Elenco C.D.P Consegnati a AG. NORD dal 01/01/2024 al 05/02/2024",
+         "10"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.modo) + " " + c.dal + "-" + c.al + " " + c.canale);
+        const Filtro f{QString::fromLatin1(c.modo), QString::fromLatin1(c.dal), QString::fromLatin1(c.al),
+                       QString::fromUtf8(c.canale)};
+        const EsitoFiltro e = preparaFiltro(c.finestra == 0 ? modiElenco() : modiElenco1(), f);
+        ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
+        const SelezioneElenco &s = std::get<SelezioneElenco>(e);
+        EXPECT_EQ(numeri(s), c.attese);
+        EXPECT_EQ(s.titolo, QString::fromUtf8(c.titolo));
+        EXPECT_EQ(s.codice, QString::fromLatin1(c.codice));
+        EXPECT_EQ(s.contesto.dal, f.dal);
+        EXPECT_EQ(s.contesto.al, f.al);
+        EXPECT_EQ(s.contesto.canale, f.canale);
+        // Nothing typed is part of the statement.
+        EXPECT_FALSE(s.sql.contains(QStringLiteral("2024")));
+        if (!f.canale.isEmpty()) {
+            EXPECT_FALSE(s.sql.contains(f.canale)) << s.sql.toStdString();
+        }
+    }
+}
+
+TEST_F(ElenchiFiltro, DatesAreCheckedBeforeAnyQuery)
+{
+    struct Caso {
+        int finestra;
+        const char *modo, *dal, *al;
+        const char *messaggio; // empty: the filter runs
+    } casi[] = {
+        {0, "", "", "31/01/2024", "Inserire le date per il filtro !!!!"},
+        {0, "2000", "01/01/2024", "", "Inserire le date per il filtro !!!!"},
+        {0, "", "32/01/2024", "31/01/2024",
+         "La data DAL \"32/01/2024\" non è valida: scriverla come gg/mm/aaaa !!!!"},
+        {0, "5000", "01/01/2024", "31/13/2024",
+         "La data AL \"31/13/2024\" non è valida: scriverla come gg/mm/aaaa !!!!"},
+        {0, "100", "01/01/2024", "oggi'--",
+         "La data AL \"oggi'--\" non è valida: scriverla come gg/mm/aaaa !!!!"},
+        {0, "4", "", "", ""},
+        {0, "4", "xx", "yy", ""},
+        {1, "1", "", "", ""},
+        {1, "2", "", "31/01/2024", "Inserire le date per il filtro !!!!"},
+        {1, "5", "01/01/2024", "1/2", "La data AL \"1/2\" non è valida: scriverla come gg/mm/aaaa !!!!"},
+        {0, "7777", "01/01/2024", "31/01/2024", "Elenco non previsto (modo \"7777\") !!!"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.modo) + " " + c.dal + "-" + c.al);
+        const EsitoFiltro e = preparaFiltro(c.finestra == 0 ? modiElenco() : modiElenco1(),
+                                            {QString::fromLatin1(c.modo), QString::fromLatin1(c.dal),
+                                             QString::fromLatin1(c.al), QStringLiteral("SEDE")});
+        if (*c.messaggio) {
+            ASSERT_TRUE(std::holds_alternative<FiltroNonValido>(e));
+            EXPECT_EQ(std::get<FiltroNonValido>(e).messaggio, QString::fromUtf8(c.messaggio));
+        } else {
+            EXPECT_TRUE(std::holds_alternative<SelezioneElenco>(e));
+        }
+    }
+}
