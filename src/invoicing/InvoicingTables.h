@@ -8,8 +8,7 @@
 
 #include "Schema.h"
 
-// Declares the four tables. Idempotent; windows call it before opening
-// their databases.
+// Declares the four tables. Called once at start-up (see Schema.h).
 void declareInvoicingTables();
 
 // The fields of the invoice record, in record order.

@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "ReferenceTables.h"
-#include "RegistersTables.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -124,8 +123,6 @@ bool ensureDataFolder(const QString &dir, QString *error)
             Database::closeAll();
             Database::setFolder(path);
         }
-        declareRegistersTables();
-        declareReferenceTables();
         Database::createAll();
         loadReferenceData();
         seedParametri();

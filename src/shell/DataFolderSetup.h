@@ -10,6 +10,7 @@
 // Subfolders of the data folder for generated files.
 QStringList dataSubfolders();
 
-// Prepares `dir` as the data folder and points Database at it. On failure
-// returns false with an Italian message for the operator in *error.
+// Prepares `dir` as the data folder and points Database at it: every
+// database declared so far (the program declares them all first). On
+// failure returns false with an Italian message for the operator in *error.
 bool ensureDataFolder(const QString &dir, QString *error);

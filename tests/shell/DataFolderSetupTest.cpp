@@ -26,6 +26,7 @@ protected:
     {
         ASSERT_TRUE(m_tmp.isValid());
         Database::closeAll();
+        declareReferenceTables();
         declareRegistersTables();
         declareShellTables();
         declareDossierTables();

@@ -10,7 +10,10 @@
 #include "Database.h"
 #include "DossierTables.h"
 #include "Form.h"
+#include "InvoicingTables.h"
+#include "MDIForm1.h"
 #include "Postit.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "Settings.h"
 #include "ShellCommon.h"
@@ -43,7 +46,9 @@ protected:
     void SetUp() override
     {
         declareShellTables();
+        declareReferenceTables();
         declareRegistersTables();
+        declareInvoicingTables();
         declareDossierTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
@@ -55,7 +60,8 @@ protected:
 
     void TearDown() override
     {
-        chiudiPostit();
+        if (formLoaded<MDIForm1>())
+            form<MDIForm1>()->note().chiudi();
         // Shown or not, every window goes: the next test makes its own.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<Form *>(w))
