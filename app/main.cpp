@@ -10,6 +10,7 @@
 #include "DataFolderSetup.h"
 #include "Database.h"
 #include "DossierTables.h"
+#include "FatturaElettronica.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "InvoicingTables.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-// Every area's tables, so that a new data folder gets every database.
+// The one place the program declares its tables: every area's, once, before
+// any database opens, so that a new data folder gets every database and no
+// window needs to declare what it opens.
 void declareAllTables()
 {
     declareReferenceTables();
@@ -29,6 +32,7 @@ void declareAllTables()
     declareShellTables();
     declareDossierTables();
     declareInvoicingTables();
+    FatturaElettronica::declareEinvoiceTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

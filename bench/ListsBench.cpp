@@ -21,6 +21,7 @@
 #include "Fonts.h"
 #include "MsgBox.h"
 #include "Recordset.h"
+#include "RegistersTables.h"
 #include "Settings.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
@@ -48,6 +49,7 @@ struct Fixture {
         Settings::instance().useMemoryOnly();
         Settings::instance().setDataFolder(dir.path());
         Database::setFolder(dir.path());
+        declareRegistersTables();
         declareDossierTables();
         setMsgAnswerer([](const MsgRecord &) { return int(vb::OK); });
 

@@ -59,5 +59,12 @@ public:
 };
 
 // Schema::add, returning true (kept for callers that like an expression).
-// Areas declare their tables in their declare<Area>Tables() functions.
 bool registerTable(const TableDef &table);
+
+// How an area declares its tables: one function, declare<Area>Tables() in
+// the area's <Area>Tables.h, adds with Schema::add every table of the
+// databases the area owns, and no other area's. The program runs each
+// area's function once at start-up, before any database opens
+// (declareAllTables in app/main.cpp: a new area adds its call there); a test
+// fixture runs those of the areas whose databases its windows open. Windows
+// and logic do not declare: they open their databases by name.

@@ -1,6 +1,5 @@
 #include "DossierTables.h"
 
-#include "RegistersTables.h"
 #include "Schema.h"
 
 namespace {
@@ -181,6 +180,5 @@ TableDef pratica()
 
 void declareDossierTables()
 {
-    declareRegistersTables();
     Schema::add(pratica());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Declares the dossier table `Pratica` of Pratiche.mdb, with the tables of
-// the registers that the dossier window looks names and places up in.
-// Idempotent; windows call it before opening their databases.
+// Declares the dossier table `Pratica` of Pratiche.mdb. The dossier window
+// also opens the registers', the places' and the invoice registers' tables,
+// which their own areas declare. Called once at start-up (see Schema.h).
 void declareDossierTables();

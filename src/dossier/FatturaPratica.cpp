@@ -15,7 +15,6 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
-#include "InvoicingTables.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Stampa.h"
@@ -593,7 +592,6 @@ bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)
 
 void attachFatturaPratica(frmPratica *w)
 {
-    declareInvoicingTables();
     if (!w || w->findChild<FatturaPratica *>(QString(), Qt::FindDirectChildrenOnly))
         return;
     new FatturaPratica(w);

@@ -13,7 +13,6 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
-#include "DossierTables.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
 #include "Format.h"
@@ -116,7 +115,6 @@ ListaPratiche::Query ListaPratiche::queryIniziale(bool soloInGiacenza)
 
 ListaPratiche::ListaPratiche(bool soloInGiacenza, QWidget *parent) : Form(parent), m_giacenza(soloInGiacenza)
 {
-    declareDossierTables();
     createControls();
     createDataControls();
     createBindings();

@@ -11,12 +11,10 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "ReferenceTables.h"
 #include "frmPratica.h"
 
 frmCercaLocalita::frmCercaLocalita(QWidget *parent) : Form(parent)
 {
-    declareReferenceTables();
     createControls();
     createDataControls();
     createBindings();

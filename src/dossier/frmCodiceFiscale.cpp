@@ -13,7 +13,6 @@
 #include "Format.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "ReferenceTables.h"
 #include "Stampa.h"
 #include "frmPratica.h"
 
@@ -45,7 +44,6 @@ void sfondo(QWidget *w, const QColor &colore)
 
 frmCodiceFiscale::frmCodiceFiscale(QWidget *parent) : Form(parent)
 {
-    declareReferenceTables();
     createControls();
     createDataControls();
     createConnections();

@@ -18,7 +18,6 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
-#include "DossierTables.h"
 #include "Format.h"
 #include "Generale.h"
 #include "MsgBox.h"
@@ -47,7 +46,6 @@ const int kNonCollegati[] = {3, 8, 15, 24};
 
 frmPratica::frmPratica(QWidget *parent) : Form(parent)
 {
-    declareDossierTables();
     createControls();
     createDataControls();
     createBindings();

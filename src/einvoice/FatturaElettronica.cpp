@@ -292,7 +292,6 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
         c.documento.trasmittente.paese + c.documento.trasmittente.codice + QLatin1Char('_');
 
     try {
-        declareEinvoiceTables();
         auto db = Database::open(kTabelle);
         Database::Transaction tx(*db);
 
@@ -371,7 +370,6 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno)
 {
     try {
-        declareEinvoiceTables();
         return Database::open(kTabelle)
             ->scalar(
                 QStringLiteral("SELECT [NomeFile] FROM [%1] WHERE [Registro] = ? AND [NumeroFattura] = ? AND "

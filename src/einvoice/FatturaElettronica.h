@@ -36,7 +36,8 @@ struct CaricamentoFattura {
 namespace FatturaElettronica {
 
 // Declares the sending-number counter and the record of each invoice's
-// last file (Tabelle.mdb). Idempotent; crea() calls it.
+// last file (Tabelle.mdb). Called once at start-up (see Schema.h), before
+// crea() and ultimoFile().
 void declareEinvoiceTables();
 
 // The invoice `numero`/`anno` (NumeroFattura, TipoFattura) of a register

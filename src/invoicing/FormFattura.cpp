@@ -90,12 +90,12 @@ void scriviCombo(QComboBox *c, const QString &testo)
         c->setEditText(testo);
 }
 
-std::optional<Currency> tassoGlobale(const QVariant &v)
+std::optional<Currency> tassoGlobale(const std::optional<double> &v)
 {
-    if (isNull(v))
+    if (!v)
         return std::nullopt;
     try {
-        return CCur(v);
+        return CCur(*v);
     } catch (const std::invalid_argument &) {
         return std::nullopt;
     }
@@ -131,9 +131,6 @@ void scriviMarchi(Database &db, const QVariant &id, const MarchiVendita &m)
 
 FormFattura::FormFattura(const ConfigFattura &config, QWidget *parent) : Form(parent), m_config(config)
 {
-    declareInvoicingTables();
-    declareRegistersTables();
-    declareClientiTable();
     createControls();
     createDataControls();
     createBindings();
@@ -690,8 +687,8 @@ IngressiTotali FormFattura::ingressiTotali() const
     IngressiTotali in;
     in.aliquotaIva = Text2->text();
     in.aliquotaDisabili = Text8->text();
-    in.aliquotaProvvigioni = tassoGlobale(gIva);
-    in.aliquotaRitenuta = tassoGlobale(gRitenuta);
+    in.aliquotaProvvigioni = tassoGlobale(parametriLavoro().iva);
+    in.aliquotaRitenuta = tassoGlobale(parametriLavoro().ritenuta);
     return in;
 }
 

@@ -9,8 +9,7 @@
 #include "Schema.h"
 
 // Declares the four tables and the rental letters (Noleggio.mdb) that the
-// rental invoices read. Idempotent; windows call it before opening
-// their databases.
+// rental invoices read. Called once at start-up (see Schema.h).
 void declareInvoicingTables();
 
 // The fields of the invoice record, in record order.

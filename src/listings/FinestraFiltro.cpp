@@ -6,19 +6,15 @@
 #include "Conversions.h"
 #include "DataControl.h"
 #include "Database.h"
-#include "DossierTables.h"
 #include "Fonts.h"
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "RegistersTables.h"
 #include "frmElenchi.h"
 
 FinestraFiltro::FinestraFiltro(const QList<ModoFiltro> &modi, bool chiudiDopoFiltro)
     : m_modi(modi), m_chiudiDopoFiltro(chiudiDopoFiltro)
 {
-    declareRegistersTables();
-    declareDossierTables();
     createControls();
     createDataControls();
     createConnections();

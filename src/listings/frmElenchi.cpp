@@ -9,12 +9,10 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
-#include "DossierTables.h"
 #include "FiltroElenchi.h"
 #include "Fonts.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "RegistersTables.h"
 #include "Stampa.h"
 
 namespace {
@@ -53,8 +51,6 @@ std::optional<Currency> aliquotaParametri()
 
 frmElenchi::frmElenchi()
 {
-    declareDossierTables();
-    declareRegistersTables();
     createControls();
     createDataControls();
     createBindings();

@@ -3,24 +3,50 @@
 #include "Database.h"
 #include "Format.h"
 
-QVariant gRitenuta;
-QVariant gIva;
-QVariant gIvaDisabili;
-QVariant gEuro;
+namespace {
+
+ParametriLavoro &parametri()
+{
+    static ParametriLavoro p;
+    return p;
+}
+
+// Null is no rate; a field that holds no number is a fault of the record.
+std::optional<double> numero(const Recordset &rs, const QString &field)
+{
+    const QVariant v = rs.value(field);
+    if (isNull(v))
+        return std::nullopt;
+    try {
+        return CDbl(v);
+    } catch (const std::invalid_argument &) {
+        throw DbError(
+            QStringLiteral("Il campo %1 della tabella Parametri non contiene un numero").arg(field));
+    }
+}
+
+} // namespace
+
+const ParametriLavoro &parametriLavoro()
+{
+    return parametri();
+}
 
 void CaricaParametri()
 {
-    gRitenuta = gIva = gIvaDisabili = gEuro = QVariant();
+    ParametriLavoro &p = parametri();
+    p = ParametriLavoro();
     const DatabasePtr db = Database::open(QStringLiteral("Tabelle.mdb"));
     std::unique_ptr<Recordset> rs = db->openRecordset(QStringLiteral("Parametri"), RecordsetType::Snapshot);
     if (rs->recordCount() == 0 || (rs->bof() && rs->eof()))
         throw DbError(QStringLiteral("La tabella Parametri non contiene alcun record"));
     rs->moveLast();
     rs->moveFirst();
-    gRitenuta = rs->value(QStringLiteral("Ritenuta di acconto"));
-    gIva = rs->value(QStringLiteral("Iva"));
-    gEuro = rs->value(QStringLiteral("Euro"));
-    gIvaDisabili = rs->value(QStringLiteral("IVADisabili"));
+    p.ritenuta = numero(*rs, QStringLiteral("Ritenuta di acconto"));
+    p.iva = numero(*rs, QStringLiteral("Iva"));
+    if (const std::optional<double> euro = numero(*rs, QStringLiteral("Euro")))
+        p.euro = *euro != 0;
+    p.ivaDisabili = numero(*rs, QStringLiteral("IVADisabili"));
     rs->close();
 }
 

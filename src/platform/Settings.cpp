@@ -21,7 +21,9 @@ struct Settings::Impl {
     }
 };
 
-Settings::Settings() : d(new Impl) {}
+Settings::Settings() : d(std::make_unique<Impl>()) {}
+
+Settings::~Settings() = default;
 
 Settings &Settings::instance()
 {

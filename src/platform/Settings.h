@@ -4,6 +4,7 @@
 // ~/.config/ruk/ruk.conf (INI).
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class Settings
 {
@@ -43,9 +44,10 @@ public:
 
 private:
     Settings();
+    ~Settings();
     QVariant get(const QString &key, const QVariant &fallback) const;
     void set(const QString &key, const QVariant &value);
 
     struct Impl;
-    Impl *d;
+    std::unique_ptr<Impl> d;
 };

@@ -68,7 +68,6 @@ void declareReferenceTables()
 
 void loadReferenceData(const QString &source)
 {
-    declareReferenceTables();
     DatabasePtr comuni = Database::open(kComuniDb);
     DatabasePtr cap = Database::open(kCapDb);
     const bool fillComuni = isEmpty(*comuni, QStringLiteral("Comuni"));

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// Declares `Comuni` and `Codici`. Idempotent.
+// Declares `Comuni` and `Codici`. Called once at start-up (see Schema.h).
 void declareReferenceTables();
 
 // Fills each of the two tables from the shipped list when it is empty; a
-// table that holds any row is left as it is. Throws DbError.
+// table that holds any row is left as it is. Needs the two declared. Throws
+// DbError.
 void loadReferenceData(const QString &source = QStringLiteral(":/ruk/comuni.tsv"));

@@ -2,5 +2,5 @@
 
 // Declares `Clienti` of Clienti.mdb, the end customers: the register edits
 // it, the customer picker, the invoices, the cash book, the electronic
-// invoices and the rentals read it. Idempotent.
+// invoices and the rentals read it. Part of declareRegistersTables.
 void declareClientiTable();

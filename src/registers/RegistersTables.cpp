@@ -1,7 +1,6 @@
 #include "RegistersTables.h"
 
 #include "ClientiTable.h"
-#include "ReferenceTables.h"
 #include "Schema.h"
 
 namespace {
@@ -114,5 +113,4 @@ void declareRegistersTables()
     Schema::add(intestazione());
     Schema::add(flag());
     declareClientiTable();
-    declareReferenceTables();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Declares the tables of the registers: suppliers, agencies, channels and
-// dealers, the working parameters, the company header and the additional
-// invoice text, with the customers and the reference tables they rely on.
-// Idempotent; windows call it before opening their databases.
+// dealers, the working parameters, the company header, the additional
+// invoice text and the customers. The windows also look places up in the
+// reference tables (declareReferenceTables). Called once at start-up (see
+// Schema.h).
 void declareRegistersTables();

@@ -2,11 +2,9 @@
 
 #include "EvidenziaCampo.h"
 #include "Registro.h"
-#include "RegistersTables.h"
 
 frmCanali::frmCanali()
 {
-    declareRegistersTables();
     createControls();
 }
 

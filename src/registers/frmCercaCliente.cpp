@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ClientiTable.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
@@ -54,7 +53,6 @@ void scrivi(QWidget *finestra, const QString &nome, const QString &testo)
 
 frmCercaCliente::frmCercaCliente()
 {
-    declareClientiTable();
     createControls();
     createDataControls();
     createBindings();

@@ -9,7 +9,6 @@
 #include "EvidenziaCampo.h"
 #include "Format.h"
 #include "MsgBox.h"
-#include "RegistersTables.h"
 #include "Registro.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
@@ -68,7 +67,6 @@ const QColor rossoScuro(128, 0, 0);
 
 frmClienti::frmClienti()
 {
-    declareRegistersTables();
     createControls();
     createDataControls();
     createBindings();

@@ -2,12 +2,10 @@
 
 #include "EvidenziaCampo.h"
 #include "Registro.h"
-#include "RegistersTables.h"
 #include "SSTab.h"
 
 frmFornitori::frmFornitori()
 {
-    declareRegistersTables();
     createControls();
 }
 

@@ -11,7 +11,6 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "MsgBox.h"
-#include "RegistersTables.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ const Campo &campo(int index)
 
 frmIntestazione::frmIntestazione()
 {
-    declareRegistersTables();
     createControls();
     createDataControls();
     createBindings();

@@ -12,11 +12,9 @@
 #include "Format.h"
 #include "MsgBox.h"
 #include "Registro.h"
-#include "RegistersTables.h"
 
 frmParametri::frmParametri()
 {
-    declareRegistersTables();
     createControls();
     createDataControls();
     createBindings();

@@ -2,11 +2,9 @@
 
 #include "EvidenziaCampo.h"
 #include "Registro.h"
-#include "RegistersTables.h"
 
 frmRivenditori::frmRivenditori()
 {
-    declareRegistersTables();
     createControls();
 }
 

@@ -3,7 +3,6 @@
 #include "DataFolderLock.h"
 #include "Database.h"
 #include "ReferenceTables.h"
-#include "RegistersTables.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -137,8 +136,6 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
             Database::closeAll();
             Database::setFolder(path);
         }
-        declareRegistersTables();
-        declareReferenceTables();
         Database::createAll();
         loadReferenceData();
         seedParametri();

@@ -19,9 +19,10 @@ unsigned restrictNewFilesToOwner();
 // Subfolders of the data folder for generated files.
 QStringList dataSubfolders();
 
-// Prepares `dir` as the data folder and points Database at it. With `lock`,
-// the folder is locked for this process before any archive is opened, and a
-// folder in use by another program fails. On failure returns false with an
-// Italian message for the operator in *error; an existing archive that is
-// empty or damaged is reported, never replaced.
+// Prepares `dir` as the data folder and points Database at it: every
+// database declared so far (the program declares them all first). With
+// `lock`, the folder is locked for this process before any archive is
+// opened, and a folder in use by another program fails. On failure returns
+// false with an Italian message for the operator in *error; an existing
+// archive that is empty or damaged is reported, never replaced.
 bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);

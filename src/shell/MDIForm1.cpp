@@ -11,13 +11,10 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "PictureButton.h"
-#include "Postit.h"
 #include "ShellCommon.h"
-#include "ShellTables.h"
 #include "frmGestPass.h"
 #include "frmTabPostit.h"
 
-#include "RegistersTables.h"
 #include "frmAgenzie.h"
 #include "frmCanali.h"
 #include "frmFornitori.h"
@@ -25,7 +22,6 @@
 #include "frmParametri.h"
 #include "frmClienti.h"
 
-#include "DossierTables.h"
 #include "frmPratica.h"
 #include "InvoicingTables.h"
 #include "frmFatturaVeicoli.h"
@@ -174,10 +170,6 @@ void vaiAllUltimo(DataControl *dc)
 
 MDIForm1::MDIForm1()
 {
-    declareShellTables();
-    declareRegistersTables();
-    declareDossierTables();
-    declareInvoicingTables();
     setWindowTitle(captionIniziale);
     createControls();
     createDataControls();
@@ -286,11 +278,11 @@ bool MDIForm1::avvia()
         if (!QFileInfo::exists(Database::filePath(QStringLiteral("Tabelle.mdb"))))
             throw DbError(QStringLiteral("Archivio Tabelle.mdb non trovato nella cartella dei dati %1.")
                               .arg(Database::folder()));
-        apriDatabasePostit();
+        m_note.apriDatabase();
         CaricaParametri();
-        apriRecordsetPostit();
+        m_note.apriRecordset();
     } catch (const DbError &e) {
-        chiudiPostit();
+        m_note.chiudi();
         MsgBox(QStringLiteral("Impossibile avviare il programma:\n") + e.message(), vb::Critical | vb::OKOnly,
                captionIniziale.trimmed());
         return false;
@@ -301,9 +293,9 @@ bool MDIForm1::avvia()
     // The notes float over this window: it needs its own native window
     // before they are shown, or they would open behind it.
     winId();
-    setFinestraPostit(this);
+    m_note.setFinestra(this);
     try {
-        RiapriPostit();
+        m_note.riapri();
     } catch (const DbError &) {
         // The notes stay closed; the program starts without them.
     }
@@ -418,7 +410,7 @@ void MDIForm1::Command23_Click()
 void MDIForm1::Command21_Click()
 {
     try {
-        NuovoPostit();
+        m_note.nuovo();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile creare il postit:\n") + e.message(), vb::Critical);
     }
@@ -431,9 +423,9 @@ void MDIForm1::Command22_Click()
     if (nuova) {
         t->setWindowModality(Qt::ApplicationModal);
         // When the table closes the notes are shown again as it left them.
-        connect(t, &Form::unloaded, this, [] {
+        connect(t, &Form::unloaded, this, [this] {
             try {
-                RiapriPostit();
+                m_note.riapri();
             } catch (const DbError &e) {
                 MsgBox(QStringLiteral("Impossibile riaprire i postit:\n") + e.message(), vb::Critical);
             }

@@ -3,6 +3,7 @@
 // every window is opened. Opening it prepares the program's shared state:
 // the post-it notes, the working rates and the caption from the header.
 #include "Form.h"
+#include "Postit.h"
 
 class DataControl;
 class PictureButton;
@@ -21,6 +22,8 @@ public:
     bool avvia();
 
     PictureButton *pulsante(const QString &name) const;
+    // The notes of the run, opened by avvia().
+    ArchivioPostit &note() { return m_note; }
 
     QScrollArea *area = nullptr;
     QWidget *Picture1 = nullptr;
@@ -51,4 +54,6 @@ private:
     void Command21_Click(); // "INSERISCI POSTIT"
     void Command22_Click(); // "VISUALIZZA ELENCO POSTIT"
     void Command2_Click();  // "USCITA PROGRAMMA"
+
+    ArchivioPostit m_note;
 };

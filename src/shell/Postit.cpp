@@ -2,12 +2,8 @@
 
 #include <QColorDialog>
 #include <QDate>
-#include <QPointer>
 
 #include "frmPost.h"
-
-DatabasePtr gDbPostit;
-std::unique_ptr<Recordset> gRsPostit;
 
 namespace {
 
@@ -19,83 +15,77 @@ ColorPicker &picker()
     return p;
 }
 
-QPointer<QWidget> &finestraPostit()
-{
-    static QPointer<QWidget> owner;
-    return owner;
-}
-
 } // namespace
 
-void apriDatabasePostit()
+void ArchivioPostit::apriDatabase()
 {
-    gDbPostit = Database::open(QStringLiteral("Postit.mdb"));
+    m_db = Database::open(QStringLiteral("Postit.mdb"));
 }
 
-void apriRecordsetPostit()
+void ArchivioPostit::apriRecordset()
 {
-    gRsPostit = gDbPostit->openRecordset(sorgentePostit, RecordsetType::Dynaset);
+    m_rs = m_db->openRecordset(sorgentePostit, RecordsetType::Dynaset);
 }
 
-void chiudiPostit()
+void ArchivioPostit::chiudi()
 {
     for (frmPost *w : frmPost::aperte())
         w->Chiudi();
-    gRsPostit.reset();
-    gDbPostit.reset();
+    rilascia();
 }
 
-void setFinestraPostit(QWidget *owner)
+void ArchivioPostit::rilascia()
 {
-    finestraPostit() = owner;
+    m_rs.reset();
+    m_db.reset();
 }
 
-int prossimoCodicePostit()
+int ArchivioPostit::prossimoCodice()
 {
-    if (gRsPostit->recordCount() == 0)
+    if (m_rs->recordCount() == 0)
         return 1;
-    gRsPostit->moveLast();
-    return gRsPostit->value(QStringLiteral("Codice")).toInt() + 1;
+    m_rs->moveLast();
+    return m_rs->value(QStringLiteral("Codice")).toInt() + 1;
 }
 
-void NuovoPostit()
+void ArchivioPostit::nuovo()
 {
-    const int codice = prossimoCodicePostit();
-    auto *w = new frmPost(finestraPostit());
+    const int codice = prossimoCodice();
+    auto *w = new frmPost(m_rs, m_finestra);
     try {
-        gRsPostit->addNew();
-        gRsPostit->setValue(QStringLiteral("Codice"), codice);
-        gRsPostit->setValue(QStringLiteral("pTop"), postit::defaultTop);
-        gRsPostit->setValue(QStringLiteral("pLeft"), postit::defaultLeft);
-        gRsPostit->setValue(QStringLiteral("pHeight"), postit::defaultHeight);
-        gRsPostit->setValue(QStringLiteral("pWidth"), postit::defaultWidth);
-        gRsPostit->setValue(QStringLiteral("created"), QDate::currentDate());
-        gRsPostit->setValue(QStringLiteral("Status"), QStringLiteral("S"));
-        gRsPostit->setValue(QStringLiteral("Colore"), postit::lightYellow);
-        gRsPostit->update();
+        m_rs->addNew();
+        m_rs->setValue(QStringLiteral("Codice"), codice);
+        m_rs->setValue(QStringLiteral("pTop"), postit::defaultTop);
+        m_rs->setValue(QStringLiteral("pLeft"), postit::defaultLeft);
+        m_rs->setValue(QStringLiteral("pHeight"), postit::defaultHeight);
+        m_rs->setValue(QStringLiteral("pWidth"), postit::defaultWidth);
+        m_rs->setValue(QStringLiteral("created"), QDate::currentDate());
+        m_rs->setValue(QStringLiteral("Status"), QStringLiteral("S"));
+        m_rs->setValue(QStringLiteral("Colore"), postit::lightYellow);
+        m_rs->update();
     } catch (...) {
-        if (gRsPostit->editMode() != EditMode::None)
-            gRsPostit->cancelUpdate();
+        if (m_rs->editMode() != EditMode::None)
+            m_rs->cancelUpdate();
         delete w;
         throw;
     }
     w->Lancia(codice);
 }
 
-void RiapriPostit()
+void ArchivioPostit::riapri()
 {
-    gRsPostit->requery();
+    m_rs->requery();
     for (frmPost *w : frmPost::aperte())
         w->Chiudi();
-    if (gRsPostit->recordCount() == 0)
+    if (m_rs->recordCount() == 0)
         return;
     QList<int> daAprire;
-    for (gRsPostit->moveFirst(); !gRsPostit->eof(); gRsPostit->moveNext())
-        if (gRsPostit->value(QStringLiteral("Status")).toString().toUpper() == QLatin1String("S"))
-            daAprire.append(gRsPostit->value(QStringLiteral("Codice")).toInt());
+    for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext())
+        if (m_rs->value(QStringLiteral("Status")).toString().toUpper() == QLatin1String("S"))
+            daAprire.append(m_rs->value(QStringLiteral("Codice")).toInt());
     // Each window finds its own record, so the walk is done first.
     for (int codice : daAprire)
-        (new frmPost(finestraPostit()))->Lancia(codice);
+        (new frmPost(m_rs, m_finestra))->Lancia(codice);
 }
 
 int noteAperte()

@@ -1,7 +1,8 @@
 #pragma once
-// Post-it notes: the notes database and recordset the main window opens for
-// the whole run, and the procedures that make and reopen the note windows.
+// Post-it notes: the notes database and record set, open for the whole run,
+// and the procedures that make and reopen the note windows.
 #include <QColor>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -12,9 +13,6 @@
 
 class QWidget;
 
-extern DatabasePtr gDbPostit;
-extern std::unique_ptr<Recordset> gRsPostit;
-
 // Defaults of a new note (twips, colour number).
 namespace postit {
 constexpr int defaultTop = 1500;
@@ -24,23 +22,47 @@ constexpr int defaultHeight = 3600;
 constexpr int lightYellow = 8454143; // &H80FFFF
 } // namespace postit
 
-// Opens gDbPostit (Postit.mdb) and gRsPostit. Throws DbError.
-void apriDatabasePostit();
-void apriRecordsetPostit();
-// Closes both (tests, and a change of data folder).
-void chiudiPostit();
+// The notes of a run: Postit.mdb, its record set in Codice order and the
+// note windows made from it. The main window owns the one of the program.
+// Each note window holds the record set weakly: once the archive closes it,
+// the window writes nothing more.
+class ArchivioPostit
+{
+public:
+    ArchivioPostit() = default;
+    ArchivioPostit(const ArchivioPostit &) = delete;
+    ArchivioPostit &operator=(const ArchivioPostit &) = delete;
 
-// The number of the next note: the last note's in Codice order plus one, 1
-// when there is none.
-int prossimoCodicePostit();
-// The window the notes float over (the main window): kept above it, so that a
-// reminder is never hidden behind the panel. None: notes stand on their own.
-void setFinestraPostit(QWidget *owner);
+    // Open Postit.mdb, then the record set. Throw DbError.
+    void apriDatabase();
+    void apriRecordset();
+    bool aperto() const { return bool(m_rs); }
+    // Closes every note window by program (each stays visible for the next
+    // start), then the record set and the database.
+    void chiudi();
+    // The record set and the database only; the windows are left as they
+    // are (the end of the run).
+    void rilascia();
 
-// Makes a new note and shows it. Throws DbError.
-void NuovoPostit();
-// Closes every note window and opens one for each note with status "S".
-void RiapriPostit();
+    // The number of the next note: the last note's in Codice order plus one,
+    // 1 when there is none.
+    int prossimoCodice();
+    // The window the notes float over (the main window): kept above it, so
+    // that a reminder is never hidden behind the panel. None: notes stand on
+    // their own.
+    void setFinestra(QWidget *owner) { m_finestra = owner; }
+
+    // Makes a new note and shows it. Throws DbError.
+    void nuovo();
+    // Closes every note and opens one for each note with status "S".
+    void riapri();
+
+private:
+    DatabasePtr m_db;
+    std::shared_ptr<Recordset> m_rs;
+    QPointer<QWidget> m_finestra;
+};
+
 // The note windows now open.
 int noteAperte();
 

@@ -12,7 +12,6 @@
 #include "Database.h"
 #include "MsgBox.h"
 #include "PasswordFile.h"
-#include "ShellTables.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ QFont arial12()
 
 frmAutentica::frmAutentica()
 {
-    declareShellTables();
     setWindowTitle(QStringLiteral("Autenticazione"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

@@ -8,6 +8,7 @@
 
 #include "Generale.h"
 #include "Postit.h"
+#include "Recordset.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ constexpr int textTopLeft = 120;
 
 } // namespace
 
-frmPost::frmPost(QWidget *owner) : Form(owner)
+frmPost::frmPost(std::weak_ptr<Recordset> note, QWidget *owner) : Form(owner), m_note(std::move(note))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // A dialog-type window is one the window manager keeps above its owner.
@@ -87,23 +88,24 @@ QList<frmPost *> frmPost::aperte()
 bool frmPost::Lancia(const QVariant &vcod)
 {
     m_codice = vcod.toInt();
-    if (!gRsPostit || !gRsPostit->findFirst(QStringLiteral("[Codice] = ?"), {m_codice})) {
+    const std::shared_ptr<Recordset> rs = m_note.lock();
+    if (!rs || !rs->findFirst(QStringLiteral("[Codice] = ?"), {m_codice})) {
         m_perProgramma = true;
         close();
         return false;
     }
-    m_codice = intero(gRsPostit->value(QStringLiteral("Codice")), m_codice);
+    m_codice = intero(rs->value(QStringLiteral("Codice")), m_codice);
     // The system's own records always have these; others get a new note's.
-    const int top = intero(gRsPostit->value(QStringLiteral("pTop")), postit::defaultTop);
-    const int left = intero(gRsPostit->value(QStringLiteral("pLeft")), postit::defaultLeft);
-    const int width = intero(gRsPostit->value(QStringLiteral("pWidth")), postit::defaultWidth);
-    const int height = intero(gRsPostit->value(QStringLiteral("pHeight")), postit::defaultHeight);
-    const int colore = intero(gRsPostit->value(QStringLiteral("Colore")), postit::lightYellow);
+    const int top = intero(rs->value(QStringLiteral("pTop")), postit::defaultTop);
+    const int left = intero(rs->value(QStringLiteral("pLeft")), postit::defaultLeft);
+    const int width = intero(rs->value(QStringLiteral("pWidth")), postit::defaultWidth);
+    const int height = intero(rs->value(QStringLiteral("pHeight")), postit::defaultHeight);
+    const int colore = intero(rs->value(QStringLiteral("Colore")), postit::lightYellow);
     moveTwips(left, top);
     resizeTwips(width, height);
     m_twips = QRect(left, top, width, height);
     applicaColore(coloreDaNumero(colore));
-    Text1->setPlainText(StrNonNull(VarNonNull(gRsPostit->value(QStringLiteral("postit")))));
+    Text1->setPlainText(StrNonNull(VarNonNull(rs->value(QStringLiteral("postit")))));
     m_testoCambiato = false;
     registro().append(this);
     QWidget *owner = parentWidget();
@@ -194,32 +196,33 @@ void frmPost::Text1_RightClick()
 
 void frmPost::salva(bool testo, bool aspetto, bool nascondi)
 {
-    if (!gRsPostit || m_codice == 0)
+    const std::shared_ptr<Recordset> rs = m_note.lock();
+    if (!rs || m_codice == 0)
         return;
     try {
         // A note deleted or renumbered meanwhile is not written onto another.
-        if (!gRsPostit->findFirst(QStringLiteral("[Codice] = ?"), {m_codice}))
+        if (!rs->findFirst(QStringLiteral("[Codice] = ?"), {m_codice}))
             return;
-        gRsPostit->edit();
+        rs->edit();
         if (testo)
-            gRsPostit->setValue(QStringLiteral("postit"), Text1->toPlainText());
+            rs->setValue(QStringLiteral("postit"), Text1->toPlainText());
         if (aspetto) {
             // Twips that round to the same pixels are kept as they were.
             const bool fermo = pos() == QPoint(tw(m_twips.left()), tw(m_twips.top()));
             const bool stessaMisura = size() == QSize(tw(m_twips.width()), tw(m_twips.height()));
-            gRsPostit->setValue(QStringLiteral("Colore"), numeroDaColore(m_colore));
-            gRsPostit->setValue(QStringLiteral("pTop"), fermo ? m_twips.top() : top());
-            gRsPostit->setValue(QStringLiteral("pLeft"), fermo ? m_twips.left() : left());
-            gRsPostit->setValue(QStringLiteral("pHeight"), stessaMisura ? m_twips.height() : heightTwips());
-            gRsPostit->setValue(QStringLiteral("pWidth"), stessaMisura ? m_twips.width() : widthTwips());
+            rs->setValue(QStringLiteral("Colore"), numeroDaColore(m_colore));
+            rs->setValue(QStringLiteral("pTop"), fermo ? m_twips.top() : top());
+            rs->setValue(QStringLiteral("pLeft"), fermo ? m_twips.left() : left());
+            rs->setValue(QStringLiteral("pHeight"), stessaMisura ? m_twips.height() : heightTwips());
+            rs->setValue(QStringLiteral("pWidth"), stessaMisura ? m_twips.width() : widthTwips());
         }
         if (nascondi)
-            gRsPostit->setValue(QStringLiteral("Status"), QStringLiteral(" "));
-        gRsPostit->update();
+            rs->setValue(QStringLiteral("Status"), QStringLiteral(" "));
+        rs->update();
         if (testo)
             m_testoCambiato = false;
     } catch (const DbError &) {
-        if (gRsPostit->editMode() != EditMode::None)
-            gRsPostit->cancelUpdate();
+        if (rs->editMode() != EditMode::None)
+            rs->cancelUpdate();
     }
 }

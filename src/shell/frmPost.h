@@ -4,17 +4,21 @@
 #include <QColor>
 #include <QRect>
 #include <QVariant>
+#include <memory>
 
 #include "Form.h"
 
 class QPlainTextEdit;
+class Recordset;
 
 class frmPost : public Form
 {
     Q_OBJECT
 public:
-    // `owner`: the window the note stays above (none: a window on its own).
-    explicit frmPost(QWidget *owner = nullptr);
+    // `note`: the notes' record set, kept by their archive; once it is gone
+    // the window writes nothing. `owner`: the window the note stays above
+    // (none: a window on its own).
+    explicit frmPost(std::weak_ptr<Recordset> note, QWidget *owner = nullptr);
 
     // Takes the note's number, loads the note and shows the window.
     // False when the note is not in the table (the window then closes).
@@ -45,6 +49,7 @@ private:
     // Writes the note's fields when its record is still there.
     void salva(bool testo, bool aspetto, bool nascondi);
 
+    std::weak_ptr<Recordset> m_note;
     int m_codice = 0;
     // Position and size as stored, kept while the window stays where they put it.
     QRect m_twips;

@@ -8,7 +8,6 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "MsgBox.h"
-#include "ShellTables.h"
 
 namespace {
 constexpr int formWidth = 9615;
@@ -18,7 +17,6 @@ constexpr int statusColumn = 4;
 
 frmTabPostit::frmTabPostit()
 {
-    declareShellTables();
     setWindowTitle(QStringLiteral("Tabella Postit "));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);

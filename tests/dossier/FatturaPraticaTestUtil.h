@@ -124,7 +124,6 @@ class FatturaPraticaTest : public PraticaTest
 protected:
     void SetUp() override
     {
-        declareInvoicingTables();
         PraticaTest::SetUp();
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {{QStringLiteral("IVA"), 22.0}});
     }

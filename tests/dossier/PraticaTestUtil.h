@@ -16,7 +16,10 @@
 #include "Database.h"
 #include "DossierTables.h"
 #include "Form.h"
+#include "InvoicingTables.h"
 #include "Recordset.h"
+#include "ReferenceTables.h"
+#include "RegistersTables.h"
 #include "SSTab.h"
 #include "TestSupport.h"
 #include "frmPratica.h"
@@ -123,6 +126,11 @@ class PraticaTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        // What the dossier window opens: its own table, the registers and
+        // places it looks up, the invoice registers of its invoice tab.
+        declareReferenceTables();
+        declareRegistersTables();
+        declareInvoicingTables();
         declareDossierTables();
         DataFolderTest::SetUp();
     }

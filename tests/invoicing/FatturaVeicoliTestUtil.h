@@ -12,6 +12,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "DossierTables.h"
+#include "FatturaElettronica.h"
 #include "Format.h"
 #include "Generale.h"
 #include "InvoicingTables.h"
@@ -94,12 +95,12 @@ protected:
         declareInvoicingTables();
         declareRegistersTables();
         declareClientiTable();
+        FatturaElettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         aggiungiRiga("Tabelle.mdb", "Parametri",
                      {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});
         aggiungiRiga("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."}});
-        gIva = 22;
-        gRitenuta = 23;
+        CaricaParametri();
         idIva = pratica({{"NumRif", 101},
                          {"Targa", "AB123CD"},
                          {"Marca", "Fiat"},

@@ -108,11 +108,6 @@ TableDef parametri(bool withEuro)
     return t;
 }
 
-void resetRates()
-{
-    gRitenuta = gIva = gIvaDisabili = gEuro = QVariant();
-}
-
 class CaricaParametriTest : public testsupport::DataFolderTest
 {
 protected:
@@ -121,13 +116,11 @@ protected:
     {
         Schema::add(parametri(withEuro()));
         DataFolderTest::SetUp();
-        resetRates();
     }
     void TearDown() override
     {
         DataFolderTest::TearDown();
         Schema::add(parametri(true));
-        resetRates();
     }
     void addRecord(const QVariantMap &values)
     {
@@ -150,34 +143,42 @@ TEST_F(CaricaParametriTest, TakesTheFirstOfTwoRecords)
                {QStringLiteral("IVADisabili"), 10.0},
                {QStringLiteral("Euro"), 0}});
     CaricaParametri();
-    EXPECT_EQ(gRitenuta.toDouble(), 20.0);
-    EXPECT_EQ(gIva.toDouble(), 22.0);
-    EXPECT_EQ(gIvaDisabili.toDouble(), 4.0);
-    EXPECT_EQ(gEuro.toInt(), 1);
+    const ParametriLavoro &p = parametriLavoro();
+    EXPECT_EQ(p.ritenuta, 20.0);
+    EXPECT_EQ(p.iva, 22.0);
+    EXPECT_EQ(p.ivaDisabili, 4.0);
+    EXPECT_EQ(p.euro, true);
 
     // copied, not linked: they outlive the database
     Database::closeAll();
-    EXPECT_EQ(gIva.toDouble(), 22.0);
+    EXPECT_EQ(parametriLavoro().iva, 22.0);
 }
 
 TEST_F(CaricaParametriTest, NullIvaStaysNull)
 {
     addRecord({{QStringLiteral("Ritenuta di acconto"), 20.0}, {QStringLiteral("Euro"), 1}});
     CaricaParametri();
-    EXPECT_FALSE(gIva.isValid());
-    EXPECT_FALSE(gIvaDisabili.isValid());
-    EXPECT_EQ(gRitenuta.toDouble(), 20.0);
-    EXPECT_EQ(gEuro.toInt(), 1);
+    const ParametriLavoro &p = parametriLavoro();
+    EXPECT_FALSE(p.iva.has_value());
+    EXPECT_FALSE(p.ivaDisabili.has_value());
+    EXPECT_EQ(p.ritenuta, 20.0);
+    EXPECT_EQ(p.euro, true);
 }
 
 TEST_F(CaricaParametriTest, EmptyTableIsAnErrorAndLeavesTheRatesEmpty)
 {
-    gIva = 22.0; // from an earlier load
+    // an earlier load, whose record is gone since
+    addRecord({{QStringLiteral("Iva"), 22.0}});
+    CaricaParametri();
+    ASSERT_EQ(parametriLavoro().iva, 22.0);
+    Database::open(QStringLiteral("Tabelle.mdb"))->execute(QStringLiteral("DELETE FROM [Parametri]"));
+
     EXPECT_THROW(CaricaParametri(), DbError);
-    EXPECT_FALSE(gRitenuta.isValid());
-    EXPECT_FALSE(gIva.isValid());
-    EXPECT_FALSE(gIvaDisabili.isValid());
-    EXPECT_FALSE(gEuro.isValid());
+    const ParametriLavoro &p = parametriLavoro();
+    EXPECT_FALSE(p.ritenuta.has_value());
+    EXPECT_FALSE(p.iva.has_value());
+    EXPECT_FALSE(p.ivaDisabili.has_value());
+    EXPECT_FALSE(p.euro.has_value());
 }
 
 class CaricaParametriWithoutEuro : public CaricaParametriTest
@@ -193,10 +194,11 @@ TEST_F(CaricaParametriWithoutEuro, StopsAtTheMissingFieldKeepingTheRatesReadBefo
                {QStringLiteral("IVADisabili"), 4.0}});
     EXPECT_THROW(CaricaParametri(), DbError);
     // read in the order Ritenuta, Iva, Euro, IVADisabili
-    EXPECT_EQ(gRitenuta.toDouble(), 20.0);
-    EXPECT_EQ(gIva.toDouble(), 22.0);
-    EXPECT_FALSE(gEuro.isValid());
-    EXPECT_FALSE(gIvaDisabili.isValid());
+    const ParametriLavoro &p = parametriLavoro();
+    EXPECT_EQ(p.ritenuta, 20.0);
+    EXPECT_EQ(p.iva, 22.0);
+    EXPECT_FALSE(p.euro.has_value());
+    EXPECT_FALSE(p.ivaDisabili.has_value());
 }
 
 } // namespace

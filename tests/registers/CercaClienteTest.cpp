@@ -5,6 +5,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "RegisterTestUtil.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "TextBox.h"
 #include "frmCercaCliente.h"
@@ -56,6 +57,7 @@ class CercaCliente : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
         addRow(kDb, "Clienti",

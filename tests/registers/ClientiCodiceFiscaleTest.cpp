@@ -2,6 +2,7 @@
 
 #include "DataControl.h"
 #include "RegisterTestUtil.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmClienti.h"
 #include "frmClientiNascita.h"
@@ -21,6 +22,7 @@ class ClientiCodiceFiscale : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
         // Stored out of name order: the look-up goes by the index.

@@ -6,6 +6,7 @@
 #include "EvidenziaCampo.h"
 #include "RegisterTestUtil.h"
 #include "SSTab.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmClienti.h"
 #include "frmClientiListe.h"
@@ -23,6 +24,7 @@ class ClientiWindow : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

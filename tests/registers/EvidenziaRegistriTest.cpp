@@ -4,6 +4,7 @@
 #include "EvidenziaCampo.h"
 #include "RegisterTestUtil.h"
 #include "Registro.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmCanali.h"
 #include "frmFornitori.h"
@@ -23,6 +24,7 @@ class EvidenziaRegistriTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

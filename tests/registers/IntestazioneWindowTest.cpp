@@ -5,6 +5,7 @@
 #include "DataControl.h"
 #include "EvidenziaCampo.h"
 #include "RegisterTestUtil.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmIntestazione.h"
 
@@ -18,6 +19,7 @@ class IntestazioneWindowTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

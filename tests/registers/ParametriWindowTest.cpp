@@ -4,6 +4,7 @@
 
 #include "DataControl.h"
 #include "RegisterTestUtil.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmParametri.h"
 
@@ -20,6 +21,7 @@ class ParametriWindowTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

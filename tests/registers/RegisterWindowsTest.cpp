@@ -11,6 +11,7 @@
 #include "MsgBox.h"
 #include "RegisterTestUtil.h"
 #include "Registro.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "frmAgenzie.h"
 #include "frmCanali.h"
@@ -53,6 +54,7 @@ class RegisterWindowTest : public testsupport::DataFolderTest, public ::testing:
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }
@@ -291,6 +293,7 @@ class RegisterDesignTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

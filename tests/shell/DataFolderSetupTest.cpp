@@ -78,6 +78,7 @@ protected:
     {
         ASSERT_TRUE(m_tmp.isValid());
         Database::closeAll();
+        declareReferenceTables();
         declareRegistersTables();
         declareShellTables();
         declareDossierTables();

@@ -105,8 +105,8 @@ TEST_F(LoginTest, EnterAndOkGiveTheSameResult)
             EXPECT_TRUE(endings().isEmpty());
             ASSERT_TRUE(formLoaded<MDIForm1>());
             EXPECT_TRUE(form<MDIForm1>()->isVisible());
+            form<MDIForm1>()->note().chiudi();
             form<MDIForm1>()->unload();
-            chiudiPostit();
         } else {
             ASSERT_EQ(messages().size(), 1);
             EXPECT_EQ(messages()[0].text, QStringLiteral("Accesso NEGATO !!!"));

@@ -52,7 +52,7 @@ protected:
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Impossibile avviare il programma:\n")));
         EXPECT_EQ(messages()[0].style & vb::Critical, vb::Critical);
-        EXPECT_FALSE(gRsPostit);
+        EXPECT_FALSE(m->note().aperto());
     }
 
     static void premi(MDIForm1 *m, const char *name)
@@ -74,9 +74,9 @@ TEST_F(MainWindowTest, StartUpLoadsRatesCaptionAndOpenNotes)
 
     MDIForm1 *m = avviata();
     EXPECT_EQ(m->windowTitle(), QStringLiteral("Autosalone Rossi S.r.l."));
-    EXPECT_EQ(gIva.toInt(), 22);
-    EXPECT_EQ(gRitenuta.toInt(), 23);
-    ASSERT_TRUE(gRsPostit);
+    EXPECT_EQ(parametriLavoro().iva, 22.0);
+    EXPECT_EQ(parametriLavoro().ritenuta, 23.0);
+    ASSERT_TRUE(m->note().aperto());
     QList<int> open;
     for (frmPost *w : frmPost::aperte())
         open << w->codice();

@@ -22,9 +22,16 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        apriDatabasePostit();
-        apriRecordsetPostit();
+        archivio.apriDatabase();
+        archivio.apriRecordset();
     }
+    void TearDown() override
+    {
+        archivio.chiudi();
+        ShellTest::TearDown();
+    }
+
+    ArchivioPostit archivio;
 
     static frmPost *nota(int codice)
     {
@@ -59,7 +66,7 @@ protected:
 
 TEST_F(PostitTest, FirstNoteOnEmptyTable)
 {
-    NuovoPostit();
+    archivio.nuovo();
     EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
     EXPECT_EQ(postitField(1, "pTop").toInt(), 1500);
     EXPECT_EQ(postitField(1, "pLeft").toInt(), 8000);
@@ -79,7 +86,7 @@ TEST_F(PostitTest, FirstNoteOnEmptyTable)
     EXPECT_EQ(w->Text1->toolTip(), QStringLiteral("Click destro per cambiare colore"));
 
     // Closed and reopened where it stood, the note keeps its stored twips.
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_EQ(postitField(1, "pLeft").toInt(), 8000);
     EXPECT_EQ(postitField(1, "pWidth").toInt(), 3000);
 }
@@ -88,9 +95,9 @@ TEST_F(PostitTest, NumberingFollowsTheLastNote)
 {
     for (int c : {1, 2, 5})
         addPostit(c, QStringLiteral("N"));
-    RiapriPostit();
-    EXPECT_EQ(prossimoCodicePostit(), 6);
-    NuovoPostit();
+    archivio.riapri();
+    EXPECT_EQ(archivio.prossimoCodice(), 6);
+    archivio.nuovo();
     EXPECT_EQ(postitField(6, "Status").toString(), QStringLiteral("S"));
 
     // Deleted from the table window, number 6 is given again once the table closes.
@@ -98,9 +105,9 @@ TEST_F(PostitTest, NumberingFollowsTheLastNote)
     t->Command2->click();
     t->Command1->click();
     testsupport::pump();
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_FALSE(postitField(6, "Codice").isValid());
-    EXPECT_EQ(prossimoCodicePostit(), 6);
+    EXPECT_EQ(archivio.prossimoCodice(), 6);
 }
 
 TEST_F(PostitTest, ReopenShowsOnlyStatusS)
@@ -108,12 +115,12 @@ TEST_F(PostitTest, ReopenShowsOnlyStatusS)
     const std::pair<int, QString> notes[] = {{1, "S"}, {2, "s"}, {3, "N"}, {4, " "}, {5, ""}, {6, "S "}};
     for (const auto &[c, status] : notes)
         addPostit(c, status, QStringLiteral("nota %1").arg(c));
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_EQ(codiciAperti(), QList<int>({1, 2}));
     EXPECT_EQ(nota(2)->Text1->toPlainText(), QStringLiteral("nota 2"));
 
     // Closed by the program they stay shown and come back at once.
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_EQ(codiciAperti(), QList<int>({1, 2}));
     EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
 }
@@ -121,7 +128,7 @@ TEST_F(PostitTest, ReopenShowsOnlyStatusS)
 TEST_F(PostitTest, OperatorCloseHidesTheNoteForGood)
 {
     addPostit(1, QStringLiteral("S"));
-    RiapriPostit();
+    archivio.riapri();
     frmPost *w = nota(1);
     ASSERT_NE(w, nullptr);
     w->Text1->setPlainText(QStringLiteral("ricordarsi del bollo"));
@@ -130,14 +137,14 @@ TEST_F(PostitTest, OperatorCloseHidesTheNoteForGood)
 
     EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral(" "));
     EXPECT_EQ(postitField(1, "postit").toString(), QStringLiteral("ricordarsi del bollo"));
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_TRUE(codiciAperti().isEmpty());
 }
 
 TEST_F(PostitTest, TextIsStoredWhenTheBoxLosesTheFocusAfterAChange)
 {
     addPostit(1, QStringLiteral("S"), QStringLiteral("prima"));
-    RiapriPostit();
+    archivio.riapri();
     frmPost *w = nota(1);
     ASSERT_NE(w, nullptr);
 
@@ -148,10 +155,30 @@ TEST_F(PostitTest, TextIsStoredWhenTheBoxLosesTheFocusAfterAChange)
     EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
 }
 
+// At the end of the run the archive lets its record set go with the windows
+// still open: they then write nothing, neither the text nor the close.
+TEST_F(PostitTest, NoteWindowsWriteNothingOnceTheArchiveIsReleased)
+{
+    addPostit(1, QStringLiteral("S"), QStringLiteral("prima"));
+    archivio.riapri();
+    frmPost *w = nota(1);
+    ASSERT_NE(w, nullptr);
+    archivio.rilascia();
+    EXPECT_FALSE(archivio.aperto());
+
+    QFocusEvent out(QEvent::FocusOut);
+    w->Text1->setPlainText(QStringLiteral("dopo"));
+    QCoreApplication::sendEvent(w->Text1, &out);
+    w->close();
+    testsupport::pump();
+    EXPECT_EQ(postitField(1, "postit").toString(), QStringLiteral("prima"));
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+}
+
 TEST_F(PostitTest, ColourFromTheDialogIsStoredAtCloseAndACancelKeepsIt)
 {
     addPostit(1, QStringLiteral("S"));
-    RiapriPostit();
+    archivio.riapri();
     frmPost *w = nota(1);
     ASSERT_NE(w, nullptr);
 
@@ -166,7 +193,7 @@ TEST_F(PostitTest, ColourFromTheDialogIsStoredAtCloseAndACancelKeepsIt)
 
     // Not yet stored: only the close writes it.
     EXPECT_EQ(postitField(1, "Colore").toInt(), 8454143);
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_EQ(postitField(1, "Colore").toInt(), 0xFF8000); // &HBBGGRR
     ASSERT_NE(nota(1), nullptr);
     EXPECT_EQ(nota(1)->colore(), QColor(0, 128, 255));
@@ -175,7 +202,7 @@ TEST_F(PostitTest, ColourFromTheDialogIsStoredAtCloseAndACancelKeepsIt)
 TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
 {
     addPostit(1, QStringLiteral("S"));
-    RiapriPostit();
+    archivio.riapri();
     frmPost *w = nota(1);
     ASSERT_NE(w, nullptr);
     w->moveTwips(600, 900);
@@ -188,7 +215,7 @@ TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
     EXPECT_EQ(w->Text1->size(), QSize(0, 0));
     w->resizeTwips(4500, 6000);
 
-    RiapriPostit();
+    archivio.riapri();
     EXPECT_EQ(postitField(1, "pLeft").toInt(), 600);
     EXPECT_EQ(postitField(1, "pTop").toInt(), 900);
     EXPECT_EQ(postitField(1, "pWidth").toInt(), 4500);
@@ -203,7 +230,7 @@ TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
 TEST_F(PostitTest, LeavingTheNoteKeepsItsPlaceSizeAndColour)
 {
     addPostit(1, QStringLiteral("S"));
-    RiapriPostit();
+    archivio.riapri();
     frmPost *w = nota(1);
     ASSERT_NE(w, nullptr);
     w->moveTwips(600, 900);
@@ -250,7 +277,7 @@ TEST_F(PostitTest, ClosingTheTableShowsTheNotesAsItLeftThem)
 {
     addPostit(1, QStringLiteral(" "), QStringLiteral("chiusa"));
     addPostit(2, QStringLiteral("S"), QStringLiteral("aperta"));
-    RiapriPostit();
+    archivio.riapri();
     ASSERT_EQ(codiciAperti(), QList<int>({2}));
 
     frmTabPostit *t = tabella(1, 4);
@@ -259,7 +286,7 @@ TEST_F(PostitTest, ClosingTheTableShowsTheNotesAsItLeftThem)
     emit t->DBGrid1->dblClick();
     t->Command1->click();
     testsupport::pump();
-    RiapriPostit();
+    archivio.riapri();
 
     EXPECT_EQ(codiciAperti(), QList<int>({1}));
     EXPECT_EQ(postitField(2, "Status").toString(), QStringLiteral("N"));
@@ -292,14 +319,14 @@ TEST_F(PostitTest, NoteDeletedWhileOpenIsNotWrittenOntoAnother)
 {
     addPostit(1, QStringLiteral("S"), QStringLiteral("uno"));
     addPostit(2, QStringLiteral("S"), QStringLiteral("due"));
-    RiapriPostit();
+    archivio.riapri();
     nota(1)->Text1->setPlainText(QStringLiteral("modificata"));
 
     frmTabPostit *t = tabella(1, 0);
     t->Command2->click();
     t->Command1->click();
     testsupport::pump();
-    RiapriPostit();
+    archivio.riapri();
 
     EXPECT_EQ(codiciAperti(), QList<int>({2}));
     EXPECT_EQ(postitField(2, "postit").toString(), QStringLiteral("due"));

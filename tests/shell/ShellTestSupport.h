@@ -11,7 +11,10 @@
 #include "DossierTables.h"
 #include "InvoicingTables.h"
 #include "Form.h"
+#include "InvoicingTables.h"
+#include "MDIForm1.h"
 #include "Postit.h"
+#include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "Settings.h"
 #include "ShellCommon.h"
@@ -44,7 +47,9 @@ protected:
     void SetUp() override
     {
         declareShellTables();
+        declareReferenceTables();
         declareRegistersTables();
+        declareInvoicingTables();
         declareDossierTables();
         declareInvoicingTables();
         DataFolderTest::SetUp();
@@ -57,7 +62,8 @@ protected:
 
     void TearDown() override
     {
-        chiudiPostit();
+        if (formLoaded<MDIForm1>())
+            form<MDIForm1>()->note().chiudi();
         // Shown or not, every window goes: the next test makes its own.
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<Form *>(w))
