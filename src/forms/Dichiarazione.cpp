@@ -46,6 +46,8 @@ void Dichiarazione::createControls()
     const int l = m_config.larghezza;
     const int h = m_config.altezza;
     if (m_config.ridimensionabile) {
+        // Never smaller than its boxes; it opens maximised.
+        setMinimumSize(tw(l), tw(h));
         resizeTwips(l, h);
         setWindowState(Qt::WindowMaximized);
     } else {
@@ -79,7 +81,9 @@ void Dichiarazione::createControls()
         auto *etichetta = new QLabel(c.etichetta, Picture1);
         etichetta->setObjectName(QStringLiteral("lbl") + c.nome);
         etichetta->setFont(fontEtichetta);
-        placeTwips(etichetta, c.left, c.top - etichettaSopra, std::max(c.width, 3000), etichettaSopra);
+        // As wide as its caption, which may pass the box beneath it.
+        etichetta->setGeometry(tw(c.left), tw(c.top - etichettaSopra),
+                               std::max(tw(c.width), etichetta->sizeHint().width()), tw(etichettaSopra));
 
         QWidget *w = nullptr;
         if (!c.voci.isEmpty()) {
