@@ -12,6 +12,7 @@
 #include "DossierTables.h"
 #include "FatturaElettronica.h"
 #include "FileDialogs.h"
+#include "FormsTables.h"
 #include "Fonts.h"
 #include "InvoicingTables.h"
 #include "ReferenceTables.h"
@@ -33,6 +34,7 @@ void declareAllTables()
     declareDossierTables();
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
+    declareFormsTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

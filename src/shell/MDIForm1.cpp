@@ -30,6 +30,11 @@
 #include "frmCodiceFiscale.h"
 
 #include "Lanciatori.h"
+#include "frmAllegato2.h"
+#include "frmAllegatoD.h"
+#include "frmEsenzioneIpt.h"
+#include "frmModTT.h"
+#include "frmTargaProva.h"
 
 namespace {
 
@@ -270,6 +275,11 @@ void MDIForm1::createConnections()
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [nome] { lanciaElenco(nome); });
     }
+    collega("Command9", &MDIForm1::Command9_Click);
+    collega("Command10", &MDIForm1::Command10_Click);
+    collega("Command7", &MDIForm1::Command7_Click);
+    collega("Command12", &MDIForm1::Command12_Click);
+    collega("Command11", &MDIForm1::Command11_Click);
 }
 
 bool MDIForm1::avvia()
@@ -400,6 +410,31 @@ void MDIForm1::Command20_Click()
 {
     // No mode: the window must never copy into a dossier opened earlier.
     form<frmCodiceFiscale>()->apri();
+}
+
+void MDIForm1::Command9_Click()
+{
+    mostra(form<frmAllegato2>(), 0, 0);
+}
+
+void MDIForm1::Command10_Click()
+{
+    mostra(form<frmAllegatoD>(), 0, 0);
+}
+
+void MDIForm1::Command7_Click()
+{
+    mostra(form<frmTargaProva>(), 0, 0);
+}
+
+void MDIForm1::Command12_Click()
+{
+    mostra(form<frmModTT>(), 0, 0);
+}
+
+void MDIForm1::Command11_Click()
+{
+    mostra(form<frmEsenzioneIpt>(), 0, 0);
 }
 
 void MDIForm1::Command23_Click()

@@ -54,6 +54,11 @@ private:
     void Command21_Click(); // "INSERISCI POSTIT"
     void Command22_Click(); // "VISUALIZZA ELENCO POSTIT"
     void Command2_Click();  // "USCITA PROGRAMMA"
+    void Command9_Click();  // "STAMPA B59/2000"
+    void Command10_Click(); // "STAMPA B64/2000"
+    void Command7_Click();  // "DELEGA TARGA PROVA"
+    void Command12_Click(); // "MODELLO TT/2120"
+    void Command11_Click(); // "ESENZIONE IPT"
 
     ArchivioPostit m_note;
 };

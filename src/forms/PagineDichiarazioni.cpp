@@ -1,0 +1,506 @@
+#include "PagineDichiarazioni.h"
+
+using namespace voce;
+
+namespace moduli {
+
+namespace {
+
+const QChar CR(13);
+const QString firma35 = QString(35, QLatin1Char('_'));
+const QString punti71 = QString(71, QLatin1Char('.'));
+const QString tnr = QStringLiteral("Times New Roman");
+const QString arial = QStringLiteral("Arial");
+
+QString oggiTesto(const QDate &oggi)
+{
+    return oggi.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// The privacy notice of the registry body, 3 mm a line from y, 7 points.
+QList<VoceStampa> informativa(float y)
+{
+    return {
+        font(7),
+        testo(15, y,
+              "INFORMATIVA D.lgs n.196/2003: si informa che, ai sensi dell'art.13 del decreto legislativo "
+              "n.196/2003, i dati personali raccolti saranno trattati, anche con"),
+        testo(15, y + 3,
+              "strumenti informatici, esclusivamente nell'ambito del procedimento per il quale questa "
+              "dichiarazione viene resa."),
+        testo(
+            15, y + 6,
+            "Titolare del trattamento dei dati personali è l'Automobile Club d'Italia, via Marsala 8, 00185 "
+            "Roma."),
+        testo(15, y + 9,
+              "Responsabili del trattamento sono: ACI Informatica SpA (Via Fiume delle Perle 24, 00144 Roma) "
+              "per "
+              "il trattamento automatizzato dei dati; il Dirigente Generale"),
+        testo(15, y + 12,
+              "della Direzione Centrale Servizi Delegati (Via Marsala 8, 00185 Roma) per il trattamento "
+              "manuale "
+              "ed automatizzato dei dati personali confluiti nell'archivio"),
+        testo(15, y + 15,
+              "PRA, al quale è possibile inviare le richieste di cui all'art.7 del decreto legislativo "
+              "n.196/2003."),
+    };
+}
+
+// The heading of the two annex declarations (B64/2000 and B59/2000).
+QList<VoceStampa> intestazioneAllegato(const QString &allegato)
+{
+    return {
+        font(tnr, 9, true, true), testo(150, 10, allegato),
+        font(14, true, false),    testo(50, 30, "DICHIARAZIONE SOSTITUTIVA DI ATTO NOTORIO"),
+        font(12, false, false),   testo(75, 36, "(Art. 47 D.P.R. 28 Dicembre 2000, n° 445)"),
+    };
+}
+
+const QString sanzioni1 =
+    QStringLiteral("consapevole delle sanzioni penali, nel caso di dichiarazioni non veritiere, "
+                   "di formazione o uso di atti falsi, richiamate");
+const QString privacy675a =
+    QStringLiteral("Dichiaro di essere informato, ai sensi e per gli effetti di cui all'art. "
+                   "10 della legge 675/96 che i dati personali raccolti");
+const QString privacy675b =
+    QStringLiteral("saranno trattati, anche con strumenti informatici, esclusivamente "
+                   "nell'ambito del procedimento per il quale la presente");
+
+} // namespace
+
+QString luogoEData(const DatiAgenzia &a, const QString &separatore, const QDate &oggi)
+{
+    return a.citta + separatore + oggiTesto(oggi);
+}
+
+Valori ricercaAllegatoD(const DatiPratica &p, const DatiAgenzia &a)
+{
+    const bool vuota = p.targa.isEmpty();
+    return {
+        {"Societa", vuota ? QString() : a.ragioneSociale + " " + a.nominativo},
+        {"Veicolo",
+         vuota ? QString() : p.marca + " " + p.modello + "    telaio " + p.telaio + "    targato " + p.targa},
+        {"NFattura", p.numeroFatturaAcquisto},
+        {"DataFattura", p.dataFatturaAcquisto},
+        {"Km", p.km},
+    };
+}
+
+Valori ricercaAllegato2(const DatiPratica &p)
+{
+    const bool vuota = p.targa.isEmpty();
+    return {
+        {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
+        {"LuogoNascita", p.luogoNascita},
+        {"DataNascita", p.dataNascita},
+        {"LuogoResidenza", p.citta},
+        {"IndirizzoResidenza", p.indirizzo},
+        {"Veicolo", vuota ? QString() : p.marca + " " + p.modello + "  Telaio " + p.telaio},
+    };
+}
+
+Valori ricercaEsenzioneIpt(const DatiPratica &p)
+{
+    const bool vuota = p.targa.isEmpty();
+    return {
+        {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
+        {"LuogoNascita", p.luogoNascita},
+        {"DataNascita", p.dataNascita},
+        {"LuogoResidenza", vuota ? QString() : p.citta + "     in via  " + p.indirizzo},
+    };
+}
+
+Valori ricercaModTT(const DatiPratica &p)
+{
+    const bool vuota = p.targa.isEmpty();
+    return {
+        {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
+        {"LuogoNascita", p.luogoNascita},
+        {"DataNascita", p.dataNascita},
+        {"LuogoResidenza", vuota ? QString() : p.citta + " in " + p.indirizzo},
+        {"Veicolo", vuota ? QString() : p.marca + " " + p.modello + "  Telaio n° " + p.telaio},
+        {"StudioConsulenza", vuota ? QString() : p.agenzia + " " + p.indirizzoAgenzia + " " + p.cittaAgenzia},
+        {"TipoConsulenza", p.lavoroAgenzia},
+    };
+}
+
+Valori ricercaResidenza(const DatiPratica &p)
+{
+    const bool vuota = p.targa.isEmpty();
+    return {
+        {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
+        {"LuogoNascita", p.luogoNascita},
+        {"DataNascita", p.dataNascita},
+        {"LuogoResidenza", vuota ? QString() : p.citta + " in " + p.indirizzo},
+    };
+}
+
+QString testoDichiaranteTargaProva(const Valori &v, const DatiAgenzia &a)
+{
+    return v.value("Combo1") + " " + v.value("Sottoscritto") + " " + v.value("Combo2") + " " +
+           v.value("LuogoNascita") + " il " + v.value("DataNascita") + " residente in " + CR +
+           v.value("LuogoResidenza") + " alla " + v.value("IndirizzoResidenza") + " in qualità di " +
+           v.value("Combo3") + " della " + CR + a.ragioneSociale + a.cognome + a.nome + " con sede in " +
+           a.citta + " alla " + a.indirizzo + CR + " con P. Iva " + a.partitaIva;
+}
+
+QString testoDelegaTargaProva(const Valori &v)
+{
+    return "il sig. " + v.value("Qualita") + " a circolare con la targa prova " + v.value("Targa") + CR +
+           "di proprietà della suddetta ditta.";
+}
+
+QList<VoceStampa> paginaTargaProva(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    const float centro = i.larghezzaPagina / 2;
+    return {
+        immagine(i.margineSinistro, 5),
+        font(tnr, 16, true, false),
+        centrato(centro, 70, "DELEGA TARGA PROVA", 100),
+        font(14, true, false),
+        centrato(centro, 140, "DELEGO", 100),
+        font(10, false, true),
+        testo(40, 215, "IL TITOLARE"),
+        testo(15, 230, firma35),
+        testo(140, 215, "CLIENTE"),
+        testo(125, 230, firma35),
+        font(14, false, true),
+        spaziatura(3),
+        testo(15, 90, testoDichiaranteTargaProva(v, a)),
+        testo(15, 150, testoDelegaTargaProva(v)),
+    };
+}
+
+QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    const float lu = i.larghezzaUtile;
+    const float ms = i.margineSinistro;
+    QList<VoceStampa> p = intestazioneAllegato("Allegato D alla Circolare B64/2000");
+    p << QList<VoceStampa>{
+        font(10, false, true),
+        testo(15, 55, "Il/La sottoscritto/a"),
+        regola(45, 60, lu - 35),
+        testo(15, 67, "nato/a a"),
+        testo(140, 67, "il"),
+        regola(30, 72, lu - 20),
+        testo(15, 79, "in possesso di Documento"),
+        testo(140, 79, "N°"),
+        regola(55, 84, lu - 45),
+        testo(15, 91, "rilasciato il"),
+        testo(100, 91, "da"),
+        regola(35, 96, lu - 25),
+        testo(15, 103, "in qualità di sottoscrittore della fattura di acquisto intracomunitario del"),
+        testo(15, 115, "veicolo / telaio"),
+        regola(40, 120, lu - 30),
+        testo(15, 127, sanzioni1),
+        testo(15, 134, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"),
+        font(10, true, false),
+        testo(100, 141, "DICHIARA"),
+        testo(93, 155, "DICHIARA ALTRESI'"),
+        font(10, false, true),
+        testo(15, 162, "di avere assolto gli obblighi I.V.A. sull'acquisto intracomunitario del veicolo;"),
+        testo(15, 169, "che suddetto veicolo è stato acquistato in (**)"),
+        regola(85, 176, lu - 75),
+        testo(15, 183, "come da fattura N°"),
+        testo(80, 183, "del"),
+        regola(45, 188, lu - 35),
+        testo(15, 195, "che il veicolo, a tale data, risultava aver percorso Km"),
+        regola(95, 200, lu - 85),
+        testo(15, 207, privacy675a),
+        testo(15, 214, privacy675b),
+        testo(15, 221, "dichiarazione viene resa."),
+        testo(130, 238, "FIRMA DEL DICHIARANTE (***)"),
+        testo(125, 257, firma35),
+        regola(ms, 270, lu),
+        font(8, false, true),
+        testo(ms, 272, "(*)    NUOVO / USATO"),
+        testo(ms, 275, "(**)  indicare lo stato di provenienza"),
+        testo(ms, 278,
+              "(***) La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
+              "leggibile"),
+        // The values.
+        font(10),
+        testo(45, 55,
+              v.value("Sottoscritto") + " in qualità di " + v.value("ComboQualita") + " della " +
+                  v.value("Societa")),
+        testo(30, 67, v.value("LuogoNascita")),
+        testo(145, 67, v.value("DataNascita")),
+        testo(55, 79, v.value("ComboDocumento")),
+        testo(145, 79, v.value("NDocumento")),
+        testo(35, 91, v.value("DataRilascio")),
+        testo(105, 91, v.value("EnteRilascio")),
+        testo(40, 115, v.value("Veicolo")),
+        testo(15, 148,
+              "che detto veicolo è da considerarsi (*) " + v.value("ComboTipo") +
+                  " ai sensi dell'art. 38/4 del D.L. 30 agosto 1993 n° 331"),
+        testo(85, 169, v.value("Nazione")),
+        testo(45, 183, v.value("NFattura")),
+        testo(85, 183, v.value("DataFattura")),
+        testo(95, 195, v.value("Km")),
+        testo(15, 230, luogoEData(a, ", ", i.oggi)),
+    };
+    return p;
+}
+
+QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    const float lu = i.larghezzaUtile;
+    const float ms = i.margineSinistro;
+    QList<VoceStampa> p = intestazioneAllegato("Allegato 2 alla Circolare B59/2000");
+    p << QList<VoceStampa>{
+        font(10, false, true),
+        testo(15, 55, "Il/La sottoscritto/a"),
+        regola(45, 60, lu - 35),
+        testo(15, 67, "nato/a a"),
+        testo(140, 67, "il"),
+        regola(30, 72, lu - 20),
+        testo(15, 79, "residente a"),
+        regola(32, 84, lu - 22),
+        testo(15, 91, "in"),
+        regola(22, 96, lu - 12),
+        testo(15, 103, "in possesso di Documento"),
+        testo(140, 103, "N°"),
+        regola(55, 108, lu - 45),
+        testo(15, 115, "rilasciato il"),
+        testo(100, 115, "da"),
+        regola(35, 120, lu - 25),
+        testo(15, 127, "in qualità di (*)"),
+        regola(40, 132, lu - 30),
+        testo(15, 139, "del veicolo / telaio"),
+        regola(45, 144, lu - 35),
+        testo(15, 151, sanzioni1),
+        testo(15, 158, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"),
+        font(10, true, false),
+        testo(100, 165, "DICHIARA"),
+        font(10, false, true),
+        testo(15, 172, "di aver acquistato il veicolo in Italia, presso"),
+        testo(15, 179, "corrente in"),
+        testo(15, 186, privacy675a),
+        testo(15, 193, privacy675b),
+        testo(15, 200, "dichiarazione viene resa."),
+        testo(130, 215, "FIRMA DEL DICHIARANTE (**)"),
+        testo(125, 230, firma35),
+        regola(ms, 270, lu),
+        font(8, {}, true),
+        testo(ms, 272,
+              "(*)    Indicare la qualità di proprietà ovvero il titolo e la carica in base alla quale il "
+              "dichiarante agisce in nome e per conto della Impresa, Società"),
+        testo(ms, 275, "        o Ente proprietario del veicolo"),
+        testo(ms, 278,
+              "(**)  La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
+              "leggibile"),
+        // The values.
+        font(10),
+        testo(45, 55, v.value("Sottoscritto")),
+        testo(30, 67, v.value("LuogoNascita")),
+        testo(145, 67, v.value("DataNascita")),
+        testo(32, 79, v.value("LuogoResidenza")),
+        testo(22, 91, v.value("IndirizzoResidenza")),
+        testo(55, 103, v.value("ComboDocumento")),
+        testo(145, 103, v.value("NDocumento")),
+        testo(35, 115, v.value("DataRilascio")),
+        testo(105, 115, v.value("EnteRilascio")),
+        testo(40, 127, v.value("Qualita")),
+        testo(45, 139, v.value("Veicolo")),
+        testo(80, 172, a.ragioneSociale + " " + a.nominativo),
+        testo(31, 179, a.indirizzo + " - " + a.cap + " - " + a.citta + " - " + a.provincia),
+        testo(15, 210, luogoEData(a, " ", i.oggi)),
+    };
+    return p;
+}
+
+QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    QList<VoceStampa> p{
+        font(arial, 10, false, false),
+        immagine(65, 5),
+        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        regola(45, 79, 147),
+        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
+        regola(27, 91, 165),
+        testo(140, 87, "il  " + v.value("DataNascita")),
+        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
+        regola(34, 103, 158),
+        testo(15, 111, "nella qualità di  " + v.value("Rappresentante")),
+        regola(39, 115, 153),
+        font(7),
+        testo(75, 117, "(socio accomandatario, presidente pro-tempore, institore, ecc.)"),
+        font(10),
+        testo(15, 123,
+              "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere "
+              "dall'art.76 del "
+              "D.P.R. 445/2000"),
+        font(15, true),
+        testo(95, 130, "DICHIARA"),
+        font(10, false),
+        testo(15, 140, "che la società/ditta individuale  " + v.value("Ditta")),
+        regola(65, 144, 127),
+        testo(15, 152, "con sede a  " + v.value("Sede")),
+        testo(95, 152, "in  " + v.value("Indirizzo")),
+        regola(34, 156, 158),
+        testo(15, 165, "è iscritta nel registro delle imprese di  " + v.value("Registro")),
+        testo(120, 165, "Partita Iva  " + v.value("CodiceFiscale")),
+        regola(74, 169, 118),
+        testo(15, 177, "che la società/ditta svolge l'attività di commercio di veicoli usati;"),
+        testo(15, 189,
+              "che il veicolo targato  " + v.value("Targa") + "  viene acquistato per la rivendita;"),
+        regola(48, 193, 19),
+        testo(15, 201,
+              "che la società/ditta ha i requisiti previsti per l'applicazione dell'art. 36, comma 10, "
+              "L.85/95 e "
+              "dell'art.56, comma 6,"),
+        testo(15, 213,
+              "D.Lgs.446/97 e richiede pertanto l'esenzione dall'I.P.T.; che la società/imprenditore non si "
+              "trova "
+              "in stato di fallimento,"),
+        testo(15, 225, "concordato preventivo o amministrazione controllata"),
+        testo(15, 235, luogoEData(a, " ", i.oggi)),
+        testo(130, 233, "FIRMA DEL DICHIARANTE"),
+        testo(120, 243, punti71),
+    };
+    p << informativa(256);
+    return p;
+}
+
+QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    const float lu = i.larghezzaUtile;
+    const QString ditta = v.value("Ditta");
+    const QString qualita =
+        ditta.isEmpty() ? v.value("Qualita") : v.value("Qualita") + " della " + ditta + " proprietaria";
+    return {
+        riquadro(i.margineSinistro, 15, lu - 110, 10),
+        font(arial, 10, false, false),
+        testo(20, 18, "DA ALLEGARE AL MOD. TT 2119"),
+        testo(150, 18, "MOD. TT 2120"),
+        font(14),
+        testo(70, 45, "AL DIPARTIMENTO DEI TRASPORTI TERRESTRI"),
+        testo(70, 55, "Ufficio Provinciale di "),
+        regola(120, 62, lu - 110),
+        font(tnr, 10, {}, true),
+        testo(15, 75, "Il/La sottoscritto/a"),
+        regola(45, 80, lu - 35),
+        testo(15, 87, "nato/a a"),
+        testo(140, 87, "il"),
+        regola(30, 92, lu - 20),
+        testo(15, 99, "residente a"),
+        regola(32, 104, lu - 22),
+        testo(15, 111, "in qualità di"),
+        regola(35, 116, lu - 25),
+        testo(15, 123, "del veicolo / telaio"),
+        regola(45, 128, lu - 35),
+        testo(15, 135, "destinazione"),
+        testo(90, 135, "uso"),
+        testo(140, 135, "targa"),
+        regola(35, 140, lu - 25),
+        testo(15, 147, sanzioni1),
+        testo(15, 159,
+              "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000, n° 445 e successive modifiche e "
+              "integrazioni, di "
+              "aver dato incarico"),
+        testo(15, 171, "allo studio di consulenza"),
+        regola(55, 176, lu - 45),
+        testo(15, 183, "per l'espletamento di tutte le formalità inerenti a"),
+        regola(90, 188, lu - 80),
+        testo(15, 195, "del su indicato veicolo"),
+        testo(15, 207, privacy675a),
+        testo(15, 219, privacy675b),
+        font(tnr, 10, {}, false),
+        testo(130, 245, "FIRMA DEL DICHIARANTE"),
+        testo(120, 260, firma35),
+        // The values.
+        font(14),
+        testo(125, 55, v.value("UfficioProvinciale")),
+        font(10),
+        testo(50, 75, v.value("Sottoscritto")),
+        testo(35, 87, v.value("LuogoNascita")),
+        testo(150, 87, v.value("DataNascita")),
+        testo(35, 99, v.value("LuogoResidenza")),
+        testo(40, 111, qualita),
+        testo(50, 123, v.value("Veicolo")),
+        testo(40, 135, v.value("Destinazione")),
+        testo(100, 135, v.value("Uso")),
+        testo(150, 135, v.value("Targa")),
+        testo(60, 171, v.value("StudioConsulenza")),
+        testo(95, 183, v.value("TipoConsulenza")),
+        testo(15, 230, luogoEData(a, " ", i.oggi)),
+    };
+}
+
+QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    QList<VoceStampa> p{
+        font(arial, 10, false, false),
+        immagine(65, 5),
+        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
+        testo(140, 87, "il  " + v.value("DataNascita")),
+        testo(15, 99,
+              "ai fini della richiesta della formalità relativa al veicolo targato:  " + v.value("Targa")),
+        font(10, true),
+        testo(15, 111,
+              "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere dall'art. "
+              "76 del "
+              "D.P.R. 445/2000"),
+        testo(95, 123, "DICHIARA"),
+        font(10, false),
+        testo(15, 135,
+              "O che i dati riportati nel documento di riconoscimento (documento di riconoscimento, visura "
+              "camerale, atto costitutivo"),
+        testo(15, 141, "    societario ecc.), sono aggiornati alla data odierna."),
+        testo(15, 153, "O di essere residente in    " + v.value("LuogoResidenza")),
+        testo(15, 165,
+              "O che la sede legale dell'impresa/società è in  " + v.value("Sede") + "  in " +
+                  v.value("Indirizzo")),
+        testo(15, 210, luogoEData(a, " ", i.oggi)),
+        testo(130, 215, "FIRMA DEL DICHIARANTE"),
+        testo(120, 225, punti71),
+    };
+    p << informativa(245);
+    return p;
+}
+
+QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    QList<VoceStampa> p{
+        font(arial, 10, false, false),
+        immagine(65, 5),
+        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        regola(45, 79, 147),
+        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
+        regola(27, 91, 165),
+        testo(140, 87, "il  " + v.value("DataNascita")),
+        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
+        regola(34, 103, 158),
+        testo(15, 111,
+              "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere "
+              "dall'art.76 del "
+              "D.P.R. 445/2000"),
+        font(15, true),
+        testo(95, 119, "DICHIARA"),
+        font(10, false),
+        testo(15, 127, "di essere legale rappresentante della società/associazione  " + v.value("Ditta")),
+        regola(110, 131, 82),
+        testo(15, 139, "con sede a  " + v.value("Sede")),
+        testo(95, 139, "in  " + v.value("Indirizzo")),
+        regola(34, 143, 158),
+        testo(15, 154, "Codice Fiscale / Partita Iva  " + v.value("CodiceFiscale")),
+        regola(59, 158, 133),
+        testo(15, 166, "in qualità di  " + v.value("Qualita")),
+        regola(35, 170, 157),
+        font(7),
+        testo(75, 172, "(socio accomandatario, presidente pro-tempore, institore, ecc.)"),
+        font(10),
+        testo(15, 178, "ai fini della richiesta della pratica di  " + v.value("TipoConsulenza")),
+        regola(72, 182, 120),
+        testo(15, 190, "relativa al veicolo targato  " + v.value("Targa")),
+        regola(57, 194, 135),
+        testo(15, 210, luogoEData(a, " ", i.oggi)),
+        testo(130, 215, "FIRMA DEL DICHIARANTE"),
+        testo(120, 225, punti71),
+    };
+    p << informativa(245);
+    return p;
+}
+
+} // namespace moduli

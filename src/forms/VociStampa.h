@@ -1,0 +1,51 @@
+#pragma once
+// A printed form as data: the page is a list of items (fonts, texts, rules,
+// boxes, the heading picture) in drawing order, and one routine walks it on
+// a Stampa object. Positions are millimetres from the paper's top-left edge.
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Stampa;
+
+struct VoceStampa {
+    enum Tipo {
+        Carattere,  // font changes: nome, punti, grassetto, corsivo (unset: unchanged)
+        Spaziatura, // extra space between the lines of a multi-line text (mm in larghezza)
+        Testo,      // PrintLeft at x, y; several lines at each CR
+        Centrato,   // PrintCentre on x, shortened to larghezza mm when > 0
+        Regola,     // a rule larghezza mm long at x, y (DrawWidth 1)
+        Riquadro,   // a rectangle larghezza x altezza at x, y (DrawWidth 1)
+        Immagine    // the form's picture at its own size
+    };
+    Tipo tipo = Testo;
+    float x = 0;
+    float y = 0;
+    QString testo;
+    float larghezza = 0;
+    float altezza = 0;
+    QString nome;
+    int punti = 0;
+    std::optional<bool> grassetto;
+    std::optional<bool> corsivo;
+};
+
+// Builders that keep the page tables short.
+namespace voce {
+VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto = {},
+                std::optional<bool> corsivo = {});
+VoceStampa font(int punti, std::optional<bool> grassetto = {}, std::optional<bool> corsivo = {});
+VoceStampa stile(std::optional<bool> grassetto, std::optional<bool> corsivo);
+VoceStampa spaziatura(float mm);
+VoceStampa testo(float x, float y, const QString &t);
+VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax = 0);
+VoceStampa regola(float x, float y, float larghezza);
+VoceStampa riquadro(float x, float y, float larghezza, float altezza);
+VoceStampa immagine(float x, float y);
+} // namespace voce
+
+// Draws the items in order on objStampa; `picture` is what an Immagine item
+// prints (nothing when null). Printer failures are told by Stampa itself,
+// item by item, and the walk goes on. Does not end the job.
+void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &picture = {});

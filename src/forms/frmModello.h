@@ -1,0 +1,71 @@
+#pragma once
+// The ownership-certificate requests: one record of Modello1 (Modelli.mdb)
+// per request, bound to the boxes txtFields(0..22) and listed in a grid.
+// "AGGIUNGI"/"MODIFICA" open the boxes, "SALVA" stores the record, "ELIMINA"
+// deletes it; Enter moves through the boxes, and Enter in the plate box
+// (21) copies the buyer of the dossier with that plate into the owner's
+// boxes. "STAMPA" and "STAMPA 1" lay the request out on the certificate
+// layout windows (frmUtility, frmUtility1). No control opens this window.
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+#include "DataControl.h"
+#include "Form.h"
+
+class DBGrid;
+class EvidenziaCampo;
+
+class frmModello : public Form
+{
+    Q_OBJECT
+public:
+    explicit frmModello(QWidget *parent = nullptr);
+
+    DataControl *datPrimaryRS = nullptr;
+    ControlArray<QWidget> txtFields; // QLineEdit, or QPlainTextEdit for 20 and 22
+    ControlArray<QLabel> lblLabels;
+    DBGrid *DBGrid1 = nullptr;
+    QPushButton *cmdInserisci = nullptr; // "AGGIUNGI"
+    QPushButton *cmdModifica = nullptr;  // "MODIFICA"
+    QPushButton *cmdAggiorna = nullptr;  // "SALVA"
+    QPushButton *cmdStampa = nullptr;    // "STAMPA"
+    QPushButton *cmdStampa1 = nullptr;   // "STAMPA 1"
+    QPushButton *cmdCancella = nullptr;  // "ELIMINA"
+    QPushButton *cmdChiudi = nullptr;    // "CHIUDI"
+
+    // The text of box i and what it writes.
+    QString testo(int i) const;
+    void setTesto(int i, const QString &t);
+    // The 23 box texts, index = box.
+    QStringList testi() const;
+
+    // The handlers.
+    void aggiungi();
+    void modifica();
+    bool salva();
+    void elimina();
+    void chiudi();
+    // The plate look-up on box 21; true when a dossier filled the boxes.
+    bool ricercaTarga();
+    void stampa(bool secondoLayout);
+
+    void AbilitaCampi();
+    void DisabilitaCampi();
+    bool inModifica() const { return m_inModifica; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool queryUnload() override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void statoPulsanti(bool modifica);
+    void invio(int casella);
+
+    EvidenziaCampo *m_evidenzia = nullptr;
+    bool m_inModifica = false;
+};

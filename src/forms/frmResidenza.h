@@ -1,0 +1,11 @@
+#pragma once
+// The self-certification of residence or registered office. No control
+// opens it.
+#include "Dichiarazione.h"
+
+class frmResidenza : public Dichiarazione
+{
+    Q_OBJECT
+public:
+    explicit frmResidenza(QWidget *parent = nullptr);
+};

@@ -1,0 +1,231 @@
+// The ownership-certificate requests: the register (add, edit, save,
+// delete), the Enter order, the plate look-up and the two print buttons
+// that lay the request out on the layout windows.
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+#include "DBGrid.h"
+#include "FormsTestUtil.h"
+#include "frmModello.h"
+#include "frmUtility.h"
+#include "frmUtility1.h"
+
+using namespace formstest;
+
+namespace {
+
+QList<QVariantMap> richieste()
+{
+    QList<QVariantMap> out;
+    auto rs = Database::open("Modelli.mdb")->openRecordset("Modello1", RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap r;
+        for (const QString &f : rs->fieldNames())
+            r.insert(f, rs->value(f));
+        out << r;
+    }
+    return out;
+}
+
+class Modello : public FormsTest
+{
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        w = form<frmModello>();
+        w->show();
+        testsupport::pump();
+    }
+    void TearDown() override
+    {
+        for (QWidget *f : {static_cast<QWidget *>(formLoaded<frmUtility>() ? form<frmUtility>() : nullptr),
+                           static_cast<QWidget *>(formLoaded<frmUtility1>() ? form<frmUtility1>() : nullptr)})
+            if (auto *l = qobject_cast<Form *>(f))
+                l->unload();
+        if (formLoaded<frmModello>())
+            w->unload();
+        FormsTest::TearDown();
+    }
+    void invio(int casella)
+    {
+        QWidget *box = w->txtFields(casella);
+        box->setFocus();
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &e);
+        testsupport::pump();
+    }
+    frmModello *w = nullptr;
+};
+
+} // namespace
+
+TEST_F(Modello, AddEditSaveAndDeleteARequest)
+{
+    // At opening: browsing, boxes closed, "SALVA" off.
+    EXPECT_FALSE(w->txtFields(0)->isEnabled());
+    EXPECT_FALSE(w->cmdAggiorna->isEnabled());
+    EXPECT_TRUE(w->cmdStampa->isEnabled());
+
+    w->cmdInserisci->click();
+    EXPECT_TRUE(w->txtFields(22)->isEnabled());
+    for (QPushButton *b :
+         {w->cmdInserisci, w->cmdModifica, w->cmdStampa, w->cmdStampa1, w->cmdCancella, w->cmdChiudi})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(w->cmdAggiorna->isEnabled());
+    w->setTesto(0, "Napoli");
+    w->setTesto(21, "AB123CD");
+    w->setTesto(3, "D'ANGELO");
+    w->setTesto(19, "1500");
+    w->setTesto(22, "Venditore: Rossi\nAcquirente: Bianchi");
+    w->cmdAggiorna->click();
+    ASSERT_EQ(richieste().size(), 1);
+    EXPECT_EQ(richieste()[0]["Cognome"].toString(), "D'ANGELO");
+    EXPECT_EQ(richieste()[0]["Dichiarazione"].toString().replace("\r\n", "\n"),
+              "Venditore: Rossi\nAcquirente: Bianchi");
+    EXPECT_FALSE(w->txtFields(0)->isEnabled());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
+
+    w->cmdInserisci->click();
+    w->setTesto(21, "ZZ111ZZ");
+    w->setTesto(3, "SECONDA");
+    w->cmdAggiorna->click();
+    ASSERT_EQ(richieste().size(), 2);
+    EXPECT_EQ(w->testo(21), "ZZ111ZZ"); // the request just stored stays on screen
+
+    w->cmdModifica->click();
+    EXPECT_TRUE(w->txtFields(3)->isEnabled());
+    w->setTesto(3, "CORRETTA");
+    w->cmdAggiorna->click();
+    EXPECT_EQ(richieste()[1]["Cognome"].toString(), "CORRETTA");
+    EXPECT_EQ(richieste()[0]["Cognome"].toString(), "D'ANGELO");
+
+    w->cmdCancella->click();
+    ASSERT_EQ(richieste().size(), 1);
+    EXPECT_EQ(w->testo(21), "AB123CD");
+    w->cmdCancella->click();
+    EXPECT_TRUE(richieste().isEmpty());
+    // Nothing left: deleting or modifying again harms nothing.
+    w->cmdCancella->click();
+    w->cmdModifica->click();
+    EXPECT_FALSE(w->cmdAggiorna->isEnabled());
+}
+
+TEST_F(Modello, AValueTheTableRefusesKeepsTheRequestOnScreen)
+{
+    w->cmdInserisci->click();
+    w->setTesto(3, "ROSSI");
+    w->setTesto(19, "non è un prezzo");
+    w->cmdAggiorna->click();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().text.startsWith("Salvataggio non riuscito"));
+    EXPECT_TRUE(richieste().isEmpty());
+    EXPECT_TRUE(w->cmdAggiorna->isEnabled());
+    EXPECT_EQ(w->testo(3), "ROSSI");
+    w->setTesto(19, "1.500,50");
+    w->cmdAggiorna->click();
+    ASSERT_EQ(richieste().size(), 1);
+    EXPECT_EQ(w->testo(19), "1500,5");
+}
+
+TEST_F(Modello, EnterMovesThroughTheBoxesAndOnlyThePlateLooksUp)
+{
+    addPratica(praticaCompleta());
+    w->cmdInserisci->click();
+    const int passi[][2] = {{0, 21},  {1, 2},   {2, 3},   {3, 5},   {5, 4},   {4, 6},   {6, 7},
+                            {7, 8},   {8, 10},  {10, 9},  {9, 11},  {11, 12}, {12, 13}, {13, 14},
+                            {14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20}};
+    for (const auto &p : passi) {
+        invio(p[0]);
+        EXPECT_EQ(QApplication::focusWidget(), w->txtFields(p[1])) << p[0] << " -> " << p[1];
+    }
+    // "PARTE/I" holding a plate is only text: leaving it looks nothing up.
+    w->setTesto(22, "AB123CD");
+    w->txtFields(22)->setFocus();
+    w->txtFields(0)->setFocus();
+    testsupport::pump();
+    EXPECT_EQ(w->testo(3), "");
+    EXPECT_TRUE(messages().isEmpty());
+
+    // Enter in the plate box: the buyer in the owner's boxes, then box 1.
+    w->setTesto(21, "ab123cd");
+    invio(21);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(1));
+    const QStringList attesi = {"D'ANGELO",   "LUCìA",       "F",     "DNGLCU80A41H501X", "Sant'Agata",
+                                "01/01/1980", "Via Verdi 3", "80100", "Napoli",           "NA"};
+    const int caselle[] = {3, 4, 6, 7, 8, 9, 11, 13, 14, 16};
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(w->testo(caselle[k]), attesi[k]) << caselle[k];
+    EXPECT_EQ(w->testo(20),
+              "D'ANGELO LUCìA nato a Sant'Agata il 01/01/1980 residente in Napoli alla Via Verdi 3");
+    EXPECT_EQ(w->testo(22), "AB123CD");
+}
+
+TEST_F(Modello, APlateNotFoundAndANullBirthDate)
+{
+    addPratica({{"Targa", "NN000NN"}, {"IntCognome", "SOLO"}});
+    w->cmdInserisci->click();
+    w->setTesto(21, "NN000NN");
+    invio(21);
+    EXPECT_EQ(w->testo(3), "SOLO");
+    EXPECT_EQ(w->testo(9), "");
+    EXPECT_EQ(w->testo(20), "SOLO  nato a  il  residente in  alla ");
+    w->setTesto(5, "S.p.A.");
+    // Not found: said, the owner's boxes emptied, the focus stays, the rest kept.
+    w->setTesto(21, "XX999XX");
+    invio(21);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Targa non trovata !!!");
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(21));
+    EXPECT_EQ(w->testo(3), "");
+    EXPECT_EQ(w->testo(20), "");
+    EXPECT_EQ(w->testo(5), "S.p.A.");
+    EXPECT_EQ(w->testo(21), "XX999XX");
+}
+
+TEST_F(Modello, ThePrintButtonsLayTheRequestOutOnTheirOwnLayout)
+{
+    w->cmdInserisci->click();
+    for (int i = 0; i <= 22; ++i)
+        w->setTesto(i, QStringLiteral("v%1").arg(i));
+    // Boxes with a short field hold what fits.
+    w->setTesto(6, "F");
+    w->setTesto(10, "NA");
+    w->setTesto(16, "RM");
+    w->setTesto(19, "1500");
+    w->cmdAggiorna->click();
+    ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+    // A stored layout of Flag: the fiscal code at 3690 from the top, 480 from the left.
+    layout::salva("Flag", layout::posizioniDisegno());
+    {
+        auto rs = Database::open("Coordinate.mdb")->openRecordset("Flag");
+        rs->edit();
+        rs->setValue("CodiceFiscx", 4005.0);
+        rs->setValue("CodiceFiscY", 600.0);
+        rs->update();
+    }
+    w->cmdStampa->click();
+    ASSERT_TRUE(formLoaded<frmUtility>());
+    frmUtility *u = form<frmUtility>();
+    EXPECT_TRUE(u->isVisible());
+    EXPECT_EQ(u->Label(9)->text(), "v7");
+    EXPECT_EQ(u->Label(9)->geometry().topLeft(), QPoint(tw(600), tw(4005)));
+    EXPECT_EQ(u->Label(2)->text(), "v0");
+    EXPECT_EQ(u->Label(1)->text(), "v21");
+    EXPECT_EQ(u->Label(21)->text(), "1.500,00");
+    EXPECT_EQ(u->Label(23)->text(), "v22");
+    EXPECT_FALSE(formLoaded<frmUtility1>());
+
+    // "STAMPA 1": the second layout, made from the designed places.
+    w->cmdStampa1->click();
+    frmUtility1 *u1 = form<frmUtility1>();
+    EXPECT_EQ(u1->Label(9)->geometry().topLeft(), QPoint(tw(480), tw(3690)));
+    EXPECT_EQ(u1->Label(22)->text(), "v20");
+
+    // Dragged without "Salva", "STAMPA" again puts the label back.
+    u->posiziona(9, 9000, 9000);
+    w->setTesto(19, "");
+    w->cmdStampa->click();
+    EXPECT_EQ(u->Label(9)->geometry().topLeft(), QPoint(tw(600), tw(4005)));
+    EXPECT_EQ(u->Label(21)->text(), "");
+}
