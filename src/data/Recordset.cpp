@@ -639,6 +639,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
                 return nCount() + int(a - added.begin());
             return -1;
         }
+        // A row met from the end: placed by the count of every row, which
+        // SQLite reads from its smallest index, not from the table.
+        if (!countN && std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>())) {
+            nCount();
+            const int k = natKnownPos(r);
+            if (k >= 0)
+                return k;
+        }
         if (!natIsMember(r))
             return -1;
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2 AND rowid < %3%4")
@@ -1725,6 +1733,18 @@ int Recordset::recordCount() const
 {
     d->fresh();
     return d->total();
+}
+
+int Recordset::knownCount() const
+{
+    d->fresh();
+    if (d->mode != Impl::Mode::Natural)
+        return d->total(); // read whole at the first look
+    if (d->frontDone)
+        return int(d->front.size() + d->added.size());
+    if (d->countN)
+        return *d->countN + int(d->added.size());
+    return -1;
 }
 
 int Recordset::absolutePosition() const
