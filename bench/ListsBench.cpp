@@ -1,7 +1,13 @@
-// The dossier search lists on a `Pratica` table of 100,000 dossiers, through
-// the real windows: opening a list as the main window does, the searches an
-// operator runs most (plate, surname, dossier number), a column-heading
-// order, and scrolling 10,000 rows through the grid's model.
+// The dossier search lists on a `Pratica` table of 100,000 dossiers (or
+// RUK_BENCH_ROWS), through the real windows: opening a list as the main
+// window does, the searches an operator runs most (plate, surname, dossier
+// number), a column-heading order, and scrolling 10,000 rows through the
+// grid's model.
+//
+// Each search ("<name>/lista": the search and its first screenful of cells)
+// is set against the same search written by hand on plain SQLite with an
+// index in built-in order ("<name>/sqlite": one pass over the matching rows,
+// the first screenful read whole), and the ratios are printed at the end.
 //
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 #include <QAbstractItemModel>
@@ -11,7 +17,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
+#include <sqlite3.h>
+#include <string>
 
 #include "Currency.h"
 #include "DBGrid.h"
@@ -28,8 +39,16 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows =
+    qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
 constexpr int kScroll = 10000;
+constexpr int kScreen = 64; // rows of a screenful, as the grid reads them
+
+// The grid's columns, for the plain side.
+const char *const kColonne =
+    "NumRif, NumReg, Targa, Marca, Modello, DataCarico, DataVendita, PrezzoAcquisto, "
+    "PrezzoEsposto, PrezzoVendita, Fornitore, Rivenditore, DataScadenzaEsenzione, "
+    "DataScadenzaComunicazione, IntCognome, Venduta";
 
 const char *const kMarche[] = {"FIAT",   "ALFA ROMEO",    "LANCIA",  "VOLKSWAGEN", "AUDI",    "BMW",
                                "FORD",   "OPEL",          "RENAULT", "PEUGEOT",    "CITROEN", "TOYOTA",
@@ -88,7 +107,25 @@ struct Fixture {
                          venduta});
         }
         tx.commit();
+        // The plain side: the same rows in a table of built-in order, with
+        // the indexes a hand-written program would have.
+        const char *plain =
+            "CREATE TABLE Piana (IdPratica INTEGER PRIMARY KEY, NumRif INTEGER, NumReg TEXT COLLATE NOCASE, "
+            "Targa TEXT COLLATE NOCASE, Marca TEXT COLLATE NOCASE, Modello TEXT COLLATE NOCASE, DataCarico, "
+            "DataVendita, PrezzoAcquisto, PrezzoEsposto, PrezzoVendita, Fornitore TEXT COLLATE NOCASE, "
+            "Rivenditore TEXT COLLATE NOCASE, DataScadenzaEsenzione, DataScadenzaComunicazione TEXT COLLATE "
+            "NOCASE, IntCognome TEXT COLLATE NOCASE, Venduta);"
+            "INSERT INTO Piana SELECT IdPratica, NumRif, NumReg, Targa, Marca, Modello, DataCarico, "
+            "DataVendita, "
+            "PrezzoAcquisto, PrezzoEsposto, PrezzoVendita, Fornitore, Rivenditore, DataScadenzaEsenzione, "
+            "DataScadenzaComunicazione, IntCognome, Venduta FROM Pratica;"
+            "CREATE INDEX PianaTarga ON Piana (Targa); CREATE INDEX PianaCognome ON Piana (IntCognome);"
+            "CREATE INDEX PianaNumRif ON Piana (NumRif);";
+        if (sqlite3_exec(db->handle(), plain, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "Piana: %s\n", sqlite3_errmsg(db->handle()));
+        this->db = db;
     }
+    DatabasePtr db;
 };
 
 Fixture &fx()
@@ -131,6 +168,44 @@ qint64 scorri(DBGrid *grid, int first, int count)
     return caratteri;
 }
 
+// The first screenful of cells, as the grid paints them after a search.
+qint64 primaSchermata(DBGrid *grid)
+{
+    return scorri(grid, 0, kScreen);
+}
+
+// A search by hand: every matching row stepped, the first screenful read.
+int cercaPiana(const char *where, const QList<QByteArray> &valori, qint64 &letti)
+{
+    sqlite3 *h = fx().db->handle();
+    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Piana WHERE " + where;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return -1;
+    for (int i = 0; i < valori.size(); ++i)
+        sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (n < kScreen)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                letti += sqlite3_column_bytes(st, c);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+void piana(benchmark::State &state, const char *where, const QList<QByteArray> &valori)
+{
+    fx();
+    qint64 letti = 0;
+    int trovate = 0;
+    for (auto _ : state)
+        trovate = cercaPiana(where, valori, letti);
+    benchmark::DoNotOptimize(letti);
+    state.counters["rows"] = trovate;
+}
+
 void ListInc_OpenOnWholeTable(benchmark::State &state)
 {
     fx();
@@ -157,8 +232,9 @@ void ListInc_SearchPlatePrefix(benchmark::State &state)
     int trovate = 0;
     for (auto _ : state) {
         cerca(w.get(), 2, QStringLiteral("AB1"));
-        trovate = w->DBGrid1->rowCountShown();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
     }
+    trovate = w->DBGrid1->rowCountShown();
     state.counters["rows"] = trovate;
 }
 
@@ -170,8 +246,9 @@ void ListInc_SearchSurnamePrefix(benchmark::State &state)
     int trovate = 0;
     for (auto _ : state) {
         cerca(w.get(), 7, QStringLiteral("ROSSI"));
-        trovate = w->DBGrid1->rowCountShown();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
     }
+    trovate = w->DBGrid1->rowCountShown();
     state.counters["rows"] = trovate;
 }
 
@@ -182,8 +259,9 @@ void ListInc_SearchSurnameWithApostrophe(benchmark::State &state)
     int trovate = 0;
     for (auto _ : state) {
         cerca(w.get(), 7, QStringLiteral("D'AM"));
-        trovate = w->DBGrid1->rowCountShown();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
     }
+    trovate = w->DBGrid1->rowCountShown();
     state.counters["rows"] = trovate;
 }
 
@@ -192,8 +270,8 @@ void ListInc_SearchDossierNumber(benchmark::State &state)
     fx();
     auto w = apriLista<frmListInc>();
     for (auto _ : state) {
-        cerca(w.get(), 1, QStringLiteral("90000"));
-        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+        cerca(w.get(), 1, QString::number(kRows * 9 / 10));
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
     }
 }
 
@@ -204,8 +282,9 @@ void ListIncGiac_SearchPlatePrefix(benchmark::State &state)
     int trovate = 0;
     for (auto _ : state) {
         cerca(w.get(), 2, QStringLiteral("AB"));
-        trovate = w->DBGrid1->rowCountShown();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
     }
+    trovate = w->DBGrid1->rowCountShown();
     state.counters["rows"] = trovate;
 }
 
@@ -254,6 +333,53 @@ void ListIncGiac_Scroll10000Rows(benchmark::State &state)
 
 } // namespace
 
+void ListInc_SearchPlatePrefix_sqlite(benchmark::State &state)
+{
+    piana(state, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"});
+}
+void ListInc_SearchSurnamePrefix_sqlite(benchmark::State &state)
+{
+    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"ROSSI", "ROSSJ"});
+}
+void ListInc_SearchSurnameWithApostrophe_sqlite(benchmark::State &state)
+{
+    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"});
+}
+void ListInc_SearchDossierNumber_sqlite(benchmark::State &state)
+{
+    piana(state, "NumRif = ?1", {QByteArray::number(kRows * 9 / 10)});
+}
+void ListIncGiac_SearchPlatePrefix_sqlite(benchmark::State &state)
+{
+    piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"});
+}
+
+// Prints each list search against its plain counterpart.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
+    void printRatios() const
+    {
+        std::printf("\n%-40s %12s %12s %8s\n", "search", "list (ms)", "SQLite (ms)", "ratio");
+        for (const auto &[name, t] : m_times) {
+            const auto it = m_times.find(name + "_sqlite");
+            if (it == m_times.end() || it->second <= 0)
+                continue;
+            std::printf("%-40s %12.3f %12.3f %7.2fx\n", name.c_str(), t, it->second, t / it->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
 BENCHMARK(ListInc_OpenOnWholeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
@@ -264,6 +390,11 @@ BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnameWithApostrophe_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchDossierNumber_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -274,7 +405,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

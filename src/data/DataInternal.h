@@ -35,6 +35,8 @@ struct ColumnInfo {
     FieldDef def;
     dataconv::Kind kind = dataconv::Kind::Auto;
     bool rowidAlias = false;
+    bool ranged = false;  // see SqlNames::Field::ranged
+    bool indexed = false; // the first field of a declared index
 };
 
 struct TableInfo {
@@ -51,6 +53,8 @@ struct TableInfo {
 };
 
 QString quoteIdent(const QString &name);
+// The index on the texts beyond ASCII of a searched column.
+QString nonAsciiIndexName(const QString &table, const QString &column);
 
 class Stmt;
 
@@ -61,6 +65,7 @@ struct Database::Impl : public SqlNames {
     QString path;
     sqlite3 *db = nullptr;
     quint64 schemaGeneration = ~quint64(0);
+    bool collationChecked = false;
     quint64 rollbacks = 0;
     int savepointDepth = 0;
 
@@ -192,6 +197,11 @@ private:
     QString m_name;
     bool m_done = false;
 };
+
+// A file whose schema still names the program's own collation gets the
+// built-in one instead, once, in one transaction, after a copy of the file
+// is kept beside it ("<file>.bak-<yyyymmdd>"). Throws DbError.
+void storeBuiltInCollations(Database::Impl *d);
 
 // Savepoint names by depth, so their statements are prepared once.
 QString savepointBegin(Database::Impl *d);

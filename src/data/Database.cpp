@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "DataInternal.h"
 #include "SqlFunctions.h"
@@ -41,9 +42,11 @@ QString columnType(const FieldDef &f, bool create)
 {
     switch (f.type) {
     case FieldType::Text:
-        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(f.size > 0 ? f.size : 255).arg(sqlfn::kCollation);
+        return QStringLiteral("VARCHAR(%1) COLLATE %2")
+            .arg(f.size > 0 ? f.size : 255)
+            .arg(sqlfn::kStoredCollation);
     case FieldType::Memo:
-        return QStringLiteral("LONGTEXT COLLATE %1").arg(sqlfn::kCollation);
+        return QStringLiteral("LONGTEXT COLLATE %1").arg(sqlfn::kStoredCollation);
     case FieldType::Byte:
         return QStringLiteral("TINYINT");
     case FieldType::Integer:
@@ -156,6 +159,11 @@ FieldType typeOfKind(dataconv::Kind k)
 } // namespace
 
 namespace dataimpl {
+
+QString nonAsciiIndexName(const QString &table, const QString &column)
+{
+    return table + QLatin1Char('.') + column + QStringLiteral(".nonascii");
+}
 
 QString quoteIdent(const QString &name)
 {
@@ -347,6 +355,7 @@ QVariantList Database::Impl::convertParams(const SqlText &t, const QVariantList 
             continue;
         out[i] = dataconv::toField(f, out[i], false);
     }
+    fillDerived(t, out);
     return out;
 }
 
@@ -365,14 +374,21 @@ void Database::Impl::loadTables() const
         return;
     self->tableCache.clear();
     QStringList names, kinds;
+    QSet<QString> indexes; // folded
     {
-        Stmt st(self, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"));
+        Stmt st(self, QStringLiteral(
+                          "SELECT name, type FROM sqlite_master WHERE type IN ('table','view','index')"));
         while (st.step()) {
             const QString n = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QString k = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            if (k == QLatin1String("index")) {
+                indexes.insert(n.toCaseFolded());
+                continue;
+            }
             if (n.startsWith(QLatin1String("sqlite_")))
                 continue;
             names.append(n);
-            kinds.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+            kinds.append(k);
         }
     }
     for (int i = 0; i < names.size(); ++i) {
@@ -400,6 +416,12 @@ void Database::Impl::loadTables() const
             }
             if (pk == 1 && decl && QByteArray(decl).toUpper().startsWith("INTEGER"))
                 c.rowidAlias = true;
+            if (def)
+                for (const IndexDef &ix : def->indexes)
+                    c.indexed = c.indexed || (!ix.fields.isEmpty() &&
+                                              ix.fields[0].compare(c.name, Qt::CaseInsensitive) == 0);
+            c.ranged = c.kind == dataconv::Kind::Text &&
+                       indexes.contains(dataimpl::nonAsciiIndexName(names[i], c.name).toCaseFolded());
             info->byFolded.insert(c.name.toCaseFolded(), int(info->cols.size()));
             info->cols.push_back(std::move(c));
         }
@@ -440,7 +462,7 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         if (!info)
             continue;
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed};
     }
     bool known = false;
     for (const QString &t : scope)
@@ -449,12 +471,16 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         return std::nullopt;
     for (const auto &info : tableCache)
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed};
     return std::nullopt;
 }
 
 void Database::Impl::ensureSchema()
 {
+    if (!collationChecked) {
+        collationChecked = true;
+        dataimpl::storeBuiltInCollations(this);
+    }
     const quint64 gen = Schema::generation();
     if (gen == schemaGeneration)
         return;
@@ -532,6 +558,20 @@ void Database::Impl::upgrade()
             } else {
                 statements.append(plain);
             }
+        }
+        // Searches by a text column become index ranges (SqlTranslate.h):
+        // the texts beyond ASCII get an index of their own.
+        for (const IndexDef &ix : t.indexes) {
+            const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
+            if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
+                continue;
+            const QString n = dataimpl::nonAsciiIndexName(tableName, f->name);
+            if (existingIndexes.contains(n.toCaseFolded()))
+                continue;
+            existingIndexes.insert(n.toCaseFolded());
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                       sqlfn::nonAsciiExpr(dataimpl::quoteIdent(f->name))));
         }
     }
     if (statements.isEmpty())

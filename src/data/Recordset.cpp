@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "DataInternal.h"
+#include "SqlFunctions.h"
 
 using dataimpl::quoteIdent;
 using dataimpl::Stmt;
@@ -113,6 +114,14 @@ int bucket(int n)
         if (n <= b)
             return b;
     return n;
+}
+
+// A column as the program compares and orders it.
+QString collated(const dataimpl::ColumnInfo &c)
+{
+    if (c.kind != dataconv::Kind::Text)
+        return quoteIdent(c.name);
+    return quoteIdent(c.name) + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kCollation);
 }
 
 } // namespace
@@ -630,6 +639,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
                 return nCount() + int(a - added.begin());
             return -1;
         }
+        // A row met from the end: placed by the count of every row, which
+        // SQLite reads from its smallest index, not from the table.
+        if (!countN && std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>())) {
+            nCount();
+            const int k = natKnownPos(r);
+            if (k >= 0)
+                return k;
+        }
         if (!natIsMember(r))
             return -1;
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2 AND rowid < %3%4")
@@ -807,13 +824,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             keysValid = true;
             return;
         }
+        // Without an order the rows of an index range come in table order:
+        // sorted here, or SQLite would walk the table to give that order.
         const QString sql =
-            QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3, rowid")
-                .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order);
+            QStringLiteral("SELECT rowid FROM %1%2%3")
+                .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                     order.isEmpty() ? QString()
+                                     : QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid"));
         Stmt s(dd, sql);
         bindSource(s);
         while (s.step())
             keys.push_back(s.int64(0));
+        if (order.isEmpty())
+            std::sort(keys.begin(), keys.end());
         keys.insert(keys.end(), added.begin(), added.end());
         keysValid = true;
     }
@@ -1450,7 +1473,10 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
         sh.from = text.fromClause;
         sh.where = text.where;
         sh.order = text.orderBy;
-        sh.mode = sh.order.isEmpty() ? RecordsetShape::Mode::Natural : RecordsetShape::Mode::Keyset;
+        // An index range reads its keys at once (also its count); the
+        // table's own order goes by rowid a stretch at a time.
+        sh.mode = sh.order.isEmpty() && !text.rangeSearch ? RecordsetShape::Mode::Natural
+                                                          : RecordsetShape::Mode::Keyset;
         auto columnField = [&](const dataimpl::ColumnInfo &c, const QString &shown, const QString &expr) {
             Field f;
             f.name = shown;
@@ -1707,6 +1733,18 @@ int Recordset::recordCount() const
 {
     d->fresh();
     return d->total();
+}
+
+int Recordset::knownCount() const
+{
+    d->fresh();
+    if (d->mode != Impl::Mode::Natural)
+        return d->total(); // read whole at the first look
+    if (d->frontDone)
+        return int(d->front.size() + d->added.size());
+    if (d->countN)
+        return *d->countN + int(d->added.size());
+    return -1;
 }
 
 int Recordset::absolutePosition() const
@@ -2020,7 +2058,7 @@ void Recordset::setIndex(const QString &indexName)
         if (!c)
             throw DbError(QStringLiteral("%1 non è un indice della tabella %2.").arg(indexName, d->table),
                           3800);
-        cols.append(quoteIdent(c->name));
+        cols.append(collated(*c));
         rowOrder = rowOrder && c->rowidAlias;
     }
     d->indexName = ix->name;
@@ -2057,9 +2095,9 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
     QVariantList values;
     for (int k = 0; k < ix->fields.size(); ++k) {
         const auto *c = d->info->column(ix->fields[k]);
-        all.append(quoteIdent(c->name));
+        all.append(collated(*c));
         if (k < keys.size()) {
-            lhs.append(quoteIdent(c->name));
+            lhs.append(collated(*c));
             rhs.append(QLatin1Char('?') + QString::number(k + 1));
             values.append(dataconv::toField(c->def, keys[k], false));
         }

@@ -58,6 +58,9 @@ public:
     bool bof() const;
     bool eof() const;
     int recordCount() const; // every row, as after MoveLast
+    // The number of rows when known without counting them, else -1: a
+    // source read in table order counts its rows only when asked.
+    int knownCount() const;
     int absolutePosition() const;
     void setAbsolutePosition(int pos);
     void moveFirst();

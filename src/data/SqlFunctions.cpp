@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Convert.h"
@@ -338,6 +339,65 @@ bool like(const QString &pattern, const QString &text, QChar escape)
     const QByteArray s = text.toUtf8();
     const auto *p = reinterpret_cast<const unsigned char *>(s.constData());
     return match(pt, p, p + s.size());
+}
+
+QString nonAsciiExpr(const QString &c)
+{
+    return QStringLiteral("(length(CAST(%1 AS BLOB)) - length(%1))").arg(c);
+}
+
+namespace {
+
+AsciiRange noAsciiText()
+{
+    return {QString::fromUcs4(U"\U0010FFFF", 1), QString()};
+}
+
+// The folded text's ASCII range: lo itself (exact) or everything it begins.
+AsciiRange asciiRangeOf(const std::u32string &folded, bool prefix)
+{
+    QString lo;
+    lo.reserve(qsizetype(folded.size()));
+    for (const char32_t c : folded) {
+        if (c >= 0x80)
+            return noAsciiText(); // only a text with that character can match
+        lo += QChar(char16_t(c));
+    }
+    // Past every text that begins with lo: no stored text holds U+10FFFF.
+    return {lo, prefix ? lo + QString::fromUcs4(U"\U0010FFFF", 1) : lo};
+}
+
+} // namespace
+
+AsciiRange likeRange(const QString &pattern, QChar escape)
+{
+    const bool hasEscape = !escape.isNull();
+    const QList<uint> ucs = pattern.toUcs4();
+    std::u32string folded;
+    for (qsizetype i = 0; i < ucs.size(); ++i) {
+        char32_t c = ucs[i];
+        if (hasEscape && c == escape.unicode()) {
+            if (++i >= ucs.size())
+                break;
+            folded += dataconv::fold(ucs[i]);
+            continue;
+        }
+        if (isCombining(c))
+            continue;
+        if (c == '%' || c == '_' || (!hasEscape && (c == '*' || c == '?')))
+            return asciiRangeOf(folded, true);
+        folded += dataconv::fold(c);
+    }
+    return asciiRangeOf(folded, false); // no wildcard: the whole text
+}
+
+AsciiRange equalRange(const QString &value)
+{
+    std::u32string folded;
+    for (const uint c : value.toUcs4())
+        if (!isCombining(c))
+            folded += dataconv::fold(c);
+    return asciiRangeOf(folded, false);
 }
 
 int registerAll(sqlite3 *db)

@@ -9,8 +9,30 @@ struct sqlite3;
 
 namespace sqlfn {
 
-// Collation declared on every text column.
+// The program's comparison of texts. The stored schema never names it (the
+// sqlite3 shell and other tools could not read the files): the program's
+// own statements ask for it (see SqlTranslate.h).
 inline constexpr const char *kCollation = "ITALIAN";
+// What the stored schema declares on every text column and so its indexes
+// are ordered by: built into SQLite, it ignores the case of ASCII letters.
+inline constexpr const char *kStoredCollation = "NOCASE";
+
+// Texts with any character beyond ASCII: the expression a second index of
+// each searched column is on (built-in functions only, so the shell can
+// read and write the table).
+QString nonAsciiExpr(const QString &quotedColumn);
+
+// The stored texts made of ASCII alone that can match, as a range of the
+// stored order [lo, hi]; lo > hi when none can. Every other text that can
+// match has a character beyond ASCII (see nonAsciiExpr), so the two
+// together hold every match and the comparison itself stays the final check.
+struct AsciiRange {
+    QString lo, hi;
+};
+// For `LIKE pattern` (escape as in like()).
+AsciiRange likeRange(const QString &pattern, QChar escape = QChar());
+// For `= value` in the program's comparison.
+AsciiRange equalRange(const QString &value);
 
 // Registers collation and functions on `db`. Returns an SQLite code.
 int registerAll(sqlite3 *db);

@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "Currency.h"
 #include "Database.h"
+#include "SqlFunctions.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ struct Tok {
     bool space = false;
     std::optional<FieldType> fieldType; // a resolved field
     QString fieldName;
-    int param = 0;         // 1-based number of a '?'
-    bool inserted = false; // IFNULL wrapping added here
-    bool tablePos = false; // names a table
+    int param = 0;          // 1-based number of a '?'
+    bool inserted = false;  // IFNULL wrapping added here
+    bool tablePos = false;  // names a table
+    bool ranged = false;    // a column with a range index (SqlNames::Field::ranged)
+    bool indexed = false;   // the first field of an index
+    bool noCollate = false; // compared in stored order on purpose
 };
 
 const QSet<QString> &keywords()
@@ -494,6 +498,8 @@ public:
                 t.text = f->name;
                 t.fieldType = f->type;
                 t.fieldName = f->name;
+                t.ranged = f->ranged;
+                t.indexed = f->indexed;
             }
         }
     }
@@ -855,6 +861,198 @@ public:
         }
     }
 
+    static bool isText(const Tok &t)
+    {
+        return t.kind == T::QIdent && t.fieldType &&
+               (*t.fieldType == FieldType::Text || *t.fieldType == FieldType::Memo);
+    }
+
+    // Where a condition may start and end: a rewritten comparison stands
+    // alone between these.
+    static bool opensCondition(const Tok &t)
+    {
+        return t.kind == T::LParen || isKeyword(t, "WHERE") || isKeyword(t, "AND") || isKeyword(t, "OR") ||
+               isKeyword(t, "NOT") || isKeyword(t, "ON");
+    }
+    static bool closesCondition(const Tok &t)
+    {
+        return t.kind == T::RParen || t.kind == T::Semi || isKeyword(t, "AND") || isKeyword(t, "OR") ||
+               isKeyword(t, "ORDER") || isKeyword(t, "GROUP") || isKeyword(t, "LIMIT") ||
+               isKeyword(t, "UNION") || isKeyword(t, "HAVING");
+    }
+
+    QList<SqlText::Derived> derived;
+    bool rangeSearch = false;
+
+    // "Col" LIKE v [ESCAPE 'c'] and "Col" = v on a ranged column: an index
+    // range in stored order, or a text beyond ASCII, then the comparison.
+    void rangeSearches()
+    {
+        if (!toks.empty() && (isKeyword(toks[0], "CREATE") || isKeyword(toks[0], "INSERT")))
+            return;
+        std::vector<Tok> out;
+        out.reserve(toks.size());
+        size_t i = 0;
+        while (i < toks.size()) {
+            if (indexedEquality(i))
+                rangeSearch = true;
+            const size_t end = rangeAt(i);
+            if (end == 0) {
+                out.push_back(toks[i++]);
+                continue;
+            }
+            const Tok &col = toks[i];
+            const bool like = isKeyword(toks[i + 1], "LIKE");
+            const Tok &value = toks[i + 2];
+            QChar escape;
+            if (like && end == i + 5)
+                escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
+            const int lo = m_firstParam + int(paramTypes.size());
+            for (int k = 0; k < 2; ++k) {
+                SqlText::Derived d;
+                d.param = lo - m_firstParam + k;
+                if (value.kind == T::Param)
+                    d.source = value.param - m_firstParam;
+                else
+                    d.literal = value.text;
+                d.like = like;
+                d.escape = escape;
+                d.high = k == 1;
+                derived.append(d);
+                paramTypes.append(std::nullopt);
+                paramFields.append(QString());
+            }
+            const QString c = quoteIdent(col.text);
+            Tok open;
+            open.kind = T::Other;
+            open.space = col.space;
+            open.text = QStringLiteral("(((%1 >= ?%2 AND %1 <= ?%3) OR %4 > 0) AND")
+                            .arg(c)
+                            .arg(lo)
+                            .arg(lo + 1)
+                            .arg(sqlfn::nonAsciiExpr(c));
+            out.push_back(open);
+            for (size_t k = i; k < end; ++k)
+                out.push_back(toks[k]);
+            Tok close;
+            close.kind = T::RParen;
+            close.text = QStringLiteral(")");
+            out.push_back(close);
+            rangeSearch = true;
+            i = end;
+        }
+        toks.swap(out);
+    }
+
+    // "Col" = value standing alone, Col the first field of an index.
+    bool indexedEquality(size_t i) const
+    {
+        const Tok &col = toks[i];
+        if (col.kind != T::QIdent || !col.indexed || i + 2 >= toks.size())
+            return false;
+        if (i > 0 && !opensCondition(toks[i - 1]))
+            return false;
+        const Tok &op = toks[i + 1];
+        const Tok &value = toks[i + 2];
+        return op.kind == T::Op && (op.text == QLatin1String("=") || op.text == QLatin1String("==")) &&
+               (value.kind == T::Param || value.kind == T::Str || value.kind == T::Num) &&
+               (i + 3 >= toks.size() || closesCondition(toks[i + 3]));
+    }
+
+    // The end (exclusive) of a comparison rangeSearches() rewrites at i; 0 if none.
+    size_t rangeAt(size_t i) const
+    {
+        const Tok &col = toks[i];
+        if (!isText(col) || !col.ranged || i + 2 >= toks.size())
+            return 0;
+        if (i > 0 && !opensCondition(toks[i - 1]))
+            return 0;
+        const Tok &op = toks[i + 1];
+        const bool like = isKeyword(op, "LIKE");
+        if (!like && !(op.kind == T::Op && (op.text == QLatin1String("=") || op.text == QLatin1String("=="))))
+            return 0;
+        const Tok &value = toks[i + 2];
+        if (value.kind != T::Param && value.kind != T::Str)
+            return 0;
+        size_t end = i + 3;
+        if (like && end + 1 < toks.size() && isKeyword(toks[end], "ESCAPE")) {
+            if (toks[end + 1].kind != T::Str || toks[end + 1].text.size() != 1)
+                return 0;
+            end += 2;
+        }
+        if (end < toks.size() && !closesCondition(toks[end]))
+            return 0;
+        return end;
+    }
+
+    // Every text column compared, ordered or grouped in the program's way.
+    // Not where a name is only a name: the select list (it would rename the
+    // result; DISTINCT apart), a column being set or created, nor LIKE,
+    // which folds texts itself.
+    void addCollations()
+    {
+        if (toks.empty())
+            return;
+        const Tok &head = toks[0];
+        const bool select = isKeyword(head, "SELECT");
+        const bool update = isKeyword(head, "UPDATE");
+        for (const char *kw : {"INSERT", "REPLACE", "CREATE", "ALTER", "DROP", "PRAGMA"})
+            if (isKeyword(head, kw))
+                return; // names, not comparisons
+        bool distinct = false;
+        size_t listEnd = 0; // select list: tokens [1, listEnd)
+        if (select) {
+            distinct =
+                toks.size() > 1 && (isKeyword(toks[1], "DISTINCT") || isKeyword(toks[1], "DISTINCTROW"));
+            int depth = 0;
+            listEnd = toks.size();
+            for (size_t k = 1; k < toks.size(); ++k) {
+                if (toks[k].kind == T::LParen)
+                    ++depth;
+                else if (toks[k].kind == T::RParen)
+                    --depth;
+                else if (depth == 0 && isKeyword(toks[k], "FROM")) {
+                    listEnd = k;
+                    break;
+                }
+            }
+        }
+        bool inWhere = !update;
+        int depth = 0;
+        std::vector<Tok> out;
+        out.reserve(toks.size() + 8);
+        for (size_t k = 0; k < toks.size(); ++k) {
+            const Tok &t = toks[k];
+            if (t.kind == T::LParen)
+                ++depth;
+            else if (t.kind == T::RParen)
+                --depth;
+            if (update && depth == 0 && isKeyword(t, "WHERE"))
+                inWhere = true;
+            out.push_back(t);
+            if (!isText(t) || t.noCollate || !inWhere)
+                continue;
+            if (select && k < listEnd && !distinct)
+                continue;
+            if (k + 1 < toks.size() &&
+                (toks[k + 1].kind == T::Dot || isKeyword(toks[k + 1], "LIKE") ||
+                 isKeyword(toks[k + 1], "COLLATE") ||
+                 (isKeyword(toks[k + 1], "NOT") && k + 2 < toks.size() && isKeyword(toks[k + 2], "LIKE"))))
+                continue;
+            Tok kw;
+            kw.kind = T::Ident;
+            kw.text = QStringLiteral("COLLATE");
+            kw.space = true;
+            Tok name;
+            name.kind = T::Ident;
+            name.text = QString::fromLatin1(sqlfn::kCollation);
+            name.space = true;
+            out.push_back(kw);
+            out.push_back(name);
+        }
+        toks.swap(out);
+    }
+
     void compact()
     {
         std::vector<Tok> out;
@@ -954,6 +1152,8 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
                 name = toks[e - 1].text;
                 e -= 2;
             }
+            if (e - a >= 3 && isKeyword(toks[e - 2], "COLLATE"))
+                e -= 2; // a column of a DISTINCT list
             const size_t len = e - a;
             const Tok &last = toks[e - 1];
             QString column;
@@ -1020,6 +1220,8 @@ SqlText finish(Translator &tr, bool statement)
     r.paramFields = tr.paramFields;
     r.paramCount = int(tr.paramTypes.size());
     r.tables = tr.tables;
+    r.derived = tr.derived;
+    r.rangeSearch = tr.rangeSearch;
     if (statement)
         analyseSelect(tr.toks, r);
     return r;
@@ -1039,6 +1241,8 @@ SqlText translateSql(const QString &access, const SqlNames *names)
     tr.convertTop();
     tr.numberParams();
     tr.hints();
+    tr.rangeSearches();
+    tr.addCollations();
     return finish(tr, true);
 }
 
@@ -1054,6 +1258,8 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
     tr.convertConcat();
     tr.numberParams();
     tr.hints();
+    tr.rangeSearches();
+    tr.addCollations();
     return finish(tr, false);
 }
 
@@ -1080,4 +1286,40 @@ QString senzaBlanchiFinali(const QString &typed)
     while (n > 0 && typed.at(n - 1) == QLatin1Char(' '))
         --n;
     return typed.left(n);
+}
+
+QString likeSearch(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size() + 4);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('*'))
+            out += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            out += QLatin1Char('_');
+        else {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                out += QLatin1Char('\\');
+            out += c;
+        }
+    }
+    return out + QLatin1Char('%');
+}
+
+void fillDerived(const SqlText &t, QVariantList &values)
+{
+    if (t.derived.isEmpty())
+        return;
+    while (values.size() < t.paramCount)
+        values.append(QVariant());
+    for (const SqlText::Derived &d : t.derived) {
+        QVariant v = d.source < 0 ? QVariant(d.literal) : values.value(d.source);
+        if (dataconv::isNull(v)) {
+            values[d.param] = QVariant();
+            continue;
+        }
+        const QString text = v.toString();
+        const sqlfn::AsciiRange r = d.like ? sqlfn::likeRange(text, d.escape) : sqlfn::equalRange(text);
+        values[d.param] = d.high ? r.hi : r.lo;
+    }
 }

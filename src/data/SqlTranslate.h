@@ -5,11 +5,19 @@
 //   "text" → 'text', a & b → IFNULL(a,'') || IFNULL(b,'')
 //   LIKE 'AB*?' → LIKE 'AB%_' (with ESCAPE '\' when the pattern holds % or _)
 //   SELECT TOP n … → … LIMIT n; ? → ?1, ?2 … in order.
+//   A text column compared, ordered or grouped → "Col" COLLATE ITALIAN (the
+//   stored schema names only built-in collations; the program's comparison
+//   ignores case and accents).
+//   "Col" LIKE v / "Col" = v on a column with a range index (Field::ranged)
+//   → an index range of the stored order, or a text beyond ASCII, AND the
+//   comparison itself: (((Col >= ?lo AND Col <= ?hi) OR nonAscii(Col) > 0)
+//   AND Col LIKE v); ?lo and ?hi are added parameters (SqlText::derived).
 // Values bound to a ? compared with a known field are converted to that
 // field's kind (a "05/03/2021" text for a date field, 12.5 for a Currency
 // field), and so are number literals for Currency and Yes/No fields.
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 #include <optional>
 
@@ -28,6 +36,11 @@ public:
         QString name;
         FieldType type = FieldType::Text;
         QString table;
+        // A text column with an index in stored order and one on its texts
+        // beyond ASCII (sqlfn::nonAsciiExpr): searches become index ranges.
+        bool ranged = false;
+        // The first field of an index: equality with a value reads that index.
+        bool indexed = false;
     };
     virtual std::optional<Field> field(const QStringList &tables, const QString &name) const = 0;
 };
@@ -38,6 +51,21 @@ struct SqlText {
     QList<std::optional<FieldType>> paramTypes; // one per parameter
     QStringList paramFields;                    // the field each is compared with
     QStringList tables;                         // tables named by the statement
+
+    // Parameters the translation added: the bounds of an index range,
+    // computed from the value compared (a parameter, or a literal).
+    struct Derived {
+        int param = 0;   // 0-based among the statement's parameters
+        int source = -1; // 0-based parameter compared, -1: `literal`
+        QString literal;
+        bool like = false; // LIKE pattern, else equality
+        QChar escape;
+        bool high = false; // upper bound, else lower
+    };
+    QList<Derived> derived;
+    // The condition holds an index range or an indexed equality: its rows
+    // are better read through the index than in table order.
+    bool rangeSearch = false;
 
     bool isSelect = false;
     // A plain select of one table: SELECT list FROM table [WHERE …] [ORDER BY …].
@@ -65,5 +93,11 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
 QString likePrefix(const QString &typed);
 // The typed text without its trailing blanks; leading blanks stay.
 QString senzaBlanchiFinali(const QString &typed);
+// A typed search for `LIKE ? ESCAPE '\'`, as the search lists take it: '*'
+// any run and '?' any one character, \ % _ plain characters, '%' appended.
+QString likeSearch(const QString &typed);
+// Fills the added parameters of `t` (SqlText::derived) into `values`, which
+// holds the statement's own parameters.
+void fillDerived(const SqlText &t, QVariantList &values);
 // Any typed text for `LIKE ? ESCAPE '\'` matching it exactly.
 QString likeEscape(const QString &typed);

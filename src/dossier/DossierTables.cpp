@@ -172,6 +172,15 @@ TableDef pratica()
         // The invoice windows and the official forms find a dossier by plate.
         {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false},
         {QStringLiteral("NumRif"), {QStringLiteral("NumRif")}, false, false},
+        // What the search lists search by.
+        {QStringLiteral("GiaTarga"), {QStringLiteral("GiaTarga")}, false, false},
+        {QStringLiteral("TargaPermuta"), {QStringLiteral("TargaPermuta")}, false, false},
+        {QStringLiteral("Telaio"), {QStringLiteral("Telaio")}, false, false},
+        {QStringLiteral("Marca"), {QStringLiteral("Marca")}, false, false},
+        {QStringLiteral("IntCognome"), {QStringLiteral("IntCognome")}, false, false},
+        {QStringLiteral("Fornitore"), {QStringLiteral("Fornitore")}, false, false},
+        {QStringLiteral("Modello"), {QStringLiteral("Modello")}, false, false},
+        {QStringLiteral("NumeroFatturaAcquisto"), {QStringLiteral("NumeroFatturaAcquisto")}, false, false},
     };
     return t;
 }

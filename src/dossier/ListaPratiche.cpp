@@ -87,14 +87,15 @@ std::optional<ListaPratiche::Query> ListaPratiche::queryRicerca(int codice, cons
     const QString inizio = QStringLiteral("SELECT * FROM [Pratica] where ") + filtroGiacenza(soloInGiacenza) +
                            QLatin1Char('[') + c->campo + QLatin1Char(']');
     // Typed text is a value, never part of the statement: a number by
-    // equality, a text as a prefix whose own wildcards are plain characters.
+    // equality, a text as a prefix in which the operator's '*' and '?' are
+    // wildcards ('%' and '_' plain characters).
     if (c->numero) {
         const std::optional<qint64> n = numeroIntero(t);
         if (!n)
             return std::nullopt;
         return Query{inizio + QStringLiteral(" = ?"), {*n}};
     }
-    return Query{inizio + QStringLiteral(" like ? ESCAPE '\\'"), {likePrefix(t)}};
+    return Query{inizio + QStringLiteral(" like ? ESCAPE '\\'"), {likeSearch(t)}};
 }
 
 ListaPratiche::Query ListaPratiche::queryOrdinata(const QString &campo, bool soloInGiacenza)

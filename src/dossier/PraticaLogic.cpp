@@ -540,18 +540,4 @@ EsitoTypeAhead typeAhead(Recordset *rs, const Registro &registro, const QString 
     return esito;
 }
 
-// --- Prefix searches ----------------------------------------------------------
-
-QString prefissoLike(const QString &testo)
-{
-    QString escaped;
-    escaped.reserve(testo.size() + 2);
-    for (const QChar c : testo) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped.append(QLatin1Char('\\'));
-        escaped.append(c);
-    }
-    return escaped + QLatin1Char('%');
-}
-
 } // namespace pratica

@@ -173,8 +173,4 @@ EsitoTypeAhead typeAhead(Recordset *rs, const Registro &registro, const QString 
 
 // --- Prefix searches ----------------------------------------------------------
 
-// A typed prefix as the bound value of `LIKE ? ESCAPE '\'`: its own
-// wildcards escaped, "%" appended.
-QString prefissoLike(const QString &testo);
-
 } // namespace pratica

@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "PraticaLogic.h"
 #include "Recordset.h"
+#include "SqlTranslate.h"
 #include "frmCercaCliente.h"
 #include "frmCercaLocalita.h"
 #include "frmCodiceFiscale.h"
@@ -33,7 +34,7 @@ bool preparaPicker(Form *picker, const QString &query, const QString &prefisso, 
     auto *data1 = picker->control<DataControl>(QStringLiteral("Data1"));
     if (!data1)
         return false;
-    data1->setRecordSource(query, {pratica::prefissoLike(prefisso)});
+    data1->setRecordSource(query, {likePrefix(prefisso)});
     data1->refresh();
     picker->moveTwips(left, top);
     return true;

@@ -61,10 +61,51 @@ public:
         fieldIndex.clear();
         for (const GridColumn &c : cols)
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
-        rows = liveCount();
+        rows = firstCount();
         fetchedFrom = fetchedTo = -1;
         endResetModel();
     }
+
+    // The rows to show at once: every row when their number is known, else
+    // the first block, the rest counted when the view scrolls past it
+    // (fetchMore) or asks for a row further down.
+    bool countPending = false;
+    int firstCount()
+    {
+        countPending = false;
+        Recordset *r = rs();
+        if (!r)
+            return 0;
+        try {
+            int n = r->knownCount();
+            if (n < 0) {
+                r->prefetch(0, kBlock);
+                n = r->knownCount();
+            }
+            if (n >= 0)
+                return n;
+        } catch (const DbError &) {
+            return 0;
+        }
+        countPending = true;
+        return kBlock;
+    }
+
+    bool canFetchMore(const QModelIndex &parent) const override { return !parent.isValid() && countPending; }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        if (parent.isValid() || !countPending)
+            return;
+        countPending = false;
+        const int n = liveCount();
+        if (n > rows) {
+            beginInsertRows(QModelIndex(), rows, n - 1);
+            rows = n;
+            endInsertRows();
+        }
+    }
+    // The rows stored now, as the grid knows them: counted only once asked for.
+    int currentCount() const { return countPending ? rows : liveCount(); }
 
     // Rows are asked for a screenful at a time, so they are read in blocks.
     static constexpr int kBlock = 64;
@@ -295,7 +336,13 @@ void DBGrid::syncFromData()
     if (!rs)
         return;
     d->syncing = true;
-    if (d->model->liveCount() != d->model->rows) {
+    int pos = -1;
+    try {
+        pos = rs->absolutePosition();
+    } catch (const DbError &) {
+        // No current record: the grid keeps its selection.
+    }
+    if (d->model->currentCount() != d->model->rows) {
         d->model->reload();
         const QList<GridColumn> &cols = d->model->cols;
         for (int i = 0; i < cols.size(); ++i) {
@@ -305,12 +352,8 @@ void DBGrid::syncFromData()
     } else {
         d->model->refreshCells();
     }
-    int pos = -1;
-    try {
-        pos = rs->absolutePosition();
-    } catch (const DbError &) {
-        // No current record: the grid keeps its selection.
-    }
+    if (pos >= d->model->rows)
+        d->model->fetchMore(QModelIndex()); // a record beyond the first rows shown
     if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
         if (col < 0 || isColumnHidden(col)) {
@@ -349,6 +392,7 @@ void DBGrid::rowChosen(int row)
 
 int DBGrid::rowCountShown() const
 {
+    d->model->fetchMore(QModelIndex()); // every row, counted
     return d->model->rows;
 }
 

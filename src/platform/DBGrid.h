@@ -38,6 +38,8 @@ public:
 
     // Re-reads the rows from the data control's recordset.
     void rebind();
+    // Every row of the recordset. The grid shows the first rows of a source
+    // read in table order before counting the rest; this counts them.
     int rowCountShown() const;
     QString cellText(int row, int col) const;
 

@@ -69,6 +69,8 @@ void declareClientiTable()
         {QStringLiteral("PrimaryKey"), {QStringLiteral("IdCliente")}, true, true},
         {QStringLiteral("Cognome"), {QStringLiteral("Cognome")}},
         {QStringLiteral("Denominazione"), {QStringLiteral("Denominazione")}},
+        // The dossier window looks a customer up by VAT number.
+        {QStringLiteral("PIva"), {QStringLiteral("PIva")}},
     };
     Schema::add(t);
 }

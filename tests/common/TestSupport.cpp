@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <sqlite3.h>
 
 #include "Database.h"
 #include "Desktop.h"
@@ -19,7 +20,10 @@ QList<MsgRecord> &messages()
     return list;
 }
 
-void answerNext(QList<int> answers) { g_pending = std::move(answers); }
+void answerNext(QList<int> answers)
+{
+    g_pending = std::move(answers);
+}
 
 void initHeadless()
 {
@@ -53,6 +57,38 @@ void DataFolderTest::TearDown()
     pump();
     Database::closeAll();
     m_dir.reset();
+}
+
+QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
+{
+    QStringList ran;
+    auto trace = [](unsigned, void *ctx, void *p, void *) -> int {
+        const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(p));
+        if (sql)
+            static_cast<QStringList *>(ctx)->append(QString::fromUtf8(sql));
+        return 0;
+    };
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, trace, &ran);
+    work();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    QList<Plan> out;
+    ran.removeDuplicates();
+    for (const QString &sql : ran) {
+        if (!sql.contains(table) || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+            continue;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray eqp = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+        if (sqlite3_prepare_v2(db, eqp.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            out.append({sql, QStringLiteral("(error) ") + QString::fromUtf8(sqlite3_errmsg(db))});
+            continue;
+        }
+        QStringList steps;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            steps << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+        out.append({sql, steps.join(QStringLiteral("; "))});
+    }
+    return out;
 }
 
 void pump()

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "MsgBox.h"
+
+struct sqlite3;
 
 namespace testsupport {
 
@@ -43,5 +46,12 @@ template <class T> T *child(QWidget *w, const QString &name)
 
 // Processes pending events (deferred deletes, queued signals).
 void pump();
+
+// Runs `work` and returns the statements it ran on `db` that name `table`,
+// each with its query plan (EXPLAIN QUERY PLAN, steps joined by "; ").
+struct Plan {
+    QString sql, plan;
+};
+QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
 
 } // namespace testsupport

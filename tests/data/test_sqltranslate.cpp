@@ -22,6 +22,7 @@ public:
             const char *table;
             const char *name;
             FieldType type;
+            bool ranged = false;
         };
         static const F fields[] = {
             {"Pratica", "IdPratica", FieldType::Counter},
@@ -36,13 +37,14 @@ public:
             {"Pratica", "IntNome", FieldType::Text},
             {"Clienti", "IdCliente", FieldType::Counter},
             {"Clienti", "Cognome", FieldType::Text},
+            {"Pratica", "Telaio", FieldType::Text, true},
         };
         for (const F &f : fields) {
             const QString t = QString::fromUtf8(f.table);
             if (!tables.isEmpty() && !tables.contains(t, Qt::CaseInsensitive))
                 continue;
             if (QString::fromUtf8(f.name).toCaseFolded() == name.toCaseFolded())
-                return Field{QString::fromUtf8(f.name), f.type, t};
+                return Field{QString::fromUtf8(f.name), f.type, t, f.ranged};
         }
         return std::nullopt;
     }
@@ -93,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"select * from [Pratica] where [Targa] like ? ESCAPE '\\'",
              R"(select * from "Pratica" where "Targa" like ?1 ESCAPE '\')"},
         Case{"select * from [Pratica] where [IntCognome] = 'D''Amico'",
-             R"(select * from "Pratica" where "IntCognome" = 'D''Amico')"},
+             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIAN = 'D''Amico')"},
         Case{"select * from [Pratica] where [IntCognome] = \"l'uomo \"\"X\"\"\"",
-             R"(select * from "Pratica" where "IntCognome" = 'l''uomo "X"')"},
+             R"(select * from "Pratica" where "IntCognome" COLLATE ITALIAN = 'l''uomo "X"')"},
         Case{
             "select * from [Pratica] where DataVendita >= DATEVALUE('05/03/2021') AND DataVendita <= "
             "DATEVALUE('31/12/2021') order by [DataVendita]",
@@ -112,19 +114,45 @@ INSTANTIATE_TEST_SUITE_P(
              R"(select "Margine Guadagno" from "Pratica" where "Margine Guadagno" > 125000)"},
         Case{"select * from [Pratica] where [PrezzoVendita] between 1000 and -2.5",
              R"(select * from "Pratica" where "PrezzoVendita" between 10000000 and -25000)"},
-        Case{"select * from [pratica] where [CITTÀ] = 'Roma' order by [targa] desc",
-             R"(select * from "Pratica" where "Città" = 'Roma' order by "Targa" desc)"},
+        Case{
+            "select * from [pratica] where [CITTÀ] = 'Roma' order by [targa] desc",
+            R"(select * from "Pratica" where "Città" COLLATE ITALIAN = 'Roma' order by "Targa" COLLATE ITALIAN desc)"},
         Case{"select * from Pratica where Città = 'Roma'",
-             R"(select * from "Pratica" where "Città" = 'Roma')"},
+             R"(select * from "Pratica" where "Città" COLLATE ITALIAN = 'Roma')"},
         Case{"SELECT TOP 5 * FROM [Pratica] ORDER BY [NumRif] DESC",
              R"(SELECT * FROM "Pratica" ORDER BY "NumRif" DESC LIMIT 5)"},
-        Case{"select distinct [Cognome] from [Clienti]", R"(select distinct "Cognome" from "Clienti")"},
+        Case{"select distinct [Cognome] from [Clienti]",
+             R"(select distinct "Cognome" COLLATE ITALIAN from "Clienti")"},
         Case{"select * from [Pratica] where [NumRif] in (1, 2, ?) and [Targa] = ?",
-             R"(select * from "Pratica" where "NumRif" in (1, 2, ?1) and "Targa" = ?2)"},
+             R"(select * from "Pratica" where "NumRif" in (1, 2, ?1) and "Targa" COLLATE ITALIAN = ?2)"},
         Case{"select * from [Pratica] where [Sconosciuto] = 1",
              R"(select * from "Pratica" where "Sconosciuto" = 1)"},
-        Case{"UPDATE [Pratica] SET [Venduta] = True, [PrezzoVendita] = 10 WHERE [Targa] = ?",
-             R"(UPDATE "Pratica" SET "Venduta" = 1, "PrezzoVendita" = 100000 WHERE "Targa" = ?1)"},
+        Case{
+            "UPDATE [Pratica] SET [Venduta] = True, [PrezzoVendita] = 10 WHERE [Targa] = ?",
+            R"(UPDATE "Pratica" SET "Venduta" = 1, "PrezzoVendita" = 100000 WHERE "Targa" COLLATE ITALIAN = ?1)"},
+        Case{
+            "UPDATE [Pratica] SET [Targa] = [IntCognome] WHERE [Targa] <> [IntCognome]",
+            R"(UPDATE "Pratica" SET "Targa" = "IntCognome" WHERE "Targa" COLLATE ITALIAN <> "IntCognome" COLLATE ITALIAN)"},
+        Case{
+            "select [Targa] from [Pratica] where [Targa] in (select [Cognome] from [Clienti]) group by "
+            "[Targa]",
+            R"(select "Targa" from "Pratica" where "Targa" COLLATE ITALIAN in (select "Cognome" COLLATE ITALIAN from "Clienti") group by "Targa" COLLATE ITALIAN)"},
+        // a searched column: an index range in stored order, or a text
+        // beyond ASCII, then the comparison itself
+        Case{
+            "select * from [Pratica] where [Venduta] = false and [Telaio] like ? ESCAPE '\\'",
+            R"(select * from "Pratica" where "Venduta" = 0 and ((("Telaio" >= ?2 AND "Telaio" <= ?3) OR (length(CAST("Telaio" AS BLOB)) - length("Telaio")) > 0) AND "Telaio" like ?1 ESCAPE '\'))"},
+        Case{
+            "select * from [Pratica] where not [Telaio] = 'ZFA' order by [NumRif]",
+            R"(select * from "Pratica" where not ((("Telaio" >= ?1 AND "Telaio" <= ?2) OR (length(CAST("Telaio" AS BLOB)) - length("Telaio")) > 0) AND "Telaio" COLLATE ITALIAN = 'ZFA') order by "NumRif")"},
+        // not a comparison standing alone: left as it is
+        Case{"select * from [Pratica] where [Telaio] like ? & 'x'",
+             R"(select * from "Pratica" where "Telaio" like IFNULL(?1, '') || 'x')"},
+        Case{
+            "select * from [Pratica] where 'ZFA' = [Telaio] or [Telaio] >= ?",
+            R"(select * from "Pratica" where 'ZFA' = "Telaio" COLLATE ITALIAN or "Telaio" COLLATE ITALIAN >= ?1)"},
+        Case{"UPDATE [Pratica] SET [Telaio] = ? WHERE [NumRif] = 1",
+             R"(UPDATE "Pratica" SET "Telaio" = ?1 WHERE "NumRif" = 1)"},
         Case{"INSERT INTO [Pratica] ([NumRif], [PrezzoVendita]) VALUES (1, 2.5)",
              R"(INSERT INTO "Pratica" ("NumRif", "PrezzoVendita") VALUES (1, 25000))"}));
 
@@ -168,7 +196,7 @@ TEST(Translate, PlainSelectOfOneTableIsTakenApart)
     EXPECT_EQ(t.table, QStringLiteral("Pratica"));
     EXPECT_EQ(t.fromClause, QStringLiteral("\"Pratica\" p"));
     EXPECT_EQ(t.where, QStringLiteral("\"Venduta\" = 0"));
-    EXPECT_EQ(t.orderBy, QStringLiteral("\"Targa\""));
+    EXPECT_EQ(t.orderBy, QStringLiteral("\"Targa\" COLLATE ITALIAN"));
     EXPECT_FALSE(t.selectStar);
     EXPECT_EQ(t.itemNames, (QStringList{"Targa", "Numero", "Expr1000"}));
     EXPECT_EQ(t.itemColumns, (QStringList{"Targa", "NumRif", ""}));
@@ -211,7 +239,7 @@ TEST(Translate, CriteriaNumberTheirParametersAfterTheSource)
     Names names;
     const SqlText t = translateCriteria(QStringLiteral("[targa] = ? AND NumRif > ?"), &names,
                                         {QStringLiteral("Pratica")}, 3);
-    EXPECT_EQ(t.sql, QStringLiteral("\"Targa\" = ?3 AND \"NumRif\" > ?4"));
+    EXPECT_EQ(t.sql, QStringLiteral("\"Targa\" COLLATE ITALIAN = ?3 AND \"NumRif\" > ?4"));
     ASSERT_EQ(t.paramCount, 2);
     EXPECT_EQ(t.paramTypes[1], FieldType::Long);
 }
@@ -222,6 +250,56 @@ TEST(Translate, TypedPrefixEscapesWildcards)
     EXPECT_EQ(likePrefix(QStringLiteral("10%_x\\")), QStringLiteral("10\\%\\_x\\\\%"));
     EXPECT_EQ(likePrefix(QStringLiteral("D'Amico*")), QStringLiteral("D'Amico*%"));
     EXPECT_EQ(likeEscape(QStringLiteral("a_b")), QStringLiteral("a\\_b"));
+}
+
+TEST(Translate, TypedSearchTakesStarAndQuestionMarkAsWildcards)
+{
+    struct C {
+        const char *typed, *pattern;
+    } cases[] = {
+        {"AB", "AB%"},           {"*1.2", "%1.2%"},       {"Golf*TDI", "Golf%TDI%"}, {"GH?89", "GH_89%"},
+        {"50%_a", "50\\%\\_a%"}, {"D'Amico", "D'Amico%"}, {"a\\b", "a\\\\b%"},       {"", "%"}};
+    for (const C &c : cases)
+        EXPECT_EQ(likeSearch(QString::fromUtf8(c.typed)), QString::fromUtf8(c.pattern)) << c.typed;
+}
+
+// The bounds of a range come from the value compared, at every binding.
+TEST(Translate, RangeBoundsFollowTheValueCompared)
+{
+    Names names;
+    const QString max = QString::fromUcs4(U"\U0010FFFF", 1);
+    const SqlText t = translateCriteria(QStringLiteral("[Telaio] like ? ESCAPE '\\' and [Telaio] = 'Àb'"),
+                                        &names, {QStringLiteral("Pratica")}, 2);
+    ASSERT_EQ(t.paramCount, 5);
+    ASSERT_EQ(t.derived.size(), 4);
+    EXPECT_TRUE(t.rangeSearch);
+    struct C {
+        const char *pattern;
+        const char *lo, *hiPrefix; // hi = hiPrefix + U+10FFFF; nullptr: hi = lo
+    } cases[] = {
+        {"ZFA%", "zfa", "zfa"},         // a prefix, folded
+        {"Zfà\\%x%", "zfa%x", "zfa%x"}, // an escaped wildcard is a character
+        {"Golf%TDI%", "golf", "golf"},  // up to the first wildcard
+        {"%1.2%", "", ""},              // no prefix: the whole ASCII order
+        {"ABC", "abc", nullptr},        // no wildcard: the text itself
+    };
+    for (const C &c : cases) {
+        QVariantList v{QString::fromUtf8(c.pattern)};
+        fillDerived(t, v);
+        ASSERT_EQ(v.size(), 5);
+        EXPECT_EQ(v[1].toString(), QString::fromUtf8(c.lo)) << c.pattern;
+        EXPECT_EQ(v[2].toString(), c.hiPrefix ? QString::fromUtf8(c.hiPrefix) + max : QString::fromUtf8(c.lo))
+            << c.pattern;
+        EXPECT_EQ(v[3].toString(), QStringLiteral("ab")); // the literal, folded
+        EXPECT_EQ(v[4].toString(), QStringLiteral("ab"));
+    }
+    // a character that folds to nothing in ASCII: no ASCII text can match
+    QVariantList v{QStringLiteral("ø%")};
+    fillDerived(t, v);
+    EXPECT_GT(v[1].toString(), v[2].toString());
+    QVariantList none{QVariant()};
+    fillDerived(t, none);
+    EXPECT_FALSE(none[1].isValid());
 }
 
 } // namespace

@@ -193,10 +193,10 @@ TEST_F(ListInc, SearchKeysFindByNumberOrPrefix)
         {false, 7, "DA", {120}},
         {false, 8, "O'BRIEN", {7}},
         {false, 9, "P", {12, 3}},
-        {false, 10, "F_", {7}},  // '_' is not a wildcard
-        {false, 6, "A*", {7}},   // nor is '*'
-        {false, 9, "100%", {7}}, // nor '%'
-        {false, 6, "*", {}},
+        {false, 10, "F_", {7}},     // '_' is not a wildcard
+        {false, 6, "A*", {120, 7}}, // '*' typed is any run
+        {false, 9, "100%", {7}},    // '%' is a character
+        {false, 6, "*", {12, 120, 7, 3}},
         {false, 6, "%", {}},
         {false, 6, "", {12, 120, 7, 3}},
         {true, 6, "FIAT", {3}}, // the unsold list searches the unsold only
@@ -219,6 +219,82 @@ TEST_F(ListInc, SearchKeysFindByNumberOrPrefix)
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
     // The table is untouched by what was typed.
     EXPECT_EQ(contaPratiche(), 4);
+}
+
+TEST_F(ListInc, TypedStarAndQuestionMarkAreWildcards)
+{
+    const QVariantMap righe[] = {
+        {{"NumRif", 21}, {"Targa", "GH189AA"}, {"Modello", "PUNTO 1.2"}, {"Venduta", false}},
+        {{"NumRif", 22}, {"Targa", "GH289BB"}, {"Modello", "Golf 2.0 TDI"}, {"Venduta", true}},
+        {{"NumRif", 23}, {"Targa", "gh1890"}, {"Modello", "GOLF GTI"}, {"Venduta", false}},
+        {{"NumRif", 24}, {"Targa", "GH1X89"}, {"Modello", "1.2 FIRE"}, {"Venduta", false}},
+        {{"NumRif", 25}, {"Targa", "G_1%89"}, {"Modello", "GOLF_TDI"}, {"Venduta", false}},
+    };
+    for (const QVariantMap &r : righe)
+        addPratica(r);
+    struct Caso {
+        bool giacenza;
+        int codice;
+        QString testo;
+        QList<int> attese;
+    };
+    const Caso casi[] = {
+        {false, 9, "*1.2", {21, 24}},     {false, 9, "Golf*TDI", {22, 25}},
+        {false, 9, "golf?tdi", {25}},     {false, 2, "GH?89", {21, 22, 23}},
+        {false, 2, "gh1?", {21, 23, 24}}, {false, 2, "G_", {25}}, // '_' and '%' stay characters
+        {false, 2, "G_1%", {25}},         {false, 9, "*TDI*", {22, 25}},
+        {true, 2, "GH?89", {21, 23}},     {true, 9, "*1.2", {21, 24}},
+    };
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    for (const Caso &c : casi) {
+        ListaPratiche *w = c.giacenza ? static_cast<ListaPratiche *>(giacenza) : tutte;
+        cerca(w, c.codice, c.testo);
+        EXPECT_EQ(ordinati(numeri(w)), ordinati(c.attese))
+            << QStringLiteral("key %1 \"%2\"").arg(c.codice).arg(c.testo).toStdString();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    // Still a bound value: the statement is the same whatever is typed.
+    const auto q = ListaPratiche::queryRicerca(2, QStringLiteral("A'B*"), false);
+    ASSERT_TRUE(q);
+    EXPECT_FALSE(q->sql.contains(QStringLiteral("A'B")));
+    EXPECT_EQ(q->params, QVariantList{QStringLiteral("A'B%%")});
+}
+
+// Every key of both lists reads the index of its field: a range of the
+// stored order (texts) or an equality (the dossier number), never the table.
+TEST_F(ListInc, EverySearchReadsTheIndexOfItsField)
+{
+    archivio();
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    sqlite3 *h = Database::open(pratiche())->handle();
+    for (ListaPratiche *w : {static_cast<ListaPratiche *>(tutte), static_cast<ListaPratiche *>(giacenza)}) {
+        for (const ListaPratiche::Chiave &k : ListaPratiche::chiavi()) {
+            const auto plans = testsupport::plansOf(h, QStringLiteral("Pratica"), [&] {
+                cerca(w, k.codice, k.numero ? QStringLiteral("12") : QStringLiteral("A*B"));
+                w->DBGrid1->cellText(0, 0);
+            });
+            const std::string descr =
+                (w == tutte ? "frmListInc " : "frmListIncGiac ") + k.campo.toStdString();
+            int lette = 0;
+            for (const auto &p : plans) {
+                EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN "))) << descr << "\n"
+                                                                       << p.sql.toStdString() << "\n"
+                                                                       << p.plan.toStdString();
+                if (!p.sql.section(QStringLiteral(" WHERE "), 1)
+                         .contains(QLatin1Char('"') + k.campo + QLatin1Char('"')))
+                    continue; // reads rows by key
+                ++lette;
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("INDEX Pratica.") + k.campo))
+                    << descr << "\n"
+                    << p.sql.toStdString() << "\n"
+                    << p.plan.toStdString();
+            }
+            EXPECT_GT(lette, 0) << descr;
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
 TEST_F(ListInc, DossierNumberThatIsNotANumberKeepsTheList)

@@ -151,13 +151,6 @@ TEST(PraticaProvincia, ListEntryBecomesItsCode)
     EXPECT_EQ(siglaProvincia("Agrigento"), "Agrigento");
 }
 
-TEST(PraticaPrefisso, WildcardsOfTheTypedTextAreEscaped)
-{
-    EXPECT_EQ(prefissoLike(""), "%");
-    EXPECT_EQ(prefissoLike("L'Aquila"), "L'Aquila%");
-    EXPECT_EQ(prefissoLike("50%_a\\b"), "50\\%\\_a\\\\b%");
-}
-
 TEST(PraticaPermutaCampi, FieldsOfTheNewDossier)
 {
     const DatiPermuta d{"FIAT",       "PANDA",  "AB123CD", "31/03/2022", "10/01/2022", "ROSSI MARIO",

@@ -160,4 +160,40 @@ TEST_F(DBGridTest, DeletingARowShortensTheGrid)
     EXPECT_EQ(grid->cellText(grid->row(), 0), QStringLiteral("Gamma"));
 }
 
+// A long table read in its own order: its first rows are shown before the
+// rest is counted, and counted when the view scrolls past them or a record
+// further down becomes current.
+TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
+{
+    auto db = Database::open(kDb);
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
+                        {QStringLiteral("Riga %1").arg(i)});
+        tx.commit();
+    }
+    QAbstractItemModel *m = grid->model();
+    const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Articoli"), [&] {
+        dc->refresh();
+        testsupport::pump();
+        EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Alfa"));
+    });
+    for (const auto &p : plans)
+        EXPECT_FALSE(p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive)) << p.sql.toStdString();
+    EXPECT_LT(m->rowCount(), 503);
+    EXPECT_TRUE(m->canFetchMore({}));
+
+    grid->scrollToBottom();
+    testsupport::pump();
+    EXPECT_EQ(m->rowCount(), 503);
+    EXPECT_FALSE(m->canFetchMore({}));
+
+    dc->refresh();
+    dc->moveLast();
+    EXPECT_EQ(grid->row(), 502);
+    EXPECT_EQ(grid->cellText(502, 0), QStringLiteral("Riga 499"));
+    EXPECT_EQ(grid->rowCountShown(), 503);
+}
+
 } // namespace

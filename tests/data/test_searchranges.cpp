@@ -1,0 +1,308 @@
+// Searches by a text column as index ranges of the stored order, and the
+// stored schema readable by standard tools: the same rows as the program's
+// comparison itself, the plans SQLite makes of them, and old files converted.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <sqlite3.h>
+
+#include "DataFixture.h"
+#include "SqlFunctions.h"
+#include "SqlTranslate.h"
+#include "TestSupport.h"
+
+using namespace datatest;
+
+namespace {
+
+// Names that fold in every way the comparison knows: case, accents (also
+// as combining marks), letters beyond ASCII that fold to ASCII ones, and
+// some that fold to none.
+const QStringList &nomi()
+{
+    static const QStringList n{
+        QStringLiteral("Rossi"),
+        QStringLiteral("ROSSO"),
+        QStringLiteral("rößler"),
+        QStringLiteral("Àlfa"),
+        QStringLiteral("alfa"),
+        QStringLiteral("A\u0300lfa"),
+        QStringLiteral("Città"),
+        QStringLiteral("citta"),
+        QStringLiteral("CITTADELLA"),
+        QStringLiteral("\u212Aappa"),
+        /* Kelvin sign */ QStringLiteral("\u017Fara") /* long s */,
+        QStringLiteral("Sara"),
+        QStringLiteral("Ølsen"),
+        QStringLiteral("olsen"),
+        QStringLiteral("Zeta"),
+        QStringLiteral("100%"),
+        QStringLiteral("100 euro"),
+        QStringLiteral("a_b"),
+        QStringLiteral("axb"),
+        QStringLiteral("D'Amico"),
+        QStringLiteral("d'amico"),
+        QStringLiteral("Golf 1.2 TDI"),
+        QString(),
+        QStringLiteral("ab\\c"),
+    };
+    return n;
+}
+
+class SearchTest : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        Database::Transaction tx(*db);
+        for (const QString &n : nomi())
+            db->execute(QStringLiteral("INSERT INTO Clienti ([Ragione Sociale], Attivo) VALUES (?, ?)"),
+                        {n.isNull() ? QVariant() : QVariant(n), n.size() % 2 == 0});
+        tx.commit();
+    }
+
+    QStringList found(const QString &sql, const QVariantList &params)
+    {
+        auto rs = db->openRecordset(sql, RecordsetType::Dynaset, params);
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(QStringLiteral("Ragione Sociale")).toString();
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SearchTest, RangesFindWhatTheComparisonItselfFinds)
+{
+    const char *typed[] = {"ro", "RÖ", "rö", "alf",  "àL",       "citt", "città", "CITTAD", "kap",
+                           "sa", "ſa", "ø",  "Ø",    "ol",       "100%", "a_",    "a?b",    "d'a",
+                           "*",  "",   "z",  "*1.2", "Golf*TDI", "ab\\", "x",     "é"};
+    const QString like = QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'");
+    const QString stock =
+        QStringLiteral("select * from Clienti where Attivo = false and [Ragione Sociale] like ? ESCAPE '\\'");
+    for (const char *t : typed) {
+        for (const QString &pattern : {likePrefix(QString::fromUtf8(t)), likeSearch(QString::fromUtf8(t)),
+                                       likeEscape(QString::fromUtf8(t))}) {
+            QStringList all, unsold;
+            for (const QString &n : nomi())
+                if (!n.isNull() && sqlfn::like(pattern, n, QLatin1Char('\\'))) {
+                    all << n;
+                    if (n.size() % 2 != 0)
+                        unsold << n;
+                }
+            all.sort();
+            unsold.sort();
+            EXPECT_EQ(found(like, {pattern}), all) << pattern.toStdString();
+            EXPECT_EQ(found(stock, {pattern}), unsold) << pattern.toStdString();
+        }
+    }
+    const char *equal[] = {"alfa", "CITTA", "kappa", "Sara", "ølsen", "ROSSI", "rossi ", "", "d'AMICO"};
+    for (const char *e : equal) {
+        QStringList same;
+        for (const QString &n : nomi()) {
+            const QByteArray a = n.toUtf8(), b = QByteArray(e);
+            if (!n.isNull() &&
+                sqlfn::compareText(a.constData(), int(a.size()), b.constData(), int(b.size())) == 0)
+                same << n;
+        }
+        same.sort();
+        EXPECT_EQ(found(QStringLiteral("select * from Clienti where [Ragione Sociale] = ?"),
+                        {QString::fromUtf8(e)}),
+                  same)
+            << e;
+        // a literal the same way, also as a find
+        QString lit = QString::fromUtf8(e);
+        lit.replace(QLatin1Char('\''), QLatin1String("''"));
+        EXPECT_EQ(found(QStringLiteral("select * from Clienti where [Ragione Sociale] = '%1'").arg(lit), {}),
+                  same)
+            << e;
+        auto rs = db->openRecordset(QStringLiteral("Clienti"));
+        EXPECT_EQ(rs->findFirst(QStringLiteral("[Ragione Sociale] = ?"), {QString::fromUtf8(e)}),
+                  !same.isEmpty())
+            << e;
+    }
+}
+
+TEST_F(SearchTest, SearchesReadTheIndexesOfTheirColumn)
+{
+    struct C {
+        const char *sql;
+        const char *value;
+        const char *index; // the index each statement naming the column must use
+    } cases[] = {
+        {"select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'", "ro%", "Clienti.Nome"},
+        {"select * from Clienti where Attivo = false and [Ragione Sociale] like ? ESCAPE '\\'", "ci%",
+         "Clienti.Nome"},
+        {"select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'", "Golf%TDI%", "Clienti.Nome"},
+        {"select * from Clienti where [Ragione Sociale] = ?", "Alfa", "Clienti.Nome"},
+        {"select * from Clienti where [Codice] = ?", "A1", "Clienti.Codice"},
+    };
+    for (const C &c : cases) {
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Clienti"), [&] {
+            auto rs = db->openRecordset(QString::fromUtf8(c.sql), RecordsetType::Dynaset,
+                                        {QString::fromUtf8(c.value)});
+            rs->recordCount();
+            for (int i = 0; i < 3 && !rs->eof(); ++i, rs->moveNext())
+                rs->value(0);
+            rs->moveLast();
+        });
+        int searching = 0;
+        for (const auto &p : plans) {
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN "))) << p.sql.toStdString() << "\n"
+                                                                   << p.plan.toStdString();
+            if (!p.sql.contains(QStringLiteral(" LIKE "), Qt::CaseInsensitive) &&
+                !p.sql.contains(QStringLiteral(" = ?1")))
+                continue;
+            ++searching;
+            EXPECT_TRUE(p.plan.contains(QString::fromUtf8(c.index))) << p.sql.toStdString() << "\n"
+                                                                     << p.plan.toStdString();
+            if (QByteArray(c.index) == "Clienti.Nome") {
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
+                    << p.sql.toStdString() << "\n"
+                    << p.plan.toStdString();
+            }
+        }
+        EXPECT_GT(searching, 0) << c.sql;
+    }
+}
+
+// A data folder written when the schema named the program's collation.
+class OldFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Database::closeAll();
+        Database::setFolder(m_dir.path());
+        declareTables();
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(
+            sqlite3_open(QDir(m_dir.path()).filePath(QStringLiteral("Prova.db")).toUtf8().constData(), &h),
+            SQLITE_OK);
+        sqlfn::registerAll(h);
+        const char *old =
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE Clienti (IdCliente INTEGER PRIMARY KEY AUTOINCREMENT,"
+            " \"Ragione Sociale\" VARCHAR(50) COLLATE ITALIAN, \"Città\" VARCHAR(30) COLLATE ITALIAN,"
+            " Codice VARCHAR(5) COLLATE italian, Note LONGTEXT COLLATE \"ITALIAN\");"
+            "CREATE UNIQUE INDEX \"Clienti.Codice\" ON Clienti (Codice);"
+            "CREATE INDEX \"Clienti.Nome\" ON Clienti (\"Ragione Sociale\");"
+            "INSERT INTO Clienti (\"Ragione Sociale\", \"Città\", Codice) VALUES"
+            " ('Zeta', 'Forlì', 'A1'), ('àlfa', 'FORLI', 'b2'), ('Rossi', 'Roma', 'C3'),"
+            " ('ALFA', 'Cesena', NULL), ('bianchi', 'forli', 'D4');";
+        ASSERT_EQ(sqlite3_exec(h, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    }
+    void TearDown() override { Database::closeAll(); }
+
+    QStringList copies() const
+    {
+        return QDir(m_dir.path()).entryList({QStringLiteral("Prova.db.bak-*")}, QDir::Files);
+    }
+    QString file() const { return QDir(m_dir.path()).filePath(QStringLiteral("Prova.db")); }
+
+    QTemporaryDir m_dir;
+};
+
+// A plain connection, as the sqlite3 shell opens a file: no function or
+// collation of the program's.
+QStringList plainQuery(const QString &path, const char *sql)
+{
+    sqlite3 *h = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return {QStringLiteral("(open) ") + QString::fromUtf8(sqlite3_errmsg(h))};
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
+        out << QStringLiteral("(error) ") + QString::fromUtf8(sqlite3_errmsg(h));
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (sqlite3_errcode(h) != SQLITE_DONE && sqlite3_errcode(h) != SQLITE_ROW &&
+            sqlite3_errcode(h) != SQLITE_OK)
+            out << QStringLiteral("(error) ") + QString::fromUtf8(sqlite3_errmsg(h));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+TEST_F(OldFileTest, StandardToolsFailOnTheOldSchema)
+{
+    // the fault: an ordinary query in the shell
+    const QStringList r =
+        plainQuery(file(), "SELECT \"Ragione Sociale\" FROM Clienti ORDER BY \"Ragione Sociale\"");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_TRUE(r.first().contains(QStringLiteral("no such collation sequence"))) << r.first().toStdString();
+}
+
+TEST_F(OldFileTest, ConvertedInPlaceOnceWithACopyBesideIt)
+{
+    auto db = Database::open(QStringLiteral("Prova.mdb"));
+    // the copy is the file as it was
+    ASSERT_EQ(copies(), QStringList{QStringLiteral("Prova.db.bak-") +
+                                    QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))});
+    const QString copy = QDir(m_dir.path()).filePath(copies().first());
+    EXPECT_TRUE(plainQuery(copy, "SELECT sql FROM sqlite_master WHERE name = 'Clienti'")
+                    .first()
+                    .contains(QStringLiteral("ITALIAN")));
+    EXPECT_EQ(plainQuery(copy, "SELECT max(IdCliente) FROM Clienti"), QStringList{QStringLiteral("5")});
+
+    // the file names only built-in collations, and standard tools read it
+    EXPECT_EQ(plainQuery(file(), "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ITALIAN%'"),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(plainQuery(file(), "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(plainQuery(file(), "SELECT \"Ragione Sociale\" FROM Clienti WHERE \"Ragione Sociale\" = 'alfa' "
+                                 "ORDER BY \"Ragione Sociale\""),
+              (QStringList{"ALFA"}));
+    EXPECT_EQ(plainQuery(file(), "UPDATE Clienti SET Note = 'shell' WHERE Codice = 'c3' RETURNING Note"),
+              QStringList{"shell"});
+
+    // the program's results as before: without regard to case and accents
+    auto names = [&](const QString &sql) {
+        auto rs = db->openRecordset(sql);
+        QStringList out;
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(QStringLiteral("Ragione Sociale")).toString();
+        return out;
+    };
+    EXPECT_EQ(names(QStringLiteral("select * from Clienti order by [Ragione Sociale], IdCliente")),
+              (QStringList{"àlfa", "ALFA", "bianchi", "Rossi", "Zeta"}));
+    EXPECT_EQ(names(QStringLiteral("select * from Clienti where [Città] = 'FORLI' order by IdCliente")),
+              (QStringList{"Zeta", "àlfa", "bianchi"}));
+    EXPECT_EQ(
+        names(QStringLiteral("select * from Clienti where [Ragione Sociale] like 'ALF*' order by IdCliente")),
+        (QStringList{"àlfa", "ALFA"}));
+    auto seek = db->openRecordset(QStringLiteral("Clienti"), RecordsetType::Table);
+    seek->setIndex(QStringLiteral("Nome"));
+    ASSERT_TRUE(seek->seek(QStringLiteral(">="), {QStringLiteral("B")}));
+    EXPECT_EQ(seek->value(QStringLiteral("Ragione Sociale")), QStringLiteral("bianchi"));
+    // the unique index still ignores case
+    EXPECT_THROW(db->execute(QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('a1')")), DbError);
+
+    // once: the next start finds nothing to convert
+    db.reset();
+    Database::closeAll();
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(copies().size(), 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Clienti")), 5);
+}
+
+TEST_F(DataTest, NewFilesNameOnlyBuiltInCollations)
+{
+    sqlite3 *h = db->handle();
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &st, nullptr),
+              SQLITE_OK);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        EXPECT_FALSE(sql.contains(QStringLiteral("ITALIAN"), Qt::CaseInsensitive)) << sql.toStdString();
+        ++n;
+    }
+    sqlite3_finalize(st);
+    EXPECT_GT(n, 3);
+}
