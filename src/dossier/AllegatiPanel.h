@@ -18,7 +18,7 @@ class AllegatiPanel : public QWidget
 public:
     explicit AllegatiPanel(QWidget *parent = nullptr);
 
-    // Where the plate comes from (the dossier's txtFields(27)); read at each step.
+    // Where the plate comes from (the dossier's plate box); read at each step.
     void setTarga(std::function<QString()> targa);
     // Re-reads the list; the dossier window calls it on every click of SSTab1.
     void aggiorna();

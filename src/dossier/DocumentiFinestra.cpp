@@ -4,40 +4,39 @@
 
 #include "DocumentiPratica.h"
 #include "DataControl.h"
-#include "FatturaPratica.h"
 #include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
+#include "PraticaSnapshot.h"
 #include "Recordset.h"
 #include "frmPratica.h"
 
 namespace {
 
-DocumentiPratica::Valori valori(const frmPratica *w)
+DocumentiPratica::Valori valori(const PraticaSnapshot &p)
 {
-    auto t = [w](const char *name) { return fatturapratica::testoCasella(w, QString::fromLatin1(name)); };
     DocumentiPratica::Valori v;
-    v.numRif = t("Text1");
-    v.cognome = t("txtCognome");
-    v.nome = t("txtNome");
-    v.luogoNascita = t("txtNascita");
-    v.dataNascita = t("txtDataNascita");
-    v.cittaIntestatario = t("txtFields(31)");
-    v.indirizzoIntestatario = t("txtFields(34)");
-    v.marca = t("Combo5");
-    v.modello = t("Text7");
-    v.targa = t("txtFields(27)");
-    v.telaio = t("txtFields(2)");
-    v.immatricolazione = t("txtFields(65)");
-    v.km = t("txtFields(55)");
-    v.dataVendita = t("txtFields(74)");
-    v.marcaPermuta = t("txtFields(22)");
-    v.targaPermuta = t("txtFields(19)");
-    v.fornitore = t("Text5");
-    v.cittaFornitore = t("txtFields(4)");
-    v.indirizzoFornitore = t("txtFields(15)");
-    v.piFornitore = t("txtFields(58)");
-    v.cv = t("txtFields(7)");
+    v.numRif = p.numRif;
+    v.cognome = p.intCognome;
+    v.nome = p.intNome;
+    v.luogoNascita = p.luogoIntestatario;
+    v.dataNascita = p.nascitaIntestatario;
+    v.cittaIntestatario = p.cittaIntestatario;
+    v.indirizzoIntestatario = p.indirizzoIntestatario;
+    v.marca = p.marca;
+    v.modello = p.modello;
+    v.targa = p.targa;
+    v.telaio = p.telaio;
+    v.immatricolazione = p.dataImmatricolazione;
+    v.km = p.km;
+    v.dataVendita = p.dataVendita;
+    v.marcaPermuta = p.marcaPermuta;
+    v.targaPermuta = p.targaPermuta;
+    v.fornitore = p.fornitore;
+    v.cittaFornitore = p.cittaFornitore;
+    v.indirizzoFornitore = p.indirizzoFornitore;
+    v.piFornitore = p.piFornitore;
+    v.cv = p.cv;
     return v;
 }
 
@@ -64,16 +63,15 @@ bool intestazione(frmPratica *w, DocumentiPratica::Intestazione &h)
     return true;
 }
 
-template <class Documento> void collega(frmPratica *w, int bottone, Documento documento)
+template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento documento)
 {
-    QPushButton *b = w->Command(bottone);
     if (!b)
         return;
     b->setEnabled(true);
     QObject::connect(b, &QPushButton::clicked, w, [w, documento] {
         DocumentiPratica::Intestazione h;
         if (intestazione(w, h))
-            documento(valori(w), h);
+            documento(valori(w->snapshot()), h);
     });
 }
 
@@ -81,11 +79,11 @@ template <class Documento> void collega(frmPratica *w, int bottone, Documento do
 
 void attachDocumentiPratica(frmPratica *w)
 {
-    collega(w, 5, DocumentiPratica::dichiarazioneResponsabilita);
-    collega(w, 6, DocumentiPratica::certificatoGaranzia);
-    collega(w, 9, DocumentiPratica::dichiarazionePermuta);
+    collega(w, w->cmdResponsabilita(), DocumentiPratica::dichiarazioneResponsabilita);
+    collega(w, w->cmdGaranzia(), DocumentiPratica::certificatoGaranzia);
+    collega(w, w->cmdDichiarazionePermuta(), DocumentiPratica::dichiarazionePermuta);
     // The blank guarantee sheet needs neither the dossier nor the header.
-    if (QPushButton *b = w->Command(10)) {
+    if (QPushButton *b = w->cmdSchedaGaranzia()) {
         b->setEnabled(true);
         QObject::connect(b, &QPushButton::clicked, w, [] { DocumentiPratica::schedaGaranzia(); });
     }

@@ -12,16 +12,16 @@ struct Intestazione {
 };
 
 struct Valori {
-    QString numRif;                                   // Text1
-    QString cognome, nome;                            // txtCognome, txtNome
-    QString luogoNascita, dataNascita;                // txtNascita, txtDataNascita
-    QString cittaIntestatario, indirizzoIntestatario; // txtFields(31), txtFields(34)
-    QString marca, modello;                           // Combo5, Text7
-    QString targa, telaio;                            // txtFields(27), txtFields(2)
-    QString immatricolazione, km, dataVendita;        // txtFields(65), (55), (74)
-    QString marcaPermuta, targaPermuta;               // txtFields(22), txtFields(19)
-    QString fornitore, cittaFornitore;                // Text5, txtFields(4)
-    QString indirizzoFornitore, piFornitore, cv;      // txtFields(15), (58), (7)
+    QString numRif;                                   // NumRif
+    QString cognome, nome;                            // IntCognome, IntNome
+    QString luogoNascita, dataNascita;                // LuogoIntestatario, NascitaIntestatario
+    QString cittaIntestatario, indirizzoIntestatario; // CittaIntestatario, IndirizzoIntestatario
+    QString marca, modello;                           // Marca, Modello
+    QString targa, telaio;                            // Targa, Telaio
+    QString immatricolazione, km, dataVendita;        // DataImmatricolazione, Km, DataVendita
+    QString marcaPermuta, targaPermuta;               // MarcaPermuta, TargaPermuta
+    QString fornitore, cittaFornitore;                // Fornitore, CittaFornitore
+    QString indirizzoFornitore, piFornitore, cv;      // IndirizzoFornitore, PiFornitore, Cv
 };
 
 // Templates and output names.

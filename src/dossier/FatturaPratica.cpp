@@ -15,6 +15,8 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "CasellePratica.h"
+#include "PraticaSnapshot.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Stampa.h"
@@ -208,22 +210,23 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     const QString anno = dati.anno.trimmed();
     if (numero.isEmpty() && anno.isEmpty())
         return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
-                       QStringLiteral("Text29"));
+                       CasellaPratica::NumeroFattura);
     static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,8}$"));
     if (!cifre.match(numero).hasMatch() || numero.toLongLong() < 1)
-        return rifiuta(QStringLiteral("Il numero della fattura non è valido !!!"), QStringLiteral("Text29"));
+        return rifiuta(QStringLiteral("Il numero della fattura non è valido !!!"),
+                       CasellaPratica::NumeroFattura);
     if (anno.isEmpty())
-        return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), QStringLiteral("Text30"));
+        return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), CasellaPratica::AnnoFattura);
     const std::optional<QDate> data = parseDate(dati.data.trimmed());
     if (!data)
-        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), QStringLiteral("Text31"));
+        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), CasellaPratica::DataFattura);
 
     std::array<Currency, 5> costi;
     for (int i = 0; i < 5; ++i) {
         const std::optional<Currency> c = parseAmount(dati.prezzi[size_t(i)]);
         if (!c)
             return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
-                           QStringLiteral("Text%1").arg(20 + i));
+                           CasellaPratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
     const bool conIva = archivio == Archivio::FattureIva && dati.ivaMargine == Qt::Unchecked;
@@ -231,11 +234,11 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     const std::optional<Currency> iva = parseAmount(dati.totali.iva);
     const std::optional<Currency> totale = parseAmount(dati.totali.totale);
     if (!imponibile)
-        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), QStringLiteral("Text25"));
+        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), CasellaPratica::Imponibile);
     if (conIva && !iva)
-        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), QStringLiteral("Text27"));
+        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), CasellaPratica::Iva);
     if (!totale)
-        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), QStringLiteral("Text28"));
+        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), CasellaPratica::Totale);
 
     r.ok = true;
     r.numero = numero.toLongLong();
@@ -276,44 +279,31 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     return r;
 }
 
-QString testoCasella(const QWidget *finestra, const QString &name)
+DatiFattura datiFattura(const PraticaSnapshot &p)
 {
-    if (!finestra)
-        return {};
-    const QWidget *w = finestra->findChild<QWidget *>(name);
-    if (const auto *box = qobject_cast<const QLineEdit *>(w))
-        return box->text();
-    if (const auto *cb = qobject_cast<const QComboBox *>(w))
-        return cb->currentText();
-    QString testo;
-    if (const auto *pt = qobject_cast<const QPlainTextEdit *>(w))
-        testo = pt->toPlainText();
-    else if (const auto *te = qobject_cast<const QTextEdit *>(w))
-        testo = te->toPlainText();
-    else
-        return {};
-    testo.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    testo.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return testo;
-}
-
-void scriviCasella(QWidget *finestra, const QString &name, const QString &testo)
-{
-    QWidget *w = finestra ? finestra->findChild<QWidget *>(name) : nullptr;
-    if (auto *box = qobject_cast<QLineEdit *>(w)) {
-        if (box->text() != testo)
-            box->setText(testo);
-    } else if (auto *pt = qobject_cast<QPlainTextEdit *>(w)) {
-        pt->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
-        te->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    }
-}
-
-Qt::CheckState statoCasella(const QWidget *finestra, const QString &name)
-{
-    const auto *check = finestra ? finestra->findChild<QCheckBox *>(name) : nullptr;
-    return check ? check->checkState() : Qt::Unchecked;
+    DatiFattura d;
+    d.numero = p.numeroFattura;
+    d.anno = p.annoFattura;
+    d.data = p.dataFattura;
+    d.descrizioni = p.descrizioni;
+    d.prezzi = p.prezzi;
+    d.totali = {p.imponibile, p.iva, p.totale};
+    d.numRif = p.numRif;
+    d.marca = p.marca;
+    d.modello = p.modello;
+    d.targa = p.targa;
+    d.telaio = p.telaio;
+    d.cognome = p.intCognome;
+    d.nome = p.intNome;
+    d.indirizzo = p.indirizzoIntestatario;
+    d.citta = p.cittaIntestatario;
+    d.cap = p.capIntestatario;
+    d.provincia = p.provIntestatario;
+    d.partitaIva = p.pIvaIntestatario;
+    d.codiceFiscale = p.codFiscIntestatario;
+    d.tipoPagamento = p.tipoPagamento;
+    d.ivaMargine = p.ivaAcquisto;
+    return d;
 }
 
 std::optional<QVariant> ivaParametri(const frmPratica *w)
@@ -346,9 +336,9 @@ namespace {
 
 const QString kArchivioMancante = QStringLiteral("Contrassegnare il numero di Archivio");
 
-bool scelta(const frmPratica *w, int option)
+bool scelta(const frmPratica *w, int archivio)
 {
-    const QRadioButton *o = w->Option(option);
+    const QRadioButton *o = w->optArchivio(archivio);
     return o && o->isChecked();
 }
 
@@ -368,22 +358,22 @@ Recordset *apriArchivio(frmPratica *w, Archivio archivio)
 FatturaPratica::FatturaPratica(frmPratica *w) : QObject(w), m_w(w)
 {
     setObjectName(QStringLiteral("FatturaPratica"));
-    const std::pair<int, void (FatturaPratica::*)()> bottoni[] = {
-        {16, &FatturaPratica::creaFattura},
-        {17, &FatturaPratica::stampaFattura},
+    const std::pair<QPushButton *, void (FatturaPratica::*)()> bottoni[] = {
+        {w->cmdCreaFattura(), &FatturaPratica::creaFattura},
+        {w->cmdStampaFattura(), &FatturaPratica::stampaFattura},
     };
-    for (const auto &[n, azione] : bottoni) {
-        if (QPushButton *b = w->Command(n)) {
+    for (const auto &[b, azione] : bottoni) {
+        if (b) {
             b->setEnabled(true);
             connect(b, &QPushButton::clicked, this, azione);
         }
     }
-    if (QPushButton *b = w->Command(4)) {
+    if (QPushButton *b = w->cmdSalvaFattura()) {
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, [this] { salvaFattura(); });
     }
-    for (int n = 20; n <= 24; ++n)
-        if (QLineEdit *box = casella(QStringLiteral("Text%1").arg(n)))
+    for (int i = 0; i < 5; ++i)
+        if (QLineEdit *box = casella(CasellaPratica::prezzoRiga(i)))
             box->installEventFilter(this);
 }
 
@@ -394,7 +384,7 @@ QLineEdit *FatturaPratica::casella(const QString &name) const
 
 QString FatturaPratica::testo(const QString &name) const
 {
-    return testoCasella(m_w, name);
+    return CasellaPratica::testo(m_w, name);
 }
 
 QVariant FatturaPratica::aliquotaIva() const
@@ -404,60 +394,35 @@ QVariant FatturaPratica::aliquotaIva() const
 
 Totali FatturaPratica::totali() const
 {
-    return {testo(QStringLiteral("Text25")), testo(QStringLiteral("Text27")),
-            testo(QStringLiteral("Text28"))};
+    return {testo(CasellaPratica::Imponibile), testo(CasellaPratica::Iva), testo(CasellaPratica::Totale)};
 }
 
 void FatturaPratica::mostraTotali(const Totali &t)
 {
-    scriviCasella(m_w, QStringLiteral("Text25"), t.imponibile);
-    scriviCasella(m_w, QStringLiteral("Text27"), t.iva);
-    scriviCasella(m_w, QStringLiteral("Text28"), t.totale);
+    CasellaPratica::scrivi(m_w, CasellaPratica::Imponibile, t.imponibile);
+    CasellaPratica::scrivi(m_w, CasellaPratica::Iva, t.iva);
+    CasellaPratica::scrivi(m_w, CasellaPratica::Totale, t.totale);
 }
 
 std::optional<Archivio> FatturaPratica::archivioScelto() const
 {
-    if (scelta(m_w, 16))
+    if (scelta(m_w, 1))
         return Archivio::FattureIva;
-    if (scelta(m_w, 18))
+    if (scelta(m_w, 3))
         return Archivio::FattureEsenti;
     return std::nullopt;
 }
 
 DatiFattura FatturaPratica::dati() const
 {
-    DatiFattura d;
-    d.numero = testo(QStringLiteral("Text29"));
-    d.anno = testo(QStringLiteral("Text30"));
-    d.data = testo(QStringLiteral("Text31"));
-    for (int i = 0; i < 5; ++i) {
-        d.descrizioni[size_t(i)] = testo(QStringLiteral("Text%1").arg(15 + i));
-        d.prezzi[size_t(i)] = testo(QStringLiteral("Text%1").arg(20 + i));
-    }
-    d.totali = totali();
-    d.numRif = testo(QStringLiteral("Text1"));
-    d.marca = testo(QStringLiteral("Combo5"));
-    d.modello = testo(QStringLiteral("Text7"));
-    d.targa = testo(QStringLiteral("txtFields(27)"));
-    d.telaio = testo(QStringLiteral("txtFields(2)"));
-    d.cognome = testo(QStringLiteral("txtCognome"));
-    d.nome = testo(QStringLiteral("txtNome"));
-    d.indirizzo = testo(QStringLiteral("txtFields(34)"));
-    d.citta = testo(QStringLiteral("txtFields(31)"));
-    d.cap = testo(QStringLiteral("txtFields(32)"));
-    d.provincia = testo(QStringLiteral("txtFields(30)"));
-    d.partitaIva = testo(QStringLiteral("Text12"));
-    d.codiceFiscale = testo(QStringLiteral("txtCodiceFiscale"));
-    d.tipoPagamento = testo(QStringLiteral("txtFields(42)"));
-    d.ivaMargine = statoCasella(m_w, QStringLiteral("Check4"));
-    return d;
+    return m_w ? datiFattura(m_w->snapshot()) : DatiFattura{};
 }
 
 void FatturaPratica::creaFattura()
 {
     if (!m_w)
         return;
-    if (!scelta(m_w, 16) && !scelta(m_w, 17) && !scelta(m_w, 18)) {
+    if (!scelta(m_w, 1) && !scelta(m_w, 2) && !scelta(m_w, 3)) {
         MsgBox(kArchivioMancante, vb::OKOnly);
         return;
     }
@@ -469,17 +434,17 @@ void FatturaPratica::creaFattura()
     const QDate oggi = QDate::currentDate();
     const Numerazione n = prossimaFattura(apriArchivio(m_w, *archivio), oggi);
     const DatiFattura d = dati();
-    auto scrivi = [this](const char *nome, const QString &valore) {
-        scriviCasella(m_w, QString::fromLatin1(nome), valore);
+    auto scrivi = [this](const QString &box, const QString &valore) {
+        CasellaPratica::scrivi(m_w, box, valore);
     };
-    scrivi("Text29", QString::number(n.numero));
-    scrivi("Text30", n.anno);
-    scrivi("Text31", Format(oggi, QStringLiteral("dd/mm/yyyy")));
-    scrivi("Text15", *archivio == Archivio::FattureIva
-                         ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
-                         : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
-    const QString prezzoVendita = testo(QStringLiteral("txtFields(76)"));
-    scrivi("Text20", formattaPrezzo(prezzoVendita));
+    scrivi(CasellaPratica::NumeroFattura, QString::number(n.numero));
+    scrivi(CasellaPratica::AnnoFattura, n.anno);
+    scrivi(CasellaPratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
+    scrivi(CasellaPratica::descrizioneRiga(0),
+           *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
+                                             : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
+    const QString prezzoVendita = testo(CasellaPratica::nome(CasellaPratica::PrezzoVendita));
+    scrivi(CasellaPratica::prezzoRiga(0), formattaPrezzo(prezzoVendita));
     mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
 }
 
@@ -549,8 +514,9 @@ bool FatturaPratica::salvaFattura()
     }
 
     // The dossier's sale boxes; the dossier stores them at its next save.
-    scriviCasella(m_w, QStringLiteral("txtFields(26)"), numeroAnno);
-    scriviCasella(m_w, QStringLiteral("txtFields(75)"), Format(record.data, QStringLiteral("dd/mm/yyyy")));
+    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita), numeroAnno);
+    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::DataFattVendita),
+                           Format(record.data, QStringLiteral("dd/mm/yyyy")));
     MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);
     return true;
 }
@@ -565,9 +531,9 @@ void FatturaPratica::calcolaTotaliRighe()
 {
     std::array<QString, 5> prezzi;
     for (int i = 0; i < 5; ++i)
-        prezzi[size_t(i)] = testo(QStringLiteral("Text%1").arg(20 + i));
-    mostraTotali(
-        CalcolaTotaliRighe(prezzi, statoCasella(m_w, QStringLiteral("Check4")), aliquotaIva(), totali()));
+        prezzi[size_t(i)] = testo(CasellaPratica::prezzoRiga(i));
+    mostraTotali(CalcolaTotaliRighe(prezzi, CasellaPratica::stato(m_w, CasellaPratica::IvaAcquisto),
+                                    aliquotaIva(), totali()));
 }
 
 void FatturaPratica::lasciaPrezzo(QLineEdit *box)

@@ -18,6 +18,7 @@ class Recordset;
 class QLineEdit;
 class QWidget;
 class Stampa;
+struct PraticaSnapshot;
 
 namespace fatturapratica {
 
@@ -82,35 +83,36 @@ QString descrizioneArchivio(const QString &marca, const QString &modello, const 
 QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio);
 
-// The totals "Crea Fattura" writes from the sale price (txtFields(76)).
+// The totals "Crea Fattura" writes from the sale price (PrezzoVendita).
 Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
                        const QVariant &iva, const Totali &attuali);
 
-// What saving an invoice reads of the window, as the boxes hold it.
+// What saving an invoice reads of the window, as the boxes hold it
+// (named as CasellaPratica names them).
 struct DatiFattura {
     // The tab
-    QString numero;                     // Text29
-    QString anno;                       // Text30
-    QString data;                       // Text31
+    QString numero;                     // NumeroFattura
+    QString anno;                       // AnnoFattura
+    QString data;                       // DataFattura
     std::array<QString, 5> descrizioni; // Text15 .. Text19
     std::array<QString, 5> prezzi;      // Text20 .. Text24
-    Totali totali;                      // Text25, Text27, Text28
+    Totali totali;                      // Imponibile, Iva, Totale
     // The dossier
-    QString numRif;                            // Text1
-    QString marca;                             // Combo5
-    QString modello;                           // Text7
-    QString targa;                             // txtFields(27)
-    QString telaio;                            // txtFields(2)
-    QString cognome;                           // txtCognome
-    QString nome;                              // txtNome
-    QString indirizzo;                         // txtFields(34)
-    QString citta;                             // txtFields(31)
-    QString cap;                               // txtFields(32)
-    QString provincia;                         // txtFields(30)
-    QString partitaIva;                        // Text12
-    QString codiceFiscale;                     // txtCodiceFiscale
-    QString tipoPagamento;                     // txtFields(42)
-    Qt::CheckState ivaMargine = Qt::Unchecked; // Check4
+    QString numRif;                            // NumRif
+    QString marca;                             // Marca
+    QString modello;                           // Modello
+    QString targa;                             // Targa
+    QString telaio;                            // Telaio
+    QString cognome;                           // IntCognome
+    QString nome;                              // IntNome
+    QString indirizzo;                         // IndirizzoIntestatario
+    QString citta;                             // CittaIntestatario
+    QString cap;                               // CapIntestatario
+    QString provincia;                         // ProvIntestatario
+    QString partitaIva;                        // PIvaIntestatario
+    QString codiceFiscale;                     // CodFiscIntestatario
+    QString tipoPagamento;                     // TipoPagamento
+    Qt::CheckState ivaMargine = Qt::Unchecked; // IvaAcquisto
 };
 
 struct CampoFattura {
@@ -130,16 +132,9 @@ struct RecordFattura {
     QList<CampoFattura> campi; // in the order they are written
 };
 RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio);
+// What saving an invoice reads of the dossier on screen.
+DatiFattura datiFattura(const PraticaSnapshot &p);
 
-// Reading the dossier window.
-// The text of a named box or combo box of the window as it stands; lines
-// of a multi-line editor are joined by CR LF, as the printouts split them.
-QString testoCasella(const QWidget *finestra, const QString &name);
-// Puts a text into a named box of the window (CR LF become the editor's
-// line ends in a multi-line box).
-void scriviCasella(QWidget *finestra, const QString &name, const QString &testo);
-// The state of a named check box (clear when there is none).
-Qt::CheckState statoCasella(const QWidget *finestra, const QString &name);
 // Field IVA of the current record of Parametri (the window's Data6);
 // nullopt when there is no record to read it from.
 std::optional<QVariant> ivaParametri(const frmPratica *w);
@@ -156,9 +151,9 @@ class FatturaPratica : public QObject
 public:
     explicit FatturaPratica(frmPratica *w);
 
-    void creaFattura();   // Command16
-    bool salvaFattura();  // Command4: true when the invoice was stored
-    void stampaFattura(); // Command17
+    void creaFattura();   // "Crea Fattura"
+    bool salvaFattura();  // "Salva Fattura": true when the invoice was stored
+    void stampaFattura(); // "Stampa Fattura"
     // A price box left: its text formatted, then the totals.
     void lasciaPrezzo(QLineEdit *box);
     void calcolaTotaliRighe();

@@ -1,5 +1,7 @@
 #include "PraticaLogic.h"
 
+#include "CasellePratica.h"
+#include "PraticaSnapshot.h"
 #include "Currency.h"
 #include "Database.h"
 #include "Format.h"
@@ -13,9 +15,11 @@ namespace pratica {
 
 namespace {
 
-QString tf(int i)
+namespace C = CasellaPratica;
+
+QString tf(C::Numero n)
 {
-    return QStringLiteral("txtFields(%1)").arg(i);
+    return C::nome(n);
 }
 
 QList<Casella> elencoCaselle()
@@ -23,142 +27,177 @@ QList<Casella> elencoCaselle()
     using G = Genere;
     return {
         // Purchase and identity
-        {QStringLiteral("Text1"), QStringLiteral("NumRif"), G::Numero, QStringLiteral("REP. INT. N°")},
-        {tf(0), QStringLiteral("NumReg"), G::Testo, QStringLiteral("N° REGISTRO")},
-        {tf(33), QStringLiteral("DataPratica1"), G::DataTesto, QStringLiteral("DATA PRATICA (DEL)")},
-        {tf(52), QStringLiteral("DataCarico1"), G::DataTesto, QStringLiteral("DATA CARICO")},
-        {QStringLiteral("Combo2"), QStringLiteral("Canale"), G::Testo, QStringLiteral("CANALE")},
-        {tf(41), QStringLiteral("RepertorioAcquisto"), G::Testo, QStringLiteral("PROTOCOLLO ACQUISTO")},
-        {tf(53), QStringLiteral("NumeroBollaAcquisto"), G::Testo, QStringLiteral("N° BOLLA")},
-        {tf(20), QStringLiteral("NumeroFatturaAcquisto"), G::Testo, QStringLiteral("N° FATTURA")},
-        {tf(60), QStringLiteral("DataFatturaAcquisto1"), G::DataTesto, QStringLiteral("DATA DOCUMENTO")},
-        {QStringLiteral("Combo5"), QStringLiteral("Marca"), G::Testo, QStringLiteral("MARCA")},
-        {QStringLiteral("Text7"), QStringLiteral("Modello"), G::Testo, QStringLiteral("MODELLO")},
-        {tf(27), QStringLiteral("Targa"), G::Testo, QStringLiteral("TARGA")},
-        {tf(10), QStringLiteral("GiaTarga"), G::Testo, QStringLiteral("GIA' TARGA")},
-        {QStringLiteral("Combo1"), QStringLiteral("Categoria"), G::Testo, QStringLiteral("CATEGORIA")},
-        {tf(72), QStringLiteral("DataScadenzaEsenzione1"), G::DataTesto,
+        {C::NumRif, QStringLiteral("NumRif"), G::Numero, QStringLiteral("REP. INT. N°")},
+        {tf(C::NumReg), QStringLiteral("NumReg"), G::Testo, QStringLiteral("N° REGISTRO")},
+        {tf(C::DataPratica), QStringLiteral("DataPratica1"), G::DataTesto,
+         QStringLiteral("DATA PRATICA (DEL)")},
+        {tf(C::DataCarico), QStringLiteral("DataCarico1"), G::DataTesto, QStringLiteral("DATA CARICO")},
+        {C::Canale, QStringLiteral("Canale"), G::Testo, QStringLiteral("CANALE")},
+        {tf(C::RepertorioAcquisto), QStringLiteral("RepertorioAcquisto"), G::Testo,
+         QStringLiteral("PROTOCOLLO ACQUISTO")},
+        {tf(C::NumeroBollaAcquisto), QStringLiteral("NumeroBollaAcquisto"), G::Testo,
+         QStringLiteral("N° BOLLA")},
+        {tf(C::NumeroFatturaAcquisto), QStringLiteral("NumeroFatturaAcquisto"), G::Testo,
+         QStringLiteral("N° FATTURA")},
+        {tf(C::DataFatturaAcquisto), QStringLiteral("DataFatturaAcquisto1"), G::DataTesto,
+         QStringLiteral("DATA DOCUMENTO")},
+        {C::Marca, QStringLiteral("Marca"), G::Testo, QStringLiteral("MARCA")},
+        {C::Modello, QStringLiteral("Modello"), G::Testo, QStringLiteral("MODELLO")},
+        {tf(C::Targa), QStringLiteral("Targa"), G::Testo, QStringLiteral("TARGA")},
+        {tf(C::GiaTarga), QStringLiteral("GiaTarga"), G::Testo, QStringLiteral("GIA' TARGA")},
+        {C::Categoria, QStringLiteral("Categoria"), G::Testo, QStringLiteral("CATEGORIA")},
+        {tf(C::DataScadenzaEsenzione), QStringLiteral("DataScadenzaEsenzione1"), G::DataTesto,
          QStringLiteral("SCADENZA ESENZIONE")},
-        {QStringLiteral("Check4"), QStringLiteral("IvaAcquisto"), G::SiNo, QStringLiteral("IVA A MARGINE")},
-        {QStringLiteral("chkFields(5)"), QStringLiteral("ContoVendita"), G::SiNo,
-         QStringLiteral("CONTO VENDITA")},
-        {QStringLiteral("Text5"), QStringLiteral("Fornitore"), G::Testo, QStringLiteral("FORNITORE")},
-        {tf(15), QStringLiteral("IndirizzoFornitore"), G::Testo, QStringLiteral("INDIRIZZO FORNITORE")},
-        {tf(4), QStringLiteral("CittaFornitore"), G::Testo, QStringLiteral("CITTA' FORNITORE")},
-        {tf(5), QStringLiteral("CapFornitore"), G::Testo, QStringLiteral("CAP FORNITORE")},
-        {tf(24), QStringLiteral("ProvFornitore"), G::Testo, QStringLiteral("PROV. FORNITORE")},
-        {tf(58), QStringLiteral("PiFornitore"), G::Testo, QStringLiteral("PARTITA IVA")},
-        {tf(1), QStringLiteral("CFFornitore"), G::Testo, QStringLiteral("CODICE FISCALE")},
+        {C::IvaAcquisto, QStringLiteral("IvaAcquisto"), G::SiNo, QStringLiteral("IVA A MARGINE")},
+        {C::ContoVendita, QStringLiteral("ContoVendita"), G::SiNo, QStringLiteral("CONTO VENDITA")},
+        {C::Fornitore, QStringLiteral("Fornitore"), G::Testo, QStringLiteral("FORNITORE")},
+        {tf(C::IndirizzoFornitore), QStringLiteral("IndirizzoFornitore"), G::Testo,
+         QStringLiteral("INDIRIZZO FORNITORE")},
+        {tf(C::CittaFornitore), QStringLiteral("CittaFornitore"), G::Testo,
+         QStringLiteral("CITTA' FORNITORE")},
+        {tf(C::CapFornitore), QStringLiteral("CapFornitore"), G::Testo, QStringLiteral("CAP FORNITORE")},
+        {tf(C::ProvFornitore), QStringLiteral("ProvFornitore"), G::Testo, QStringLiteral("PROV. FORNITORE")},
+        {tf(C::PiFornitore), QStringLiteral("PiFornitore"), G::Testo, QStringLiteral("PARTITA IVA")},
+        {tf(C::CFFornitore), QStringLiteral("CFFornitore"), G::Testo, QStringLiteral("CODICE FISCALE")},
         // Vehicle
-        {tf(2), QStringLiteral("Telaio"), G::Testo, QStringLiteral("TELAIO")},
-        {tf(6), QStringLiteral("Cilindrata"), G::Testo, QStringLiteral("CILINDRATA")},
-        {tf(7), QStringLiteral("Cv"), G::Testo, QStringLiteral("CV")},
-        {tf(8), QStringLiteral("Kw"), G::Testo, QStringLiteral("KW")},
-        {tf(55), QStringLiteral("Km"), G::Testo, QStringLiteral("KM")},
-        {QStringLiteral("Combo3"), QStringLiteral("Alimentazione"), G::Testo,
-         QStringLiteral("ALIMENTAZIONE")},
-        {tf(71), QStringLiteral("DataScadenzaBollo1"), G::DataTesto, QStringLiteral("SCADENZA BOLLO")},
-        {tf(25), QStringLiteral("CodChiavi"), G::Testo, QStringLiteral("CODICE CHIAVI")},
-        {tf(66), QStringLiteral("ValoreNuovo"), G::Importo, QStringLiteral("VALORE A NUOVO")},
-        {tf(67), QStringLiteral("ValoreUsato"), G::Importo, QStringLiteral("VALORE USATO")},
-        {QStringLiteral("Combo4"), QStringLiteral("Colore"), G::Testo, QStringLiteral("COLORE")},
-        {tf(69), QStringLiteral("DataScadenzaGaranzia1"), G::DataTesto, QStringLiteral("SCADENZA GAR.")},
-        {tf(70), QStringLiteral("DataScadenzaRevisione1"), G::DataTesto, QStringLiteral("SCADENZA REV.")},
-        {QStringLiteral("Text4"), QStringLiteral("Accessori"), G::Memo, QStringLiteral("ACCESSORI")},
-        {QStringLiteral("Text6"), QStringLiteral("Optional"), G::Memo, QStringLiteral("OPTIONAL")},
-        {QStringLiteral("Check5"), QStringLiteral("DoppieChiavi"), G::SiNo, QStringLiteral("DOPPIE CHIAVI")},
-        {QStringLiteral("Check2"), QStringLiteral("Cdp"), G::SiNo,
-         QStringLiteral("CERTIFICATO DI PROPRIETA'")},
-        {QStringLiteral("Check1"), QStringLiteral("Cdc"), G::SiNo,
-         QStringLiteral("LIBRETTO DI CIRCOLAZIONE")},
-        {QStringLiteral("Check3"), QStringLiteral("Venduta"), G::SiNo, QStringLiteral("VENDUTA")},
+        {tf(C::Telaio), QStringLiteral("Telaio"), G::Testo, QStringLiteral("TELAIO")},
+        {tf(C::Cilindrata), QStringLiteral("Cilindrata"), G::Testo, QStringLiteral("CILINDRATA")},
+        {tf(C::Cv), QStringLiteral("Cv"), G::Testo, QStringLiteral("CV")},
+        {tf(C::Kw), QStringLiteral("Kw"), G::Testo, QStringLiteral("KW")},
+        {tf(C::Km), QStringLiteral("Km"), G::Testo, QStringLiteral("KM")},
+        {C::Alimentazione, QStringLiteral("Alimentazione"), G::Testo, QStringLiteral("ALIMENTAZIONE")},
+        {tf(C::DataScadenzaBollo), QStringLiteral("DataScadenzaBollo1"), G::DataTesto,
+         QStringLiteral("SCADENZA BOLLO")},
+        {tf(C::CodChiavi), QStringLiteral("CodChiavi"), G::Testo, QStringLiteral("CODICE CHIAVI")},
+        {tf(C::ValoreNuovo), QStringLiteral("ValoreNuovo"), G::Importo, QStringLiteral("VALORE A NUOVO")},
+        {tf(C::ValoreUsato), QStringLiteral("ValoreUsato"), G::Importo, QStringLiteral("VALORE USATO")},
+        {C::Colore, QStringLiteral("Colore"), G::Testo, QStringLiteral("COLORE")},
+        {tf(C::DataScadenzaGaranzia), QStringLiteral("DataScadenzaGaranzia1"), G::DataTesto,
+         QStringLiteral("SCADENZA GAR.")},
+        {tf(C::DataScadenzaRevisione), QStringLiteral("DataScadenzaRevisione1"), G::DataTesto,
+         QStringLiteral("SCADENZA REV.")},
+        {C::Accessori, QStringLiteral("Accessori"), G::Memo, QStringLiteral("ACCESSORI")},
+        {C::OptionalVeicolo, QStringLiteral("Optional"), G::Memo, QStringLiteral("OPTIONAL")},
+        {C::DoppieChiavi, QStringLiteral("DoppieChiavi"), G::SiNo, QStringLiteral("DOPPIE CHIAVI")},
+        {C::Cdp, QStringLiteral("Cdp"), G::SiNo, QStringLiteral("CERTIFICATO DI PROPRIETA'")},
+        {C::Cdc, QStringLiteral("Cdc"), G::SiNo, QStringLiteral("LIBRETTO DI CIRCOLAZIONE")},
+        {C::Venduta, QStringLiteral("Venduta"), G::SiNo, QStringLiteral("VENDUTA")},
         // Costs and prices
-        {tf(61), QStringLiteral("PrezzoAcquisto"), G::Importo, QStringLiteral("PREZZO ACQUISTO")},
-        {tf(43), QStringLiteral("PrezzoMiniPassaggio"), G::Importo, QStringLiteral("COSTO PASSAGGIO")},
-        {tf(44), QStringLiteral("PrezzoTrasporto"), G::Importo, QStringLiteral("COSTO TRASPORTO")},
-        {tf(63), QStringLiteral("CostiRiparazioni"), G::Importo, QStringLiteral("TOTALE RIPARAZIONI")},
-        {tf(46), QStringLiteral("TotaliSpese"), G::Importo, QStringLiteral("SPESE TOTALI")},
-        {tf(45), QStringLiteral("Margine Guadagno"), G::Importo, QStringLiteral("MARGINE GUADAGNO")},
-        {tf(68), QStringLiteral("PrezzoEsposto"), G::Importo, QStringLiteral("PREZZO ESPOSTO")},
-        {QStringLiteral("Text2"), QStringLiteral("Lavori"), G::Memo, QStringLiteral("RIPARAZIONI")},
+        {tf(C::PrezzoAcquisto), QStringLiteral("PrezzoAcquisto"), G::Importo,
+         QStringLiteral("PREZZO ACQUISTO")},
+        {tf(C::PrezzoMiniPassaggio), QStringLiteral("PrezzoMiniPassaggio"), G::Importo,
+         QStringLiteral("COSTO PASSAGGIO")},
+        {tf(C::PrezzoTrasporto), QStringLiteral("PrezzoTrasporto"), G::Importo,
+         QStringLiteral("COSTO TRASPORTO")},
+        {tf(C::CostiRiparazioni), QStringLiteral("CostiRiparazioni"), G::Importo,
+         QStringLiteral("TOTALE RIPARAZIONI")},
+        {tf(C::TotaliSpese), QStringLiteral("TotaliSpese"), G::Importo, QStringLiteral("SPESE TOTALI")},
+        {tf(C::MargineGuadagno), QStringLiteral("Margine Guadagno"), G::Importo,
+         QStringLiteral("MARGINE GUADAGNO")},
+        {tf(C::PrezzoEsposto), QStringLiteral("PrezzoEsposto"), G::Importo, QStringLiteral("PREZZO ESPOSTO")},
+        {C::Lavori, QStringLiteral("Lavori"), G::Memo, QStringLiteral("RIPARAZIONI")},
         // Sale, dealer and buyer
-        {tf(74), QStringLiteral("DataVendita1"), G::DataTesto, QStringLiteral("DATA CONSEGNA")},
-        {tf(76), QStringLiteral("PrezzoVendita"), G::Importo, QStringLiteral("PREZZO")},
-        {tf(26), QStringLiteral("NumFatturaVendita"), G::Testo, QStringLiteral("N° FATTURA VENDITA")},
-        {tf(75), QStringLiteral("DataFattVendita1"), G::DataTesto,
+        {tf(C::DataVendita), QStringLiteral("DataVendita1"), G::DataTesto, QStringLiteral("DATA CONSEGNA")},
+        {tf(C::PrezzoVendita), QStringLiteral("PrezzoVendita"), G::Importo, QStringLiteral("PREZZO")},
+        {tf(C::NumFatturaVendita), QStringLiteral("NumFatturaVendita"), G::Testo,
+         QStringLiteral("N° FATTURA VENDITA")},
+        {tf(C::DataFattVendita), QStringLiteral("DataFattVendita1"), G::DataTesto,
          QStringLiteral("DATA FATTURA VENDITA (DEL)")},
-        {tf(42), QStringLiteral("TipoPagamento"), G::Memo, QStringLiteral("TIPO PAGAMENTO")},
-        {tf(59), QStringLiteral("Finanziaria"), G::Testo, QStringLiteral("FINANZIARIA")},
-        {tf(21), QStringLiteral("Rivenditore"), G::Testo, QStringLiteral("RIVENDITORE")},
-        {tf(13), QStringLiteral("IndirizzoRivenditore"), G::Testo, QStringLiteral("INDIRIZZO RIVENDITORE")},
-        {tf(23), QStringLiteral("CittaRivenditore"), G::Testo, QStringLiteral("CITTA' RIVENDITORE")},
-        {tf(28), QStringLiteral("CapRivenditore"), G::Testo, QStringLiteral("CAP RIVENDITORE")},
-        {tf(29), QStringLiteral("ProvRivenditore"), G::Testo, QStringLiteral("PROV. RIVENDITORE")},
-        {tf(56), QStringLiteral("TelRivenditore"), G::Testo, QStringLiteral("TELEFONO RIVENDITORE")},
-        {tf(54), QStringLiteral("PIvaRivenditore"), G::Testo, QStringLiteral("P.IVA RIVENDITORE")},
-        {QStringLiteral("Text26"), QStringLiteral("CodIntestatario"), G::Numero,
-         QStringLiteral("COD. CLIENTE")},
-        {QStringLiteral("txtCognome"), QStringLiteral("IntCognome"), G::Testo,
+        {tf(C::TipoPagamento), QStringLiteral("TipoPagamento"), G::Memo, QStringLiteral("TIPO PAGAMENTO")},
+        {tf(C::Finanziaria), QStringLiteral("Finanziaria"), G::Testo, QStringLiteral("FINANZIARIA")},
+        {tf(C::Rivenditore), QStringLiteral("Rivenditore"), G::Testo, QStringLiteral("RIVENDITORE")},
+        {tf(C::IndirizzoRivenditore), QStringLiteral("IndirizzoRivenditore"), G::Testo,
+         QStringLiteral("INDIRIZZO RIVENDITORE")},
+        {tf(C::CittaRivenditore), QStringLiteral("CittaRivenditore"), G::Testo,
+         QStringLiteral("CITTA' RIVENDITORE")},
+        {tf(C::CapRivenditore), QStringLiteral("CapRivenditore"), G::Testo,
+         QStringLiteral("CAP RIVENDITORE")},
+        {tf(C::ProvRivenditore), QStringLiteral("ProvRivenditore"), G::Testo,
+         QStringLiteral("PROV. RIVENDITORE")},
+        {tf(C::TelRivenditore), QStringLiteral("TelRivenditore"), G::Testo,
+         QStringLiteral("TELEFONO RIVENDITORE")},
+        {tf(C::PIvaRivenditore), QStringLiteral("PIvaRivenditore"), G::Testo,
+         QStringLiteral("P.IVA RIVENDITORE")},
+        {C::CodIntestatario, QStringLiteral("CodIntestatario"), G::Numero, QStringLiteral("COD. CLIENTE")},
+        {C::IntCognome, QStringLiteral("IntCognome"), G::Testo,
          QStringLiteral("COGNOME INTESTATARIO / RAGIONE SOCIALE")},
-        {QStringLiteral("txtNome"), QStringLiteral("IntNome"), G::Testo, QStringLiteral("NOME INTESTATARIO")},
-        {QStringLiteral("txtCodiceFiscale"), QStringLiteral("CodFiscIntestatario"), G::Testo,
+        {C::IntNome, QStringLiteral("IntNome"), G::Testo, QStringLiteral("NOME INTESTATARIO")},
+        {C::CodFiscIntestatario, QStringLiteral("CodFiscIntestatario"), G::Testo,
          QStringLiteral("CODICE FISCALE CLIENTE")},
-        {QStringLiteral("Text12"), QStringLiteral("PIvaIntestatario"), G::Testo,
+        {C::PIvaIntestatario, QStringLiteral("PIvaIntestatario"), G::Testo,
          QStringLiteral("PARTITA IVA CLIENTE")},
-        {tf(34), QStringLiteral("IndirizzoIntestatario"), G::Testo, QStringLiteral("INDIRIZZO CLIENTE")},
-        {tf(31), QStringLiteral("CittaIntestatario"), G::Testo, QStringLiteral("CITTA' CLIENTE")},
-        {tf(32), QStringLiteral("CapIntestatario"), G::Testo, QStringLiteral("CAP CLIENTE")},
-        {tf(30), QStringLiteral("ProvIntestatario"), G::Testo, QStringLiteral("PROV. CLIENTE")},
-        {tf(35), QStringLiteral("TelIntestatario"), G::Testo, QStringLiteral("TELEFONO CLIENTE")},
-        {QStringLiteral("txtDataNascita"), QStringLiteral("NascitaIntestatario1"), G::DataTesto,
+        {tf(C::IndirizzoIntestatario), QStringLiteral("IndirizzoIntestatario"), G::Testo,
+         QStringLiteral("INDIRIZZO CLIENTE")},
+        {tf(C::CittaIntestatario), QStringLiteral("CittaIntestatario"), G::Testo,
+         QStringLiteral("CITTA' CLIENTE")},
+        {tf(C::CapIntestatario), QStringLiteral("CapIntestatario"), G::Testo, QStringLiteral("CAP CLIENTE")},
+        {tf(C::ProvIntestatario), QStringLiteral("ProvIntestatario"), G::Testo,
+         QStringLiteral("PROV. CLIENTE")},
+        {tf(C::TelIntestatario), QStringLiteral("TelIntestatario"), G::Testo,
+         QStringLiteral("TELEFONO CLIENTE")},
+        {C::NascitaIntestatario, QStringLiteral("NascitaIntestatario1"), G::DataTesto,
          QStringLiteral("NATO IL")},
-        {QStringLiteral("txtNascita"), QStringLiteral("LuogoIntestatario"), G::Testo,
-         QStringLiteral("NATO A")},
-        {QStringLiteral("cboSesso"), QStringLiteral("SessoIntestatario"), G::Testo, QStringLiteral("SESSO")},
+        {C::LuogoIntestatario, QStringLiteral("LuogoIntestatario"), G::Testo, QStringLiteral("NATO A")},
+        {C::SessoIntestatario, QStringLiteral("SessoIntestatario"), G::Testo, QStringLiteral("SESSO")},
         // Agency, transfer and sale deed
-        {QStringLiteral("Text3"), QStringLiteral("Agenzia"), G::Testo, QStringLiteral("AGENZIA")},
-        {tf(36), QStringLiteral("IndirizzoAgenzia"), G::Testo, QStringLiteral("INDIRIZZO AGENZIA")},
-        {tf(38), QStringLiteral("CittaAgenzia"), G::Testo, QStringLiteral("CITTA' AGENZIA")},
-        {tf(39), QStringLiteral("CapAgenzia"), G::Testo, QStringLiteral("CAP AGENZIA")},
-        {tf(40), QStringLiteral("ProvAgenzia"), G::Testo, QStringLiteral("PROV. AGENZIA")},
-        {tf(50), QStringLiteral("LavoroAgenzia"), G::Testo, QStringLiteral("TIPO PRATICA")},
-        {tf(51), QStringLiteral("Pagatoda"), G::Testo, QStringLiteral("PRATICA PAGATA DA")},
-        {tf(81), QStringLiteral("ImportoPagamento"), G::Importo, QStringLiteral("IMPORTO AGENZIA")},
-        {tf(80), QStringLiteral("DataPassaggio1"), G::DataTesto, QStringLiteral("DATA PASSAG.")},
-        {tf(82), QStringLiteral("DataCdc"), G::Data, QStringLiteral("DATA CONS. C.D.C.")},
-        {tf(83), QStringLiteral("DataCdp"), G::Data, QStringLiteral("DATA CONS. C.D.P.")},
-        {tf(87), QStringLiteral("DataRitCdc"), G::Data, QStringLiteral("DATA RIT. C.D.C.")},
-        {tf(3), QStringLiteral("DataRitCdp"), G::Data, QStringLiteral("DATA RIT. C.D.P.")},
-        {tf(37), QStringLiteral("DataCdcCliente"), G::Data, QStringLiteral("CONS. CDC CLIENTE")},
-        {tf(47), QStringLiteral("DataCdpCliente"), G::Data, QStringLiteral("CONS. CDP CLIENTE")},
-        {tf(48), QStringLiteral("RepertorioNotaio"), G::Testo, QStringLiteral("N° REP. ATTO VENDITA")},
-        {tf(84), QStringLiteral("DataRepertorioNotaio"), G::Data, QStringLiteral("DATA ATTO VENDITA")},
-        {QStringLiteral("Text14"), QStringLiteral("CfNotaio"), G::Testo,
+        {C::Agenzia, QStringLiteral("Agenzia"), G::Testo, QStringLiteral("AGENZIA")},
+        {tf(C::IndirizzoAgenzia), QStringLiteral("IndirizzoAgenzia"), G::Testo,
+         QStringLiteral("INDIRIZZO AGENZIA")},
+        {tf(C::CittaAgenzia), QStringLiteral("CittaAgenzia"), G::Testo, QStringLiteral("CITTA' AGENZIA")},
+        {tf(C::CapAgenzia), QStringLiteral("CapAgenzia"), G::Testo, QStringLiteral("CAP AGENZIA")},
+        {tf(C::ProvAgenzia), QStringLiteral("ProvAgenzia"), G::Testo, QStringLiteral("PROV. AGENZIA")},
+        {tf(C::LavoroAgenzia), QStringLiteral("LavoroAgenzia"), G::Testo, QStringLiteral("TIPO PRATICA")},
+        {tf(C::Pagatoda), QStringLiteral("Pagatoda"), G::Testo, QStringLiteral("PRATICA PAGATA DA")},
+        {tf(C::ImportoPagamento), QStringLiteral("ImportoPagamento"), G::Importo,
+         QStringLiteral("IMPORTO AGENZIA")},
+        {tf(C::DataPassaggio), QStringLiteral("DataPassaggio1"), G::DataTesto,
+         QStringLiteral("DATA PASSAG.")},
+        {tf(C::DataCdc), QStringLiteral("DataCdc"), G::Data, QStringLiteral("DATA CONS. C.D.C.")},
+        {tf(C::DataCdp), QStringLiteral("DataCdp"), G::Data, QStringLiteral("DATA CONS. C.D.P.")},
+        {tf(C::DataRitCdc), QStringLiteral("DataRitCdc"), G::Data, QStringLiteral("DATA RIT. C.D.C.")},
+        {tf(C::DataRitCdp), QStringLiteral("DataRitCdp"), G::Data, QStringLiteral("DATA RIT. C.D.P.")},
+        {tf(C::DataCdcCliente), QStringLiteral("DataCdcCliente"), G::Data,
+         QStringLiteral("CONS. CDC CLIENTE")},
+        {tf(C::DataCdpCliente), QStringLiteral("DataCdpCliente"), G::Data,
+         QStringLiteral("CONS. CDP CLIENTE")},
+        {tf(C::RepertorioNotaio), QStringLiteral("RepertorioNotaio"), G::Testo,
+         QStringLiteral("N° REP. ATTO VENDITA")},
+        {tf(C::DataRepertorioNotaio), QStringLiteral("DataRepertorioNotaio"), G::Data,
+         QStringLiteral("DATA ATTO VENDITA")},
+        {C::CfNotaio, QStringLiteral("CfNotaio"), G::Testo,
          QStringLiteral("COD. FISC. / P.IVA REDATTORE ATTO")},
-        {tf(88), QStringLiteral("DataScadenzaComunicazione1"), G::DataTesto,
+        {tf(C::DataScadenzaComunicazione), QStringLiteral("DataScadenzaComunicazione1"), G::DataTesto,
          QStringLiteral("DATA SCADENZA QUADRIMESTRE COMUNICAZIONE VEICOLO VENDUTO")},
         // Trade-in
-        {tf(22), QStringLiteral("MarcaPermuta"), G::Testo, QStringLiteral("VEICOLO MARCA")},
-        {tf(9), QStringLiteral("ModelloPermuta"), G::Testo, QStringLiteral("VEICOLO MODELLO")},
-        {tf(19), QStringLiteral("TargaPermuta"), G::Testo, QStringLiteral("TARGA PERMUTA")},
-        {tf(85), QStringLiteral("DataScadenzaBolloPermuta"), G::Data,
+        {tf(C::MarcaPermuta), QStringLiteral("MarcaPermuta"), G::Testo, QStringLiteral("VEICOLO MARCA")},
+        {tf(C::ModelloPermuta), QStringLiteral("ModelloPermuta"), G::Testo,
+         QStringLiteral("VEICOLO MODELLO")},
+        {tf(C::TargaPermuta), QStringLiteral("TargaPermuta"), G::Testo, QStringLiteral("TARGA PERMUTA")},
+        {tf(C::DataScadenzaBolloPermuta), QStringLiteral("DataScadenzaBolloPermuta"), G::Data,
          QStringLiteral("SCADENZA BOLLO PERMUTA")},
-        {tf(86), QStringLiteral("DataConsegnaPermuta"), G::Data, QStringLiteral("DATA CONSEGNA PERMUTA")},
-        {tf(11), QStringLiteral("IntestatarioPermuta"), G::Testo, QStringLiteral("INTESTATARIO")},
-        {tf(12), QStringLiteral("IndirizzoPermuta"), G::Testo, QStringLiteral("INDIRIZZO INTESTATARIO")},
-        {tf(14), QStringLiteral("CittaPermuta"), G::Testo, QStringLiteral("CITTA' INTESTATARIO")},
-        {tf(16), QStringLiteral("CapPermuta"), G::Testo, QStringLiteral("CAP INTESTATARIO")},
-        {tf(17), QStringLiteral("ProvinciaPermuta"), G::Testo, QStringLiteral("PROV. INTESTATARIO")},
-        {tf(18), QStringLiteral("TelefonoPermuta"), G::Testo, QStringLiteral("TELEFONO INTESTATARIO")},
-        {tf(49), QStringLiteral("ImportoPermuta"), G::Importo, QStringLiteral("IMPORTO PERMUTA")},
-        {tf(89), QStringLiteral("NotePermuta"), G::Memo, QStringLiteral("NOTE SU PRATICA")},
+        {tf(C::DataConsegnaPermuta), QStringLiteral("DataConsegnaPermuta"), G::Data,
+         QStringLiteral("DATA CONSEGNA PERMUTA")},
+        {tf(C::IntestatarioPermuta), QStringLiteral("IntestatarioPermuta"), G::Testo,
+         QStringLiteral("INTESTATARIO")},
+        {tf(C::IndirizzoPermuta), QStringLiteral("IndirizzoPermuta"), G::Testo,
+         QStringLiteral("INDIRIZZO INTESTATARIO")},
+        {tf(C::CittaPermuta), QStringLiteral("CittaPermuta"), G::Testo,
+         QStringLiteral("CITTA' INTESTATARIO")},
+        {tf(C::CapPermuta), QStringLiteral("CapPermuta"), G::Testo, QStringLiteral("CAP INTESTATARIO")},
+        {tf(C::ProvinciaPermuta), QStringLiteral("ProvinciaPermuta"), G::Testo,
+         QStringLiteral("PROV. INTESTATARIO")},
+        {tf(C::TelefonoPermuta), QStringLiteral("TelefonoPermuta"), G::Testo,
+         QStringLiteral("TELEFONO INTESTATARIO")},
+        {tf(C::ImportoPermuta), QStringLiteral("ImportoPermuta"), G::Importo,
+         QStringLiteral("IMPORTO PERMUTA")},
+        {tf(C::NotePermuta), QStringLiteral("NotePermuta"), G::Memo, QStringLiteral("NOTE SU PRATICA")},
     };
 }
 
 // Boxes that are not bound but still named in messages.
 QString captionNonLegata(const QString &box)
 {
-    if (box == tf(65))
+    if (box == tf(C::DataImmatricolazione))
         return QStringLiteral("DATA IMMATR.");
     return box;
 }
@@ -237,20 +276,20 @@ int ultimoNumRif(Recordset &rs)
 const QList<RigaData> &righeAggiornaDate()
 {
     static const QList<RigaData> righe = {
-        {tf(33), QStringLiteral("DataPratica"), ModoData::Data},
-        {tf(41), QStringLiteral("RepertorioAcquisto"), ModoData::Testo},
-        {tf(52), QStringLiteral("DataCarico"), ModoData::Data},
-        {tf(60), QStringLiteral("DataFatturaAcquisto"), ModoData::Data},
-        {tf(65), QStringLiteral("DataImmatricolazione"), ModoData::Data},
-        {tf(69), QStringLiteral("DataScadenzaGaranzia"), ModoData::Data},
-        {tf(70), QStringLiteral("DataScadenzaRevisione"), ModoData::Data},
-        {tf(71), QStringLiteral("DataScadenzaBollo"), ModoData::Data},
-        {tf(72), QStringLiteral("DataScadenzaEsenzione"), ModoData::Data},
-        {tf(74), QStringLiteral("DataVendita"), ModoData::Formattata},
-        {tf(75), QStringLiteral("DataFattVendita"), ModoData::Data},
-        {tf(80), QStringLiteral("DataPassaggio"), ModoData::Data},
-        {tf(88), QStringLiteral("DataScadenzaComunicazione"), ModoData::Formattata},
-        {QStringLiteral("txtDataNascita"), QStringLiteral("NascitaIntestatario"), ModoData::Formattata},
+        {tf(C::DataPratica), QStringLiteral("DataPratica"), ModoData::Data},
+        {tf(C::RepertorioAcquisto), QStringLiteral("RepertorioAcquisto"), ModoData::Testo},
+        {tf(C::DataCarico), QStringLiteral("DataCarico"), ModoData::Data},
+        {tf(C::DataFatturaAcquisto), QStringLiteral("DataFatturaAcquisto"), ModoData::Data},
+        {tf(C::DataImmatricolazione), QStringLiteral("DataImmatricolazione"), ModoData::Data},
+        {tf(C::DataScadenzaGaranzia), QStringLiteral("DataScadenzaGaranzia"), ModoData::Data},
+        {tf(C::DataScadenzaRevisione), QStringLiteral("DataScadenzaRevisione"), ModoData::Data},
+        {tf(C::DataScadenzaBollo), QStringLiteral("DataScadenzaBollo"), ModoData::Data},
+        {tf(C::DataScadenzaEsenzione), QStringLiteral("DataScadenzaEsenzione"), ModoData::Data},
+        {tf(C::DataVendita), QStringLiteral("DataVendita"), ModoData::Formattata},
+        {tf(C::DataFattVendita), QStringLiteral("DataFattVendita"), ModoData::Data},
+        {tf(C::DataPassaggio), QStringLiteral("DataPassaggio"), ModoData::Data},
+        {tf(C::DataScadenzaComunicazione), QStringLiteral("DataScadenzaComunicazione"), ModoData::Formattata},
+        {C::NascitaIntestatario, QStringLiteral("NascitaIntestatario"), ModoData::Formattata},
     };
     return righe;
 }
@@ -318,35 +357,36 @@ Esito controllaCaselle(const std::function<QString(const QString &)> &testo)
 const QList<QPair<QString, QString>> &caselleDateDaCampi()
 {
     static const QList<QPair<QString, QString>> elenco = {
-        {tf(3), QStringLiteral("DataRitCdp")},
-        {tf(33), QStringLiteral("DataPratica")},
-        {tf(37), QStringLiteral("DataCdcCliente")},
-        {tf(47), QStringLiteral("DataCdpCliente")},
-        {tf(52), QStringLiteral("DataCarico")},
-        {tf(60), QStringLiteral("DataFatturaAcquisto")},
-        {tf(65), QStringLiteral("DataImmatricolazione")},
-        {tf(69), QStringLiteral("DataScadenzaGaranzia")},
-        {tf(70), QStringLiteral("DataScadenzaRevisione")},
-        {tf(71), QStringLiteral("DataScadenzaBollo")},
-        {tf(72), QStringLiteral("DataScadenzaEsenzione")},
-        {tf(74), QStringLiteral("DataVendita")},
-        {tf(75), QStringLiteral("DataFattVendita")},
-        {tf(80), QStringLiteral("DataPassaggio")},
-        {tf(82), QStringLiteral("DataCdc")},
-        {tf(83), QStringLiteral("DataCdp")},
-        {tf(84), QStringLiteral("DataRepertorioNotaio")},
-        {tf(85), QStringLiteral("DataScadenzaBolloPermuta")},
-        {tf(86), QStringLiteral("DataConsegnaPermuta")},
-        {tf(87), QStringLiteral("DataRitCdc")},
-        {tf(88), QStringLiteral("DataScadenzaComunicazione")},
-        {QStringLiteral("txtDataNascita"), QStringLiteral("NascitaIntestatario")},
+        {tf(C::DataRitCdp), QStringLiteral("DataRitCdp")},
+        {tf(C::DataPratica), QStringLiteral("DataPratica")},
+        {tf(C::DataCdcCliente), QStringLiteral("DataCdcCliente")},
+        {tf(C::DataCdpCliente), QStringLiteral("DataCdpCliente")},
+        {tf(C::DataCarico), QStringLiteral("DataCarico")},
+        {tf(C::DataFatturaAcquisto), QStringLiteral("DataFatturaAcquisto")},
+        {tf(C::DataImmatricolazione), QStringLiteral("DataImmatricolazione")},
+        {tf(C::DataScadenzaGaranzia), QStringLiteral("DataScadenzaGaranzia")},
+        {tf(C::DataScadenzaRevisione), QStringLiteral("DataScadenzaRevisione")},
+        {tf(C::DataScadenzaBollo), QStringLiteral("DataScadenzaBollo")},
+        {tf(C::DataScadenzaEsenzione), QStringLiteral("DataScadenzaEsenzione")},
+        {tf(C::DataVendita), QStringLiteral("DataVendita")},
+        {tf(C::DataFattVendita), QStringLiteral("DataFattVendita")},
+        {tf(C::DataPassaggio), QStringLiteral("DataPassaggio")},
+        {tf(C::DataCdc), QStringLiteral("DataCdc")},
+        {tf(C::DataCdp), QStringLiteral("DataCdp")},
+        {tf(C::DataRepertorioNotaio), QStringLiteral("DataRepertorioNotaio")},
+        {tf(C::DataScadenzaBolloPermuta), QStringLiteral("DataScadenzaBolloPermuta")},
+        {tf(C::DataConsegnaPermuta), QStringLiteral("DataConsegnaPermuta")},
+        {tf(C::DataRitCdc), QStringLiteral("DataRitCdc")},
+        {tf(C::DataScadenzaComunicazione), QStringLiteral("DataScadenzaComunicazione")},
+        {C::NascitaIntestatario, QStringLiteral("NascitaIntestatario")},
     };
     return elenco;
 }
 
-const QList<int> &caselleProvincia()
+const QList<CasellaPratica::Numero> &caselleProvincia()
 {
-    static const QList<int> elenco = {24, 29, 30, 40, 17};
+    static const QList<C::Numero> elenco = {C::ProvFornitore, C::ProvRivenditore, C::ProvIntestatario,
+                                            C::ProvAgenzia, C::ProvinciaPermuta};
     return elenco;
 }
 
@@ -369,12 +409,14 @@ bool vendutaDaCognome(const QString &cognome)
 SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
 {
     SommeCosti somme;
-    const bool costo = lasciata == 43 || lasciata == 44 || lasciata == 63;
-    if (!costo && lasciata != 45)
+    const bool costo = lasciata == C::PrezzoMiniPassaggio || lasciata == C::PrezzoTrasporto ||
+                       lasciata == C::CostiRiparazioni;
+    if (!costo && lasciata != C::MargineGuadagno)
         return somme;
 
     Currency valori[5];
-    const int indici[5] = {61, 43, 44, 63, 45};
+    const C::Numero indici[5] = {C::PrezzoAcquisto, C::PrezzoMiniPassaggio, C::PrezzoTrasporto,
+                                 C::CostiRiparazioni, C::MargineGuadagno};
     for (int i = 0; i < 5; ++i) {
         const QString t = testo(indici[i]);
         if (vuota(t))
@@ -395,9 +437,11 @@ SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
 
 // --- Lire tooltips ----------------------------------------------------------
 
-const QList<int> &caselleLire()
+const QList<CasellaPratica::Numero> &caselleLire()
 {
-    static const QList<int> elenco = {49, 61, 63, 66, 67, 68, 76, 81};
+    static const QList<C::Numero> elenco = {C::ImportoPermuta, C::PrezzoAcquisto,  C::CostiRiparazioni,
+                                            C::ValoreNuovo,    C::ValoreUsato,     C::PrezzoEsposto,
+                                            C::PrezzoVendita,  C::ImportoPagamento};
     return elenco;
 }
 
@@ -414,6 +458,13 @@ std::optional<QString> tooltipLire(const QString &testo)
 }
 
 // --- Trade-in as a new dossier ---------------------------------------------
+
+DatiPermuta datiPermuta(const PraticaSnapshot &p)
+{
+    return {p.marcaPermuta,        p.modelloPermuta,      p.targaPermuta,     p.dataScadenzaBolloPermuta,
+            p.dataConsegnaPermuta, p.intestatarioPermuta, p.indirizzoPermuta, p.cittaPermuta,
+            p.capPermuta,          p.provinciaPermuta,    p.importoPermuta};
+}
 
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi)
 {
@@ -458,7 +509,8 @@ int aggiungiPermuta(Recordset &rs, const DatiPermuta &dati, const QDate &oggi)
 
 const QList<QString> &caselleTypeAhead()
 {
-    static const QList<QString> elenco = {QStringLiteral("Text5"), tf(21), QStringLiteral("Text3"), tf(31)};
+    static const QList<QString> elenco = {C::Fornitore, tf(C::Rivenditore), C::Agenzia,
+                                          tf(C::CittaIntestatario)};
     return elenco;
 }
 
@@ -468,42 +520,43 @@ const Registro *registroPer(const QString &box)
                                     QStringLiteral("Fornitori"),
                                     QStringLiteral("NomeForn"),
                                     QStringLiteral("Denominazione"),
-                                    {{tf(15), QStringLiteral("Indirizzo")},
-                                     {tf(4), QStringLiteral("Citta")},
-                                     {tf(5), QStringLiteral("Cap")},
-                                     {tf(24), QStringLiteral("Provincia")},
-                                     {tf(58), QStringLiteral("PIva")},
-                                     {tf(1), QStringLiteral("CodFisc")}}};
+                                    {{tf(C::IndirizzoFornitore), QStringLiteral("Indirizzo")},
+                                     {tf(C::CittaFornitore), QStringLiteral("Citta")},
+                                     {tf(C::CapFornitore), QStringLiteral("Cap")},
+                                     {tf(C::ProvFornitore), QStringLiteral("Provincia")},
+                                     {tf(C::PiFornitore), QStringLiteral("PIva")},
+                                     {tf(C::CFFornitore), QStringLiteral("CodFisc")}}};
     static const Registro rivenditori{QStringLiteral("Tabelle.mdb"),
                                       QStringLiteral("Clienti"),
                                       QStringLiteral("Nome"),
                                       QStringLiteral("Denominazione"),
-                                      {{tf(13), QStringLiteral("Indirizzo")},
-                                       {tf(23), QStringLiteral("Citta")},
-                                       {tf(28), QStringLiteral("Cap")},
-                                       {tf(29), QStringLiteral("Provincia")},
-                                       {tf(56), QStringLiteral("Telefono")},
-                                       {tf(54), QStringLiteral("PIva")}}};
+                                      {{tf(C::IndirizzoRivenditore), QStringLiteral("Indirizzo")},
+                                       {tf(C::CittaRivenditore), QStringLiteral("Citta")},
+                                       {tf(C::CapRivenditore), QStringLiteral("Cap")},
+                                       {tf(C::ProvRivenditore), QStringLiteral("Provincia")},
+                                       {tf(C::TelRivenditore), QStringLiteral("Telefono")},
+                                       {tf(C::PIvaRivenditore), QStringLiteral("PIva")}}};
     static const Registro agenzie{QStringLiteral("Tabelle.mdb"),
                                   QStringLiteral("Agenzie"),
                                   QStringLiteral("NomeAgenzia"),
                                   QStringLiteral("Denominazione"),
-                                  {{tf(36), QStringLiteral("Indirizzo")},
-                                   {tf(38), QStringLiteral("Citta")},
-                                   {tf(39), QStringLiteral("Cap")},
-                                   {tf(40), QStringLiteral("Provincia")}}};
+                                  {{tf(C::IndirizzoAgenzia), QStringLiteral("Indirizzo")},
+                                   {tf(C::CittaAgenzia), QStringLiteral("Citta")},
+                                   {tf(C::CapAgenzia), QStringLiteral("Cap")},
+                                   {tf(C::ProvAgenzia), QStringLiteral("Provincia")}}};
     static const Registro localita{QStringLiteral("Cap.mdb"),
                                    QStringLiteral("Codici"),
                                    QStringLiteral("Luogo"),
                                    QStringLiteral("Località"),
-                                   {{tf(32), QStringLiteral("Cap")}, {tf(30), QStringLiteral("Provincia")}}};
-    if (box == QLatin1String("Text5"))
+                                   {{tf(C::CapIntestatario), QStringLiteral("Cap")},
+                                    {tf(C::ProvIntestatario), QStringLiteral("Provincia")}}};
+    if (box == C::Fornitore)
         return &fornitori;
-    if (box == tf(21))
+    if (box == tf(C::Rivenditore))
         return &rivenditori;
-    if (box == QLatin1String("Text3"))
+    if (box == C::Agenzia)
         return &agenzie;
-    if (box == tf(31))
+    if (box == tf(C::CittaIntestatario))
         return &localita;
     return nullptr;
 }

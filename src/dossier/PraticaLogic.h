@@ -11,7 +11,10 @@
 #include <functional>
 #include <optional>
 
+#include "CasellePratica.h"
+
 class Recordset;
+struct PraticaSnapshot;
 
 namespace pratica {
 
@@ -28,7 +31,7 @@ enum class Genere {
 
 // A box of the dossier window bound to a field of `Pratica`.
 struct Casella {
-    QString box;   // objectName: "txtFields(27)", "Text5", "Combo1", "Check4"
+    QString box;   // objectName, as CasellaPratica names it
     QString field; // `Pratica` field
     Genere genere;
     QString caption; // the label the operator sees, for messages
@@ -94,7 +97,7 @@ Esito controllaCaselle(const std::function<QString(const QString &)> &testo);
 const QList<QPair<QString, QString>> &caselleDateDaCampi();
 
 // The province boxes of the dossier (two-letter fields).
-const QList<int> &caselleProvincia();
+const QList<CasellaPratica::Numero> &caselleProvincia();
 // A province entry as the registers list it ("AG - Agrigento") reduced to
 // its code; any other text unchanged.
 QString siglaProvincia(const QString &testo);
@@ -107,36 +110,38 @@ bool vendutaDaCognome(const QString &cognome);
 // --- Cost sums --------------------------------------------------------------
 
 struct SommeCosti {
-    std::optional<QString> totaleSpese;   // txtFields(46)
-    std::optional<QString> prezzoEsposto; // txtFields(68)
+    std::optional<QString> totaleSpese;   // TotaliSpese
+    std::optional<QString> prezzoEsposto; // PrezzoEsposto
 };
-// After txtFields(`lasciata`) lost the focus: the sums to write, from the
-// texts of the cost boxes (index → text). An empty box counts as 0; a box
+// After the numbered box `lasciata` lost the focus: the sums to write, from
+// the texts of the cost boxes (CasellaPratica::Numero → text). An empty box counts as 0; a box
 // that holds no number leaves both sums as they are.
 SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo);
 
 // --- Lire tooltips ----------------------------------------------------------
 
 // The amount boxes that show their value in lire.
-const QList<int> &caselleLire();
+const QList<CasellaPratica::Numero> &caselleLire();
 // "Lire 1.936.270" for "1000"; nullopt when the text is not a number.
 std::optional<QString> tooltipLire(const QString &testo);
 
 // --- Trade-in as a new dossier ---------------------------------------------
 
 struct DatiPermuta {
-    QString marca;         // txtFields(22)
-    QString modello;       // txtFields(9)
-    QString targa;         // txtFields(19)
-    QString scadenzaBollo; // txtFields(85)
-    QString consegna;      // txtFields(86)
-    QString intestatario;  // txtFields(11)
-    QString indirizzo;     // txtFields(12)
-    QString citta;         // txtFields(14)
-    QString cap;           // txtFields(16)
-    QString provincia;     // txtFields(17)
-    QString importo;       // txtFields(49)
+    QString marca;         // MarcaPermuta
+    QString modello;       // ModelloPermuta
+    QString targa;         // TargaPermuta
+    QString scadenzaBollo; // DataScadenzaBolloPermuta
+    QString consegna;      // DataConsegnaPermuta
+    QString intestatario;  // IntestatarioPermuta
+    QString indirizzo;     // IndirizzoPermuta
+    QString citta;         // CittaPermuta
+    QString cap;           // CapPermuta
+    QString provincia;     // ProvinciaPermuta
+    QString importo;       // ImportoPermuta
 };
+// The trade-in boxes of the dossier on screen.
+DatiPermuta datiPermuta(const PraticaSnapshot &p);
 // The fields of the new dossier, in the order they are written. A date or
 // amount that cannot be read is left out (the field stays empty).
 QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate &oggi);
@@ -154,8 +159,8 @@ struct Registro {
     QString campoNome;
     QList<QPair<QString, QString>> caselle; // box → register field
 };
-// The register completing a box ("Text5", "Text3", "txtFields(21)",
-// "txtFields(31)"), nullptr for any other box.
+// The register completing a box (Fornitore, Agenzia, Rivenditore,
+// CittaIntestatario), nullptr for any other box.
 const Registro *registroPer(const QString &box);
 const QList<QString> &caselleTypeAhead();
 

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "Generale.h"
 #include "Stampa.h"
+#include "PraticaSnapshot.h"
 #include "frmPratica.h"
 
 namespace {
@@ -166,33 +167,30 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
 
 DatiStampaFattura datiStampaFattura(const frmPratica *w)
 {
-    using fatturapratica::testoCasella;
     DatiStampaFattura d;
     if (!w)
         return d;
-    auto t = [w](const char *name) { return testoCasella(w, QString::fromLatin1(name)); };
     if (const QLabel *logo = w->Image1())
         d.logo = logo->pixmap().toImage();
-    d.cognome = t("txtCognome");
-    d.nome = t("txtNome");
-    d.indirizzo = t("txtFields(34)");
-    d.cap = t("txtFields(32)");
-    d.citta = t("txtFields(31)");
-    d.provincia = t("txtFields(30)");
-    d.partitaIva = t("Text12");
-    d.codiceFiscale = t("txtCodiceFiscale");
-    d.numero = t("Text29");
-    d.anno = t("Text30");
-    d.data = t("Text31");
-    for (int i = 0; i < 5; ++i) {
-        d.descrizioni[size_t(i)] = testoCasella(w, QStringLiteral("Text%1").arg(15 + i));
-        d.prezzi[size_t(i)] = testoCasella(w, QStringLiteral("Text%1").arg(20 + i));
-    }
-    d.imponibile = t("Text25");
-    d.iva = t("Text27");
-    d.totale = t("Text28");
-    d.pagamento = t("txtFields(57)");
-    d.ivaMargine = fatturapratica::statoCasella(w, QStringLiteral("Check4"));
+    const PraticaSnapshot p = w->snapshot();
+    d.cognome = p.intCognome;
+    d.nome = p.intNome;
+    d.indirizzo = p.indirizzoIntestatario;
+    d.cap = p.capIntestatario;
+    d.citta = p.cittaIntestatario;
+    d.provincia = p.provIntestatario;
+    d.partitaIva = p.pIvaIntestatario;
+    d.codiceFiscale = p.codFiscIntestatario;
+    d.numero = p.numeroFattura;
+    d.anno = p.annoFattura;
+    d.data = p.dataFattura;
+    d.descrizioni = p.descrizioni;
+    d.prezzi = p.prezzi;
+    d.imponibile = p.imponibile;
+    d.iva = p.iva;
+    d.totale = p.totale;
+    d.pagamento = p.pagamentoFattura;
+    d.ivaMargine = p.ivaAcquisto;
     if (const std::optional<QVariant> iva = fatturapratica::ivaParametri(w))
         d.aliquotaIva = CStr(*iva);
     return d;

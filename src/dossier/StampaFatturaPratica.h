@@ -12,24 +12,24 @@ class frmPratica;
 
 struct DatiStampaFattura {
     QImage logo;                               // Image1
-    QString cognome;                           // txtCognome
-    QString nome;                              // txtNome
-    QString indirizzo;                         // txtFields(34)
-    QString cap;                               // txtFields(32)
-    QString citta;                             // txtFields(31)
-    QString provincia;                         // txtFields(30)
-    QString partitaIva;                        // Text12
-    QString codiceFiscale;                     // txtCodiceFiscale
-    QString numero;                            // Text29
-    QString anno;                              // Text30
-    QString data;                              // Text31
+    QString cognome;                           // IntCognome
+    QString nome;                              // IntNome
+    QString indirizzo;                         // IndirizzoIntestatario
+    QString cap;                               // CapIntestatario
+    QString citta;                             // CittaIntestatario
+    QString provincia;                         // ProvIntestatario
+    QString partitaIva;                        // PIvaIntestatario
+    QString codiceFiscale;                     // CodFiscIntestatario
+    QString numero;                            // NumeroFattura
+    QString anno;                              // AnnoFattura
+    QString data;                              // DataFattura
     std::array<QString, 5> descrizioni;        // Text15 .. Text19 (Text15 may hold CR LF)
     std::array<QString, 5> prezzi;             // Text20 .. Text24
-    QString imponibile;                        // Text25
-    QString iva;                               // Text27
-    QString totale;                            // Text28
-    QString pagamento;                         // txtFields(57)
-    Qt::CheckState ivaMargine = Qt::Unchecked; // Check4: set = margin scheme, grey = no summary
+    QString imponibile;                        // Imponibile
+    QString iva;                               // Iva
+    QString totale;                            // Totale
+    QString pagamento;                         // PagamentoFattura
+    Qt::CheckState ivaMargine = Qt::Unchecked; // IvaAcquisto: set = margin scheme, grey = no summary
     // IVA of Parametri as text ("22"); nullopt when it could not be read
     // (the rate is then left out).
     std::optional<QString> aliquotaIva;

@@ -2,6 +2,7 @@
 
 #include "FatturaPratica.h"
 #include "Format.h"
+#include "PraticaSnapshot.h"
 #include "Stampa.h"
 #include "frmPratica.h"
 
@@ -97,45 +98,44 @@ void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSin
     s.EndDoc();
 }
 
-DatiSchedaPratica datiSchedaPratica(const frmPratica *w)
+DatiSchedaPratica datiSchedaPratica(const PraticaSnapshot &p)
 {
     DatiSchedaPratica d;
-    auto t = [w](const char *name) { return fatturapratica::testoCasella(w, QString::fromLatin1(name)); };
-    d.numRif = t("Text1");
-    d.numReg = t("txtFields(0)");
-    d.marca = t("Combo5");
-    d.modello = t("Text7");
-    d.targa = t("txtFields(27)");
-    d.telaio = t("txtFields(2)");
-    d.dataImmatricolazione = t("txtFields(65)");
-    d.fornitore = t("Text5");
-    d.dataCarico = t("txtFields(52)");
-    d.prezzoAcquisto = t("txtFields(61)");
-    d.scadenzaBollo = t("txtFields(71)");
-    d.scadenzaEsenzione = t("txtFields(72)");
-    d.prezzoEsposto = t("txtFields(68)");
-    d.repertorioAcquisto = t("txtFields(41)");
-    d.numeroBolla = t("txtFields(53)");
-    d.numeroFatturaAcquisto = t("txtFields(20)");
-    d.dataFatturaAcquisto = t("txtFields(60)");
-    d.cognome = t("txtCognome");
-    d.nome = t("txtNome");
-    d.telefono = t("txtFields(35)");
-    d.dataVendita = t("txtFields(74)");
-    d.prezzoVendita = t("txtFields(76)");
-    d.finanziaria = t("txtFields(59)");
-    d.agenzia = t("Text3");
-    d.numFatturaVendita = t("txtFields(26)");
-    d.dataFatturaVendita = t("txtFields(75)");
-    d.dataAttoVendita = t("txtFields(84)");
-    d.repertorioNotaio = t("txtFields(48)");
-    d.scadenzaComunicazione = t("txtFields(88)");
-    d.marcaPermuta = t("txtFields(22)");
-    d.modelloPermuta = t("txtFields(9)");
-    d.targaPermuta = t("txtFields(19)");
-    d.importoPermuta = t("txtFields(49)");
-    d.costiRiparazioni = t("txtFields(63)");
-    d.lavori = t("Text2");
+    d.numRif = p.numRif;
+    d.numReg = p.numReg;
+    d.marca = p.marca;
+    d.modello = p.modello;
+    d.targa = p.targa;
+    d.telaio = p.telaio;
+    d.dataImmatricolazione = p.dataImmatricolazione;
+    d.fornitore = p.fornitore;
+    d.dataCarico = p.dataCarico;
+    d.prezzoAcquisto = p.prezzoAcquisto;
+    d.scadenzaBollo = p.dataScadenzaBollo;
+    d.scadenzaEsenzione = p.dataScadenzaEsenzione;
+    d.prezzoEsposto = p.prezzoEsposto;
+    d.repertorioAcquisto = p.repertorioAcquisto;
+    d.numeroBolla = p.numeroBollaAcquisto;
+    d.numeroFatturaAcquisto = p.numeroFatturaAcquisto;
+    d.dataFatturaAcquisto = p.dataFatturaAcquisto;
+    d.cognome = p.intCognome;
+    d.nome = p.intNome;
+    d.telefono = p.telIntestatario;
+    d.dataVendita = p.dataVendita;
+    d.prezzoVendita = p.prezzoVendita;
+    d.finanziaria = p.finanziaria;
+    d.agenzia = p.agenzia;
+    d.numFatturaVendita = p.numFatturaVendita;
+    d.dataFatturaVendita = p.dataFattVendita;
+    d.dataAttoVendita = p.dataRepertorioNotaio;
+    d.repertorioNotaio = p.repertorioNotaio;
+    d.scadenzaComunicazione = p.dataScadenzaComunicazione;
+    d.marcaPermuta = p.marcaPermuta;
+    d.modelloPermuta = p.modelloPermuta;
+    d.targaPermuta = p.targaPermuta;
+    d.importoPermuta = p.importoPermuta;
+    d.costiRiparazioni = p.costiRiparazioni;
+    d.lavori = p.lavori;
     return d;
 }
 
@@ -143,7 +143,7 @@ void StampaSchedaPratica(frmPratica *w)
 {
     if (!w)
         return;
-    const DatiSchedaPratica dati = datiSchedaPratica(w);
+    const DatiSchedaPratica dati = datiSchedaPratica(w->snapshot());
     Stampa &s = fatturapratica::oggettoStampa(w);
     StampaSchedaPratica(dati, s, w->MargineSinistro, w->LarghezzaUtile);
 }

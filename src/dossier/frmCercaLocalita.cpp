@@ -21,19 +21,21 @@ frmCercaLocalita::frmCercaLocalita(QWidget *parent) : Form(parent)
     createConnections();
 }
 
-std::optional<std::array<int, 3>> frmCercaLocalita::caselleDelModo(int modo)
+std::optional<std::array<CasellaPratica::Numero, 3>> frmCercaLocalita::caselleDelModo(int modo)
 {
+    using namespace CasellaPratica;
+    using Caselle = std::array<Numero, 3>;
     switch (modo) {
     case 1:
-        return std::array<int, 3>{4, 5, 24};
+        return Caselle{CittaFornitore, CapFornitore, ProvFornitore};
     case 2:
-        return std::array<int, 3>{23, 28, 29};
+        return Caselle{CittaRivenditore, CapRivenditore, ProvRivenditore};
     case 3:
-        return std::array<int, 3>{31, 32, 30};
+        return Caselle{CittaIntestatario, CapIntestatario, ProvIntestatario};
     case 4:
-        return std::array<int, 3>{38, 39, 40};
+        return Caselle{CittaAgenzia, CapAgenzia, ProvAgenzia};
     case 5:
-        return std::array<int, 3>{14, 16, 17};
+        return Caselle{CittaPermuta, CapPermuta, ProvinciaPermuta};
     default:
         return std::nullopt;
     }
@@ -126,7 +128,7 @@ bool frmCercaLocalita::inserisci()
         frmPratica *pratica = form<frmPratica>();
         const QString valori[3] = {localita, cap, provincia};
         for (int i = 0; i < 3; ++i)
-            if (QLineEdit *box = pratica->txtFields((*caselle)[i]))
+            if (QLineEdit *box = pratica->casella((*caselle)[i]))
                 box->setText(valori[i]);
     }
     unload();

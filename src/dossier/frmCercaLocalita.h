@@ -6,16 +6,13 @@
 // "Inserisci" copies the current place's name, postcode and province into
 // the block's boxes and closes; "Chiudi" closes.
 //
-//   mode  block        Località        Cap             Provincia
-//   1     supplier     txtFields(4)    txtFields(5)    txtFields(24)
-//   2     dealer       txtFields(23)   txtFields(28)   txtFields(29)
-//   3     buyer        txtFields(31)   txtFields(32)   txtFields(30)
-//   4     agency       txtFields(38)   txtFields(39)   txtFields(40)
-//   5     trade-in     txtFields(14)   txtFields(16)   txtFields(17)
+// The modes 1 … 5 are the blocks supplier, dealer, buyer, agency and
+// trade-in (caselleDelModo()).
 #include <QPushButton>
 #include <array>
 #include <optional>
 
+#include "CasellePratica.h"
 #include "Form.h"
 #include "TextBox.h"
 
@@ -35,7 +32,7 @@ public:
     QPushButton *Command2 = nullptr;
 
     // The dossier boxes a mode fills with Località, Cap and Provincia.
-    static std::optional<std::array<int, 3>> caselleDelModo(int modo);
+    static std::optional<std::array<CasellaPratica::Numero, 3>> caselleDelModo(int modo);
 
     // "Inserisci": false when nothing was copied (no place chosen); the
     // picker then stays open.

@@ -6,7 +6,7 @@
 //
 // Openers say who they are at every opening through apri(): the dossier
 // window's "TROVA CODICE FISCALE" with mode "1", after which "&Elabora" also
-// copies the code into the dossier's supplier tax code txtFields(1); the main
+// copies the code into the dossier's supplier tax code (CFFornitore); the main
 // window's "CODICI FISCALI" with no mode, so the window is a plain
 // calculator again even when a dossier marked it before.
 #include <QPushButton>

@@ -39,9 +39,6 @@ namespace {
 const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kTitolo = QStringLiteral("Pratica");
 
-// The buttons whose work is not on this window yet.
-const int kNonCollegati[] = {3, 8, 15, 24};
-
 } // namespace
 
 frmPratica::frmPratica(QWidget *parent) : Form(parent)
@@ -116,16 +113,58 @@ QComboBox *frmPratica::cboSesso() const
     return control<QComboBox>(QStringLiteral("cboSesso"));
 }
 
-QString frmPratica::testoCasella(const QString &name) const
+QPushButton *frmPratica::cmdCreaFattura() const
 {
-    QWidget *w = control<QWidget>(name);
-    if (auto *box = qobject_cast<QLineEdit *>(w))
-        return box->text();
-    if (auto *cb = qobject_cast<QComboBox *>(w))
-        return cb->currentText();
-    if (auto *righe = qobject_cast<QPlainTextEdit *>(w))
-        return righe->toPlainText();
-    return {};
+    return Command(16);
+}
+QPushButton *frmPratica::cmdSalvaFattura() const
+{
+    return Command(4);
+}
+QPushButton *frmPratica::cmdStampaFattura() const
+{
+    return Command(17);
+}
+QPushButton *frmPratica::cmdFatturaElettronica() const
+{
+    return Command(24);
+}
+QPushButton *frmPratica::cmdResponsabilita() const
+{
+    return Command(5);
+}
+QPushButton *frmPratica::cmdGaranzia() const
+{
+    return Command(6);
+}
+QPushButton *frmPratica::cmdSchedaGaranzia() const
+{
+    return Command(10);
+}
+QPushButton *frmPratica::cmdDichiarazionePermuta() const
+{
+    return Command(9);
+}
+QPushButton *frmPratica::cmdContratto() const
+{
+    return Command(3);
+}
+QPushButton *frmPratica::cmdComunicazioneVendita() const
+{
+    return Command(15);
+}
+QPushButton *frmPratica::cmdInserisciEsenzione() const
+{
+    return Command(8);
+}
+QRadioButton *frmPratica::optArchivio(int n) const
+{
+    return Option(15 + n);
+}
+
+PraticaSnapshot frmPratica::snapshot() const
+{
+    return CasellaPratica::leggi(this);
 }
 
 // --- Construction -----------------------------------------------------------
@@ -211,8 +250,8 @@ void frmPratica::createBindings()
         if (campo && campo->type == FieldType::Text)
             larghezza = campo->size;
         else if (c.genere == pratica::Genere::Importo)
-            larghezza = c.box == QLatin1String("txtFields(76)") ? 10 : 11;
-        else if (c.genere == pratica::Genere::Numero && c.box == QLatin1String("Text1"))
+            larghezza = c.box == CasellaPratica::nome(CasellaPratica::PrezzoVendita) ? 10 : 11;
+        else if (c.genere == pratica::Genere::Numero && c.box == CasellaPratica::NumRif)
             larghezza = 9;
         if (auto *box = qobject_cast<TextBox *>(w)) {
             if (larghezza > 0)
@@ -241,8 +280,10 @@ void frmPratica::createConnections()
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
-    for (int n : kNonCollegati)
-        if (QPushButton *b = Command(n))
+    // The buttons whose work is not on this window yet.
+    for (QPushButton *b :
+         {cmdContratto(), cmdInserisciEsenzione(), cmdComunicazioneVendita(), cmdFatturaElettronica()})
+        if (b)
             b->setEnabled(false);
 
     // A click on the tab already shown counts as a click too.
@@ -255,12 +296,12 @@ void frmPratica::createConnections()
         if (index == m_tab->currentIndex())
             cambioScheda();
     });
-    m_allegati->setTarga([this] { return txtFields(27)->text(); });
+    m_allegati->setTarga([this] { return casella(CasellaPratica::Targa)->text(); });
 
     // The customer register lists provinces as "AG - Agrigento": the dossier
     // keeps the code its two-letter fields hold.
-    for (int i : pratica::caselleProvincia()) {
-        QLineEdit *box = txtFields(i);
+    for (CasellaPratica::Numero i : pratica::caselleProvincia()) {
+        QLineEdit *box = casella(i);
         connect(box, &QLineEdit::textChanged, this, [box](const QString &testo) {
             const QString sigla = pratica::siglaProvincia(testo);
             if (sigla != testo)
@@ -270,9 +311,9 @@ void frmPratica::createConnections()
 
     for (QLineEdit *box : m_c.txtFields.items())
         box->installEventFilter(this);
-    for (int i : pratica::caselleLire()) {
-        txtFields(i)->setMouseTracking(true);
-        m_lire.insert(txtFields(i));
+    for (CasellaPratica::Numero i : pratica::caselleLire()) {
+        casella(i)->setMouseTracking(true);
+        m_lire.insert(casella(i));
     }
     for (const QString &name : pratica::caselleTypeAhead()) {
         auto *box = control<QLineEdit>(name);
@@ -349,7 +390,7 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
         return false;
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
-    txtFields(65)->clear();
+    casella(CasellaPratica::DataImmatricolazione)->clear();
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] = ?"),
                                     {idPratica});
     m_datPrimaryRS->refresh();
@@ -401,7 +442,7 @@ void frmPratica::closeEvent(QCloseEvent *e)
 
 bool frmPratica::salva()
 {
-    auto testo = [this](const QString &box) { return testoCasella(box); };
+    auto testo = [this](const QString &box) { return CasellaPratica::testo(this, box); };
     const pratica::EsitoDate date = pratica::aggiornaDate(testo);
     pratica::Esito controllo = date;
     if (controllo.ok)
@@ -467,7 +508,7 @@ void frmPratica::aggiornaListe()
 
 void frmPratica::bloccaFatturazione()
 {
-    const bool libera = txtFields(26)->text().isEmpty();
+    const bool libera = casella(CasellaPratica::NumFatturaVendita)->text().isEmpty();
     for (int n : {4, 7, 15, 17})
         if (QWidget *p = Picture(n))
             p->setEnabled(libera);
@@ -476,11 +517,11 @@ void frmPratica::bloccaFatturazione()
 void frmPratica::sommeCosti(int lasciata)
 {
     const pratica::SommeCosti somme =
-        pratica::sommeCosti(lasciata, [this](int i) { return txtFields(i)->text(); });
+        pratica::sommeCosti(lasciata, [this](int i) { return casella(CasellaPratica::Numero(i))->text(); });
     if (somme.totaleSpese)
-        txtFields(46)->setText(*somme.totaleSpese);
+        casella(CasellaPratica::TotaliSpese)->setText(*somme.totaleSpese);
     if (somme.prezzoEsposto)
-        txtFields(68)->setText(*somme.prezzoEsposto);
+        casella(CasellaPratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
 }
 
 void frmPratica::tooltipLire(QLineEdit *box)
@@ -503,9 +544,9 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
         if (watched == cboSesso() && invio)
             txtNascita()->setFocus();
         else if (watched == Combo(3) && invio)
-            txtFields(65)->setFocus();
+            casella(CasellaPratica::DataImmatricolazione)->setFocus();
         else if (watched == Combo(2) && !ke->text().isEmpty())
-            txtFields(52)->setFocus();
+            casella(CasellaPratica::DataCarico)->setFocus();
         break;
     }
     case QEvent::FocusOut: {

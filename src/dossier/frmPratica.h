@@ -1,8 +1,7 @@
 #pragma once
 // The dossier window: one `Pratica` record at a time, bound box by box to
-// datPrimaryRS over five tabs. Other windows read and write the dossier
-// through its boxes, found by their names ("txtFields(27)", "Text10",
-// "txtCognome" ...) or through the accessors below.
+// datPrimaryRS over five tabs. Whatever reads the dossier takes snapshot();
+// boxes are named by CasellaPratica, buttons reached by the accessors below.
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -10,7 +9,9 @@
 #include <QVariant>
 #include <memory>
 
+#include "CasellePratica.h"
 #include "Form.h"
+#include "PraticaSnapshot.h"
 #include "Stampa.h"
 #include "frmPraticaUi.h"
 
@@ -39,13 +40,35 @@ public:
     DataControl *datPrimaryRS() const { return m_datPrimaryRS; }
     DataControl *Data(int n) const;
 
+    // The dossier on screen, every box as it stands.
+    PraticaSnapshot snapshot() const;
+
+    // A numbered box: casella(CasellaPratica::Targa).
+    QLineEdit *casella(CasellaPratica::Numero n) const { return m_c.txtFields(n); }
+
+    // The buttons other parts of the dossier wire.
+    QPushButton *cmdCreaFattura() const;          // "Crea Fattura"
+    QPushButton *cmdSalvaFattura() const;         // "Salva Fattura"
+    QPushButton *cmdStampaFattura() const;        // "Stampa Fattura"
+    QPushButton *cmdFatturaElettronica() const;   // "Crea Fattura Elettronica"
+    QPushButton *cmdResponsabilita() const;       // "DICH. RESPONSABILITA'"
+    QPushButton *cmdGaranzia() const;             // "GARANZIA"
+    QPushButton *cmdSchedaGaranzia() const;       // "SCHEDA GARANZIA"
+    QPushButton *cmdDichiarazionePermuta() const; // "DICHIARAZIONE VEICOLO IN PERMUTA"
+    QPushButton *cmdContratto() const;            // "CONTRATTO"
+    QPushButton *cmdComunicazioneVendita() const; // "COMUNICAZIONE VENDITA"
+    QPushButton *cmdInserisciEsenzione() const;   // "INSERISCI IN ESENZIONE"
+    // The invoice tab's register choice: "ARCHIVIO 1", "2", "3".
+    QRadioButton *optArchivio(int n) const;
+
     // Controls by their names.
     QLineEdit *txtFields(int index) const { return m_c.txtFields(index); }
     QCheckBox *chkFields(int index) const { return m_c.chkFields(index); }
     QLabel *lblLabels(int index) const { return m_c.lblLabels(index); }
     QLineEdit *Text(int n) const; // "Text1" … "Text32", memo boxes excepted
-    // The memo boxes (several lines): "Text2", "Text4", "Text6",
-    // "txtFields(42)", "txtFields(89)".
+    // The memo boxes (several lines): Lavori, Accessori, OptionalVeicolo and
+    // the numbered TipoPagamento, NotePermuta, PagamentoFattura; the
+    // invoice's first description line.
     QPlainTextEdit *memo(const QString &name) const;
     QCheckBox *Check(int n) const;     // "Check1" … "Check5"
     QComboBox *Combo(int n) const;     // "Combo1" … "Combo7"
@@ -109,7 +132,6 @@ private:
     void cercaCliente();
     void trovaCodiceFiscale();
 
-    QString testoCasella(const QString &name) const;
     void sommeCosti(int lasciata);
     void tooltipLire(QLineEdit *box);
     void aggiornaListe();

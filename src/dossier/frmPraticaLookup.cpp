@@ -84,13 +84,15 @@ void frmPratica::typeAhead(QLineEdit *box)
 
 void frmPratica::cercaLocalita(int modo)
 {
-    static const int citta[] = {0, 4, 23, 31, 38, 14};
+    using namespace CasellaPratica;
+    static const Numero citta[] = {CittaFornitore, CittaRivenditore, CittaIntestatario, CittaAgenzia,
+                                   CittaPermuta};
     if (modo < 1 || modo > 5)
         return;
     frmCercaLocalita *picker = form<frmCercaLocalita>();
     const bool pronto =
         preparaPicker(picker, QStringLiteral("select * from [Codici] where [Località]") + kLike,
-                      txtFields(citta[modo])->text(), 3200, 4000);
+                      casella(citta[modo - 1])->text(), 3200, 4000);
     if (!pronto)
         return;
     if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
@@ -104,7 +106,8 @@ void frmPratica::cercaCliente()
 {
     // The empty mode is the dossier's: written at every launch, so that a
     // picker left open by another window copies into this one.
-    form<frmCercaCliente>()->cerca(this, QString(), QStringLiteral("PIva"), Text(12)->text(), 3200, 3000);
+    form<frmCercaCliente>()->cerca(this, QString(), QStringLiteral("PIva"),
+                                   CasellaPratica::testo(this, CasellaPratica::PIvaIntestatario), 3200, 3000);
 }
 
 void frmPratica::trovaCodiceFiscale()
@@ -118,10 +121,7 @@ void frmPratica::aggiungiComeNuovaPratica()
     if (MsgBox(QStringLiteral("Vuoi aggiungere questi dati come nuova pratica ???"), vb::YesNo | vb::Question,
                QStringLiteral("Nuova Pratica")) != vb::Yes)
         return;
-    const pratica::DatiPermuta dati{txtFields(22)->text(), txtFields(9)->text(),  txtFields(19)->text(),
-                                    txtFields(85)->text(), txtFields(86)->text(), txtFields(11)->text(),
-                                    txtFields(12)->text(), txtFields(14)->text(), txtFields(16)->text(),
-                                    txtFields(17)->text(), txtFields(49)->text()};
+    const pratica::DatiPermuta dati = pratica::datiPermuta(snapshot());
     DataControl *data7 = Data(7);
     QString errore;
     auto ricorda = connect(data7, &DataControl::error, this,

@@ -8,6 +8,9 @@
 #include <QRadioButton>
 
 #include "frmPraticaUi.h"
+#include "CasellePratica.h"
+
+namespace C = CasellaPratica;
 
 QStringList frmPraticaTabFattura::condizioniPagamento()
 {
@@ -47,10 +50,9 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
     }
 
     auto *righe = new PannelloPratica(QStringLiteral("Picture4"), QStringLiteral("FATTURA"), this);
-    righe->casella(QStringLiteral("Text29"), QStringLiteral("FATTURA N°"), 0, 0)
-        ->setText(QStringLiteral(" "));
-    righe->casella(QStringLiteral("Text30"), QString(), 0, 1)->setText(QStringLiteral(" "));
-    righe->casella(QStringLiteral("Text31"), QStringLiteral("DEL"), 0, 2)->setText(QStringLiteral(" "));
+    righe->casella(C::NumeroFattura, QStringLiteral("FATTURA N°"), 0, 0)->setText(QStringLiteral(" "));
+    righe->casella(C::AnnoFattura, QString(), 0, 1)->setText(QStringLiteral(" "));
+    righe->casella(C::DataFattura, QStringLiteral("DEL"), 0, 2)->setText(QStringLiteral(" "));
     // Read only by the electronic invoice: never shown.
     righe->casella(QStringLiteral("Text32"), QString(), 0, 3)->setVisible(false);
     for (int i = 0; i < 5; ++i) {
@@ -65,22 +67,19 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
                       1 + i, 3)
             ->setText(QStringLiteral("0,00"));
     }
-    righe->txtFieldMemo(c, 57, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4, 2)
+    righe->txtFieldMemo(c, C::PagamentoFattura, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4, 2)
         ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     righe
-        ->combo(QStringLiteral("Combo7"), QStringLiteral("CONDIZIONI PAGAMENTO"), condizioniPagamento(), 7, 0,
+        ->combo(C::CondizioniPagamento, QStringLiteral("CONDIZIONI PAGAMENTO"), condizioniPagamento(), 7, 0,
                 2)
         ->setEditable(false);
-    righe
-        ->combo(QStringLiteral("Combo6"), QStringLiteral("MODALITA' PAGAMENTO"), modalitaPagamento(), 7, 2, 2)
+    righe->combo(C::ModalitaPagamento, QStringLiteral("MODALITA' PAGAMENTO"), modalitaPagamento(), 7, 2, 2)
         ->setEditable(false);
 
     auto *totali = new PannelloPratica(QStringLiteral("Picture17"), QStringLiteral("TOTALI"), this);
-    totali->casella(QStringLiteral("Text25"), QStringLiteral("IMPONIBILE"), 0, 0)
-        ->setText(QStringLiteral("0,00"));
-    totali->casella(QStringLiteral("Text27"), QStringLiteral("IVA"), 1, 0)->setText(QStringLiteral("0,00"));
-    totali->casella(QStringLiteral("Text28"), QStringLiteral("TOTALE"), 2, 0)
-        ->setText(QStringLiteral("0,00"));
+    totali->casella(C::Imponibile, QStringLiteral("IMPONIBILE"), 0, 0)->setText(QStringLiteral("0,00"));
+    totali->casella(C::Iva, QStringLiteral("IVA"), 1, 0)->setText(QStringLiteral("0,00"));
+    totali->casella(C::Totale, QStringLiteral("TOTALE"), 2, 0)->setText(QStringLiteral("0,00"));
 
     auto *bottoni = new PannelloPratica(QStringLiteral("Picture7"), QString(), this);
     bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0);

@@ -6,28 +6,31 @@
 #include <QPushButton>
 
 #include "frmPraticaUi.h"
+#include "CasellePratica.h"
+
+namespace C = CasellaPratica;
 
 frmPraticaTabPermuta::frmPraticaTabPermuta(PraticaControlli &c, QWidget *parent) : QWidget(parent)
 {
     auto *permuta =
         new PannelloPratica(QStringLiteral("Picture13"), QStringLiteral("VEICOLO IN PERMUTA"), this);
-    permuta->txtField(c, 22, QStringLiteral("VEICOLO MARCA"), 0, 0, 2);
-    permuta->txtField(c, 9, QStringLiteral("VEICOLO MODELLO"), 0, 2, 2);
-    permuta->txtField(c, 19, QStringLiteral("TARGA"), 0, 4);
-    permuta->txtField(c, 85, QStringLiteral("SCADENZA BOLLO"), 1, 0);
-    permuta->txtField(c, 86, QStringLiteral("DATA CONSEGNA"), 1, 1);
-    permuta->txtField(c, 49, QStringLiteral("IMPORTO"), 1, 2);
-    permuta->txtField(c, 11, QStringLiteral("INTESTATARIO"), 2, 0, 2);
-    permuta->txtField(c, 12, QStringLiteral("INDIRIZZO"), 2, 2, 3);
-    permuta->txtField(c, 14, QStringLiteral("CITTA'"), 3, 0);
+    permuta->txtField(c, C::MarcaPermuta, QStringLiteral("VEICOLO MARCA"), 0, 0, 2);
+    permuta->txtField(c, C::ModelloPermuta, QStringLiteral("VEICOLO MODELLO"), 0, 2, 2);
+    permuta->txtField(c, C::TargaPermuta, QStringLiteral("TARGA"), 0, 4);
+    permuta->txtField(c, C::DataScadenzaBolloPermuta, QStringLiteral("SCADENZA BOLLO"), 1, 0);
+    permuta->txtField(c, C::DataConsegnaPermuta, QStringLiteral("DATA CONSEGNA"), 1, 1);
+    permuta->txtField(c, C::ImportoPermuta, QStringLiteral("IMPORTO"), 1, 2);
+    permuta->txtField(c, C::IntestatarioPermuta, QStringLiteral("INTESTATARIO"), 2, 0, 2);
+    permuta->txtField(c, C::IndirizzoPermuta, QStringLiteral("INDIRIZZO"), 2, 2, 3);
+    permuta->txtField(c, C::CittaPermuta, QStringLiteral("CITTA'"), 3, 0);
     permuta->bottoneCerca(QStringLiteral("Command25"), QStringLiteral("Cerca la località dell'intestatario"),
                           3, 1);
-    permuta->txtField(c, 16, QStringLiteral("C.A.P."), 3, 2);
-    permuta->txtField(c, 17, QStringLiteral("PROV."), 3, 3);
-    permuta->txtField(c, 18, QStringLiteral("TELEFONO"), 3, 4);
+    permuta->txtField(c, C::CapPermuta, QStringLiteral("C.A.P."), 3, 2);
+    permuta->txtField(c, C::ProvinciaPermuta, QStringLiteral("PROV."), 3, 3);
+    permuta->txtField(c, C::TelefonoPermuta, QStringLiteral("TELEFONO"), 3, 4);
 
     auto *note = new PannelloPratica(QStringLiteral("Picture12"), QString(), this);
-    note->txtFieldMemo(c, 89, QStringLiteral("NOTE SU PRATICA"), 0, 0, 1, 10);
+    note->txtFieldMemo(c, C::NotePermuta, QStringLiteral("NOTE SU PRATICA"), 0, 0, 1, 10);
 
     auto *bottoni = new PannelloPratica(QStringLiteral("Picture2"), QString(), this);
     bottoni->bottone(QStringLiteral("Command19"), QStringLiteral("AGGIUNGI COME NUOVA PRATICA"), 0, 0)

@@ -1,0 +1,66 @@
+#include "CasellePratica.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace CasellaPratica {
+
+QString nome(Numero n)
+{
+    return QStringLiteral("txtFields(%1)").arg(int(n));
+}
+
+QString descrizioneRiga(int i)
+{
+    return QStringLiteral("Text%1").arg(15 + i);
+}
+
+QString prezzoRiga(int i)
+{
+    return QStringLiteral("Text%1").arg(20 + i);
+}
+
+QString testo(const QWidget *finestra, const QString &name)
+{
+    if (!finestra)
+        return {};
+    const QWidget *w = finestra->findChild<QWidget *>(name);
+    if (const auto *box = qobject_cast<const QLineEdit *>(w))
+        return box->text();
+    if (const auto *cb = qobject_cast<const QComboBox *>(w))
+        return cb->currentText();
+    QString t;
+    if (const auto *pt = qobject_cast<const QPlainTextEdit *>(w))
+        t = pt->toPlainText();
+    else if (const auto *te = qobject_cast<const QTextEdit *>(w))
+        t = te->toPlainText();
+    else
+        return {};
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void scrivi(QWidget *finestra, const QString &name, const QString &testo)
+{
+    QWidget *w = finestra ? finestra->findChild<QWidget *>(name) : nullptr;
+    if (auto *box = qobject_cast<QLineEdit *>(w)) {
+        if (box->text() != testo)
+            box->setText(testo);
+    } else if (auto *pt = qobject_cast<QPlainTextEdit *>(w)) {
+        pt->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
+        te->setPlainText(QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
+Qt::CheckState stato(const QWidget *finestra, const QString &name)
+{
+    const auto *check = finestra ? finestra->findChild<QCheckBox *>(name) : nullptr;
+    return check ? check->checkState() : Qt::Unchecked;
+}
+
+} // namespace CasellaPratica
