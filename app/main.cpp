@@ -11,6 +11,7 @@
 #include "DossierTables.h"
 #include "Fonts.h"
 #include "InvoicingTables.h"
+#include "Lingua.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "Settings.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     installFontSubstitutions();
+    installaTraduzioniQt();
 
     Settings &settings = Settings::instance();
     if (parser.isSet(dataOption))

@@ -14,6 +14,7 @@ packages=(
   libjpeg62-turbo-dev   # scanned pages as JPEG
   libxml2-dev           # electronic invoices checked against the FatturaPA schema
   fonts-liberation      # Arial and MS Sans Serif stand-ins
+  qt6-translations-l10n # Qt's own buttons and dialogs in Italian
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(

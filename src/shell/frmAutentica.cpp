@@ -13,6 +13,7 @@
 #include "MsgBox.h"
 #include "PasswordFile.h"
 #include "ShellTables.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void frmAutentica::createControls()
     Text1 = casella(QStringLiteral("Text1"), 345);
     etichetta(0, QStringLiteral("PASSWORD"), 810);
     Text2 = casella(QStringLiteral("Text2"), 1065);
-    Text2->setEchoMode(QLineEdit::Password);
+    mostraComePassword(Text2);
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
