@@ -15,6 +15,7 @@
 #include "FormsTables.h"
 #include "Fonts.h"
 #include "InvoicingTables.h"
+#include "Lingua.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "Settings.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
     installFontSubstitutions();
     // No dialog may open the archives it lists: that would drop their locks.
     installFileDialogGuard();
+    installaTraduzioniQt();
 
     Settings &settings = Settings::instance();
     if (parser.isSet(dataOption))

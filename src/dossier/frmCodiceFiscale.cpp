@@ -15,6 +15,7 @@
 #include "Recordset.h"
 #include "Stampa.h"
 #include "frmPratica.h"
+#include "TypeAhead.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ void frmCodiceFiscale::createConnections()
     connect(Command1, &QPushButton::clicked, this, &frmCodiceFiscale::esci);
     for (QWidget *w : {txtCognome, txtNome, Text4, Text1, txtDataNascita})
         w->installEventFilter(this);
+    auto *completamento = new TypeAhead(this);
+    completamento->segui(Text1, [this](QLineEdit *) { completaLuogo(); });
 }
 
 void frmCodiceFiscale::mostraErrore(int numero, const QString &descrizione)
@@ -197,10 +200,6 @@ bool frmCodiceFiscale::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyRelease:
-        if (watched == Text1)
-            completaLuogo();
-        break;
     case QEvent::FocusOut:
         if (watched == txtDataNascita)
             controllaData();
@@ -285,6 +284,19 @@ bool frmCodiceFiscale::elabora()
         // someone else.
         MsgBox(QStringLiteral("La data di nascita non e' valida."), vb::OKOnly);
         return false;
+    }
+    // A name that had several codes (a municipality merged and made anew, a
+    // former state) takes the one valid on the birth date.
+    const QString codice = Text3->text().trimmed();
+    if (m_comuni && !codice.isEmpty() && codice != QLatin1String("?")) {
+        try {
+            if (const auto luogo = luogoAllaData(*m_comuni, Text1->text(), *nascita)) {
+                Text2->setText(luogo->provincia);
+                Text3->setText(luogo->codice);
+            }
+        } catch (const DbError &) {
+            // The code found while typing stays.
+        }
     }
     txtCodiceFiscale->setText(
         CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, Text4->text(), Text3->text().trimmed()));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "AllegatiPanel.h"
@@ -33,6 +34,7 @@
 #include "frmPraticaTabFattura.h"
 #include "frmPraticaTabPermuta.h"
 #include "frmPraticaTabVendita.h"
+#include "TypeAhead.h"
 
 namespace {
 
@@ -194,7 +196,7 @@ void frmPratica::createControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
-    layout->addWidget(m_tab);
+    layout->addWidget(scorrevole(m_tab, this));
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -315,10 +317,11 @@ void frmPratica::createConnections()
         casella(i)->setMouseTracking(true);
         m_lire.insert(casella(i));
     }
+    auto *completamento = new TypeAhead(this);
     for (const QString &name : pratica::caselleTypeAhead()) {
         auto *box = control<QLineEdit>(name);
         m_tag.insert(box, QString());
-        box->installEventFilter(this);
+        completamento->segui(box, [this](QLineEdit *b) { typeAhead(b); });
     }
     cboSesso()->installEventFilter(this);
     Combo(3)->installEventFilter(this);
@@ -533,10 +536,6 @@ void frmPratica::tooltipLire(QLineEdit *box)
 bool frmPratica::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyRelease:
-        if (auto *box = qobject_cast<QLineEdit *>(watched); box && m_tag.contains(box))
-            typeAhead(box);
-        break;
     case QEvent::KeyPress: {
         const auto *ke = static_cast<QKeyEvent *>(event);
         const bool invio = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 
 #include "DataControl.h"
@@ -62,6 +63,17 @@ void Form::centerOnScreen()
          area.y() + (area.height() - frameGeometry().height()) / 2);
 }
 
+void Form::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::WindowTitleChange) {
+        const QString titolo = windowTitle();
+        const QString pulito = titolo.trimmed();
+        if (pulito != titolo)
+            setWindowTitle(pulito); // comes back here once, already trimmed
+    }
+    QWidget::changeEvent(e);
+}
+
 bool Form::unload()
 {
     return close();
@@ -119,4 +131,14 @@ void Form::showEvent(QShowEvent *e)
     m_shownOnce = true;
     for (DataControl *dc : dataControls())
         dc->recordset();
+}
+
+QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(contenuto->objectName() + QStringLiteral("Scorrimento"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(contenuto);
+    return area;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class DataControl;
+class QScrollArea;
 
 // 1440 twips per inch, at the screen's 96 dpi: 15 twips per pixel,
 // rounded to the nearest pixel.
@@ -82,6 +83,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     // Window's own Unload handler; return false to refuse closing.
     virtual bool queryUnload() { return true; }
+    // Captions padded with blanks (to centre them in the old title bars)
+    // are kept trimmed: a task bar would show only the blanks.
+    void changeEvent(QEvent *e) override;
 
 private:
     QList<DataControl *> dataControls() const;
@@ -91,6 +95,11 @@ private:
     int m_leftTwips = 0;
     int m_topTwips = 0;
 };
+
+// The contents of a window laid out by a layout, in a frameless scroll
+// area: a window made smaller than the contents need scrolls them instead
+// of crushing their boxes. `contenuto` takes the whole area when it fits.
+QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent);
 
 // Shared instance per window class: created hidden on first reference,
 // made anew after the window was unloaded.

@@ -1,5 +1,10 @@
 #include "TextBox.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionFrame>
+
 #include <algorithm>
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
@@ -13,6 +18,28 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 void TextBox::setMaxLength(int length)
 {
     m_maxLength = std::max(0, length);
+    updateGeometry();
+}
+
+QSize TextBox::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    const int caratteri = std::min(m_maxLength, 16);
+    if (caratteri == 0)
+        return size;
+    // Capitals and digits, as a code is typed; the margins as the line edit
+    // adds them to its text.
+    const QString campione = QStringLiteral("RSSMRA80A01H501U").left(caratteri);
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    const int testo =
+        fontMetrics().horizontalAdvance(campione) + 4 + tm.left() + tm.right() + cm.left() + cm.right();
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const int larghezza =
+        style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(testo, size.height()), this).width();
+    size.setWidth(std::max(size.width(), larghezza));
+    return size;
 }
 
 void TextBox::clip(const QString &edited)
@@ -162,4 +189,32 @@ QString MaskEdBox::formattedText() const
 bool MaskEdBox::isBlank() const
 {
     return clipText().trimmed().isEmpty();
+}
+
+namespace {
+
+class StileAsterisco : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void mostraComePassword(QLineEdit *box)
+{
+    // One style for every password box, living as long as the application.
+    static QPointer<StileAsterisco> stile;
+    if (!stile) {
+        stile = new StileAsterisco;
+        stile->setParent(qApp);
+    }
+    box->setStyle(stile);
+    box->setEchoMode(QLineEdit::Password);
 }

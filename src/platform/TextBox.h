@@ -15,6 +15,11 @@ public:
     void setMaxLength(int length);
     int maxLength() const { return m_maxLength; }
 
+    // A layout never makes the box narrower than its maximum length needs
+    // (16 characters at most, a fiscal code): the window scrolls or grows
+    // instead.
+    QSize minimumSizeHint() const override;
+
 private:
     void clip(const QString &edited);
 
@@ -25,6 +30,10 @@ private:
 // The maximum length of any entry box: a TextBox's own, a plain box's
 // Qt limit, 0 when the box has none.
 int maxLengthOf(const QLineEdit *box);
+
+// A password box: every character shows as "*", whatever the style's own
+// password character (a bullet on most styles).
+void mostraComePassword(QLineEdit *box);
 
 // A masked box: "##/##/####" takes digits at the '#' places and shows the
 // literals; free places show the prompt character ("_").

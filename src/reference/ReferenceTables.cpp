@@ -1,9 +1,11 @@
 #include "ReferenceTables.h"
 
 #include "Database.h"
+#include "Recordset.h"
 #include "Schema.h"
 
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -12,16 +14,27 @@ namespace {
 const QString kComuniDb = QStringLiteral("Comuni.mdb");
 const QString kCapDb = QStringLiteral("Cap.mdb");
 
+const QString kDal = QStringLiteral("COMU_DAL");
+const QString kAl = QStringLiteral("COMU_AL");
+
 struct Town {
     QString name;
     QString province;
     QString cadastral;
     QStringList postcodes;
+    QDate from;  // invalid: since always
+    QDate until; // invalid: still valid
 };
 
+QVariant dateOrNull(const QDate &d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
 // One town a line: name, province, cadastral code, postcodes separated by
-// commas; '#' starts a comment line. Names are stored in capitals, as the
-// look-ups show them.
+// commas, then optionally the first day the code was valid and the day it
+// ceased (yyyy-mm-dd, empty when open); '#' starts a comment line. Names are
+// stored in capitals, as the look-ups show them.
 QList<Town> readTowns(const QString &source)
 {
     QFile file(source);
@@ -36,9 +49,17 @@ QList<Town> readTowns(const QString &source)
         const QList<QStringView> cols = line.split(u'\t');
         if (cols.size() < 4)
             throw DbError(QStringLiteral("Elenco dei comuni danneggiato: \"%1\".").arg(line.toString()));
+        auto date = [&cols, &line](int i) {
+            if (cols.size() <= i || cols[i].trimmed().isEmpty())
+                return QDate();
+            const QDate d = QDate::fromString(cols[i].trimmed().toString(), Qt::ISODate);
+            if (!d.isValid())
+                throw DbError(QStringLiteral("Elenco dei comuni danneggiato: \"%1\".").arg(line.toString()));
+            return d;
+        };
         towns.append({cols[0].trimmed().toString().toUpper(), cols[1].trimmed().toString(),
                       cols[2].trimmed().toString(),
-                      cols[3].trimmed().toString().split(u',', Qt::SkipEmptyParts)});
+                      cols[3].trimmed().toString().split(u',', Qt::SkipEmptyParts), date(4), date(5)});
     }
     return towns;
 }
@@ -56,7 +77,9 @@ void declareReferenceTables()
                          QStringLiteral("Comuni"),
                          {{QStringLiteral("COMU_DESCR"), FieldType::Text, 50},
                           {QStringLiteral("COMU_PROV"), FieldType::Text, 2},
-                          {QStringLiteral("COMU_COD"), FieldType::Text, 4}},
+                          {QStringLiteral("COMU_COD"), FieldType::Text, 4},
+                          {kDal, FieldType::DateTime},
+                          {kAl, FieldType::DateTime}},
                          {{QStringLiteral("COMUNI2L"), {QStringLiteral("COMU_DESCR")}}}});
     Schema::add(TableDef{kCapDb,
                          QStringLiteral("Codici"),
@@ -66,24 +89,53 @@ void declareReferenceTables()
                          {{QStringLiteral("Luogo"), {QStringLiteral("Località")}}}});
 }
 
+namespace {
+
+// The shipped places whose code the table lacks are added; a code stored
+// without dates gets the shipped ones. Nothing else is touched.
+void completeComuni(Database &comuni, const QList<Town> &towns)
+{
+    struct Stored {
+        bool dated = false;
+    };
+    QHash<QString, Stored> stored;
+    auto rs = comuni.openRecordset(QStringLiteral("SELECT [COMU_COD], [COMU_DAL], [COMU_AL] FROM [Comuni]"),
+                                   RecordsetType::Snapshot);
+    if (rs->recordCount() > 0)
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+            const QString code = rs->value(QStringLiteral("COMU_COD")).toString().trimmed().toUpper();
+            Stored &s = stored[code];
+            s.dated = s.dated || !rs->value(kDal).isNull() || !rs->value(kAl).isNull();
+        }
+    rs.reset();
+
+    Database::Transaction tx(comuni);
+    const QString insert = QStringLiteral("INSERT INTO [Comuni] ([COMU_DESCR], [COMU_PROV], [COMU_COD], "
+                                          "[COMU_DAL], [COMU_AL]) VALUES (?, ?, ?, ?, ?)");
+    const QString date =
+        QStringLiteral("UPDATE [Comuni] SET [COMU_DAL] = ?, [COMU_AL] = ? WHERE [COMU_COD] = ? "
+                       "AND [COMU_DAL] IS NULL AND [COMU_AL] IS NULL");
+    for (const Town &t : towns) {
+        const auto it = stored.constFind(t.cadastral.toUpper());
+        if (it == stored.cend())
+            comuni.execute(insert,
+                           {t.name, t.province, t.cadastral, dateOrNull(t.from), dateOrNull(t.until)});
+        else if (!it->dated && (t.from.isValid() || t.until.isValid()))
+            comuni.execute(date, {dateOrNull(t.from), dateOrNull(t.until), t.cadastral});
+    }
+    tx.commit();
+}
+
+} // namespace
+
 void loadReferenceData(const QString &source)
 {
     DatabasePtr comuni = Database::open(kComuniDb);
     DatabasePtr cap = Database::open(kCapDb);
-    const bool fillComuni = isEmpty(*comuni, QStringLiteral("Comuni"));
     const bool fillCodici = isEmpty(*cap, QStringLiteral("Codici"));
-    if (!fillComuni && !fillCodici)
-        return;
 
     const QList<Town> towns = readTowns(source);
-    if (fillComuni) {
-        Database::Transaction tx(*comuni);
-        const QString sql =
-            QStringLiteral("INSERT INTO [Comuni] ([COMU_DESCR], [COMU_PROV], [COMU_COD]) VALUES (?, ?, ?)");
-        for (const Town &t : towns)
-            comuni->execute(sql, {t.name, t.province, t.cadastral});
-        tx.commit();
-    }
+    completeComuni(*comuni, towns);
     if (fillCodici) {
         // A town with several postcodes is one place per postcode, so the
         // picker offers each of them.
@@ -95,4 +147,34 @@ void loadReferenceData(const QString &source)
                 cap->execute(sql, {t.name, postcode, t.province});
         tx.commit();
     }
+}
+
+std::optional<LuogoNascita> luogoAllaData(Database &comuni, const QString &nome, const QDate &nascita)
+{
+    auto rs = comuni.openRecordset(QStringLiteral("SELECT * FROM [Comuni] WHERE [COMU_DESCR] = ?"),
+                                   RecordsetType::Snapshot, {nome.trimmed()});
+    if (rs->recordCount() == 0)
+        return std::nullopt;
+    std::optional<LuogoNascita> valido, aperto, ultimo;
+    QDate fineUltimo;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QDate dal = rs->value(kDal).toDate();
+        const QDate al = rs->value(kAl).toDate();
+        const LuogoNascita luogo{rs->value(QStringLiteral("COMU_DESCR")).toString(),
+                                 rs->value(QStringLiteral("COMU_PROV")).toString(),
+                                 rs->value(QStringLiteral("COMU_COD")).toString()};
+        const bool iniziato = !dal.isValid() || !nascita.isValid() || dal <= nascita;
+        const bool finito = al.isValid() && nascita.isValid() && nascita >= al;
+        if (iniziato && !finito && !valido)
+            valido = luogo;
+        if (!al.isValid() && !aperto)
+            aperto = luogo;
+        if (al.isValid() && (!ultimo || al > fineUltimo)) {
+            ultimo = luogo;
+            fineUltimo = al;
+        }
+    }
+    if (valido)
+        return valido;
+    return aperto ? aperto : ultimo;
 }

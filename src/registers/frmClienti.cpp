@@ -9,6 +9,7 @@
 #include "EvidenziaCampo.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "ReferenceTables.h"
 #include "Registro.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
@@ -132,12 +133,13 @@ void frmClienti::load()
     }
 
     try {
-        m_comuni = Database::open(QStringLiteral("Comuni.mdb"))
-                       ->openRecordset(QStringLiteral("Comuni"), RecordsetType::Table);
+        m_dbComuni = Database::open(QStringLiteral("Comuni.mdb"));
+        m_comuni = m_dbComuni->openRecordset(QStringLiteral("Comuni"), RecordsetType::Table);
         m_comuni->setIndex(QStringLiteral("COMUNI2L"));
     } catch (const DbError &e) {
         // The register works without it; each look-up reports the failure.
         m_comuni.reset();
+        m_dbComuni.reset();
         m_erroreComuni = e.message();
     }
 
@@ -302,10 +304,8 @@ bool frmClienti::cercaLuogoNascita()
     // left from another customer.
     Text8->clear();
     Text9->clear();
-    if (t.isEmpty()) {
-        m_memoriaNascita.clear();
+    if (t.isEmpty())
         return false;
-    }
     try {
         if (!m_comuni)
             throw DbError(m_erroreComuni.isEmpty() ? QStringLiteral("Elenco dei comuni non disponibile.")
@@ -315,10 +315,10 @@ bool frmClienti::cercaLuogoNascita()
         bool segnalato = false;
         QColor voluto = nero;
         if (esito.trovato && esito.inizia) {
-            if (t.size() > m_memoriaNascita.size()) {
-                txtNascita->setText(esito.nome);
-                txtNascita->setSelection(t.size(), esito.nome.size() - t.size());
-            }
+            // Always completed: the place stored is the one whose code the
+            // fiscal code gets, whatever the previous customer's look-up was.
+            txtNascita->setText(esito.nome);
+            txtNascita->setSelection(t.size(), esito.nome.size() - t.size());
             Text8->setText(esito.provincia);
             Text9->setText(esito.codice);
         } else if (esito.trovato) {
@@ -331,11 +331,26 @@ bool frmClienti::cercaLuogoNascita()
         }
         if (coloreNascita() != voluto)
             coloraNascita(voluto);
-        m_memoriaNascita = t;
         return segnalato;
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("FasMsg: ") + QString::number(e.code()) + QLatin1Char(' ') + e.message());
         return true;
+    }
+}
+
+void frmClienti::luogoAllaNascita(const QDate &nascita)
+{
+    // A name that had several codes (a municipality merged and made anew, a
+    // former state) takes the one valid on the birth date.
+    if (Text9->text().trimmed().isEmpty() || !m_dbComuni)
+        return;
+    try {
+        if (const auto luogo = luogoAllaData(*m_dbComuni, txtNascita->text(), nascita)) {
+            Text8->setText(luogo->provincia);
+            Text9->setText(luogo->codice);
+        }
+    } catch (const DbError &) {
+        // The code found by the look-up stays.
     }
 }
 
@@ -358,6 +373,7 @@ void frmClienti::elabora()
         MsgBox(QStringLiteral("La data di nascita non e' valida."));
         return;
     }
+    luogoAllaNascita(*nascita);
     const QString comune = Text9->text().trimmed();
     if (comune.isEmpty()) {
         txtCodiceFiscale->clear();

@@ -15,6 +15,7 @@
 #include "Stampa.h"
 #include "TextBox.h"
 
+class Database;
 class DataControl;
 class DBGrid;
 class EvidenziaCampo;
@@ -75,8 +76,6 @@ public:
     float LarghezzaUtile = 0;
 
     EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
-    // What the birth-place look-up remembers (txtNascita's Tag).
-    QString memoriaNascita() const { return m_memoriaNascita; }
 
     // The handlers.
     void cerca();
@@ -92,6 +91,8 @@ public:
     // province and cadastral code of the one it names in Text8 and Text9
     // (empty when it names none). True when it showed a message.
     bool cercaLuogoNascita();
+    // Text8 and Text9 for the birth place as it was on that day.
+    void luogoAllaNascita(const QDate &nascita);
 
 protected:
     bool queryUnload() override;
@@ -112,7 +113,7 @@ private:
     QColor coloreNascita() const;
 
     EvidenziaCampo *m_evidenzia = nullptr;
+    std::shared_ptr<Database> m_dbComuni;
     std::unique_ptr<Recordset> m_comuni;
     QString m_erroreComuni;
-    QString m_memoriaNascita;
 };

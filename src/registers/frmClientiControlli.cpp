@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -34,6 +35,10 @@ QComboBox *lista(QWidget *parent, const char *name, const QStringList &voci)
     cb->setEditable(true);
     cb->setInsertPolicy(QComboBox::NoInsert);
     cb->setMaxVisibleItems(20);
+    // As wide as the layout gives it, never narrower than a short entry:
+    // the longest country name would widen the whole page.
+    cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cb->setMinimumContentsLength(12);
     cb->addItems(voci);
     cb->setCurrentIndex(-1);
     return cb;
@@ -72,7 +77,7 @@ void frmClienti::createControls()
     tabContabile = SSTab1->addPage(QStringLiteral("CONTABILE"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(SSTab1);
+    layout->addWidget(scorrevole(SSTab1, this));
 
     resizeTwips(15000, 10500);
     setWindowState(Qt::WindowMaximized);

@@ -141,6 +141,17 @@ void frmParametri::caricaSfondo()
     setAutoFillBackground(true);
 }
 
+// A record added to an empty table is not current after the update: the
+// window stays on it, so the next opening shows it and the next save
+// changes it instead of failing on no current record.
+void frmParametri::restaSulRecordScritto(DataControl *dc)
+{
+    Recordset *rs = dc->recordset();
+    const QByteArray scritto = rs->lastModified();
+    if (scritto.isEmpty() || !dc->setBookmark(scritto))
+        dc->reposition();
+}
+
 bool frmParametri::controllaAliquote()
 {
     const struct {
@@ -182,8 +193,10 @@ bool frmParametri::salvaParametri()
     try {
         if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
             rs->addNew();
-        if (rs->editMode() != EditMode::None || Dataparametri->dataChanged())
+        if (rs->editMode() != EditMode::None || Dataparametri->dataChanged()) {
             Dataparametri->updateRecord();
+            restaSulRecordScritto(Dataparametri);
+        }
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Salvataggio dei parametri non riuscito: ") + e.message() +
                    QStringLiteral("\nI parametri memorizzati non sono stati modificati."),
@@ -207,6 +220,7 @@ bool frmParametri::salvaFlag()
         if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
             rs->addNew();
         Data1->updateRecord();
+        restaSulRecordScritto(Data1);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Salvataggio della descrizione aggiuntiva non riuscito: ") + e.message() +
                    QStringLiteral("\nLa descrizione memorizzata non è stata modificata."),

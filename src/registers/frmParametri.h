@@ -48,6 +48,7 @@ private:
     void caricaSfondo();
 
     bool controllaAliquote();
+    void restaSulRecordScritto(DataControl *dc);
     bool salvaParametri();
     bool salvaFlag();
 };

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "MsgBox.h"
 #include "PasswordFile.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void frmAutentica::createControls()
     Text1 = casella(QStringLiteral("Text1"), 345);
     etichetta(0, QStringLiteral("PASSWORD"), 810);
     Text2 = casella(QStringLiteral("Text2"), 1065);
-    Text2->setEchoMode(QLineEdit::Password);
+    mostraComePassword(Text2);
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

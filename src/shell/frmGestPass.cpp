@@ -10,6 +10,7 @@
 #include "MsgBox.h"
 #include "PasswordFile.h"
 #include "Settings.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void frmGestPass::createControls()
 
     txtPassword = new QLineEdit(Frame1);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
+    mostraComePassword(txtPassword);
     txtPassword->setFont(arial(true));
     txtPassword->setGeometry(tw(1260), tw(120), tw(2130), tw(360));
 

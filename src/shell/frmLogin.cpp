@@ -11,6 +11,7 @@
 #include "PasswordFile.h"
 #include "Settings.h"
 #include "ShellCommon.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void frmLogin::createControls()
 
     PasswordText = new QLineEdit(this);
     PasswordText->setObjectName(QStringLiteral("PasswordText"));
-    PasswordText->setEchoMode(QLineEdit::Password);
+    mostraComePassword(PasswordText);
     PasswordText->setMaxLength(PasswordFile::maxLength);
     PasswordText->setFont(arial(9.75, true));
     PasswordText->setGeometry(tw(3000), tw(2280), tw(2970), tw(375));

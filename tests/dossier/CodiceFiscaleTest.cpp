@@ -107,6 +107,27 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     EXPECT_EQ(messages().size(), 2);
 }
 
+TEST_F(CodiceFiscale, ShiftCtrlAndNavigationKeysKeepTheCompletedPlace)
+{
+    frmCodiceFiscale *cf = form<frmCodiceFiscale>();
+    cf->apri();
+    // A capital: Shift is pressed before the letter and released after it.
+    QTest::keyClick(cf->Text1, 'M', Qt::ShiftModifier);
+    EXPECT_EQ(cf->Text1->text(), "MILANO");
+    EXPECT_EQ(cf->Text1->selectedText(), "ILANO");
+    QTest::keyClick(cf->Text1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(cf->Text1->selectedText(), "MILANO");
+    for (Qt::Key k : {Qt::Key_End, Qt::Key_Left, Qt::Key_Home, Qt::Key_Alt, Qt::Key_Shift}) {
+        QTest::keyClick(cf->Text1, k);
+        EXPECT_EQ(cf->Text1->text(), "MILANO");
+        EXPECT_EQ(cf->Text1->selectedText(), "");
+    }
+    QTest::keyClick(cf->Text1, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(cf->Text1->selectedText(), "MILANO");
+    EXPECT_EQ(cf->Text3->text(), "F205");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(CodiceFiscale, FirstMismatchAfterLoadingIsNotTold)
 {
     frmCodiceFiscale *cf = form<frmCodiceFiscale>();

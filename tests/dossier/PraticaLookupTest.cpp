@@ -92,6 +92,60 @@ TEST_F(PraticaLookup, SupplierCompletedAsTyped)
     EXPECT_EQ(fornitore->text(), "ZZz");
 }
 
+// Types as the operator does: capitals with Shift held.
+static void scrivi(QLineEdit *box, const char *testo)
+{
+    for (const char *c = testo; *c; ++c)
+        QTest::keyClick(box, *c, QChar(*c).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+TEST_F(PraticaLookup, ModifierAndNavigationKeysLeaveTheCompletionAlone)
+{
+    anagrafica("Fornitori", {{"Denominazione", "ROSSI AUTO S.R.L."}, {"Citta", "TORINO"}});
+    anagrafica("Fornitori", {{"Denominazione", "SALA"}, {"Citta", "MILANO"}});
+    frmPratica *w = finestra();
+    QLineEdit *fornitore = w->Text(5);
+
+    // Every capital comes with a press and a release of Shift.
+    scrivi(fornitore, "Rossi Auto S.r.l");
+    EXPECT_EQ(fornitore->text(), "ROSSI AUTO S.R.L.");
+    EXPECT_EQ(fornitore->selectedText(), ".");
+    scrivi(fornitore, ".");
+    EXPECT_EQ(fornitore->text(), "ROSSI AUTO S.R.L.");
+    EXPECT_EQ(w->txtFields(4)->text(), "TORINO");
+
+    // Keys that change no text keep the selection they make.
+    struct Tasto {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *selezione;
+    };
+    const Tasto tasti[] = {
+        {Qt::Key_A, Qt::ControlModifier, "ROSSI AUTO S.R.L."},
+        {Qt::Key_Home, Qt::NoModifier, ""},
+        {Qt::Key_End, Qt::ShiftModifier, "ROSSI AUTO S.R.L."},
+        {Qt::Key_End, Qt::NoModifier, ""},
+        {Qt::Key_Left, Qt::NoModifier, ""},
+        {Qt::Key_Home, Qt::ShiftModifier, "ROSSI AUTO S.R.L"},
+        {Qt::Key_Right, Qt::NoModifier, ""},
+        {Qt::Key_Shift, Qt::NoModifier, ""},
+        {Qt::Key_Control, Qt::NoModifier, ""},
+        {Qt::Key_Alt, Qt::NoModifier, ""},
+        {Qt::Key_A, Qt::ControlModifier, "ROSSI AUTO S.R.L."},
+    };
+    for (const Tasto &t : tasti) {
+        SCOPED_TRACE(t.selezione);
+        QTest::keyClick(fornitore, t.key, t.modifiers);
+        EXPECT_EQ(fornitore->text(), "ROSSI AUTO S.R.L.");
+        EXPECT_EQ(fornitore->selectedText(), t.selezione);
+    }
+    // The text selected with Ctrl+A is replaced by what is typed next.
+    scrivi(fornitore, "Sa");
+    EXPECT_EQ(fornitore->text(), "SALA");
+    EXPECT_EQ(fornitore->selectedText(), "LA");
+    EXPECT_EQ(w->txtFields(4)->text(), "MILANO");
+}
+
 TEST_F(PraticaLookup, DealerCompletedAgainAfterOpeningAndEmptyFieldsLeaveTheBoxes)
 {
     anagrafica("Clienti", {{"Denominazione", "AUTO BETA"},
@@ -107,8 +161,9 @@ TEST_F(PraticaLookup, DealerCompletedAgainAfterOpeningAndEmptyFieldsLeaveTheBoxe
     w->txtFields(56)->setText("011 555");
     w->txtFields(13)->setText("vecchio indirizzo");
 
-    // Right after opening the tag is empty: an arrow key completes again.
-    QTest::keyClick(rivenditore, Qt::Key_Left);
+    // Right after opening the tag is empty: the next typed key completes again.
+    rivenditore->setText("AUTO BET");
+    QTest::keyClick(rivenditore, 'A', Qt::ShiftModifier);
     EXPECT_EQ(rivenditore->text(), "AUTO BETA");
     EXPECT_EQ(w->txtFields(13)->text(), "CORSO ITALIA 9");
     EXPECT_EQ(w->txtFields(23)->text(), "ASTI");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 
 #include "Desktop.h"
 #include "Fonts.h"
+#include "Lingua.h"
 #include "Form.h"
 #include "MsgBox.h"
 #include "SSTab.h"
@@ -54,6 +57,21 @@ TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)
     second->unload(); // hidden windows unload too
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmProva>());
+}
+
+TEST(Form, CaptionsPaddedWithBlanksAreShownTrimmed)
+{
+    frmProva *w = form<frmProva>();
+    for (const QString &titolo :
+         {QString(100, u' ') + QStringLiteral("PARAMETRI DI LAVORO"), QStringLiteral("  Tabella Postit  ")}) {
+        w->setWindowTitle(titolo);
+        EXPECT_EQ(w->windowTitle(), titolo.trimmed());
+    }
+    w->show();
+    w->setWindowTitle(QString(50, u' ') + QStringLiteral("CLIENTI"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("CLIENTI"));
+    w->unload();
+    testsupport::pump();
 }
 
 TEST(Form, UnloadHandlerCanRefuse)
@@ -241,6 +259,20 @@ TEST(Desktop, OpenerReceivesThePath)
     EXPECT_TRUE(openWithDefaultProgram(QStringLiteral("/dati/Img/AB123CD_1.pdf")));
     EXPECT_EQ(opened, QStringLiteral("/dati/Img/AB123CD_1.pdf"));
     setFileOpener([](const QString &) { return true; });
+}
+
+} // namespace
+
+namespace {
+
+TEST(Lingua, QtOwnButtonsSpeakItalianAfterStartUp)
+{
+    ASSERT_TRUE(installaTraduzioniQt());
+    EXPECT_TRUE(installaTraduzioniQt()); // once is enough
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::Close);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sì"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Close)->text(), QStringLiteral("Chiudi"));
 }
 
 } // namespace

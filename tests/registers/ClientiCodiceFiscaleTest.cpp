@@ -89,20 +89,20 @@ TEST_F(ClientiCodiceFiscale, BirthPlaceTypeAheadCompletesColoursAndWarnsOnce)
         const char *selezione;
         QColor colore;
         const char *codice; // Text9
-        const char *memoria;
-        int avvisi; // "Comune non in elenco" so far
+        int avvisi;         // "Comune non in elenco" so far
     };
+    // Every look-up that names a municipality completes the box: no memory
+    // of an earlier look-up decides it.
     const Passo passi[] = {
-        {"rom", "ROMA", "A", nero, "H501", "rom", 0},
-        {nullptr, "ROMA", "", nero, "H501", "ROMA", 0}, // longer than rom: completed again
-        {nullptr, "ROMA", "", nero, "H501", "ROMA", 0}, // nothing to complete, the code kept
-        {"ROMAX", "ROMAX", "", rossoScuro, "", "ROMAX", 1},
-        {"ROMAX", "ROMAX", "", rossoScuro, "", "ROMAX", 1}, // already red: not again
-        {"ZZZ", "ZZZ", "", nero, "", "ZZZ", 1},
-        {"rom", "rom", "", nero, "H501", "rom", 1}, // as long as ZZZ: left as typed
-        {"  romag ", "ROMAGNANO SESIA", "NANO SESIA", nero, "H502", "romag", 1},
-        {"ro", "ro", "", nero, "H501", "ro", 1}, // not longer than romag: left as typed
-        {"", "", "", nero, "", "", 1},
+        {"rom", "ROMA", "A", nero, "H501", 0},
+        {nullptr, "ROMA", "", nero, "H501", 0},
+        {"ROMAX", "ROMAX", "", rossoScuro, "", 1},
+        {"ROMAX", "ROMAX", "", rossoScuro, "", 1}, // already red: not again
+        {"ZZZ", "ZZZ", "", nero, "", 1},
+        {"rom", "ROMA", "A", nero, "H501", 1}, // shorter than ZZZ: completed all the same
+        {"  romag ", "ROMAGNANO SESIA", "NANO SESIA", nero, "H502", 1},
+        {"ro", "ROMA", "MA", nero, "H501", 1},
+        {"", "", "", nero, "", 1},
     };
     for (const Passo &p : passi) {
         SCOPED_TRACE(p.digitato ? p.digitato : "(again)");
@@ -114,7 +114,6 @@ TEST_F(ClientiCodiceFiscale, BirthPlaceTypeAheadCompletesColoursAndWarnsOnce)
         EXPECT_EQ(w->txtNascita->selectedText(), p.selezione);
         EXPECT_EQ(colore(w->txtNascita), p.colore);
         EXPECT_EQ(w->Text9->text(), p.codice);
-        EXPECT_EQ(w->memoriaNascita(), p.memoria);
         EXPECT_EQ(avvisiComune(), p.avvisi);
     }
 
@@ -127,6 +126,51 @@ TEST_F(ClientiCodiceFiscale, BirthPlaceTypeAheadCompletesColoursAndWarnsOnce)
     w->cmdElabora->click();
     EXPECT_EQ(colore(w->txtNascita), rossoScuro);
     EXPECT_EQ(avvisiComune(), 0);
+}
+
+TEST_F(ClientiCodiceFiscale, TheStoredBirthPlaceIsTheOneTheCodeWasComputedFrom)
+{
+    comune("L'AQUILA", "AQ", "A345");
+    comune("GERMANIA", "EE", "Z112");
+    addRow(kDb, "Clienti", {{"Cognome", "ROSSI"}, {"Nome", "MARIO"}, {"DataNascita", QDate(1980, 1, 1)}});
+    addRow(kDb, "Clienti", {{"Cognome", "Bianchi"}, {"Nome", "Anna"}, {"DataNascita", QDate(1980, 1, 1)}});
+    addRow(kDb, "Clienti", {{"Cognome", "Muller"}, {"Nome", "Anna"}, {"DataNascita", QDate(1990, 12, 12)}});
+    frmClienti *w = showForm<frmClienti>();
+
+    // The first customer's look-up is a long one.
+    w->txtNascita->setFocus();
+    QTest::keyClicks(w->txtNascita, "romagnano");
+    w->cmdElabora->click();
+    EXPECT_EQ(w->txtNascita->text(), "ROMAGNANO SESIA");
+    w->cmdAggiorna->click();
+
+    struct Caso {
+        const char *digitato;
+        const char *sesso;
+        const char *luogo;
+        const char *codice;
+    };
+    const Caso casi[] = {
+        {"l'aq", "F", "L'AQUILA", "BNCNNA80A41A345V"},
+        {"Germ", "F", "GERMANIA", "MLLNNA90T52Z112M"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->datPrimaryRS->moveNext();
+        w->cboSesso->setCurrentText(c.sesso);
+        w->txtNascita->setFocus();
+        QTest::keyClick(w->txtNascita, Qt::Key_A, Qt::ControlModifier);
+        for (const char *k = c.digitato; *k; ++k)
+            QTest::keyClick(w->txtNascita, *k, QChar(*k).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        w->cmdElabora->click();
+        EXPECT_EQ(w->txtNascita->text(), c.luogo);
+        EXPECT_EQ(w->txtFields(26)->text(), c.codice);
+        w->cmdAggiorna->click();
+        ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+    }
+    EXPECT_EQ(column(kDb, "Clienti", "LuogoNascita"),
+              (QStringList{"ROMAGNANO SESIA", "L'AQUILA", "GERMANIA"}));
+    EXPECT_EQ(column(kDb, "Clienti", "CFisc").mid(1), (QStringList{"BNCNNA80A41A345V", "MLLNNA90T52Z112M"}));
 }
 
 TEST_F(ClientiCodiceFiscale, ElaboraWritesTheCodeIntoTheCardTheTaxCodeAndTheVatNumber)

@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QStyle>
 #include <QTest>
 
 #include "DBGrid.h"
@@ -340,3 +341,35 @@ TEST_F(ClientiWindow, CloseUnloadsAndTheNextOpeningStartsAfresh)
 }
 
 } // namespace
+
+TEST_F(ClientiWindow, AtNormalSizeEveryBoxKeepsTheWidthItsLengthNeeds)
+{
+    addRow(kDb, "Clienti",
+           {{"Cognome", "ROSSI"}, {"CFisc", "RSSMRA80A01H501U"}, {"PIva", "RSSMRA80A01H501U"}});
+    frmClienti *w = showForm<frmClienti>();
+    // Un-maximised: the window's own size, then a small screen's.
+    const QSize misure[] = {QSize(tw(15000), tw(10500)), QSize(1280, 800), QSize(800, 600)};
+    for (const QSize &misura : misure) {
+        SCOPED_TRACE(misura.width());
+        w->showNormal();
+        w->resize(misura);
+        QTest::qWait(20);
+        for (int pagina : {0, 1}) {
+            w->SSTab1->setCurrentIndex(pagina);
+            testsupport::pump();
+            for (TextBox *box : w->findChildren<TextBox *>()) {
+                if (!box->isVisibleTo(w) || box->maxLength() == 0)
+                    continue;
+                SCOPED_TRACE(box->objectName().toStdString());
+                const int cifre = std::min(box->maxLength(), 16);
+                EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(QString(cifre, u'0')));
+            }
+        }
+        w->SSTab1->setCurrentIndex(0);
+        // The whole fiscal code is readable: its text, the line edit's
+        // margins and the frame.
+        QLineEdit *cf = w->txtFields(26);
+        const int cornice = cf->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cf);
+        EXPECT_GE(cf->width(), cf->fontMetrics().horizontalAdvance(cf->text()) + 4 + 2 * cornice);
+    }
+}

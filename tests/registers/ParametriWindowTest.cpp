@@ -143,6 +143,38 @@ TEST_F(ParametriWindowTest, AnEmptyTableGetsItsRecordOnSave)
     EXPECT_EQ(firstValue("ParFat.mdb", "Flag", "Flag").toString(), "Nota");
 }
 
+TEST_F(ParametriWindowTest, OnANewFolderTheFirstDescriptionShowsAtEveryOpeningAndCanBeChanged)
+{
+    // As on a new data folder: no description yet; the operator opens the
+    // window from the menu, types, saves, and opens it again.
+    frmParametri *w = showForm<frmParametri>();
+    EXPECT_EQ(w->Data1->caption(), "Record: 0");
+    w->Text3->setFocus();
+    QTest::keyClick(w->Text3, 'P', Qt::ShiftModifier);
+    QTest::keyRelease(w->Text3, Qt::Key_Shift);
+    QTest::keyClicks(w->Text3, "rima nota");
+    w->Command1(0)->click();
+    ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+    EXPECT_FALSE(w->isVisible());
+
+    const char *scritti[] = {"Seconda nota", "Terza nota"};
+    QString atteso = "Prima nota";
+    for (const char *scritto : scritti) {
+        SCOPED_TRACE(scritto);
+        w = showForm<frmParametri>();
+        EXPECT_EQ(w->Text3->toPlainText(), atteso);
+        EXPECT_EQ(w->Data1->caption(), "Record: 1");
+        w->Text3->setFocus();
+        QTest::keyClick(w->Text3, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w->Text3, scritto);
+        w->Command1(0)->click();
+        ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+        EXPECT_EQ(column("ParFat.mdb", "Flag", "Flag"), QStringList{scritto});
+        atteso = QString::fromUtf8(scritto);
+    }
+    EXPECT_EQ(rowCount("Tabelle.mdb", "Parametri"), 1);
+}
+
 TEST_F(ParametriWindowTest, TheCloseBoxStoresTheTypedValuesToo)
 {
     seed();

@@ -316,15 +316,14 @@ TEST_F(RegisterDesignTest, CaptionsAndAccessKeysOfTheFourWindows)
         QString elimina;
     };
     const Case cases[] = {
-        {showForm<frmFornitori>(), form<frmFornitori>()->registro, QString(122, ' ') + "FORNITORI",
-         "&Elimina"},
+        {showForm<frmFornitori>(), form<frmFornitori>()->registro, "FORNITORI", "&Elimina"},
         {showForm<frmAgenzie>(), form<frmAgenzie>()->registro, "AGENZIE", "Elimina"},
-        {showForm<frmCanali>(), form<frmCanali>()->registro, QString(136, ' ') + "CANALI VEICOLI", "Elimina"},
-        {showForm<frmRivenditori>(), form<frmRivenditori>()->registro, QString(121, ' ') + "RIVENDITORI",
-         "&Elimina"},
+        {showForm<frmCanali>(), form<frmCanali>()->registro, "CANALI VEICOLI", "Elimina"},
+        {showForm<frmRivenditori>(), form<frmRivenditori>()->registro, "RIVENDITORI", "&Elimina"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.title.trimmed().toStdString());
+        SCOPED_TRACE(c.title.toStdString());
+        // Padded with blanks by the window, shown trimmed.
         EXPECT_EQ(c.w->windowTitle(), c.title);
         EXPECT_EQ(c.r->cmdInserisci->text(), "Aggi&ungi");
         EXPECT_EQ(c.r->cmdModifica->text(), "&Modifica");

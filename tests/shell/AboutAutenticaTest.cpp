@@ -69,7 +69,8 @@ TEST_F(AboutAutenticaTest, UserRecordKeepsThePasswordHashed)
     EXPECT_TRUE(password->text().isEmpty());
 
     user->setText(QStringLiteral("mario"));
-    password->setText(QStringLiteral("Segreto"));
+    QTest::keyClicks(password, QStringLiteral("Segreto"));
+    EXPECT_EQ(password->displayText(), QStringLiteral("*******"));
     child<QPushButton>(w, "Command1")->click();
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmAutentica>());

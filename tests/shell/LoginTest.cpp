@@ -64,6 +64,24 @@ TEST_F(LoginTest, WindowAsDesigned)
     EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text(), QStringLiteral("Ok"));
 }
 
+TEST_F(LoginTest, PasswordBoxesShowAnAsteriskForEveryTypedCharacter)
+{
+    setStored("vecchia\r\n");
+    frmLogin *login = form<frmLogin>();
+    frmGestPass *gest = form<frmGestPass>();
+    for (QLineEdit *box : {child<QLineEdit>(login, "PasswordText"), child<QLineEdit>(gest, "txtPassword")}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->window()->show();
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, 'C', Qt::ShiftModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("abC"));
+        EXPECT_EQ(box->displayText(), QStringLiteral("***"));
+    }
+    gest->unload();
+    testsupport::pump();
+}
+
 TEST_F(LoginTest, FirstStartWritesTheDefaultPasswordWhichThenOpensTheMainWindow)
 {
     ASSERT_FALSE(QFileInfo::exists(passwordFile()));

@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, NotesOpenedAtStartUpStayAboveTheMainWindow)
 TEST_F(MainWindowTest, EmptyHeaderKeepsTheInitialCaption)
 {
     MDIForm1 *m = avviata();
-    EXPECT_EQ(m->windowTitle(), QStringLiteral("SOFTWARE RUK "));
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("SOFTWARE RUK"));
 }
 
 TEST_F(MainWindowTest, NoParametriRecordStopsTheStartUp)

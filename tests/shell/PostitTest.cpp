@@ -338,7 +338,7 @@ TEST_F(PostitTest, TableWindowAsDesigned)
     addPostit(1, QStringLiteral("S"), QStringLiteral("testo"));
     frmTabPostit *t = form<frmTabPostit>();
     t->show();
-    EXPECT_EQ(t->windowTitle(), QStringLiteral("Tabella Postit "));
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Tabella Postit"));
     EXPECT_EQ(t->size(), QSize(tw(9615), tw(5865)));
     EXPECT_EQ(t->Command2->text(), QStringLiteral("Elimina Memo"));
     EXPECT_EQ(t->Command1->text(), QStringLiteral("Chiudi"));
