@@ -1,5 +1,7 @@
 #include "FormFattura.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -88,17 +90,6 @@ void scriviCombo(QComboBox *c, const QString &testo)
         c->setCurrentIndex(i);
     else
         c->setEditText(testo);
-}
-
-std::optional<Currency> tassoGlobale(const std::optional<double> &v)
-{
-    if (!v)
-        return std::nullopt;
-    try {
-        return CCur(*v);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
 }
 
 // A dossier's sold marks, to put back when the invoice could not be stored.
@@ -227,7 +218,7 @@ QWidget *FormFattura::creaTestata()
 
     g->addWidget(etichetta(QStringLiteral("N° FATTURA"), Picture1), 0, 0, 1, 2);
     g->addWidget(etichetta(QStringLiteral("DATA"), Picture1), 0, 2);
-    g->addWidget(etichetta(QStringLiteral("TARGA / LET."), Picture1), 0, 3);
+    g->addWidget(etichetta(m_config.etichettaTarga, Picture1), 0, 3);
     g->addWidget(etichetta(QStringLiteral("RIF. PRAT."), Picture1), 0, 4);
     g->addWidget(numero, 1, 0);
     g->addWidget(anno, 1, 1);
@@ -378,6 +369,29 @@ QWidget *FormFattura::creaCliente()
 
 QWidget *FormFattura::creaTipi()
 {
+    opzioni = new QButtonGroup(this);
+    opzioni->setExclusive(true);
+    if (m_config.tipi.isEmpty()) {
+        Picture3 = new QWidget(this);
+        Picture3->setObjectName(QStringLiteral("Picture3"));
+        auto *l = new QVBoxLayout(Picture3);
+        l->setContentsMargins(0, 0, 0, 0);
+        Label7 = new QLabel(m_config.insegna, Picture3);
+        Label7->setObjectName(QStringLiteral("Label7"));
+        Label7->setAlignment(Qt::AlignCenter);
+        Label7->setAutoFillBackground(true);
+        QPalette p = Label7->palette();
+        p.setColor(QPalette::Window, QColor(128, 0, 0));
+        p.setColor(QPalette::WindowText, QColor(255, 255, 0));
+        Label7->setPalette(p);
+        QFont f = Label7->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.6);
+        Label7->setFont(f);
+        Label7->setMinimumHeight(tw(600));
+        l->addWidget(Label7);
+        return Picture3;
+    }
     Picture3 = new QGroupBox(QStringLiteral("SELEZIONARE IL TIPO DI FATTURA"), this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     auto *g = new QGridLayout(Picture3);
@@ -385,10 +399,12 @@ QWidget *FormFattura::creaTipi()
     g->setVerticalSpacing(1);
     QFont piccolo = Picture3->font();
     piccolo.setPointSizeF(piccolo.pointSizeF() * 0.9);
-    opzioni = new QButtonGroup(this);
-    opzioni->setExclusive(true);
     int posto = 0;
-    const int perColonna = 7;
+    // Two columns, so that the longest captions show whole at 1280x800.
+    int visibili = 0;
+    for (const TipoFattura &t : m_config.tipi)
+        visibili += t.stato != StatoOpzione::Nascosta;
+    const int perColonna = std::max(1, (visibili + 1) / 2);
     for (const TipoFattura &t : m_config.tipi) {
         auto *o = new QRadioButton(t.didascalia, Picture3);
         o->setFont(piccolo);
@@ -687,8 +703,10 @@ IngressiTotali FormFattura::ingressiTotali() const
     IngressiTotali in;
     in.aliquotaIva = Text2->text();
     in.aliquotaDisabili = Text8->text();
-    in.aliquotaProvvigioni = tassoGlobale(parametriLavoro().iva);
-    in.aliquotaRitenuta = tassoGlobale(parametriLavoro().ritenuta);
+    // One rate, the current one: the parameters the window shows (and
+    // prints), read again when an invoice is added or edited.
+    in.aliquotaProvvigioni = leggiImporto(Text2->text());
+    in.aliquotaRitenuta = leggiImporto(Text9->text());
     return in;
 }
 
@@ -696,11 +714,15 @@ IngressiTotali FormFattura::ingressiTotali() const
 
 void FormFattura::aggiungi()
 {
-    const int scelta = opzioni->checkedId();
-    const TipoFattura *tipo = scelta > 0 ? tipoDellOpzione(m_config.tipi, scelta) : nullptr;
-    if (!tipo) {
-        MsgBox(QStringLiteral("Contrassegnare il tipo di Fattura da utilizzare !!!!"), vb::OKOnly);
-        return;
+    QString codice = m_config.tipoUnico;
+    if (codice.isEmpty()) {
+        const int scelta = opzioni->checkedId();
+        const TipoFattura *tipo = scelta > 0 ? tipoDellOpzione(m_config.tipi, scelta) : nullptr;
+        if (!tipo) {
+            MsgBox(QStringLiteral("Contrassegnare il tipo di Fattura da utilizzare !!!!"), vb::OKOnly);
+            return;
+        }
+        codice = tipo->codice;
     }
     if (!lasciaInSospeso())
         return;
@@ -720,7 +742,8 @@ void FormFattura::aggiungi()
     txtFields(0)->setText(QString::number(n.numero));
     txtFields(15)->setText(n.anno);
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    Tipo->setText(tipo->codice);
+    Tipo->setText(codice);
+    Data4->refresh();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -743,6 +766,7 @@ void FormFattura::modifica()
     m_stato = Stato::Modifica;
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    Data4->refresh();
     AbilitaCampi();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
 }
@@ -809,7 +833,7 @@ bool FormFattura::salva()
             scriviMarchi(*pratiche, m_pratica->idPratica,
                          {1, numeroAnno, dataFattura ? QVariant(*dataFattura) : marchiPrima->dataFattVendita,
                           dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                               : marchiPrima->dataFattVendita1,
+                                      : marchiPrima->dataFattVendita1,
                           true});
         }
         Database::Transaction txFattura(*registro);
@@ -960,6 +984,17 @@ DatiStampaFattura FormFattura::datiStampa() const
     return d;
 }
 
+RichiestaScadenze FormFattura::richiestaScadenze() const
+{
+    RichiestaScadenze r;
+    r.finestra = m_config.finestraStampa;
+    r.numero = txtFields(0)->text().trimmed();
+    r.anno = txtFields(15)->text().trimmed();
+    r.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->text();
+    r.debitore = txtFields(6)->text();
+    return r;
+}
+
 void FormFattura::stampa()
 {
     StampaFattura(datiStampa(), m_config.finestraStampa, m_objStampa);
@@ -1100,7 +1135,7 @@ void FormFattura::ricercaTarga()
 
 void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
 {
-    if (m_stato == Stato::Consultazione)
+    if (m_stato == Stato::Consultazione || !m_config.ricalcoloTotali)
         return;
     const QString tipo = Tipo->text();
     const auto azione = azioneEvento(tipo, casella, evento);
@@ -1113,7 +1148,7 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
     }
     IngressiTotali in = ingressiTotali();
     // Types "12" and "13" take the price of the dossier that the look-up found.
-    const auto &pratica = tipo == QLatin1String("13") ? m_praticaPrezzo : m_pratica;
+    const auto &pratica = tipo == QLatin1String("13") && m_praticaPrezzo ? m_praticaPrezzo : m_pratica;
     if (pratica)
         in.lordo = pratica->prezzoVendita.value_or(Currency());
     CaselleFattura c = caselle();

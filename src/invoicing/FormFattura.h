@@ -23,6 +23,7 @@
 #include "DatiFatturaElettronica.h"
 #include "Form.h"
 #include "RicercaTarga.h"
+#include "RichiestaScadenze.h"
 #include "StampaFattura.h"
 #include "TextBox.h"
 #include "TipiFattura.h"
@@ -44,6 +45,13 @@ struct ConfigFattura {
     RegistroFatture registro = RegistroFatture::FattureIva; // for the electronic invoice
     QList<fatture::TipoFattura> tipi;
     QList<fatture::RegolaSezione> sezioni;
+    QString etichettaTarga = QStringLiteral("TARGA / LET.");
+    // A window of one type: no options, every new invoice takes this code,
+    // and the type panel shows the banner instead.
+    QString tipoUnico;
+    QString insegna;
+    // The amount boxes recompute the totals when left or on Enter.
+    bool ricalcoloTotali = true;
 };
 
 class FormFattura : public Form
@@ -77,6 +85,7 @@ public:
     TextBox *Tipo = nullptr;
     QCheckBox *Check1 = nullptr;
     QLabel *ImgLogo = nullptr;
+    QLabel *Label7 = nullptr; // the banner of a window of one type
     QWidget *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture6 = nullptr,
             *Picture7 = nullptr;
     DBGrid *DBGrid1 = nullptr;
@@ -97,6 +106,9 @@ public:
     fatture::CaselleFattura caselle() const;
     // What the paper invoice prints.
     fatture::DatiStampaFattura datiStampa() const;
+    // What "Aggiungi Scadenze" hands to the instalment window: this window
+    // and the invoice shown.
+    fatture::RichiestaScadenze richiestaScadenze() const;
 
     // Opening by the main window: the last invoice becomes current.
     void vaiAllUltima();
@@ -109,8 +121,8 @@ public:
     void stampa();             // Command2 "Stampa"
     void fatturaElettronica(); // Command5 "Fattura Elettronica"
     void mostraUltimoFile();
-    void cercaCliente();       // Command6 "* CAMPO RICERCA CLIENTE"
-    void chiudi();             // cmdChiudi "&Chiudi"
+    void cercaCliente(); // Command6 "* CAMPO RICERCA CLIENTE"
+    void chiudi();       // cmdChiudi "&Chiudi"
 
     // Leaving the plate box.
     void ricercaTarga();

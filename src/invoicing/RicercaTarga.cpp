@@ -165,6 +165,61 @@ const QList<RegolaSezione> &sezioniVeicoli()
     return sezioni;
 }
 
+const QList<RegolaSezione> &sezioniProvvigioni()
+{
+    const QString margine = QStringLiteral("Utilizzare Fattura con Margine !!!!");
+    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
+    const QString usato = QStringLiteral("VENDITA VEICOLO USATO ");
+    // As in the vehicle window, but "1" is the free invoice, "13" a VAT sale
+    // without the payment notes, "9" adds the VAT to the price, and "10"
+    // leaves the total to the operator.
+    static const QList<RegolaSezione> sezioni = {
+        {QStringLiteral("2"), Sezione::Vendita, true, margine, true, usato, false, true},
+        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, usato, false, true},
+        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
+        {QStringLiteral("13"), Sezione::Vendita, true, margine, false, {}, false, true, ProceduraTotali::Iva},
+        {QStringLiteral("14"), Sezione::Vendita, true, margine, false, {}, false, true},
+        {QStringLiteral("16"), Sezione::Vendita, true, margine, false, {}, false, true},
+        {QStringLiteral("4"),
+         Sezione::Provvigioni,
+         false,
+         {},
+         false,
+         QStringLiteral("PROVVIGIONI SU VENDITA VEICOLO "),
+         false,
+         true},
+        {QStringLiteral("1"), Sezione::Libera},
+        {QStringLiteral("5"), Sezione::Finanziaria},
+        {QStringLiteral("15"), Sezione::Finanziaria},
+        {QStringLiteral("6"), Sezione::Dossier, false, {}, false, {}, false, true},
+        {QStringLiteral("7"), Sezione::Dossier, false, {}, false, {}, false, true},
+        {QStringLiteral("8"), Sezione::Dossier, false, {}, false, {}, true, true},
+        {QStringLiteral("9"),
+         Sezione::Vendita,
+         true,
+         margine,
+         false,
+         {},
+         false,
+         true,
+         ProceduraTotali::DisabiliAggiunta},
+        {QStringLiteral("10"), Sezione::Dossier, false, {}, false, {}, false, true},
+        {QStringLiteral("11"), Sezione::Dossier, false, {}, false, {}, false, true},
+    };
+    return sezioni;
+}
+
+const QList<RegolaSezione> &sezioniMargine()
+{
+    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
+    static const QList<RegolaSezione> sezioni = {
+        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, QStringLiteral("VENDITA VEICOLO USATO "),
+         false, true},
+        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
+    };
+    return sezioni;
+}
+
 const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const QString &tipo)
 {
     for (const RegolaSezione &r : sezioni)
@@ -402,7 +457,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     ingressi.lordo = p.prezzoVendita.value_or(Currency());
     if (regola.sezione == Sezione::Provvigioni)
         esito.focusImponibile = true;
-    if (const auto procedura = proceduraDellaRicerca(regola.codice))
+    if (const auto procedura = regola.procedura ? regola.procedura : proceduraDellaRicerca(regola.codice))
         calcola(*procedura);
     esito.stato = Stato::Compilata;
     return esito;

@@ -104,10 +104,16 @@ struct RegolaSezione {
     bool totaleDaImportoPagamento = false; // "8", "10"
     // The dossier found becomes the one saving marks sold.
     bool segnaPratica = false;
+    // The totals run at the end, when not those of the type's own code.
+    std::optional<ProceduraTotali> procedura = std::nullopt;
 };
 
 // The sections of the vehicle and rental invoice window.
 const QList<RegolaSezione> &sezioniVeicoli();
+// The sections of the commission invoice window (codes "1" to "16").
+const QList<RegolaSezione> &sezioniProvvigioni();
+// The sections of the margin-scheme window: "3", and "12" of stored invoices.
+const QList<RegolaSezione> &sezioniMargine();
 // The section of a type code, nullptr when the window has none.
 const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const QString &tipo);
 

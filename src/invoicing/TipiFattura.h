@@ -26,6 +26,8 @@ struct TipoFattura {
 // The sixteen options of the vehicle and rental invoice window, in the order
 // the type panel shows them (Option1 .. Option16).
 const QList<TipoFattura> &tipiFatturaVeicoli();
+// The sixteen options of the commission invoice window (codes "1" to "16").
+const QList<TipoFattura> &tipiFatturaProvvigioni();
 
 // The type of an option number, nullptr when the table has none.
 const TipoFattura *tipoDellOpzione(const QList<TipoFattura> &tipi, int opzione);

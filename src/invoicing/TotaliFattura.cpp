@@ -153,6 +153,20 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
         return scorporo(in.aliquotaIva, in.lordo, c);
     case ProceduraTotali::Disabili:
         return scorporo(in.aliquotaDisabili, in.lordo, c);
+    case ProceduraTotali::DisabiliAggiunta: {
+        const auto aliquota = leggiImporto(in.aliquotaDisabili);
+        if (!aliquota || !in.lordo)
+            return false;
+        if (in.lordo->raw() == 0) {
+            c.imponibile = c.iva = c.totale = kZero;
+            return true;
+        }
+        c.imponibile = scrivi(*in.lordo);
+        const Currency imponibile = *leggiImporto(c.imponibile);
+        c.iva = scrivi(Frazione{Intero(imponibile.raw()) * aliquota->raw(), kCento});
+        c.totale = scrivi(imponibile + *leggiImporto(c.iva));
+        return true;
+    }
     case ProceduraTotali::SpeseAgenzia:
         return scorporoSpese(in.aliquotaIva, c);
     case ProceduraTotali::SpeseAgenziaDisabili:

@@ -31,6 +31,7 @@ enum class ProceduraTotali {
     Noleggio,               // "20": VAT inside the rental total
     Iva,                    // "2": VAT inside the sale price
     Disabili,               // "9": as "2" at the rate for disabled buyers
+    DisabiliAggiunta,       // "9" of the commission window: that VAT added to the price
     SpeseAgenzia,           // "8": VAT inside Totale less Esente
     SpeseAgenziaDisabili,   // "10": as "8" at the rate for disabled buyers
     IvaEsente,              // "13": VAT inside the price less Esente

@@ -24,6 +24,8 @@
 
 #include "frmPratica.h"
 #include "InvoicingTables.h"
+#include "frmFatturaIva1.h"
+#include "frmFatturaSenza.h"
 #include "frmFatturaVeicoli.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
@@ -262,6 +264,8 @@ void MDIForm1::createConnections()
     collega("cmdElaboraGiacenza", &MDIForm1::cmdElaboraGiacenza_Click);
     collega("cmdElaboraTotali", &MDIForm1::cmdElaboraTotali_Click);
     collega("Command13", &MDIForm1::Command13_Click);
+    collega("Command14", &MDIForm1::Command14_Click);
+    collega("Command16", &MDIForm1::Command16_Click);
     collega("Command20", &MDIForm1::Command20_Click);
     collega("Command23", &MDIForm1::Command23_Click);
     collega("Command21", &MDIForm1::Command21_Click);
@@ -402,6 +406,20 @@ void MDIForm1::cmdElaboraTotali_Click()
 void MDIForm1::Command13_Click()
 {
     frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
+    w->vaiAllUltima();
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::Command14_Click()
+{
+    frmFatturaSenza *w = form<frmFatturaSenza>();
+    w->vaiAllUltima();
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::Command16_Click()
+{
+    frmFatturaIva1 *w = form<frmFatturaIva1>();
     w->vaiAllUltima();
     mostra(w, 0, 0);
 }

@@ -49,6 +49,8 @@ private:
     void cmdElaboraGiacenza_Click();
     void cmdElaboraTotali_Click();
     void Command13_Click(); // "FATTURE IVA"
+    void Command14_Click(); // "FATTURE MARGINE"
+    void Command16_Click(); // "FATTURE PROVVIGIONI"
     void Command20_Click(); // "CODICI FISCALI"
     void Command23_Click(); // "AUTENTICAZIONE PROGRAMMA"
     void Command21_Click(); // "INSERISCI POSTIT"

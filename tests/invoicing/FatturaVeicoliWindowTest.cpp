@@ -629,10 +629,14 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     {
         auto ditta = Database::open("Tabelle.mdb")->openRecordset("Intestazione");
         ditta->edit();
-        const QVariantMap valori{{"Partita iva", "01234567897"}, {"Codice Fiscale", "01234567897"},
-                                 {"Nazione", "ITALIA"},          {"RegimeFiscale", "RF01"},
-                                 {"Indirizzo", "Via Emilia"},    {"Civico", "12"},
-                                 {"CAP", "47121"},               {"Città", "Forlì"},
+        const QVariantMap valori{{"Partita iva", "01234567897"},
+                                 {"Codice Fiscale", "01234567897"},
+                                 {"Nazione", "ITALIA"},
+                                 {"RegimeFiscale", "RF01"},
+                                 {"Indirizzo", "Via Emilia"},
+                                 {"Civico", "12"},
+                                 {"CAP", "47121"},
+                                 {"Città", "Forlì"},
                                  {"Provincia", "FC"}};
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
             ditta->setValue(it.key(), it.value());
@@ -645,7 +649,7 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
         const QVariant cliente = aggiungiRiga("Clienti.mdb", "Clienti",
                                               {{"Cognome", "Rossi"},
                                                {"Nome", "Mario"},
-                                               {"CFisc", "RSSMRA70A01L219X"},
+                                               {"CFisc", "RSSMRA70A01L219K"},
                                                {"Nazione", "IT - ITALIA"},
                                                {"CodiceDest", "0000000"},
                                                {"Indirizzo", "Via Po"},
@@ -661,7 +665,7 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     }
     messages().clear();
     w->Command5->click();
-    EXPECT_EQ(testi(), QStringList{"Fattura Elettronica Creata !!!!"});
+    EXPECT_EQ(testi(), QStringList{"Fattura Elettronica Creata !!!!"}) << testi().join("|").toStdString();
     ASSERT_EQ(fileScritti().size(), 1);
     EXPECT_EQ(w->Text12->text(), fileScritti().first());
     EXPECT_TRUE(fileScritti().first().startsWith("IT01234567897_"));

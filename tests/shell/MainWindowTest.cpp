@@ -18,6 +18,8 @@
 #include "frmListIncGiac.h"
 #include "frmPratica.h"
 #include "frmCanali.h"
+#include "frmFatturaIva1.h"
+#include "frmFatturaSenza.h"
 #include "frmFatturaVeicoli.h"
 #include "frmFornitori.h"
 #include "frmIntestazione.h"
@@ -175,7 +177,7 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Windows of later areas: present, not yet usable.
-    for (const char *later : {"cmdInsNoleggio", "Command14", "Command16", "Command5", "cmdTrasporto"})
+    for (const char *later : {"cmdInsNoleggio", "Command5", "cmdTrasporto"})
         EXPECT_FALSE(m->pulsante(QString::fromLatin1(later))->isEnabled()) << later;
 }
 
@@ -218,6 +220,32 @@ TEST_F(MainWindowTest, FattureIvaShowsTheLastInvoiceAtTheTopLeft)
     EXPECT_EQ(w->left(), 0);
     EXPECT_EQ(w->txtFields(0)->text(), "12");
     w->unload();
+}
+
+TEST_F(MainWindowTest, CommissionAndMarginInvoicesShowTheirLastInvoiceAtTheTopLeft)
+{
+    // Each window keeps its own register.
+    for (int n = 1; n <= 3; ++n)
+        addRow("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", n}, {"TipoFattura", "2026"}});
+    for (int n = 1; n <= 5; ++n)
+        addRow("FattureEsenti.mdb", "FattureEsenti", {{"NumeroFattura", n}, {"TipoFattura", "2026"}});
+    MDIForm1 *m = avviata();
+    premi(m, "Command16");
+    ASSERT_TRUE(formLoaded<frmFatturaIva1>());
+    frmFatturaIva1 *provvigioni = form<frmFatturaIva1>();
+    EXPECT_TRUE(provvigioni->isVisible());
+    EXPECT_EQ(provvigioni->top(), 0);
+    EXPECT_EQ(provvigioni->left(), 0);
+    EXPECT_EQ(provvigioni->txtFields(0)->text(), "3");
+    premi(m, "Command14");
+    ASSERT_TRUE(formLoaded<frmFatturaSenza>());
+    frmFatturaSenza *margine = form<frmFatturaSenza>();
+    EXPECT_TRUE(margine->isVisible());
+    EXPECT_EQ(margine->top(), 0);
+    EXPECT_EQ(margine->left(), 0);
+    EXPECT_EQ(margine->txtFields(0)->text(), "5");
+    provvigioni->unload();
+    margine->unload();
 }
 
 TEST_F(MainWindowTest, IntestazioneAddsTheHeaderWhenThereIsNone)

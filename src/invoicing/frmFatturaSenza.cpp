@@ -1,0 +1,22 @@
+#include "frmFatturaSenza.h"
+
+ConfigFattura frmFatturaSenza::configurazione()
+{
+    ConfigFattura c;
+    c.nomeFinestra = QStringLiteral("frmFatturaSenza");
+    c.titolo = QStringLiteral("Fatture");
+    c.database = QStringLiteral("FattureEsenti.mdb");
+    c.tabella = QStringLiteral("FattureEsenti");
+    c.modoCliente = QStringLiteral("4");
+    c.finestraStampa = fatture::FinestraFattura::Margine;
+    c.registro = RegistroFatture::FattureEsenti;
+    c.etichettaTarga = QStringLiteral("TARGA");
+    c.tipoUnico = QStringLiteral("3");
+    c.insegna = QStringLiteral("FATTURA IVA ASSOLTA");
+    // The amounts follow the dossier: the boxes run no totals of their own.
+    c.ricalcoloTotali = false;
+    c.sezioni = fatture::sezioniMargine();
+    return c;
+}
+
+frmFatturaSenza::frmFatturaSenza() : FormFattura(configurazione()) {}
