@@ -31,6 +31,13 @@
 #include "frmListIncGiac.h"
 #include "frmCodiceFiscale.h"
 
+#include "SalesTables.h"
+#include "frmElencoPratiche.h"
+#include "frmPraticaNolo.h"
+#include "frmPreventivi.h"
+#include "frmTrasporto.h"
+#include "frmVeicoli.h"
+
 namespace {
 
 const QString captionIniziale = QStringLiteral("SOFTWARE RUK ");
@@ -173,6 +180,7 @@ MDIForm1::MDIForm1()
     declareShellTables();
     declareRegistersTables();
     declareDossierTables();
+    declareSalesTables();
     setWindowTitle(captionIniziale);
     createControls();
     createDataControls();
@@ -259,6 +267,11 @@ void MDIForm1::createConnections()
     collega("cmdInserimentoPratica", &MDIForm1::cmdInserimentoPratica_Click);
     collega("cmdElaboraGiacenza", &MDIForm1::cmdElaboraGiacenza_Click);
     collega("cmdElaboraTotali", &MDIForm1::cmdElaboraTotali_Click);
+    collega("cmdInsNoleggio", &MDIForm1::cmdInsNoleggio_Click);
+    collega("cmdElaboraNoleggio", &MDIForm1::cmdElaboraNoleggio_Click);
+    collega("Command1", &MDIForm1::Command1_Click);
+    collega("cmdPreventivi", &MDIForm1::cmdPreventivi_Click);
+    collega("cmdTrasporto", &MDIForm1::cmdTrasporto_Click);
     collega("Command20", &MDIForm1::Command20_Click);
     collega("Command23", &MDIForm1::Command23_Click);
     collega("Command21", &MDIForm1::Command21_Click);
@@ -381,6 +394,37 @@ void MDIForm1::cmdElaboraTotali_Click()
     frmListInc *w = form<frmListInc>();
     vaiAllUltimo(w->DataList);
     mostra(w, 0, 0);
+}
+
+void MDIForm1::cmdInsNoleggio_Click()
+{
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    if (w->nuovaLettera())
+        mostra(w, 0, 0);
+}
+
+void MDIForm1::cmdElaboraNoleggio_Click()
+{
+    frmElencoPratiche *w = form<frmElencoPratiche>();
+    vaiAllUltimo(w->DataList);
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::Command1_Click()
+{
+    mostra(form<frmVeicoli>(), 0, 0);
+}
+
+void MDIForm1::cmdPreventivi_Click()
+{
+    mostra(form<frmPreventivi>(), 0, 0);
+}
+
+void MDIForm1::cmdTrasporto_Click()
+{
+    frmTrasporto *w = form<frmTrasporto>();
+    mostra(w, 0, 0);
+    w->setWindowState(Qt::WindowMaximized);
 }
 
 void MDIForm1::Command20_Click()

@@ -45,6 +45,11 @@ private:
     void cmdInserimentoPratica_Click();
     void cmdElaboraGiacenza_Click();
     void cmdElaboraTotali_Click();
+    void cmdInsNoleggio_Click();
+    void cmdElaboraNoleggio_Click();
+    void Command1_Click(); // "VEICOLI IN NOLEGGIO"
+    void cmdPreventivi_Click();
+    void cmdTrasporto_Click();
     void Command20_Click(); // "CODICI FISCALI"
     void Command23_Click(); // "AUTENTICAZIONE PROGRAMMA"
     void Command21_Click(); // "INSERISCI POSTIT"
