@@ -18,6 +18,7 @@
 #include "Lingua.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
+#include "SalesTables.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "ShellTables.h"
@@ -36,6 +37,7 @@ void declareAllTables()
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
     declareFormsTables();
+    declareSalesTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

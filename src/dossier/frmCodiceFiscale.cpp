@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "ReferenceTables.h"
 #include "Recordset.h"
 #include "Stampa.h"
 #include "frmPratica.h"

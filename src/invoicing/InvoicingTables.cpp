@@ -1,6 +1,5 @@
 #include "InvoicingTables.h"
 
-#include "NoleggioTable.h"
 
 namespace {
 
@@ -88,5 +87,4 @@ void declareInvoicingTables()
     Schema::add(registro("Fatture.mdb", "FattureIva"));
     Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
     // The rental letters the rental invoices are made from.
-    declareNoleggioTable();
 }

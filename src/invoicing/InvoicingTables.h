@@ -8,8 +8,9 @@
 
 #include "Schema.h"
 
-// Declares the four tables and the rental letters (Noleggio.mdb) that the
-// rental invoices read. Called once at start-up (see Schema.h).
+// Declares the four tables. The rental letters (Noleggio.mdb) that the
+// rental invoices read are declared by their own area. Called once at
+// start-up (see Schema.h).
 void declareInvoicingTables();
 
 // The fields of the invoice record, in record order.

@@ -37,6 +37,11 @@
 #include "frmEsenzioneIpt.h"
 #include "frmModTT.h"
 #include "frmTargaProva.h"
+#include "frmElencoPratiche.h"
+#include "frmPraticaNolo.h"
+#include "frmPreventivi.h"
+#include "frmTrasporto.h"
+#include "frmVeicoli.h"
 
 namespace {
 
@@ -266,6 +271,11 @@ void MDIForm1::createConnections()
     collega("Command13", &MDIForm1::Command13_Click);
     collega("Command14", &MDIForm1::Command14_Click);
     collega("Command16", &MDIForm1::Command16_Click);
+    collega("cmdInsNoleggio", &MDIForm1::cmdInsNoleggio_Click);
+    collega("cmdElaboraNoleggio", &MDIForm1::cmdElaboraNoleggio_Click);
+    collega("Command1", &MDIForm1::Command1_Click);
+    collega("cmdPreventivi", &MDIForm1::cmdPreventivi_Click);
+    collega("cmdTrasporto", &MDIForm1::cmdTrasporto_Click);
     collega("Command20", &MDIForm1::Command20_Click);
     collega("Command23", &MDIForm1::Command23_Click);
     collega("Command21", &MDIForm1::Command21_Click);
@@ -422,6 +432,35 @@ void MDIForm1::Command16_Click()
     frmFatturaIva1 *w = form<frmFatturaIva1>();
     w->vaiAllUltima();
     mostra(w, 0, 0);
+void MDIForm1::cmdInsNoleggio_Click()
+{
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    if (w->nuovaLettera())
+        mostra(w, 0, 0);
+}
+
+void MDIForm1::cmdElaboraNoleggio_Click()
+{
+    frmElencoPratiche *w = form<frmElencoPratiche>();
+    vaiAllUltimo(w->DataList);
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::Command1_Click()
+{
+    mostra(form<frmVeicoli>(), 0, 0);
+}
+
+void MDIForm1::cmdPreventivi_Click()
+{
+    mostra(form<frmPreventivi>(), 0, 0);
+}
+
+void MDIForm1::cmdTrasporto_Click()
+{
+    frmTrasporto *w = form<frmTrasporto>();
+    mostra(w, 0, 0);
+    w->setWindowState(Qt::WindowMaximized);
 }
 
 void MDIForm1::Command20_Click()

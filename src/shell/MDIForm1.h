@@ -51,6 +51,11 @@ private:
     void Command13_Click(); // "FATTURE IVA"
     void Command14_Click(); // "FATTURE MARGINE"
     void Command16_Click(); // "FATTURE PROVVIGIONI"
+    void cmdInsNoleggio_Click();
+    void cmdElaboraNoleggio_Click();
+    void Command1_Click(); // "VEICOLI IN NOLEGGIO"
+    void cmdPreventivi_Click();
+    void cmdTrasporto_Click();
     void Command20_Click(); // "CODICI FISCALI"
     void Command23_Click(); // "AUTENTICAZIONE PROGRAMMA"
     void Command21_Click(); // "INSERISCI POSTIT"

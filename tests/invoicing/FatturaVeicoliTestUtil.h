@@ -16,6 +16,7 @@
 #include "Format.h"
 #include "Generale.h"
 #include "InvoicingTables.h"
+#include "NoleggioTable.h"
 #include "Recordset.h"
 #include "RegistersTables.h"
 #include "ClientiTable.h"
@@ -93,6 +94,7 @@ protected:
     {
         declareDossierTables();
         declareInvoicingTables();
+        declareNoleggioTable();
         declareRegistersTables();
         declareClientiTable();
         FatturaElettronica::declareEinvoiceTables();

@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "InvoicingTables.h"
+#include "NoleggioTable.h"
 #include "NumerazioneFattura.h"
 #include "RicercaTarga.h"
 #include "TestSupport.h"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         declareInvoicingTables();
+        declareNoleggioTable();
         DataFolderTest::SetUp();
     }
     void aggiungi(const QVariant &numero, const QVariant &anno)

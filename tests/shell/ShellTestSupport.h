@@ -9,7 +9,9 @@
 
 #include "Database.h"
 #include "DossierTables.h"
+#include "FormsTables.h"
 #include "InvoicingTables.h"
+#include "SalesTables.h"
 #include "Form.h"
 #include "InvoicingTables.h"
 #include "MDIForm1.h"
@@ -51,7 +53,8 @@ protected:
         declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
-        declareInvoicingTables();
+        declareSalesTables();
+        declareFormsTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();

@@ -1,23 +1,17 @@
 #include "NoleggioTable.h"
 
+#include "Schema.h"
+
 namespace {
 
 FieldDef testo(const char *name, int size)
 {
     return {QString::fromUtf8(name), FieldType::Text, size};
 }
-FieldDef memo(const char *name)
-{
-    return {QString::fromUtf8(name), FieldType::Memo};
-}
-FieldDef importo(const char *name)
-{
-    return {QString::fromUtf8(name), FieldType::Currency};
-}
 
 } // namespace
 
-TableDef tabellaNoleggio()
+void declareNoleggioTable()
 {
     TableDef t;
     t.database = QStringLiteral("Noleggio.mdb");
@@ -27,17 +21,15 @@ TableDef tabellaNoleggio()
         {QStringLiteral("NLettera"), FieldType::Long},
         testo("DataLettera", 10),
         testo("Agenziainizionolo", 200),
-        memo("Memo1"),
-        {QStringLiteral("Fatturata"), FieldType::YesNo},
+        {QStringLiteral("Memo1"), FieldType::Memo},
+        {QStringLiteral("Fatturata"), FieldType::YesNo, 0, false},
         {QStringLiteral("IdCliente"), FieldType::Long},
-        // The billing party
         testo("Denominazione", 100),
         testo("Indirizzo", 100),
         testo("Citta", 100),
         testo("Cap", 5),
         testo("Provincia", 2),
         testo("PIva", 16),
-        // The renter, first driver
         testo("Cognome", 100),
         testo("Nome", 100),
         testo("LuogoNascita", 100),
@@ -53,7 +45,6 @@ TableDef tabellaNoleggio()
         testo("ScadenzaDocumento", 10),
         testo("Telefono", 50),
         testo("Cellulare", 50),
-        // The second driver
         testo("CognomeGuidatore", 100),
         testo("NomeGuidatore", 100),
         testo("LuogoNascitaGuidatore", 100),
@@ -69,11 +60,12 @@ TableDef tabellaNoleggio()
         testo("TelefonoGuidatore", 50),
         testo("CellulareGuidatore", 50),
         testo("NoteNoleggio", 200),
-        // The vehicle and the terms
         testo("Veicolo", 100),
         testo("Colore", 100),
         testo("Alimentazione", 100),
         testo("Targa", 15),
+        // The fleet vehicle picked, so that its kilometres go back to it.
+        {QStringLiteral("IdVeicolo"), FieldType::Long},
         testo("Codice MCD", 15),
         testo("KmVeicoloIniziali", 15),
         testo("KmVeicoloConsegna", 15),
@@ -89,24 +81,19 @@ TableDef tabellaNoleggio()
         testo("PeriodoNoleggio", 100),
         testo("LongRent", 100),
         testo("NotePeriodo", 100),
-        importo("TotaleCostoNoleggio"),
+        {QStringLiteral("TotaleCostoNoleggio"), FieldType::Currency},
+        // The deposit of this dossier, printed on its contract.
+        {QStringLiteral("Caparra"), FieldType::Currency},
         testo("ModalitaPagamento", 100),
         testo("CartaCredito", 50),
         testo("NAutorizzazione", 50),
         testo("ScadenzaCarta", 10),
-        importo("ImportoAutorizzato"),
-        importo("FranchigiaDanni"),
-        importo("FranchigiaFurto"),
+        {QStringLiteral("ImportoAutorizzato"), FieldType::Currency},
+        {QStringLiteral("FranchigiaDanni"), FieldType::Currency},
+        {QStringLiteral("FranchigiaFurto"), FieldType::Currency},
         testo("StatoVeicolo", 100),
     };
-    t.indexes = {
-        {QStringLiteral("PrimaryKey"), {QStringLiteral("IdNoleggio")}, true, true},
-        {QStringLiteral("NLettera"), {QStringLiteral("NLettera")}, false, false},
-    };
-    return t;
-}
-
-void declareNoleggioTable()
-{
-    Schema::add(tabellaNoleggio());
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdNoleggio")}, true, true},
+                 {QStringLiteral("NLettera"), {QStringLiteral("NLettera")}, false, false}};
+    Schema::add(t);
 }

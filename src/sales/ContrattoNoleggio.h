@@ -1,0 +1,34 @@
+#pragma once
+// The printed rental contract: page 1 the letter form with the dossier's
+// values at their places, page 2 the rental conditions with the agency's
+// name and address in their gaps. Plain data in, one print job out; always
+// portrait, whatever orientation the printer was left in.
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+class Stampa;
+
+struct DatiContrattoNoleggio {
+    QHash<int, QString> caselle;                                          // txtFields(n) text, as shown
+    QString ragioneSociale, nominativo, indirizzo, cap, citta, provincia; // company header
+    QImage pagina1, testata, pagina2;
+};
+
+struct VoceContratto {
+    float x = 0; // mm from the paper's top-left edge
+    float y = 0;
+    QString testo;
+};
+
+// The 67 texts of page 1 and the 5 of page 2, in printing order.
+QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d);
+QList<VoceContratto> vociPagina2(const DatiContrattoNoleggio &d);
+
+// The drawn page pictures shipped with the program (A4 at 120 dpi).
+QImage paginaContratto(int pagina);
+
+// Prints both pages as one job; false when the job did not reach its output
+// (the operator has been told). A missing picture prints without it.
+bool StampaContrattoNoleggio(Stampa &stampa, const DatiContrattoNoleggio &d);

@@ -1,0 +1,40 @@
+#include "Preventivo.h"
+
+#include "Importi.h"
+
+std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
+{
+    Currency somma;
+    for (int i = 0; i < prezzi.size(); ++i) {
+        if (prezzi.at(i).trimmed().isEmpty())
+            continue;
+        const std::optional<Currency> p = leggiImporto(prezzi.at(i));
+        if (!p) {
+            if (errato)
+                *errato = i;
+            return std::nullopt;
+        }
+        somma += *p;
+    }
+    return mostraImporto(somma);
+}
+
+Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
+{
+    Sostituzioni s = {
+        {QStringLiteral("%NPreventivo%"), c.value(7)},
+        {QStringLiteral("%DataPreventivo%"), c.value(8)},
+        {QStringLiteral("%Nominativo%"), c.value(0)},
+        {QStringLiteral("%Residenza%"), c.value(2)},
+        {QStringLiteral("%IndirizzoResidenza%"), c.value(1)},
+        {QStringLiteral("%telefono%"), c.value(6)},
+        {QStringLiteral("%Marca%"), c.value(25)},
+        {QStringLiteral("%Pagamento%"), c.value(24)},
+    };
+    for (int n = 1; n <= 7; ++n) {
+        s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(8 + n)});
+        s.append({QStringLiteral("%Prezzo%1%").arg(n), formattaImporto(c.value(15 + n))});
+    }
+    s.append({QStringLiteral("%Totale%"), formattaImporto(c.value(23))});
+    return s;
+}

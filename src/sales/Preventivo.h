@@ -1,0 +1,16 @@
+#pragma once
+// The quote without its window: the total of its seven prices and the
+// values of the document "Preventivo.rtf".
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "CompilaDocumento.h"
+
+// The sum of the prices read the Italian way, "#,##0.00"; empty boxes
+// count nothing. Nothing when a price is no amount (its index in *errato).
+std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato = nullptr);
+
+// The 23 placeholders in document order, from the boxes txtFields(n) as
+// shown; prices and total as amounts, the other texts as typed.
+Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &caselle);

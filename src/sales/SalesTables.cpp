@@ -1,0 +1,131 @@
+#include "SalesTables.h"
+
+#include "DossierTables.h"
+#include "NoleggioTable.h"
+#include "RegistersTables.h"
+#include "Schema.h"
+
+namespace {
+
+FieldDef testo(const char *name, int size)
+{
+    return {QString::fromUtf8(name), FieldType::Text, size};
+}
+FieldDef siNo(const char *name)
+{
+    return {QString::fromUtf8(name), FieldType::YesNo, 0, false};
+}
+FieldDef importo(const char *name)
+{
+    return {QString::fromUtf8(name), FieldType::Currency};
+}
+
+void veicoli()
+{
+    TableDef t;
+    t.database = QStringLiteral("Veicoli.mdb");
+    t.name = QStringLiteral("Veicoli");
+    t.fields = {
+        {QStringLiteral("IdVeicolo"), FieldType::Counter},
+        testo("Marca", 50),
+        testo("Modello", 70),
+        testo("Targa", 15),
+        testo("Colore", 50),
+        testo("Telaio", 30),
+        testo("Alimentazione", 20),
+        // Kilometres as the operator writes them ("45.000").
+        testo("Km", 20),
+        testo("Categoria", 10),
+        importo("ImportoGiornaliero"),
+        siNo("Pelle"),
+        siNo("Autoradio"),
+        siNo("Fendinebbia"),
+        siNo("Antifurto"),
+        siNo("Climatizzata"),
+        siNo("TettoApribile"),
+        siNo("AirbagConducente"),
+        siNo("AirbagPasseggero"),
+    };
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true}};
+    Schema::add(t);
+}
+
+void preventivi()
+{
+    TableDef t;
+    t.database = QStringLiteral("Preventivi.mdb");
+    t.name = QStringLiteral("Preventivi");
+    t.fields = {
+        {QStringLiteral("Codice"), FieldType::Counter},
+        testo("Intestatario", 100),
+        testo("Indirizzo", 100),
+        testo("Citta", 100),
+        testo("Cap", 5),
+        testo("Provincia", 2),
+        testo("Telefono", 50),
+        testo("Cellulare", 50),
+        {QStringLiteral("NumeroPreventivo"), FieldType::Long},
+        testo("DataPreventivo", 10),
+        {QStringLiteral("Veicolo"), FieldType::Memo},
+        siNo("FatturaIva"),
+        testo("Descrizione1", 100),
+    };
+    for (int n = 2; n <= 7; ++n)
+        t.fields.append({QStringLiteral("Descrizione%1").arg(n), FieldType::Text, 60});
+    for (int n = 1; n <= 7; ++n)
+        t.fields.append({QStringLiteral("Prezzo%1").arg(n), FieldType::Currency});
+    t.fields.append(importo("Totale"));
+    t.fields.append({QStringLiteral("Pagamento"), FieldType::Memo});
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("Codice")}, true, true}};
+    Schema::add(t);
+}
+
+void trasporto()
+{
+    TableDef t;
+    t.database = QStringLiteral("Trasporto.mdb");
+    t.name = QStringLiteral("Trasporto");
+    t.fields = {
+        {QStringLiteral("IdTrasporto"), FieldType::Counter},
+        {QStringLiteral("Numero"), FieldType::Long},
+        testo("Tipo", 5),
+        {QStringLiteral("Data"), FieldType::DateTime},
+        testo("Targa", 10),
+        testo("Riferimento Pratica", 50),
+        testo("Cliente", 255),
+        testo("IndirizzoCliente", 50),
+        testo("CittaCliente", 100),
+        testo("CapCliente", 10),
+        testo("ProvCliente", 50),
+        testo("PIvaCliente", 16),
+        testo("CFCliente", 16),
+        testo("Trasporto", 50),
+        testo("Aspetto", 100),
+        testo("Causale", 100),
+        testo("Colli", 20),
+        testo("Peso", 20),
+        testo("DataTrasporto", 10),
+        testo("Ora Trasporto", 10),
+        testo("Quantita", 20),
+        {QStringLiteral("Commento"), FieldType::Memo},
+        testo("Vettore", 100),
+        testo("Indirizzo Vettore", 100),
+        testo("Marca", 70),
+        testo("Modello", 70),
+        testo("Telaio", 30),
+    };
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdTrasporto")}, true, true}};
+    Schema::add(t);
+}
+
+} // namespace
+
+void declareSalesTables()
+{
+    declareRegistersTables();
+    declareDossierTables();
+    declareNoleggioTable();
+    veicoli();
+    preventivi();
+    trasporto();
+}

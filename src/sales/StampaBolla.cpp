@@ -1,0 +1,140 @@
+#include "StampaBolla.h"
+
+#include "Conversions.h"
+#include "Stampa.h"
+
+namespace {
+
+// The layout is drawn in twips, as the document was designed.
+constexpr float mm(int twips)
+{
+    return float(twips) * 25.4f / 1440.0f;
+}
+
+struct Riga {
+    int x1, y1, x2, y2;
+};
+
+const Riga righe[] = {
+    {480, 6600, 10890, 6600},    {480, 6900, 10910, 6900},   {480, 6600, 480, 15150},
+    {10890, 6600, 10890, 15150}, {8670, 6600, 8670, 15150},  {480, 12360, 10890, 12360},
+    {480, 13110, 10910, 13110},  {480, 13740, 10910, 13740}, {2370, 12360, 2370, 13740},
+    {5430, 12360, 5430, 13740},  {480, 14430, 10910, 14430}, {480, 15150, 10910, 15150},
+};
+
+struct Didascalia {
+    const char *testo;
+    int x, y, w;
+    float punti;
+    bool grassetto, corsivo, centrata;
+};
+
+const Didascalia didascalie[] = {
+    {"Spett.le", 6360, 3540, 4125, 9.75f, true, false, false},
+    {"Documento di Trasporto n°:", 420, 5610, 3045, 11.25f, true, false, false},
+    {"Data :", 420, 5940, 1545, 11.25f, true, false, false},
+    {"Descrizione", 540, 6630, 1755, 11.25f, true, true, false},
+    {"Quantità", 8970, 6630, 1755, 11.25f, true, true, true},
+    {"Trasporto a mezzo", 480, 12360, 1845, 8.25f, false, true, false},
+    {"Aspetto dei Beni", 2370, 12360, 1755, 8.25f, false, true, false},
+    {"Causale del Trasporto", 5430, 12360, 3105, 8.25f, false, true, false},
+    {"N° Colli", 8670, 12360, 1995, 8.25f, false, true, false},
+    {"Peso Kg", 480, 13110, 1845, 8.25f, false, true, false},
+    {"Data Trasporto", 2370, 13110, 2025, 8.25f, false, true, false},
+    {"Ora Trasporto", 5430, 13110, 1485, 8.25f, false, true, false},
+    {"Firma Trasportatore", 8670, 13110, 2025, 8.25f, false, true, false},
+    {"Vettore", 480, 13740, 2325, 8.25f, false, true, false},
+    {"Firma Vettore", 8670, 13740, 2025, 8.25f, false, true, false},
+    {"Indirizzo Vettore", 480, 14430, 2325, 8.25f, false, true, false},
+    {"Firma Destinatario", 8670, 14430, 2025, 8.25f, false, true, false},
+};
+
+void carattere(Stampa &s, float punti, bool grassetto, bool corsivo)
+{
+    s.Fontsize(qint16(punti + 0.5f));
+    s.FontBold(grassetto);
+    s.FontItalic(corsivo);
+}
+
+enum class Allinea { Sinistra, Destra };
+
+// A one-line value cut to its label's width, as the label shows it.
+void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, bool grassetto,
+            Allinea a = Allinea::Sinistra)
+{
+    if (testo.isEmpty())
+        return;
+    carattere(s, punti, grassetto, false);
+    const QString riga = testo.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+    if (a == Allinea::Destra)
+        s.PrintRight(mm(x + w), mm(y), riga, 0, qint16(mm(w)));
+    else
+        s.PrintLeft(mm(x), mm(y), riga, 0, qint16(mm(w)));
+}
+
+} // namespace
+
+QString dataBolla(const QString &testo)
+{
+    if (testo.trimmed().isEmpty())
+        return {};
+    const auto d = parseDate(testo);
+    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : testo;
+}
+
+bool StampaBolla(Stampa &s, const DatiBolla &d)
+{
+    s.Orientation(1);
+    s.PaperSize(9);
+    s.Titolo(QStringLiteral("Documento di trasporto ") + d.numero);
+    s.FontName(QStringLiteral("Arial"));
+    if (!d.logo.isNull()) {
+        // At its own size (96 dots per inch on screen), never beyond its frame.
+        const float larghezza = std::min(mm(10500), d.logo.width() * 25.4f / 96.0f);
+        const float altezza = std::min(mm(2700), d.logo.height() * 25.4f / 96.0f);
+        s.PrintPicture(mm(450), mm(210), d.logo, altezza, larghezza);
+    }
+    for (const Didascalia &c : didascalie) {
+        carattere(s, c.punti, c.grassetto, c.corsivo);
+        const QString t = QString::fromUtf8(c.testo);
+        if (c.centrata)
+            s.PrintCentre(mm(c.x + c.w / 2), mm(c.y), t);
+        else
+            s.PrintLeft(mm(c.x), mm(c.y), t);
+    }
+    valore(s, d.cliente, 6360, 3810, 4845, 9.75f, true);
+    valore(s, d.indirizzo, 6360, 4080, 4845, 9.75f, true);
+    valore(s, d.cap + QStringLiteral(" ") + d.citta + QStringLiteral(" ") + d.provincia, 6360, 4350, 4845,
+           9.75f, true);
+    valore(s, QStringLiteral("P.Iva: ") + d.piva, 6360, 4800, 4905, 9.75f, true);
+    valore(s, QStringLiteral("Cod.Fisc.: ") + d.codFisc, 6360, 5100, 4905, 9.75f, true);
+    valore(s, d.numero + QStringLiteral(" / ") + d.tipo, 3480, 5610, 2655, 11.25f, true);
+    valore(s, dataBolla(d.data), 3480, 5940, 1395, 11.25f, true);
+    if (!d.descrizione.isEmpty()) {
+        carattere(s, 9.75f, false, false);
+        // As many lines as the box holds.
+        QStringList linee = QString(d.descrizione)
+                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                .split(QLatin1Char('\n'));
+        const int massimo = int(5025 / 225);
+        if (linee.size() > massimo)
+            linee = linee.mid(0, massimo);
+        s.PrintLeft(mm(510), mm(7020), linee.join(QLatin1Char('\r')), 0, qint16(mm(7905)));
+    }
+    valore(s, d.quantita, 8970, 6990, 1755, 9.75f, false, Allinea::Destra);
+    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra);
+    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra);
+    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra);
+    valore(s, d.colli, 8850, 12810, 1695, 9.75f, false);
+    valore(s, d.peso, 600, 13440, 1455, 9.75f, false);
+    valore(s, d.dataTrasporto, 2430, 13440, 2775, 9.75f, false, Allinea::Destra);
+    valore(s, d.oraTrasporto, 5490, 13440, 2055, 9.75f, false, Allinea::Destra);
+    valore(s, d.vettore, 540, 14070, 8085, 8.25f, false);
+    valore(s, d.indirizzoVettore, 540, 14850, 8085, 8.25f, false);
+    s.DrawWidth(1);
+    for (const Riga &r : righe)
+        s.PrintShape(mm(r.x1), mm(r.y1), mm(r.x2 - r.x1), mm(r.y2 - r.y1));
+    s.FontBold(false);
+    s.FontItalic(false);
+    return s.EndDoc();
+}

@@ -1,0 +1,122 @@
+#include "frmAutoNoleggio.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "Database.h"
+#include "Importi.h"
+#include "MsgBox.h"
+#include "SalesTables.h"
+#include "frmPratica.h"
+
+VeicoloFlotta veicoloDaPratica(const frmPratica &p)
+{
+    auto combo = [&p](int n) { return p.Combo(n) ? p.Combo(n)->currentText() : QString(); };
+    auto testo = [](QLineEdit *t) { return t ? t->text() : QString(); };
+    VeicoloFlotta v;
+    v.marca = combo(5);
+    v.modello = testo(p.Text(7));
+    v.targa = testo(p.txtFields(27));
+    v.colore = combo(4);
+    v.telaio = testo(p.txtFields(2));
+    v.alimentazione = combo(3);
+    v.km = testo(p.txtFields(55));
+    return v;
+}
+
+QVariant inserisciVeicolo(const VeicoloFlotta &v)
+{
+    std::optional<Currency> importo;
+    if (!v.importoGiornaliero.trimmed().isEmpty()) {
+        importo = leggiImporto(v.importoGiornaliero);
+        if (!importo)
+            throw DbError(QStringLiteral("Importo giornaliero non valido: ") + v.importoGiornaliero);
+    }
+    auto db = Database::open(QStringLiteral("Veicoli.mdb"));
+    Database::Transaction transazione(*db);
+    auto rs = db->openRecordset(QStringLiteral("Veicoli"), RecordsetType::Table);
+    rs->addNew();
+    rs->setValue(QStringLiteral("Marca"), v.marca);
+    rs->setValue(QStringLiteral("Modello"), v.modello);
+    rs->setValue(QStringLiteral("Targa"), v.targa);
+    rs->setValue(QStringLiteral("Colore"), v.colore);
+    rs->setValue(QStringLiteral("Telaio"), v.telaio);
+    rs->setValue(QStringLiteral("Alimentazione"), v.alimentazione);
+    rs->setValue(QStringLiteral("Km"), v.km);
+    if (importo)
+        rs->setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
+    rs->setValue(QStringLiteral("Categoria"), v.categoria);
+    rs->update();
+    transazione.commit();
+    rs->setBookmark(rs->lastModified());
+    return rs->value(QStringLiteral("IdVeicolo"));
+}
+
+frmAutoNoleggio::frmAutoNoleggio()
+{
+    declareSalesTables();
+    createControls();
+    createConnections();
+}
+
+void frmAutoNoleggio::createControls()
+{
+    setObjectName(QStringLiteral("frmAutoNoleggio"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont f = font();
+    f.setBold(true);
+    auto casella = [this, &f](int indice, const QString &etichetta, int x) {
+        auto *l = new QLabel(etichetta, this);
+        placeTwips(l, x, 200, 2400, 255);
+        auto *t = new TextBox(this);
+        t->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
+        t->setMaxLength(20);
+        t->setAlignment(Qt::AlignHCenter);
+        t->setFont(f);
+        QPalette p = t->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        t->setPalette(p);
+        placeTwips(t, x, 480, 2400, 360);
+        l->setBuddy(t);
+        txtFields.add(indice, t);
+    };
+    casella(14, QStringLiteral("Categoria"), 240);
+    casella(0, QStringLiteral("Importo giornaliero"), 2900);
+    Command1 = new QPushButton(QStringLiteral("Inserisci"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 240, 1100, 2400, 450);
+    Command2 = new QPushButton(QStringLiteral("Chiudi"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    placeTwips(Command2, 2900, 1100, 2400, 450);
+    setFixedSize(tw(5540), tw(1750));
+}
+
+void frmAutoNoleggio::createConnections()
+{
+    connect(Command1, &QPushButton::clicked, this, &frmAutoNoleggio::inserisci);
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+bool frmAutoNoleggio::inserisci()
+{
+    if (MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Conferma")) != vb::Yes)
+        return false;
+    // A fleet record is made from a dossier on screen, never from an empty window.
+    frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
+    VeicoloFlotta v = pratica ? veicoloDaPratica(*pratica) : VeicoloFlotta{};
+    if (v.targa.trimmed().isEmpty() && v.marca.trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
+        return false;
+    }
+    v.importoGiornaliero = txtFields(0)->text();
+    v.categoria = txtFields(14)->text();
+    try {
+        inserisciVeicolo(v);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Veicolo non memorizzato: ") + e.message(), vb::Critical);
+        return false;
+    }
+    return true;
+}

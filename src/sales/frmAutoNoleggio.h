@@ -1,0 +1,38 @@
+#pragma once
+// "Form1": enters the vehicle of the dossier shown in frmPratica into the
+// rental fleet, with a daily rate and a category typed here. No control of
+// the program opens it.
+#include <QPushButton>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class frmPratica;
+
+struct VeicoloFlotta {
+    QString marca, modello, targa, colore, telaio, alimentazione, km, importoGiornaliero, categoria;
+};
+
+// The vehicle of a dossier window as its boxes show it.
+VeicoloFlotta veicoloDaPratica(const frmPratica &pratica);
+// Stores one fleet record; the daily rate read the Italian way. Throws
+// DbError (with an Italian message) when it cannot be stored.
+QVariant inserisciVeicolo(const VeicoloFlotta &v);
+
+class frmAutoNoleggio : public Form
+{
+    Q_OBJECT
+public:
+    frmAutoNoleggio();
+
+    // "Inserisci": asks, then stores; false when nothing was stored.
+    bool inserisci();
+
+    ControlArray<TextBox> txtFields; // 14 Categoria, 0 Importo giornaliero
+    QPushButton *Command1 = nullptr; // "Inserisci"
+    QPushButton *Command2 = nullptr; // "Chiudi"
+
+private:
+    void createControls();
+    void createConnections();
+};

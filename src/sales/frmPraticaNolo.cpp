@@ -1,0 +1,587 @@
+#include "frmPraticaNolo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Generale.h"
+#include "Importi.h"
+#include "MsgBox.h"
+#include "NoleggioLogic.h"
+#include "Registro.h"
+#include "SSTab.h"
+#include "SalesTables.h"
+#include "SqlTranslate.h"
+#include "Stampa.h"
+
+namespace {
+
+enum class Allinea { Sinistra, Destra, Centro };
+
+struct Casella {
+    int indice;
+    const char *campo; // nullptr: bound to nothing
+    int larghezza;     // maximum length, 0 = none
+    const char *etichetta;
+    int tab, col, riga, ampiezza; // place: tab, column (0-3), row, width in twips
+    Allinea allinea;
+    bool righe; // several lines
+};
+
+constexpr int kColonna = 3700;
+constexpr int kRiga = 640;
+constexpr int kLarga = 3400;
+
+const Casella caselle[] = {
+    {0, "NLettera", 0, "N° Lettera:", 0, 0, 0, 1400, Allinea::Destra, false},
+    {1, "DataLettera", 10, "Data Lettera:", 0, 1, 0, 1500, Allinea::Destra, false},
+    {2, "Agenziainizionolo", 200, "Agenzia Inizio Nolo:", 0, 2, 0, 7100, Allinea::Sinistra, false},
+    {3, "Memo1", 0, "Memo:", 0, 1, 1, 10800, Allinea::Sinistra, true},
+    {4, "Denominazione", 100, "Denominazione Fatturazione:", 0, 0, 3, 7100, Allinea::Sinistra, false},
+    {9, "PIva", 16, "Partita Iva:", 0, 2, 3, 2600, Allinea::Sinistra, false},
+    {5, "Indirizzo", 100, "Indirizzo:", 0, 0, 4, 7100, Allinea::Sinistra, false},
+    {6, "Citta", 100, "Citta:", 0, 2, 4, kLarga, Allinea::Sinistra, false},
+    {7, "Cap", 5, "Cap:", 0, 3, 4, 900, Allinea::Sinistra, false},
+    {8, "Provincia", 2, "Provincia:", 0, 3, 3, 600, Allinea::Sinistra, false},
+    {10, "Cognome", 100, "Cognome:  (tasto Invio per l'elenco)", 0, 0, 5, kLarga, Allinea::Sinistra, false},
+    {11, "Nome", 100, "Nome:", 0, 1, 5, kLarga, Allinea::Sinistra, false},
+    {12, "LuogoNascita", 100, "Luogo di Nascita:", 0, 2, 5, kLarga, Allinea::Sinistra, false},
+    {13, "DataNascita", 10, "Data di Nascita:", 0, 3, 5, 1500, Allinea::Sinistra, false},
+    {14, "LuogoResidenza", 100, "Residente a:", 0, 0, 6, kLarga, Allinea::Sinistra, false},
+    {15, "IndirizzoResidenza", 100, "Indirizzo:", 0, 1, 6, kLarga, Allinea::Sinistra, false},
+    {16, "CapResidenza", 50, "Cap:", 0, 2, 6, 1200, Allinea::Sinistra, false},
+    {68, "ProvinciaResidenza", 50, "Provincia:", 0, 3, 6, 1200, Allinea::Sinistra, false},
+    {17, "Cittadinanza", 50, "Cittadinanza:", 0, 0, 7, kLarga, Allinea::Sinistra, false},
+    {18, "TipoDocumento", 50, "Tipo Documento:", 0, 1, 7, kLarga, Allinea::Sinistra, false},
+    {19, "EnteRilascio", 50, "Ente Rilascio:", 0, 2, 7, kLarga, Allinea::Sinistra, false},
+    {20, "NDocumento", 50, "N° Documento:", 0, 3, 7, kLarga, Allinea::Sinistra, false},
+    {21, "ScadenzaDocumento", 10, "Scadenza Documento: (gg/mm/aaaa)", 0, 0, 8, 1500, Allinea::Sinistra,
+     false},
+    {22, "Telefono", 50, "Telefono:", 0, 1, 8, kLarga, Allinea::Sinistra, false},
+    {23, "Cellulare", 50, "Cellulare / e-mail:", 0, 2, 8, 7100, Allinea::Sinistra, false},
+
+    {24, "CognomeGuidatore", 100, "Cognome:", 1, 0, 0, kLarga, Allinea::Sinistra, false},
+    {25, "NomeGuidatore", 100, "Nome:", 1, 1, 0, kLarga, Allinea::Sinistra, false},
+    {26, "LuogoNascitaGuidatore", 100, "Luogo di Nascita:", 1, 2, 0, kLarga, Allinea::Sinistra, false},
+    {27, "DataNascitaGuidatore", 10, "Data di Nascita:", 1, 3, 0, 1500, Allinea::Sinistra, false},
+    {28, "LuogoResidenzaGuidatore", 100, "Residente a:", 1, 0, 1, kLarga, Allinea::Sinistra, false},
+    {29, "IndirizzoResidenzaGuidatore", 100, "Indirizzo:", 1, 1, 1, kLarga, Allinea::Sinistra, false},
+    {30, "ProvinciaResidenzaGuidatore", 50, "Cap e Provincia:", 1, 2, 1, kLarga, Allinea::Sinistra, false},
+    {31, "CittadinanzaGuidatore", 50, "Cittadinanza:", 1, 3, 1, kLarga, Allinea::Sinistra, false},
+    {32, "TipoDocumentoGuidatore", 50, "Tipo Documento:", 1, 0, 2, kLarga, Allinea::Sinistra, false},
+    {33, "EnteRilascioGuidatore", 50, "Ente Rilascio:", 1, 1, 2, kLarga, Allinea::Sinistra, false},
+    {34, "NDocumentoGuidatore", 50, "N° Documento:", 1, 2, 2, kLarga, Allinea::Sinistra, false},
+    {35, "ScadenzaDocumentoGuidatore", 10, "Scadenza Documento: (gg/mm/aaaa)", 1, 3, 2, 1500,
+     Allinea::Sinistra, false},
+    {36, "TelefonoGuidatore", 50, "Telefono:", 1, 0, 3, kLarga, Allinea::Sinistra, false},
+    {37, "CellulareGuidatore", 50, "Cellulare / e-mail:", 1, 1, 3, 7100, Allinea::Sinistra, false},
+    {38, "NoteNoleggio", 200, "Note Noleggio:", 1, 0, 4, 14500, Allinea::Sinistra, true},
+
+    {39, "Veicolo", 100, "Veicolo: (tasto Invio per l'elenco)", 2, 0, 0, 7100, Allinea::Sinistra, false},
+    {40, "Colore", 100, "Colore", 2, 2, 0, kLarga, Allinea::Sinistra, false},
+    {41, "Alimentazione", 100, "Alimentazione", 2, 3, 0, kLarga, Allinea::Sinistra, false},
+    {42, "Targa", 15, "Targa:", 2, 0, 1, 1800, Allinea::Sinistra, false},
+    {43, "Codice MCD", 15, "Codice MCD:", 2, 1, 1, 1800, Allinea::Centro, false},
+    {44, "KmVeicoloIniziali", 15, "Km Iniziali:", 2, 2, 1, 1800, Allinea::Centro, false},
+    {45, "KmVeicoloConsegna", 15, "Km alla Consegna:", 2, 3, 1, 1800, Allinea::Centro, false},
+    {46, "CarburanteIniziale", 15, "Carburante Iniziale:", 2, 0, 2, 1800, Allinea::Centro, false},
+    {47, "CarburanteConsegna", 15, "Carburante alla Consegna:", 2, 1, 2, 1800, Allinea::Centro, false},
+    {54, "CategoriaVeicolo", 15, "Categoria Veicolo:", 2, 2, 2, 1800, Allinea::Centro, false},
+    {58, "TotaleCostoNoleggio", 15, "Totale Costo Noleggio:", 2, 3, 2, 1800, Allinea::Destra, false},
+    {48, "LuogoRitiro", 100, "Luogo Ritiro:", 2, 0, 3, kLarga, Allinea::Sinistra, false},
+    {49, "DataRitiro", 15, "Data Ritiro:", 2, 1, 3, 1800, Allinea::Sinistra, false},
+    {50, "OraRitiro", 15, "Ora Ritiro:", 2, 2, 3, 1800, Allinea::Sinistra, false},
+    {51, "LuogoConsegna", 100, "Luogo Consegna:", 2, 0, 4, kLarga, Allinea::Sinistra, false},
+    {52, "DataConsegna", 15, "Data Consegna:", 2, 1, 4, 1800, Allinea::Sinistra, false},
+    {53, "OraConsegna", 15, "Ora Consegna:", 2, 2, 4, 1800, Allinea::Sinistra, false},
+    {55, "PeriodoNoleggio", 100, "Periodo di Noleggio:", 2, 0, 5, 7100, Allinea::Sinistra, false},
+    {56, "LongRent", 100, "Long Rent:", 2, 2, 5, 7100, Allinea::Sinistra, false},
+    {57, "NotePeriodo", 100, "Note Periodo:", 2, 0, 6, 7100, Allinea::Sinistra, true},
+    {67, "StatoVeicolo", 100, "Stato Veicolo;", 2, 2, 6, 7100, Allinea::Sinistra, true},
+    {60, "ModalitaPagamento", 100, "Modalità di pagamento:", 2, 0, 8, kLarga, Allinea::Sinistra, false},
+    {61, "CartaCredito", 50, "N° Carta di Credito:", 2, 1, 8, kLarga, Allinea::Sinistra, false},
+    {62, "NAutorizzazione", 50, "N° Autorizzazione:", 2, 2, 8, kLarga, Allinea::Sinistra, false},
+    {63, "ScadenzaCarta", 10, "Scadenza Carta: (mm/aaaa)", 2, 3, 8, 1500, Allinea::Sinistra, false},
+    {64, "ImportoAutorizzato", 11, "Importo Autorizzato:", 2, 0, 9, 1800, Allinea::Destra, false},
+    {65, "FranchigiaDanni", 11, "Franchigia Danni:", 2, 1, 9, 1800, Allinea::Destra, false},
+    {66, "FranchigiaFurto", 11, "Franchigia Furto:", 2, 2, 9, 1800, Allinea::Destra, false},
+    {59, "Caparra", 15, "Caparra Confirmatoria:", 2, 3, 9, 1800, Allinea::Destra, false},
+};
+
+const Casella *trova(int indice)
+{
+    for (const Casella &c : caselle)
+        if (c.indice == indice)
+            return &c;
+    return nullptr;
+}
+
+QString nomeCampo(int indice)
+{
+    const Casella *c = trova(indice);
+    return c ? QString::fromUtf8(c->etichetta).section(QLatin1Char(':'), 0, 0).trimmed() : QString();
+}
+
+} // namespace
+
+frmPraticaNolo::frmPraticaNolo()
+{
+    declareSalesTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    caricaTestata();
+}
+
+frmPraticaNolo::~frmPraticaNolo() = default;
+
+const QList<int> &frmPraticaNolo::caselleImporto()
+{
+    static const QList<int> elenco = {58, 59, 64, 65, 66};
+    return elenco;
+}
+
+void frmPraticaNolo::createControls()
+{
+    setObjectName(QStringLiteral("frmPraticaNolo"));
+    setWindowTitle(QStringLiteral("Pratica Noleggio"));
+    auto *layout = new QVBoxLayout(this);
+    SSTab1 = new SSTab(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    layout->addWidget(SSTab1, 1);
+    QWidget *pagine[3] = {SSTab1->addPage(QStringLiteral("LOCATARIO")),
+                          SSTab1->addPage(QStringLiteral("ALTRE GUIDE")),
+                          SSTab1->addPage(QStringLiteral("DATI NOLEGGIO"))};
+
+    QFont grassetto = font();
+    grassetto.setBold(true);
+    for (const Casella &c : caselle) {
+        QWidget *pagina = pagine[c.tab];
+        const int x = 240 + c.col * kColonna;
+        const int y = 200 + c.riga * kRiga;
+        auto *etichetta = new QLabel(QString::fromUtf8(c.etichetta), pagina);
+        etichetta->setObjectName(QStringLiteral("lblLabels(%1)").arg(c.indice));
+        placeTwips(etichetta, x, y, std::max(c.ampiezza, 3300), 255);
+        QWidget *w = nullptr;
+        if (c.righe) {
+            auto *m = new QPlainTextEdit(pagina);
+            m->setTabChangesFocus(true);
+            placeTwips(m, x, y + 255, c.ampiezza, c.indice == 3 ? 900 : 640);
+            txtMemo.add(c.indice, m);
+            w = m;
+        } else {
+            auto *t = new TextBox(pagina);
+            t->setMaxLength(c.larghezza);
+            t->setAlignment(c.allinea == Allinea::Destra   ? Qt::AlignRight
+                            : c.allinea == Allinea::Centro ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft);
+            t->setFont(grassetto);
+            placeTwips(t, x, y + 255, c.ampiezza, 330);
+            txtFields.add(c.indice, t);
+            w = t;
+        }
+        w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
+        etichetta->setBuddy(w);
+    }
+    txtFields(0)->setReadOnly(true);
+
+    Check1 = new QCheckBox(QStringLiteral("FATTURATA"), pagine[0]);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    placeTwips(Check1, 240, 200 + kRiga + 255, 1800, 330);
+    Text1 = new TextBox(pagine[0]);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setReadOnly(true);
+    Text1->setToolTip(QStringLiteral("Codice del cliente"));
+    placeTwips(Text1, 240, 200 + 2 * kRiga, 1400, 330);
+    IdVeicolo = new TextBox(pagine[2]);
+    IdVeicolo->setObjectName(QStringLiteral("IdVeicolo"));
+    IdVeicolo->setVisible(false);
+
+    auto griglia = [](QWidget *sotto, const QString &nome) {
+        auto *g = new DBGrid(sotto->parentWidget());
+        g->setObjectName(nome);
+        g->setGeometry(sotto->x(), sotto->y() + sotto->height(), sotto->width(), tw(2600));
+        QPalette pal = g->palette();
+        pal.setColor(QPalette::Text, QColor(192, 0, 0));
+        g->setPalette(pal);
+        g->setVisible(false);
+        return g;
+    };
+    DBGrid1 = griglia(txtFields(10), QStringLiteral("DBGrid1"));
+    DBGrid2 = griglia(txtFields(39), QStringLiteral("DBGrid2"));
+
+    Command4 = new QPushButton(QStringLiteral("Aggiorna Chilometri"), pagine[2]);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    placeTwips(Command4, 240, 200 + 10 * kRiga + 200, 2600, 450);
+    Command1 = new QPushButton(QStringLiteral("Stampa contratto"), pagine[2]);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    placeTwips(Command1, 240 + kColonna, 200 + 10 * kRiga + 200, 2600, 450);
+
+    Picture5 = new QLabel(this);
+    Picture5->setObjectName(QStringLiteral("Picture5"));
+    Picture5->setVisible(false);
+
+    auto *barra = new QHBoxLayout;
+    layout->addLayout(barra);
+    datPrimaryRS = new DataControl(this);
+    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+    datPrimaryRS->setMinimumWidth(tw(3600));
+    barra->addWidget(datPrimaryRS);
+    barra->addStretch(1);
+    cmdAggiorna = new QPushButton(QStringLiteral("&Salva"), this);
+    cmdAggiorna->setObjectName(QStringLiteral("cmdAggiorna"));
+    cmdChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    for (QPushButton *b : {cmdAggiorna, cmdChiudi}) {
+        b->setMinimumSize(tw(1500), tw(450));
+        barra->addWidget(b);
+    }
+    resizeTwips(240 + 4 * kColonna + 400, 200 + 12 * kRiga + 1600);
+}
+
+void frmPraticaNolo::createDataControls()
+{
+    datPrimaryRS->setDatabaseName(QStringLiteral("Noleggio.mdb"));
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio]"));
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Clienti.mdb"));
+    Data1->setRecordSource(QStringLiteral("Clienti"));
+    Data1->setReadOnly(true);
+    Data1->setVisible(false);
+
+    Data2 = new DataControl(this);
+    Data2->setObjectName(QStringLiteral("Data2"));
+    Data2->setDatabaseName(QStringLiteral("Veicoli.mdb"));
+    Data2->setRecordSource(QStringLiteral("Veicoli"));
+    Data2->setReadOnly(true);
+    Data2->setVisible(false);
+}
+
+void frmPraticaNolo::createBindings()
+{
+    for (const Casella &c : caselle) {
+        if (!c.campo)
+            continue;
+        if (c.righe)
+            datPrimaryRS->bind(txtMemo(c.indice), QString::fromUtf8(c.campo));
+        else
+            datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
+    }
+    datPrimaryRS->bind(Text1, QStringLiteral("IdCliente"));
+    datPrimaryRS->bind(IdVeicolo, QStringLiteral("IdVeicolo"));
+    datPrimaryRS->bind(Check1, QStringLiteral("Fatturata"));
+
+    DBGrid1->setDataSource(Data1);
+    DBGrid1->setColumns(
+        {{QString(), QStringLiteral("Cognome"), {}, 2000}, {QString(), QStringLiteral("Nome"), {}, 1400}});
+    DBGrid2->setDataSource(Data2);
+    DBGrid2->setColumns({{QString(), QStringLiteral("Marca"), {}, 2200},
+                         {QString(), QStringLiteral("Modello"), {}, 3200},
+                         {QString(), QStringLiteral("Targa"), {}, 1400}});
+}
+
+void frmPraticaNolo::createConnections()
+{
+    connect(cmdAggiorna, &QPushButton::clicked, this, &frmPraticaNolo::salva);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmPraticaNolo::chiudi);
+    connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
+    connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
+    connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
+    // An amount is shown formatted as soon as the operator leaves its box.
+    for (int n : caselleImporto())
+        connect(txtFields(n), &QLineEdit::editingFinished, this,
+                [this, n] { imposta(n, formattaImporto(testo(n))); });
+    gestisciEventiDati(datPrimaryRS);
+    // Whatever record is shown, its amounts read "1.500,00".
+    connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
+
+    txtFields(10)->installEventFilter(this);
+    txtFields(39)->installEventFilter(this);
+    DBGrid1->installEventFilter(this);
+    DBGrid2->installEventFilter(this);
+    connect(DBGrid1, &QAbstractItemView::clicked, DBGrid1, &QWidget::hide);
+    connect(DBGrid2, &QAbstractItemView::clicked, DBGrid2, &QWidget::hide);
+
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
+    for (TextBox *t : txtFields.items())
+        m_evidenzia->track(t);
+    for (QPlainTextEdit *m : txtMemo.items())
+        m_evidenzia->track(m);
+}
+
+void frmPraticaNolo::caricaTestata()
+{
+    // The agency's own header; without the file the window opens and the
+    // contract prints without it.
+    const QImage testata(QDir(Database::folder()).filePath(QStringLiteral("Testatanoleggio.jpg")));
+    if (!testata.isNull())
+        Picture5->setPixmap(QPixmap::fromImage(testata));
+}
+
+QWidget *frmPraticaNolo::casella(int n) const
+{
+    if (txtFields.contains(n))
+        return txtFields(n);
+    return txtMemo(n);
+}
+
+QString frmPraticaNolo::testo(int n) const
+{
+    if (txtFields.contains(n))
+        return txtFields(n)->text();
+    if (txtMemo.contains(n))
+        return txtMemo(n)->toPlainText();
+    return {};
+}
+
+void frmPraticaNolo::imposta(int n, const QString &t)
+{
+    if (txtFields.contains(n)) {
+        if (txtFields(n)->text() != t)
+            txtFields(n)->setText(t);
+    } else if (txtMemo.contains(n) && txtMemo(n)->toPlainText() != t) {
+        txtMemo(n)->setPlainText(t);
+    }
+}
+
+bool frmPraticaNolo::leggiRecord(const QString &sql, const QVariantList &params)
+{
+    datPrimaryRS->setRecordSource(sql, params);
+    datPrimaryRS->refresh();
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->eof()) {
+        MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);
+        return false;
+    }
+    try {
+        rs->edit();
+    } catch (const DbError &) {
+        // The letter is shown all the same; "Salva" stores it.
+    }
+    SSTab1->setTab(0);
+    return true;
+}
+
+bool frmPraticaNolo::nuovaLettera()
+{
+    if (!datPrimaryRS->closeSave())
+        return false;
+    QVariant id;
+    try {
+        id = noleggio::nuovaLettera(*Database::open(QStringLiteral("Noleggio.mdb")));
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile creare la nuova pratica di noleggio:\n") + e.message(),
+               vb::Critical);
+        return false;
+    }
+    return apriLettera(id);
+}
+
+bool frmPraticaNolo::apriLettera(const QVariant &idNoleggio)
+{
+    if (!datPrimaryRS->closeSave())
+        return false;
+    return leggiRecord(QStringLiteral("select * from Noleggio where [IdNoleggio] = ?"), {idNoleggio});
+}
+
+bool frmPraticaNolo::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->eof() || rs->bof()) {
+        MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
+        return false;
+    }
+    // Amounts are read the Italian way and stored formatted; one that is not
+    // an amount stops the save, and everything typed stays.
+    for (int n : caselleImporto()) {
+        const QString t = testo(n);
+        if (!t.trimmed().isEmpty() && !leggiImporto(t)) {
+            MsgBox(QStringLiteral("Importo non valido in \"%1\": %2 !!!").arg(nomeCampo(n), t),
+                   vb::Exclamation);
+            casella(n)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        imposta(n, formattaImporto(t));
+    }
+    try {
+        datPrimaryRS->updateRecord();
+    } catch (const DbError &e) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
+                   QStringLiteral("\nLa pratica non è stata salvata."),
+               vb::Critical);
+        return false;
+    }
+    const QByteArray scritto = rs->lastModified();
+    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
+        datPrimaryRS->reposition();
+    return true;
+}
+
+void frmPraticaNolo::chiudi()
+{
+    unload();
+}
+
+bool frmPraticaNolo::queryUnload()
+{
+    setHourglass(false);
+    return true;
+}
+
+void frmPraticaNolo::formattaImporti()
+{
+    for (int n : caselleImporto())
+        imposta(n, formattaImporto(testo(n)));
+}
+
+void frmPraticaNolo::cercaCliente()
+{
+    Data1->setRecordSource(QStringLiteral("select * from [Clienti] where [PIva] like ? ESCAPE '\\'"),
+                           {likePrefix(txtFields(9)->text())});
+    Data1->refresh();
+    if (!Data1->recordset())
+        return;
+    DBGrid1->raise();
+    DBGrid1->show();
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPraticaNolo::scegliCliente()
+{
+    Recordset *rs = Data1->recordset();
+    if (rs && !rs->eof() && !rs->bof()) {
+        for (const auto &[n, valore] : noleggio::copiaCliente(*rs)) {
+            if (n == noleggio::kText1)
+                Text1->setText(valore);
+            else
+                imposta(n, valore);
+        }
+    }
+    DBGrid1->hide();
+    txtMemo(3)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPraticaNolo::cercaVeicolo()
+{
+    Data2->setRecordSource(QStringLiteral("select * from [Veicoli] where [Marca] like ? ESCAPE '\\'"),
+                           {likePrefix(txtFields(39)->text())});
+    Data2->refresh();
+    if (!Data2->recordset())
+        return;
+    DBGrid2->raise();
+    DBGrid2->show();
+    DBGrid2->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPraticaNolo::scegliVeicolo()
+{
+    Recordset *rs = Data2->recordset();
+    if (!rs || rs->eof() || rs->bof()) {
+        MsgBox(QStringLiteral("Nessun veicolo nell'elenco !!!"), vb::Exclamation);
+        return;
+    }
+    for (const auto &[n, valore] : noleggio::copiaVeicolo(*rs))
+        imposta(n, valore);
+    try {
+        IdVeicolo->setText(StrNonNull(rs->value(QStringLiteral("IdVeicolo"))));
+    } catch (const DbError &) {
+        IdVeicolo->clear();
+    }
+    DBGrid2->hide();
+    txtFields(45)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPraticaNolo::aggiornaChilometri()
+{
+    noleggio::EsitoKm esito;
+    try {
+        esito = noleggio::aggiornaChilometri(*Database::open(QStringLiteral("Veicoli.mdb")),
+                                             IdVeicolo->text().trimmed(), txtFields(42)->text(),
+                                             txtFields(45)->text().trimmed());
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Chilometri non aggiornati: ") + e.message(), vb::Critical);
+        return;
+    }
+    MsgBox(noleggio::messaggioKm(esito),
+           esito == noleggio::EsitoKm::Aggiornato ? vb::Information : vb::Exclamation);
+}
+
+DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
+{
+    DatiContrattoNoleggio d;
+    for (const Casella &c : caselle)
+        d.caselle.insert(c.indice, testo(c.indice));
+    try {
+        auto rs = Database::open(QStringLiteral("Tabelle.mdb"))
+                      ->openRecordset(QStringLiteral("Intestazione"), RecordsetType::Snapshot);
+        if (!rs->eof()) {
+            d.ragioneSociale = StrNonNull(rs->value(QStringLiteral("Ragione Sociale")));
+            d.nominativo = StrNonNull(rs->value(QStringLiteral("Nominativo")));
+            d.indirizzo = StrNonNull(rs->value(QStringLiteral("Indirizzo")));
+            d.cap = StrNonNull(rs->value(QStringLiteral("CAP")));
+            d.citta = StrNonNull(rs->value(QStringLiteral("Città")));
+            d.provincia = StrNonNull(rs->value(QStringLiteral("Provincia")));
+        }
+    } catch (const DbError &) {
+        // No company header: its gaps stay blank.
+    }
+    d.pagina1 = paginaContratto(1);
+    d.pagina2 = paginaContratto(2);
+    if (!Picture5->pixmap().isNull())
+        d.testata = Picture5->pixmap().toImage();
+    return d;
+}
+
+void frmPraticaNolo::stampaContratto()
+{
+    Stampa stampa;
+    StampaContrattoNoleggio(stampa, datiContratto());
+}
+
+bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (watched == txtFields(10) && invio) {
+            cercaCliente();
+            return true;
+        }
+        if (watched == txtFields(39) && invio) {
+            cercaVeicolo();
+            return true;
+        }
+        if (watched == DBGrid1) {
+            if (invio) {
+                scegliCliente();
+                return true;
+            }
+            if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
+                DBGrid1->hide();
+                txtMemo(3)->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
+        if (watched == DBGrid2) {
+            if (invio) {
+                scegliVeicolo();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                DBGrid2->hide();
+                return true;
+            }
+        }
+    }
+    return Form::eventFilter(watched, event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// "Pratica Noleggio": one rental letter of `Noleggio`, opened by the main
+// window on a new letter or by the rental list on a chosen one. The renter
+// is picked from the customers, the vehicle from the fleet; the return
+// kilometres go back to the vehicle picked; the contract prints from the
+// boxes as shown.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVariant>
+#include <memory>
+
+#include "ContrattoNoleggio.h"
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+class EvidenziaCampo;
+class SSTab;
+class Stampa;
+
+class frmPraticaNolo : public Form
+{
+    Q_OBJECT
+public:
+    frmPraticaNolo();
+    ~frmPraticaNolo() override;
+
+    // Openers: a new letter (numbered and stored at once), or a stored one by
+    // its key. False, with a message, when it cannot be read.
+    bool nuovaLettera();
+    bool apriLettera(const QVariant &idNoleggio);
+
+    // The text of box n of txtFields, single-line or not, and setting it.
+    QString testo(int n) const;
+    void imposta(int n, const QString &t);
+    QWidget *casella(int n) const;
+
+    // The amount boxes.
+    static const QList<int> &caselleImporto();
+
+    // Handlers.
+    bool salva();
+    void chiudi();
+    void stampaContratto();
+    void aggiornaChilometri();
+    void cercaCliente();  // Enter in the surname box
+    void cercaVeicolo();  // Enter in the vehicle box
+    void scegliCliente(); // Enter in the customer grid
+    void scegliVeicolo(); // Enter in the vehicle grid
+    void formattaImporti();
+    DatiContrattoNoleggio datiContratto() const;
+
+    DataControl *datPrimaryRS = nullptr;
+    DataControl *Data1 = nullptr; // customers
+    DataControl *Data2 = nullptr; // fleet
+    ControlArray<TextBox> txtFields;
+    ControlArray<QPlainTextEdit> txtMemo; // boxes 3, 38, 57, 67, named txtFields(n)
+    TextBox *Text1 = nullptr;             // customer key
+    TextBox *IdVeicolo = nullptr;         // fleet vehicle key, hidden
+    QCheckBox *Check1 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    DBGrid *DBGrid2 = nullptr;
+    SSTab *SSTab1 = nullptr;
+    QPushButton *cmdAggiorna = nullptr;
+    QPushButton *cmdChiudi = nullptr;
+    QPushButton *Command1 = nullptr; // "Stampa contratto"
+    QPushButton *Command4 = nullptr; // "Aggiorna Chilometri"
+    QLabel *Picture5 = nullptr;      // header picture of the contract
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool queryUnload() override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void caricaTestata();
+    bool leggiRecord(const QString &sql, const QVariantList &params);
+
+    EvidenziaCampo *m_evidenzia = nullptr;
+};

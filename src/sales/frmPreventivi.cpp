@@ -1,0 +1,394 @@
+#include "frmPreventivi.h"
+
+#include <QDate>
+#include <QDir>
+
+#include "CompilaDocumento.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Importi.h"
+#include "MsgBox.h"
+#include "Numerazione.h"
+#include "Preventivo.h"
+#include "Registro.h"
+#include "SSTab.h"
+#include "SalesTables.h"
+
+namespace {
+
+struct Campo {
+    int indice;
+    const char *campo;
+    int larghezza;
+    const char *etichetta;
+    int tab, x, y, w, h;
+    bool righe;
+};
+
+const Campo campi[] = {
+    {0, "Intestatario", 100, "NOMINATIVO", 0, 240, 300, 6000, 360, false},
+    {1, "Indirizzo", 100, "INDIRIZZO", 0, 240, 950, 6000, 360, false},
+    {2, "Citta", 100, "CITTA'", 0, 240, 1600, 3800, 360, false},
+    {3, "Cap", 5, "C.A.P.", 0, 4200, 1600, 900, 360, false},
+    {4, "Provincia", 2, "PROV.", 0, 5300, 1600, 700, 360, false},
+    {5, "Telefono", 50, "TELEFONO", 0, 240, 2250, 2900, 360, false},
+    {6, "Cellulare", 50, "CELLULARE", 0, 3340, 2250, 2900, 360, false},
+    {7, "NumeroPreventivo", 0, "NUMERO PREVENTIVO", 0, 6600, 300, 2000, 360, false},
+    {8, "DataPreventivo", 10, "DATA PREVENTIVO", 0, 6600, 950, 2000, 360, false},
+    {25, "Veicolo", 0, "VEICOLO", 0, 240, 2900, 8400, 900, true},
+    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 5600, 12000, 900, true},
+    {23, "Totale", 0, "TOTALE", 1, 9000, 4700, 3200, 420, false},
+};
+
+} // namespace
+
+frmPreventivi::frmPreventivi()
+{
+    declareSalesTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    abilitaCampi(false);
+}
+
+void frmPreventivi::createControls()
+{
+    setObjectName(QStringLiteral("frmPreventivi"));
+    setWindowTitle(QStringLiteral("PREVENTIVI"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 255, 255));
+    setPalette(pal);
+
+    SSTAB1 = new SSTab(this);
+    SSTAB1->setObjectName(QStringLiteral("SSTAB1"));
+    placeTwips(SSTAB1, 120, 120, 12800, 7800);
+    QWidget *pagine[2] = {SSTAB1->addPage(QStringLiteral("PREVENTIVO")),
+                          SSTAB1->addPage(QStringLiteral("DESCRIZIONI"))};
+    QFont f = font();
+    f.setBold(true);
+    auto stile = [&f](QWidget *w) {
+        w->setFont(f);
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, QColor(128, 0, 0));
+        w->setPalette(p);
+    };
+    for (const Campo &c : campi) {
+        auto *l = new QLabel(QString::fromUtf8(c.etichetta), pagine[c.tab]);
+        placeTwips(l, c.x, c.y - 260, c.w, 255);
+        QWidget *w;
+        if (c.righe) {
+            auto *m = new QPlainTextEdit(pagine[c.tab]);
+            m->setTabChangesFocus(true);
+            txtMemo.add(c.indice, m);
+            w = m;
+        } else {
+            auto *t = new TextBox(pagine[c.tab]);
+            t->setMaxLength(c.larghezza);
+            txtFields.add(c.indice, t);
+            w = t;
+        }
+        w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
+        placeTwips(w, c.x, c.y, c.w, c.h);
+        stile(w);
+        l->setBuddy(w);
+    }
+    txtFields(7)->setReadOnly(true);
+    txtFields(7)->setToolTip(QStringLiteral("Il numero è assegnato al salvataggio"));
+    txtFields(23)->setReadOnly(true);
+    txtFields(23)->setAlignment(Qt::AlignRight);
+    QFont grande = f;
+    grande.setPointSizeF(f.pointSizeF() * 1.4);
+    txtFields(23)->setFont(grande);
+
+    auto *d = new QLabel(QStringLiteral("DESCRIZIONE"), pagine[1]);
+    placeTwips(d, 240, 100, 4000, 255);
+    auto *i = new QLabel(QStringLiteral("IMPORTO"), pagine[1]);
+    placeTwips(i, 9000, 100, 3000, 255);
+    for (int n = 1; n <= 7; ++n) {
+        auto *desc = new TextBox(pagine[1]);
+        desc->setObjectName(arrayName(QStringLiteral("txtFields"), 8 + n));
+        desc->setMaxLength(n == 1 ? 100 : 60);
+        placeTwips(desc, 240, 380 + (n - 1) * 560, 8500, 400);
+        stile(desc);
+        txtFields.add(8 + n, desc);
+        auto *prezzo = new TextBox(pagine[1]);
+        prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), 15 + n));
+        prezzo->setAlignment(Qt::AlignRight);
+        placeTwips(prezzo, 9000, 380 + (n - 1) * 560, 3200, 400);
+        stile(prezzo);
+        txtFields.add(15 + n, prezzo);
+    }
+
+    auto *codice = new TextBox(this);
+    codice->setObjectName(QStringLiteral("txtFields(100)"));
+    codice->setVisible(false);
+    txtFields.add(100, codice);
+
+    Check1 = new QCheckBox(QStringLiteral("FATTURA IVA "), pagine[0]);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setLayoutDirection(Qt::RightToLeft);
+    placeTwips(Check1, 6600, 1600, 2000, 360);
+
+    DBGrid1 = new DBGrid(pagine[0]);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    placeTwips(DBGrid1, 240, 4000, 12200, 2300);
+
+    auto pulsante = [&](const char *nome, const QString &t, int k) {
+        auto *b = new QPushButton(t, pagine[0]);
+        b->setObjectName(QString::fromLatin1(nome));
+        placeTwips(b, 240 + k * 2050, 6500, 1900, 500);
+        return b;
+    };
+    cmdInserisci = pulsante("cmdInserisci", QStringLiteral("Aggi&ungi"), 0);
+    cmdModifica = pulsante("cmdModifica", QStringLiteral("&Modifica"), 1);
+    cmdAggiorna = pulsante("cmdAggiorna", QStringLiteral("Salva"), 2);
+    cmdCancella = pulsante("cmdCancella", QStringLiteral("Elimina"), 3);
+    cmdStampa = pulsante("cmdStampa", QStringLiteral("Stampa"), 4);
+    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"), 5);
+
+    Picture2 = new QLabel(this);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    placeTwips(Picture2, 9600, 420, 3200, 1500);
+    Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QImage carta(QDir(Database::folder()).filePath(QStringLiteral("Preventivo.jpg")));
+    // Without the picture the window opens all the same.
+    if (!carta.isNull())
+        Picture2->setPixmap(
+            QPixmap::fromImage(carta.copy(0, 0, carta.width() / 3, carta.height() / 8)
+                                   .scaled(Picture2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    resizeTwips(13100, 8100);
+}
+
+void frmPreventivi::createDataControls()
+{
+    datPrimaryRS = new DataControl(this);
+    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+    datPrimaryRS->setVisible(false);
+    datPrimaryRS->setDatabaseName(QStringLiteral("Preventivi.mdb"));
+    datPrimaryRS->setRecordSource(QStringLiteral("Preventivi"));
+}
+
+void frmPreventivi::createBindings()
+{
+    for (const Campo &c : campi) {
+        if (c.righe)
+            datPrimaryRS->bind(txtMemo(c.indice), QString::fromUtf8(c.campo));
+        else
+            datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
+    }
+    for (int n = 1; n <= 7; ++n) {
+        datPrimaryRS->bind(txtFields(8 + n), QStringLiteral("Descrizione%1").arg(n));
+        datPrimaryRS->bind(txtFields(15 + n), QStringLiteral("Prezzo%1").arg(n));
+    }
+    datPrimaryRS->bind(txtFields(100), QStringLiteral("Codice"));
+    datPrimaryRS->bind(Check1, QStringLiteral("FatturaIva"));
+    DBGrid1->setDataSource(datPrimaryRS);
+    DBGrid1->setColumns({{QStringLiteral("Num."), QStringLiteral("NumeroPreventivo"), {}, 900},
+                         {QStringLiteral("Data"), QStringLiteral("DataPreventivo"), {}, 1300},
+                         {QStringLiteral("Veicolo"), QStringLiteral("Veicolo"), {}, 5000},
+                         {QStringLiteral("Nominativo"), QStringLiteral("Intestatario"), {}, 4000}});
+}
+
+void frmPreventivi::createConnections()
+{
+    connect(cmdInserisci, &QPushButton::clicked, this, &frmPreventivi::aggiungi);
+    connect(cmdModifica, &QPushButton::clicked, this, &frmPreventivi::modifica);
+    connect(cmdAggiorna, &QPushButton::clicked, this, &frmPreventivi::salva);
+    connect(cmdCancella, &QPushButton::clicked, this, &frmPreventivi::elimina);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmPreventivi::chiudi);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmPreventivi::stampa);
+    connect(DBGrid1, &DBGrid::headClick, this, &frmPreventivi::ordinaPerColonna);
+    connect(SSTAB1, &SSTab::click, this, [this](int) { cambioTab(); });
+    gestisciEventiDati(datPrimaryRS);
+    // Prices and total of the quote shown read "1.500,00".
+    connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
+        for (int n = 16; n <= 23; ++n)
+            imposta(n, formattaImporto(testo(n)));
+    });
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::coloreFinestra());
+    for (TextBox *t : txtFields.items())
+        m_evidenzia->track(t);
+    for (QPlainTextEdit *m : txtMemo.items())
+        m_evidenzia->track(m);
+    // Prices are shown as amounts when the operator leaves them, and the
+    // total follows.
+    for (int n = 16; n <= 22; ++n)
+        connect(txtFields(n), &QLineEdit::editingFinished, this, [this, n] {
+            imposta(n, formattaImporto(testo(n)));
+            calcolaTotale();
+        });
+}
+
+void frmPreventivi::abilitaCampi(bool on)
+{
+    for (int n = 0; n <= 25; ++n)
+        if (QWidget *w = txtFields.contains(n) ? static_cast<QWidget *>(txtFields(n)) : txtMemo(n))
+            w->setEnabled(on);
+    Check1->setEnabled(on);
+}
+
+QString frmPreventivi::testo(int n) const
+{
+    if (txtFields.contains(n))
+        return txtFields(n)->text();
+    return txtMemo.contains(n) ? txtMemo(n)->toPlainText() : QString();
+}
+
+void frmPreventivi::imposta(int n, const QString &t)
+{
+    if (txtFields.contains(n)) {
+        if (txtFields(n)->text() != t)
+            txtFields(n)->setText(t);
+    } else if (txtMemo.contains(n) && txtMemo(n)->toPlainText() != t) {
+        txtMemo(n)->setPlainText(t);
+    }
+}
+
+QHash<int, QString> frmPreventivi::caselle() const
+{
+    QHash<int, QString> c;
+    for (int n = 0; n <= 25; ++n)
+        c.insert(n, testo(n));
+    return c;
+}
+
+void frmPreventivi::calcolaTotale()
+{
+    QStringList prezzi;
+    for (int n = 16; n <= 22; ++n)
+        prezzi << testo(n);
+    if (const auto totale = totalePreventivo(prezzi))
+        imposta(23, *totale);
+}
+
+void frmPreventivi::cambioTab()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    // Only a new quote takes the vehicle as its first line, and only while
+    // that line is empty.
+    if (rs && rs->editMode() == EditMode::Add && testo(9).trimmed().isEmpty())
+        imposta(9, testo(25));
+}
+
+void frmPreventivi::aggiungi()
+{
+    if (!datPrimaryRS->addNew())
+        return;
+    try {
+        imposta(7, QString::number(prossimoNumero(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
+                                                  QStringLiteral("NumeroPreventivo"))));
+    } catch (const DbError &) {
+        // The number is given on save.
+    }
+    imposta(8, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(23, mostraImporto(Currency()));
+    abilitaCampi(true);
+    SSTAB1->setTab(0);
+    txtFields(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPreventivi::modifica()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->eof() || rs->bof())
+        return;
+    try {
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile modificare il preventivo: ") + e.message(), vb::Critical);
+        return;
+    }
+    abilitaCampi(true);
+    txtFields(0)->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmPreventivi::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
+        return false;
+    QStringList prezzi;
+    for (int n = 16; n <= 22; ++n)
+        prezzi << testo(n);
+    int errato = -1;
+    const std::optional<QString> totale = totalePreventivo(prezzi, &errato);
+    if (!totale) {
+        MsgBox(
+            QStringLiteral("Importo non valido alla riga %1: %2 !!!").arg(errato + 1).arg(prezzi.at(errato)),
+            vb::Exclamation);
+        SSTAB1->setTab(1);
+        txtFields(16 + errato)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    for (int n = 16; n <= 22; ++n)
+        imposta(n, formattaImporto(testo(n)));
+    imposta(23, *totale);
+    try {
+        auto db = datPrimaryRS->database();
+        Database::Transaction transazione(*db);
+        if (rs->editMode() == EditMode::Add)
+            imposta(7, QString::number(prossimoNumero(*db, QStringLiteral("Preventivi"),
+                                                      QStringLiteral("NumeroPreventivo"))));
+        datPrimaryRS->updateRecord();
+        transazione.commit();
+    } catch (const DbError &e) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
+                   QStringLiteral("\nIl preventivo non è stato salvato."),
+               vb::Critical);
+        return false;
+    }
+    const QByteArray scritto = rs->lastModified();
+    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
+        datPrimaryRS->reposition();
+    abilitaCampi(false);
+    return true;
+}
+
+void frmPreventivi::elimina()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() == EditMode::Add) {
+        datPrimaryRS->remove();
+        abilitaCampi(false);
+        return;
+    }
+    if (rs->eof() || rs->bof())
+        return;
+    datPrimaryRS->remove();
+    datPrimaryRS->moveAfterDelete();
+}
+
+void frmPreventivi::chiudi()
+{
+    setHourglass(false);
+    unload();
+}
+
+bool frmPreventivi::queryUnload()
+{
+    setHourglass(false);
+    return true;
+}
+
+bool frmPreventivi::stampa()
+{
+    return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
+}
+
+void frmPreventivi::ordinaPerColonna(int colIndex)
+{
+    const QList<GridColumn> colonne = DBGrid1->columns();
+    if (colIndex < 0 || colIndex >= colonne.size())
+        return;
+    datPrimaryRS->setRecordSource(
+        QStringLiteral("select * from [Preventivi] order by [%1]").arg(colonne.at(colIndex).field));
+    datPrimaryRS->refresh();
+}

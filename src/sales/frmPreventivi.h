@@ -1,0 +1,64 @@
+#pragma once
+// "PREVENTIVI": the quotes of `Preventivi` of Preventivi.mdb, on the
+// register pattern: browse in the grid, "Aggi&ungi" / "&Modifica" open the
+// boxes, "Salva" numbers a new quote, recomputes the total and stores it,
+// "Stampa" fills "Preventivo.rtf" and shows it.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+class EvidenziaCampo;
+class SSTab;
+
+class frmPreventivi : public Form
+{
+    Q_OBJECT
+public:
+    frmPreventivi();
+
+    void aggiungi();
+    void modifica();
+    bool salva();
+    void elimina();
+    void chiudi();
+    bool stampa();
+    void ordinaPerColonna(int colIndex);
+    void calcolaTotale(); // the total of the prices on screen
+    void cambioTab();
+
+    QString testo(int n) const;
+    void imposta(int n, const QString &t);
+    QHash<int, QString> caselle() const;
+
+    DataControl *datPrimaryRS = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    SSTab *SSTAB1 = nullptr;
+    ControlArray<TextBox> txtFields;
+    ControlArray<QPlainTextEdit> txtMemo; // 24 Pagamento, 25 Veicolo, named txtFields(n)
+    QCheckBox *Check1 = nullptr;
+    QLabel *Picture2 = nullptr;
+    QPushButton *cmdInserisci = nullptr;
+    QPushButton *cmdModifica = nullptr;
+    QPushButton *cmdAggiorna = nullptr;
+    QPushButton *cmdCancella = nullptr;
+    QPushButton *cmdChiudi = nullptr;
+    QPushButton *cmdStampa = nullptr;
+
+protected:
+    bool queryUnload() override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    void abilitaCampi(bool on);
+
+    EvidenziaCampo *m_evidenzia = nullptr;
+};

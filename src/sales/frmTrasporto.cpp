@@ -1,0 +1,425 @@
+#include "frmTrasporto.h"
+
+#include <QDate>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QTime>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Numerazione.h"
+#include "Registro.h"
+#include "SalesTables.h"
+#include "Stampa.h"
+#include "StampaBolla.h"
+
+namespace {
+
+struct Campo {
+    int indice;
+    const char *campo;
+    int larghezza;
+    const char *etichetta;
+    int x, y, w; // twips inside its panel
+};
+
+// Header panel: number, suffix, plate (the date is the masked box).
+const Campo testata[] = {
+    {0, "Numero", 8, "N° DOCUM.", 120, 400, 1300},
+    {1, "Tipo", 5, "", 1480, 400, 900},
+    {2, "Targa", 10, "TARGA ", 5000, 400, 1800},
+};
+
+const Campo corpo[] = {
+    {3, "Riferimento Pratica", 0, "RIF. PRAT.", 120, 400, 1500},
+    {4, "Cliente", 0, "NOMINATIVO / RAGIONE SOCIALE", 1800, 400, 6000},
+    {5, "IndirizzoCliente", 50, "INDIRIZZO", 120, 1100, 5000},
+    {6, "CittaCliente", 0, "CITTA'", 5300, 1100, 3200},
+    {7, "CapCliente", 0, "CAP", 8700, 1100, 900},
+    {8, "ProvCliente", 0, "PROV.", 9800, 1100, 800},
+    {9, "PIvaCliente", 16, "P.IVA", 120, 1800, 2600},
+    {10, "CFCliente", 16, "COD.FISC.", 2900, 1800, 2800},
+    {11, "Trasporto", 50, "TRASPORTO A MEZZO", 120, 2500, 3400},
+    {12, "Aspetto", 0, "ASPETTO DEI BENI", 3700, 2500, 3400},
+    {13, "Causale", 0, "CAUSALE", 7300, 2500, 3300},
+    {14, "Colli", 20, "COLLI", 120, 3200, 1500},
+    {15, "Peso", 20, "PESO", 1800, 3200, 1500},
+    {16, "DataTrasporto", 10, "DATA TRASPORTO", 3500, 3200, 1600},
+    {17, "Ora Trasporto", 10, "ORA TRASPORTO", 5300, 3200, 1400},
+    {18, "Quantita", 20, "Q.TA'", 6900, 3200, 1200},
+    {20, "Vettore", 100, "VETTORE", 120, 6600, 5000},
+    {21, "Indirizzo Vettore", 100, "INDIRIZZO VETTORE", 5300, 6600, 5300},
+    {22, "Marca", 50, "", 0, 0, 0},
+    {23, "Modello", 50, "", 0, 0, 0},
+    {24, "Telaio", 30, "", 0, 0, 0},
+};
+
+frmTrasporto::Scelta &scelta()
+{
+    static frmTrasporto::Scelta s;
+    return s;
+}
+
+int scegli(const QStringList &voci)
+{
+    if (scelta())
+        return scelta()(voci);
+    bool ok = false;
+    const QString v = QInputDialog::getItem(
+        nullptr, QStringLiteral("Scelta pratica"),
+        QStringLiteral("Più pratiche con questa targa: scegliere la pratica"), voci, 0, false, &ok);
+    return ok ? int(voci.indexOf(v)) : -1;
+}
+
+QString testo(const Recordset &rs, const char *campo)
+{
+    try {
+        return StrNonNull(rs.value(QString::fromUtf8(campo)));
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+void frmTrasporto::setScelta(Scelta s)
+{
+    scelta() = std::move(s);
+}
+
+frmTrasporto::frmTrasporto()
+{
+    declareSalesTables();
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+    abilitaCampi(false);
+}
+
+void frmTrasporto::createControls()
+{
+    setObjectName(QStringLiteral("frmTrasporto"));
+    setWindowTitle(QStringLiteral("Documento di Trasporto"));
+    auto pannello = [this](const char *nome, int x, int y, int w, int h, QColor colore) {
+        auto *p = new QWidget(this);
+        p->setObjectName(QString::fromLatin1(nome));
+        p->setAutoFillBackground(true);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::Window, colore);
+        p->setPalette(pal);
+        placeTwips(p, x, y, w, h);
+        return p;
+    };
+    const QColor azzurro(192, 255, 255);
+    Picture1 = pannello("Picture1", 0, 0, 10845, 945, azzurro);
+    Picture2 = pannello("Picture2", 0, 960, 10845, 8235, azzurro);
+    Picture6 = pannello("Picture6", 10890, 0, 8145, 9195, palette().color(QPalette::Window));
+    QWidget *Picture7 = pannello("Picture7", 0, 9225, 19050, 1410, palette().color(QPalette::Window));
+
+    auto casella = [this](const Campo &c, QWidget *sotto) {
+        auto *t = new TextBox(sotto);
+        t->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
+        t->setMaxLength(c.larghezza);
+        txtFields.add(c.indice, t);
+        if (c.w == 0) {
+            t->setVisible(false);
+            return;
+        }
+        placeTwips(t, c.x, c.y, c.w, 360);
+        if (*c.etichetta) {
+            auto *l = new QLabel(QString::fromUtf8(c.etichetta), sotto);
+            placeTwips(l, c.x, c.y - 270, std::max(c.w, 1500), 255);
+            l->setBuddy(t);
+        }
+    };
+    for (const Campo &c : testata)
+        casella(c, Picture1);
+    for (const Campo &c : corpo)
+        casella(c, Picture2);
+    txtFields(0)->setAlignment(Qt::AlignRight);
+    txtFields(3)->setReadOnly(true);
+
+    auto *lblData = new QLabel(QStringLiteral("DATA"), Picture1);
+    placeTwips(lblData, 2600, 130, 1500, 255);
+    MaskEdBox1 = new MaskEdBox(Picture1);
+    MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+    placeTwips(MaskEdBox1, 2600, 400, 1600, 360);
+    lblData->setBuddy(MaskEdBox1);
+
+    auto *desc = new QLabel(QStringLiteral("DESCRIZIONE"), Picture2);
+    placeTwips(desc, 120, 3630, 3000, 255);
+    Commento = new QPlainTextEdit(Picture2);
+    Commento->setObjectName(QStringLiteral("txtFields(19)"));
+    Commento->setTabChangesFocus(true);
+    placeTwips(Commento, 120, 3900, 10500, 2300);
+    desc->setBuddy(Commento);
+
+    DBGrid1 = new DBGrid(Picture6);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    placeTwips(DBGrid1, 60, 60, 8020, 9070);
+
+    auto pulsante = [Picture7](const char *nome, const QString &t, int k) {
+        auto *b = new QPushButton(t, Picture7);
+        b->setObjectName(QString::fromLatin1(nome));
+        placeTwips(b, 60 + k * 3175, 50, 3100, 1305);
+        return b;
+    };
+    cmdInserisci = pulsante("cmdInserisci", QStringLiteral("Aggi&ungi"), 0);
+    Command1 = pulsante("Command1", QStringLiteral("Mo&difica"), 1);
+    cmdAggiorna = pulsante("cmdAggiorna", QStringLiteral("&Salva"), 2);
+    Command2 = pulsante("Command2", QStringLiteral("Sta&mpa"), 3);
+    Command4 = pulsante("Command4", QStringLiteral("Elimina"), 4);
+    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("&Chiudi"), 5);
+
+    datPrimaryRS = new DataControl(this);
+    datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
+    datPrimaryRS->setCaption(QStringLiteral(" "));
+    datPrimaryRS->setVisible(false);
+    resizeTwips(19050, 10650);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void frmTrasporto::createDataControls()
+{
+    datPrimaryRS->setDatabaseName(QStringLiteral("Trasporto.mdb"));
+    datPrimaryRS->setRecordSource(QStringLiteral("Trasporto"));
+}
+
+void frmTrasporto::createBindings()
+{
+    for (const Campo &c : testata)
+        datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
+    for (const Campo &c : corpo)
+        datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
+    datPrimaryRS->bind(MaskEdBox1, QStringLiteral("Data"));
+    datPrimaryRS->bind(Commento, QStringLiteral("Commento"));
+    DBGrid1->setDataSource(datPrimaryRS);
+    DBGrid1->setColumns(
+        {{QStringLiteral("N° Doc"), QStringLiteral("Numero"), {}, 1000},
+         {QString(), QStringLiteral("Tipo"), {}, 700},
+         {QStringLiteral("Data Doc."), QStringLiteral("Data"), QStringLiteral("dd/mm/yyyy"), 1300},
+         {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 4600}});
+}
+
+void frmTrasporto::createConnections()
+{
+    connect(cmdInserisci, &QPushButton::clicked, this, &frmTrasporto::aggiungi);
+    connect(Command1, &QPushButton::clicked, this, &frmTrasporto::modifica);
+    connect(cmdAggiorna, &QPushButton::clicked, this, &frmTrasporto::salva);
+    connect(Command2, &QPushButton::clicked, this, &frmTrasporto::stampa);
+    connect(Command4, &QPushButton::clicked, this, &frmTrasporto::elimina);
+    connect(cmdChiudi, &QPushButton::clicked, this, &frmTrasporto::chiudi);
+    gestisciEventiDati(datPrimaryRS);
+    txtFields(2)->installEventFilter(this);
+}
+
+bool frmTrasporto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtFields(2) && event->type() == QEvent::FocusOut && Picture1->isEnabled())
+        compilaDaTarga();
+    return Form::eventFilter(watched, event);
+}
+
+void frmTrasporto::abilitaCampi(bool on)
+{
+    Picture1->setEnabled(on);
+    Picture2->setEnabled(on);
+    Picture6->setEnabled(!on);
+}
+
+bool frmTrasporto::aggiungi()
+{
+    int numero = 1;
+    QString tipo;
+    try {
+        auto db = datPrimaryRS->database();
+        numero = prossimoNumero(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"));
+        tipo =
+            StrNonNull(db->scalar(QStringLiteral("select [Tipo] from [Trasporto] where [Numero] is not null "
+                                                 "order by [Numero] desc, [IdTrasporto] desc")));
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile aggiungere il documento: ") + e.message(), vb::Critical);
+        return false;
+    }
+    // Adding stops here when the new record cannot start: the document on
+    // screen is left as it was.
+    if (!datPrimaryRS->addNew())
+        return false;
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->editMode() != EditMode::Add)
+        return false;
+    abilitaCampi(true);
+    txtFields(0)->setText(QString::number(numero));
+    txtFields(1)->setText(tipo);
+    MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_targaCompilata.clear();
+    txtFields(2)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool frmTrasporto::modifica()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->eof() || rs->bof()) {
+        MsgBox(QStringLiteral("Nessun documento da modificare !!!"), vb::Exclamation);
+        return false;
+    }
+    try {
+        if (rs->editMode() == EditMode::None)
+            rs->edit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile modificare il documento: ") + e.message(), vb::Critical);
+        return false;
+    }
+    abilitaCampi(true);
+    m_targaCompilata = txtFields(2)->text().trimmed().toUpper();
+    txtFields(4)->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool frmTrasporto::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
+        return false;
+    try {
+        auto db = datPrimaryRS->database();
+        Database::Transaction transazione(*db);
+        if (rs->editMode() == EditMode::Add)
+            txtFields(0)->setText(
+                QString::number(prossimoNumero(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"))));
+        datPrimaryRS->updateRecord();
+        transazione.commit();
+    } catch (const DbError &e) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
+                   QStringLiteral("\nIl documento non è stato salvato."),
+               vb::Critical);
+        return false;
+    }
+    const QByteArray scritto = rs->lastModified();
+    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
+        datPrimaryRS->reposition();
+    abilitaCampi(false);
+    return true;
+}
+
+void frmTrasporto::elimina()
+{
+    if (MsgBox(QStringLiteral("Cancellare questo documento ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Cancella")) != vb::Yes)
+        return;
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return;
+    if (rs->editMode() == EditMode::Add) {
+        datPrimaryRS->remove();
+        abilitaCampi(false);
+        return;
+    }
+    if (rs->eof() || rs->bof())
+        return;
+    datPrimaryRS->remove();
+    datPrimaryRS->moveAfterDelete();
+}
+
+void frmTrasporto::chiudi()
+{
+    setHourglass(false);
+    unload();
+}
+
+bool frmTrasporto::queryUnload()
+{
+    setHourglass(false);
+    return true;
+}
+
+bool frmTrasporto::compilaDaTarga()
+{
+    const QString targa = txtFields(2)->text().trimmed();
+    if (targa.isEmpty() || targa.toUpper() == m_targaCompilata)
+        return false;
+    std::unique_ptr<Recordset> rs;
+    try {
+        rs = Database::open(QStringLiteral("Pratiche.mdb"))
+                 ->openRecordset(QStringLiteral("select * from [Pratica] where upper(trim([Targa])) = ?"),
+                                 RecordsetType::Snapshot, {targa.toUpper()});
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Ricerca della targa non riuscita: ") + e.message(), vb::Critical);
+        return false;
+    }
+    if (rs->eof()) {
+        MsgBox(QStringLiteral("Targa non trovata !!!"), vb::Exclamation);
+        return false;
+    }
+    if (rs->recordCount() > 1) {
+        QStringList voci;
+        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+            voci << QStringLiteral("Pratica %1 - %2 %3 - %4 %5")
+                        .arg(testo(*rs, "NumRif"), testo(*rs, "Marca"), testo(*rs, "Modello"),
+                             testo(*rs, "IntCognome"), testo(*rs, "IntNome"));
+        const int scelto = scegli(voci);
+        if (scelto < 0)
+            return false;
+        rs->setAbsolutePosition(scelto);
+    }
+    const QString numRif = testo(*rs, "NumRif");
+    if (!numRif.isEmpty())
+        txtFields(3)->setText(numRif);
+    const QString marca = testo(*rs, "Marca");
+    const QString modello = testo(*rs, "Modello");
+    const QString telaio = testo(*rs, "Telaio");
+    txtFields(22)->setText(marca);
+    txtFields(23)->setText(modello);
+    txtFields(24)->setText(telaio);
+    txtFields(4)->setText(testo(*rs, "IntCognome") + QStringLiteral(" ") + testo(*rs, "IntNome"));
+    txtFields(5)->setText(testo(*rs, "IndirizzoIntestatario"));
+    txtFields(7)->setText(testo(*rs, "CapIntestatario"));
+    txtFields(6)->setText(testo(*rs, "CittaIntestatario"));
+    txtFields(8)->setText(testo(*rs, "ProvIntestatario"));
+    txtFields(9)->setText(testo(*rs, "PIvaIntestatario"));
+    txtFields(10)->setText(testo(*rs, "CodFiscIntestatario"));
+    txtFields(16)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    txtFields(17)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    txtFields(18)->setText(QStringLiteral("1"));
+    Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + marca + QStringLiteral(" ") +
+                           modello + QStringLiteral("\nTarga: ") + txtFields(2)->text() +
+                           QStringLiteral("\nTelaio n°: ") + telaio);
+    m_targaCompilata = targa.toUpper();
+    return true;
+}
+
+bool frmTrasporto::stampa()
+{
+    DatiBolla d;
+    d.cliente = txtFields(4)->text();
+    d.indirizzo = txtFields(5)->text();
+    d.cap = txtFields(7)->text();
+    d.citta = txtFields(6)->text();
+    d.provincia = txtFields(8)->text();
+    d.piva = txtFields(9)->text();
+    d.codFisc = txtFields(10)->text();
+    d.numero = txtFields(0)->text();
+    d.tipo = txtFields(1)->text();
+    d.data = MaskEdBox1->text();
+    d.descrizione = Commento->toPlainText();
+    d.quantita = txtFields(18)->text();
+    d.mezzo = txtFields(11)->text();
+    d.aspetto = txtFields(12)->text();
+    d.causale = txtFields(13)->text();
+    d.colli = txtFields(14)->text();
+    d.peso = txtFields(15)->text();
+    d.dataTrasporto = txtFields(16)->text();
+    d.oraTrasporto = txtFields(17)->text();
+    d.vettore = txtFields(20)->text();
+    d.indirizzoVettore = txtFields(21)->text();
+    d.logo = QImage(QDir(Database::folder()).filePath(QStringLiteral("Marchio.bmp")));
+    Stampa s;
+    return StampaBolla(s, d);
+}

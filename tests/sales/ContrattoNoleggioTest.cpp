@@ -1,0 +1,146 @@
+// The printed rental contract: every value of page 1 at its place, the
+// company on page 2, portrait whatever the printer was left in, the deposit
+// of this letter; once as a PDF.
+#include <QFileInfo>
+
+#include "ContrattoNoleggio.h"
+#include "PrintRecorder.h"
+#include "Printer.h"
+#include "SalesTestUtil.h"
+#include "Stampa.h"
+#include "frmPraticaNolo.h"
+
+using namespace salestest;
+
+namespace {
+
+DatiContrattoNoleggio esempio()
+{
+    DatiContrattoNoleggio d;
+    for (int n = 0; n <= 68; ++n)
+        d.caselle.insert(n, QStringLiteral("v%1").arg(n));
+    d.caselle[1] = QStringLiteral("1/2/2024");
+    d.caselle[58] = QStringLiteral("1234,5");
+    d.caselle[66] = QStringLiteral("10");
+    d.caselle[65] = QStringLiteral("franchigia");
+    d.caselle[2] = QStringLiteral("Agenzia dell'Aquila");
+    d.ragioneSociale = QStringLiteral("AUTO SRL");
+    d.nominativo = QStringLiteral("Mario");
+    d.indirizzo = QStringLiteral("Via Roma 1");
+    d.cap = QStringLiteral("00100");
+    d.citta = QStringLiteral("Roma");
+    d.provincia = QStringLiteral("RM");
+    d.pagina1 = paginaContratto(1);
+    d.pagina2 = paginaContratto(2);
+    return d;
+}
+
+TEST(ContrattoNoleggio, PageOneHoldsTheSixtySevenItemsAtTheirPlaces)
+{
+    const QList<VoceContratto> voci = vociPagina1(esempio());
+    ASSERT_EQ(voci.size(), 67);
+    const struct {
+        int numero; // 1-based, as the form lists them
+        float x, y;
+        const char *testo;
+    } attesi[] = {
+        {1, 85, 20, "v0"},
+        {2, 130, 17, "Agenzia dell'Aquila"},
+        {3, 85, 30, "01/02/2024"},
+        {4, 130, 27, "In caso di assistenza contattare i"},
+        {8, 10, 51, "v7 - v6 - v8"},
+        {9, 10, 56, "P. Iva: v9"},
+        {22, 15, 94, "v16    v68"},
+        {43, 80, 154, "v43"},
+        {48, 158, 163, "Kit di manutenzione"},
+        {52, 158, 172, "in dotazione"},
+        {60, 70, 232, "€  1.234,50"},
+        {61, 135, 236, "€  franchigia"},
+        {64, 140, 245, "10,00% DEL VALORE AUTO"},
+        {67, 140, 254, "€  v59"},
+    };
+    for (const auto &a : attesi) {
+        const VoceContratto &v = voci.at(a.numero - 1);
+        EXPECT_FLOAT_EQ(v.x, a.x) << a.numero;
+        EXPECT_FLOAT_EQ(v.y, a.y) << a.numero;
+        EXPECT_EQ(v.testo, QString::fromUtf8(a.testo)) << a.numero;
+    }
+}
+
+TEST(ContrattoNoleggio, PrintsPortraitOnTwoPagesOnTheRecordingPrinter)
+{
+    ScopedPrintRecorder rec;
+    Stampa s;
+    s.Orientation(2); // left in landscape by another printout
+    ASSERT_TRUE(StampaContrattoNoleggio(s, esempio()));
+    ASSERT_EQ(rec.jobs().size(), 1);
+    const RecordedJob &job = rec.jobs().first();
+    EXPECT_EQ(job.pages, 2);
+    int pictures = 0;
+    for (const PrintItem &i : job.items) {
+        if (i.kind == PrintItem::Picture) {
+            ++pictures;
+            EXPECT_NEAR(i.xMm, -1, 0.01);
+            EXPECT_NEAR(i.wMm, 213, 0.01);
+            EXPECT_NEAR(i.hMm, 302, 0.01);
+        }
+    }
+    EXPECT_EQ(pictures, 2); // no header picture given
+    const PrintItem *totale = rec.findText(QStringLiteral("€  1.234,50"));
+    ASSERT_NE(totale, nullptr);
+    EXPECT_NEAR(totale->xMm, 70, 0.01);
+    EXPECT_NEAR(totale->yMm, 232, 0.01);
+    EXPECT_EQ(totale->page, 1);
+    EXPECT_EQ(totale->fontSize, 10);
+    const PrintItem *sede = rec.findText(QStringLiteral("AUTO SRL Mario Via Roma 1 - 00100 - Roma - RM"));
+    ASSERT_NE(sede, nullptr);
+    EXPECT_EQ(sede->page, 2);
+    EXPECT_NEAR(sede->xMm, 9, 0.01);
+    EXPECT_NEAR(sede->yMm, 253, 0.01);
+    EXPECT_TRUE(sede->bold);
+    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+}
+
+class ContrattoFinestra : public SalesTest
+{
+};
+
+TEST_F(ContrattoFinestra, PrintsThisLettersDepositAndUnsavedEditsThenAsPdf)
+{
+    QImage testata(300, 114, QImage::Format_RGB32);
+    testata.fill(Qt::darkBlue);
+    ASSERT_TRUE(testata.save(dataDir() + QStringLiteral("/Testatanoleggio.jpg")));
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    w->txtFields(59)->setText(QStringLiteral("300"));
+    ASSERT_TRUE(w->salva());
+    ASSERT_TRUE(w->nuovaLettera()); // another letter in the same window
+    EXPECT_EQ(w->txtFields(59)->text(), QString());
+    w->txtFields(10)->setText(QStringLiteral("D'Annunzio")); // typed, not saved
+    {
+        ScopedPrintRecorder rec;
+        w->stampaContratto();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_TRUE(rec.jobs().first().ended);
+        EXPECT_NE(rec.findText(QStringLiteral("D'Annunzio")), nullptr);
+        EXPECT_EQ(rec.findText(QStringLiteral("€  300,00")), nullptr);
+        EXPECT_NE(rec.findText(QStringLiteral("nostri numeri")), nullptr);
+        // The header picture of the data folder, at its place.
+        int pictures = 0;
+        for (const PrintItem &i : rec.jobs().first().items)
+            if (i.kind == PrintItem::Picture && qAbs(i.xMm - 3) < 0.01 && qAbs(i.yMm - 6) < 0.01)
+                ++pictures;
+        EXPECT_EQ(pictures, 1);
+    }
+    // Without a printer the job is a PDF in Stampe.
+    Printer::instance().restoreDefaults();
+    Printer::instance().setRecorder(nullptr);
+    w->stampaContratto();
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_GT(QFileInfo(pdf).size(), 100000); // two page pictures
+    if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(copia) + QStringLiteral("/contratto_noleggio.pdf"));
+}
+
+} // namespace

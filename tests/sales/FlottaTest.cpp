@@ -1,0 +1,102 @@
+// The fleet register and the fleet entry from a dossier.
+#include <QComboBox>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "SalesTestUtil.h"
+#include "frmAutoNoleggio.h"
+#include "frmPratica.h"
+#include "frmVeicoli.h"
+
+using namespace salestest;
+
+namespace {
+
+class Flotta : public SalesTest
+{
+protected:
+    static int conta()
+    {
+        return leggi(QStringLiteral("Veicoli.mdb"), QStringLiteral("select count(*) from [Veicoli]")).toInt();
+    }
+};
+
+TEST_F(Flotta, RegisterAddsSortsAndDeletes)
+{
+    frmVeicoli *w = form<frmVeicoli>();
+    w->show();
+    const struct {
+        const char *marca, *modello, *targa;
+    } veicoli[] = {{"Zeta", "Alfa", "CC333CC"}, {"Alfa", "Zeta", "AA111AA"}};
+    for (const auto &v : veicoli) {
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(0), QString::fromUtf8(v.marca));
+        w->txtFields(1)->setText(QString::fromUtf8(v.modello));
+        w->txtFields(2)->setText(QString::fromUtf8(v.targa));
+        w->txtFields(20)->setText(QStringLiteral("45,5"));
+        w->Check(3)->setChecked(true);
+        ASSERT_TRUE(w->salva());
+    }
+    EXPECT_EQ(conta(), 2);
+    EXPECT_DOUBLE_EQ(leggi(QStringLiteral("Veicoli.mdb"),
+                           QStringLiteral("select sum([ImportoGiornaliero]) from [Veicoli]"))
+                         .toDouble(),
+                     91);
+    EXPECT_EQ(w->DBGrid1->columns().at(1).caption, QString());
+    w->ordinaPerColonna(1); // the untitled column: by model
+    EXPECT_EQ(w->DBGrid1->cellText(0, 1), QStringLiteral("Alfa"));
+    w->ordinaPerColonna(0);
+    EXPECT_EQ(w->DBGrid1->cellText(0, 0), QStringLiteral("Alfa"));
+
+    // A daily rate that is no amount stops the save with a message.
+    w->cmdModifica->click();
+    w->txtFields(20)->setText(QStringLiteral("tanto"));
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testsupport::messages().size(), 1);
+    w->datPrimaryRS->updateControls();
+
+    w->datPrimaryRS->moveLast();
+    w->cmdCancella->click();
+    EXPECT_EQ(conta(), 1);
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("Alfa"));
+    w->cmdCancella->click();
+    EXPECT_EQ(conta(), 0);
+    testsupport::messages().clear();
+    w->cmdCancella->click(); // empty: says so, deletes nothing
+    w->cmdModifica->click();
+    EXPECT_EQ(testsupport::messages().size(), 2);
+}
+
+TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
+{
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    a->txtFields(14)->setText(QStringLiteral("C"));
+    a->txtFields(0)->setText(QStringLiteral("39.90"));
+    // No dossier open: nothing is stored.
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(conta(), 0);
+
+    frmPratica *p = form<frmPratica>();
+    p->Combo(5)->setEditText(QStringLiteral("FIAT"));
+    p->Text(7)->setText(QStringLiteral("Panda 1.2"));
+    p->txtFields(27)->setText(QStringLiteral("AB123CD"));
+    p->txtFields(55)->setText(QStringLiteral("12000"));
+    testsupport::answerNext({vb::No});
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(conta(), 0);
+    EXPECT_TRUE(a->inserisci());
+    EXPECT_TRUE(a->inserisci()); // twice, twice: nothing checks the plate
+    EXPECT_EQ(conta(), 2);
+    EXPECT_EQ(
+        leggi(QStringLiteral("Veicoli.mdb"), QStringLiteral("select [Modello] from [Veicoli]")).toString(),
+        QStringLiteral("Panda 1.2"));
+    EXPECT_DOUBLE_EQ(
+        leggi(QStringLiteral("Veicoli.mdb"), QStringLiteral("select [ImportoGiornaliero] from [Veicoli]"))
+            .toDouble(),
+        39.9);
+    a->txtFields(0)->setText(QStringLiteral("molto"));
+    EXPECT_FALSE(a->inserisci());
+    EXPECT_EQ(conta(), 2);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Quotes: numbers of the whole table, the total recomputed on save, the
+// descriptions kept as typed, the vehicle into line 1 of a new quote only,
+// and the document's placeholders read back.
+#include <QFile>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "Preventivo.h"
+#include "RtfTemplate.h"
+#include "SSTab.h"
+#include "SalesTestUtil.h"
+#include "frmPreventivi.h"
+
+using namespace salestest;
+
+namespace {
+
+class Preventivi : public SalesTest
+{
+};
+
+TEST_F(Preventivi, NumberTotalAndDescriptionsOnSave)
+{
+    for (int n : {5, 2})
+        aggiungi(
+            QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
+            {{QStringLiteral("NumeroPreventivo"), n}, {QStringLiteral("Intestatario"), QStringLiteral("Z")}});
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->ordinaPerColonna(3); // the last row now holds 2: it must not matter
+    EXPECT_FALSE(w->txtFields(0)->isEnabled());
+    w->cmdInserisci->click();
+    EXPECT_TRUE(w->txtFields(0)->isEnabled());
+    EXPECT_EQ(w->txtFields(7)->text(), QStringLiteral("6"));
+    QTest::keyClicks(w->txtFields(0), QStringLiteral("Dell'Orto "));
+    w->txtFields(0)->insert(QStringLiteral("Àngela"));
+    w->txtMemo(25)->setPlainText(QStringLiteral("FIAT Panda 1.2"));
+    w->SSTAB1->setTab(1); // a new quote takes the vehicle as line 1
+    EXPECT_EQ(w->txtFields(9)->text(), QStringLiteral("FIAT Panda 1.2"));
+    w->txtFields(10)->setText(QStringLiteral("2020"));
+    w->txtFields(16)->setText(QStringLiteral("1000"));
+    w->txtFields(17)->setText(QStringLiteral("250.5")); // typed, then "Salva" at once
+    ASSERT_TRUE(w->salva());
+    EXPECT_FALSE(w->txtFields(0)->isEnabled());
+    const auto campo = [](const char *nome) {
+        return leggi(QStringLiteral("Preventivi.mdb"),
+                     QStringLiteral("select [%1] from [Preventivi] where [NumeroPreventivo] = 6")
+                         .arg(QLatin1String(nome)));
+    };
+    EXPECT_DOUBLE_EQ(campo("Totale").toDouble(), 1250.5);
+    EXPECT_EQ(campo("Descrizione2").toString(), QStringLiteral("2020"));
+    EXPECT_EQ(campo("Intestatario").toString(), QStringLiteral("Dell'Orto Àngela"));
+    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("1.250,50"));
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("2020"));
+
+    // Editing: the tab change never overwrites line 1.
+    w->cmdModifica->click();
+    w->txtFields(9)->setText(QStringLiteral("Riga scritta a mano"));
+    w->SSTAB1->setTab(0);
+    w->SSTAB1->setTab(1);
+    EXPECT_EQ(w->txtFields(9)->text(), QStringLiteral("Riga scritta a mano"));
+    w->txtFields(18)->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testsupport::messages().size(), 1);
+    EXPECT_DOUBLE_EQ(campo("Totale").toDouble(), 1250.5);
+}
+
+TEST_F(Preventivi, DocumentFillsEveryPlaceholderOfTheTemplate)
+{
+    QHash<int, QString> c;
+    for (int n = 0; n <= 25; ++n)
+        c.insert(n, QStringLiteral("t%1").arg(n));
+    c[16] = QStringLiteral("1000");
+    c[17] = QString();
+    c[23] = QStringLiteral("1000");
+    c[0] = QStringLiteral("L'Àncora {srl}");
+    const Sostituzioni s = sostituzioniPreventivo(c);
+    ASSERT_EQ(s.size(), 23);
+    EXPECT_EQ(s.at(5).first, QStringLiteral("%telefono%"));
+    EXPECT_EQ(s.at(5).second, QStringLiteral("t6")); // the mobile number
+    EXPECT_EQ(s.at(9).second, QStringLiteral("1.000,00"));
+    EXPECT_EQ(s.at(11).second, QString());
+    EXPECT_EQ(s.last().second, QStringLiteral("1.000,00"));
+
+    RtfTemplate modello;
+    ASSERT_TRUE(modello.load(QStringLiteral(RUK_SOURCE_DIR "/resources/templates/Preventivo.rtf")));
+    for (const auto &[segnaposto, valore] : s)
+        EXPECT_TRUE(modello.replaceFirst(segnaposto, valore)) << segnaposto.toStdString();
+    EXPECT_FALSE(modello.text().contains(QStringLiteral("%Prezzo")));
+    EXPECT_TRUE(
+        modello.text().contains(QString::fromLatin1(RtfTemplate::escape(QStringLiteral("L'Àncora {srl}")))));
+    EXPECT_TRUE(modello.text().contains(QStringLiteral("t25")));
+}
+
+} // namespace
