@@ -1,8 +1,6 @@
 #include "SalesTables.h"
 
-#include "DossierTables.h"
 #include "NoleggioTable.h"
-#include "RegistersTables.h"
 #include "Schema.h"
 
 namespace {
@@ -122,8 +120,6 @@ void trasporto()
 
 void declareSalesTables()
 {
-    declareRegistersTables();
-    declareDossierTables();
     declareNoleggioTable();
     veicoli();
     preventivi();

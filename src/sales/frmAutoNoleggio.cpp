@@ -6,7 +6,6 @@
 #include "Database.h"
 #include "Importi.h"
 #include "MsgBox.h"
-#include "SalesTables.h"
 #include "frmPratica.h"
 
 VeicoloFlotta veicoloDaPratica(const frmPratica &p)
@@ -54,7 +53,6 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
 
 frmAutoNoleggio::frmAutoNoleggio()
 {
-    declareSalesTables();
     createControls();
     createConnections();
 }

@@ -11,7 +11,6 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "MsgBox.h"
-#include "SalesTables.h"
 #include "SqlTranslate.h"
 #include "frmPraticaNolo.h"
 
@@ -60,7 +59,6 @@ std::optional<frmElencoPratiche::Query> frmElencoPratiche::queryRicerca(int codi
 
 frmElencoPratiche::frmElencoPratiche()
 {
-    declareSalesTables();
     createControls();
     createDataControls();
     createBindings();

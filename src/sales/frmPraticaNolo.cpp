@@ -16,7 +16,6 @@
 #include "NoleggioLogic.h"
 #include "Registro.h"
 #include "SSTab.h"
-#include "SalesTables.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
 
@@ -132,7 +131,6 @@ QString nomeCampo(int indice)
 
 frmPraticaNolo::frmPraticaNolo()
 {
-    declareSalesTables();
     createControls();
     createDataControls();
     createBindings();

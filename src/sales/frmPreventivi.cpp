@@ -14,7 +14,6 @@
 #include "Preventivo.h"
 #include "Registro.h"
 #include "SSTab.h"
-#include "SalesTables.h"
 
 namespace {
 
@@ -46,7 +45,6 @@ const Campo campi[] = {
 
 frmPreventivi::frmPreventivi()
 {
-    declareSalesTables();
     createControls();
     createDataControls();
     createBindings();

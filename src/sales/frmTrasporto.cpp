@@ -13,7 +13,6 @@
 #include "MsgBox.h"
 #include "Numerazione.h"
 #include "Registro.h"
-#include "SalesTables.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
 
@@ -93,7 +92,6 @@ void frmTrasporto::setScelta(Scelta s)
 
 frmTrasporto::frmTrasporto()
 {
-    declareSalesTables();
     createControls();
     createDataControls();
     createBindings();

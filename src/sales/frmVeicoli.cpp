@@ -9,7 +9,6 @@
 #include "Importi.h"
 #include "MsgBox.h"
 #include "Registro.h"
-#include "SalesTables.h"
 
 namespace {
 
@@ -51,7 +50,6 @@ const Flag flags[] = {
 
 frmVeicoli::frmVeicoli()
 {
-    declareSalesTables();
     createControls();
     createDataControls();
     createBindings();

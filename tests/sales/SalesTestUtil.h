@@ -6,6 +6,8 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Form.h"
+#include "DossierTables.h"
+#include "RegistersTables.h"
 #include "SalesTables.h"
 #include "TestSupport.h"
 
@@ -16,6 +18,8 @@ class SalesTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
+        declareRegistersTables();
+        declareDossierTables();
         declareSalesTables();
         DataFolderTest::SetUp();
         testsupport::messages().clear();
