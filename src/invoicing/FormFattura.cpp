@@ -1,5 +1,7 @@
 #include "FormFattura.h"
 
+#include "AggiungiScadenze.h"
+
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -534,9 +536,16 @@ void FormFattura::createConnections()
     connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &FormFattura::chiudi);
     connect(Command6, &QPushButton::clicked, this, &FormFattura::cercaCliente);
-    // The instalment window is not in the program yet.
-    Command3->setEnabled(false);
-    Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+    // The instalment window belongs to another area, which sets its receiver.
+    if (RiceviScadenze ricevi = riceviScadenze()) {
+        connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
+            ricevi({m_config.nomeFinestra, m_config.database, m_config.tabella, txtFields(0)->text(),
+                    txtFields(15)->text()});
+        });
+    } else {
+        Command3->setEnabled(false);
+        Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+    }
 
     // A pending invoice is stored only by Salva: any move away from it asks first.
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
@@ -778,10 +787,10 @@ bool FormFattura::salva()
         return false;
     }
     const QString anno = txtFields(15)->text().trimmed();
-    std::optional<QDate> data;
+    std::optional<QDate> dataFattura;
     if (!MaskEdBox1->isBlank()) {
-        data = parseDate(MaskEdBox1->formattedText());
-        if (!data) {
+        dataFattura = parseDate(MaskEdBox1->formattedText());
+        if (!dataFattura) {
             MsgBox(QStringLiteral("Data della fattura non valida !!!"), vb::OKOnly | vb::Exclamation);
             MaskEdBox1->setFocus();
             return false;
@@ -810,8 +819,8 @@ bool FormFattura::salva()
             txPratiche.emplace(*pratiche);
             marchiPrima = leggiMarchi(*pratiche, m_pratica->idPratica);
             scriviMarchi(*pratiche, m_pratica->idPratica,
-                         {1, numeroAnno, data ? QVariant(*data) : marchiPrima->dataFattVendita,
-                          data ? QVariant(data->toString(QStringLiteral("dd/MM/yyyy")))
+                         {1, numeroAnno, dataFattura ? QVariant(*dataFattura) : marchiPrima->dataFattVendita,
+                          dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
                                : marchiPrima->dataFattVendita1,
                           true});
         }

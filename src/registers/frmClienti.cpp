@@ -9,6 +9,7 @@
 #include "EvidenziaCampo.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "PaginaContabile.h"
 #include "RegistersTables.h"
 #include "Registro.h"
 #include "SSTab.h"
@@ -74,6 +75,7 @@ frmClienti::frmClienti()
     createBindings();
     createConnections();
     load();
+    riempiPaginaContabile(this, tabContabile);
 }
 
 frmClienti::~frmClienti() = default;

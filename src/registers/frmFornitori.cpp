@@ -1,6 +1,7 @@
 #include "frmFornitori.h"
 
 #include "EvidenziaCampo.h"
+#include "PaginaContabile.h"
 #include "Registro.h"
 #include "RegistersTables.h"
 #include "SSTab.h"
@@ -9,6 +10,7 @@ frmFornitori::frmFornitori()
 {
     declareRegistersTables();
     createControls();
+    riempiPaginaContabile(this, tabContabile);
 }
 
 void frmFornitori::createControls()
