@@ -8,6 +8,7 @@
 
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
+#include "AccountingTables.h"
 #include "Database.h"
 #include "DossierTables.h"
 #include "FatturaElettronica.h"
@@ -38,6 +39,7 @@ void declareAllTables()
     FatturaElettronica::declareEinvoiceTables();
     declareFormsTables();
     declareSalesTables();
+    declareAccountingTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

@@ -1,5 +1,7 @@
 #include "FormFattura.h"
 
+#include "AggiungiScadenze.h"
+
 #include <algorithm>
 
 #include <QButtonGroup>
@@ -547,9 +549,16 @@ void FormFattura::createConnections()
     connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &FormFattura::chiudi);
     connect(Command6, &QPushButton::clicked, this, &FormFattura::cercaCliente);
-    // The instalment window is not in the program yet.
-    Command3->setEnabled(false);
-    Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+    // The instalment window belongs to another area, which sets its receiver.
+    if (RiceviScadenze ricevi = riceviScadenze()) {
+        connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
+            ricevi({m_config.nomeFinestra, m_config.database, m_config.tabella, txtFields(0)->text(),
+                    txtFields(15)->text()});
+        });
+    } else {
+        Command3->setEnabled(false);
+        Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
+    }
 
     // A pending invoice is stored only by Salva: any move away from it asks first.
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {

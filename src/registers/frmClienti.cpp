@@ -9,6 +9,7 @@
 #include "EvidenziaCampo.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "PaginaContabile.h"
 #include "ReferenceTables.h"
 #include "Registro.h"
 #include "SSTab.h"
@@ -73,6 +74,7 @@ frmClienti::frmClienti()
     createBindings();
     createConnections();
     load();
+    riempiPaginaContabile(this, tabContabile);
 }
 
 frmClienti::~frmClienti() = default;

@@ -1,12 +1,14 @@
 #include "frmFornitori.h"
 
 #include "EvidenziaCampo.h"
+#include "PaginaContabile.h"
 #include "Registro.h"
 #include "SSTab.h"
 
 frmFornitori::frmFornitori()
 {
     createControls();
+    riempiPaginaContabile(this, tabContabile);
 }
 
 void frmFornitori::createControls()

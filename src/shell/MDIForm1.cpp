@@ -42,6 +42,7 @@
 #include "frmPreventivi.h"
 #include "frmTrasporto.h"
 #include "frmVeicoli.h"
+#include "Contabilita.h"
 
 namespace {
 
@@ -182,6 +183,7 @@ void vaiAllUltimo(DataControl *dc)
 
 MDIForm1::MDIForm1()
 {
+    installaContabilita();
     setWindowTitle(captionIniziale);
     createControls();
     createDataControls();
@@ -281,6 +283,15 @@ void MDIForm1::createConnections()
     collega("Command21", &MDIForm1::Command21_Click);
     collega("Command22", &MDIForm1::Command22_Click);
     collega("Command2", &MDIForm1::Command2_Click);
+    // The deadlines and the cash book.
+    const auto contabilita = [this](const char *name, void (*apri)()) {
+        PictureButton *b = pulsante(QString::fromLatin1(name));
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, apri);
+    };
+    contabilita("Command15", &apriPrimaNota);
+    contabilita("Command18", &apriSceltaLibri);
+    contabilita("Command17", &apriSceltaScadenze);
     // The listing buttons ("Gestione Pratiche" and "LISTINO VEICOLI").
     for (const QString &nome : pulsantiElenchi()) {
         PictureButton *b = pulsante(nome);

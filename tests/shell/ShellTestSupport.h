@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "Database.h"
+#include "AccountingTables.h"
 #include "DossierTables.h"
 #include "FormsTables.h"
 #include "InvoicingTables.h"
@@ -55,6 +56,7 @@ protected:
         declareDossierTables();
         declareSalesTables();
         declareFormsTables();
+        declareAccountingTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();

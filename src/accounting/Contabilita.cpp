@@ -1,0 +1,51 @@
+#include "Contabilita.h"
+
+#include "AggiungiScadenze.h"
+#include "PaginaContabile.h"
+#include "SchedaContabile.h"
+#include "frmPrimaNota.h"
+#include "frmScadenzeAttive.h"
+#include "frmSceltaScadenze.h"
+#include "frmscadenzascelta.h"
+
+namespace {
+void mostraScadenze(const FatturaPerScadenze &fattura)
+{
+    frmScadenzeAttive::apri(fattura);
+}
+} // namespace
+
+void installaContabilita()
+{
+    setRiceviScadenze(&mostraScadenze);
+    setRiempiPaginaContabile(&SchedaContabile::riempi);
+}
+
+void apriPrimaNota()
+{
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->vaiAllUltimo();
+    w->moveTwips(0, 0);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void apriSceltaLibri()
+{
+    const bool nuova = !formLoaded<frmscadenzascelta>();
+    frmscadenzascelta *w = form<frmscadenzascelta>();
+    if (nuova)
+        w->centerOnScreen();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void apriSceltaScadenze()
+{
+    frmSceltaScadenze *w = form<frmSceltaScadenze>();
+    w->showMaximized();
+    w->raise();
+    w->activateWindow();
+}

@@ -1,0 +1,111 @@
+#include "Scadenze.h"
+
+#include "Conversions.h"
+#include "Database.h"
+#include "Recordset.h"
+#include "SqlTranslate.h"
+
+namespace scadenze {
+
+int prossimoNumero(Database &db, const QString &tabella)
+{
+    const QVariant massimo =
+        db.scalar(QStringLiteral("select max([Numero Registrazione]) from [%1]").arg(tabella));
+    return isNull(massimo) ? 1 : int(CLng(massimo)) + 1;
+}
+
+QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
+{
+    out->clear();
+    QList<RataLetta> lette;
+    for (int i = 0; i < righe.size(); ++i) {
+        const Rata &r = righe.at(i);
+        if (r.data.isEmpty())
+            continue;
+        const QString riga = QStringLiteral("Riga %1: ").arg(i + 1);
+        const std::optional<QDate> data = parseDate(r.data);
+        if (!data)
+            return riga + QStringLiteral("data di scadenza non valida !!!");
+        std::optional<Currency> importo = Currency();
+        if (!r.importo.trimmed().isEmpty())
+            importo = parseAmount(r.importo);
+        if (!importo)
+            return riga + QStringLiteral("importo non valido !!!");
+        lette.append({i + 1, *data, *importo, r.note});
+    }
+    *out = lette;
+    return {};
+}
+
+std::optional<FatturaScadenze> fatturaMemorizzata(const QString &database, const QString &tabella,
+                                                  const QString &numero, const QString &anno)
+{
+    bool ok = false;
+    const int n = numero.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    auto rs = Database::open(database)->openRecordset(
+        QStringLiteral("select * from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?").arg(tabella),
+        RecordsetType::Snapshot, {n, anno});
+    if (rs->recordCount() == 0)
+        return std::nullopt;
+    rs->moveFirst();
+    FatturaScadenze f;
+    f.numero = CStr(rs->value(QStringLiteral("NumeroFattura")));
+    f.anno = CStr(rs->value(QStringLiteral("TipoFattura")));
+    const QVariant data = rs->value(QStringLiteral("DataFattura"));
+    if (IsDate(data))
+        f.data = CDate(data);
+    f.cliente = CStr(rs->value(QStringLiteral("Cliente")));
+    return f;
+}
+
+void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi)
+{
+    auto db = Database::open(QStringLiteral("scadenze.mdb"));
+    Database::Transaction t(*db);
+    int numero = prossimoNumero(*db, QStringLiteral("Crediti"));
+    auto rs = db->openRecordset(QStringLiteral("Crediti"));
+    for (const RataLetta &r : rate) {
+        rs->addNew();
+        rs->setValue(QStringLiteral("Numero Registrazione"), numero++);
+        rs->setValue(QStringLiteral("Tipo Registrazione"), QStringLiteral("A"));
+        rs->setValue(QStringLiteral("IdFattura"), fattura.numero);
+        rs->setValue(QStringLiteral("TipoFattura"), fattura.anno);
+        rs->setValue(QStringLiteral("DataFattura"),
+                     fattura.data.isValid() ? QVariant(fattura.data) : QVariant());
+        rs->setValue(QStringLiteral("Debitore"), fattura.cliente);
+        rs->setValue(QStringLiteral("Registrazione"), oggi);
+        rs->setValue(QStringLiteral("Scadenza"), r.scadenza);
+        rs->setValue(QStringLiteral("Importo"), QVariant::fromValue(r.importo));
+        rs->setValue(QStringLiteral("Note"), r.note.isEmpty() ? QVariant() : QVariant(r.note));
+        rs->update();
+    }
+    t.commit();
+}
+
+std::optional<Query> queryFiltro(const Filtro &f, QString *errore)
+{
+    const std::optional<QDate> dal = parseDate(f.dal);
+    if (!dal) {
+        *errore = QStringLiteral("Data iniziale non valida !!!");
+        return std::nullopt;
+    }
+    const std::optional<QDate> al = parseDate(f.al);
+    if (!al) {
+        *errore = QStringLiteral("Data finale non valida !!!");
+        return std::nullopt;
+    }
+    Query q;
+    q.sql = QStringLiteral("select * from [%1] where")
+                .arg(f.passive ? QStringLiteral("Debiti") : QStringLiteral("Crediti"));
+    if (f.perNome) {
+        q.sql += QStringLiteral(" [Debitore] like ? ESCAPE '\\' And");
+        q.parametri << likeEscape(f.nome);
+    }
+    q.sql += QStringLiteral(" [Scadenza] >= ? And [Scadenza] <= ?");
+    q.parametri << *dal << *al;
+    return q;
+}
+
+} // namespace scadenze

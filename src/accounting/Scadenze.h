@@ -1,0 +1,80 @@
+#pragma once
+// The receivables and payables without a window: registration numbers, the
+// instalments of an invoice and the deadline filter's queries.
+//
+// Numbers: one above the highest "Numero Registrazione" of the whole table
+// (1 for an empty one), read inside the transaction that stores the record,
+// whatever search or order a window shows; records without a number count
+// as none.
+//
+// Instalments: every row is read before anything is stored; a row with an
+// empty date box is skipped, any other must hold a date and an amount read
+// the Italian way ("1.234,56"; an empty amount is 0). They are stored in one
+// transaction, all or none, each with its own number and the type "A".
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+#include "Currency.h"
+
+class Database;
+
+namespace scadenze {
+
+// The next number of `tabella` ("Crediti", "Debiti") in `db`.
+int prossimoNumero(Database &db, const QString &tabella);
+
+// An instalment row as typed.
+struct Rata {
+    QString data;
+    QString importo;
+    QString note;
+};
+struct RataLetta {
+    int riga = 0; // 1 to 7
+    QDate scadenza;
+    Currency importo;
+    QString note;
+};
+// Reads every row; on the first row that is no instalment returns its
+// message ("Riga 2: data di scadenza non valida !!!") and leaves `out`
+// empty.
+QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out);
+
+// The invoice that instalments belong to, as its register stores it.
+struct FatturaScadenze {
+    QString numero; // NumeroFattura as text
+    QString anno;   // TipoFattura, the year suffix
+    QDate data;     // invalid when the invoice has none
+    QString cliente;
+};
+// The stored invoice numbered `numero` with the year `anno` in the register
+// `tabella` of `database`; nullopt when there is none. Throws DbError when
+// the register cannot be read.
+std::optional<FatturaScadenze> fatturaMemorizzata(const QString &database, const QString &tabella,
+                                                  const QString &numero, const QString &anno);
+
+// Stores one `Crediti` record per instalment, all in one transaction,
+// registered on `oggi`. Throws DbError; nothing is stored then.
+void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi);
+
+// One case of the deadline filter: the receivables or the payables, for
+// everybody or for one name, due between two dates (both included).
+struct Filtro {
+    bool passive = false; // Debiti instead of Crediti
+    bool perNome = false;
+    QString nome;
+    QString dal;
+    QString al;
+};
+struct Query {
+    QString sql;
+    QVariantList parametri;
+};
+// The query of a case, or the message that tells what is wrong with the
+// dates typed ("Data iniziale non valida !!!").
+std::optional<Query> queryFiltro(const Filtro &f, QString *errore);
+
+} // namespace scadenze

@@ -1,0 +1,487 @@
+#include "Scadenziario.h"
+
+#include <QDate>
+#include <QKeyEvent>
+
+#include "Conversions.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Fonts.h"
+#include "Format.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "Registro.h"
+#include "Scadenze.h"
+#include "SqlTranslate.h"
+
+namespace {
+
+ConfigScadenziario configAttivo()
+{
+    ConfigScadenziario c;
+    c.nomeFinestra = QStringLiteral("frmScadenziarioAtt");
+    c.titolo = QStringLiteral("Scadenziario Attivo");
+    c.tabella = QStringLiteral("Crediti");
+    c.tipo = QStringLiteral("A");
+    c.etichettaNome = QStringLiteral("DEBITORE ");
+    c.anno = true;
+    c.formatoImporto = QStringLiteral("#,##0.00");
+    c.domandaTrova = QStringLiteral("Cliente da Cercare?");
+    return c;
+}
+
+ConfigScadenziario configPassivo()
+{
+    ConfigScadenziario c;
+    c.nomeFinestra = QStringLiteral("frmScadenziarioPass");
+    c.titolo = QStringLiteral("Scadenziario Passivo");
+    c.tabella = QStringLiteral("Debiti");
+    c.tipo = QStringLiteral("P");
+    c.etichettaNome = QStringLiteral("CREDITORE");
+    c.formatoImporto = QStringLiteral("#,##0.00");
+    c.domandaTrova = QStringLiteral("Fornitore da Cercare?");
+    c.nonTrovato = QStringLiteral("Il Fornitore cercato non è in elenco !!");
+    c.passive = true;
+    return c;
+}
+
+DBGrid *griglia(QWidget *parent, const char *nome, DataControl *dc, const QList<GridColumn> &colonne)
+{
+    auto *g = new DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setDataSource(dc);
+    g->setColumns(colonne);
+    g->setAllowUpdate(false);
+    return g;
+}
+
+DataControl *controllo(QWidget *parent, const char *nome, const QString &db, const QString &sorgente)
+{
+    auto *dc = new DataControl(parent);
+    dc->setObjectName(QString::fromLatin1(nome));
+    dc->setDatabaseName(db);
+    dc->setRecordSource(sorgente);
+    return dc;
+}
+
+} // namespace
+
+frmScadenziarioAtt::frmScadenziarioAtt() : Scadenziario(configAttivo()) {}
+frmScadenziarioPass::frmScadenziarioPass() : Scadenziario(configPassivo()) {}
+
+Scadenziario::Scadenziario(const ConfigScadenziario &config) : m_config(config)
+{
+    createControls();
+    createDataControls();
+    createBindings();
+    createConnections();
+}
+
+void Scadenziario::createControls()
+{
+    setObjectName(m_config.nomeFinestra);
+    setWindowTitle(m_config.titolo);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0xFF, 0xFF));
+    setPalette(p);
+    resizeTwips(11400, 8300);
+
+    const QFont etichette = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const auto etichetta = [&](const QString &testo, int left, int top, int width) {
+        auto *l = new QLabel(testo, this);
+        l->setFont(etichette);
+        placeTwips(l, left, top, width, 255);
+        return l;
+    };
+    const auto maschera = [&](const char *nome, int left, int top, int width) {
+        auto *m = new MaskEdBox(this);
+        m->setObjectName(QString::fromLatin1(nome));
+        placeTwips(m, left, top, width, 315);
+        return m;
+    };
+    const auto casella = [&](const QString &nome, int left, int top, int width, int maxLen) {
+        auto *t = new TextBox(this);
+        t->setObjectName(nome);
+        t->setMaxLength(maxLen);
+        placeTwips(t, left, top, width, 315);
+        return t;
+    };
+
+    etichetta(QStringLiteral("DATA SCADENZA PAG."), 120, 120, 2000);
+    MaskEdBox2 = maschera("MaskEdBox2", 120, 390, 1500);
+    etichetta(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
+    MaskEdBox3 = maschera("MaskEdBox3", 2400, 390, 1700);
+    MaskEdBox3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    etichetta(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
+    Text3 = casella(QStringLiteral("Text3"), 120, 1080, 1500, 15);
+    Text3->setToolTip(QStringLiteral("Premere Invio per scegliere la fattura"));
+    if (m_config.anno)
+        Text1 = casella(QStringLiteral("Text1"), 1700, 1080, 700, 5);
+    etichetta(QStringLiteral("DATA FATTURA"), 2600, 810, 1500);
+    MaskEdBox1 = maschera("MaskEdBox1", 2600, 1080, 1500);
+    lblNome = etichetta(m_config.etichettaNome, 120, 1500, 2000);
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    Text2 = casella(QStringLiteral("Text2"), 120, 1770, 3980, 0);
+    if (m_config.passive)
+        Text2->setToolTip(QStringLiteral("Premere Invio per scegliere il fornitore"));
+    etichetta(QStringLiteral("NOTE"), 120, 2190, 1000);
+    Note = new QPlainTextEdit(this);
+    Note->setObjectName(QStringLiteral("txtFields(9)"));
+    placeTwips(Note, 120, 2460, 3980, 900);
+
+    txtFields.add(0, casella(QStringLiteral("txtFields(0)"), 0, 0, 10, 0));
+    txtFields.add(1, casella(QStringLiteral("txtFields(1)"), 0, 0, 10, 1));
+    txtFields(0)->setVisible(false);
+    txtFields(1)->setVisible(false);
+    MaskEdBox5 = maschera("MaskEdBox5", 0, 0, 10);
+    MaskEdBox5->setVisible(false);
+
+    auto *pulsanti = new QWidget(this);
+    pulsanti->setObjectName(QStringLiteral("Picture6"));
+    placeTwips(pulsanti, 120, 7600, 11100, 500);
+    const auto pulsante = [&](const char *nome, const char *testo, int i) {
+        auto *b = new QPushButton(QString::fromUtf8(testo), pulsanti);
+        b->setObjectName(QString::fromLatin1(nome));
+        placeTwips(b, i * 1500, 0, 1400, 450);
+        return b;
+    };
+    cmdSalva = pulsante("cmdSalva", "&Salva", 0);
+    cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi", 1);
+    Command1 = pulsante("Command1", "Trova", 2);
+    cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
+}
+
+void Scadenziario::createDataControls()
+{
+    datPrimaryRS = controllo(this, "datPrimaryRS", QStringLiteral("scadenze.mdb"), m_config.tabella);
+    placeTwips(datPrimaryRS, 120, 3450, 3980, 330);
+    gestisciEventiDati(datPrimaryRS);
+
+    QList<GridColumn> libro = {
+        {QStringLiteral("Scadenza"), QStringLiteral("Scadenza"), QStringLiteral("dd/mm/yyyy"), 1300},
+        {QStringLiteral("Debitore"), QStringLiteral("Debitore"), {}, 3500},
+        {QStringLiteral("N° Fattura"), QStringLiteral("IdFattura"), {}, 1300}};
+    if (m_config.anno)
+        libro.append({QStringLiteral("Anno"), QStringLiteral("TipoFattura"), {}, 700});
+    libro.append(
+        {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1300});
+    libro.append({QStringLiteral("Importo"), QStringLiteral("Importo"), QStringLiteral("#,##0.00"), 1500});
+    DBGrid1 = griglia(this, "DBGrid1", datPrimaryRS, libro);
+    placeTwips(DBGrid1, 120, 3900, 11100, 3600);
+
+    if (!m_config.passive) {
+        const QList<GridColumn> fatture = {
+            {QStringLiteral("N° Fatt."), QStringLiteral("NumeroFattura"), {}, 800},
+            {QString(), QStringLiteral("TipoFattura"), {}, 700},
+            {QStringLiteral("Data"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1400},
+            {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 2700}};
+        const QString ordine = QStringLiteral("select * from [%1] order by [TipoFattura], [NumeroFattura]");
+        Data1 = controllo(this, "Data1", QStringLiteral("FattureIva.mdb"),
+                          ordine.arg(QStringLiteral("FattureIva")));
+        Data3 = controllo(this, "Data3", QStringLiteral("FattureIva1.mdb"),
+                          ordine.arg(QStringLiteral("FattureIva")));
+        Data2 = controllo(this, "Data2", QStringLiteral("FattureEsenti.mdb"),
+                          ordine.arg(QStringLiteral("FattureEsenti")));
+        DBGrid2 = griglia(this, "DBGrid2", Data1, fatture);
+        DBGrid4 = griglia(this, "DBGrid4", Data3, fatture);
+        DBGrid3 = griglia(this, "DBGrid3", Data2, fatture);
+        DBGrid2->setToolTip(QStringLiteral("Fatture IVA"));
+        DBGrid4->setToolTip(QStringLiteral("Fatture provvigioni"));
+        DBGrid3->setToolTip(QStringLiteral("Fatture con IVA assolta (margine)"));
+        placeTwips(DBGrid2, 4300, 120, 6900, 1200);
+        placeTwips(DBGrid4, 4300, 1350, 6900, 1200);
+        placeTwips(DBGrid3, 4300, 2580, 6900, 1200);
+    } else {
+        Data1 = controllo(this, "Data1", QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+        Data2 = controllo(this, "Data2", QStringLiteral("Tabelle.mdb"), QStringLiteral("Fornitori"));
+        DBGrid2 = griglia(this, "DBGrid2", Data1,
+                          {{QStringLiteral("N°Fatt."), QStringLiteral("NumeroFatturaAcquisto"), {}, 1000},
+                           {QStringLiteral("Data"), QStringLiteral("DataFatturaAcquisto"),
+                            QStringLiteral("dd/mm/yyyy"), 1200},
+                           {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), {}, 3500}});
+        DBGrid3 = griglia(this, "DBGrid3", Data2,
+                          {{QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 3500}});
+        placeTwips(DBGrid2, 4300, 120, 6900, 3600);
+        placeTwips(DBGrid3, 120, 2100, 3980, 1700);
+    }
+    for (DataControl *dc : {Data1, Data2, Data3})
+        if (dc) {
+            dc->setReadOnly(true);
+            dc->setVisible(false);
+            connect(dc, &DataControl::error, dc, [](int, const QString &m, int *response) {
+                MsgBox(QStringLiteral("Impossibile leggere l'elenco:\n") + m, vb::Exclamation);
+                *response = 0;
+            });
+        }
+    nascondiScelte();
+}
+
+void Scadenziario::createBindings()
+{
+    datPrimaryRS->bind(MaskEdBox2, QStringLiteral("Scadenza"));
+    datPrimaryRS->bind(MaskEdBox3, QStringLiteral("Importo"));
+    datPrimaryRS->bind(Text3, QStringLiteral("IdFattura"));
+    if (Text1)
+        datPrimaryRS->bind(Text1, QStringLiteral("TipoFattura"));
+    datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
+    datPrimaryRS->bind(Text2, QStringLiteral("Debitore"));
+    datPrimaryRS->bind(Note, QStringLiteral("Note"));
+    datPrimaryRS->bind(txtFields(0), QStringLiteral("Numero Registrazione"));
+    datPrimaryRS->bind(txtFields(1), QStringLiteral("Tipo Registrazione"));
+    datPrimaryRS->bind(MaskEdBox5, QStringLiteral("Registrazione"));
+}
+
+void Scadenziario::createConnections()
+{
+    connect(cmdInserisci, &QPushButton::clicked, this, &Scadenziario::aggiungi);
+    connect(cmdSalva, &QPushButton::clicked, this, [this] { salva(); });
+    connect(cmdCancella, &QPushButton::clicked, this, &Scadenziario::elimina);
+    connect(Command1, &QPushButton::clicked, this, &Scadenziario::trova);
+    connect(cmdChiudi, &QPushButton::clicked, this, &Scadenziario::chiudi);
+    connect(DBGrid1, &DBGrid::headClick, this, &Scadenziario::ordina);
+    for (DBGrid *g : griglieScelta()) {
+        g->installEventFilter(this);
+        connect(g, &QAbstractItemView::clicked, this, &Scadenziario::nascondiScelte);
+    }
+    Text3->installEventFilter(this);
+    Text2->installEventFilter(this);
+
+    // A new deadline is stored only by Salva: a move away from it asks first.
+    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
+        if (!m_aggiunta || azione == DataAction::Update)
+            return;
+        if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"),
+                   vb::YesNo | vb::Question, QStringLiteral("Conferma")) == vb::Yes) {
+            *salvare = false;
+            m_aggiunta = false;
+        } else {
+            datPrimaryRS->cancelAction();
+        }
+    });
+}
+
+QList<DBGrid *> Scadenziario::griglieScelta() const
+{
+    QList<DBGrid *> out;
+    for (DBGrid *g : {DBGrid2, DBGrid3, DBGrid4})
+        if (g)
+            out << g;
+    return out;
+}
+
+bool Scadenziario::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == Text3) {
+                scegliFattura();
+                return true;
+            }
+            if (watched == Text2 && m_config.passive) {
+                scegliFornitore();
+                return true;
+            }
+            for (DBGrid *g : griglieScelta())
+                if (watched == g) {
+                    copiaDa(g);
+                    return true;
+                }
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+bool Scadenziario::lasciaNuova()
+{
+    if (!m_aggiunta)
+        return true;
+    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Conferma")) != vb::Yes)
+        return false;
+    m_aggiunta = false;
+    datPrimaryRS->updateControls();
+    return true;
+}
+
+void Scadenziario::nascondiScelte()
+{
+    for (DBGrid *g : griglieScelta())
+        g->setVisible(false);
+}
+
+void Scadenziario::aggiungi()
+{
+    if (m_aggiunta)
+        return;
+    int numero = 1;
+    try {
+        numero = scadenze::prossimoNumero(*Database::open(QStringLiteral("scadenze.mdb")), m_config.tabella);
+    } catch (const DbError &) {
+        // Shown as 1; the number is given again when the record is stored.
+    }
+    if (!datPrimaryRS->addNew())
+        return;
+    m_aggiunta = true;
+    txtFields(0)->setText(QString::number(numero));
+    txtFields(1)->setText(m_config.tipo);
+    MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdBox2->setFocus();
+}
+
+bool Scadenziario::salva()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs)
+        return false;
+    try {
+        auto db = Database::open(QStringLiteral("scadenze.mdb"));
+        Database::Transaction t(*db);
+        if (m_aggiunta)
+            txtFields(0)->setText(QString::number(scadenze::prossimoNumero(*db, m_config.tabella)));
+        datPrimaryRS->updateRecord();
+        t.commit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
+        return false;
+    }
+    m_aggiunta = false;
+    datPrimaryRS->refresh();
+    try {
+        if (Recordset *r = datPrimaryRS->recordset(); r && r->recordCount() > 0)
+            datPrimaryRS->moveLast();
+    } catch (const DbError &) {
+    }
+    return true;
+}
+
+void Scadenziario::elimina()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (m_aggiunta) {
+        m_aggiunta = false;
+        datPrimaryRS->updateControls();
+        return;
+    }
+    try {
+        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof())
+            return;
+    } catch (const DbError &) {
+        return;
+    }
+    if (datPrimaryRS->remove())
+        datPrimaryRS->moveAfterDelete();
+}
+
+void Scadenziario::trova()
+{
+    const QString risposta = senzaBlanchiFinali(InputBox(m_config.domandaTrova, QStringLiteral("Ricerca")));
+    if (risposta.trimmed().isEmpty() || !lasciaNuova())
+        return;
+    datPrimaryRS->setRecordSource(
+        QStringLiteral("SELECT * FROM [%1] where [Debitore] like ? ESCAPE '\\'").arg(m_config.tabella),
+        {likePrefix(risposta)});
+    datPrimaryRS->refresh();
+    if (m_config.nonTrovato.isEmpty())
+        return;
+    Recordset *rs = datPrimaryRS->recordset();
+    if (rs && rs->recordCount() == 0)
+        MsgBox(m_config.nonTrovato, vb::OKOnly);
+}
+
+void Scadenziario::ordina(int colonna)
+{
+    if (colonna < 0 || colonna >= DBGrid1->columnCount() || !lasciaNuova())
+        return;
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [%1] order by [%2]")
+                                      .arg(m_config.tabella, DBGrid1->columns().at(colonna).field));
+    datPrimaryRS->refresh();
+    DBGrid1->setCol(colonna);
+}
+
+void Scadenziario::chiudi()
+{
+    setHourglass(false);
+    unload();
+}
+
+void Scadenziario::scegliFattura()
+{
+    bool qualcuna = false;
+    const QList<QPair<DataControl *, DBGrid *>> scelte =
+        m_config.passive
+            ? QList<QPair<DataControl *, DBGrid *>>{{Data1, DBGrid2}}
+            : QList<QPair<DataControl *, DBGrid *>>{{Data1, DBGrid2}, {Data3, DBGrid4}, {Data2, DBGrid3}};
+    for (const auto &[dc, g] : scelte) {
+        dc->refresh();
+        Recordset *rs = dc->recordset();
+        bool righe = false;
+        try {
+            righe = rs && rs->recordCount() > 0;
+            if (righe)
+                dc->moveLast();
+        } catch (const DbError &) {
+            righe = false;
+        }
+        g->setVisible(righe);
+        if (righe)
+            g->raise();
+        qualcuna = qualcuna || righe;
+    }
+    if (!qualcuna)
+        MsgBox(m_config.passive ? QStringLiteral("Nessuna pratica in archivio !!!")
+                                : QStringLiteral("Nessuna fattura in archivio !!!"),
+               vb::Exclamation);
+}
+
+void Scadenziario::scegliFornitore()
+{
+    Data2->setRecordSource(
+        QStringLiteral("select * from [Fornitori] where [Denominazione] LIKE ? ESCAPE '\\'"),
+        {likePrefix(senzaBlanchiFinali(Text2->text()))});
+    Data2->refresh();
+    DBGrid3->setVisible(true);
+    DBGrid3->raise();
+    DBGrid3->setFocus();
+}
+
+void Scadenziario::copiaDa(DBGrid *g)
+{
+    DataControl *dc = g->dataSource();
+    Recordset *rs = dc ? dc->recordset() : nullptr;
+    try {
+        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof())
+            return;
+        const auto campo = [rs](const char *nome) {
+            return StrNonNull(rs->value(QString::fromLatin1(nome)));
+        };
+        if (m_config.passive && g == DBGrid3) {
+            Text2->setText(campo("Denominazione"));
+            g->setVisible(false);
+            return;
+        }
+        if (m_config.passive) {
+            Text2->setText(campo("Fornitore"));
+            Text3->setText(campo("NumeroFatturaAcquisto"));
+            MaskEdBox1->setText(
+                Format(rs->value(QStringLiteral("DataFatturaAcquisto")), QStringLiteral("dd/mm/yyyy")));
+        } else {
+            Text2->setText(campo("Cliente"));
+            Text3->setText(campo("NumeroFattura"));
+            Text1->setText(campo("TipoFattura"));
+            MaskEdBox1->setText(
+                Format(rs->value(QStringLiteral("DataFattura")), QStringLiteral("dd/mm/yyyy")));
+        }
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere la fattura scelta:\n") + e.message(), vb::Exclamation);
+        return;
+    }
+    nascondiScelte();
+    Note->setFocus();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The receivables and payables books: one design over `Crediti` or
+// `Debiti` of scadenze.mdb, configured by their differences (table, type of
+// registration, labels, the year box, the search's prompt and message, the
+// pickers). The records' numbers are given when they are stored, one above
+// the highest of the whole table; a new deadline is stored only by "&Salva".
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+
+struct ConfigScadenziario {
+    QString nomeFinestra;   // "frmScadenziarioAtt"
+    QString titolo;         // "Scadenziario Attivo"
+    QString tabella;        // "Crediti"
+    QString tipo;           // "A"
+    QString etichettaNome;  // "DEBITORE "
+    bool anno = false;      // year box Text1 and the column "Anno"
+    QString formatoImporto; // of the amount box when it has no focus
+    QString domandaTrova;   // "Cliente da Cercare?"
+    QString nonTrovato;     // empty: no message
+    bool passive = false;   // pickers over the dossiers and the suppliers
+};
+
+class Scadenziario : public Form
+{
+    Q_OBJECT
+public:
+    explicit Scadenziario(const ConfigScadenziario &config);
+
+    DataControl *datPrimaryRS = nullptr;
+    // Pickers. Receivables: Data1 the vehicle invoices, Data3 the commission
+    // invoices, Data2 the margin-scheme invoices (VAT already paid).
+    // Payables: Data1 the dossiers, Data2 the suppliers.
+    DataControl *Data1 = nullptr;
+    DataControl *Data2 = nullptr;
+    DataControl *Data3 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    DBGrid *DBGrid2 = nullptr;
+    DBGrid *DBGrid3 = nullptr;
+    DBGrid *DBGrid4 = nullptr;
+    MaskEdBox *MaskEdBox1 = nullptr; // DataFattura
+    MaskEdBox *MaskEdBox2 = nullptr; // Scadenza
+    MaskEdBox *MaskEdBox3 = nullptr; // Importo
+    MaskEdBox *MaskEdBox5 = nullptr; // Registrazione (hidden)
+    TextBox *Text1 = nullptr;        // TipoFattura (receivables)
+    TextBox *Text2 = nullptr;        // Debitore
+    TextBox *Text3 = nullptr;        // IdFattura
+    ControlArray<TextBox> txtFields; // 0 number, 1 type (hidden)
+    QPlainTextEdit *Note = nullptr;  // txtFields(9)
+    QLabel *lblNome = nullptr;
+    QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,
+                *cmdChiudi = nullptr;
+
+    const ConfigScadenziario &config() const { return m_config; }
+    bool inAggiunta() const { return m_aggiunta; }
+
+    void aggiungi();
+    bool salva();
+    void elimina();
+    void trova();
+    void ordina(int colonna);
+    void chiudi();
+    // Enter in the invoice box and in the name box.
+    void scegliFattura();
+    void scegliFornitore();
+    // Enter in a picker grid copies its current row.
+    void copiaDa(DBGrid *griglia);
+    void nascondiScelte();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createDataControls();
+    void createBindings();
+    void createConnections();
+    QList<DBGrid *> griglieScelta() const;
+    // A new deadline not yet saved: asks whether to drop it; false to keep it.
+    bool lasciaNuova();
+
+    ConfigScadenziario m_config;
+    bool m_aggiunta = false;
+};
+
+class frmScadenziarioAtt : public Scadenziario
+{
+    Q_OBJECT
+public:
+    frmScadenziarioAtt();
+};
+
+class frmScadenziarioPass : public Scadenziario
+{
+    Q_OBJECT
+public:
+    frmScadenziarioPass();
+};

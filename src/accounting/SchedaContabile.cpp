@@ -1,0 +1,195 @@
+#include "SchedaContabile.h"
+
+#include <QLabel>
+
+#include "Conversions.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Fonts.h"
+#include "Format.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "Registro.h"
+#include "SSTab.h"
+#include "Stampa.h"
+#include "frmClienti.h"
+#include "frmFornitori.h"
+
+namespace {
+
+// The key of the current record of a register, Null when it shows none.
+QVariant chiaveCorrente(DataControl *dc, const QString &campo)
+{
+    Recordset *rs = dc ? dc->recordset() : nullptr;
+    try {
+        if (!rs || rs->bof() || rs->eof() || rs->editMode() == EditMode::Add)
+            return {};
+        return rs->value(campo);
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget(pagina), m_conto(conto)
+{
+    setObjectName(QStringLiteral("SchedaContabile"));
+    setGeometry(pagina->rect());
+    resize(tw(9600), tw(7800));
+
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("PrimaNota.mdb"));
+    Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [CodCli] = ?"), {-1});
+    Data1->setReadOnly(true);
+    Data1->setVisible(false);
+    gestisciEventiDati(Data1);
+
+    DBGrid2 = new DBGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSource(Data1);
+    DBGrid2->setAllowUpdate(false);
+    DBGrid2->setColumns(
+        {{QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), {}, 3600},
+         {QStringLiteral("Data Mov."), QStringLiteral("DataMovimento"), QStringLiteral("dd/mm/yyyy"), 1200},
+         {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 1400},
+         {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 1400}});
+    placeTwips(DBGrid2, 120, 120, 6000, 7200);
+
+    struct Casella {
+        int indice;
+        const char *etichetta;
+        const char *campo;
+        bool destra;
+        QColor colore;
+    };
+    const QColor blu(0, 0, 192), rosso(192, 0, 0);
+    const Casella caselle[] = {
+        {28, "Data Movimento", "DataMovimento", true, {}},
+        {29, "Descrizione  Movimento", "Descrizione", false, {}},
+        {36, "Tipo Movimento", "TipoOperazione", false, {}},
+        {33, "N° Documento", "Noperazione", false, {}},
+        {31, "Istituto di Credito", "Istituto", false, {}},
+        {35, "Scadenza Operazione", "ScadenzaOp", true, {}},
+        {27, "Dare", "Dare", true, blu},
+        {25, "Avere", "Avere", true, blu},
+        {34, "Saldo", nullptr, true, rosso},
+    };
+    int top = 120;
+    for (const Casella &c : caselle) {
+        auto *l = new QLabel(QString::fromUtf8(c.etichetta), this);
+        l->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+        placeTwips(l, 6300, top, 3000, 255);
+        auto *t = new TextBox(this);
+        t->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
+        placeTwips(t, 6300, top + 270, 3000, 315);
+        // The movements are kept in the cash book: here they are only shown.
+        t->setReadOnly(true);
+        if (c.destra)
+            t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (c.colore.isValid()) {
+            QPalette p = t->palette();
+            p.setColor(QPalette::Text, c.colore);
+            t->setPalette(p);
+        }
+        if (c.campo)
+            Data1->bind(t, QString::fromLatin1(c.campo));
+        txtFields.add(c.indice, t);
+        top += 690;
+    }
+    Command4 = new QPushButton(QStringLiteral("Stampa Contabile"), this);
+    Command4->setObjectName(QStringLiteral("Command4"));
+    placeTwips(Command4, 6300, top + 120, 2400, 450);
+    connect(Command4, &QPushButton::clicked, this, &SchedaContabile::stampa);
+
+    ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Invariata);
+}
+
+SchedaContabile::~SchedaContabile() = default;
+
+void SchedaContabile::aggiorna()
+{
+    const QVariant chiave = m_conto.chiave();
+    const QString campo =
+        m_conto.tipo == Conto::Cliente ? QStringLiteral("CodCli") : QStringLiteral("CodFor");
+    // No current account: an empty statement, never another account's.
+    Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [%1] = ?").arg(campo),
+                           {isNull(chiave) ? QVariant(-1) : chiave});
+    Data1->refresh();
+    Currency saldo;
+    try {
+        if (Recordset *rs = Data1->recordset())
+            saldo = saldoMovimenti(leggiMovimenti(*rs));
+    } catch (const DbError &) {
+        // Unreadable movements: the balance of none.
+    }
+    txtFields(34)->setText(Format(QVariant::fromValue(saldo), QStringLiteral("#,##0.00")));
+}
+
+void SchedaContabile::stampa()
+{
+    QList<Movimento> movimenti;
+    try {
+        if (Recordset *rs = Data1->recordset())
+            movimenti = leggiMovimenti(*rs);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
+        return;
+    }
+    if (movimenti.isEmpty()) {
+        MsgBox(QStringLiteral("Nessun movimento da stampare !!!"), vb::Exclamation);
+        return;
+    }
+    if (!objStampa)
+        objStampa = std::make_unique<Stampa>();
+    stampaEstrattoConto(*objStampa, MargineSinistro, m_conto.tipo, m_conto.nome(), movimenti);
+}
+
+void SchedaContabile::riempi(Form *registro, QWidget *pagina)
+{
+    SchedaContabile *scheda = nullptr;
+    SSTab *schede = nullptr;
+    EvidenziaCampo *evidenzia = nullptr;
+    if (auto *c = qobject_cast<frmClienti *>(registro)) {
+        scheda = new SchedaContabile(
+            {Conto::Cliente, [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
+             [c] {
+                 Recordset *rs = c->datPrimaryRS->recordset();
+                 try {
+                     if (!rs || rs->bof() || rs->eof())
+                         return QString();
+                     const QString denominazione =
+                         StrNonNull(rs->value(QStringLiteral("Denominazione"))).trimmed();
+                     if (!denominazione.isEmpty())
+                         return denominazione;
+                     return (StrNonNull(rs->value(QStringLiteral("Cognome"))) + QLatin1Char(' ') +
+                             StrNonNull(rs->value(QStringLiteral("Nome"))))
+                         .trimmed();
+                 } catch (const DbError &) {
+                     return QString();
+                 }
+             }},
+            pagina);
+        schede = c->SSTab1;
+        evidenzia = c->evidenziaCampo();
+    } else if (auto *f = qobject_cast<frmFornitori *>(registro)) {
+        scheda = new SchedaContabile(
+            {Conto::Fornitore,
+             [f] { return chiaveCorrente(f->registro->datPrimaryRS, QStringLiteral("Codice")); },
+             [f] { return f->registro->txtFields(0)->text(); }},
+            pagina);
+        schede = f->SSTab1;
+        evidenzia = f->registro->evidenziaCampo();
+    }
+    if (!scheda)
+        return;
+    if (evidenzia)
+        for (TextBox *t : scheda->txtFields.items())
+            evidenzia->track(t);
+    if (schede)
+        QObject::connect(schede, &SSTab::click, scheda, [scheda](int) { scheda->aggiorna(); });
+}

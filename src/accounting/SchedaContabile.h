@@ -1,0 +1,49 @@
+#pragma once
+// The account statement on the page "CONTABILE" of the customer and
+// supplier registers: the cash-book movements linked to the current
+// account, read-only, their balance and the printout. One design for both
+// registers, told apart by the account's kind.
+#include <QPushButton>
+#include <functional>
+#include <memory>
+
+#include "Form.h"
+#include "StampaContabile.h"
+#include "TextBox.h"
+
+class DataControl;
+class DBGrid;
+class Stampa;
+
+class SchedaContabile : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Conto_ {
+        Conto tipo;
+        // The current account's key (IdCliente, Codice); Null when none.
+        std::function<QVariant()> chiave;
+        // The account holder's name for the printout's title.
+        std::function<QString()> nome;
+    };
+    SchedaContabile(const Conto_ &conto, QWidget *pagina);
+    ~SchedaContabile() override;
+
+    DataControl *Data1 = nullptr;
+    DBGrid *DBGrid2 = nullptr;
+    ControlArray<TextBox> txtFields; // 25 Avere ... 36 TipoOperazione, 34 the balance
+    QPushButton *Command4 = nullptr; // "Stampa Contabile"
+
+    // Re-reads the statement of the current account and its balance.
+    void aggiorna();
+    void stampa();
+
+    // Fills the page of a register window (the registers' hook).
+    static void riempi(Form *registro, QWidget *pagina);
+
+private:
+    Conto_ m_conto;
+    std::unique_ptr<Stampa> objStampa;
+    float MargineSinistro = 15;
+    float LarghezzaUtile = 0;
+};

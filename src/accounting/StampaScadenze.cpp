@@ -1,0 +1,61 @@
+#include "StampaScadenze.h"
+
+#include "Stampa.h"
+
+namespace {
+
+// Positions of the layout page are kept in twips, as it was drawn.
+constexpr float mm(int twips)
+{
+    return float(twips) / 56.6929f;
+}
+
+void intestazione(Stampa &s)
+{
+    s.FontName(QStringLiteral("Arial"));
+    s.Fontsize(14);
+    s.FontBold(true);
+    s.FontItalic(false);
+    s.PrintCentre(mm(360 + 10605 / 2), mm(660), QStringLiteral("Elenco Scadenze"));
+    s.FontName(QStringLiteral("Times New Roman"));
+    s.Fontsize(8);
+    s.FontItalic(true);
+    s.PrintLeft(mm(750), mm(1800), QStringLiteral("Scadenza"));
+    s.PrintLeft(mm(2010), mm(1800), QStringLiteral("Nominativo"));
+    s.PrintRight(mm(6450 + 1485), mm(1800), QStringLiteral("Fattura"));
+    s.PrintRight(mm(7980 + 1485), mm(1800), QStringLiteral("Data Fattura"));
+    s.PrintRight(mm(9510 + 1485), mm(1800), QStringLiteral("Importo"));
+    s.FontBold(false);
+    s.FontItalic(false);
+    s.DrawWidth(1);
+    s.PrintShape(mm(600), mm(2070), mm(11040 - 600), 0);
+    s.DrawWidth(2);
+    s.PrintShape(mm(600), mm(2130), mm(11040 - 600), 0);
+    s.DrawWidth(1);
+    s.PrintShape(mm(600), mm(14040), mm(11040 - 600), 0);
+}
+
+} // namespace
+
+bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe)
+{
+    s.Titolo(QStringLiteral("Elenco Scadenze"));
+    s.Orientation(1);
+    intestazione(s);
+    int n = 0;
+    for (const RigaScadenza &r : righe) {
+        if (n == righePerPaginaScadenze) {
+            s.NewPage();
+            intestazione(s);
+            n = 0;
+        }
+        const float y = mm(2250 + 300 * n);
+        s.PrintLeft(mm(720), y, r.scadenza);
+        s.PrintLeft(mm(2010), y, r.nominativo, 0, qint16(mm(4005)));
+        s.PrintRight(mm(6450 + 1485), y, r.fattura);
+        s.PrintRight(mm(7980 + 1485), y, r.dataFattura);
+        s.PrintRight(mm(9510 + 1485), y, r.importo);
+        ++n;
+    }
+    return s.EndDoc();
+}

@@ -1,0 +1,92 @@
+#include "frmCercaFornitori.h"
+
+#include <QVBoxLayout>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Generale.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "Registro.h"
+#include "SqlTranslate.h"
+#include "frmPrimaNota.h"
+
+frmCercaFornitori::frmCercaFornitori()
+{
+    setObjectName(QStringLiteral("frmCercaFornitori"));
+    setWindowTitle(QStringLiteral("CERCA FORNITORE"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
+    auto *layout = new QVBoxLayout(this);
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    Data1->setRecordSource(QStringLiteral("Fornitori"));
+    Data1->setReadOnly(true);
+    Data1->setVisible(false);
+    gestisciEventiDati(Data1);
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(Data1);
+    DBGrid1->setAllowUpdate(false);
+    DBGrid1->setColumns({{QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 900},
+                         {QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4000}});
+    layout->addWidget(DBGrid1, 1);
+    auto *riga = new QHBoxLayout;
+    Command1 = new QPushButton(QStringLiteral("Inserisci"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("Chiudi"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    riga->addWidget(Command1);
+    riga->addWidget(Command2);
+    layout->addLayout(riga);
+    resizeTwips(5700, 4200);
+    connect(Command1, &QPushButton::clicked, this, &frmCercaFornitori::inserisci);
+    connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
+}
+
+void frmCercaFornitori::cerca(frmPrimaNota *primaNota, const QString &prefisso)
+{
+    m_primaNota = primaNota;
+    Data1->setRecordSource(
+        QStringLiteral("select * from [Fornitori] where [Denominazione] like ? ESCAPE '\\'"),
+        {likePrefix(prefisso)});
+    Data1->refresh();
+    moveTwips(3200, 4000);
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmCercaFornitori::inserisci()
+{
+    Recordset *rs = Data1->recordset();
+    bool scelto = false;
+    try {
+        scelto = rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+    } catch (const DbError &) {
+    }
+    if (!scelto) {
+        MsgBox(QStringLiteral("Nessun fornitore selezionato !!!"), vb::Exclamation);
+        return;
+    }
+    if (!m_primaNota) {
+        MsgBox(QStringLiteral("La prima nota non è più aperta: fornitore non copiato !!!"), vb::Exclamation);
+        unload();
+        return;
+    }
+    if (MsgBox(QStringLiteral("Memorizzare il fornitore in prima nota ???"), vb::YesNo | vb::Question,
+               QStringLiteral("Conferma")) != vb::Yes)
+        return;
+    try {
+        const QString nome = StrNonNull(rs->value(QStringLiteral("Denominazione")));
+        const QString codice = StrNonNull(rs->value(QStringLiteral("Codice")));
+        if (m_primaNota)
+            m_primaNota->impostaFornitore(nome, codice);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere il fornitore: ") + e.message(), vb::Critical);
+        return;
+    }
+    unload();
+}

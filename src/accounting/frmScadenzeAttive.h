@@ -1,0 +1,45 @@
+#pragma once
+// The instalment window: up to seven instalments (due date, amount, note)
+// of one invoice, stored by "SALVA" as receivables of `Crediti`. It keeps
+// the invoice that was shown when "Aggiungi Scadenze" opened it, whatever
+// the invoice window shows later or whether it is still open; an invoice
+// not yet stored is refused.
+#include <QPushButton>
+#include <optional>
+
+#include "AggiungiScadenze.h"
+#include "Form.h"
+#include "TextBox.h"
+
+class EvidenziaCampo;
+
+class frmScadenzeAttive : public Form
+{
+    Q_OBJECT
+public:
+    frmScadenzeAttive();
+
+    // Text1..Text7 dates, Text8..Text14 amounts, Text15..Text21 notes.
+    TextBox *Text(int n) const { return m_text.value(n); }
+    TextBox *Text22 = nullptr; // the mode of the opener (hidden)
+    QPushButton *Command1 = nullptr;
+
+    // "Aggiungi Scadenze": shows the window (brought to the front with what
+    // was typed when it is open) for this invoice, focus on the first date.
+    static frmScadenzeAttive *apri(const FatturaPerScadenze &fattura);
+    std::optional<FatturaPerScadenze> fattura() const { return m_fattura; }
+
+    // "SALVA": true when the instalments were stored and the window closed.
+    bool salva();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createConnections();
+
+    QHash<int, TextBox *> m_text;
+    std::optional<FatturaPerScadenze> m_fattura;
+    EvidenziaCampo *m_evidenzia = nullptr;
+};

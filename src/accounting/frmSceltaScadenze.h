@@ -1,0 +1,38 @@
+#pragma once
+// The deadline filter "Seleziona Scadenze": receivables or payables due in
+// a period, for everybody or for one name, shown in the deadline list.
+// Dates are checked before any query runs; names and dates reach the query
+// as bound values.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "Form.h"
+#include "TextBox.h"
+
+class DataControl;
+
+class frmSceltaScadenze : public Form
+{
+    Q_OBJECT
+public:
+    frmSceltaScadenze();
+
+    QCheckBox *Check1 = nullptr, *Check2 = nullptr, *Check3 = nullptr, *Check4 = nullptr, *Check5 = nullptr,
+              *Check6 = nullptr;
+    TextBox *Text1 = nullptr, *Text2 = nullptr, *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr,
+            *Text6 = nullptr, *Text7 = nullptr, *Text8 = nullptr;
+    QComboBox *Combo1 = nullptr;      // creditors
+    QComboBox *Combo2 = nullptr;      // debtors
+    QPushButton *cmdStampa = nullptr; // "Filtra"
+    QPushButton *Command1 = nullptr;  // "Chiudi"
+
+    // "Filtra": false when a date was refused (the list is then not shown).
+    bool filtra();
+    // Fills the name lists again.
+    void caricaNomi();
+
+private:
+    void createControls();
+    void createConnections();
+};

@@ -1,0 +1,309 @@
+// The cash book, its pickers and printout, the account statements of the
+// two registers, and the deadline list's printout.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "ContabilitaTestUtil.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "FrmElencoScadenze.h"
+#include "PrintRecorder.h"
+#include "Printer.h"
+#include "Registro.h"
+#include "SSTab.h"
+#include "SchedaContabile.h"
+#include "Scadenze.h"
+#include "frmCercaCliente.h"
+#include "frmCercaFornitori.h"
+#include "frmClienti.h"
+#include "frmFornitori.h"
+#include "frmPrimaNota.h"
+
+using namespace contabilitatest;
+
+namespace {
+
+void movimenti(int quanti, const QVariantMap &extra = {})
+{
+    for (int i = 1; i <= quanti; ++i) {
+        QVariantMap m = {{"DataMovimento", g(1, 1, 2024).addDays(i)},
+                         {"Nominativo", QStringLiteral("CLIENTE %1").arg(i)},
+                         {"Descrizione", QStringLiteral("MOVIMENTO %1").arg(i)},
+                         {"ScadenzaOp", g(1, 2, 2024).addDays(i)},
+                         {"Dare", 10 * i}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            m.insert(it.key(), it.value());
+        aggiungi("PrimaNota.mdb", "PrimaNota", m);
+    }
+}
+
+QList<PrintItem> testiPagina(const PrintRecorder &rec, int pagina)
+{
+    QList<PrintItem> out;
+    for (const PrintItem &i : rec.texts())
+        if (i.page == pagina)
+            out << i;
+    return out;
+}
+
+} // namespace
+
+TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
+{
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
+    EXPECT_FALSE(w->Picture1->isEnabled());
+    // Nothing to modify, print or save yet.
+    testsupport::messages().clear();
+    w->modifica();
+    w->stampa();
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testi(),
+              (QStringList{"Nessun movimento da modificare !!!", "Nessun movimento da stampare !!!"}));
+
+    w->cmdInserisci->click();
+    EXPECT_TRUE(w->Picture1->isEnabled());
+    EXPECT_FALSE(w->cmdChiudi->isEnabled());
+    const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_EQ(w->txtFields(0)->text(), oggi);
+    EXPECT_EQ(w->txtFields(5)->text(), oggi);
+    w->Combo2->setCurrentIndex(12);
+    w->txtFields(1)->setText("D'ANGELO");
+    w->txtFields(6)->setText("1.234,56");
+    ASSERT_TRUE(w->salva());
+    const QList<QVariantMap> r = righe("PrimaNota.mdb", "PrimaNota");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["TipoOperazione"].toString(), "Incasso acconto su fattura ");
+    EXPECT_EQ(r[0]["Dare"].value<Currency>(), Currency::fromCents(123456));
+    EXPECT_EQ(r[0]["DataMovimento"].toDate(), QDate::currentDate());
+    EXPECT_TRUE(r[0]["Avere"].isNull());
+    EXPECT_TRUE(w->cmdChiudi->isEnabled());
+    w->unload();
+}
+
+TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
+{
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "DAMIANI"}, {"Nome", "ANNA"}});
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    w->txtFields(1)->setText("d'am");
+    w->Combo1->setEditText("Attivo");
+    w->cerca();
+    ASSERT_TRUE(formLoaded<frmCercaCliente>());
+    frmCercaCliente *c = form<frmCercaCliente>();
+    EXPECT_EQ(c->DBGrid1->rowCountShown(), 1);
+    c->inserisci();
+    EXPECT_EQ(w->txtFields(1)->text(), "D'AMICO NICOLÒ");
+    EXPECT_EQ(w->txtFields(15)->text(), "1");
+
+    w->txtFields(1)->setText("L'AU");
+    w->Combo1->setEditText("Passivo");
+    w->cerca();
+    ASSERT_TRUE(formLoaded<frmCercaFornitori>());
+    frmCercaFornitori *f = form<frmCercaFornitori>();
+    EXPECT_EQ(f->DBGrid1->rowCountShown(), 1);
+    // No leaves the picker open and the movement as it was.
+    testsupport::answerNext({vb::No});
+    f->inserisci();
+    EXPECT_TRUE(formLoaded<frmCercaFornitori>());
+    EXPECT_EQ(w->txtFields(16)->text(), "");
+    f->inserisci();
+    EXPECT_EQ(w->txtFields(1)->text(), "L'AUTO SRL");
+    EXPECT_EQ(w->txtFields(16)->text(), "1");
+    // Both links stay.
+    EXPECT_EQ(w->txtFields(15)->text(), "1");
+    // Another text in the box opens nothing.
+    testsupport::pump();
+    w->Combo1->setEditText("attivo");
+    w->cerca();
+    EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    ASSERT_TRUE(w->salva());
+    const QVariantMap r = righe("PrimaNota.mdb", "PrimaNota").value(0);
+    EXPECT_EQ(r["CodCli"].toInt(), 1);
+    EXPECT_EQ(r["CodFor"].toInt(), 1);
+    w->unload();
+}
+
+TEST_F(Contabilita, CashBookFilterBoundsAndPrintoutPages)
+{
+    movimenti(41);
+    aggiungi("PrimaNota.mdb", "PrimaNota", {{"Nominativo", "SENZA IMPORTI"}, {"ScadenzaOp", g(1, 1, 2030)}});
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    testsupport::messages().clear();
+    w->Text1->setText("31/02/2024");
+    w->Text2->setText("31/12/2024");
+    EXPECT_FALSE(w->filtra());
+    EXPECT_EQ(testi(), QStringList{"Data DAL non valida !!!"});
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 42);
+    // Both bounds included: the 2nd to the 42nd of February.
+    w->Text1->setText("02/02/2024");
+    w->Text2->setText("13/03/2024");
+    ASSERT_TRUE(w->filtra());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 41);
+
+    w->datPrimaryRS->setAbsolutePosition(2);
+    ScopedPrintRecorder rec;
+    w->stampa();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_EQ(rec.jobs()[0].pages, 2);
+    const PrintItem *titolo = rec.findText("Stampa Contabile  dal 02/02/2024 al 13/03/2024");
+    ASSERT_NE(titolo, nullptr);
+    EXPECT_EQ(titolo->fontSize, 10);
+    // 40 lines on the first page, one on the second; its foot in Arial 7.
+    int righe1 = 0, righe2 = 0;
+    for (const PrintItem &i : rec.texts())
+        if (i.text.startsWith("MOVIMENTO"))
+            (i.page == 1 ? righe1 : righe2)++;
+    EXPECT_EQ(righe1, 40);
+    EXPECT_EQ(righe2, 1);
+    const PrintItem *piede1 = rec.findText("Pagina n. 1");
+    const PrintItem *piede2 = rec.findText("Pagina n. 2");
+    ASSERT_NE(piede1, nullptr);
+    ASSERT_NE(piede2, nullptr);
+    EXPECT_EQ(piede1->fontSize, 8);
+    EXPECT_EQ(piede2->fontSize, 7);
+    EXPECT_NEAR(piede1->yMm, 200, 0.5);
+    const PrintItem *ultimo = rec.findText("410,00");
+    ASSERT_NE(ultimo, nullptr);
+    EXPECT_EQ(ultimo->page, 2);
+    EXPECT_NEAR(ultimo->yMm, 23, 0.5);
+    EXPECT_NEAR(ultimo->xMm + ultimo->wMm, 257, 0.5);
+    QList<double> regole;
+    for (const PrintItem &i : rec.items())
+        if (i.kind == PrintItem::Line || i.kind == PrintItem::Rect)
+            regole << (i.kind == PrintItem::Line ? i.x2Mm : i.xMm + i.wMm);
+    EXPECT_EQ(regole.size(), 2);
+    if (regole.size() == 2) {
+        EXPECT_NEAR(regole[0], 280, 0.5);
+        EXPECT_NEAR(regole[1], 285, 0.5);
+    }
+    // The movement chosen before printing is still current.
+    EXPECT_EQ(w->datPrimaryRS->recordset()->absolutePosition(), 2);
+    w->modifica();
+    EXPECT_EQ(w->stato(), frmPrimaNota::Stato::Modifica);
+    w->txtFields(2)->setText("CORRETTO");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota")[2]["Descrizione"].toString(), "CORRETTO");
+    w->unload();
+}
+
+TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
+{
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "ALTRO"}});
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    const QVariantMap mov[] = {
+        {{"CodFor", 1}, {"CodCli", 1}, {"Descrizione", "SOLO DARE"}, {"Dare", 100}},
+        {{"CodFor", 1}, {"CodCli", 1}, {"Descrizione", "SOLO AVERE"}, {"Avere", 250.5}},
+        {{"CodFor", 1}, {"CodCli", 1}, {"Descrizione", "NESSUNO"}},
+        {{"CodFor", 2}, {"Descrizione", "ALTRUI"}, {"Dare", 999}},
+    };
+    for (const QVariantMap &m : mov)
+        aggiungi("PrimaNota.mdb", "PrimaNota", m);
+
+    struct Caso {
+        const char *nome;
+        Form *finestra;
+        SSTab *schede;
+        int tabContabile;
+        const char *titolo;
+    };
+    frmFornitori *f = form<frmFornitori>();
+    frmClienti *c = form<frmClienti>();
+    const Caso casi[] = {
+        {"supplier", f, f->SSTab1, 1, "Stampa Contabile Fornitore:  L'AUTO SRL"},
+        {"customer", c, c->SSTab1, 2, "Stampa Contabile Cliente:  D'AMICO NICOLÒ"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        k.finestra->show();
+        SchedaContabile *s = k.finestra->findChild<SchedaContabile *>();
+        ASSERT_NE(s, nullptr);
+        k.schede->setTab(k.tabContabile);
+        EXPECT_EQ(s->DBGrid2->rowCountShown(), 3);
+        EXPECT_EQ(s->txtFields(34)->text(), "-150,50");
+        for (TextBox *t : s->txtFields.items())
+            EXPECT_TRUE(t->isReadOnly()) << t->objectName().toStdString();
+
+        ScopedPrintRecorder rec;
+        s->stampa();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_NE(rec.findText(QString::fromUtf8(k.titolo)), nullptr);
+        const PrintItem *saldo = rec.findText("SALDO -150,50");
+        ASSERT_NE(saldo, nullptr);
+        EXPECT_TRUE(saldo->bold);
+        EXPECT_EQ(saldo->fontSize, 12);
+        EXPECT_NEAR(saldo->xMm, 245, 0.5);
+        EXPECT_EQ(rec.findText("999,00"), nullptr);
+        // Another account: its own balance, never the previous one.
+        k.schede->setTab(0);
+        k.finestra->unload();
+        testsupport::pump();
+    }
+    frmFornitori *f2 = form<frmFornitori>();
+    f2->show();
+    f2->registro->datPrimaryRS->moveLast();
+    f2->SSTab1->setTab(1);
+    SchedaContabile *s = f2->findChild<SchedaContabile *>();
+    EXPECT_EQ(s->txtFields(34)->text(), "999,00");
+    f2->unload();
+}
+
+TEST_F(Contabilita, DeadlineListPrintsThirtyNineRowsAPage)
+{
+    for (int i = 0; i < 40; ++i)
+        aggiungi("scadenze.mdb", "Crediti",
+                 {{"Debitore", QStringLiteral("D'AMICO %1").arg(i)},
+                  {"Scadenza", g(1, 1, 2024).addDays(i)},
+                  {"IdFattura", "7"},
+                  {"Importo", i == 0 ? QVariant(1234.56) : QVariant()}});
+    FrmElencoScadenze *l = form<FrmElencoScadenze>();
+    QString errore;
+    l->mostra(*scadenze::queryFiltro({false, false, {}, "01/01/1980", "31/12/2050"}, &errore));
+    ScopedPrintRecorder rec;
+    l->stampa();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_EQ(rec.jobs()[0].pages, 2);
+    int righe1 = 0, righe2 = 0;
+    for (const PrintItem &i : rec.texts())
+        if (i.text.startsWith("D'AMICO"))
+            (i.page == 1 ? righe1 : righe2)++;
+    EXPECT_EQ(righe1, 39);
+    EXPECT_EQ(righe2, 1);
+    EXPECT_NE(rec.findText("1.234,56"), nullptr);
+    EXPECT_EQ(testiPagina(rec, 2).first().text, "Elenco Scadenze");
+    l->unload();
+}
+
+TEST_F(Contabilita, CashBookPrintsOnePdf)
+{
+    movimenti(3);
+    Printer::instance().setRecorder(nullptr);
+    Printer::instance().restoreDefaults();
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->Text1->setText("01/01/2024");
+    w->Text2->setText("31/12/2024");
+    w->stampa();
+    const QString file = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(file.startsWith(QDir(dataDir()).filePath("Stampe")));
+    QProcess p;
+    p.start("pdftotext", {"-layout", file, "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString testo = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(testo.contains(QRegularExpression("Stampa Contabile +dal 01/01/2024 al 31/12/2024")))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains("MOVIMENTO 3"));
+    EXPECT_TRUE(testo.contains("Pagina n. 1"));
+    w->unload();
+}

@@ -1,0 +1,346 @@
+// Registration numbers, the instalments of an invoice, and the deadline
+// filter's cases.
+#include <QApplication>
+#include <QTest>
+
+#include "ContabilitaTestUtil.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "FrmElencoScadenze.h"
+#include "Scadenze.h"
+#include "Scadenziario.h"
+#include "frmScadenzeAttive.h"
+#include "frmSceltaScadenze.h"
+#include "frmFatturaVeicoli.h"
+
+using namespace contabilitatest;
+
+namespace {
+
+const FatturaPerScadenze fattura12{QStringLiteral("frmFatturaVeicoli"), QStringLiteral("FattureIva.mdb"),
+                                   QStringLiteral("FattureIva"), QStringLiteral("12"),
+                                   QStringLiteral("2024")};
+
+void fatturaMemorizzata()
+{
+    aggiungi("FattureIva.mdb", "FattureIva",
+             {{"NumeroFattura", 12},
+              {"TipoFattura", "2024"},
+              {"DataFattura", g(5, 3, 2024)},
+              {"Cliente", "D'AMICO NICOLÒ"}});
+}
+
+} // namespace
+
+TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
+{
+    frmScadenziarioAtt *w = form<frmScadenziarioAtt>();
+    w->show();
+    // An empty book.
+    w->aggiungi();
+    EXPECT_EQ(w->txtFields(0)->text(), "1");
+    w->MaskEdBox2->setText("10/04/2024");
+    w->Text2->setText("ROSSI");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 1);
+
+    // Rows without a number (older instalments) and a book sorted so that a
+    // low number stands last, or searched down to nothing.
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Numero Registrazione", 7}, {"Debitore", "ROMA SRL"}, {"Importo", 5}});
+    aggiungi("scadenze.mdb", "Crediti", {{"Debitore", "BIANCHI"}, {"Importo", 900}});
+    w->ordina(w->DBGrid1->columnCount() - 1); // Importo: the row numbered 1 stands last
+    w->aggiungi();
+    w->MaskEdBox2->setText("11/04/2024");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 8);
+
+    setInputAnswerer([](const QString &) { return QStringLiteral("NESSUNO"); });
+    w->trova();
+    setInputAnswerer({});
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
+    w->aggiungi();
+    w->MaskEdBox2->setText("12/04/2024");
+    w->Text2->setText("NESSUNO");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 9);
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Tipo Registrazione"].toString(), "A");
+    w->unload();
+}
+
+TEST_F(Contabilita, SearchTakesApostrophesAndThePayablesSayWhenNothingIsFound)
+{
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "D'AMICO SRL"}});
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}});
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "roma srl"}});
+    frmScadenziarioPass *w = form<frmScadenziarioPass>();
+    w->show();
+    const struct {
+        const char *risposta;
+        int righe;
+        bool messaggio;
+    } casi[] = {{"d'amico", 1, false}, {"RO", 2, false}, {"50%", 0, true}, {"   ", 0, false}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.risposta);
+        testsupport::messages().clear();
+        setInputAnswerer([&c](const QString &) { return QString::fromUtf8(c.risposta); });
+        w->trova();
+        EXPECT_EQ(w->DBGrid1->rowCountShown(), c.righe);
+        EXPECT_EQ(testi(),
+                  c.messaggio ? QStringList{"Il Fornitore cercato non è in elenco !!"} : QStringList{});
+    }
+    setInputAnswerer({});
+    w->unload();
+}
+
+TEST_F(Contabilita, InstalmentRows)
+{
+    fatturaMemorizzata();
+    struct Caso {
+        const char *nome;
+        QList<QStringList> righe; // date, amount, note per row
+        int memorizzate;
+        const char *messaggio;
+    };
+    const Caso casi[] = {
+        {"rows 2 and 5, one-digit day",
+         {{"", "10", "x"},
+          {"5/4/2024", "1.234,56", "prima"},
+          {"", "", ""},
+          {"", "", ""},
+          {"30/05/2024", "0", ""}},
+         2,
+         ""},
+        {"no dated row", {{"", "10", "x"}}, 0, ""},
+        {"a bad date stores nothing",
+         {{"05/04/2024", "10", ""}, {"31/02/2024", "10", ""}},
+         0,
+         "Riga 2: data di scadenza non valida !!!\nNessuna scadenza memorizzata."},
+        {"a bad amount stores nothing",
+         {{"05/04/2024", "dieci", ""}},
+         0,
+         "Riga 1: importo non valido !!!\nNessuna scadenza memorizzata."},
+        {"a blank is no date",
+         {{" ", "10", ""}},
+         0,
+         "Riga 1: data di scadenza non valida !!!\nNessuna scadenza memorizzata."},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Database::open("scadenze.mdb")->execute("delete from [Crediti]");
+        testsupport::messages().clear();
+        frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+        for (int r = 0; r < c.righe.size(); ++r) {
+            w->Text(r + 1)->setText(c.righe[r][0]);
+            w->Text(r + 8)->setText(c.righe[r][1]);
+            w->Text(r + 15)->setText(c.righe[r][2]);
+        }
+        const bool chiusa = w->salva();
+        EXPECT_EQ(testi().join("|"), QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(chiusa, QString::fromUtf8(c.messaggio).isEmpty());
+        const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+        EXPECT_EQ(crediti.size(), c.memorizzate);
+        if (!chiusa)
+            w->unload();
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
+    }
+    // The first case's records, checked whole.
+    Database::open("scadenze.mdb")->execute("delete from [Crediti]");
+    aggiungi("scadenze.mdb", "Crediti", {{"Numero Registrazione", 4}});
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    w->Text(2)->setText("5/4/2024");
+    w->Text(9)->setText("1.234,56");
+    w->Text(16)->setText("prima");
+    w->Text(5)->setText("30/05/2024");
+    ASSERT_TRUE(w->salva());
+    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    ASSERT_EQ(crediti.size(), 3);
+    EXPECT_EQ(crediti[1]["Numero Registrazione"].toInt(), 5);
+    EXPECT_EQ(crediti[2]["Numero Registrazione"].toInt(), 6);
+    EXPECT_EQ(crediti[1]["Scadenza"].toDate(), g(5, 4, 2024));
+    EXPECT_EQ(crediti[1]["Importo"].value<Currency>(), Currency::fromCents(123456));
+    EXPECT_EQ(crediti[1]["Note"].toString(), "prima");
+    EXPECT_EQ(crediti[2]["Importo"].value<Currency>(), Currency());
+    EXPECT_TRUE(crediti[2]["Note"].isNull());
+    for (int i : {1, 2}) {
+        EXPECT_EQ(crediti[i]["Tipo Registrazione"].toString(), "A");
+        EXPECT_EQ(crediti[i]["IdFattura"].toString(), "12");
+        EXPECT_EQ(crediti[i]["TipoFattura"].toString(), "2024");
+        EXPECT_EQ(crediti[i]["DataFattura"].toDate(), g(5, 3, 2024));
+        EXPECT_EQ(crediti[i]["Debitore"].toString(), "D'AMICO NICOLÒ");
+        EXPECT_EQ(crediti[i]["Registrazione"].toDate(), QDate::currentDate());
+    }
+}
+
+TEST_F(Contabilita, InstalmentsOfAnInvoiceNotStoredAreRefused)
+{
+    testsupport::messages().clear();
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    w->Text(1)->setText("05/04/2024");
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(testi(), QStringList{"La fattura n. 12/2024 non è memorizzata: salvare prima la fattura !!!"});
+    EXPECT_TRUE(righe("scadenze.mdb", "Crediti").isEmpty());
+    // Once stored, the same window stores it.
+    fatturaMemorizzata();
+    EXPECT_TRUE(w->salva());
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").size(), 1);
+}
+
+TEST_F(Contabilita, EnterWalksDateAmountNoteRowByRow)
+{
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    w->activateWindow();
+    QStringList visitate;
+    for (int i = 0; i < 21; ++i) {
+        QWidget *f = w->focusWidget();
+        ASSERT_NE(f, nullptr);
+        visitate << f->objectName();
+        QTest::keyClick(f, Qt::Key_Return);
+    }
+    EXPECT_EQ(visitate.mid(0, 4), (QStringList{"Text1", "Text8", "Text15", "Text2"}));
+    EXPECT_EQ(visitate.last(), "Text21");
+    EXPECT_EQ(w->focusWidget(), w->Command1);
+    EXPECT_TRUE(formLoaded<frmScadenzeAttive>());
+    w->unload();
+}
+
+TEST_F(Contabilita, FilterCases)
+{
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 1980)}, {"Importo", 1}});
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Debitore", "d'amico"}, {"Scadenza", g(31, 12, 2050)}, {"Importo", 2}});
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Debitore", "D'AMICO SRL"}, {"Scadenza", g(15, 6, 2024)}, {"Importo", 3}});
+    aggiungi("scadenze.mdb", "Crediti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2051)}, {"Importo", 4}});
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(30, 6, 2024)}, {"Importo", 5}});
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "50%"}, {"Scadenza", g(1, 7, 2024)}, {"Importo", 6}});
+    struct Caso {
+        const char *nome;
+        bool passive;
+        bool perNome;
+        const char *chi;
+        const char *dal;
+        const char *al;
+        const char *importi; // of the rows selected, or the message
+    };
+    const Caso casi[] = {
+        {"every receivable of the default period", false, false, "", "01/01/1980", "31/12/2050", "1,2,3"},
+        {"both bounds included", false, false, "", "15/06/2024", "15/06/2024", "3"},
+        {"a day after, into 2051", false, false, "", "16/06/2024", "01/01/2051", "2,4"},
+        {"one debtor, any case, with its apostrophe", false, true, "D'Amico", "01/01/1980", "31/12/2050",
+         "1,2"},
+        {"a name is matched whole", false, true, "ROSS", "01/01/1980", "31/12/2099", ""},
+        {"payables", true, false, "", "30/06/2024", "01/07/2024", "5,6"},
+        {"a creditor whose name holds %", true, true, "50%", "01/01/1980", "31/12/2050", "6"},
+        {"a bad starting date", false, false, "", "31/02/2024", "31/12/2050", "Data iniziale non valida !!!"},
+        {"an emptied end date", true, true, "ROSSI", "01/01/1980", "", "Data finale non valida !!!"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QString errore;
+        const auto q = scadenze::queryFiltro({c.passive, c.perNome, QString::fromUtf8(c.chi),
+                                              QString::fromUtf8(c.dal), QString::fromUtf8(c.al)},
+                                             &errore);
+        QStringList importi;
+        if (!q) {
+            importi << errore;
+        } else {
+            auto rs =
+                Database::open("scadenze.mdb")->openRecordset(q->sql, RecordsetType::Snapshot, q->parametri);
+            for (int i = 0; i < rs->recordCount(); ++i)
+                importi << QString::number(
+                    rs->valueAt(i, rs->fieldIndex("Importo")).value<Currency>().toDouble());
+            importi.sort();
+        }
+        EXPECT_EQ(importi.join(","), QString::fromUtf8(c.importi));
+    }
+}
+
+TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
+{
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 1}});
+    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 5}});
+    frmSceltaScadenze *w = form<frmSceltaScadenze>();
+    w->show();
+    EXPECT_EQ(w->Combo2->count(), 1);
+    EXPECT_EQ(w->Combo2->itemText(0), "D'AMICO");
+    // Only "ATTIVE": nothing happens.
+    w->Check1->click();
+    EXPECT_TRUE(w->filtra());
+    EXPECT_FALSE(formLoaded<FrmElencoScadenze>());
+    w->Check2->click();
+    EXPECT_EQ(w->Text4->text(), "01/01/1980");
+    EXPECT_EQ(w->Text3->text(), "31/12/2050");
+    w->Check2->click();
+    EXPECT_EQ(w->Text4->text(), "");
+    w->Check3->click();
+    w->Combo2->setEditText("D'AMICO");
+    w->Check4->click();
+    w->Check5->click();
+    EXPECT_TRUE(w->filtra());
+    ASSERT_TRUE(formLoaded<FrmElencoScadenze>());
+    FrmElencoScadenze *l = form<FrmElencoScadenze>();
+    ASSERT_EQ(l->DBGrid1->rowCountShown(), 1);
+    EXPECT_EQ(l->DBGrid1->cellText(0, 1), "ROSSI");
+    testsupport::messages().clear();
+    w->Text1->setText("");
+    EXPECT_FALSE(w->filtra());
+    EXPECT_EQ(testi(), QStringList{"Data finale non valida !!!"});
+    l->unload();
+    w->unload();
+}
+
+TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
+{
+    fatturaMemorizzata();
+    aggiungi("FattureIva.mdb", "FattureIva",
+             {{"NumeroFattura", 13},
+              {"TipoFattura", "2024"},
+              {"DataFattura", g(6, 3, 2024)},
+              {"Cliente", "ROSSI"}});
+    frmFatturaVeicoli *f = form<frmFatturaVeicoli>();
+    f->show();
+    f->datPrimaryRS->moveFirst();
+    ASSERT_EQ(f->txtFields(0)->text(), "12");
+    // The button stands in the panel that "Mo&difica" enables.
+    f->Command1->click();
+    ASSERT_TRUE(f->Command3->isEnabled());
+    f->Command3->click();
+    ASSERT_TRUE(formLoaded<frmScadenzeAttive>());
+    frmScadenzeAttive *w = form<frmScadenzeAttive>();
+    EXPECT_EQ(w->Text22->text(), "1");
+    // The invoice window moves on and closes: the instalments keep invoice 12.
+    f->datPrimaryRS->moveLast();
+    f->unload();
+    testsupport::pump();
+    w->Text(1)->setText("30/04/2024");
+    w->Text(8)->setText("500");
+    ASSERT_TRUE(w->salva());
+    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    ASSERT_EQ(crediti.size(), 1);
+    EXPECT_EQ(crediti[0]["IdFattura"].toString(), "12");
+    EXPECT_EQ(crediti[0]["Debitore"].toString(), "D'AMICO NICOLÒ");
+    // The book lists it and adds after it.
+    frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
+    libro->show();
+    EXPECT_EQ(libro->DBGrid1->rowCountShown(), 1);
+    libro->aggiungi();
+    EXPECT_EQ(libro->txtFields(0)->text(), "2");
+    // The receivables' picker lists the stored invoices.
+    libro->scegliFattura();
+    EXPECT_TRUE(libro->DBGrid2->isVisibleTo(libro));
+    EXPECT_FALSE(libro->DBGrid3->isVisibleTo(libro));
+    libro->copiaDa(libro->DBGrid2);
+    EXPECT_EQ(libro->Text3->text(), "13");
+    EXPECT_EQ(libro->Text1->text(), "2024");
+    EXPECT_EQ(libro->Text2->text(), "ROSSI");
+    EXPECT_EQ(libro->MaskEdBox1->text(), "06/03/2024");
+    EXPECT_FALSE(libro->DBGrid2->isVisibleTo(libro));
+    libro->MaskEdBox2->setText("01/05/2024");
+    ASSERT_TRUE(libro->salva());
+    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 2);
+    libro->unload();
+}
