@@ -40,7 +40,7 @@ const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kTitolo = QStringLiteral("Pratica");
 
 // The buttons whose work is not on this window yet.
-const int kNonCollegati[] = {3, 8, 15, 24};
+const int kNonCollegati[] = {3, 8, 15};
 
 } // namespace
 
