@@ -645,7 +645,7 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
         const QVariant cliente = aggiungiRiga("Clienti.mdb", "Clienti",
                                               {{"Cognome", "Rossi"},
                                                {"Nome", "Mario"},
-                                               {"CFisc", "RSSMRA70A01L219X"},
+                                               {"CFisc", "BNCGLI75C45D704F"},
                                                {"Nazione", "IT - ITALIA"},
                                                {"CodiceDest", "0000000"},
                                                {"Indirizzo", "Via Po"},
