@@ -284,7 +284,7 @@ void frmPratica::createConnections()
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
     // The buttons whose work is not on this window yet.
     for (QPushButton *b :
-         {cmdContratto(), cmdInserisciEsenzione(), cmdComunicazioneVendita(), cmdFatturaElettronica()})
+         {cmdContratto(), cmdInserisciEsenzione(), cmdComunicazioneVendita()})
         if (b)
             b->setEnabled(false);
 

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "FatturaElettronica.h"
+#include "FatturaPratica.h"
+#include "MsgBox.h"
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 
@@ -85,14 +88,62 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
     bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0);
     bottoni->bottone(QStringLiteral("Command4"), QStringLiteral("Salva Fattura"), 0, 1);
     bottoni->bottone(QStringLiteral("Command17"), QStringLiteral("Stampa Fattura"), 0, 2);
-    bottoni->bottone(QStringLiteral("Command24"), QStringLiteral("Crea Fattura Elettronica"), 0, 3);
 
     auto *griglia = new QGridLayout(this);
     griglia->addWidget(archivio, 0, 0);
     griglia->addWidget(righe, 1, 0);
     griglia->addWidget(totali, 1, 1);
-    griglia->addWidget(bottoni, 2, 0, 1, 2);
+    // Outside the invoice buttons' panel, which a dossier already invoiced
+    // locks: the electronic invoice is made (or sent again) from the saved invoice.
+    auto *elettronica = new QPushButton(QStringLiteral("Crea Fattura Elettronica"), this);
+    elettronica->setObjectName(QStringLiteral("Command24"));
+    connect(elettronica, &QPushButton::clicked, this, &frmPraticaTabFattura::creaFatturaElettronica);
+
+    griglia->addWidget(bottoni, 2, 0);
+    griglia->addWidget(elettronica, 2, 1, Qt::AlignBottom);
     griglia->setRowStretch(3, 1);
     griglia->setColumnStretch(0, 4);
     griglia->setColumnStretch(1, 1);
+}
+
+void frmPraticaTabFattura::creaFatturaElettronica()
+{
+    using namespace fatturapratica;
+    QWidget *w = window();
+    auto scelto = [w](const char *name) {
+        const auto *o = w->findChild<QRadioButton *>(QLatin1String(name));
+        return o && o->isChecked();
+    };
+    // The third register only when chosen; a dossier reopened later has
+    // its invoice in the first, the only one the tab offers.
+    const RegistroFatture registro =
+        scelto("Option18") ? RegistroFatture::FattureEsenti : RegistroFatture::FattureIva;
+    // The dossier's sale invoice, "numero/anno", as "Salva Fattura" left it.
+    const QStringList chiave =
+        testoCasella(w, QStringLiteral("txtFields(26)")).trimmed().split(QLatin1Char('/'));
+    // "12 2024" is an invoice of the vehicle invoice window: its own command writes it.
+    if (chiave.size() == 1 && chiave[0].contains(QLatin1Char(' '))) {
+        MsgBox(QStringLiteral(
+                   "La fattura di questa pratica è stata fatta dalla finestra delle fatture: creare lì "
+                   "la fattura elettronica !!!"),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    if (chiave.size() != 2 || chiave[0].trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    const DatiPratica pratica{testoCasella(w, QStringLiteral("Text26")).trimmed(),
+                              testoCasella(w, QStringLiteral("Combo7")),
+                              testoCasella(w, QStringLiteral("Combo6"))};
+    setHourglass(true);
+    const EsitoFatturaElettronica esito =
+        FatturaElettronica::creaDaPratica(registro, chiave[0].trimmed(), chiave[1].trimmed(), pratica);
+    setHourglass(false);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    MsgBox(esito.messaggio + QStringLiteral("\n") + esito.nomeFile, vb::OKCancel);
 }

@@ -12,4 +12,8 @@ public:
 
     static QStringList condizioniPagamento();
     static QStringList modalitaPagamento();
+
+private:
+    // Command24: the electronic invoice of the invoice the tab saved.
+    void creaFatturaElettronica();
 };

@@ -135,7 +135,10 @@ QString cartellaFatture()
     return QDir(Database::folder()).filePath(QStringLiteral("Fatture"));
 }
 
-CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const QString &anno)
+namespace {
+
+CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, const QString &anno,
+                             const DatiPratica *pratica)
 {
     CaricamentoFattura out;
     out.dati.registro = registro;
@@ -198,6 +201,22 @@ CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const
         f.modalitaPagamento = testo(*rs, QStringLiteral("ModalitaPagamento"));
         f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
         f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
+        if (pratica) {
+            // The dossier tab stores neither the buyer's key nor the
+            // document type nor the payment: they are the dossier's and
+            // the tab's.
+            if (f.codiceCliente.trimmed().isEmpty())
+                f.codiceCliente = pratica->codiceCliente;
+            if (f.tipoDocumento.trimmed().isEmpty())
+                f.tipoDocumento = QStringLiteral("TD01 - Fattura");
+            if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()) {
+                f.condizioniPagamento = pratica->condizioniPagamento;
+                f.modalitaPagamento = pratica->modalitaPagamento;
+                if (f.importoPagamento.trimmed().isEmpty() &&
+                    !(f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()))
+                    f.importoPagamento = f.totale;
+            }
+        }
 
         // The customer by its exact key, never by a prefix.
         Cessionario &c = out.dati.cliente;
@@ -265,6 +284,13 @@ CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const
     }
     out.ok = true;
     return out;
+}
+
+} // namespace
+
+CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const QString &anno)
+{
+    return caricaCon(registro, numero, anno, nullptr);
 }
 
 EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati)
@@ -365,6 +391,19 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
     if (!c.ok)
         return fallita(c.messaggio);
     return crea(c.dati);
+}
+
+EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
+                                      const DatiPratica &pratica)
+{
+    const CaricamentoFattura c = caricaCon(registro, numero, anno, &pratica);
+    if (!c.ok)
+        return fallita(c.messaggio);
+    const fatturapa::Variante *v = fatturapa::varianteDellaPratica(c.dati.fattura.flagFattura);
+    if (!v)
+        return fallita(
+            QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
+    return crea(c.dati, *v);
 }
 
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno)

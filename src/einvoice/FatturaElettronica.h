@@ -33,6 +33,15 @@ struct CaricamentoFattura {
     DatiFatturaElettronica dati;
 };
 
+// What the dossier window's invoice tab knows of its invoice beyond the
+// stored record: the buyer (the dossier's CodIntestatario) and the payment
+// chosen on the tab.
+struct DatiPratica {
+    QString codiceCliente;
+    QString condizioniPagamento; // "TP02 - Pagamento completo"
+    QString modalitaPagamento;   // "MP05 - Bonifico"
+};
+
 namespace FatturaElettronica {
 
 // Declares the sending-number counter and the record of each invoice's
@@ -55,6 +64,13 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
 
 // What the "Fattura Elettronica" command calls: carica() then crea().
 EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno);
+
+// What the dossier tab's "Crea Fattura Elettronica" calls: the invoice the
+// tab saved into `registro` (its "2" with VAT or "3" under the margin
+// scheme), one line per described line, with the buyer and payment of
+// `pratica` where the record holds none. Fails as crea() does.
+EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
+                                      const DatiPratica &pratica);
 
 // The name of the last file written for an invoice; empty when none.
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno);

@@ -148,7 +148,8 @@ Nodo body(const Documento &d)
     int numero = 0;
     for (const Linea &l : d.linee) {
         Nodo &n = beni.gruppo(QStringLiteral("DettaglioLinee"));
-        n.campo(QStringLiteral("NumeroLinea"), QString::number(++numero));
+        numero = l.numero > 0 ? l.numero : numero + 1;
+        n.campo(QStringLiteral("NumeroLinea"), QString::number(numero));
         n.campo(QStringLiteral("Descrizione"), l.descrizione);
         n.campo(QStringLiteral("Quantita"), QStringLiteral("1.00"));
         n.campo(QStringLiteral("UnitaMisura"), QStringLiteral("NM"));

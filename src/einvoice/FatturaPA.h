@@ -57,6 +57,7 @@ struct DatiRitenuta {
 // One DettaglioLinee; the quantity is always 1.00 "NM", so the unit price
 // is the line's total.
 struct Linea {
+    int numero = 0; // NumeroLinea; 0 numbers the line after the previous one
     QString descrizione;
     Currency prezzo;
     Currency aliquota;

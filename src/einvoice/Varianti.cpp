@@ -1,11 +1,18 @@
 #include "Varianti.h"
 
+#include "Format.h"
+
 namespace fatturapa {
 
 namespace {
 
 const QString kRifDisabili = QStringLiteral("ART. 1C 1-2- L. 97/86 E ART. 8 3 L. 449/97");
 const QString kRifSpese = QStringLiteral("ESENTE EX ART.15 D.P.R. 633/72");
+
+QString italiano(Currency c)
+{
+    return Format(QVariant::fromValue(c), QStringLiteral("#,##0.00"));
+}
 
 Variante base(const char *nome)
 {
@@ -51,6 +58,68 @@ Variante finanziaria(const char *nome, int quota, const char *riferimento)
     v.quotaRitenuta = quota;
     v.bolloVirtuale = Currency::fromUnits(2);
     v.totale = Variante::Totale::Riepiloghi;
+    return v;
+}
+
+// The dossier tab's lines: line 1 is the stored description of the
+// vehicle, lines 2 to 5 only where a description was typed; each keeps
+// the number of its box. Their sum must be the stored taxable amount, so
+// that lines and summary always agree with the invoice.
+QList<Riga> righePratica(const DatiFatturaElettronica &dati, const Variante &v, QStringList &errori)
+{
+    const DocumentoFattura &f = dati.fattura;
+    QList<Riga> out;
+    const Currency aliquota = aliquotaVariante(dati, v.aliquota, errori);
+    Currency somma;
+    for (int i = 0; i < 5; ++i) {
+        const QString descrizione = i == 0 ? f.descrizione1 : f.descrizioniAltre[size_t(i - 1)];
+        const std::optional<Currency> costo = f.costi[size_t(i)];
+        if (i > 0 && descrizione.trimmed().isEmpty()) {
+            if (costo && *costo != Currency())
+                errori << QStringLiteral("Fattura, riga %1: ha un prezzo ma nessuna descrizione").arg(i + 1);
+            continue;
+        }
+        Riga r;
+        r.linea.numero = i + 1;
+        r.linea.descrizione = descrizioneRiga(QStringLiteral("Fattura, descrizione della riga %1").arg(i + 1),
+                                              descrizione, errori);
+        if (!costo)
+            errori << QStringLiteral("Fattura, prezzo della riga %1: mancante").arg(i + 1);
+        r.linea.prezzo = costo.value_or(Currency()).rounded(2);
+        somma += r.linea.prezzo;
+        r.linea.aliquota = aliquota;
+        r.linea.natura = v.aliquota == Variante::Aliquota::Zero ? v.natura : QString();
+        r.esigibilitaImmediata = v.esigibilitaImmediata;
+        r.riferimentoNormativo = v.riferimentoNormativo;
+        // The stored VAT goes with the first line; the summary adds them up.
+        if (v.aliquota != Variante::Aliquota::Zero)
+            r.imposta =
+                out.isEmpty() ? importoRichiesto(QStringLiteral("Fattura, IVA"), f.iva, errori) : Currency();
+        out.append(r);
+    }
+    QStringList propri;
+    const Currency imponibile = importoRichiesto(QStringLiteral("Fattura, imponibile"), f.imponibile, propri);
+    const Currency totale = importoRichiesto(QStringLiteral("Fattura, totale"), f.totale, propri);
+    Currency imposta;
+    if (v.aliquota != Variante::Aliquota::Zero && !out.isEmpty() && out.first().imposta)
+        imposta = *out.first().imposta;
+    errori << propri;
+    if (!propri.isEmpty())
+        return out;
+    if (somma != imponibile)
+        errori << QStringLiteral("Fattura: le righe sommano %1 ma l'imponibile è %2: correggere i prezzi e "
+                                 "salvare di nuovo la fattura")
+                      .arg(italiano(somma), italiano(imponibile));
+    else if (totale != imponibile + imposta)
+        errori << QStringLiteral("Fattura: il totale %1 non è l'imponibile %2 più l'IVA %3: correggere e "
+                                 "salvare di nuovo la fattura")
+                      .arg(italiano(totale), italiano(imponibile), italiano(imposta));
+    return out;
+}
+
+Variante pratica(Variante v)
+{
+    v.righe = righePratica;
     return v;
 }
 
@@ -148,17 +217,52 @@ const Variante &disabili()
     return v;
 }
 
+const Variante &finanziaria50Provvigioni()
+{
+    static const Variante v =
+        finanziaria("CreaFatturaElettronicaFinanziaria50", 50, "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
+    return v;
+}
+
+const Variante &finanziaria20Provvigioni()
+{
+    static const Variante v =
+        finanziaria("CreaFatturaElettronicaFinanziaria20", 20, "ESENTE IVA ART. 10 PUNTO 1 E 9 DPR 633/72");
+    return v;
+}
+
+const Variante &praticaIva()
+{
+    static const Variante v = pratica(iva());
+    return v;
+}
+
+const Variante &praticaMargine()
+{
+    static const Variante v = pratica(margine());
+    return v;
+}
+
 } // namespace varianti
 
 namespace {
 
+struct Voce {
+    const char *codice;
+    const Variante &(*variante)();
+};
+
+template <size_t N> const Variante *cerca(const Voce (&tabella)[N], const QString &flag)
+{
+    for (const Voce &v : tabella)
+        if (flag == QLatin1String(v.codice))
+            return &v.variante();
+    return nullptr;
+}
+
 const Variante *fatturaVeicoli(const QString &flag)
 {
     using namespace varianti;
-    struct Voce {
-        const char *codice;
-        const Variante &(*variante)();
-    };
     static const Voce tabella[] = {
         {"20", iva},
         {"1", iva},
@@ -175,10 +279,36 @@ const Variante *fatturaVeicoli(const QString &flag)
         {"16", art15},
         {"30", iva},
     };
-    for (const Voce &v : tabella)
-        if (flag == QLatin1String(v.codice))
-            return &v.variante();
-    return nullptr;
+    return cerca(tabella, flag);
+}
+
+// The commission window: "11" to "14" have no electronic invoice.
+const Variante *fatturaProvvigioni(const QString &flag)
+{
+    using namespace varianti;
+    static const Voce tabella[] = {
+        {"1", iva},
+        {"2", iva},
+        {"3", margine},
+        {"4", provvigioni},
+        {"5", finanziaria50Provvigioni},
+        {"6", esportazioneExtraCee},
+        {"7", cessioneIntraCee},
+        {"8", speseAgenzia},
+        {"9", disabili},
+        {"10", speseAgenziaDisabili},
+        {"15", finanziaria20Provvigioni},
+        {"16", art15},
+    };
+    return cerca(tabella, flag);
+}
+
+// The margin-scheme window: only its margin-scheme sale.
+const Variante *fatturaMargine(const QString &flag)
+{
+    using namespace varianti;
+    static const Voce tabella[] = {{"3", margine}};
+    return cerca(tabella, flag);
 }
 
 } // namespace
@@ -188,12 +318,19 @@ const Variante *varianteDelTipo(RegistroFatture registro, const QString &flag)
     switch (registro) {
     case RegistroFatture::FattureIva:
         return fatturaVeicoli(flag);
-    // The commission and margin-scheme windows add their tables here.
     case RegistroFatture::FattureIva1:
+        return fatturaProvvigioni(flag);
     case RegistroFatture::FattureEsenti:
-        return nullptr;
+        return fatturaMargine(flag);
     }
     return nullptr;
+}
+
+const Variante *varianteDellaPratica(const QString &flag)
+{
+    using namespace varianti;
+    static const Voce tabella[] = {{"2", praticaIva}, {"3", praticaMargine}};
+    return cerca(tabella, flag);
 }
 
 } // namespace fatturapa

@@ -122,6 +122,12 @@ protected:
     // defaults of an ordinary VAT invoice to customer 1.
     void fattura(int numero, const QVariantMap &valori)
     {
+        fatturaIn(RegistroFatture::FattureIva, numero, valori);
+    }
+
+    // The same in the register `r`.
+    void fatturaIn(RegistroFatture r, int numero, const QVariantMap &valori)
+    {
         QVariantMap v{{"NumeroFattura", numero},
                       {"TipoFattura", "2026"},
                       {"DataFattura", QDate(2026, 3, 14)},
@@ -137,13 +143,14 @@ protected:
                       {"ImportoPagamento", "10.000,00"}};
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
             v.insert(it.key(), it.value());
-        addRow("FattureIva.mdb", "FattureIva", v);
+        addRow(databaseRegistro(r), tabellaRegistro(r), v);
     }
 
-    EsitoFatturaElettronica crea(int numero)
+    EsitoFatturaElettronica crea(int numero) { return creaIn(RegistroFatture::FattureIva, numero); }
+
+    EsitoFatturaElettronica creaIn(RegistroFatture r, int numero)
     {
-        return FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, QString::number(numero),
-                                                  QStringLiteral("2026"));
+        return FatturaElettronica::creaDaRegistro(r, QString::number(numero), QStringLiteral("2026"));
     }
 
     // Every entry of `Fatture`, hidden ones included.

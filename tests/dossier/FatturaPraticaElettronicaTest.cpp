@@ -1,0 +1,184 @@
+// The invoice tab's "Crea Fattura Elettronica" on real registers: the file of
+// the invoice the tab saved, with every described line, or a message that
+// says what to do and no file.
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QXmlStreamReader>
+
+#include "FatturaElettronica.h"
+#include "FatturaPraticaTestUtil.h"
+
+using namespace fatturatest;
+using testsupport::messages;
+
+namespace {
+
+class FatturaElettronicaPratica : public FatturaPraticaTest
+{
+protected:
+    void SetUp() override
+    {
+        FatturaElettronica::declareEinvoiceTables();
+        FatturaPraticaTest::SetUp();
+        Database::open("Tabelle.mdb")
+            ->execute("UPDATE [Parametri] SET [IdPaese] = 'IT', [CodiceTrasmittente] = '01234567897'");
+        addRow("Tabelle.mdb", "Intestazione",
+               {{"Ragione Sociale", "Autosalone Rossi S.r.l."},
+                {"Partita iva", "01234567897"},
+                {"Nazione", "IT - ITALIA"},
+                {"RegimeFiscale", "RF01"},
+                {"Indirizzo", "Via Emilia"},
+                {"Civico", "12"},
+                {"CAP", "47121"},
+                {"Città", "Forlì"},
+                {"Provincia", "FC"}});
+        addRow("Clienti.mdb", "Clienti",
+               {{"Nome", "Mario"},
+                {"Cognome", "Rossi"},
+                {"PIva", "12345678903"},
+                {"Nazione", "IT - ITALIA"},
+                {"CodiceDest", "ABC1234"},
+                {"Indirizzo", "Via Roma"},
+                {"Civico", "1"},
+                {"CAP", "00100"},
+                {"Città", "Roma"},
+                {"Provincia", "RM - Roma"}});
+    }
+
+    // A saved invoice of two lines for customer 1, paid by bank transfer.
+    frmPratica *salvata(bool margine)
+    {
+        frmPratica *w = apriVendita(10000, margine);
+        scrivi(w, "Text26", "1");
+        archivio1(w);
+        crea(w);
+        scrivi(w, "Text16", "Passaggio di proprietà");
+        prezzo(w, 21, "500,00");
+        w->Combo(7)->setCurrentIndex(1);
+        w->Combo(6)->setCurrentIndex(4);
+        salvaFattura(w);
+        messages().clear();
+        return w;
+    }
+
+    void creaElettronica(frmPratica *w) { w->findChild<QPushButton *>("Command24")->click(); }
+
+    static QStringList inFatture()
+    {
+        return QDir(FatturaElettronica::cartellaFatture())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    static QStringList valori(const QByteArray &xml, const QString &name)
+    {
+        QStringList out;
+        QXmlStreamReader r(xml);
+        while (!r.atEnd())
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == name)
+                out << r.readElementText(QXmlStreamReader::SkipChildElements);
+        return out;
+    }
+
+    static bool accettato(const QString &path)
+    {
+        QProcess p;
+        p.start("xmllint",
+                {"--noout", "--nonet", "--schema",
+                 QStringLiteral(RUK_SHARED_DIR "/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), path});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+TEST_F(FatturaElettronicaPratica, TheSavedInvoiceBecomesOneFileWithEveryDescribedLine)
+{
+    struct Caso {
+        bool margine;
+        QStringList aliquote, natura, imponibile, imposta, totale;
+    };
+    const Caso casi[] = {
+        {false, {"22.00", "22.00", "22.00"}, {}, {"10500.00"}, {"2310.00"}, {"12810.00"}},
+        {true, {"0.00", "0.00", "0.00"}, {"N5", "N5", "N5"}, {"10500.00"}, {"0.00"}, {"10500.00"}},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.margine);
+        frmPratica *w = salvata(c.margine);
+        creaElettronica(w);
+        ASSERT_EQ(messages().size(), 1);
+        const QString nome = QStringLiteral("IT01234567897_0000%1.xml").arg(++n);
+        EXPECT_EQ(messages()[0].text, "Fattura Elettronica Creata !!!!\n" + nome);
+        ASSERT_TRUE(inFatture().contains(nome)) << inFatture().join(' ').toStdString();
+        const QString path = QDir(FatturaElettronica::cartellaFatture()).filePath(nome);
+        EXPECT_TRUE(accettato(path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        EXPECT_EQ(valori(xml, "NumeroLinea"), (QStringList{"1", "2"}));
+        EXPECT_EQ(valori(xml, "PrezzoTotale"), (QStringList{"10000.00", "500.00"}));
+        EXPECT_EQ(valori(xml, "AliquotaIVA"), c.aliquote);
+        EXPECT_EQ(valori(xml, "Natura"), c.natura);
+        EXPECT_EQ(valori(xml, "ImponibileImporto"), c.imponibile);
+        EXPECT_EQ(valori(xml, "Imposta"), c.imposta);
+        EXPECT_EQ(valori(xml, "ImportoTotaleDocumento"), c.totale);
+        EXPECT_EQ(valori(xml, "ProgressivoInvio"), QStringList{nome.mid(14, 5)});
+        EXPECT_EQ(valori(xml, "CondizioniPagamento"), QStringList{"TP02"});
+        EXPECT_EQ(valori(xml, "ModalitaPagamento"), QStringList{"MP05"});
+        EXPECT_EQ(valori(xml, "Cognome"), QStringList{"ROSSI"});
+        w->close();
+    }
+}
+
+TEST_F(FatturaElettronicaPratica, BeforeSavingOrWithoutABuyerItSaysSoAndWritesNothing)
+{
+    frmPratica *w = apriVendita(10000);
+    archivio1(w);
+    crea(w);
+    creaElettronica(w);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Salvare prima la fattura con Salva Fattura !!!");
+    w->close();
+
+    w = salvata(false);
+    scrivi(w, "Text26", "");
+    creaElettronica(w);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains("Cliente: la fattura non indica il cliente"))
+        << messages()[0].text.toStdString();
+    EXPECT_TRUE(inFatture().isEmpty());
+}
+
+// A dossier invoiced earlier and opened again: its invoice panel is locked,
+// the electronic invoice is not.
+TEST_F(FatturaElettronicaPratica, AnInvoicedDossierOpenedAgainStillWritesItsFile)
+{
+    frmPratica *w = salvata(false);
+    ASSERT_TRUE(w->salva()) << messaggi();
+    w->close();
+    messages().clear();
+
+    w = apri(m_id);
+    attachFatturaPratica(w);
+    QPushButton *b = w->findChild<QPushButton *>("Command24");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->isEnabled());
+    b->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Fattura Elettronica Creata !!!!\nIT01234567897_00001.xml");
+    // A resend takes the next number.
+    messages().clear();
+    b->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Fattura Elettronica Creata !!!!\nIT01234567897_00002.xml");
+    EXPECT_EQ(inFatture(), (QStringList{"IT01234567897_00001.xml", "IT01234567897_00002.xml"}));
+
+    // An invoice of the vehicle invoice window is written by that window.
+    w->txtFields(26)->setText("12 2024");
+    messages().clear();
+    b->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("La fattura di questa pratica è stata fatta dalla finestra"));
+    EXPECT_EQ(inFatture().size(), 2);
+}
