@@ -7,7 +7,8 @@
 // Each search ("<name>/lista": the search and its first screenful of cells)
 // is set against the same search written by hand on plain SQLite with an
 // index in built-in order ("<name>/sqlite": one pass over the matching rows,
-// the first screenful read whole), and the ratios are printed at the end.
+// the first screenful read whole), and the ratios are printed at the end,
+// in CPU time: the machines that run this are often busy with other work.
 //
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 #include <QAbstractItemModel>
@@ -363,11 +364,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_times[r.run_name.str()] = r.GetAdjustedRealTime();
+                m_times[r.run_name.str()] = r.GetAdjustedCPUTime();
     }
     void printRatios() const
     {
-        std::printf("\n%-40s %12s %12s %8s\n", "search", "list (ms)", "SQLite (ms)", "ratio");
+        std::printf("\n%-40s %12s %12s %8s\n", "search (CPU time)", "list (ms)", "SQLite (ms)", "ratio");
         for (const auto &[name, t] : m_times) {
             const auto it = m_times.find(name + "_sqlite");
             if (it == m_times.end() || it->second <= 0)

@@ -1,0 +1,148 @@
+// FindFirst/Last/Next/Previous: in SQL by rowid in table order, else over
+// the set of matching rows in recordset order.
+#include "RecordsetImpl.h"
+
+#include <algorithm>
+
+using namespace rsimpl;
+using dataimpl::Stmt;
+
+Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
+{
+    const SqlText t =
+        translateCriteria(text, dd, table.isEmpty() ? QStringList() : QStringList{table}, nParams + 1);
+    Criteria c;
+    c.sql = t.sql;
+    c.values = dd->convertParams(t, values);
+    return c;
+}
+
+std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid)
+{
+    const int base = nParams + int(c.values.size());
+    auto ctl = [&](int k) { return QLatin1Char('?') + QString::number(base + k); };
+    auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
+        Stmt s(dd, sql);
+        bindSource(s);
+        for (int i = 0; i < c.values.size(); ++i)
+            s.bind(nParams + 1 + i, c.values[i]);
+        s.bindInt(base + 1, hwm);
+        if (bound)
+            s.bindInt(base + 2, *bound);
+        std::vector<Rowid> out;
+        while (s.step())
+            out.push_back(s.int64(0));
+        return out;
+    };
+    const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
+    const QString dir = forward ? QString() : QStringLiteral(" DESC");
+    const QString bound = fromRowid ? QStringLiteral(" AND rowid %1 %2").arg(cmp, ctl(2)) : QString();
+    auto inN = [&]() -> std::optional<Rowid> {
+        const auto got = rowids(
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
+            fromRowid);
+        if (got.empty())
+            return std::nullopt;
+        return got.front();
+    };
+    auto inAdded = [&]() -> std::optional<Rowid> {
+        if (added.empty())
+            return std::nullopt;
+        const auto got =
+            rowids(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                       .arg(from, ctl(1), bound, c.sql, dir),
+                   fromRowid);
+        for (Rowid r : got)
+            if (std::binary_search(added.begin(), added.end(), r))
+                return r;
+        return std::nullopt;
+    };
+    if (forward) {
+        if (!fromRowid || *fromRowid < hwm)
+            if (const auto r = inN())
+                return r;
+        return inAdded();
+    }
+    if (const auto r = inAdded())
+        return r;
+    return inN();
+}
+
+std::unordered_set<Rowid> Recordset::Impl::matchSet(const Criteria &c)
+{
+    QString sql;
+    if (mode == Mode::Material)
+        sql =
+            QStringLiteral("SELECT __pos FROM (SELECT row_number() OVER () AS __pos, * FROM (%1)) WHERE (%2)")
+                .arg(materialSql, c.sql);
+    else
+        sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(from, c.sql);
+    Stmt s(dd, sql);
+    bindSource(s);
+    for (int i = 0; i < c.values.size(); ++i)
+        s.bind(nParams + 1 + i, c.values[i]);
+    std::unordered_set<Rowid> out;
+    while (s.step())
+        out.insert(s.int64(0));
+    return out;
+}
+
+bool Recordset::Impl::find(Find how, const QString &text, const QVariantList &values)
+{
+    fresh();
+    if (how == Find::Next || how == Find::Previous)
+        resolveFirst();
+    const Criteria c = criteria(text, values);
+    const bool forward = how == Find::First || how == Find::Next;
+    // where the search starts
+    bool fromStart = how == Find::First || how == Find::Last;
+    if (how == Find::Next && st == St::Bof)
+        fromStart = true;
+    if (how == Find::Previous && st == St::Eof)
+        fromStart = true;
+    if (!fromStart && ((how == Find::Next && st == St::Eof) || (how == Find::Previous && st == St::Bof))) {
+        noMatch = true;
+        return false;
+    }
+    std::optional<Pos> found;
+    if (mode == Mode::Natural) {
+        std::optional<Rowid> after;
+        if (!fromStart)
+            after = st != St::Deleted ? cur : forward ? delPrev : delPrev + 1;
+        if (after && *after == kMinRowid)
+            after.reset(); // nothing before the deleted record
+        if (!fromStart && !forward && st == St::Deleted && delPrev == kMinRowid) {
+            noMatch = true;
+            return false;
+        }
+        std::optional<Rowid> r = natFind(c, forward, after);
+        if (r)
+            found = Pos{*r, natKnownPos(*r)};
+    } else {
+        const auto set = matchSet(c);
+        const int n = total();
+        int startPos;
+        if (fromStart)
+            startPos = forward ? 0 : n - 1;
+        else {
+            int here = pos >= 0 ? pos : posOf(cur);
+            if (here < 0 && st != St::Deleted)
+                here = 0;
+            startPos = forward ? (st == St::Deleted ? here : here + 1) : here - 1;
+        }
+        for (int k = startPos; k >= 0 && k < n; k += forward ? 1 : -1) {
+            const Rowid r = *at(k);
+            if (set.count(r)) {
+                found = Pos{r, k};
+                break;
+            }
+        }
+    }
+    noMatch = !found;
+    if (found) {
+        cancelEdit();
+        setCurrent(*found);
+    }
+    return !noMatch;
+}

@@ -1,0 +1,320 @@
+#pragma once
+// The inside of a recordset, shared by the files that implement it (private
+// to src/data). One object, in parts each kept in a file of its own:
+//   RecordsetRowCache.cpp      the rows read so far and the columns they hold
+//   RecordsetNaturalOrder.cpp  positions in table order, read by rowid a stretch at a time
+//   RecordsetOrder.cpp         positions in the other modes (keys of an order,
+//                              rows in memory), the choice between modes, moving
+//   RecordsetFind.cpp          FindFirst/Last/Next/Previous in each mode
+//   Recordset.cpp              opening, setup and the public calls
+#include <QString>
+#include <QVariant>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "DataInternal.h"
+#include "Recordset.h"
+
+namespace rsimpl {
+
+using Rowid = qint64;
+constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
+constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
+constexpr int kFirstChunk = 16;
+constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
+constexpr int kMaxChunk = 1024;
+
+struct Field {
+    QString name; // as the recordset shows it
+    FieldDef def; // def.name is the stored column when updatable
+    dataconv::Kind kind = dataconv::Kind::Auto;
+    QString expr; // what selects it
+    bool updatable = false;
+    bool counter = false;
+};
+
+// Which fields a read row holds, shared by the rows of one read.
+struct Layout {
+    std::vector<int> slot; // per field: its place among the values, -1 when not read
+    bool full = false;
+};
+
+struct CachedRow {
+    const Layout *layout = nullptr; // kept by the recordset while rows use it
+    QVariant *v = nullptr;          // in the recordset's blocks of values
+    const QVariant *get(int fi) const
+    {
+        const int k = layout->slot[size_t(fi)];
+        return k < 0 ? nullptr : &v[size_t(k)];
+    }
+};
+
+struct Pos {
+    Rowid rowid;
+    int pos; // -1 when not known yet
+};
+
+} // namespace rsimpl
+
+// What every recordset on one source shares: its fields, how it is read,
+// and what the last one learnt (the columns it read, its write statements).
+struct RecordsetShape {
+    enum class Mode { Natural, Keyset, Material };
+    SqlText text; // the translated source, for its parameters
+    std::shared_ptr<const dataimpl::TableInfo> info;
+    QString table, from, where, order, materialSql;
+    Mode mode = Mode::Natural;
+    bool simple = false; // a table of the file: updatable unless a snapshot
+    std::vector<rsimpl::Field> fields;
+    QHash<QString, int> exactIdx, foldedIdx;
+    std::vector<QVariant> defaults; // as AddNew sets them
+    std::vector<char> hasDefault;
+    std::vector<int> usedHint;           // columns the last recordset read
+    QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
+
+    void addField(rsimpl::Field f)
+    {
+        const int i = int(fields.size());
+        if (!exactIdx.contains(f.name))
+            exactIdx.insert(f.name, i);
+        const QString folded = f.name.toCaseFolded();
+        if (!foldedIdx.contains(folded))
+            foldedIdx.insert(folded, i);
+        fields.push_back(std::move(f));
+    }
+};
+
+struct Recordset::Impl : public dataimpl::WriteListener {
+    using Rowid = rsimpl::Rowid;
+    using Field = rsimpl::Field;
+    using Layout = rsimpl::Layout;
+    using CachedRow = rsimpl::CachedRow;
+    using Pos = rsimpl::Pos;
+    using Mode = RecordsetShape::Mode;
+    enum class St { Record, Bof, Eof, Deleted };
+
+    DatabasePtr db;
+    Database::Impl *dd = nullptr;
+    QString source;
+    RecordsetType type = RecordsetType::Dynaset;
+    bool updatable = false;
+    bool live = false; // table type: sees every stored change
+    bool closed = false;
+    Mode mode = Mode::Natural;
+
+    // the source
+    std::shared_ptr<RecordsetShape> shape;
+    std::shared_ptr<const dataimpl::TableInfo> info;
+    QString table, from, where, order, materialSql;
+    int nParams = 0;
+    QVariantList params;
+    QString indexName;
+    quint64 openVersion = 0;
+    QString natSql[2]; // rows after / before a rowid, with the used columns
+    size_t natSqlUsed[2] = {size_t(-1), size_t(-1)};
+
+    const std::vector<Field> &fields() const { return shape->fields; }
+
+    ~Impl();
+    void stopListening();
+    void beforeWrite() override;
+    void settleHwm();
+
+    // The first record, when the open left it for later.
+    void resolveFirst();
+    void keepHint();
+
+    // natural order (rowid): the first and last rows met so far
+    Rowid hwm = rsimpl::kMaxRowid;
+    // Until something is stored the table holds just the rows of the open:
+    // which rows belong here (the last one, or every key) and the first
+    // record are fixed only then, or when first asked for.
+    bool hwmPending = false;
+    bool listening = false;
+    // Opened "on the first record" without reading it yet.
+    bool firstPending = false;
+    std::vector<Rowid> front; // positions 0..
+    bool frontDone = false;
+    std::vector<Rowid> back; // last rows, last first
+    std::optional<int> countN;
+    std::vector<Rowid> added; // rows added here, after the others
+    std::vector<Rowid> run;   // rows met around a found record, position unknown
+    // The row before a deleted current record: a new row may take a number
+    // below the deleted one's, yet it comes after it.
+    Rowid delPrev = rsimpl::kMinRowid;
+    int chunk = rsimpl::kFirstChunk;         // rows read at once going forward
+    int chunkBack = rsimpl::kFirstChunkBack; // and going back
+
+    // any other order: every key, read at open
+    std::vector<Rowid> keys;
+    bool keysValid = false;
+
+    // complex queries: every row in memory
+    std::vector<std::vector<QVariant>> rows;
+
+    // row cache
+    quint64 version = 0;
+    std::unordered_map<Rowid, CachedRow> cache;
+    // the row read last: a grid reads several fields of one row in turn
+    Rowid lastRowid = 0;
+    const CachedRow *lastRow = nullptr;
+    std::vector<char> used;
+    std::vector<int> usedList;
+    std::shared_ptr<const Layout> usedLayout, fullLayout;
+    std::vector<std::shared_ptr<const Layout>> layouts; // every one the cached rows use
+    std::vector<std::unique_ptr<QVariant[]>> blocks;    // the cached rows' values
+    QVariant *blockNext = nullptr;
+    size_t blockLeft = 0, cells = 0;
+
+    QVariant *allocValues(size_t n);
+
+    // current record
+    St st = St::Bof;
+    Rowid cur = 0;
+    int pos = -1;
+    bool bofFlag = true, eofFlag = true;
+
+    // edit
+    EditMode edit = EditMode::None;
+    std::vector<QVariant> buf;
+    std::vector<char> dirty;
+    struct Saved {
+        St st;
+        Rowid cur;
+        int pos;
+        bool bof, eof;
+    } saved{St::Bof, 0, -1, true, true};
+    QByteArray lastMod;
+    bool noMatch = false;
+
+    // ------------------------------------------------------------ basics
+
+    void fresh();
+
+    int param(int k) const { return nParams + k; } // control parameter numbers
+    QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
+    QString andWhere() const;
+    void bindSource(dataimpl::Stmt &s) const;
+
+    // Names the windows pass are mostly literals: the same text each time.
+    struct NameHit {
+        QString name;
+        int index = -1;
+    };
+    mutable NameHit nameHits[64];
+
+    int fieldIndexOf(const QString &name) const;
+    int lookupField(const QString &name) const;
+    int requireField(const QString &name) const;
+    void markUsed(int fi);
+    std::shared_ptr<const Layout> layoutOf(const std::vector<int> &list, bool full);
+    const std::shared_ptr<const Layout> &layoutFor(bool full);
+
+    // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
+    void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
+    QString usedColumns() const;
+    void makeRoom(size_t incoming);
+    void clearCache();
+    void forget(Rowid r);
+
+    // ------------------------------------------------ natural order (rowid)
+
+    // Rows after (forward) or before `from`, up to `limit`, read with the used columns.
+    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit);
+
+    void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMaxChunk); }
+    void growChunkBack() { chunkBack = std::min(chunkBack * 4, rsimpl::kMaxChunk); }
+
+    void extendFront(int need);
+    void finishFront();
+    void extendBack(int need);
+    int nCount();
+    std::optional<Rowid> natPeek(int p);
+    std::optional<Rowid> natAt(int p);
+    int natKnownPos(Rowid r) const;
+    int natPosOf(Rowid r);
+    bool natIsMember(Rowid r);
+
+    // The member before r in rowid order (rsimpl::kMinRowid when none), before r goes.
+    Rowid natPredecessor(Rowid r);
+    std::optional<Pos> natStep(Rowid r, int at, bool deleted, bool forward);
+    std::optional<Pos> natLast();
+    void natRemoved(Rowid r);
+    void natAdded(Rowid r);
+
+    // ------------------------------------------------------- keyset order
+
+    void buildKeys();
+    void ensureKeys();
+
+    // ------------------------------------------------------- every mode
+
+    void resetNav(bool keepPos);
+    int total();
+    std::optional<Rowid> at(int p);
+    std::optional<Rowid> peek(int p);
+    int knownPos(Rowid r);
+    int posOf(Rowid r);
+    std::optional<Pos> first();
+    std::optional<Pos> last();
+    std::optional<Pos> step(Rowid r, int at_, bool deleted, bool forward);
+
+    bool isEmpty() { return !at(0); }
+
+    void removed(Rowid r, int at_);
+    void onAdded(Rowid r);
+
+    // ------------------------------------------------------------ rows
+
+    // Reads rows by rowid with the used columns (every column when none is used yet).
+    void fetchRows(std::vector<Rowid> ids, bool all);
+
+    // The value of field fi of row r; nullptr when the row is gone. The
+    // current record is read whole (a window shows every field of it); a
+    // grid reads its columns for the rows around.
+    const QVariant *cell(Rowid r, int fi, int posHint, bool current);
+    std::vector<QVariant> fullRow(Rowid r);
+
+    // The number the database will give a new row of the table.
+    QVariant nextCounter();
+
+    // ---------------------------------------------------------- moving
+
+    void cancelEdit();
+    void setCurrent(const Pos &x);
+    void setBof();
+    void setEof();
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int currentPos();
+
+    // ---------------------------------------------------------- finding
+
+    struct Criteria {
+        QString sql;
+        QVariantList values;
+    };
+
+    Criteria criteria(const QString &text, const QVariantList &values);
+
+    // First matching rowid past `fromRowid` (exclusive; none = from the end).
+    std::optional<Rowid> natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid);
+
+    // Every matching rowid (keyset) or row number (material).
+    std::unordered_set<Rowid> matchSet(const Criteria &c);
+
+    enum class Find { First, Last, Next, Previous };
+
+    bool find(Find how, const QString &text, const QVariantList &values);
+
+    // ------------------------------------------------------------ setup
+
+    void materialise();
+    void start();
+};

@@ -1,0 +1,382 @@
+// Table order: positions by rowid, read a stretch at a time from either end,
+// counted only when asked.
+#include "RecordsetImpl.h"
+
+#include <algorithm>
+#include <functional>
+
+using namespace rsimpl;
+using dataimpl::Stmt;
+
+void Recordset::Impl::settleHwm()
+{
+    if (!hwmPending)
+        return;
+    hwmPending = false;
+    Stmt s(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+    s.step();
+    hwm = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : s.int64(0);
+}
+
+std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit)
+{
+    const bool withData = !usedList.empty();
+    QString &sql = natSql[forward ? 0 : 1];
+    if (natSqlUsed[forward ? 0 : 1] != usedList.size()) {
+        sql = QStringLiteral(
+                  "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+                  .arg(withData ? usedColumns() : QString(), from, p(1),
+                       forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
+                       forward ? QString() : QStringLiteral(" DESC"), p(3));
+        natSqlUsed[forward ? 0 : 1] = usedList.size();
+    }
+    Stmt s(dd, sql);
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), fromRowid);
+    s.bindInt(param(3), limit);
+    std::vector<Rowid> out;
+    out.reserve(size_t(limit));
+    if (withData)
+        makeRoom(size_t(limit));
+    const Layout *layout = layoutFor(false).get();
+    while (s.step()) {
+        const Rowid r = s.int64(0);
+        out.push_back(r);
+        if (withData)
+            storeRow(s, r, usedList, layout);
+    }
+    return out;
+}
+
+void Recordset::Impl::extendFront(int need)
+{
+    if (frontDone)
+        return;
+    const int limit = std::max(need, chunk);
+    growChunk();
+    const Rowid after = front.empty() ? kMinRowid : front.back();
+    const std::vector<Rowid> got = natQuery(after, true, limit);
+    for (Rowid r : got) {
+        if (!back.empty() && r >= back.back()) {
+            front.insert(front.end(), back.rbegin(), back.rend());
+            back.clear();
+            finishFront();
+            return;
+        }
+        front.push_back(r);
+    }
+    if (int(got.size()) < limit)
+        finishFront();
+}
+
+void Recordset::Impl::finishFront()
+{
+    frontDone = true;
+    back.clear();
+    countN = int(front.size());
+}
+
+void Recordset::Impl::extendBack(int need)
+{
+    if (frontDone)
+        return;
+    const int limit = std::max(need, chunkBack);
+    growChunkBack();
+    const Rowid before = back.empty() ? kMaxRowid : back.back();
+    const std::vector<Rowid> got = natQuery(before, false, limit);
+    for (Rowid r : got) {
+        if (!front.empty() && r <= front.back()) {
+            front.insert(front.end(), back.rbegin(), back.rend());
+            back.clear();
+            finishFront();
+            return;
+        }
+        back.push_back(r);
+    }
+    if (int(got.size()) < limit) { // reached the first row
+        front.insert(front.end(), back.rbegin(), back.rend());
+        back.clear();
+        finishFront();
+    }
+}
+
+int Recordset::Impl::nCount()
+{
+    if (frontDone)
+        return int(front.size());
+    if (countN)
+        return *countN;
+    // All rows, less those stored after the open: a plain count(*) is
+    // what SQLite answers fastest (from the smallest index).
+    qint64 all = 0, newer = 0;
+    {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
+                       .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+        bindSource(s);
+        s.step();
+        all = s.int64(0);
+    }
+    // nothing stored since the open: nothing newer to leave out
+    if (hwm != kMaxRowid && dd->dataVersion() != openVersion) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2%3").arg(from, p(1), andWhere()));
+        bindSource(s);
+        s.bindInt(param(1), hwm);
+        s.step();
+        newer = s.int64(0);
+    }
+    countN = int(all - newer);
+    return *countN;
+}
+
+std::optional<Rowid> Recordset::Impl::natPeek(int p)
+{
+    if (p < 0)
+        return std::nullopt;
+    if (p < int(front.size()))
+        return front[size_t(p)];
+    if (frontDone || countN) {
+        const int n = frontDone ? int(front.size()) : *countN;
+        if (p >= n) {
+            if (p - n < int(added.size()))
+                return added[size_t(p - n)];
+            return std::nullopt;
+        }
+        if (p >= n - int(back.size()))
+            return back[size_t(n - 1 - p)];
+    }
+    return std::nullopt;
+}
+
+std::optional<Rowid> Recordset::Impl::natAt(int p)
+{
+    if (p >= 0 && p < int(front.size()))
+        return front[size_t(p)];
+    if (p < 0)
+        return std::nullopt;
+    for (;;) {
+        if (const auto r = natPeek(p))
+            return r;
+        if (frontDone)
+            return std::nullopt;
+        if (back.empty()) {
+            if (!countN) {
+                extendFront(p - int(front.size()) + 1);
+                continue;
+            }
+        }
+        const int n = nCount();
+        if (p >= n)
+            return natPeek(p);
+        const int distFront = p - int(front.size());
+        const int distBack = (n - int(back.size())) - 1 - p;
+        if (!back.empty() && distBack < distFront)
+            extendBack(distBack + 1);
+        else
+            extendFront(distFront + 1);
+    }
+}
+
+int Recordset::Impl::natKnownPos(Rowid r) const
+{
+    auto it = std::lower_bound(front.begin(), front.end(), r);
+    if (it != front.end() && *it == r)
+        return int(it - front.begin());
+    const bool nKnown = frontDone || countN;
+    const int n = frontDone ? int(front.size()) : countN.value_or(0);
+    if (r > hwm) {
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.end() && *a == r && nKnown)
+            return n + int(a - added.begin());
+        return -1;
+    }
+    auto b = std::lower_bound(back.begin(), back.end(), r, std::greater<Rowid>());
+    if (b != back.end() && *b == r && nKnown)
+        return n - 1 - int(b - back.begin());
+    return -1;
+}
+
+int Recordset::Impl::natPosOf(Rowid r)
+{
+    const int known = natKnownPos(r);
+    if (known >= 0)
+        return known;
+    if (r > hwm) {
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.end() && *a == r)
+            return nCount() + int(a - added.begin());
+        return -1;
+    }
+    // A row met from the end: placed by the count of every row, which
+    // SQLite reads from its smallest index, not from the table.
+    if (!countN && std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>())) {
+        nCount();
+        const int k = natKnownPos(r);
+        if (k >= 0)
+            return k;
+    }
+    if (!natIsMember(r))
+        return -1;
+    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid <= %2 AND rowid < %3%4")
+                   .arg(from, p(1), p(2), andWhere()));
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), r);
+    s.step();
+    return int(s.int64(0));
+}
+
+bool Recordset::Impl::natIsMember(Rowid r)
+{
+    if (std::binary_search(front.begin(), front.end(), r) ||
+        std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>()) ||
+        std::binary_search(run.begin(), run.end(), r))
+        return true;
+    if (r > hwm)
+        return std::binary_search(added.begin(), added.end(), r);
+    Stmt s(dd, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = %2 AND rowid <= %3%4")
+                   .arg(from, p(2), p(1), andWhere()));
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), r);
+    return s.step();
+}
+
+Rowid Recordset::Impl::natPredecessor(Rowid r)
+{
+    if (r > hwm) {
+        auto a = std::lower_bound(added.begin(), added.end(), r);
+        if (a != added.begin())
+            return *(a - 1);
+        r = hwm == kMaxRowid ? r : hwm + 1;
+    }
+    auto f = std::lower_bound(front.begin(), front.end(), r);
+    if (f != front.end() && *f == r && f != front.begin())
+        return *(f - 1);
+    auto b = std::lower_bound(back.begin(), back.end(), r, std::greater<Rowid>());
+    if (b != back.end() && *b == r && b + 1 != back.end())
+        return *(b + 1);
+    Stmt s(dd, QStringLiteral("SELECT max(rowid) FROM %1 WHERE rowid <= %2 AND rowid < %3%4")
+                   .arg(from, p(1), p(2), andWhere()));
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), r);
+    if (!s.step() || sqlite3_column_type(s, 0) == SQLITE_NULL)
+        return kMinRowid;
+    return s.int64(0);
+}
+
+std::optional<Pos> Recordset::Impl::natStep(Rowid r, int at, bool deleted, bool forward)
+{
+    if (at < 0 && !deleted)
+        at = natKnownPos(r);
+    if (at >= 0) {
+        const int np = forward ? (deleted ? at : at + 1) : at - 1;
+        const auto x = natAt(np);
+        if (!x)
+            return std::nullopt;
+        return Pos{*x, np};
+    }
+    // position unknown: walk by rowid
+    if (forward) {
+        auto it = std::upper_bound(run.begin(), run.end(), r);
+        if (!deleted && it != run.end() && it != run.begin() && *(it - 1) == r)
+            return Pos{*it, natKnownPos(*it)};
+        const Rowid after = deleted ? delPrev : r;
+        if (after < hwm) {
+            std::vector<Rowid> got = natQuery(after, true, chunk);
+            growChunk();
+            if (!got.empty()) {
+                run.clear();
+                if (!deleted)
+                    run.push_back(r);
+                run.insert(run.end(), got.begin(), got.end());
+                return Pos{got.front(), natKnownPos(got.front())};
+            }
+        }
+        auto a = std::upper_bound(added.begin(), added.end(), after);
+        if (a != added.end())
+            return Pos{*a, natKnownPos(*a)};
+        return std::nullopt;
+    }
+    if (deleted) {
+        if (delPrev == kMinRowid)
+            return std::nullopt;
+        r = delPrev + 1; // the row before the deleted one
+    }
+    auto it = std::lower_bound(run.begin(), run.end(), r);
+    if (!deleted && it != run.end() && *it == r && it != run.begin())
+        return Pos{*(it - 1), natKnownPos(*(it - 1))};
+    auto a = std::lower_bound(added.begin(), added.end(), r);
+    if (a != added.begin() && r > hwm)
+        return Pos{*(a - 1), natKnownPos(*(a - 1))};
+    std::vector<Rowid> got = natQuery(std::min(r, hwm == kMaxRowid ? r : hwm + 1), false, chunkBack);
+    growChunkBack();
+    if (got.empty())
+        return std::nullopt;
+    run.assign(got.rbegin(), got.rend());
+    if (!deleted && r <= hwm)
+        run.push_back(r);
+    return Pos{got.front(), natKnownPos(got.front())};
+}
+
+std::optional<Pos> Recordset::Impl::natLast()
+{
+    if (!added.empty()) {
+        const bool nKnown = frontDone || countN;
+        const int n = frontDone ? int(front.size()) : countN.value_or(0);
+        return Pos{added.back(), nKnown ? n + int(added.size()) - 1 : -1};
+    }
+    if (frontDone) {
+        if (front.empty())
+            return std::nullopt;
+        return Pos{front.back(), int(front.size()) - 1};
+    }
+    if (back.empty())
+        extendBack(1);
+    if (frontDone)
+        return front.empty() ? std::nullopt : std::optional<Pos>(Pos{front.back(), int(front.size()) - 1});
+    if (back.empty())
+        return std::nullopt;
+    return Pos{back.front(), countN ? *countN - 1 : -1};
+}
+
+void Recordset::Impl::natRemoved(Rowid r)
+{
+    bool member = false;
+    auto f = std::lower_bound(front.begin(), front.end(), r);
+    if (f != front.end() && *f == r) {
+        front.erase(f);
+        member = true;
+    }
+    auto b = std::lower_bound(back.begin(), back.end(), r, std::greater<Rowid>());
+    if (b != back.end() && *b == r) {
+        back.erase(b);
+        member = true;
+    }
+    auto u = std::lower_bound(run.begin(), run.end(), r);
+    if (u != run.end() && *u == r)
+        run.erase(u);
+    auto a = std::lower_bound(added.begin(), added.end(), r);
+    if (a != added.end() && *a == r) {
+        added.erase(a);
+        return;
+    }
+    if ((member || r <= hwm) && countN && !frontDone)
+        countN = *countN - 1;
+    if (frontDone)
+        countN = int(front.size());
+    // The number of a deleted last row goes to the next new row, which
+    // must not count among the rows this recordset was opened with.
+    if (r == hwm && !live)
+        hwm = r - 1;
+}
+
+void Recordset::Impl::natAdded(Rowid r)
+{
+    if (live)
+        return; // seen by the next read
+    if (r <= hwm)
+        hwm = r - 1; // every row after r-1 is gone
+    added.insert(std::upper_bound(added.begin(), added.end(), r), r);
+}

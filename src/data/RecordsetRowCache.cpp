@@ -1,0 +1,217 @@
+// The rows a recordset has read: values in blocks, a few layouts of which
+// columns a row holds, and the reads that fill them.
+#include "RecordsetImpl.h"
+
+#include <algorithm>
+
+using dataimpl::Stmt;
+using namespace rsimpl;
+
+namespace {
+
+constexpr size_t kCacheCap = 4096;
+constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
+constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
+constexpr int kPage = 64;
+
+// IN lists are padded to these sizes so their statements are reused.
+int bucket(int n)
+{
+    for (int b : {1, 8, 32, kPage, 256})
+        if (n <= b)
+            return b;
+    return n;
+}
+
+} // namespace
+
+QVariant *Recordset::Impl::allocValues(size_t n)
+{
+    if (blockLeft < n) {
+        // small at first: a window reads a few rows, a grid many
+        const size_t size =
+            std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
+        blocks.push_back(std::make_unique<QVariant[]>(size));
+        blockNext = blocks.back().get();
+        blockLeft = size;
+    }
+    QVariant *out = blockNext;
+    blockNext += n;
+    blockLeft -= n;
+    cells += n;
+    return out;
+}
+
+void Recordset::Impl::markUsed(int fi)
+{
+    if (!used[size_t(fi)]) {
+        used[size_t(fi)] = 1;
+        usedList.push_back(fi);
+        usedLayout.reset();
+    }
+}
+
+std::shared_ptr<const Layout> Recordset::Impl::layoutOf(const std::vector<int> &list, bool full)
+{
+    auto l = std::make_shared<Layout>();
+    l->slot.assign(fields().size(), -1);
+    for (size_t k = 0; k < list.size(); ++k)
+        l->slot[size_t(list[k])] = int(k);
+    l->full = full;
+    layouts.push_back(l);
+    return l;
+}
+
+const std::shared_ptr<const Layout> &Recordset::Impl::layoutFor(bool full)
+{
+    if (full) {
+        if (!fullLayout) {
+            std::vector<int> all(fields().size());
+            for (size_t i = 0; i < all.size(); ++i)
+                all[i] = int(i);
+            fullLayout = layoutOf(all, true);
+        }
+        return fullLayout;
+    }
+    if (!usedLayout)
+        usedLayout = layoutOf(usedList, false);
+    return usedLayout;
+}
+
+void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout)
+{
+    CachedRow &row = cache[r];
+    if (row.layout && row.layout->full && !layout->full)
+        return;
+    if (lastRow == &row)
+        lastRow = nullptr;
+    row.layout = layout;
+    row.v = allocValues(list.size());
+    for (size_t k = 0; k < list.size(); ++k)
+        row.v[k] = dataconv::read(s, int(k) + 1, fields()[size_t(list[k])].kind);
+}
+
+QString Recordset::Impl::usedColumns() const
+{
+    QString s;
+    for (int fi : usedList)
+        s += QStringLiteral(", ") + fields()[size_t(fi)].expr;
+    return s;
+}
+
+void Recordset::Impl::makeRoom(size_t incoming)
+{
+    if (cache.size() + incoming > kCacheCap || cells > kCellCap)
+        clearCache();
+}
+
+void Recordset::Impl::clearCache()
+{
+    cache.clear();
+    lastRow = nullptr;
+    blocks.clear();
+    blockNext = nullptr;
+    blockLeft = cells = 0;
+    layouts.clear();
+    if (usedLayout)
+        layouts.push_back(usedLayout);
+    if (fullLayout)
+        layouts.push_back(fullLayout);
+    if (cache.bucket_count() < kCacheCap)
+        cache.reserve(kCacheCap);
+}
+
+void Recordset::Impl::forget(Rowid r)
+{
+    cache.erase(r);
+    lastRow = nullptr;
+}
+
+void Recordset::Impl::fetchRows(std::vector<Rowid> ids, bool all)
+{
+    if (ids.empty())
+        return;
+    std::vector<int> list = usedList;
+    if (all) { // this row in full; the used columns stay as they are
+        list.clear();
+        for (size_t i = 0; i < fields().size(); ++i)
+            list.push_back(int(i));
+    }
+    const Layout *layout = layoutFor(all).get();
+    makeRoom(ids.size());
+    size_t done = 0;
+    while (done < ids.size()) {
+        const int n = int(std::min<size_t>(ids.size() - done, 256));
+        const int b = bucket(n);
+        QString cols, marks;
+        for (int fi : list)
+            cols += QStringLiteral(", ") + fields()[size_t(fi)].expr;
+        for (int k = 0; k < b; ++k)
+            marks += (k ? QStringLiteral(", ") : QString()) + p(k + 1);
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (%3)").arg(cols, from, marks));
+        bindSource(s);
+        for (int k = 0; k < n; ++k)
+            s.bindInt(param(k + 1), ids[done + size_t(k)]);
+        while (s.step()) {
+            storeRow(s, s.int64(0), list, layout);
+        }
+        done += size_t(n);
+    }
+}
+
+const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current)
+{
+    markUsed(fi);
+    if (mode == Mode::Material) {
+        if (r < 1 || r > Rowid(rows.size()))
+            return nullptr;
+        return &rows[size_t(r - 1)][size_t(fi)];
+    }
+    if (lastRow && lastRowid == r)
+        if (const QVariant *v = lastRow->get(fi))
+            return v;
+    auto it = cache.find(r);
+    if (it != cache.end()) {
+        lastRowid = r;
+        lastRow = &it->second;
+        if (const QVariant *v = it->second.get(fi))
+            return v;
+    }
+    if (it != cache.end() && current) {
+        fetchRows({r}, true);
+    } else {
+        std::vector<Rowid> ids{r};
+        if (posHint >= 0)
+            for (int k = 1; k < kPage; ++k) {
+                const auto x = peek(posHint + k);
+                if (!x)
+                    break;
+                const auto c = cache.find(*x);
+                if (c == cache.end() || !c->second.get(fi))
+                    ids.push_back(*x);
+            }
+        fetchRows(ids, false);
+    }
+    it = cache.find(r);
+    if (it == cache.end())
+        return nullptr;
+    if (!it->second.get(fi)) {
+        fetchRows({r}, true);
+        it = cache.find(r);
+        if (it == cache.end())
+            return nullptr;
+    }
+    return it->second.get(fi);
+}
+
+std::vector<QVariant> Recordset::Impl::fullRow(Rowid r)
+{
+    std::vector<QVariant> out(fields().size());
+    for (size_t i = 0; i < fields().size(); ++i) {
+        const QVariant *v = cell(r, int(i), pos, true);
+        if (!v)
+            throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+        out[i] = *v;
+    }
+    return out;
+}
