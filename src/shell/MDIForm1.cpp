@@ -443,6 +443,8 @@ void MDIForm1::Command16_Click()
     frmFatturaIva1 *w = form<frmFatturaIva1>();
     w->vaiAllUltima();
     mostra(w, 0, 0);
+}
+
 void MDIForm1::cmdInsNoleggio_Click()
 {
     frmPraticaNolo *w = form<frmPraticaNolo>();
