@@ -19,6 +19,7 @@
 #include "RegistersTables.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "SuspensionTables.h"
 #include "ShellTables.h"
 
 namespace {
@@ -35,6 +36,7 @@ void declareAllTables()
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
     declareFormsTables();
+    declareSuspensionTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

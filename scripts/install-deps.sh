@@ -15,6 +15,7 @@ packages=(
   libxml2-dev           # electronic invoices checked against the FatturaPA schema
   libcups2-dev          # print queues: jobs sent and followed through CUPS
   fonts-liberation      # Arial and MS Sans Serif stand-ins
+  libxlsxwriter-dev     # the car-tax suspension workbooks
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(

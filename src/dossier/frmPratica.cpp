@@ -17,6 +17,7 @@
 #include "AllegatiPanel.h"
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "EsenzionePratica.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -40,7 +41,7 @@ const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kTitolo = QStringLiteral("Pratica");
 
 // The buttons whose work is not on this window yet.
-const int kNonCollegati[] = {3, 8, 15, 24};
+const int kNonCollegati[] = {3, 24};
 
 } // namespace
 
@@ -238,6 +239,7 @@ void frmPratica::createConnections()
     connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
     connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
     connect(Command(2), &QPushButton::clicked, this, [this] { StampaSchedaPratica(this); });
+    collegaEsenzione(this);
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });

@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Windows of later areas: present, not yet usable.
-    for (const char *later : {"cmdInsNoleggio", "Command14", "Command16", "Command5", "cmdTrasporto"})
+    for (const char *later : {"cmdInsNoleggio", "Command14", "Command16", "cmdTrasporto"})
         EXPECT_FALSE(m->pulsante(QString::fromLatin1(later))->isEnabled()) << later;
 }
 
