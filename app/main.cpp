@@ -22,6 +22,7 @@
 #include "SalesTables.h"
 #include "Settings.h"
 #include "Shell.h"
+#include "SuspensionTables.h"
 #include "ShellTables.h"
 
 namespace {
@@ -40,6 +41,7 @@ void declareAllTables()
     declareFormsTables();
     declareSalesTables();
     declareAccountingTables();
+    declareSuspensionTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 

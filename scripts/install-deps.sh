@@ -16,6 +16,7 @@ packages=(
   libcups2-dev          # print queues: jobs sent and followed through CUPS
   fonts-liberation      # Arial and MS Sans Serif stand-ins
   qt6-translations-l10n # Qt's own buttons and dialogs in Italian
+  libxlsxwriter-dev     # the car-tax suspension workbooks
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(

@@ -18,6 +18,7 @@
 #include "AllegatiPanel.h"
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "EsenzionePratica.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -279,12 +280,13 @@ void frmPratica::createConnections()
     connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
     connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
     connect(Command(2), &QPushButton::clicked, this, [this] { StampaSchedaPratica(this); });
+    collegaEsenzione(this);
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
     // The buttons whose work is not on this window yet.
     for (QPushButton *b :
-         {cmdContratto(), cmdInserisciEsenzione(), cmdComunicazioneVendita()})
+         {cmdContratto()})
         if (b)
             b->setEnabled(false);
 

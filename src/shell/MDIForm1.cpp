@@ -43,6 +43,7 @@
 #include "frmTrasporto.h"
 #include "frmVeicoli.h"
 #include "Contabilita.h"
+#include "frmSceltaAnno.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ void MDIForm1::createConnections()
     collega("Command7", &MDIForm1::Command7_Click);
     collega("Command12", &MDIForm1::Command12_Click);
     collega("Command11", &MDIForm1::Command11_Click);
+    collega("Command5", &MDIForm1::Command5_Click);
 }
 
 bool MDIForm1::avvia()
@@ -505,6 +507,11 @@ void MDIForm1::Command12_Click()
 void MDIForm1::Command11_Click()
 {
     mostra(form<frmEsenzioneIpt>(), 0, 0);
+}
+
+void MDIForm1::Command5_Click()
+{
+    mostra(form<frmSceltaAnno>(), 3500, 6000);
 }
 
 void MDIForm1::Command23_Click()

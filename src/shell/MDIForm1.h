@@ -66,6 +66,7 @@ private:
     void Command7_Click();  // "DELEGA TARGA PROVA"
     void Command12_Click(); // "MODELLO TT/2120"
     void Command11_Click(); // "ESENZIONE IPT"
+    void Command5_Click();  // "ESENZIONE": the period chooser
 
     ArchivioPostit m_note;
 };

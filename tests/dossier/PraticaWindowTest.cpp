@@ -450,7 +450,7 @@ TEST_F(PraticaWindow, ButtonsHaveTheirCaptionsAndOnlyLaterWorkIsDisabled)
         QPushButton *b = w->Command(it.key());
         ASSERT_NE(b, nullptr) << it.key();
         EXPECT_EQ(b->text(), it.value());
-        const bool later = QList<int>{3, 8, 15}.contains(it.key());
+        const bool later = QList<int>{3}.contains(it.key());
         EXPECT_EQ(b->isEnabled(), !later) << it.key();
     }
     for (int n : {1, 7, 13, 18, 19, 21, 22, 23, 25, 26})

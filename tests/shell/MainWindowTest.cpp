@@ -176,9 +176,6 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     ASSERT_NE(uscita, nullptr);
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
-    // Windows of later areas: present, not yet usable.
-    for (const char *later : {"Command5"})
-        EXPECT_FALSE(m->pulsante(QString::fromLatin1(later))->isEnabled()) << later;
     // Rentals, fleet, quotes and transport documents are in use.
     for (const char *inUso : {"cmdInsNoleggio", "cmdElaboraNoleggio", "Command1", "cmdPreventivi", "cmdTrasporto"})
         EXPECT_TRUE(m->pulsante(QString::fromLatin1(inUso))->isEnabled()) << inUso;

@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "ShellCommon.h"
 #include "ShellTables.h"
+#include "SuspensionTables.h"
 #include "TestSupport.h"
 
 namespace shelltest {
@@ -57,6 +58,7 @@ protected:
         declareSalesTables();
         declareFormsTables();
         declareAccountingTables();
+        declareSuspensionTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();

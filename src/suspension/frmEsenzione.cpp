@@ -1,0 +1,473 @@
+#include "frmEsenzione.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Conversions.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "FileDialogs.h"
+#include "FileEsenzione.h"
+#include "Format.h"
+#include "MsgBox.h"
+#include "Settings.h"
+#include "Stampa.h"
+#include "StampaElencoEsenzione.h"
+
+namespace {
+
+frmEsenzione::SceltaCartella &sceltaCartella()
+{
+    static frmEsenzione::SceltaCartella scelta = [](QWidget *parent) {
+        QFileDialog dialog(parent, QStringLiteral("Copia Sosptac0.ssp nella cartella"));
+        makeFileDialogSafe(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    };
+    return scelta;
+}
+
+QString cartellaLavoro()
+{
+    return Settings::instance().dataFolder();
+}
+
+const QString kCompletato = QStringLiteral("Scarico Completato !!!!");
+const QString kCreato = QStringLiteral("Scarico Completato, file creato !!!!");
+
+} // namespace
+
+frmEsenzione::frmEsenzione()
+{
+    setObjectName(QStringLiteral("frmEsenzione"));
+    setWindowTitle(QStringLiteral("Modifica / Stampa Pratiche da Scaricare"));
+    creaDataControls();
+    creaControlli();
+    creaBottoni();
+    collega();
+}
+
+frmEsenzione::~frmEsenzione() = default;
+
+void frmEsenzione::setSceltaCartella(SceltaCartella scelta)
+{
+    sceltaCartella() = std::move(scelta);
+}
+
+QString frmEsenzione::percorsoSosptac()
+{
+    return QDir(cartellaLavoro()).filePath(QStringLiteral("Sosptac0.ssp"));
+}
+
+QString frmEsenzione::percorsoCsv() const
+{
+    return QDir(cartellaLavoro())
+        .filePath(QStringLiteral("Esenzione") + m_periodo.anno + m_periodo.quadrimestre +
+                  QStringLiteral(".csv"));
+}
+
+QString frmEsenzione::percorsoSospBollo()
+{
+    return QDir(cartellaLavoro()).filePath(QStringLiteral("SospBollo.xlsx"));
+}
+
+QString frmEsenzione::percorsoAci() const
+{
+    return QDir(cartellaLavoro())
+        .filePath(QStringLiteral("Sospensioni/Sospensione") + m_periodo.anno + m_periodo.quadrimestre +
+                  QStringLiteral(".xlsx"));
+}
+
+void frmEsenzione::creaDataControls()
+{
+    const auto dc = [this](const char *nome, const char *db, const char *sorgente) {
+        auto *d = new DataControl(this);
+        d->setObjectName(QString::fromLatin1(nome));
+        d->setDatabaseName(QString::fromLatin1(db));
+        d->setRecordSource(QString::fromLatin1(sorgente));
+        d->hide();
+        return d;
+    };
+    Data2 = dc("Data2", "Esenzione.mdb", "Esenzione");
+    Data5 = dc("Data5", "Esenzione.mdb", "Intese");
+    Data3 = dc("Data3", "Tabelle.mdb", "Intestazione");
+    Data3->setRecordsetType(RecordsetType::Table);
+}
+
+void frmEsenzione::creaControlli()
+{
+    setStyleSheet(QStringLiteral("frmEsenzione { background: white; }"));
+    setMinimumSize(tw(19080), tw(10920));
+    const QFont fontBox(QStringLiteral("MS Sans Serif"), 10, QFont::Bold);
+    const QFont fontEtichetta(QStringLiteral("Arial"), 8, QFont::Bold);
+    const auto box = [&](QWidget *parent, int indice, int l, int t, int w, int h, int max) {
+        auto *b = new QLineEdit(parent);
+        b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
+        b->setFont(fontBox);
+        if (max > 0)
+            b->setMaxLength(max);
+        placeTwips(b, l, t, w, h);
+        Txtfields.add(indice, b);
+        return b;
+    };
+    const auto etichetta = [&](QWidget *parent, const QString &nome, const QString &testo, int l, int t,
+                               int w, const char *colore) {
+        auto *e = new QLabel(testo, parent);
+        e->setObjectName(nome);
+        e->setFont(fontEtichetta);
+        e->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
+        placeTwips(e, l, t, w, 255);
+        return e;
+    };
+    Data5->bind(box(this, 8, 60, 285, 9735, 360, 60), QStringLiteral("Denominazione"));
+    etichetta(this, QStringLiteral("Label(9)"), QStringLiteral("DENOMINAZIONE"), 60, 90, 1455, "#0000C0");
+    Data3->bind(box(this, 10, 60, 855, 9735, 360, 35), QStringLiteral("Città"));
+    etichetta(this, QStringLiteral("Label(11)"), QStringLiteral("COMUNE"), 60, 660, 1455, "#0000C0");
+    Data3->bind(box(this, 12, 90, 1425, 735, 360, 2), QStringLiteral("Provincia"));
+    etichetta(this, QStringLiteral("Label(13)"), QStringLiteral("PROV."), 90, 1230, 1455, "#0000C0");
+    Data3->bind(box(this, 11, 60, 1995, 4665, 360, 16), QStringLiteral("Partita iva"));
+    etichetta(this, QStringLiteral("Label(12)"), QStringLiteral("CODICE FISCALE / PARTITA IVA"), 60, 1800,
+              3675, "#0000C0");
+
+    auto *pagamento = new QWidget(this);
+    pagamento->setObjectName(QStringLiteral("Picture2"));
+    placeTwips(pagamento, 15705, 0, 3315, 2415);
+    const auto boxPagamento = [&](int indice, int l, int t, int w, int max, const char *campo) {
+        QLineEdit *b = box(pagamento, indice, l, t, w, 360, max);
+        b->setAlignment(Qt::AlignRight);
+        Data5->bind(b, QString::fromLatin1(campo));
+    };
+    boxPagamento(13, 60, 300, 1185, 0, "NRecords");
+    etichetta(pagamento, QStringLiteral("Label3"), QStringLiteral("N° INSERIMENTI"), 60, 60, 1300, "black");
+    boxPagamento(16, 1410, 300, 1695, 10, "DataVersamento");
+    etichetta(pagamento, QStringLiteral("Label2"), QStringLiteral("DATA VERSAMENTO"), 1410, 60, 1800,
+              "black");
+    boxPagamento(14, 90, 1080, 1695, 0, "Importo");
+    etichetta(pagamento, QStringLiteral("Label11"), QStringLiteral("IMPORTO DA PAGARE"), 90, 870, 1800,
+              "black");
+    boxPagamento(15, 90, 1830, 1695, 20, "Quietanza");
+    etichetta(pagamento, QStringLiteral("Label1"), QStringLiteral("N° QUIETANZA"), 120, 1620, 1800, "black");
+
+    TxtData = new QLineEdit(this);
+    TxtData->setObjectName(QStringLiteral("TxtData"));
+    TxtData->setMaxLength(10);
+    TxtData->hide();
+    Data5->bind(TxtData, QStringLiteral("DataEsenzione"));
+
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setStyleSheet(QStringLiteral("QTableView { background: #C0FFFF; }"));
+    placeTwips(DBGrid1, 0, 2430, 19050, 5085);
+    const auto col = [](const char *titolo, const char *campo, int larghezza, const char *formato = "") {
+        GridColumn c;
+        c.caption = QString::fromUtf8(titolo);
+        c.field = QString::fromLatin1(campo);
+        c.widthTwips = larghezza;
+        c.format = QString::fromLatin1(formato);
+        c.locked = false;
+        return c;
+    };
+    DBGrid1->setColumns(
+        {col("Op.", "Operazione", 855), col("Targa", "Targa", 1830), col("Categoria", "Categoria", 960),
+         col("", "Categoria1", 2385), col("Data Operazione", "DataCarico", 2040, "dd/mm/yyyy"),
+         col("Data Carico/Scarico", "DataScarico", 1980, "dd/mm/yyyy"),
+         col("C.F./P.Iva Intestatario", "CfFornitore", 2640), col("Prov.", "Provincia", 1185),
+         col("C.F. Redattore atto", "CfNotaio", 2715), col("Repertorio", "RepertorioNotaio", 2100)});
+    DBGrid1->setAllowUpdate(true);
+    DBGrid1->setDataSource(Data2);
+}
+
+void frmEsenzione::creaBottoni()
+{
+    struct Bottone {
+        const char *nome;
+        const char *testo;
+        int riga;
+        int colonna;
+    };
+    static const Bottone bottoni[] = {
+        {"cmdElimina", "Elimina Pratica", 0, 0},
+        {"cmdCampania", "Regione\nCampania", 0, 1},
+        {"Command8", "Regione\nPuglia", 0, 2},
+        {"Command6", "Regione\nSicilia", 0, 3},
+        {"Command9", "Regione\nCalabria", 0, 4},
+        {"Command15", "Regione\nBasilicata", 0, 5},
+        {"Command12", "Regione\nLazio", 0, 6},
+        {"Command13", "Regione\nLombardia", 0, 7},
+        {"Command11", "Regione\nVeneto", 0, 8},
+        {"Command1", "Regione\nFriuli V G", 1, 0},
+        {"Command5", "Regione\nValle D'Aosta", 1, 1},
+        {"Command3", "Regione\nPiemonte", 1, 2},
+        {"Command7", "Regione\nTrentino Alto Adige", 1, 3},
+        {"Command2", "Regione\nLiguria", 1, 4},
+        {"Command10", "Regione\nEmilia Romagna", 1, 5},
+        {"Command14", "Regione\nToscana", 1, 6},
+        {"cmdEsportaa", "Regione\nUmbria", 1, 7},
+        {"cmdStampaa", "Regione\nMarche", 1, 8},
+        {"Command17", "Regione\nAbruzzo", 2, 0},
+        {"Command16", "Regione\nMolise", 2, 1},
+        {"cmdCopiaa", "Regione\nSardegna", 2, 2},
+        {"Command4", "ACI", 2, 3},
+        {"cmdEsporta", "Crea file", 2, 4},
+        {"cmdStampa", "Stampa", 2, 5},
+        {"cmdCopia", "Copia su\nDispositivo", 2, 6},
+        {"cmdMail", "Invia Allegato", 2, 7},
+        {"cmdChiudi", "ESCI", 2, 8},
+    };
+    static const int sinistra12[] = {1515, 3210, 4890, 6585, 8280, 9975, 11655, 13350, 15045};
+    static const int sinistra3[] = {1515, 3210, 4905, 6600, 8295, 9990, 11685, 13380, 15075};
+    static const int alto[] = {7620, 8520, 9420};
+    const QFont font(QStringLiteral("Arial"), 8, QFont::Bold);
+    for (const Bottone &b : bottoni) {
+        auto *p = new QPushButton(QString::fromUtf8(b.testo), this);
+        p->setObjectName(QString::fromLatin1(b.nome));
+        p->setFont(font);
+        p->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+        placeTwips(p, b.riga == 2 ? sinistra3[b.colonna] : sinistra12[b.colonna], alto[b.riga], 1680, 900);
+    }
+    auto *aci = findChild<QPushButton *>(QStringLiteral("Command4"));
+    QFont fontAci(QStringLiteral("Arial Black"), 24, QFont::Black);
+    fontAci.setItalic(true);
+    aci->setFont(fontAci);
+    for (const char *nome :
+         {"Command8", "Command6", "Command15", "Command12", "Command13", "Command11", "Command1", "Command5",
+          "Command3", "Command7", "Command2", "Command10", "Command14", "cmdEsportaa", "cmdStampaa",
+          "Command17", "Command16", "cmdCopiaa", "cmdEsporta"})
+        bottoniFile << findChild<QPushButton *>(QString::fromLatin1(nome));
+}
+
+void frmEsenzione::collega()
+{
+    for (QPushButton *b : bottoniFile)
+        connect(b, &QPushButton::clicked, this, &frmEsenzione::ScaricaEsenzione);
+    const auto bottone = [this](const char *nome) {
+        return findChild<QPushButton *>(QString::fromLatin1(nome));
+    };
+    connect(bottone("cmdCampania"), &QPushButton::clicked, this, &frmEsenzione::ScaricaEsenzioneCsv);
+    connect(bottone("Command9"), &QPushButton::clicked, this, &frmEsenzione::ScaricaSospBollo);
+    connect(bottone("Command4"), &QPushButton::clicked, this, &frmEsenzione::ScaricaSospensioneAci);
+    connect(bottone("cmdStampa"), &QPushButton::clicked, this, &frmEsenzione::StampaEsenzione);
+    connect(bottone("cmdCopia"), &QPushButton::clicked, this, &frmEsenzione::copiaFile);
+    connect(bottone("cmdElimina"), &QPushButton::clicked, this, &frmEsenzione::eliminaRiga);
+    connect(bottone("cmdChiudi"), &QPushButton::clicked, this, &frmEsenzione::chiudi);
+}
+
+void frmEsenzione::apri(const Periodo &periodo)
+{
+    // What was typed for the period shown so far is stored before the switch.
+    Data5->closeSave();
+    m_periodo = periodo;
+    Data2->setRecordSource(queryRighe(), parametri(periodo));
+    Data2->refresh();
+    Data5->setRecordSource(queryTestata(), parametri(periodo));
+    Data5->refresh();
+    Recordset *righe = Data2->recordset();
+    Recordset *testata = Data5->recordset();
+    if (righe && !righe->eof()) {
+        if (testata && !testata->eof())
+            Txtfields(13)->setText(QString::number(righe->recordCount()));
+        Data2->moveLast();
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
+    raise();
+}
+
+bool frmEsenzione::leggi(QList<RigaEsenzione> *righe)
+{
+    try {
+        *righe = leggiRighe(m_periodo);
+        return true;
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere l'elenco: ") + e.message(), vb::Critical);
+        return false;
+    }
+}
+
+// The payment boxes go into the header before a file is written.
+bool frmEsenzione::salvaPagamento()
+{
+    Recordset *testata = Data5->recordset();
+    if (!testata || testata->eof() || testata->bof()) {
+        MsgBox(QStringLiteral("Il quadrimestre %1/%2 non ha intestazione: crearla con Nuova Esenzione !!!")
+                   .arg(m_periodo.quadrimestre, m_periodo.anno),
+               vb::Exclamation);
+        return false;
+    }
+    try {
+        Data5->updateRecord();
+        return true;
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Dati del pagamento non salvati: ") + e.message(), vb::Critical);
+        return false;
+    }
+}
+
+void frmEsenzione::ScaricaEsenzione()
+{
+    if (!salvaPagamento())
+        return;
+    QList<RigaEsenzione> righe;
+    if (!leggi(&righe))
+        return;
+    std::optional<TestataEsenzione> testata;
+    try {
+        testata = leggiTestata(m_periodo);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere l'intestazione: ") + e.message(), vb::Critical);
+        return;
+    }
+    if (!testata)
+        return;
+    const EsitoFile esito = scriviSosptac(percorsoSosptac(), *testata, righe);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::Exclamation);
+        return;
+    }
+    // The header counts the records the file holds.
+    const QString conteggio = QString::number(righe.size());
+    if (Txtfields(13)->text() != conteggio) {
+        Txtfields(13)->setText(conteggio);
+        salvaPagamento();
+    }
+    MsgBox(kCompletato, vb::OKCancel);
+}
+
+void frmEsenzione::ScaricaEsenzioneCsv()
+{
+    QList<RigaEsenzione> righe;
+    if (!leggi(&righe))
+        return;
+    const EsitoFile esito = scriviCsv(percorsoCsv(), righe);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::Exclamation);
+        return;
+    }
+    MsgBox(kCompletato, vb::OKCancel);
+}
+
+void frmEsenzione::ScaricaSospBollo()
+{
+    if (!salvaPagamento())
+        return;
+    QList<RigaEsenzione> righe;
+    if (!leggi(&righe))
+        return;
+    DatiAzienda azienda;
+    std::optional<TestataEsenzione> testata;
+    try {
+        azienda = leggiAzienda();
+        testata = leggiTestata(m_periodo);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere i dati: ") + e.message(), vb::Critical);
+        return;
+    }
+    if (!testata)
+        return;
+    const EsitoFile esito =
+        scriviSospBollo(percorsoSospBollo(), azienda, *testata, Txtfields(14)->text(), righe);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::Exclamation);
+        return;
+    }
+    MsgBox(kCreato, vb::OKCancel);
+}
+
+void frmEsenzione::ScaricaSospensioneAci()
+{
+    QList<RigaEsenzione> righe;
+    if (!leggi(&righe))
+        return;
+    const QString percorso = percorsoAci();
+    if (!QDir().mkpath(QFileInfo(percorso).absolutePath())) {
+        MsgBox(QStringLiteral("Impossibile creare la cartella Sospensioni."), vb::Critical);
+        return;
+    }
+    const EsitoFile esito = scriviAci(percorso, righe);
+    if (!esito.ok) {
+        MsgBox(esito.messaggio, vb::Exclamation);
+        return;
+    }
+    MsgBox(kCreato, vb::OKCancel);
+}
+
+void frmEsenzione::StampaEsenzione()
+{
+    QList<RigaEsenzione> righe;
+    if (!leggi(&righe))
+        return;
+    if (righe.isEmpty()) {
+        MsgBox(QStringLiteral("Non ci sono pratiche da stampare per il quadrimestre %1/%2 !!!")
+                   .arg(m_periodo.quadrimestre, m_periodo.anno),
+               vb::Exclamation);
+        return;
+    }
+    ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
+    DatiStampaEsenzione dati;
+    dati.denominazione = Txtfields(8)->text();
+    dati.comune = Txtfields(10)->text();
+    dati.partitaIva = Txtfields(11)->text();
+    dati.provincia = Txtfields(12)->text();
+    dati.importo = Txtfields(14)->text();
+    dati.quietanza = Txtfields(15)->text();
+    dati.dataVersamento = Txtfields(16)->text();
+    stampaElencoEsenzione(*objStampa, MargineSinistro, LarghezzaUtile, dati, righe);
+}
+
+void frmEsenzione::copiaFile()
+{
+    const QString sorgente = percorsoSosptac();
+    if (!QFile::exists(sorgente)) {
+        MsgBox(QStringLiteral("Il file Sosptac0.ssp non c'è ancora: crearlo con il tasto Crea file !!!"),
+               vb::Exclamation);
+        return;
+    }
+    const QString cartella = sceltaCartella()(this);
+    if (cartella.isEmpty())
+        return;
+    const QString destinazione = QDir(cartella).filePath(QStringLiteral("Sosptac0.ssp"));
+    if (QFileInfo(destinazione).canonicalFilePath() == QFileInfo(sorgente).canonicalFilePath()) {
+        MsgBox(QStringLiteral("Scegliere una cartella diversa da quella dei dati !!!"), vb::Exclamation);
+        return;
+    }
+    const QString temp = destinazione + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    if (!QFile::copy(sorgente, temp) || (QFile::exists(destinazione) && !QFile::remove(destinazione)) ||
+        !QFile::rename(temp, destinazione)) {
+        QFile::remove(temp);
+        MsgBox(QStringLiteral("Copia non riuscita in %1 !!!").arg(cartella), vb::Critical);
+        return;
+    }
+    MsgBox(QStringLiteral("Copia File Completato !!!!"));
+}
+
+void frmEsenzione::eliminaRiga()
+{
+    Recordset *rs = Data2->recordset();
+    if (!rs || rs->eof() || rs->bof())
+        return;
+    if (!Data2->remove())
+        return;
+    Data2->moveAfterDelete();
+    // The count follows the rows really deleted.
+    QLineEdit *conteggio = Txtfields(13);
+    const QString t = conteggio->text().trimmed();
+    if (IsNumeric(t))
+        conteggio->setText(Format(CLng(t) - 1, QStringLiteral("0000")));
+}
+
+void frmEsenzione::chiudi()
+{
+    Recordset *testata = Data5->recordset();
+    if (testata && !testata->eof() && !testata->bof() && TxtData->text().trimmed().isEmpty())
+        TxtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    unload();
+}

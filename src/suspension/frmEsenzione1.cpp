@@ -1,0 +1,331 @@
+#include "frmEsenzione1.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Conversions.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Format.h"
+#include "Generale.h"
+#include "MsgBox.h"
+
+namespace {
+
+const QString kDb = QStringLiteral("Esenzione.mdb");
+
+double leggiImporto(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    return IsNumeric(t) ? CDbl(t) : 0.0;
+}
+
+qint64 leggiConteggio(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    return IsNumeric(t) ? CLng(t) : 0;
+}
+
+QVariant testoONull(const QString &s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// Writes the counters into the period's header, inside the caller's transaction.
+void scriviContatori(Database &db, const Periodo &p, qint64 conteggio, double importo)
+{
+    auto rs = db.openRecordset(queryTestata(), RecordsetType::Dynaset, parametri(p));
+    if (rs->eof())
+        throw DbError(
+            QStringLiteral("il quadrimestre %1/%2 non ha intestazione: crearla con Nuova Esenzione.")
+                .arg(p.quadrimestre, p.anno));
+    rs->edit();
+    rs->setValue(QStringLiteral("NRecords"), Format(conteggio, QStringLiteral("0000")));
+    rs->setValue(QStringLiteral("Importo"), Format(importo, QStringLiteral("#,##0.00")));
+    rs->update();
+}
+
+} // namespace
+
+frmEsenzione1::frmEsenzione1()
+{
+    setObjectName(QStringLiteral("frmEsenzione1"));
+    setWindowTitle(QStringLiteral("Elenco Pratiche in Esenzione"));
+    creaControlli();
+    collega();
+    DisabilitaCampi();
+}
+
+void frmEsenzione1::creaControlli()
+{
+    resizeTwips(15255, 10260);
+    setStyleSheet(QStringLiteral("frmEsenzione1 { background: #C0C0FF; }"));
+    const QFont fontContatori(QStringLiteral("Arial"), 12, QFont::Bold);
+    const auto etichetta = [this](const QString &testo, int l, int t, int w) {
+        auto *e = new QLabel(testo, this);
+        e->setFont(QFont(QStringLiteral("MS Sans Serif"), 8, QFont::Bold));
+        e->setStyleSheet(QStringLiteral("color: #C00000;"));
+        placeTwips(e, l, t, w, 255);
+        return e;
+    };
+    etichetta(QStringLiteral("NUMERO INSERIMENTI"), 30, 0, 2200);
+    Text10 = new QLineEdit(QStringLiteral("0000"), this);
+    Text10->setObjectName(QStringLiteral("Text10"));
+    Text10->setMaxLength(4);
+    Text10->setReadOnly(true);
+    placeTwips(Text10, 2300, 0, 1200, 400);
+    auto *titolo = new QLabel(QStringLiteral("Elenco Pratiche in Esenzione"), this);
+    titolo->setObjectName(QStringLiteral("Label1"));
+    titolo->setFont(QFont(QStringLiteral("Arial"), 12, QFont::Bold));
+    titolo->setStyleSheet(QStringLiteral("color: #800000; border: 1px solid black;"));
+    titolo->setAlignment(Qt::AlignCenter);
+    placeTwips(titolo, 5670, 0, 3900, 400);
+    etichetta(QStringLiteral("IMPORTO DA PAGARE"), 9660, 0, 2200);
+    Text1 = new QLineEdit(QStringLiteral("000.000"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setMaxLength(10);
+    Text1->setAlignment(Qt::AlignRight);
+    Text1->setReadOnly(true);
+    placeTwips(Text1, 11900, 0, 1800, 400);
+    for (QLineEdit *b : {Text10, Text1}) {
+        b->setFont(fontContatori);
+        b->setStyleSheet(QStringLiteral("color: #C00000;"));
+    }
+    TxtAnno = new QLineEdit(this);
+    TxtAnno->setObjectName(QStringLiteral("TxtAnno"));
+    TxtAnno->setMaxLength(4);
+    TxtAnno->hide();
+    TxtQuadri = new QLineEdit(this);
+    TxtQuadri->setObjectName(QStringLiteral("TxtQuadri"));
+    TxtQuadri->setMaxLength(3);
+    TxtQuadri->hide();
+
+    struct Campo {
+        const char *caption;
+        int max;
+        int left;
+        int width;
+    };
+    static const Campo campi[] = {{"OP.", 1, 240, 285},
+                                  {"TARGA", 8, 731, 1245},
+                                  {"CATEG.", 0, 2182, 795},
+                                  {"DATA CARICO", 10, 3183, 1455},
+                                  {"DATA SCARICO", 10, 4844, 1455},
+                                  {"C.F. / P.IVA FORN.", 16, 6505, 2355},
+                                  {"PROV. ", 2, 9066, 705},
+                                  {"C.F. / P.IVA NOT.", 16, 9977, 2355},
+                                  {"REPERTORIO", 9, 12540, 2355}};
+    auto *pannello = new QWidget(this);
+    pannello->setObjectName(QStringLiteral("Picture1"));
+    placeTwips(pannello, 30, 480, 15165, 1100);
+    int box = 0;
+    for (int i = 0; i < 9; ++i) {
+        auto *l = new QLabel(QString::fromUtf8(campi[i].caption), pannello);
+        l->setObjectName(arrayName(QStringLiteral("Label"), i));
+        l->setFont(QFont(QStringLiteral("Arial"), 8, QFont::Bold));
+        placeTwips(l, campi[i].left, 60, campi[i].width + 300, 255);
+        Label.add(i, l);
+        QWidget *controllo = nullptr;
+        if (i == 2) {
+            Combo1 = new QComboBox(pannello);
+            Combo1->setObjectName(QStringLiteral("Combo1"));
+            Combo1->setEditable(true);
+            Combo1->addItems({QStringLiteral("AB"), QStringLiteral("AM"), QStringLiteral("AP"),
+                              QStringLiteral("AS"), QStringLiteral("AV"), QStringLiteral("MC"),
+                              QStringLiteral("MM"), QStringLiteral("MP"), QStringLiteral("MS"),
+                              QStringLiteral("MZ"), QStringLiteral("QC"), QStringLiteral("RM"),
+                              QStringLiteral("SM"), QStringLiteral("TR"), QStringLiteral("TS")});
+            Combo1->setCurrentIndex(-1);
+            Combo1->lineEdit()->setMaxLength(2);
+            controllo = Combo1;
+        } else {
+            auto *t = new QLineEdit(pannello);
+            t->setObjectName(arrayName(QStringLiteral("Txtfields"), box));
+            t->setMaxLength(campi[i].max);
+            if (box == 0)
+                t->setStyleSheet(QStringLiteral("color: #800000;"));
+            Txtfields.add(box++, t);
+            controllo = t;
+        }
+        controllo->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+        placeTwips(controllo, campi[i].left, 360, campi[i].width, 400);
+    }
+
+    Data2 = new DataControl(this);
+    Data2->setObjectName(QStringLiteral("Data2"));
+    Data2->setDatabaseName(kDb);
+    Data2->setRecordSource(queryRighe(), parametri({}));
+    Data2->hide();
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    placeTwips(DBGrid1, 30, 1650, 15165, 7575);
+    const auto col = [](const char *intestazione, const char *campo, int w, const char *formato = "") {
+        GridColumn c;
+        c.caption = QString::fromUtf8(intestazione);
+        c.field = QString::fromLatin1(campo);
+        c.widthTwips = w;
+        c.format = QString::fromLatin1(formato);
+        return c;
+    };
+    DBGrid1->setColumns({col("Op.", "Operazione", 600), col("Targa", "Targa", 1300),
+                         col("Cat.", "Categoria", 600), col("Data Carico", "DataCarico", 1500, "dd/mm/yyyy"),
+                         col("Data Scarico", "DataScarico", 1500, "dd/mm/yyyy"),
+                         col("C.F./P.Iva", "CfFornitore", 2400), col("Prov.", "Provincia", 700),
+                         col("C.F. Notaio", "CfNotaio", 2400), col("Repertorio", "RepertorioNotaio", 1500)});
+    DBGrid1->setDataSource(Data2);
+
+    const auto bottone = [this](const char *nome, const char *testo, int l) {
+        auto *b = new QPushButton(QString::fromUtf8(testo), this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setFont(QFont(QStringLiteral("MS Serif"), 8, QFont::Bold));
+        placeTwips(b, l, 9240, 3780, 900);
+        return b;
+    };
+    cmdInserisci = bottone("cmdInserisci", "Aggiungi", 30);
+    Command1 = bottone("Command1", "Salva", 3840);
+    cmdElimina = bottone("cmdElimina", "Elimina", 7650);
+    cmdChiudi = bottone("cmdChiudi", "Chiudi", 11460);
+}
+
+void frmEsenzione1::collega()
+{
+    connect(cmdInserisci, &QPushButton::clicked, this, &frmEsenzione1::aggiungi);
+    connect(Command1, &QPushButton::clicked, this, &frmEsenzione1::salva);
+    connect(cmdElimina, &QPushButton::clicked, this, &frmEsenzione1::elimina);
+    connect(cmdChiudi, &QPushButton::clicked, this, &Form::unload);
+}
+
+void frmEsenzione1::apri(const Periodo &periodo)
+{
+    TxtAnno->setText(periodo.anno);
+    TxtQuadri->setText(periodo.quadrimestre);
+    Data2->setRecordSource(queryRighe(), parametri(periodo));
+    Data2->refresh();
+    qint64 conteggio = 0;
+    double importo = 0;
+    try {
+        if (const auto t = leggiTestata(periodo)) {
+            conteggio = leggiConteggio(StrNonNull(t->nRecords));
+            importo = leggiImporto(StrNonNull(t->importo));
+        }
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere l'intestazione: ") + e.message(), vb::Critical);
+    }
+    mostraContatori(conteggio, importo);
+    show();
+}
+
+void frmEsenzione1::mostraContatori(qint64 conteggio, double importo)
+{
+    Text10->setText(Format(conteggio, QStringLiteral("0000")));
+    Text1->setText(Format(importo, QStringLiteral("#,##0.00")));
+}
+
+void frmEsenzione1::PulisciCampi()
+{
+    for (QLineEdit *t : Txtfields.items())
+        t->clear();
+}
+
+void frmEsenzione1::abilita(bool on)
+{
+    for (QLabel *l : Label.items())
+        l->setEnabled(on);
+    for (QLineEdit *t : Txtfields.items())
+        t->setEnabled(on);
+    Combo1->setEnabled(on);
+}
+
+void frmEsenzione1::AbilitaCampi()
+{
+    abilita(true);
+}
+
+void frmEsenzione1::DisabilitaCampi()
+{
+    abilita(false);
+}
+
+void frmEsenzione1::aggiungi()
+{
+    PulisciCampi();
+    AbilitaCampi();
+    m_inAggiunta = true;
+    Txtfields(0)->setFocus();
+}
+
+void frmEsenzione1::salva()
+{
+    if (!m_inAggiunta)
+        return;
+    if (MsgBox(QStringLiteral("Salvo questi dati ????"), vb::YesNo | vb::Question) != vb::Yes) {
+        m_inAggiunta = false;
+        PulisciCampi();
+        DisabilitaCampi();
+        return;
+    }
+    const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
+    if (!periodo) {
+        MsgBox(messaggioPeriodoErrato(), vb::Exclamation);
+        return;
+    }
+    const bool acquisto = Txtfields(0)->text() == QLatin1String("A");
+    const qint64 conteggio = leggiConteggio(Text10->text()) + 1;
+    const double importo = leggiImporto(Text1->text()) + (acquisto ? kImportoPerVoce : 0.0);
+    try {
+        auto db = Database::open(kDb);
+        Database::Transaction tr(*db);
+        auto rs = db->openRecordset(QStringLiteral("Esenzione"));
+        rs->addNew();
+        rs->setValue(QStringLiteral("Anno"), periodo->anno);
+        rs->setValue(QStringLiteral("Quadrimestre"), periodo->quadrimestre);
+        static const char *campi[] = {"Operazione",  "Targa",     "DataCarico", "DataScarico",
+                                      "CfFornitore", "Provincia", "CfNotaio",   "RepertorioNotaio"};
+        for (int i = 0; i < 8; ++i)
+            rs->setValue(QString::fromLatin1(campi[i]), testoONull(Txtfields(i)->text()));
+        rs->setValue(QStringLiteral("Categoria"), testoONull(Combo1->currentText()));
+        rs->update();
+        scriviContatori(*db, *periodo, conteggio, importo);
+        tr.commit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Dati non salvati: ") + e.message(), vb::Critical);
+        return;
+    }
+    m_inAggiunta = false;
+    mostraContatori(conteggio, importo);
+    Data2->refresh();
+    DisabilitaCampi();
+}
+
+void frmEsenzione1::elimina()
+{
+    Recordset *rs = Data2->recordset();
+    if (!rs || rs->eof() || rs->bof())
+        return;
+    const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
+    if (!periodo)
+        return;
+    const qint64 id = rs->value(QStringLiteral("IdEsenzione")).toLongLong();
+    const bool acquisto = StrNonNull(rs->value(QStringLiteral("Operazione"))) == QLatin1String("A");
+    const qint64 conteggio = leggiConteggio(Text10->text()) - 1;
+    const double importo = leggiImporto(Text1->text()) - (acquisto ? kImportoPerVoce : 0.0);
+    try {
+        auto db = Database::open(kDb);
+        Database::Transaction tr(*db);
+        if (db->execute(QStringLiteral("delete from [Esenzione] where [IdEsenzione] = ?"), {id}) != 1)
+            throw DbError(QStringLiteral("la voce non c'è più."));
+        scriviContatori(*db, *periodo, conteggio, importo);
+        tr.commit();
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Voce non eliminata: ") + e.message(), vb::Critical);
+        return;
+    }
+    mostraContatori(conteggio, importo);
+    const int posizione = rs->absolutePosition();
+    Data2->refresh();
+    if (Recordset *nuovo = Data2->recordset(); nuovo && nuovo->recordCount() > 0)
+        Data2->setAbsolutePosition(std::min(posizione, nuovo->recordCount() - 1));
+}

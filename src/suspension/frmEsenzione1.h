@@ -1,0 +1,57 @@
+#pragma once
+// "Elenco Pratiche in Esenzione": entries of a period's list typed by hand,
+// without a dossier. Saving or deleting an entry changes the period
+// header's count and amount in the same transaction. No control of the
+// program opens it: whoever does calls apri() with the period.
+#include <QList>
+
+#include "Esenzione.h"
+#include "Form.h"
+
+class DataControl;
+class DBGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmEsenzione1 : public Form
+{
+    Q_OBJECT
+public:
+    frmEsenzione1();
+
+    // The amount each "A" entry adds to the period's amount, and its delete takes away.
+    static constexpr double kImportoPerVoce = 170.0;
+
+    // Sets the period and reads its counters from the header.
+    void apri(const Periodo &periodo);
+
+    DataControl *Data2 = nullptr;
+    DBGrid *DBGrid1 = nullptr;
+    ControlArray<QLineEdit> Txtfields;
+    ControlArray<QLabel> Label;
+    QComboBox *Combo1 = nullptr;
+    QLineEdit *Text10 = nullptr; // count
+    QLineEdit *Text1 = nullptr;  // amount
+    QLineEdit *TxtAnno = nullptr;
+    QLineEdit *TxtQuadri = nullptr;
+    QPushButton *cmdInserisci = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *cmdElimina = nullptr;
+    QPushButton *cmdChiudi = nullptr;
+
+private:
+    void creaControlli();
+    void collega();
+    void PulisciCampi();
+    void AbilitaCampi();
+    void DisabilitaCampi();
+    void abilita(bool on);
+    void aggiungi();
+    void salva();
+    void elimina();
+    void mostraContatori(qint64 conteggio, double importo);
+
+    bool m_inAggiunta = false;
+};

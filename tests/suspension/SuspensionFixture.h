@@ -1,0 +1,130 @@
+#pragma once
+// Fixture of the suspension lists: a data folder with the company header and
+// the list's tables, helpers to store rows and headers, and a small reader
+// of the workbooks (the sheet XML inside the .xlsx).
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "Database.h"
+#include "Esenzione.h"
+#include "RegistersTables.h"
+#include "SuspensionTables.h"
+#include "TestSupport.h"
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace sosptest {
+
+using testsupport::messages;
+
+inline void addRow(const QString &db, const QString &table, const QVariantMap &values)
+{
+    auto rs = Database::open(db)->openRecordset(table);
+    rs->addNew();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+}
+
+inline void addEsenzione(const QVariantMap &values)
+{
+    addRow(QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"), values);
+}
+
+inline QList<QVariantMap> righeTabella(const QString &sql = QStringLiteral("select * from [Esenzione]"))
+{
+    auto rs = Database::open(QStringLiteral("Esenzione.mdb"))->openRecordset(sql);
+    QList<QVariantMap> out;
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap m;
+        for (const QString &f : rs->fieldNames())
+            m.insert(f, rs->value(f));
+        out << m;
+    }
+    return out;
+}
+
+class SuspensionTest : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        declareRegistersTables();
+        declareSuspensionTables();
+        testsupport::DataFolderTest::SetUp();
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+               {{"Ragione Sociale", "AUTO D'ANGELO SRL"},
+                {"Cognome", ""},
+                {"Nome", ""},
+                {"Codice Fiscale", "DNGMRC70A01F839K"},
+                {"Partita iva", "01234567890"},
+                {"Indirizzo", "Via Roma 1"},
+                {"Città", "Sant'Agata dè Goti"},
+                {"Provincia", "BN"},
+                {"Telefono", "0824 1234"},
+                {"Fax", "0824 5678"}});
+    }
+};
+
+// Cells of one sheet of an .xlsx: "B9" -> text (numbers as written).
+inline QHash<QString, QString> leggiFoglio(const QString &xlsx, int foglio)
+{
+    const auto unzip = [&](const QString &voce) {
+        QProcess p;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, voce});
+        p.waitForFinished();
+        return p.readAllStandardOutput();
+    };
+    QStringList condivise;
+    {
+        QXmlStreamReader x(unzip(QStringLiteral("xl/sharedStrings.xml")));
+        QString corrente;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si"))
+                corrente.clear();
+            else if (x.isStartElement() && x.name() == QLatin1String("t"))
+                corrente += x.readElementText();
+            else if (x.isEndElement() && x.name() == QLatin1String("si"))
+                condivise << corrente;
+        }
+    }
+    QHash<QString, QString> celle;
+    QXmlStreamReader x(unzip(QStringLiteral("xl/worksheets/sheet%1.xml").arg(foglio)));
+    QString ref, tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            tipo = x.attributes().value(QLatin1String("t")).toString();
+        } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            celle.insert(ref, tipo == QLatin1String("s") ? condivise.value(v.toInt()) : v);
+        }
+    }
+    return celle;
+}
+
+inline QStringList nomiFogli(const QString &xlsx)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")});
+    p.waitForFinished();
+    QStringList out;
+    QXmlStreamReader x(p.readAllStandardOutput());
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("sheet"))
+            out << x.attributes().value(QLatin1String("name")).toString();
+    }
+    return out;
+}
+
+} // namespace sosptest

@@ -1,0 +1,345 @@
+// The windows as the operator uses them: the chooser, the list window with
+// its edits, counters, printout, files and copy, and the manual list.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Generale.h"
+#include "PrintRecorder.h"
+#include "SuspensionFixture.h"
+#include "frmEsenzione.h"
+#include "frmEsenzione1.h"
+#include "frmSceltaAnno.h"
+
+using namespace sosptest;
+using testsupport::answerNext;
+using testsupport::child;
+
+namespace {
+
+QVariantMap riga(const char *op, const char *targa, const char *anno = "2026", const char *q = "1")
+{
+    return {{"Operazione", op},
+            {"Targa", targa},
+            {"Anno", anno},
+            {"Quadrimestre", q},
+            {"Categoria", "AV"},
+            {"Categoria1", "AUTOVETTURA"},
+            {"DataCarico", QDate(2026, 3, 2)},
+            {"DataScarico", QDate(2026, 3, 2)},
+            {"CfFornitore", "01234567890"},
+            {"Provincia", "NA"},
+            {"RepertorioNotaio", "12"}};
+}
+
+class Windows : public SuspensionTest
+{
+protected:
+    void TearDown() override
+    {
+        for (QWidget *w : {static_cast<QWidget *>(formInstance<frmSceltaAnno>().data()),
+                           static_cast<QWidget *>(formInstance<frmEsenzione>().data()),
+                           static_cast<QWidget *>(formInstance<frmEsenzione1>().data())})
+            if (w)
+                static_cast<Form *>(w)->unload();
+        frmEsenzione::setSceltaCartella({});
+        SuspensionTest::TearDown();
+    }
+
+    frmSceltaAnno *sceglie(const QString &anno, const QString &q)
+    {
+        frmSceltaAnno *s = form<frmSceltaAnno>();
+        s->show();
+        s->TxtAnno->setText(anno);
+        s->TxtQuadri->setText(q);
+        return s;
+    }
+
+    QPushButton *bottone(QWidget *w, const char *nome)
+    {
+        return child<QPushButton>(w, QString::fromLatin1(nome));
+    }
+};
+
+} // namespace
+
+TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
+{
+    frmSceltaAnno *s = sceglie("2026", "*");
+    s->Command1->click();
+    s->Command2->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[0].text, messaggioPeriodoErrato());
+    EXPECT_FALSE(formLoaded<frmEsenzione>());
+    EXPECT_TRUE(righeTabella("select * from [Intese]").isEmpty());
+
+    messages().clear();
+    s->TxtQuadri->setText("1");
+    s->Command1->click();
+    s->Command1->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Esenzione creata !! Cliccare sul tasto modifica "));
+    EXPECT_EQ(messages()[1].text,
+              QStringLiteral("Esenzione gia effettuata, usare il tasto MODIFICA ESENZIONE !!!"));
+    const auto intese = righeTabella("select * from [Intese]");
+    ASSERT_EQ(intese.size(), 1);
+    EXPECT_EQ(intese[0]["Denominazione"], QStringLiteral("AUTO D'ANGELO SRL  "));
+    EXPECT_EQ(intese[0]["Comune"], QStringLiteral("Sant'Agata dè Goti"));
+    EXPECT_EQ(intese[0]["Cf"], "01234567890");
+    EXPECT_EQ(intese[0]["DataEsenzione"].toDate(), QDate::currentDate());
+
+    for (const char *t : {"V1", "A1", "V2"})
+        addEsenzione(riga(t[0] == 'A' ? "A" : "V", t));
+    addEsenzione(riga("A", "ALTRO", "2026", "2"));
+    // Enter in the year box moves to the period box.
+    s->TxtAnno->setFocus();
+    QTest::keyClick(s->TxtAnno, Qt::Key_Return);
+    s->Command2->click();
+    ASSERT_TRUE(formLoaded<frmEsenzione>());
+    frmEsenzione *l = form<frmEsenzione>();
+    EXPECT_EQ(l->periodo(), (Periodo{"2026", "1"}));
+    EXPECT_EQ(l->DBGrid1->rowCountShown(), 3);
+    EXPECT_EQ(l->DBGrid1->cellText(0, 1), "A1");
+    EXPECT_EQ(l->Txtfields(13)->text(), "3");
+    EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL  "));
+    EXPECT_EQ(l->Txtfields(10)->text(), QStringLiteral("Sant'Agata dè Goti"));
+    EXPECT_EQ(l->DBGrid1->row(), 2);
+}
+
+TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    for (const char *t : {"AA111AA", "BB222BB", "CC333CC"})
+        addEsenzione(riga("A", t));
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    EXPECT_EQ(l->Txtfields(13)->text(), "3");
+    // A cell changed in place is stored.
+    l->DBGrid1->setCol(1);
+    ASSERT_TRUE(l->DBGrid1->setText("CC 333 XY"));
+    l->Data2->moveFirst();
+    EXPECT_EQ(righeTabella("select * from [Esenzione] where [Targa] = 'CC 333 XY'").size(), 1);
+    // Elimina deletes the current row and lowers the count.
+    bottone(l, "cmdElimina")->click();
+    EXPECT_EQ(righeTabella().size(), 2);
+    EXPECT_TRUE(righeTabella("select * from [Esenzione] where [Targa] = 'AA111AA'").isEmpty());
+    EXPECT_EQ(l->Txtfields(13)->text(), "0002");
+    l->Txtfields(14)->setText("250");
+    l->Txtfields(15)->setText("778899");
+    l->Txtfields(16)->setText("15/05/2026");
+    l->Txtfields(10)->setText(QStringLiteral("Benevento"));
+    bottone(l, "cmdChiudi")->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>());
+    const auto t = leggiTestata({"2026", "1"});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->nRecords.toString(), "0002");
+    EXPECT_EQ(t->importo.toString(), "250");
+    EXPECT_EQ(t->quietanza.toString(), "778899");
+    EXPECT_EQ(t->dataVersamento.toDate(), QDate(2026, 5, 15));
+    EXPECT_EQ(t->comune.toString(), QStringLiteral("Sant'Agata dè Goti")); // the header's own copy stays
+    EXPECT_EQ(leggiAzienda().citta, QStringLiteral("Benevento"));
+}
+
+TEST_F(Windows, EveryFileButtonWritesTheSameFileOfTheWindowsOwnPeriod)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("V", "VV111VV"));
+    addEsenzione(riga("A", "AA111AA"));
+    addEsenzione(riga("A", "ZZ999ZZ", "2026", "2"));
+    frmSceltaAnno *s = sceglie("2026", "1");
+    s->Command2->click();
+    frmEsenzione *l = form<frmEsenzione>();
+    // The chooser moved to another period, then closed: the list keeps its own.
+    s->TxtQuadri->setText("2");
+    s->unload();
+    testsupport::pump();
+    l->Txtfields(14)->setText("120,50");
+    l->Txtfields(13)->setText("77");
+    ASSERT_EQ(l->bottoniFile.size(), 19);
+    for (QPushButton *b : l->bottoniFile) {
+        QFile::remove(frmEsenzione::percorsoSosptac());
+        messages().clear();
+        b->click();
+        ASSERT_EQ(messages().size(), 1) << b->objectName().toStdString();
+        EXPECT_EQ(messages()[0].text, QStringLiteral("Scarico Completato !!!!"));
+        ASSERT_TRUE(QFile::exists(frmEsenzione::percorsoSosptac())) << b->objectName().toStdString();
+    }
+    QFile f(frmEsenzione::percorsoSosptac());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linee = f.readAll().split('\n');
+    ASSERT_EQ(linee.size(), 4);
+    EXPECT_EQ(linee[0].mid(114, 4), "0002"); // the records written, not the box
+    EXPECT_EQ(linee[0].mid(118, 9), "000000121");
+    EXPECT_TRUE(linee[1].startsWith("3AAA111AA"));
+    EXPECT_TRUE(linee[2].startsWith("3VVV111VV"));
+    EXPECT_EQ(l->Txtfields(13)->text(), "2");
+    EXPECT_EQ(leggiTestata({"2026", "1"})->nRecords.toString(), "2");
+
+    messages().clear();
+    bottone(l, "cmdCampania")->click();
+    bottone(l, "Command9")->click();
+    bottone(l, "Command4")->click();
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_EQ(messages()[1].text, QStringLiteral("Scarico Completato, file creato !!!!"));
+    EXPECT_TRUE(QFile::exists(QDir(dataDir()).filePath("Esenzione20261.csv")));
+    EXPECT_TRUE(QFile::exists(QDir(dataDir()).filePath("SospBollo.xlsx")));
+    EXPECT_EQ(leggiFoglio(QDir(dataDir()).filePath("Sospensioni/Sospensione20261.xlsx"), 1).value("C2"),
+              "VV111VV");
+
+    // The copy goes to the folder the operator chooses; cancelling copies nothing.
+    QTemporaryDir altrove;
+    QString scelta;
+    frmEsenzione::setSceltaCartella([&](QWidget *) { return scelta; });
+    messages().clear();
+    bottone(l, "cmdCopia")->click();
+    EXPECT_TRUE(messages().isEmpty());
+    scelta = altrove.path();
+    bottone(l, "cmdCopia")->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("Copia File Completato !!!!"));
+    QFile copia(QDir(altrove.path()).filePath("Sosptac0.ssp"));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    f.seek(0);
+    EXPECT_EQ(copia.readAll(), f.readAll());
+    messages().clear();
+    bottone(l, "cmdMail")->click();
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(Windows, WithoutAHeaderTheFileIsRefusedAndAnEmptyListIsNotPrinted)
+{
+    addEsenzione(riga("A", "AA111AA"));
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    bottone(l, "cmdEsporta")->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("Nuova Esenzione")));
+    EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
+
+    ScopedPrintRecorder rec;
+    messages().clear();
+    l->apri({"2025", "3"});
+    bottone(l, "cmdStampa")->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Non ci sono pratiche da stampare")));
+    EXPECT_TRUE(rec.jobs().isEmpty());
+}
+
+TEST_F(Windows, PrintedListFillsFortyEightRowsThenSixtyAPage)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    for (int i = 1; i <= 49; ++i) {
+        QVariantMap r =
+            riga(i == 49 ? "V" : "A", qPrintable(QStringLiteral("AB %1 CD").arg(i, 3, 10, QChar('0'))));
+        if (i == 2)
+            r.remove("DataScarico");
+        addEsenzione(r);
+    }
+    ScopedPrintRecorder rec;
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    l->Txtfields(14)->setText("250");
+    bottone(l, "cmdStampa")->click();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    const RecordedJob &job = rec.jobs()[0];
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(job.pages, 2);
+    const PrintItem *titolo = rec.findText("Comunicazione Sospensioni Bollo Auto");
+    ASSERT_NE(titolo, nullptr);
+    EXPECT_TRUE(titolo->bold);
+    EXPECT_NEAR(titolo->yMm, 11, 0.01);
+    ASSERT_NE(rec.findText("Importo: 0000250"), nullptr);
+    ASSERT_NE(rec.findText(QStringLiteral("Denominazione: AUTO D'ANGELO SRL  ")), nullptr);
+    ASSERT_NE(rec.findText("Data Versamento: "), nullptr);
+    const PrintItem *primo = rec.findText("AB 001 CD");
+    ASSERT_NE(primo, nullptr);
+    EXPECT_NEAR(primo->yMm, 80, 0.01);
+    EXPECT_NEAR(primo->xMm, 30, 0.01);
+    const PrintItem *ultimo1 = rec.findText("AB 048 CD");
+    ASSERT_NE(ultimo1, nullptr);
+    EXPECT_NEAR(ultimo1->yMm, 268, 0.01);
+    EXPECT_EQ(ultimo1->page, 1);
+    const PrintItem *secondo = rec.findText("AB 049 CD");
+    ASSERT_NE(secondo, nullptr);
+    EXPECT_EQ(secondo->page, 2);
+    EXPECT_NEAR(secondo->yMm, 32, 0.01);
+    ASSERT_NE(rec.findText("Pag. 2"), nullptr);
+    // The row without a unload date prints an empty cell, never another row's date.
+    int dateRiga2 = 0;
+    const PrintItem *riga2 = rec.findText("AB 002 CD");
+    ASSERT_NE(riga2, nullptr);
+    for (const PrintItem &it : rec.texts())
+        if (it.page == 1 && std::abs(it.yMm - riga2->yMm) < 0.01 && it.text == "02/03/2026")
+            ++dateRiga2;
+    EXPECT_EQ(dateRiga2, 1);
+}
+
+TEST_F(Windows, ManualListStoresThePeriodAndKeepsTheCountersInStep)
+{
+    ASSERT_TRUE(creaTestata({"2026", "2"}).memorizzata);
+    Database::open("Esenzione.mdb")->execute("update [Intese] set [NRecords] = '0005', [Importo] = '100'");
+    frmEsenzione1 *w = form<frmEsenzione1>();
+    w->apri({"2026", "2"});
+    EXPECT_EQ(w->Text10->text(), "0005");
+    EXPECT_EQ(w->Text1->text(), "100,00");
+    EXPECT_FALSE(w->Txtfields(0)->isEnabled());
+
+    // No: nothing stored, boxes emptied and disabled.
+    w->cmdInserisci->click();
+    EXPECT_TRUE(w->Txtfields(0)->isEnabled());
+    w->Txtfields(1)->setText("XX000XX");
+    answerNext({vb::No});
+    w->Command1->click();
+    EXPECT_TRUE(righeTabella().isEmpty());
+    EXPECT_TRUE(w->Txtfields(1)->text().isEmpty());
+    EXPECT_FALSE(w->Txtfields(1)->isEnabled());
+
+    const auto aggiungi = [&](const char *op, const char *targa) {
+        w->cmdInserisci->click();
+        w->Txtfields(0)->setText(op);
+        w->Txtfields(1)->setText(targa);
+        w->Txtfields(2)->setText("02/05/2026");
+        w->Combo1->setCurrentText("AV");
+        answerNext({vb::Yes});
+        w->Command1->click();
+    };
+    aggiungi("A", "AA111AA");
+    aggiungi("A", "BB222BB");
+    aggiungi("V", "CC333CC");
+    EXPECT_EQ(w->Text10->text(), "0008");
+    EXPECT_EQ(w->Text1->text(), "440,00");
+    const auto righe = righeTabella("select * from [Esenzione] order by [IdEsenzione]");
+    ASSERT_EQ(righe.size(), 3);
+    EXPECT_EQ(righe[0]["Anno"], "2026");
+    EXPECT_EQ(righe[0]["Quadrimestre"], "2");
+    EXPECT_EQ(righe[0]["Categoria"], "AV");
+    auto t = leggiTestata({"2026", "2"});
+    EXPECT_EQ(t->nRecords.toString(), "0008");
+    EXPECT_EQ(t->importo.toString(), "440,00");
+
+    // Deleting an "A" row takes away what its save added, with the row.
+    w->Data2->moveFirst();
+    ASSERT_EQ(StrNonNull(w->Data2->recordset()->value("Operazione")), "A");
+    w->cmdElimina->click();
+    EXPECT_EQ(righeTabella().size(), 2);
+    EXPECT_EQ(w->Text10->text(), "0007");
+    EXPECT_EQ(w->Text1->text(), "270,00");
+    t = leggiTestata({"2026", "2"});
+    EXPECT_EQ(t->nRecords.toString(), "0007");
+    EXPECT_EQ(t->importo.toString(), "270,00");
+
+    // Without a header nothing is stored and the counters stay.
+    w->apri({"2025", "1"});
+    aggiungi("A", "DD444DD");
+    EXPECT_EQ(righeTabella().size(), 2);
+    EXPECT_EQ(w->Text10->text(), "0000");
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().text.startsWith(QStringLiteral("Dati non salvati")));
+}
