@@ -120,7 +120,7 @@ void frmPraticaTabFattura::creaFatturaElettronica()
         scelto("Option18") ? RegistroFatture::FattureEsenti : RegistroFatture::FattureIva;
     // The dossier's sale invoice, "numero/anno", as "Salva Fattura" left it.
     const QStringList chiave =
-        testoCasella(w, QStringLiteral("txtFields(26)")).trimmed().split(QLatin1Char('/'));
+        CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)).trimmed().split(QLatin1Char('/'));
     // "12 2024" is an invoice of the vehicle invoice window: its own command writes it.
     if (chiave.size() == 1 && chiave[0].contains(QLatin1Char(' '))) {
         MsgBox(QStringLiteral(
@@ -134,9 +134,9 @@ void frmPraticaTabFattura::creaFatturaElettronica()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    const DatiPratica pratica{testoCasella(w, QStringLiteral("Text26")).trimmed(),
-                              testoCasella(w, QStringLiteral("Combo7")),
-                              testoCasella(w, QStringLiteral("Combo6"))};
+    const DatiPratica pratica{CasellaPratica::testo(w, CasellaPratica::CodIntestatario).trimmed(),
+                              CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
+                              CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
     setHourglass(true);
     const EsitoFatturaElettronica esito =
         FatturaElettronica::creaDaPratica(registro, chiave[0].trimmed(), chiave[1].trimmed(), pratica);
