@@ -7,6 +7,7 @@
 #include "DataControl.h"
 #include "Esenzione.h"
 #include "MsgBox.h"
+#include "PraticaSnapshot.h"
 #include "frmPratica.h"
 
 namespace {
@@ -18,20 +19,21 @@ void inserisci(frmPratica *w, bool vendita)
         MsgBox(QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!"), vb::Exclamation);
         return;
     }
+    const PraticaSnapshot s = w->snapshot();
     DatiPraticaEsenzione p;
     p.idPratica = rs->value(QStringLiteral("IdPratica")).toLongLong();
-    p.targa = w->txtFields(27)->text();
-    p.categoria = w->Combo(1)->currentText();
-    p.scadenzaEsenzione = w->txtFields(72)->text();
-    p.dataAttoAcquisto = w->txtFields(60)->text();
-    p.protocolloAcquisto = w->txtFields(41)->text();
-    p.cfNotaio = w->Text(14)->text();
-    p.scadenzaComunicazione = w->txtFields(88)->text();
-    p.dataAttoVendita = w->txtFields(84)->text();
-    p.repertorioVendita = w->txtFields(48)->text();
-    p.provinciaCliente = w->txtFields(30)->text();
-    p.codiceFiscaleCliente = w->txtCodiceFiscale()->text();
-    p.partitaIvaCliente = w->Text(12)->text();
+    p.targa = s.targa;
+    p.categoria = s.categoria;
+    p.scadenzaEsenzione = s.dataScadenzaEsenzione;
+    p.dataAttoAcquisto = s.dataFatturaAcquisto;
+    p.protocolloAcquisto = s.repertorioAcquisto;
+    p.cfNotaio = s.cfNotaio;
+    p.scadenzaComunicazione = s.dataScadenzaComunicazione;
+    p.dataAttoVendita = s.dataRepertorioNotaio;
+    p.repertorioVendita = s.repertorioNotaio;
+    p.provinciaCliente = s.provIntestatario;
+    p.codiceFiscaleCliente = s.codFiscIntestatario;
+    p.partitaIvaCliente = s.pIvaIntestatario;
     const auto domanda = [](const QString &testo, const QString &titolo) {
         return MsgBox(testo, vb::YesNo | vb::Question, titolo) == vb::Yes;
     };
@@ -44,6 +46,6 @@ void inserisci(frmPratica *w, bool vendita)
 
 void collegaEsenzione(frmPratica *w)
 {
-    QObject::connect(w->Command(8), &QPushButton::clicked, w, [w] { inserisci(w, false); });
-    QObject::connect(w->Command(15), &QPushButton::clicked, w, [w] { inserisci(w, true); });
+    QObject::connect(w->cmdInserisciEsenzione(), &QPushButton::clicked, w, [w] { inserisci(w, false); });
+    QObject::connect(w->cmdComunicazioneVendita(), &QPushButton::clicked, w, [w] { inserisci(w, true); });
 }
