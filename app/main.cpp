@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "ContrattiFinestre.h"
+#include "ContrattiTables.h"
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
 #include "Database.h"
@@ -35,6 +37,7 @@ void declareAllTables()
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
     declareFormsTables();
+    declareContrattiTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 
@@ -93,5 +96,7 @@ int main(int argc, char **argv)
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
 
+    // The dossier opens the contract window through the sales area.
+    collegaContratti();
     return runShell();
 }

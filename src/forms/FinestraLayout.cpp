@@ -156,7 +156,7 @@ bool FinestraLayout::salva()
 bool FinestraLayout::stampa()
 {
     Picture1->hide();
-    const bool ok = printWindow(m_superficie);
+    const bool ok = printWindow(m_superficie, windowTitle());
     Picture1->show();
     return ok;
 }

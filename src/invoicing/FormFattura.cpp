@@ -775,10 +775,10 @@ bool FormFattura::salva()
         return false;
     }
     const QString anno = txtFields(15)->text().trimmed();
-    std::optional<QDate> data;
+    std::optional<QDate> dataFattura;
     if (!MaskEdBox1->isBlank()) {
-        data = parseDate(MaskEdBox1->formattedText());
-        if (!data) {
+        dataFattura = parseDate(MaskEdBox1->formattedText());
+        if (!dataFattura) {
             MsgBox(QStringLiteral("Data della fattura non valida !!!"), vb::OKOnly | vb::Exclamation);
             MaskEdBox1->setFocus();
             return false;
@@ -807,8 +807,8 @@ bool FormFattura::salva()
             txPratiche.emplace(*pratiche);
             marchiPrima = leggiMarchi(*pratiche, m_pratica->idPratica);
             scriviMarchi(*pratiche, m_pratica->idPratica,
-                         {1, numeroAnno, data ? QVariant(*data) : marchiPrima->dataFattVendita,
-                          data ? QVariant(data->toString(QStringLiteral("dd/MM/yyyy")))
+                         {1, numeroAnno, dataFattura ? QVariant(*dataFattura) : marchiPrima->dataFattVendita,
+                          dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
                                : marchiPrima->dataFattVendita1,
                           true});
         }

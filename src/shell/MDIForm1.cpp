@@ -25,6 +25,7 @@
 #include "frmPratica.h"
 #include "InvoicingTables.h"
 #include "frmFatturaVeicoli.h"
+#include "ContrattiFinestre.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
 #include "frmCodiceFiscale.h"
@@ -280,6 +281,18 @@ void MDIForm1::createConnections()
     collega("Command7", &MDIForm1::Command7_Click);
     collega("Command12", &MDIForm1::Command12_Click);
     collega("Command11", &MDIForm1::Command11_Click);
+    collega("cmdContratti", &MDIForm1::cmdContratti_Click);
+    collega("cmdPrenotazione", &MDIForm1::cmdPrenotazione_Click);
+}
+
+void MDIForm1::cmdContratti_Click()
+{
+    apriElencoContratti();
+}
+
+void MDIForm1::cmdPrenotazione_Click()
+{
+    apriPrenotazioni();
 }
 
 bool MDIForm1::avvia()

@@ -59,6 +59,8 @@ private:
     void Command7_Click();  // "DELEGA TARGA PROVA"
     void Command12_Click(); // "MODELLO TT/2120"
     void Command11_Click(); // "ESENZIONE IPT"
+    void cmdContratti_Click();
+    void cmdPrenotazione_Click();
 
     ArchivioPostit m_note;
 };
