@@ -172,9 +172,10 @@ void frmPrenotazione::createConnections()
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::coloreFinestra());
     m_evidenzia->track(Text3);
     m_evidenzia->track(Text4);
-    for (QWidget *w : QList<QWidget *>{Text3, Text4, Combo1, Combo2} +
-                          QList<QWidget *>(txtFields.items().begin(), txtFields.items().end()))
+    for (QWidget *w : QList<QWidget *>{Text3, Text4, Combo1, Combo2})
         w->installEventFilter(this);
+    for (TextBox *t : txtFields.items())
+        t->installEventFilter(this);
     // Moving to another row drops an unsaved addition: "Aggiungi" is usable again.
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
         Recordset *rs = datPrimaryRS->openedRecordset();

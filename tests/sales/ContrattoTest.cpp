@@ -273,8 +273,9 @@ TEST_F(ContrattoTest, ListSearchKeysBindTheTypedText)
         EXPECT_TRUE(q->sql.contains(c.campo)) << q->sql.toStdString();
         EXPECT_FALSE(q->sql.contains(c.testo.trimmed())) << q->sql.toStdString();
         ASSERT_EQ(q->params.size(), 1);
-        if (c.chiave == 1)
+        if (c.chiave == 1) {
             EXPECT_EQ(q->params.first().toLongLong(), 12);
+        }
     }
     EXPECT_FALSE(frmElContratti::queryRicerca(1, "abc"));
     EXPECT_FALSE(frmElContratti::queryRicerca(3, "x"));

@@ -85,8 +85,9 @@ TEST_F(PrenotazioneTest, PrintedListBreaksAfter72Rows)
         const QStringList testi = rec.textStrings();
         EXPECT_EQ(testi.count(QString(105, QChar(0xAF))), n < 72 ? 1 : 2) << n;
         EXPECT_EQ(testi.count(QString(130, QChar(0xAF))), n < 72 ? 1 : 2) << n;
-        if (n == 73)
+        if (n == 73) {
             EXPECT_EQ(testi.count("Fiat 72"), 1);
+        }
     }
 }
 
