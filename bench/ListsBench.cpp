@@ -72,8 +72,8 @@ struct Fixture {
         declareDossierTables();
         setMsgAnswerer([](const MsgRecord &) { return int(vb::OK); });
 
-        auto db = Database::open(QStringLiteral("Pratiche.mdb"));
-        db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        auto archivio = Database::open(QStringLiteral("Pratiche.mdb"));
+        archivio->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         QRandomGenerator rnd(42);
         const QString insert = QStringLiteral(
             "INSERT INTO [Pratica] ([NumRif], [NumReg], [Targa], [GiaTarga], [Marca], [Modello], [Telaio], "
@@ -81,7 +81,7 @@ struct Fixture {
             "[DataVendita], [DataScadenzaEsenzione], [PrezzoAcquisto], [PrezzoEsposto], [PrezzoVendita], "
             "[Venduta]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
-        Database::Transaction tx(*db);
+        Database::Transaction tx(*archivio);
         for (int n = 1; n <= kRows; ++n) {
             const QString targa = QString(lettera()) + lettera() +
                                   QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
@@ -94,7 +94,7 @@ struct Fixture {
                                                   .arg(rnd.bounded(1000))
                                             : QString();
             const qint64 prezzo = 100000 + rnd.bounded(3000000);
-            db->execute(insert,
+            archivio->execute(insert,
                         {n, QString::number(n), targa, QVariant(), QLatin1String(kMarche[rnd.bounded(18)]),
                          QLatin1String(kModelli[rnd.bounded(20)]),
                          QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
@@ -121,9 +121,9 @@ struct Fixture {
             "DataScadenzaComunicazione, IntCognome, Venduta FROM Pratica;"
             "CREATE INDEX PianaTarga ON Piana (Targa); CREATE INDEX PianaCognome ON Piana (IntCognome);"
             "CREATE INDEX PianaNumRif ON Piana (NumRif);";
-        if (sqlite3_exec(db->handle(), plain, nullptr, nullptr, nullptr) != SQLITE_OK)
-            std::fprintf(stderr, "Piana: %s\n", sqlite3_errmsg(db->handle()));
-        this->db = db;
+        if (sqlite3_exec(archivio->handle(), plain, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "Piana: %s\n", sqlite3_errmsg(archivio->handle()));
+        this->db = archivio;
     }
     DatabasePtr db;
 };
