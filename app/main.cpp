@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "ContrattiFinestre.h"
+#include "ContrattiTables.h"
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
 #include "AccountingTables.h"
@@ -42,6 +44,7 @@ void declareAllTables()
     declareSalesTables();
     declareAccountingTables();
     declareSuspensionTables();
+    declareContrattiTables();
     // Areas still to come add their declare<Area>Tables() call here.
 }
 
@@ -101,5 +104,7 @@ int main(int argc, char **argv)
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
 
+    // The dossier opens the contract window through the sales area.
+    collegaContratti();
     return runShell();
 }

@@ -148,6 +148,12 @@ QPushButton *frmPratica::cmdDichiarazionePermuta() const
 {
     return Command(9);
 }
+std::function<void(const PraticaSnapshot &)> &frmPratica::apriContratto()
+{
+    static std::function<void(const PraticaSnapshot &)> azione;
+    return azione;
+}
+
 QPushButton *frmPratica::cmdContratto() const
 {
     return Command(3);
@@ -284,11 +290,11 @@ void frmPratica::createConnections()
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });
-    // The buttons whose work is not on this window yet.
-    for (QPushButton *b :
-         {cmdContratto()})
-        if (b)
-            b->setEnabled(false);
+    cmdContratto()->setEnabled(bool(apriContratto()));
+    connect(cmdContratto(), &QPushButton::clicked, this, [this] {
+        if (apriContratto())
+            apriContratto()(snapshot());
+    });
 
     // A click on the tab already shown counts as a click too.
     auto cambioScheda = [this] {

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "CasellePratica.h"
@@ -42,6 +43,11 @@ public:
 
     // The dossier on screen, every box as it stands.
     PraticaSnapshot snapshot() const;
+
+    // What "CONTRATTO" does with the dossier on screen: set at start-up by
+    // the sales area (which links the dossier, not the other way round).
+    // While it is empty the button stays disabled.
+    static std::function<void(const PraticaSnapshot &)> &apriContratto();
 
     // A numbered box: casella(CasellaPratica::Targa).
     QLineEdit *casella(CasellaPratica::Numero n) const { return m_c.txtFields(n); }

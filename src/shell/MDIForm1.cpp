@@ -27,6 +27,7 @@
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 #include "frmFatturaVeicoli.h"
+#include "ContrattiFinestre.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
 #include "frmCodiceFiscale.h"
@@ -307,6 +308,18 @@ void MDIForm1::createConnections()
     collega("Command12", &MDIForm1::Command12_Click);
     collega("Command11", &MDIForm1::Command11_Click);
     collega("Command5", &MDIForm1::Command5_Click);
+    collega("cmdContratti", &MDIForm1::cmdContratti_Click);
+    collega("cmdPrenotazione", &MDIForm1::cmdPrenotazione_Click);
+}
+
+void MDIForm1::cmdContratti_Click()
+{
+    apriElencoContratti();
+}
+
+void MDIForm1::cmdPrenotazione_Click()
+{
+    apriPrenotazioni();
 }
 
 bool MDIForm1::avvia()

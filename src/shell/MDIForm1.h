@@ -67,6 +67,8 @@ private:
     void Command12_Click(); // "MODELLO TT/2120"
     void Command11_Click(); // "ESENZIONE IPT"
     void Command5_Click();  // "ESENZIONE": the period chooser
+    void cmdContratti_Click();
+    void cmdPrenotazione_Click();
 
     ArchivioPostit m_note;
 };

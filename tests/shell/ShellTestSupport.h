@@ -9,6 +9,7 @@
 
 #include "Database.h"
 #include "AccountingTables.h"
+#include "ContrattiTables.h"
 #include "DossierTables.h"
 #include "FormsTables.h"
 #include "InvoicingTables.h"
@@ -56,6 +57,7 @@ protected:
         declareInvoicingTables();
         declareDossierTables();
         declareSalesTables();
+        declareContrattiTables();
         declareFormsTables();
         declareAccountingTables();
         declareSuspensionTables();

@@ -1,0 +1,41 @@
+#include "ContrattiFinestre.h"
+
+#include "DataControl.h"
+#include "frmContratto.h"
+#include "frmElContratti.h"
+#include "frmPratica.h"
+#include "frmPrenotazione.h"
+
+namespace {
+
+template <class T> void mostraInAlto(T *w)
+{
+    w->moveTwips(0, 0);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace
+
+void collegaContratti()
+{
+    frmPratica::apriContratto() = [](const PraticaSnapshot &pratica) {
+        frmContratto *w = form<frmContratto>();
+        w->apriDaPratica(pratica);
+        mostraInAlto(w);
+    };
+}
+
+void apriElencoContratti()
+{
+    frmElContratti *w = form<frmElContratti>();
+    // An empty or unreadable list still opens.
+    w->DataList->moveLast();
+    mostraInAlto(w);
+}
+
+void apriPrenotazioni()
+{
+    mostraInAlto(form<frmPrenotazione>());
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Declares `Contratti` of Contratti.mdb (sales contracts) and `Prenotazione`
+// of Archivio.mdb (vehicle reservations). Called once at start-up (see Schema.h).
+void declareContrattiTables();

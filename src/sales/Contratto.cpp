@@ -1,0 +1,280 @@
+#include "Contratto.h"
+
+#include <QRegularExpression>
+
+#include "Conversions.h"
+#include "Database.h"
+#include "FatturaPratica.h"
+#include "Format.h"
+#include "Generale.h"
+#include "PraticaSnapshot.h"
+#include "Recordset.h"
+
+using namespace Contratto;
+using fatturapratica::formatoImporto;
+using fatturapratica::formattaPrezzo;
+
+namespace {
+
+// Joined by a blank, as the contract shows make and model or surname and name.
+QString unisci(const QString &a, const QString &b)
+{
+    return a + QLatin1Char(' ') + b;
+}
+
+QString testoCampo(const QVariant &v)
+{
+    return StrNonNull(v);
+}
+
+} // namespace
+
+const QList<CampoContratto> &campiContratto()
+{
+    static const QList<CampoContratto> elenco = {
+        {NContratto, QStringLiteral("NContratto"), 11},
+        {DataContratto, QStringLiteral("DataContratto"), 10},
+        {LocalitaContratto, QStringLiteral("LocalitaContratto"), 40},
+        {Marca, QStringLiteral("Marca"), 50},
+        {Colore, QStringLiteral("Colore"), 34},
+        {Targa, QStringLiteral("Targa"), 16},
+        {DataImmatricolazione, QStringLiteral("DataImmatricolazione"), 10},
+        {Telaio, QStringLiteral("Telaio"), 30},
+        {Nominativo, QStringLiteral("Nominativo"), 40},
+        {Natoil, QStringLiteral("Natoil"), 10},
+        {ComuneNascita, QStringLiteral("ComuneNascita"), 30},
+        {Citta, QStringLiteral("Citta"), 30},
+        {Domicilio, QStringLiteral("Domicilio"), 40},
+        {Cap, QStringLiteral("Cap"), 5},
+        {Provincia, QStringLiteral("Provincia"), 2},
+        {Tel, QStringLiteral("Tel"), 16},
+        {PIvaCliente, QStringLiteral("PIvaCliente"), 16},
+        {TipoDocumento, QStringLiteral("TipoDocumento"), 50},
+        {NDocumento, QStringLiteral("NDocumento"), 30},
+        {RilasciatoIl, QStringLiteral("RilasciatoIl"), 10},
+        {RilasciatoDa, QStringLiteral("RilasciatoDa"), 50},
+        {VeicoloPermuta, QStringLiteral("VeicoloPermuta"), 50},
+        {TargaPermuta, QStringLiteral("TargaPermuta"), 10},
+        {KilometriPermuta, QStringLiteral("KilometriPermuta"), 10},
+        {ImportoConcordato, QStringLiteral("ImportoConcordato"), 11},
+        {Opzione1, QStringLiteral("Opzione1"), 50},
+        {Opzione1Costo, QStringLiteral("Opzione1Costo"), 11},
+        {Opzione2, QStringLiteral("Opzione2"), 50},
+        {Opzione2Costo, QStringLiteral("Opzione2Costo"), 11},
+        {Opzione3, QStringLiteral("Opzione3"), 50},
+        {Opzione3Costo, QStringLiteral("Opzione3Costo"), 11},
+        {TotalePassaggio, QStringLiteral("TotalePassaggio"), 11},
+        {TotalePrezzo, QStringLiteral("TotalePrezzo"), 11},
+        {ImportoPermuta, QStringLiteral("ImportoPermuta"), 50},
+        {Acconto, QStringLiteral("Acconto"), 50},
+        {TipoPagamento, QStringLiteral("TipoPagamento"), 0},
+        {Nota1, QStringLiteral("Nota1"), 100},
+        {Nota2, QStringLiteral("Nota2"), 100},
+    };
+    return elenco;
+}
+
+const QList<int> &caselleImporto()
+{
+    static const QList<int> elenco = {ImportoConcordato, Opzione1Costo, Opzione2Costo, Opzione3Costo,
+                                      TotalePassaggio};
+    return elenco;
+}
+
+QString notaChiavi(const QString &chiavi)
+{
+    return QStringLiteral("L'acquirente riceve n° ") + chiavi +
+           QStringLiteral(" chiavi in dotazione del veicolo.");
+}
+
+DatiContratto contrattoDaPratica(const PraticaSnapshot &p, const QString &citta, int numeroProposto,
+                                 const QDate &oggi)
+{
+    DatiContratto d;
+    d[NContratto] = QString::number(numeroProposto);
+    d[DataContratto] = oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    d[LocalitaContratto] = citta;
+    d[Marca] = unisci(p.marca, p.modello);
+    d[Colore] = p.colore;
+    d[Targa] = p.targa;
+    d[DataImmatricolazione] = p.dataImmatricolazione;
+    d[Telaio] = p.telaio;
+    d[Nominativo] = unisci(p.intCognome, p.intNome);
+    d[Natoil] = p.nascitaIntestatario;
+    d[ComuneNascita] = p.luogoIntestatario;
+    d[Citta] = p.cittaIntestatario;
+    d[Domicilio] = p.indirizzoIntestatario;
+    d[Cap] = p.capIntestatario;
+    d[Provincia] = p.provIntestatario;
+    d[Tel] = p.telIntestatario;
+    d[PIvaCliente] = p.codFiscIntestatario;
+    d[TipoPagamento] = p.tipoPagamento;
+    d[VeicoloPermuta] = unisci(p.marcaPermuta, p.modelloPermuta);
+    d[TargaPermuta] = p.targaPermuta;
+    d[ImportoConcordato] = formattaPrezzo(p.prezzoVendita);
+    d[Opzione1Costo] = QStringLiteral("0,00");
+    d[Opzione2Costo] = QStringLiteral("0,00");
+    d[Opzione3Costo] = QStringLiteral("0,00");
+    d[TotalePassaggio] = formattaPrezzo(p.importoPagamento);
+    d[ImportoPermuta] = formattaPrezzo(p.importoPermuta);
+    d[Chiavi] = QStringLiteral("1");
+    d[Nota1] = notaChiavi(d[Chiavi]);
+    if (const auto totale = totaleContratto(d))
+        d[TotalePrezzo] = *totale;
+    return d;
+}
+
+std::optional<QString> totaleContratto(const DatiContratto &d)
+{
+    Currency somma;
+    for (int casella : caselleImporto()) {
+        const QString testo = d[casella].trimmed();
+        if (testo.isEmpty())
+            continue;
+        const std::optional<Currency> c = parseAmount(testo);
+        if (!c)
+            return std::nullopt;
+        somma = somma + *c;
+    }
+    return formatoImporto(somma);
+}
+
+QString formaData(const QString &testo)
+{
+    const std::optional<QDate> data = parseDate(testo.trimmed());
+    if (!data || !data->isValid())
+        return testo;
+    return data->toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString formaImporto(const QString &testo)
+{
+    return formattaPrezzo(testo);
+}
+
+Sostituzioni sostituzioniContratto(const DatiContratto &d)
+{
+    const auto come = [&d](int c) { return d[c]; };
+    const auto data = [&d](int c) { return formaData(d[c]); };
+    const auto importo = [&d](int c) { return formaImporto(d[c]); };
+    return {
+        {QStringLiteral("%Loccontratto%"), come(LocalitaContratto)},
+        {QStringLiteral("%Nominativo%"), come(Nominativo)},
+        {QStringLiteral("%Nascita%"), come(ComuneNascita)},
+        {QStringLiteral("%DataNascita%"), data(Natoil)},
+        {QStringLiteral("%Residenza%"), come(Citta)},
+        {QStringLiteral("%IndirizzoResidenza%"), come(Domicilio)},
+        {QStringLiteral("%telefono%"), come(Tel)},
+        {QStringLiteral("%CF%"), come(PIvaCliente)},
+        {QStringLiteral("%TipoDocumento%"), come(TipoDocumento)},
+        {QStringLiteral("%NumeroDocumento%"), come(NDocumento)},
+        {QStringLiteral("%Rilascio%"), come(RilasciatoDa)},
+        {QStringLiteral("%DataRilascio%"), data(RilasciatoIl)},
+        {QStringLiteral("%Marca%"), come(Marca)},
+        {QStringLiteral("%Targa%"), come(Targa)},
+        {QStringLiteral("%Immatricolazione%"), come(DataImmatricolazione)},
+        {QStringLiteral("%Telaio%"), come(Telaio)},
+        {QStringLiteral("%Colore%"), come(Colore)},
+        {QStringLiteral("%Veicpermuta%"), come(VeicoloPermuta)},
+        {QStringLiteral("%Targapermuta%"), come(TargaPermuta)},
+        {QStringLiteral("%ImportoPermuta%"), importo(ImportoPermuta)},
+        {QStringLiteral("%Pagamento%"), come(TipoPagamento)},
+        {QStringLiteral("%PrezzoConcordato%"), importo(ImportoConcordato)},
+        {QStringLiteral("%CostoPassaggio%"), importo(TotalePassaggio)},
+        {QStringLiteral("%IPT%"), importo(Opzione1Costo)},
+        {QStringLiteral("%Finanziamento%"), importo(Opzione2Costo)},
+        {QStringLiteral("%Varie%"), importo(Opzione3Costo)},
+        {QStringLiteral("%TotaleFornitura%"), importo(TotalePrezzo)},
+        {QStringLiteral("%ImportoPermuta%"), importo(ImportoPermuta)},
+        {QStringLiteral("%ImportoAcconto%"), importo(Acconto)},
+        {QStringLiteral("%Note%"), d[Nota1] + QLatin1Char(' ') + d[Nota2]},
+        {QStringLiteral("%DataContratto%"), data(DataContratto)},
+        {QStringLiteral("%Nominativo%"), come(Nominativo)},
+        {QStringLiteral("%DataContratto%"), data(DataContratto)},
+    };
+}
+
+QString nomeDocumentoContratto(const DatiContratto &d)
+{
+    static const QRegularExpression vietati(QStringLiteral("[^A-Za-z0-9._-]"));
+    QString numero = d[NContratto].trimmed();
+    QString targa = d[Targa];
+    targa.remove(QLatin1Char(' '));
+    numero.replace(vietati, QStringLiteral("_"));
+    targa.replace(vietati, QStringLiteral("_"));
+    // Dots alone could still make "..": the name keeps none at its start.
+    QString nome = numero + QLatin1Char('_') + targa + QStringLiteral("_contratto.doc");
+    nome.replace(QStringLiteral(".."), QStringLiteral("__"));
+    while (nome.startsWith(QLatin1Char('.')))
+        nome[0] = QLatin1Char('_');
+    return nome;
+}
+
+QString cittaAzienda()
+{
+    try {
+        const auto db = Database::open(QStringLiteral("Tabelle.mdb"));
+        const auto rs = db->openRecordset(QStringLiteral("select * from [Intestazione]"));
+        if (rs->eof())
+            return {};
+        return testoCampo(rs->value(QStringLiteral("Città")));
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+int prossimoNumeroContratto(Database &db)
+{
+    const QVariant massimo = db.scalar(QStringLiteral("select max([NContratto]) from [Contratti]"));
+    return isNull(massimo) ? 1 : int(CLng(massimo)) + 1;
+}
+
+void salvaContratto(Database &db, DatiContratto &d)
+{
+    Database::Transaction transazione(db);
+    std::unique_ptr<Recordset> rs;
+    if (d.idAcquisto > 0) {
+        rs = db.openRecordset(QStringLiteral("select * from [Contratti] where [IdAcquisto] = ?"),
+                              RecordsetType::Dynaset, {d.idAcquisto});
+        if (rs->eof())
+            throw DbError(QStringLiteral("Il contratto non e' piu' in archivio."), 3021);
+        rs->edit();
+    } else {
+        rs = db.openRecordset(QStringLiteral("Contratti"));
+        // A new contract's number is given now, whatever the window proposed.
+        d[NContratto] = QString::number(prossimoNumeroContratto(db));
+        rs->addNew();
+    }
+    try {
+        for (const CampoContratto &c : campiContratto()) {
+            const QString testo = d[c.casella];
+            if (c.casella == NContratto)
+                rs->setValue(c.campo, testo.trimmed().isEmpty() ? QVariant() : QVariant(testo.trimmed()));
+            else
+                rs->setValue(c.campo, testo);
+        }
+        const bool nuovo = d.idAcquisto <= 0;
+        rs->update();
+        if (nuovo) {
+            rs->setBookmark(rs->lastModified());
+            d.idAcquisto = int(rs->value(QStringLiteral("IdAcquisto")).toLongLong());
+        }
+    } catch (...) {
+        rs->cancelUpdate();
+        throw;
+    }
+    transazione.commit();
+}
+
+std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto)
+{
+    const auto rs = db.openRecordset(QStringLiteral("select * from [Contratti] where [IdAcquisto] = ?"),
+                                     RecordsetType::Dynaset, {idAcquisto});
+    if (rs->eof())
+        return std::nullopt;
+    DatiContratto d;
+    d.idAcquisto = idAcquisto;
+    for (const CampoContratto &c : campiContratto())
+        d[c.casella] = testoCampo(rs->value(c.campo));
+    return d;
+}

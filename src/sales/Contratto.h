@@ -1,0 +1,130 @@
+#pragma once
+// The sales contract as plain data: the texts of the contract window's boxes
+// by box number (the numbers of txtFields), plus the identity-document kind
+// of Combo1. Everything the window computes (the contract made from a
+// dossier, the total, the keys note, the document's replacements, its file
+// name) and the storing of `Contratti` live here, without a widget.
+//
+// Storing: nothing reaches `Contratti` before salva(). A new contract gets
+// its number there, one above the highest of the whole table, read inside
+// the transaction that inserts it; a stored one keeps its number unless
+// the operator changed it. Failures throw DbError and leave the table as it was.
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+#include "CompilaDocumento.h"
+
+struct PraticaSnapshot;
+class Database;
+
+namespace Contratto {
+// Box numbers (txtFields(n)) of the fields.
+enum Casella : int {
+    NContratto = 0,
+    DataContratto = 1,
+    LocalitaContratto = 2,
+    Marca = 3,
+    Colore = 4,
+    Targa = 5,
+    DataImmatricolazione = 6,
+    Telaio = 7,
+    Nominativo = 8,
+    Natoil = 9,
+    ComuneNascita = 10,
+    Citta = 11,
+    Domicilio = 12,
+    Cap = 13,
+    Provincia = 14,
+    Tel = 15,
+    PIvaCliente = 16,
+    TipoPagamento = 17,
+    NDocumento = 18,
+    RilasciatoIl = 19,
+    RilasciatoDa = 20,
+    VeicoloPermuta = 21,
+    TargaPermuta = 22,
+    KilometriPermuta = 23,
+    ImportoConcordato = 24,
+    Opzione1 = 25,
+    Opzione1Costo = 26,
+    Opzione2 = 27,
+    Opzione2Costo = 28,
+    Opzione3 = 29,
+    Opzione3Costo = 30,
+    TotalePassaggio = 31,
+    ImportoPermuta = 32,
+    Acconto = 33,
+    Nota1 = 34,
+    Nota2 = 35,
+    Chiavi = 36, // bound to no field
+    TotalePrezzo = 43,
+    // Not a box of txtFields: the combo box of the document kind.
+    TipoDocumento = 100,
+};
+} // namespace Contratto
+
+// One field of `Contratti`: its box, name and the box's maximum length
+// (0: none).
+struct CampoContratto {
+    int casella;
+    QString campo;
+    int lunghezza;
+};
+// Every stored field but the key, in the order of the table.
+const QList<CampoContratto> &campiContratto();
+
+struct DatiContratto {
+    int idAcquisto = 0; // 0: not stored yet
+    QMap<int, QString> caselle;
+
+    QString operator[](int casella) const { return caselle.value(casella); }
+    QString &operator[](int casella) { return caselle[casella]; }
+};
+
+// The boxes whose text is reformatted "#,##0.00" when any box is left, and
+// the five that make the total, in the order they are added.
+const QList<int> &caselleImporto();
+
+// The contract that the dossier's "CONTRATTO" proposes: the dossier's boxes
+// as shown, the company's town, today's date and the number it would get
+// now (the stored number is given at salva()). The three additional costs
+// are "0,00"; the first note is the keys sentence for one key.
+DatiContratto contrattoDaPratica(const PraticaSnapshot &p, const QString &cittaAzienda, int numeroProposto,
+                                 const QDate &oggi);
+
+// The total of the supply: agreed price + three additional costs +
+// transfer cost, "#,##0.00". An empty box counts 0; nullopt when a box
+// holds text that is no amount (the total then stays as it was).
+std::optional<QString> totaleContratto(const DatiContratto &d);
+
+// "L'acquirente riceve n° <chiavi> chiavi in dotazione del veicolo."
+QString notaChiavi(const QString &chiavi);
+
+// A date box for the document: "5/3/1970" gives "05/03/1970"; other text unchanged.
+QString formaData(const QString &testo);
+// An amount for the document: a number "#,##0.00"; empty or other text unchanged.
+QString formaImporto(const QString &testo);
+
+// The replacements of the contract document, in order (33, three
+// placeholders twice).
+Sostituzioni sostituzioniContratto(const DatiContratto &d);
+// The document's file name in Docs: the contract number and the plate
+// without blanks, "<n>_<targa>_contratto.doc"; only letters, digits, dots,
+// dashes and underscores survive, so the name never leaves its folder.
+QString nomeDocumentoContratto(const DatiContratto &d);
+
+// The company's town (`Città` of the first `Intestazione`); empty when it
+// cannot be read.
+QString cittaAzienda();
+
+// The number a new contract would get now: highest NContratto + 1.
+int prossimoNumeroContratto(Database &db);
+// Stores the contract (insert when new, else update of its record) in one
+// transaction; a new contract gets its number here and `d` takes it and its
+// key. Throws DbError: nothing stored.
+void salvaContratto(Database &db, DatiContratto &d);
+// Reads a stored contract; nullopt when there is none with that key.
+std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto);

@@ -1,0 +1,379 @@
+#include "frmContratto.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "Fonts.h"
+#include "MsgBox.h"
+#include "PraticaSnapshot.h"
+
+using namespace Contratto;
+
+namespace {
+
+const QColor kCiano(0x80, 0xFF, 0xFF); // &H00FFFF80&
+const QColor kRossoScuro(0xC0, 0, 0);
+
+struct Posto {
+    int casella;
+    QString etichetta;
+    int riga, colonna, larghezza; // in the panel's grid
+};
+
+} // namespace
+
+frmContratto::frmContratto(QWidget *parent) : Form(parent)
+{
+    setObjectName(QStringLiteral("frmContratto"));
+    createControls();
+    createConnections();
+}
+
+void frmContratto::createControls()
+{
+    setWindowTitle(QStringLiteral("Contratto"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kCiano);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resizeTwips(19080, 10920);
+
+    const QFont fontCasella = vbFont(QStringLiteral("Arial"), 9.75, true);
+    const QFont fontEtichetta = vbFont(QStringLiteral("Arial"), 8.25, true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(tw(60), tw(60), tw(60), tw(60));
+    layout->setSpacing(tw(60));
+
+    int lunghezza[44] = {};
+    for (const CampoContratto &c : campiContratto())
+        if (c.casella < 44)
+            lunghezza[c.casella] = c.lunghezza;
+    lunghezza[Chiavi] = 10;
+
+    const auto pannello = [&](const QString &nome, const QString &titolo, const QList<Posto> &posti) {
+        auto *box = new QFrame(this);
+        box->setObjectName(nome);
+        box->setFrameShape(QFrame::StyledPanel);
+        auto *g = new QGridLayout(box);
+        g->setContentsMargins(tw(90), tw(60), tw(90), tw(60));
+        g->setHorizontalSpacing(tw(90));
+        g->setVerticalSpacing(0);
+        if (!titolo.isEmpty()) {
+            auto *t = new QLabel(titolo, box);
+            t->setFont(fontEtichetta);
+            g->addWidget(t, 0, 0, 1, 8);
+        }
+        for (const Posto &p : posti) {
+            auto *l = new QLabel(p.etichetta, box);
+            l->setFont(fontEtichetta);
+            QWidget *campo;
+            if (p.casella == TipoDocumento) {
+                Combo1 = new QComboBox(box);
+                Combo1->setObjectName(QStringLiteral("Combo1"));
+                Combo1->setEditable(true);
+                Combo1->addItems({QStringLiteral("Carta D'Identità"), QStringLiteral("Patente"),
+                                  QStringLiteral("Passaporto")});
+                Combo1->setCurrentIndex(-1);
+                Combo1->setFont(fontCasella);
+                campo = Combo1;
+            } else {
+                auto *t = new TextBox(box);
+                t->setObjectName(arrayName(QStringLiteral("txtFields"), p.casella));
+                t->setMaxLength(lunghezza[p.casella]);
+                t->setFont(fontCasella);
+                QPalette tp = t->palette();
+                tp.setColor(QPalette::Text, p.casella == TotalePrezzo ? Qt::red : kRossoScuro);
+                t->setPalette(tp);
+                const QList<int> aDestra = {NContratto, Opzione1, Opzione2, Opzione3, Chiavi};
+                if (aDestra.contains(p.casella) || caselleImporto().contains(p.casella) ||
+                    p.casella == TotalePrezzo || p.casella == ImportoPermuta || p.casella == Acconto)
+                    t->setAlignment(Qt::AlignRight);
+                txtFields.add(p.casella, t);
+                campo = t;
+            }
+            g->addWidget(l, 1 + 2 * p.riga, p.colonna, 1, p.larghezza);
+            g->addWidget(campo, 2 + 2 * p.riga, p.colonna, 1, p.larghezza);
+        }
+        return box;
+    };
+
+    QFrame *testa = pannello(QStringLiteral("Picture1"), {},
+                             {{NContratto, QStringLiteral("N° CONTRATTO"), 0, 0, 1},
+                              {DataContratto, QStringLiteral("DATA CONTRATTO"), 0, 1, 1},
+                              {LocalitaContratto, QStringLiteral("LOCALITA' CONTRATTO"), 0, 2, 2},
+                              {Marca, QStringLiteral("VEICOLO"), 0, 4, 3},
+                              {Colore, QStringLiteral("COLORE"), 0, 7, 1},
+                              {Targa, QStringLiteral("TARGA"), 1, 0, 1},
+                              {DataImmatricolazione, QStringLiteral("IMMATRICOLAZIONE"), 1, 1, 1},
+                              {Chiavi, QStringLiteral("N° CHIAVI"), 1, 2, 1},
+                              {Telaio, QStringLiteral("TELAIO"), 1, 3, 3}});
+    QFrame *cliente = pannello(QStringLiteral("Picture4"), {},
+                               {{Nominativo, QStringLiteral("NOMINATIVO CLIENTE"), 0, 0, 3},
+                                {Natoil, QStringLiteral("DATA DI NASCITA"), 0, 3, 1},
+                                {ComuneNascita, QStringLiteral("LUOGO DI NASCITA"), 0, 4, 2},
+                                {Citta, QStringLiteral("CITTA' DI RESIDENZA"), 1, 0, 2},
+                                {Domicilio, QStringLiteral("INDIRIZZO DI RESIDENZA"), 1, 2, 3},
+                                {Cap, QStringLiteral("C.A.P."), 1, 5, 1},
+                                {Provincia, QStringLiteral("PROV."), 1, 6, 1},
+                                {Tel, QStringLiteral("TELEFONO"), 1, 7, 1},
+                                {PIvaCliente, QStringLiteral("COD.FISC / P.IVA"), 2, 0, 2},
+                                {TipoDocumento, QStringLiteral("TIPO DOCUMENTO"), 2, 2, 2},
+                                {NDocumento, QStringLiteral("N° DOCUMENTO"), 2, 4, 1},
+                                {RilasciatoIl, QStringLiteral("DATA RILASCIO"), 2, 5, 1},
+                                {RilasciatoDa, QStringLiteral("ENTE RILASCIO"), 2, 6, 2}});
+    QFrame *permuta = pannello(QStringLiteral("Picture6"), {},
+                               {{VeicoloPermuta, QStringLiteral("VEICOLO PERMUTA"), 0, 0, 3},
+                                {TargaPermuta, QStringLiteral("TARGA"), 0, 3, 1},
+                                {KilometriPermuta, QStringLiteral("KILOMETRI"), 0, 4, 1}});
+    QFrame *importi = pannello(QStringLiteral("Picture5"), {},
+                               {{ImportoConcordato, QStringLiteral("IMPORTO CONCORDATO"), 0, 3, 1},
+                                {Opzione1, QStringLiteral("SPESE AGGIUNTIVE"), 1, 0, 3},
+                                {Opzione1Costo, QString(), 1, 3, 1},
+                                {Opzione2, QString(), 2, 0, 3},
+                                {Opzione2Costo, QString(), 2, 3, 1},
+                                {Opzione3, QString(), 3, 0, 3},
+                                {Opzione3Costo, QString(), 3, 3, 1},
+                                {TotalePassaggio, QStringLiteral("IMPORTO PASSAGGIO"), 4, 3, 1},
+                                {TotalePrezzo, QStringLiteral("TOTALE FORNITURA"), 5, 3, 1},
+                                {ImportoPermuta, QStringLiteral("IMPORTO PERMUTA"), 6, 3, 1},
+                                {Acconto, QStringLiteral("ACCONTO"), 7, 3, 1},
+                                {Nota1, QStringLiteral("1^ NOTA"), 4, 0, 3},
+                                {Nota2, QStringLiteral("2^ NOTA"), 5, 0, 3}});
+    txtFields(Opzione1)->setText(QStringLiteral("Spese I.P.T (veicolo nuovo)"));
+    txtFields(Opzione2)->setText(QStringLiteral("Spese finanziamento"));
+    txtFields(Opzione3)->setText(QStringLiteral("Spese varie"));
+    txtFields(Chiavi)->setText(QStringLiteral("1"));
+
+    // The payment terms take several lines: a TextBox shown over a memo.
+    auto *pagamento = new QFrame(this);
+    pagamento->setObjectName(QStringLiteral("Picture2"));
+    pagamento->setFrameShape(QFrame::StyledPanel);
+    auto *pg = new QVBoxLayout(pagamento);
+    auto *lp = new QLabel(QStringLiteral("PAGAMENTO"), pagamento);
+    lp->setFont(fontEtichetta);
+    pg->addWidget(lp);
+    m_pagamento = new QPlainTextEdit(pagamento);
+    m_pagamento->setObjectName(arrayName(QStringLiteral("txtFields"), TipoPagamento));
+    m_pagamento->setFont(fontCasella);
+    m_pagamento->setTabChangesFocus(true);
+    pg->addWidget(m_pagamento, 1);
+
+    auto *centro = new QHBoxLayout;
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(permuta);
+    sinistra->addWidget(importi, 1);
+    centro->addLayout(sinistra, 3);
+    centro->addWidget(pagamento, 1);
+
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("Picture3"));
+    auto *bl = new QHBoxLayout(barra);
+    bl->setContentsMargins(0, 0, 0, 0);
+    const auto pulsante = [&](const QString &nome, const QString &testo) {
+        auto *b = new QPushButton(testo, barra);
+        b->setObjectName(nome);
+        b->setMinimumHeight(tw(700));
+        b->setFont(vbFont(QStringLiteral("Arial"), 9.75, true));
+        bl->addWidget(b);
+        return b;
+    };
+    cmdUpdate = pulsante(QStringLiteral("cmdUpdate"), QStringLiteral("Salva"));
+    Command4 = pulsante(QStringLiteral("Command4"), QStringLiteral("Stampa Contratto"));
+    Command7 = pulsante(QStringLiteral("Command7"), QStringLiteral("Uscita"));
+    Command4->setEnabled(false);
+    Command7->setEnabled(false);
+
+    Text1 = new TextBox(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setVisible(false);
+
+    layout->addWidget(testa);
+    layout->addWidget(cliente);
+    layout->addLayout(centro, 1);
+    layout->addWidget(barra);
+
+    // Tab order: boxes by number, the total after the transfer cost, the
+    // payment terms and the buttons, the notes and keys last.
+    QList<QWidget *> ordine;
+    for (int i = 0; i <= TotalePassaggio; ++i) {
+        if (i == TipoPagamento)
+            ordine << Combo1;
+        else if (txtFields.contains(i))
+            ordine << txtFields(i);
+    }
+    ordine << txtFields(TotalePrezzo) << txtFields(ImportoPermuta) << txtFields(Acconto) << m_pagamento
+           << cmdUpdate << Command4 << Command7 << txtFields(Nota1) << txtFields(Nota2) << txtFields(Chiavi);
+    for (int i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine.at(i - 1), ordine.at(i));
+}
+
+void frmContratto::createConnections()
+{
+    m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
+    for (TextBox *t : txtFields.items()) {
+        m_evidenzia->track(t);
+        t->installEventFilter(this);
+    }
+    m_evidenzia->track(m_pagamento);
+    m_pagamento->installEventFilter(this);
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { salva(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { stampaContratto(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { unload(); });
+    // The keys count lives only in the first note: typing it writes the sentence.
+    connect(txtFields(Chiavi), &QLineEdit::textEdited, this,
+            [this](const QString &chiavi) { txtFields(Nota1)->setText(notaChiavi(chiavi)); });
+}
+
+bool frmContratto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut)
+        lasciaCasella();
+    else if (event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && watched != m_pagamento) {
+            const int casella = txtFields.indexOf(static_cast<TextBox *>(watched));
+            if (casella >= 0) {
+                invio(casella);
+                return true;
+            }
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmContratto::invio(int casella)
+{
+    switch (casella) {
+    case NContratto:
+        txtFields(Marca)->setFocus(Qt::TabFocusReason);
+        break;
+    case Marca:
+        txtFields(Targa)->setFocus(Qt::TabFocusReason);
+        break;
+    case Targa:
+        if (cmdUpdate->isEnabled())
+            cmdUpdate->setFocus(Qt::TabFocusReason);
+        break;
+    case TargaPermuta:
+        focusNextChild();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmContratto::lasciaCasella()
+{
+    for (int c : caselleImporto())
+        txtFields(c)->setText(formaImporto(txtFields(c)->text()));
+    if (const std::optional<QString> totale = totaleContratto(dati()))
+        txtFields(TotalePrezzo)->setText(*totale);
+}
+
+DatiContratto frmContratto::dati() const
+{
+    DatiContratto d;
+    d.idAcquisto = m_idAcquisto;
+    for (int i : txtFields.indexes())
+        d[i] = txtFields(i)->text();
+    d[TipoPagamento] = m_pagamento->toPlainText();
+    d[TipoDocumento] = Combo1->currentText();
+    return d;
+}
+
+void frmContratto::mostra(const DatiContratto &d)
+{
+    m_idAcquisto = d.idAcquisto;
+    Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
+    for (const CampoContratto &c : campiContratto()) {
+        if (c.casella == TipoPagamento)
+            m_pagamento->setPlainText(d[c.casella]);
+        else if (c.casella == TipoDocumento)
+            Combo1->setCurrentText(d[c.casella]);
+        else
+            txtFields(c.casella)->setText(d[c.casella]);
+    }
+    if (d.caselle.contains(Chiavi))
+        txtFields(Chiavi)->setText(d[Chiavi]);
+}
+
+void frmContratto::statoModifica()
+{
+    cmdUpdate->setEnabled(true);
+}
+
+void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
+{
+    int numero = 1;
+    try {
+        numero = prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
+    } catch (const DbError &) {
+        // The number is given again when the contract is stored.
+    }
+    DatiContratto d = contrattoDaPratica(pratica, cittaAzienda(), numero, QDate::currentDate());
+    d[Chiavi] = txtFields(Chiavi)->text();
+    d[Nota1] = notaChiavi(d[Chiavi]);
+    mostra(d);
+    statoModifica();
+}
+
+bool frmContratto::apriContratto(int idAcquisto)
+{
+    std::optional<DatiContratto> d;
+    try {
+        d = leggiContratto(*Database::open(QStringLiteral("Contratti.mdb")), idAcquisto);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere il contratto:\n") + e.message(), vb::Critical);
+        return false;
+    }
+    if (!d) {
+        MsgBox(QStringLiteral("Contratto non trovato !!!"), vb::Exclamation);
+        return false;
+    }
+    mostra(*d);
+    statoModifica();
+    return true;
+}
+
+bool frmContratto::salva()
+{
+    if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
+        vb::Yes) {
+        // The stored contract stays as it was; a new one is not stored.
+        if (m_idAcquisto > 0)
+            apriContratto(m_idAcquisto);
+        cmdUpdate->setEnabled(false);
+        Command7->setEnabled(true);
+        return false;
+    }
+    lasciaCasella();
+    DatiContratto d = dati();
+    try {
+        salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Il contratto non e' stato salvato:\n") + e.message(), vb::Critical);
+        return false;
+    }
+    m_idAcquisto = d.idAcquisto;
+    Text1->setText(QString::number(d.idAcquisto));
+    txtFields(NContratto)->setText(d[NContratto]);
+    cmdUpdate->setEnabled(false);
+    Command7->setEnabled(true);
+    Command4->setEnabled(true);
+    Command4->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool frmContratto::stampaContratto()
+{
+    const DatiContratto d = dati();
+    return CompilaDocumento(QStringLiteral("Contratto.rtf"), sostituzioniContratto(d),
+                            nomeDocumentoContratto(d));
+}

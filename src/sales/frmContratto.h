@@ -1,0 +1,58 @@
+#pragma once
+// "Contratto": one sales contract of `Contratti`. Made from the dossier on
+// screen (apriDaPratica) or reopened from the contract list (apriContratto);
+// nothing is stored until "Salva" is confirmed. "Stampa Contratto" writes
+// the contract document from "Contratto.rtf" into Docs.
+#include <QComboBox>
+#include <QPushButton>
+
+#include "Contratto.h"
+#include "Form.h"
+#include "TextBox.h"
+
+class EvidenziaCampo;
+class QPlainTextEdit;
+struct PraticaSnapshot;
+
+class frmContratto : public Form
+{
+    Q_OBJECT
+public:
+    explicit frmContratto(QWidget *parent = nullptr);
+
+    // A new contract proposed from the dossier: the dossier's values, the
+    // company's town, today and the number it would get now. Not stored.
+    void apriDaPratica(const PraticaSnapshot &pratica);
+    // A stored contract; false (with a message) when it is not there.
+    bool apriContratto(int idAcquisto);
+
+    // The contract as the boxes show it.
+    DatiContratto dati() const;
+
+    // Controls, under the names the tests and other windows use.
+    ControlArray<TextBox> txtFields;  // box numbers of Contratto::Casella
+    QComboBox *Combo1 = nullptr;      // kind of identity document
+    TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
+    QPushButton *cmdUpdate = nullptr; // "Salva"
+    QPushButton *Command4 = nullptr;  // "Stampa Contratto"
+    QPushButton *Command7 = nullptr;  // "Uscita"
+
+    // Handlers.
+    bool salva();           // false when nothing was stored
+    bool stampaContratto(); // the contract document
+    void lasciaCasella();   // amounts reformatted, total recomputed
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    void createConnections();
+    void mostra(const DatiContratto &d);
+    void statoModifica();
+    void invio(int casella);
+
+    EvidenziaCampo *m_evidenzia = nullptr;
+    QPlainTextEdit *m_pagamento = nullptr; // txtFields(17)
+    int m_idAcquisto = 0;
+};

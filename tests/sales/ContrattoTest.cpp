@@ -1,0 +1,337 @@
+// The sales contract: made from a dossier, numbered and stored only on
+// "Salva", its total, its document, the contract list and its search keys.
+#include <QDir>
+#include <QFile>
+
+#include "Contratto.h"
+#include "ContrattiFinestre.h"
+#include "ContrattiTables.h"
+#include "DBGrid.h"
+#include "PraticaTestUtil.h"
+#include "RtfTemplate.h"
+#include "frmContratto.h"
+#include "frmElContratti.h"
+
+using namespace praticatest;
+using namespace Contratto;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+const QString kTemplates = QStringLiteral(RUK_SOURCE_DIR "/resources/templates");
+
+PraticaSnapshot pratica()
+{
+    PraticaSnapshot p;
+    p.marca = QStringLiteral("Fiat");
+    p.modello = QStringLiteral("Panda");
+    p.colore = QStringLiteral("Blu");
+    p.targa = QStringLiteral("AB 123 CD");
+    p.dataImmatricolazione = QStringLiteral("05/03/2018");
+    p.telaio = QStringLiteral("ZFA123");
+    p.intCognome = QStringLiteral("D'Angelo");
+    p.intNome = QStringLiteral("Niccolò");
+    p.nascitaIntestatario = QStringLiteral("01/02/1970");
+    p.luogoIntestatario = QStringLiteral("Forlì");
+    p.cittaIntestatario = QStringLiteral("Cesena");
+    p.indirizzoIntestatario = QStringLiteral("Via Roma 1");
+    p.capIntestatario = QStringLiteral("47521");
+    p.provIntestatario = QStringLiteral("FC");
+    p.telIntestatario = QStringLiteral("0547 1234");
+    p.codFiscIntestatario = QStringLiteral("DNGNCC70B01D704X");
+    p.tipoPagamento = QStringLiteral("Contanti\r\nresto con bonifico");
+    p.marcaPermuta = QStringLiteral("Opel");
+    p.modelloPermuta = QStringLiteral("Corsa");
+    p.targaPermuta = QStringLiteral("XY 987 ZW");
+    p.prezzoVendita = QStringLiteral("20000");
+    p.importoPagamento = QStringLiteral("300");
+    p.importoPermuta = QStringLiteral("5000");
+    return p;
+}
+
+int contaContratti()
+{
+    return Database::open(QStringLiteral("Contratti.mdb"))
+        ->scalar(QStringLiteral("select count(*) from Contratti"))
+        .toInt();
+}
+
+class ContrattoTest : public PraticaTest
+{
+protected:
+    void SetUp() override
+    {
+        declareContrattiTables();
+        PraticaTest::SetUp();
+        QDir(dataDir()).mkpath(QStringLiteral("Docs"));
+        for (const QString &name : {QStringLiteral("Contratto.rtf"), QStringLiteral("Consenso.Rtf")})
+            ASSERT_TRUE(QFile::copy(kTemplates + "/" + name, QDir(dataDir()).filePath(name)));
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+               {{QStringLiteral("Città"), QStringLiteral("Cesena")}});
+        collegaContratti();
+        messages().clear();
+    }
+};
+
+} // namespace
+
+TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
+{
+    const DatiContratto d = contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
+    const QList<std::pair<int, QString>> attesi = {
+        {NContratto, "42"},
+        {DataContratto, "14/12/2026"},
+        {LocalitaContratto, "Cesena"},
+        {Marca, "Fiat Panda"},
+        {Colore, "Blu"},
+        {Targa, "AB 123 CD"},
+        {DataImmatricolazione, "05/03/2018"},
+        {Telaio, "ZFA123"},
+        {Nominativo, "D'Angelo Niccolò"},
+        {Natoil, "01/02/1970"},
+        {ComuneNascita, "Forlì"},
+        {Citta, "Cesena"},
+        {Domicilio, "Via Roma 1"},
+        {Cap, "47521"},
+        {Provincia, "FC"},
+        {Tel, "0547 1234"},
+        {PIvaCliente, "DNGNCC70B01D704X"},
+        {TipoPagamento, "Contanti\r\nresto con bonifico"},
+        {VeicoloPermuta, "Opel Corsa"},
+        {TargaPermuta, "XY 987 ZW"},
+        {ImportoConcordato, "20.000,00"},
+        {Opzione1Costo, "0,00"},
+        {Opzione2Costo, "0,00"},
+        {Opzione3Costo, "0,00"},
+        {TotalePassaggio, "300,00"},
+        {ImportoPermuta, "5.000,00"},
+        {TotalePrezzo, "20.300,00"},
+        {NDocumento, ""},
+        {RilasciatoIl, ""},
+        {Acconto, ""},
+    };
+    for (const auto &[casella, valore] : attesi)
+        EXPECT_EQ(d[casella], valore) << "box " << casella;
+
+    // No trade-in: a single blank, as make and model are joined.
+    PraticaSnapshot senza = pratica();
+    senza.marcaPermuta.clear();
+    senza.modelloPermuta.clear();
+    senza.targaPermuta.clear();
+    senza.importoPermuta.clear();
+    senza.importoPagamento.clear();
+    const DatiContratto s = contrattoDaPratica(senza, {}, 1, QDate(2026, 12, 14));
+    EXPECT_EQ(s[VeicoloPermuta], " ");
+    EXPECT_EQ(s[ImportoPermuta], "");
+    // An empty transfer amount counts 0.
+    EXPECT_EQ(s[TotalePrezzo], "20.000,00");
+}
+
+TEST_F(ContrattoTest, TotalCountsEmptyBoxesAsZero)
+{
+    struct Caso {
+        QStringList importi; // agreed, cost 1, 2, 3, transfer
+        std::optional<QString> totale;
+    };
+    const QList<Caso> casi = {
+        {{"20.000,00", "0,00", "0,00", "0,00", "300,00"}, QStringLiteral("20.300,00")},
+        {{"20.000,00", "1500", "", "0,50", "300"}, QStringLiteral("21.800,50")},
+        {{"", "", "", "", ""}, QStringLiteral("0,00")},
+        {{"20.000,00", "abc", "", "", ""}, std::nullopt},
+    };
+    for (const Caso &c : casi) {
+        DatiContratto d;
+        for (int i = 0; i < 5; ++i)
+            d[caselleImporto().at(i)] = c.importi.at(i);
+        d[ImportoPermuta] = QStringLiteral("5.000,00");
+        d[Acconto] = QStringLiteral("1.000,00");
+        EXPECT_EQ(totaleContratto(d), c.totale) << c.importi.join('|').toStdString();
+    }
+}
+
+TEST_F(ContrattoTest, NothingStoredUntilSavedAndNumbersFollowTheWholeTable)
+{
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 41}});
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"), {{QStringLiteral("NContratto"), 7}});
+    frmContratto *w = form<frmContratto>();
+    w->apriDaPratica(pratica());
+    EXPECT_EQ(w->txtFields(NContratto)->text(), "42");
+    EXPECT_EQ(w->txtFields(DataContratto)->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(w->txtFields(LocalitaContratto)->text(), "Cesena");
+    EXPECT_EQ(contaContratti(), 2);
+
+    // "No" stores nothing and leaves nothing behind.
+    answerNext({vb::No});
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(contaContratti(), 2);
+    EXPECT_FALSE(w->Command4->isEnabled());
+
+    // Another contract stored meanwhile: the number is given at the save.
+    w->apriDaPratica(pratica());
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 42}});
+    w->txtFields(NDocumento)->setText(QStringLiteral("AX123"));
+    EXPECT_TRUE(w->salva());
+    EXPECT_EQ(w->txtFields(NContratto)->text(), "43");
+    EXPECT_TRUE(w->Command4->isEnabled());
+    const auto rs = Database::open(QStringLiteral("Contratti.mdb"))
+                        ->openRecordset(QStringLiteral("select * from Contratti where NContratto = 43"));
+    ASSERT_FALSE(rs->eof());
+    EXPECT_EQ(rs->value("Nominativo").toString(), "D'Angelo Niccolò");
+    EXPECT_EQ(rs->value("NDocumento").toString(), "AX123");
+    EXPECT_EQ(rs->value("TotalePrezzo").toString(), "20.300,00");
+    EXPECT_EQ(rs->value("Nota1").toString(), notaChiavi("1"));
+}
+
+TEST_F(ContrattoTest, NoteIsWrittenOnlyFromTheKeysTypedAndEmptyBoxCountsZero)
+{
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 5},
+            {QStringLiteral("Nota1"), QStringLiteral("Nota dell'operatore")},
+            {QStringLiteral("ImportoConcordato"), QStringLiteral("1.000,00")},
+            {QStringLiteral("TotalePrezzo"), QStringLiteral("1.200,00")},
+            {QStringLiteral("TotalePassaggio"), QStringLiteral("200,00")}});
+    const int id = Database::open(QStringLiteral("Contratti.mdb"))
+                       ->scalar("select max(IdAcquisto) from Contratti")
+                       .toInt();
+    frmContratto *w = form<frmContratto>();
+    ASSERT_TRUE(w->apriContratto(id));
+    w->show();
+    lasciaCasella(w->txtFields(Nota2));
+    EXPECT_EQ(w->txtFields(Nota1)->text(), "Nota dell'operatore");
+    w->txtFields(TotalePassaggio)->clear();
+    lasciaCasella(w->txtFields(TotalePassaggio));
+    EXPECT_EQ(w->txtFields(TotalePrezzo)->text(), "1.000,00");
+    w->txtFields(Opzione1Costo)->setText("1500");
+    lasciaCasella(w->txtFields(Opzione1Costo));
+    EXPECT_EQ(w->txtFields(Opzione1Costo)->text(), "1.500,00");
+    EXPECT_EQ(w->txtFields(TotalePrezzo)->text(), "2.500,00");
+    QTest::keyClicks(w->txtFields(Chiavi), "2", Qt::NoModifier);
+    EXPECT_EQ(w->txtFields(Nota1)->text(), "L'acquirente riceve n° 12 chiavi in dotazione del veicolo.");
+    // Enter in the trade-in plate only moves on.
+    w->txtFields(TargaPermuta)->setText("XY 1");
+    const QString veicolo = w->txtFields(Marca)->text();
+    QTest::keyClick(w->txtFields(TargaPermuta), Qt::Key_Return);
+    EXPECT_EQ(w->txtFields(Marca)->text(), veicolo);
+}
+
+TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
+{
+    DatiContratto d = contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
+    d[Acconto] = QStringLiteral("1500");
+    d[RilasciatoIl] = QStringLiteral("5/3/2020");
+    d[Nota2] = QStringLiteral("{consegna}");
+    const Sostituzioni s = sostituzioniContratto(d);
+    EXPECT_EQ(s.size(), 33);
+
+    RtfTemplate t;
+    ASSERT_TRUE(t.load(kTemplates + "/Contratto.rtf"));
+    for (const auto &[segnaposto, valore] : s)
+        EXPECT_TRUE(t.replaceFirst(segnaposto, valore))
+            << segnaposto.toStdString() << " missing from the template";
+    EXPECT_FALSE(t.text().contains(QRegularExpression("%[A-Za-z]+%"))) << t.text().toStdString();
+    const QString rtf = t.text();
+    for (const char *atteso :
+         {"1.500,00", "05/03/2020", "20.300,00", "14/12/2026", "\\{consegna\\}", "AB 123 CD"})
+        EXPECT_TRUE(rtf.contains(QString::fromUtf8(atteso))) << atteso;
+
+    const QList<std::pair<QString, QString>> nomi = {
+        {"AB 123 CD", "12_AB123CD_contratto.doc"},
+        {"", "12__contratto.doc"},
+        {"../x/y", "12_.._x_y_contratto.doc"},
+    };
+    for (const auto &[targa, nome] : nomi) {
+        d[Targa] = targa;
+        const QString n = nomeDocumentoContratto(d);
+        EXPECT_FALSE(n.contains('/')) << n.toStdString();
+        EXPECT_TRUE(n.startsWith("12_")) << n.toStdString();
+        EXPECT_TRUE(n.endsWith("_contratto.doc")) << n.toStdString();
+    }
+}
+
+TEST_F(ContrattoTest, ListSearchKeysBindTheTypedText)
+{
+    struct Caso {
+        int chiave;
+        QString testo;
+        QString campo;
+        QVariant valore;
+    };
+    const QList<Caso> casi = {
+        {1, "12  ", "[NContratto] = ?", qint64(12)},
+        {2, " AB'1", "[Targa] like ?", QString(" AB'1*")},
+        {4, "XY", "[TargaPermuta] like ?", QString("XY*")},
+        {5, "ZFA", "[Telaio] like ?", QString("ZFA*")},
+        {6, "Fi", "[Marca] like ?", QString("Fi*")},
+        {7, "D'An", "[Nominativo] like ?", QString("D'An*")},
+    };
+    for (const Caso &c : casi) {
+        const auto q = frmElContratti::queryRicerca(c.chiave, c.testo);
+        ASSERT_TRUE(q) << c.chiave;
+        EXPECT_TRUE(q->sql.contains(c.campo)) << q->sql.toStdString();
+        EXPECT_FALSE(q->sql.contains(c.testo.trimmed())) << q->sql.toStdString();
+        ASSERT_EQ(q->params.size(), 1);
+        if (c.chiave == 1) {
+            EXPECT_EQ(q->params.first().toLongLong(), 12);
+        }
+    }
+    EXPECT_FALSE(frmElContratti::queryRicerca(1, "abc"));
+    EXPECT_FALSE(frmElContratti::queryRicerca(3, "x"));
+
+    // The search finds by the apostrophe as typed.
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 1}, {QStringLiteral("Nominativo"), QStringLiteral("D'Angelo")}});
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 2}, {QStringLiteral("Nominativo"), QStringLiteral("Rossi")}});
+    frmElContratti *l = form<frmElContratti>();
+    l->sceltaChiave(7);
+    l->RicercaTxt->setText("D'A");
+    ASSERT_TRUE(l->cerca());
+    EXPECT_EQ(l->DataList->recordset()->recordCount(), 1);
+}
+
+TEST_F(ContrattoTest, WalkFromDossierToDocumentListAndBack)
+{
+    const QVariant id = addPratica({{"Targa", "AB 123 CD"},
+                                    {"Marca", "Fiat"},
+                                    {"Modello", "Panda"},
+                                    {"IntCognome", "Rossi"},
+                                    {"IntNome", "Anna"},
+                                    {"PrezzoVendita", 20000}});
+    frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->apriPratica(id, "2"));
+    ASSERT_TRUE(p->cmdContratto()->isEnabled());
+    p->cmdContratto()->click();
+    ASSERT_TRUE(formLoaded<frmContratto>());
+    frmContratto *w = form<frmContratto>();
+    EXPECT_EQ(w->txtFields(Targa)->text(), "AB 123 CD");
+    EXPECT_EQ(w->txtFields(Nominativo)->text(), "Rossi Anna");
+    EXPECT_EQ(w->txtFields(Marca)->text(), "Fiat Panda");
+    EXPECT_EQ(contaContratti(), 0);
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(contaContratti(), 1);
+    ASSERT_TRUE(w->stampaContratto()) << messaggi();
+    EXPECT_TRUE(QFile::exists(QDir(dataDir()).filePath("Docs/1_AB123CD_contratto.doc")));
+    w->unload();
+    testsupport::pump();
+
+    frmElContratti *l = form<frmElContratti>();
+    // Nothing chosen: says so, opens nothing.
+    l->DataList->setRecordSource("select * from Contratti where NContratto = 99");
+    l->DataList->refresh();
+    messages().clear();
+    l->visualizza();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, "Nessun contratto selezionato !!!");
+    EXPECT_FALSE(formLoaded<frmContratto>());
+
+    apriElencoContratti();
+    l->DataList->setRecordSource("Contratti");
+    l->DataList->refresh();
+    l->visualizza();
+    ASSERT_TRUE(formLoaded<frmContratto>());
+    EXPECT_EQ(form<frmContratto>()->txtFields(NContratto)->text(), "1");
+    EXPECT_EQ(form<frmContratto>()->txtFields(Nominativo)->text(), "Rossi Anna");
+}
