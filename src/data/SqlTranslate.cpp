@@ -923,10 +923,12 @@ public:
                 paramFields.append(QString());
             }
             const QString c = quoteIdent(col.text);
+            // One opening token for the one closing below, so that the
+            // clauses after the condition are still found at their depth.
             Tok open;
-            open.kind = T::Other;
+            open.kind = T::LParen;
             open.space = col.space;
-            open.text = QStringLiteral("(((%1 >= ?%2 AND %1 <= ?%3) OR %4 > 0) AND")
+            open.text = QStringLiteral("(((%1 >= ?%2 AND %1 <= ?%3) OR %4 > 0) AND ")
                             .arg(c)
                             .arg(lo)
                             .arg(lo + 1)

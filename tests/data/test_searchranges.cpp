@@ -306,3 +306,52 @@ TEST_F(DataTest, NewFilesNameOnlyBuiltInCollations)
     sqlite3_finalize(st);
     EXPECT_GT(n, 3);
 }
+
+// A search rewritten as an index range keeps the clauses after it: the rows
+// come in the query's order, whichever search stands before ORDER BY.
+TEST_F(DataTest, RangedSearchesKeepTheirOrder)
+{
+    Database::Transaction tx(*db);
+    for (auto [prov, nome, cap] : {std::tuple{"RM", "Zeta", "2"},
+                                   {"RM", "Alfa", "1"},
+                                   {"MI", "Beta", "0"},
+                                   {"RM", "Alfa", "0"},
+                                   {"rm", "Àlfa", "3"}})
+        db->execute(QStringLiteral("INSERT INTO Comuni (Provincia, Nome, Cap) VALUES (?, ?, ?)"),
+                    {QString::fromUtf8(prov), QString::fromUtf8(nome), QString::fromUtf8(cap)});
+    tx.commit();
+    const struct {
+        const char *sql;
+        QVariantList params;
+        const char *expected;
+    } cases[] = {
+        {"select * from [Comuni] where [Provincia] = ? order by [Cap], [Nome]", {"RM"}, "Alfa0 Alfa1 Zeta2 Àlfa3"},
+        {"select * from [Comuni] where [Provincia] = ? and [Nome] = ? order by [Cap] desc",
+         {"RM", "Alfa"},
+         "Àlfa3 Alfa1 Alfa0"},
+        {"select * from [Comuni] where [Nome] like ? order by [Cap]", {"alf%"}, "Alfa0 Alfa1 Àlfa3"},
+        {"select * from [Comuni] where ([Provincia] = 'RM') order by [Nome] desc, [Cap]",
+         {},
+         "Zeta2 Alfa0 Alfa1 Àlfa3"},
+        {"select [Nome], [Cap] from [Comuni] where [Provincia] = ? and [Cap] <> '1' order by [Cap] desc",
+         {"rm"},
+         "Àlfa3 Zeta2 Alfa0"},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const SqlText t = translateSql(sql);
+        EXPECT_FALSE(t.where.contains(QLatin1String("order"), Qt::CaseInsensitive)) << c.sql;
+        EXPECT_FALSE(t.orderBy.isEmpty()) << c.sql;
+        for (auto type : {RecordsetType::Snapshot, RecordsetType::Dynaset}) {
+            auto rs = db->openRecordset(sql, type, c.params);
+            QStringList got;
+            for (; !rs->eof(); rs->moveNext())
+                got << rs->value(QStringLiteral("Nome")).toString() + rs->value(QStringLiteral("Cap")).toString();
+            EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromUtf8(c.expected)) << c.sql;
+            rs->moveLast();
+            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString() + rs->value(QStringLiteral("Cap")).toString(),
+                      got.value(got.size() - 1))
+                << c.sql;
+        }
+    }
+}

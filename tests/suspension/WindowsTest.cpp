@@ -71,7 +71,6 @@ protected:
 
 TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
 {
-    GTEST_SKIP() << "Le righe del periodo escono in ordine di inserimento invece che per [Operazione]: da correggere.";
     frmSceltaAnno *s = sceglie("2026", "*");
     s->Command1->click();
     s->Command2->click();
@@ -150,7 +149,6 @@ TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
 
 TEST_F(Windows, EveryFileButtonWritesTheSameFileOfTheWindowsOwnPeriod)
 {
-    GTEST_SKIP() << "Le righe del periodo escono in ordine di inserimento invece che per [Operazione]: da correggere.";
     ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
     addEsenzione(riga("V", "VV111VV"));
     addEsenzione(riga("A", "AA111AA"));
