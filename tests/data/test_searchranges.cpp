@@ -325,7 +325,9 @@ TEST_F(DataTest, RangedSearchesKeepTheirOrder)
         QVariantList params;
         const char *expected;
     } cases[] = {
-        {"select * from [Comuni] where [Provincia] = ? order by [Cap], [Nome]", {"RM"}, "Alfa0 Alfa1 Zeta2 Àlfa3"},
+        {"select * from [Comuni] where [Provincia] = ? order by [Cap], [Nome]",
+         {"RM"},
+         "Alfa0 Alfa1 Zeta2 Àlfa3"},
         {"select * from [Comuni] where [Provincia] = ? and [Nome] = ? order by [Cap] desc",
          {"RM", "Alfa"},
          "Àlfa3 Alfa1 Alfa0"},
@@ -346,10 +348,12 @@ TEST_F(DataTest, RangedSearchesKeepTheirOrder)
             auto rs = db->openRecordset(sql, type, c.params);
             QStringList got;
             for (; !rs->eof(); rs->moveNext())
-                got << rs->value(QStringLiteral("Nome")).toString() + rs->value(QStringLiteral("Cap")).toString();
+                got << rs->value(QStringLiteral("Nome")).toString() +
+                           rs->value(QStringLiteral("Cap")).toString();
             EXPECT_EQ(got.join(QLatin1Char(' ')), QString::fromUtf8(c.expected)) << c.sql;
             rs->moveLast();
-            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString() + rs->value(QStringLiteral("Cap")).toString(),
+            EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString() +
+                          rs->value(QStringLiteral("Cap")).toString(),
                       got.value(got.size() - 1))
                 << c.sql;
         }
