@@ -95,17 +95,17 @@ struct Fixture {
                                                   .arg(rnd.bounded(1000))
                                             : QString();
             const qint64 prezzo = 100000 + rnd.bounded(3000000);
-            pratiche->execute(insert,
-                        {n, QString::number(n), targa, QVariant(), QLatin1String(kMarche[rnd.bounded(18)]),
-                         QLatin1String(kModelli[rnd.bounded(20)]),
-                         QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
-                         QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)), QVariant(),
-                         cognome.isEmpty() ? QVariant() : QVariant(cognome), QStringLiteral("F%1").arg(n),
-                         carico, carico.toString(QStringLiteral("dd/MM/yyyy")), vendita, carico.addYears(1),
-                         QVariant::fromValue(Currency::fromCents(prezzo)),
-                         QVariant::fromValue(Currency::fromCents(prezzo * 12 / 10)),
-                         venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(),
-                         venduta});
+            pratiche->execute(
+                insert,
+                {n, QString::number(n), targa, QVariant(), QLatin1String(kMarche[rnd.bounded(18)]),
+                 QLatin1String(kModelli[rnd.bounded(20)]),
+                 QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
+                 QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)), QVariant(),
+                 cognome.isEmpty() ? QVariant() : QVariant(cognome), QStringLiteral("F%1").arg(n), carico,
+                 carico.toString(QStringLiteral("dd/MM/yyyy")), vendita, carico.addYears(1),
+                 QVariant::fromValue(Currency::fromCents(prezzo)),
+                 QVariant::fromValue(Currency::fromCents(prezzo * 12 / 10)),
+                 venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(), venduta});
         }
         tx.commit();
         // The plain side: the same rows in a table of built-in order, with
@@ -355,7 +355,55 @@ void ListIncGiac_SearchPlatePrefix_sqlite(benchmark::State &state)
     piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"});
 }
 
-// Prints each list search against its plain counterpart.
+// The same searches through the data layer alone, as the list sends them
+// (its statement, its bound value), without the window and the grid: the
+// matching keys, then the grid's columns of the first screenful as values.
+void strato(benchmark::State &state, const char *sql, const QVariant &valore)
+{
+    fx();
+    const QString testo = QString::fromUtf8(sql);
+    const QStringList colonne = QString::fromLatin1(kColonne).split(QStringLiteral(", "));
+    qint64 letti = 0;
+    int trovate = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(testo, RecordsetType::Dynaset, {valore});
+        std::vector<int> campi;
+        for (const QString &c : colonne)
+            campi.push_back(rs->fieldIndex(c));
+        int n = 0;
+        for (; n < kScreen && !rs->eof(); ++n, rs->moveNext())
+            for (int f : campi)
+                letti += rs->value(f).isNull() ? 0 : 1;
+        trovate = n;
+    }
+    benchmark::DoNotOptimize(letti);
+    state.counters["rows"] = trovate;
+}
+
+void ListInc_SearchPlatePrefix_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [Targa] like ? ESCAPE '\\'", QStringLiteral("AB1%"));
+}
+void ListInc_SearchSurnamePrefix_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("ROSSI%"));
+}
+void ListInc_SearchSurnameWithApostrophe_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("D'AM%"));
+}
+void ListInc_SearchDossierNumber_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [NumRif] = ?", qint64(kRows * 9 / 10));
+}
+void ListIncGiac_SearchPlatePrefix_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [Venduta] = false and [Targa] like ? ESCAPE '\\'",
+           QStringLiteral("AB%"));
+}
+
+// Prints each list search, and the data layer's part of it, against its
+// plain counterpart.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -368,12 +416,16 @@ public:
     }
     void printRatios() const
     {
-        std::printf("\n%-40s %12s %12s %8s\n", "search (CPU time)", "list (ms)", "SQLite (ms)", "ratio");
+        std::printf("\n%-40s %10s %8s %14s %8s %12s\n", "search (CPU time)", "list (ms)", "ratio",
+                    "recordset (ms)", "ratio", "SQLite (ms)");
         for (const auto &[name, t] : m_times) {
             const auto it = m_times.find(name + "_sqlite");
             if (it == m_times.end() || it->second <= 0)
                 continue;
-            std::printf("%-40s %12.3f %12.3f %7.2fx\n", name.c_str(), t, it->second, t / it->second);
+            const auto rs = m_times.find(name + "_recordset");
+            const double r = rs == m_times.end() ? 0 : rs->second;
+            std::printf("%-40s %10.3f %7.2fx %14.3f %7.2fx %12.3f\n", name.c_str(), t, t / it->second, r,
+                        r / it->second, it->second);
         }
     }
 
@@ -396,6 +448,11 @@ BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnamePrefix_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnameWithApostrophe_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchDossierNumber_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -406,6 +463,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    fx(); // the rows first, so that a profile of one search holds that search only
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QRegularExpression>
@@ -22,6 +23,9 @@ namespace {
 struct Registry {
     QString folder;
     QMap<QString, DatabasePtr> open; // by file path
+    // The name a caller asked for → the path of its open database: an open
+    // archive is found again without looking at the disk.
+    QHash<QString, QString> asked;
 };
 
 Registry &registry()
@@ -661,11 +665,20 @@ QString Database::filePath(const QString &accessName)
 std::shared_ptr<Database> Database::open(const QString &accessName)
 {
     registerCurrencyType();
-    const QString path = filePath(accessName);
     Registry &r = registry();
+    const auto known = r.asked.constFind(accessName);
+    if (known != r.asked.constEnd()) {
+        const auto it = r.open.constFind(*known);
+        if (it != r.open.constEnd()) {
+            (*it)->d->ensureSchema();
+            return *it;
+        }
+    }
+    const QString path = filePath(accessName);
     auto it = r.open.find(path);
     if (it != r.open.end()) {
         (*it)->d->ensureSchema();
+        r.asked.insert(accessName, path);
         return *it;
     }
     DatabasePtr db(new Database());
@@ -737,6 +750,7 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
         throw d.error(rc);
     d.ensureSchema();
     r.open.insert(path, db);
+    r.asked.insert(accessName, path);
     liveConnections().insert(db.get());
     return db;
 }
@@ -750,6 +764,7 @@ void Database::createAll()
 void Database::closeAll()
 {
     registry().open.clear();
+    registry().asked.clear();
 }
 
 bool Database::isOpenDatabaseFile(const QString &path)

@@ -272,6 +272,12 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // Reads rows by rowid with the used columns (every column when none is used yet).
     void fetchRows(std::vector<Rowid> ids, bool all);
+    // The statement of the last read by rowid, kept: a grid reads the same
+    // columns screenful after screenful.
+    QString fetchSql;
+    std::vector<int> fetchList;
+    int fetchBucket = -1;
+    int fetchFirstParam = -1;
 
     // The value of field fi of row r; nullptr when the row is gone. The
     // current record is read whole (a window shows every field of it); a

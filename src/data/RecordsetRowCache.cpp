@@ -103,6 +103,9 @@ void Recordset::Impl::makeRoom(size_t incoming)
 {
     if (cache.size() + incoming > kCacheCap || cells > kCellCap)
         clearCache();
+    // Grown as rows come: a search that finds a few rows never pays for a
+    // full table of buckets.
+    cache.reserve(std::min(kCacheCap, cache.size() + incoming));
 }
 
 void Recordset::Impl::clearCache()
@@ -117,8 +120,6 @@ void Recordset::Impl::clearCache()
         layouts.push_back(usedLayout);
     if (fullLayout)
         layouts.push_back(fullLayout);
-    if (cache.bucket_count() < kCacheCap)
-        cache.reserve(kCacheCap);
 }
 
 void Recordset::Impl::forget(Rowid r)
@@ -143,12 +144,18 @@ void Recordset::Impl::fetchRows(std::vector<Rowid> ids, bool all)
     while (done < ids.size()) {
         const int n = int(std::min<size_t>(ids.size() - done, 256));
         const int b = bucket(n);
-        QString cols, marks;
-        for (int fi : list)
-            cols += QStringLiteral(", ") + fields()[size_t(fi)].expr;
-        for (int k = 0; k < b; ++k)
-            marks += (k ? QStringLiteral(", ") : QString()) + p(k + 1);
-        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (%3)").arg(cols, from, marks));
+        if (b != fetchBucket || list != fetchList || param(1) != fetchFirstParam) {
+            QString cols, marks;
+            for (int fi : list)
+                cols += QStringLiteral(", ") + fields()[size_t(fi)].expr;
+            for (int k = 0; k < b; ++k)
+                marks += (k ? QStringLiteral(", ") : QString()) + p(k + 1);
+            fetchSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid IN (%3)").arg(cols, from, marks);
+            fetchList = list;
+            fetchBucket = b;
+            fetchFirstParam = param(1);
+        }
+        Stmt s(dd, fetchSql);
         bindSource(s);
         for (int k = 0; k < n; ++k)
             s.bindInt(param(k + 1), ids[done + size_t(k)]);

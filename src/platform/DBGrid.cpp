@@ -314,13 +314,22 @@ void DBGrid::rebind()
 {
     d->syncing = true;
     d->model->reload();
-    const QList<GridColumn> &cols = d->model->cols;
-    for (int i = 0; i < cols.size(); ++i) {
-        setColumnWidth(i, tw(cols[i].widthTwips));
-        setColumnHidden(i, !cols[i].visible);
-    }
+    applyColumns();
     d->syncing = false;
     syncFromData();
+}
+
+// Only what differs is set: every change makes the header lay out again.
+void DBGrid::applyColumns()
+{
+    const QList<GridColumn> &cols = d->model->cols;
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = tw(cols[i].widthTwips);
+        if (columnWidth(i) != w)
+            setColumnWidth(i, w);
+        if (isColumnHidden(i) == cols[i].visible)
+            setColumnHidden(i, !cols[i].visible);
+    }
 }
 
 void DBGrid::syncFromData()
@@ -344,11 +353,7 @@ void DBGrid::syncFromData()
     }
     if (d->model->currentCount() != d->model->rows) {
         d->model->reload();
-        const QList<GridColumn> &cols = d->model->cols;
-        for (int i = 0; i < cols.size(); ++i) {
-            setColumnWidth(i, tw(cols[i].widthTwips));
-            setColumnHidden(i, !cols[i].visible);
-        }
+        applyColumns();
     } else {
         d->model->refreshCells();
     }

@@ -57,6 +57,7 @@ signals:
     void dblClick();
 
 private:
+    void applyColumns();
     void syncFromData();
     void rowChosen(int row);
 

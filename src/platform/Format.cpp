@@ -1,5 +1,6 @@
 #include "Format.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include "Decimal.h"
@@ -16,7 +17,11 @@ const char *const kDaysShort[] = {"dom", "lun", "mar", "mer", "gio", "ven", "sab
 
 QString two(int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (n >= 0 && n < 100) {
+        const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
+    return QString::number(n);
 }
 
 // ---- number patterns ----
@@ -298,9 +303,8 @@ QString longDate(const QDate &d)
            QString::number(d.year());
 }
 
-QString formatDateTime(const QDateTime &dt, const QString &pattern)
+QString formatDateTime(const QDateTime &dt, const QList<DateTok> &toks)
 {
-    const QList<DateTok> toks = tokenizeDate(pattern);
     bool twelve = false;
     for (const DateTok &t : toks)
         if (t.letter == QLatin1Char('a'))
@@ -346,7 +350,8 @@ QString formatDateTime(const QDateTime &dt, const QString &pattern)
             else if (k.count <= 3)
                 out += two(d.year() % 100);
             else
-                out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+                out += d.year() >= 1000 ? QString::number(d.year())
+                                        : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
             break;
         case 'h': {
             int h = t.hour();
@@ -392,6 +397,11 @@ QString formatDateTime(const QDateTime &dt, const QString &pattern)
         }
     }
     return out;
+}
+
+QString formatDateTime(const QDateTime &dt, const QString &pattern)
+{
+    return formatDateTime(dt, tokenizeDate(pattern));
 }
 
 enum class PatternKind { Number, Date, Text };
@@ -532,27 +542,54 @@ QString namedFormat(const QVariant &value, const QString &name, bool *handled)
     return {};
 }
 
+// What a pattern is, worked out once: a grid formats every cell of a column
+// with one pattern.
+struct Pattern {
+    bool named = false;
+    PatternKind kind = PatternKind::Number;
+    QList<DateTok> dateToks;
+};
+
+const Pattern &compiled(const QString &pattern)
+{
+    thread_local QHash<QString, Pattern> known;
+    auto it = known.constFind(pattern);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    Pattern p;
+    namedFormat(QVariant(), pattern, &p.named);
+    p.kind = classify(pattern);
+    if (p.kind == PatternKind::Date)
+        p.dateToks = tokenizeDate(pattern);
+    return *known.insert(pattern, p);
+}
+
 } // namespace
 
 QString Format(const QVariant &value, const QString &pattern)
 {
     if (pattern.isEmpty())
         return CStr(value);
+    const Pattern &p = compiled(pattern);
     if (isNull(value)) {
+        if (p.kind != PatternKind::Number || p.named)
+            return {};
         const QStringList sections = splitSections(pattern);
-        if (sections.size() > 3 && classify(pattern) == PatternKind::Number)
+        if (sections.size() > 3)
             return renderNumber(Dec{}, sections.at(3), false);
         return {};
     }
-    bool handled = false;
-    const QString named = namedFormat(value, pattern, &handled);
-    if (handled)
-        return named;
+    if (p.named) {
+        bool handled = false;
+        return namedFormat(value, pattern, &handled);
+    }
 
-    switch (classify(pattern)) {
+    switch (p.kind) {
     case PatternKind::Date: {
         const auto dt = toDateTime(value);
-        return dt ? formatDateTime(*dt, pattern) : CStr(value);
+        return dt ? formatDateTime(*dt, p.dateToks) : CStr(value);
     }
     case PatternKind::Text:
         return formatText(CStr(value), pattern);
