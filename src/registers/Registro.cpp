@@ -256,6 +256,8 @@ void Registro::AbilitaCampi()
         lblLabels(0)->setEnabled(true);
     for (int i : campi())
         txtFields(i)->setEnabled(true);
+    for (QCheckBox *c : Check.items())
+        c->setEnabled(true);
 }
 
 void Registro::DisabilitaCampi()
@@ -266,6 +268,8 @@ void Registro::DisabilitaCampi()
         lblLabels(0)->setEnabled(false);
     for (int i : campi())
         txtFields(i)->setEnabled(false);
+    for (QCheckBox *c : Check.items())
+        c->setEnabled(false);
 }
 
 void Registro::aggiungi()
