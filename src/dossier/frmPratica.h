@@ -17,6 +17,7 @@
 #include "frmPraticaUi.h"
 
 class AllegatiPanel;
+struct ClienteScelto;
 class Database;
 class DataControl;
 class QCheckBox;
@@ -105,6 +106,9 @@ public:
     // in edit, fills the date boxes from the date fields, Text10 = modo.
     // False, with the dossier shown kept, as nuovaPratica().
     bool apriPratica(const QVariant &idPratica, const QString &modo);
+    // The buyer's boxes from a customer of the register (the customer
+    // picker's choice): a company's name goes in the surname box.
+    void intestaA(const ClienteScelto &cliente);
 
     // "SALVA": true when the dossier was stored. A box that cannot be stored
     // stops it before anything is written, with a message naming the box.

@@ -11,6 +11,7 @@
 #include "PraticaLogic.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
+#include "ClienteScelto.h"
 #include "frmCercaCliente.h"
 #include "frmCercaLocalita.h"
 #include "frmCodiceFiscale.h"
@@ -106,8 +107,31 @@ void frmPratica::cercaCliente()
 {
     // The empty mode is the dossier's: written at every launch, so that a
     // picker left open by another window copies into this one.
-    form<frmCercaCliente>()->cerca(this, QString(), QStringLiteral("PIva"),
-                                   CasellaPratica::testo(this, CasellaPratica::PIvaIntestatario), 3200, 3000);
+    form<frmCercaCliente>()->cercaPer(
+        this, [this](const ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
+        CasellaPratica::testo(this, CasellaPratica::PIvaIntestatario), 3200, 3000);
+}
+
+void frmPratica::intestaA(const ClienteScelto &cliente)
+{
+    namespace C = CasellaPratica;
+    const bool privato = cliente.privato();
+    const QPair<QString, QString> valori[] = {
+        {C::IntCognome, privato ? cliente.cognome : cliente.denominazione},
+        {C::IntNome, privato ? cliente.nome : QString()},
+        {C::CodIntestatario, cliente.idCliente},
+        {C::nome(C::IndirizzoIntestatario), cliente.indirizzo},
+        {C::nome(C::CittaIntestatario), cliente.citta},
+        {C::nome(C::CapIntestatario), cliente.cap},
+        {C::nome(C::ProvIntestatario), cliente.provincia},
+        {C::nome(C::TelIntestatario), cliente.telefono},
+        {C::NascitaIntestatario, cliente.dataNascita},
+        {C::LuogoIntestatario, cliente.luogoNascita},
+        {C::CodFiscIntestatario, cliente.codiceFiscale},
+        {C::PIvaIntestatario, cliente.partitaIva},
+    };
+    for (const auto &[casella, testo] : valori)
+        C::scrivi(this, casella, testo);
 }
 
 void frmPratica::trovaCodiceFiscale()

@@ -66,6 +66,79 @@ const QString privacy675b =
     QStringLiteral("saranno trattati, anche con strumenti informatici, esclusivamente "
                    "nell'ambito del procedimento per il quale la presente");
 
+// A line of a declaration's filled-in part: its labels (the first at the
+// left margin), the rule the values are written on and the values.
+struct Campo {
+    float x;
+    QString testo;
+};
+struct Riga {
+    float y;
+    QList<Campo> etichette;
+    float regola; // where the rule starts, `sotto` mm below the line; 0 = none
+    float sotto;
+    QList<Campo> valori;
+};
+
+Riga riga(float y, const QList<Campo> &etichette, float regola = 0, const QList<Campo> &valori = {},
+          float sotto = 5)
+{
+    return {y, etichette, regola, sotto, valori};
+}
+
+// The labels and rules of the lines, in their order: each rule runs to
+// 10 mm past the usable width.
+QList<VoceStampa> etichette(const QList<Riga> &righe, float larghezzaUtile)
+{
+    QList<VoceStampa> out;
+    for (const Riga &r : righe) {
+        for (const Campo &e : r.etichette)
+            out << testo(e.x, r.y, e.testo);
+        if (r.regola > 0)
+            out << regola(r.regola, r.y + r.sotto, larghezzaUtile - (r.regola - 10));
+    }
+    return out;
+}
+
+// The values of the lines, in their order.
+QList<VoceStampa> valori(const QList<Riga> &righe)
+{
+    QList<VoceStampa> out;
+    for (const Riga &r : righe)
+        for (const Campo &v : r.valori)
+            out << testo(v.x, r.y, v.testo);
+    return out;
+}
+
+// The declarant's lines of the registry body's forms, each on its rule.
+QList<VoceStampa> dichiarante(const Valori &v)
+{
+    return {
+        font(arial, 10, false, false),
+        immagine(65, 5),
+        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        regola(45, 79, 147),
+        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
+        regola(27, 91, 165),
+        testo(140, 87, "il  " + v.value("DataNascita")),
+        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
+        regola(34, 103, 158),
+    };
+}
+
+// Place and date, the signature line and the privacy notice of the
+// registry body's forms.
+QList<VoceStampa> firma(const DatiAgenzia &a, const QDate &oggi, float yLuogo, float yFirma, float yPunti,
+                        float yInformativa)
+{
+    QList<VoceStampa> p = {
+        testo(15, yLuogo, luogoEData(a, " ", oggi)),
+        testo(130, yFirma, "FIRMA DEL DICHIARANTE"),
+        testo(120, yPunti, punti71),
+    };
+    return p << informativa(yInformativa);
+}
+
 } // namespace
 
 QString luogoEData(const DatiAgenzia &a, const QString &separatore, const QDate &oggi)
@@ -175,40 +248,46 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
 {
     const float lu = i.larghezzaUtile;
     const float ms = i.margineSinistro;
+    const QList<Riga> dichiarante = {
+        riga(55, {{15, "Il/La sottoscritto/a"}}, 45,
+             {{45, v.value("Sottoscritto") + " in qualità di " + v.value("ComboQualita") + " della " +
+                       v.value("Societa")}}),
+        riga(67, {{15, "nato/a a"}, {140, "il"}}, 30,
+             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita")}}),
+        riga(79, {{15, "in possesso di Documento"}, {140, "N°"}}, 55,
+             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento")}}),
+        riga(91, {{15, "rilasciato il"}, {100, "da"}}, 35,
+             {{35, v.value("DataRilascio")}, {105, v.value("EnteRilascio")}}),
+        riga(103, {{15, "in qualità di sottoscrittore della fattura di acquisto intracomunitario del"}}),
+        riga(115, {{15, "veicolo / telaio"}}, 40, {{40, v.value("Veicolo")}}),
+        riga(127, {{15, sanzioni1}}),
+        riga(134, {{15, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"}}),
+        riga(148, {}, 0,
+             {{15, "che detto veicolo è da considerarsi (*) " + v.value("ComboTipo") +
+                       " ai sensi dell'art. 38/4 del D.L. 30 agosto 1993 n° 331"}}),
+    };
+    const QList<Riga> dichiarazioni = {
+        riga(162, {{15, "di avere assolto gli obblighi I.V.A. sull'acquisto intracomunitario del veicolo;"}}),
+        riga(169, {{15, "che suddetto veicolo è stato acquistato in (**)"}}, 85, {{85, v.value("Nazione")}},
+             7),
+        riga(183, {{15, "come da fattura N°"}, {80, "del"}}, 45,
+             {{45, v.value("NFattura")}, {85, v.value("DataFattura")}}),
+        riga(195, {{15, "che il veicolo, a tale data, risultava aver percorso Km"}}, 95,
+             {{95, v.value("Km")}}),
+        riga(207, {{15, privacy675a}}),
+        riga(214, {{15, privacy675b}}),
+        riga(221, {{15, "dichiarazione viene resa."}}),
+    };
     QList<VoceStampa> p = intestazioneAllegato("Allegato D alla Circolare B64/2000");
+    p << font(10, false, true) << etichette(dichiarante, lu);
     p << QList<VoceStampa>{
-        font(10, false, true),
-        testo(15, 55, "Il/La sottoscritto/a"),
-        regola(45, 60, lu - 35),
-        testo(15, 67, "nato/a a"),
-        testo(140, 67, "il"),
-        regola(30, 72, lu - 20),
-        testo(15, 79, "in possesso di Documento"),
-        testo(140, 79, "N°"),
-        regola(55, 84, lu - 45),
-        testo(15, 91, "rilasciato il"),
-        testo(100, 91, "da"),
-        regola(35, 96, lu - 25),
-        testo(15, 103, "in qualità di sottoscrittore della fattura di acquisto intracomunitario del"),
-        testo(15, 115, "veicolo / telaio"),
-        regola(40, 120, lu - 30),
-        testo(15, 127, sanzioni1),
-        testo(15, 134, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"),
         font(10, true, false),
         testo(100, 141, "DICHIARA"),
         testo(93, 155, "DICHIARA ALTRESI'"),
         font(10, false, true),
-        testo(15, 162, "di avere assolto gli obblighi I.V.A. sull'acquisto intracomunitario del veicolo;"),
-        testo(15, 169, "che suddetto veicolo è stato acquistato in (**)"),
-        regola(85, 176, lu - 75),
-        testo(15, 183, "come da fattura N°"),
-        testo(80, 183, "del"),
-        regola(45, 188, lu - 35),
-        testo(15, 195, "che il veicolo, a tale data, risultava aver percorso Km"),
-        regola(95, 200, lu - 85),
-        testo(15, 207, privacy675a),
-        testo(15, 214, privacy675b),
-        testo(15, 221, "dichiarazione viene resa."),
+    };
+    p << etichette(dichiarazioni, lu);
+    p << QList<VoceStampa>{
         testo(130, 238, "FIRMA DEL DICHIARANTE (***)"),
         testo(125, 257, firma35),
         regola(ms, 270, lu),
@@ -218,27 +297,9 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
         testo(ms, 278,
               "(***) La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
-        // The values.
-        font(10),
-        testo(45, 55,
-              v.value("Sottoscritto") + " in qualità di " + v.value("ComboQualita") + " della " +
-                  v.value("Societa")),
-        testo(30, 67, v.value("LuogoNascita")),
-        testo(145, 67, v.value("DataNascita")),
-        testo(55, 79, v.value("ComboDocumento")),
-        testo(145, 79, v.value("NDocumento")),
-        testo(35, 91, v.value("DataRilascio")),
-        testo(105, 91, v.value("EnteRilascio")),
-        testo(40, 115, v.value("Veicolo")),
-        testo(15, 148,
-              "che detto veicolo è da considerarsi (*) " + v.value("ComboTipo") +
-                  " ai sensi dell'art. 38/4 del D.L. 30 agosto 1993 n° 331"),
-        testo(85, 169, v.value("Nazione")),
-        testo(45, 183, v.value("NFattura")),
-        testo(85, 183, v.value("DataFattura")),
-        testo(95, 195, v.value("Km")),
-        testo(15, 230, luogoEData(a, ", ", i.oggi)),
     };
+    p << font(10) << valori(dichiarante) << valori(dichiarazioni)
+      << testo(15, 230, luogoEData(a, ", ", i.oggi));
     return p;
 }
 
@@ -246,38 +307,34 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
 {
     const float lu = i.larghezzaUtile;
     const float ms = i.margineSinistro;
+    const QList<Riga> dichiarante = {
+        riga(55, {{15, "Il/La sottoscritto/a"}}, 45, {{45, v.value("Sottoscritto")}}),
+        riga(67, {{15, "nato/a a"}, {140, "il"}}, 30,
+             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita")}}),
+        riga(79, {{15, "residente a"}}, 32, {{32, v.value("LuogoResidenza")}}),
+        riga(91, {{15, "in"}}, 22, {{22, v.value("IndirizzoResidenza")}}),
+        riga(103, {{15, "in possesso di Documento"}, {140, "N°"}}, 55,
+             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento")}}),
+        riga(115, {{15, "rilasciato il"}, {100, "da"}}, 35,
+             {{35, v.value("DataRilascio")}, {105, v.value("EnteRilascio")}}),
+        riga(127, {{15, "in qualità di (*)"}}, 40, {{40, v.value("Qualita")}}),
+        riga(139, {{15, "del veicolo / telaio"}}, 45, {{45, v.value("Veicolo")}}),
+        riga(151, {{15, sanzioni1}}),
+        riga(158, {{15, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"}}),
+    };
+    const QList<Riga> dichiarazioni = {
+        riga(172, {{15, "di aver acquistato il veicolo in Italia, presso"}}, 0,
+             {{80, a.ragioneSociale + " " + a.nominativo}}),
+        riga(179, {{15, "corrente in"}}, 0,
+             {{31, a.indirizzo + " - " + a.cap + " - " + a.citta + " - " + a.provincia}}),
+        riga(186, {{15, privacy675a}}),
+        riga(193, {{15, privacy675b}}),
+        riga(200, {{15, "dichiarazione viene resa."}}),
+    };
     QList<VoceStampa> p = intestazioneAllegato("Allegato 2 alla Circolare B59/2000");
+    p << font(10, false, true) << etichette(dichiarante, lu) << font(10, true, false)
+      << testo(100, 165, "DICHIARA") << font(10, false, true) << etichette(dichiarazioni, lu);
     p << QList<VoceStampa>{
-        font(10, false, true),
-        testo(15, 55, "Il/La sottoscritto/a"),
-        regola(45, 60, lu - 35),
-        testo(15, 67, "nato/a a"),
-        testo(140, 67, "il"),
-        regola(30, 72, lu - 20),
-        testo(15, 79, "residente a"),
-        regola(32, 84, lu - 22),
-        testo(15, 91, "in"),
-        regola(22, 96, lu - 12),
-        testo(15, 103, "in possesso di Documento"),
-        testo(140, 103, "N°"),
-        regola(55, 108, lu - 45),
-        testo(15, 115, "rilasciato il"),
-        testo(100, 115, "da"),
-        regola(35, 120, lu - 25),
-        testo(15, 127, "in qualità di (*)"),
-        regola(40, 132, lu - 30),
-        testo(15, 139, "del veicolo / telaio"),
-        regola(45, 144, lu - 35),
-        testo(15, 151, sanzioni1),
-        testo(15, 158, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"),
-        font(10, true, false),
-        testo(100, 165, "DICHIARA"),
-        font(10, false, true),
-        testo(15, 172, "di aver acquistato il veicolo in Italia, presso"),
-        testo(15, 179, "corrente in"),
-        testo(15, 186, privacy675a),
-        testo(15, 193, privacy675b),
-        testo(15, 200, "dichiarazione viene resa."),
         testo(130, 215, "FIRMA DEL DICHIARANTE (**)"),
         testo(125, 230, firma35),
         regola(ms, 270, lu),
@@ -289,38 +346,16 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
         testo(ms, 278,
               "(**)  La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
-        // The values.
-        font(10),
-        testo(45, 55, v.value("Sottoscritto")),
-        testo(30, 67, v.value("LuogoNascita")),
-        testo(145, 67, v.value("DataNascita")),
-        testo(32, 79, v.value("LuogoResidenza")),
-        testo(22, 91, v.value("IndirizzoResidenza")),
-        testo(55, 103, v.value("ComboDocumento")),
-        testo(145, 103, v.value("NDocumento")),
-        testo(35, 115, v.value("DataRilascio")),
-        testo(105, 115, v.value("EnteRilascio")),
-        testo(40, 127, v.value("Qualita")),
-        testo(45, 139, v.value("Veicolo")),
-        testo(80, 172, a.ragioneSociale + " " + a.nominativo),
-        testo(31, 179, a.indirizzo + " - " + a.cap + " - " + a.citta + " - " + a.provincia),
-        testo(15, 210, luogoEData(a, " ", i.oggi)),
     };
+    p << font(10) << valori(dichiarante) << valori(dichiarazioni)
+      << testo(15, 210, luogoEData(a, " ", i.oggi));
     return p;
 }
 
 QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    QList<VoceStampa> p{
-        font(arial, 10, false, false),
-        immagine(65, 5),
-        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
-        regola(45, 79, 147),
-        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
-        regola(27, 91, 165),
-        testo(140, 87, "il  " + v.value("DataNascita")),
-        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
-        regola(34, 103, 158),
+    QList<VoceStampa> p = dichiarante(v);
+    p << QList<VoceStampa>{
         testo(15, 111, "nella qualità di  " + v.value("Rappresentante")),
         regola(39, 115, 153),
         font(7),
@@ -328,8 +363,7 @@ QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, cons
         font(10),
         testo(15, 123,
               "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere "
-              "dall'art.76 del "
-              "D.P.R. 445/2000"),
+              "dall'art.76 del D.P.R. 445/2000"),
         font(15, true),
         testo(95, 130, "DICHIARA"),
         font(10, false),
@@ -347,19 +381,13 @@ QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, cons
         regola(48, 193, 19),
         testo(15, 201,
               "che la società/ditta ha i requisiti previsti per l'applicazione dell'art. 36, comma 10, "
-              "L.85/95 e "
-              "dell'art.56, comma 6,"),
+              "L.85/95 e dell'art.56, comma 6,"),
         testo(15, 213,
               "D.Lgs.446/97 e richiede pertanto l'esenzione dall'I.P.T.; che la società/imprenditore non si "
-              "trova "
-              "in stato di fallimento,"),
+              "trova in stato di fallimento,"),
         testo(15, 225, "concordato preventivo o amministrazione controllata"),
-        testo(15, 235, luogoEData(a, " ", i.oggi)),
-        testo(130, 233, "FIRMA DEL DICHIARANTE"),
-        testo(120, 243, punti71),
     };
-    p << informativa(256);
-    return p;
+    return p << firma(a, i.oggi, 235, 233, 243, 256);
 }
 
 QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
@@ -368,7 +396,26 @@ QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impag
     const QString ditta = v.value("Ditta");
     const QString qualita =
         ditta.isEmpty() ? v.value("Qualita") : v.value("Qualita") + " della " + ditta + " proprietaria";
-    return {
+    const QList<Riga> righe = {
+        riga(75, {{15, "Il/La sottoscritto/a"}}, 45, {{50, v.value("Sottoscritto")}}),
+        riga(87, {{15, "nato/a a"}, {140, "il"}}, 30,
+             {{35, v.value("LuogoNascita")}, {150, v.value("DataNascita")}}),
+        riga(99, {{15, "residente a"}}, 32, {{35, v.value("LuogoResidenza")}}),
+        riga(111, {{15, "in qualità di"}}, 35, {{40, qualita}}),
+        riga(123, {{15, "del veicolo / telaio"}}, 45, {{50, v.value("Veicolo")}}),
+        riga(135, {{15, "destinazione"}, {90, "uso"}, {140, "targa"}}, 35,
+             {{40, v.value("Destinazione")}, {100, v.value("Uso")}, {150, v.value("Targa")}}),
+        riga(147, {{15, sanzioni1}}),
+        riga(159, {{15, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000, n° 445 e successive modifiche e "
+                        "integrazioni, di aver dato incarico"}}),
+        riga(171, {{15, "allo studio di consulenza"}}, 55, {{60, v.value("StudioConsulenza")}}),
+        riga(183, {{15, "per l'espletamento di tutte le formalità inerenti a"}}, 90,
+             {{95, v.value("TipoConsulenza")}}),
+        riga(195, {{15, "del su indicato veicolo"}}),
+        riga(207, {{15, privacy675a}}),
+        riga(219, {{15, privacy675b}}),
+    };
+    QList<VoceStampa> p = {
         riquadro(i.margineSinistro, 15, lu - 110, 10),
         font(arial, 10, false, false),
         testo(20, 18, "DA ALLEGARE AL MOD. TT 2119"),
@@ -378,53 +425,18 @@ QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impag
         testo(70, 55, "Ufficio Provinciale di "),
         regola(120, 62, lu - 110),
         font(tnr, 10, {}, true),
-        testo(15, 75, "Il/La sottoscritto/a"),
-        regola(45, 80, lu - 35),
-        testo(15, 87, "nato/a a"),
-        testo(140, 87, "il"),
-        regola(30, 92, lu - 20),
-        testo(15, 99, "residente a"),
-        regola(32, 104, lu - 22),
-        testo(15, 111, "in qualità di"),
-        regola(35, 116, lu - 25),
-        testo(15, 123, "del veicolo / telaio"),
-        regola(45, 128, lu - 35),
-        testo(15, 135, "destinazione"),
-        testo(90, 135, "uso"),
-        testo(140, 135, "targa"),
-        regola(35, 140, lu - 25),
-        testo(15, 147, sanzioni1),
-        testo(15, 159,
-              "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000, n° 445 e successive modifiche e "
-              "integrazioni, di "
-              "aver dato incarico"),
-        testo(15, 171, "allo studio di consulenza"),
-        regola(55, 176, lu - 45),
-        testo(15, 183, "per l'espletamento di tutte le formalità inerenti a"),
-        regola(90, 188, lu - 80),
-        testo(15, 195, "del su indicato veicolo"),
-        testo(15, 207, privacy675a),
-        testo(15, 219, privacy675b),
+    };
+    p << etichette(righe, lu);
+    p << QList<VoceStampa>{
         font(tnr, 10, {}, false),
         testo(130, 245, "FIRMA DEL DICHIARANTE"),
         testo(120, 260, firma35),
-        // The values.
         font(14),
         testo(125, 55, v.value("UfficioProvinciale")),
         font(10),
-        testo(50, 75, v.value("Sottoscritto")),
-        testo(35, 87, v.value("LuogoNascita")),
-        testo(150, 87, v.value("DataNascita")),
-        testo(35, 99, v.value("LuogoResidenza")),
-        testo(40, 111, qualita),
-        testo(50, 123, v.value("Veicolo")),
-        testo(40, 135, v.value("Destinazione")),
-        testo(100, 135, v.value("Uso")),
-        testo(150, 135, v.value("Targa")),
-        testo(60, 171, v.value("StudioConsulenza")),
-        testo(95, 183, v.value("TipoConsulenza")),
-        testo(15, 230, luogoEData(a, " ", i.oggi)),
     };
+    p << valori(righe) << testo(15, 230, luogoEData(a, " ", i.oggi));
+    return p;
 }
 
 QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
@@ -440,8 +452,7 @@ QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const I
         font(10, true),
         testo(15, 111,
               "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere dall'art. "
-              "76 del "
-              "D.P.R. 445/2000"),
+              "76 del D.P.R. 445/2000"),
         testo(95, 123, "DICHIARA"),
         font(10, false),
         testo(15, 135,
@@ -452,30 +463,17 @@ QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const I
         testo(15, 165,
               "O che la sede legale dell'impresa/società è in  " + v.value("Sede") + "  in " +
                   v.value("Indirizzo")),
-        testo(15, 210, luogoEData(a, " ", i.oggi)),
-        testo(130, 215, "FIRMA DEL DICHIARANTE"),
-        testo(120, 225, punti71),
     };
-    p << informativa(245);
-    return p;
+    return p << firma(a, i.oggi, 210, 215, 225, 245);
 }
 
 QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    QList<VoceStampa> p{
-        font(arial, 10, false, false),
-        immagine(65, 5),
-        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
-        regola(45, 79, 147),
-        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
-        regola(27, 91, 165),
-        testo(140, 87, "il  " + v.value("DataNascita")),
-        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
-        regola(34, 103, 158),
+    QList<VoceStampa> p = dichiarante(v);
+    p << QList<VoceStampa>{
         testo(15, 111,
               "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere "
-              "dall'art.76 del "
-              "D.P.R. 445/2000"),
+              "dall'art.76 del D.P.R. 445/2000"),
         font(15, true),
         testo(95, 119, "DICHIARA"),
         font(10, false),
@@ -495,12 +493,8 @@ QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, co
         regola(72, 182, 120),
         testo(15, 190, "relativa al veicolo targato  " + v.value("Targa")),
         regola(57, 194, 135),
-        testo(15, 210, luogoEData(a, " ", i.oggi)),
-        testo(130, 215, "FIRMA DEL DICHIARANTE"),
-        testo(120, 225, punti71),
     };
-    p << informativa(245);
-    return p;
+    return p << firma(a, i.oggi, 210, 215, 225, 245);
 }
 
 } // namespace moduli

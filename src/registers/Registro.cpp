@@ -7,6 +7,8 @@
 #include "DBGrid.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
+#include "Conversions.h"
+#include "Format.h"
 #include "MsgBox.h"
 
 namespace {
@@ -43,10 +45,53 @@ constexpr int rowTop = 360;
 constexpr int rowStep = 450;
 constexpr int boxHeight = 315;
 
+// A name-and-address or channel register: its boxes, columns and places.
+RegistroConfig completa(RegistroConfig c)
+{
+    if (!c.campi.isEmpty())
+        return c;
+    QList<Campo> campi;
+    if (c.soloCanale)
+        campi.append(campoCanale);
+    else
+        campi = QList<Campo>(std::begin(campiAnagrafica), std::end(campiAnagrafica));
+    for (const Campo &k : campi)
+        c.campi.append({k.index, QString::fromLatin1(k.field), QString::fromUtf8(k.label), k.maxLength,
+                        QString::fromUtf8(k.tooltip),
+                        QRect(k.left + labelWidth + 60, rowTop + k.row * rowStep, k.width, boxHeight),
+                        QRect(k.left, rowTop + k.row * rowStep + 30, labelWidth, 285), Qt::AlignLeft,
+                        QString()});
+    if (c.soloCanale) {
+        c.colonne = {{QStringLiteral("Canale"), QStringLiteral("Canale"), {}, 4800}};
+    } else {
+        c.colonne = {{QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4800},
+                     {QStringLiteral("Telefono"), QStringLiteral("Telefono"), {}, 2400}};
+        c.campoCodice = QStringLiteral("Codice");
+    }
+
+    const int larghezza = c.soloCanale ? 7800 : 10800;
+    const int gridTop = c.soloCanale ? rowTop + rowStep + 240 : rowTop + 5 * rowStep + 240;
+    const int gridHeight = c.soloCanale ? 3600 : 4500;
+    c.griglia = QRect(240, gridTop, larghezza - 480, gridHeight);
+    c.dati = QRect(240, gridTop + gridHeight + 100, 4000, 360);
+    const int buttonTop = gridTop + gridHeight + 600;
+    const int buttonWidth = 1300;
+    const int buttonGap = 200;
+    c.primoPulsante = QRect((larghezza - (5 * buttonWidth + 4 * buttonGap)) / 2, buttonTop, buttonWidth, 900);
+    c.passoPulsanti = buttonWidth + buttonGap;
+    c.dimensione = QSize(larghezza, buttonTop + 900 + 240);
+    return c;
+}
+
+QRect twips(const QRect &r)
+{
+    return twRect(r.x(), r.y(), r.width(), r.height());
+}
+
 } // namespace
 
 Registro::Registro(Form *owner, const RegistroConfig &config, QWidget *parent)
-    : QWidget(parent), m_owner(owner), m_config(config)
+    : QWidget(parent), m_owner(owner), m_config(completa(config))
 {
     createControls();
     createDataControls();
@@ -57,67 +102,68 @@ Registro::Registro(Form *owner, const RegistroConfig &config, QWidget *parent)
 
 QList<int> Registro::campi() const
 {
-    if (m_config.soloCanale)
-        return {0};
-    return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QList<int> indici;
+    for (const CampoRegistro &c : m_config.campi)
+        indici.append(c.indice);
+    return indici;
 }
 
 void Registro::createControls()
 {
-    QList<Campo> campi;
-    if (m_config.soloCanale)
-        campi.append(campoCanale);
-    else
-        campi = QList<Campo>(std::begin(campiAnagrafica), std::end(campiAnagrafica));
-
-    for (const Campo &c : campi) {
-        auto *label = new QLabel(QString::fromUtf8(c.label), this);
-        label->setObjectName(QStringLiteral("lblLabels(%1)").arg(c.index));
-        label->setGeometry(tw(c.left), tw(rowTop + c.row * rowStep + 30), tw(labelWidth), tw(285));
-        lblLabels.add(c.index, label);
+    for (const CampoRegistro &c : m_config.campi) {
+        auto *label = new QLabel(c.etichetta, this);
+        label->setObjectName(QStringLiteral("lblLabels(%1)").arg(c.indice));
+        label->setGeometry(twips(c.posEtichetta));
+        lblLabels.add(c.indice, label);
 
         auto *box = new TextBox(this);
-        box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.index));
+        box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.indice));
         box->setMaxLength(c.maxLength);
+        box->setAlignment(c.allinea);
         // Browsing shows the records in disabled boxes: they keep their white
         // and a grey that still reads well, as in the classic look.
         QPalette pal = box->palette();
         pal.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
         pal.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6D, 0x6D, 0x6D));
         box->setPalette(pal);
-        box->setGeometry(tw(c.left + labelWidth + 60), tw(rowTop + c.row * rowStep), tw(c.width),
-                         tw(boxHeight));
+        box->setGeometry(twips(c.casella));
         if (!m_config.suffissoCampi.isEmpty())
-            box->setToolTip(QString::fromUtf8(c.tooltip) + m_config.suffissoCampi);
-        txtFields.add(c.index, box);
+            box->setToolTip(c.tooltip + m_config.suffissoCampi);
+        label->setBuddy(box);
+        txtFields.add(c.indice, box);
+    }
+    for (const SpuntaRegistro &s : m_config.spunte) {
+        auto *label = new QLabel(s.etichetta, this);
+        label->setGeometry(twips(s.posEtichetta));
+        auto *box = new QCheckBox(this);
+        box->setObjectName(QStringLiteral("Check%1").arg(s.n));
+        box->setToolTip(s.etichetta);
+        box->setGeometry(twips(s.casella));
+        label->setBuddy(box);
+        Check.add(s.n, box);
     }
 
-    // The key, hidden; the channels have none.
-    if (!m_config.soloCanale) {
+    // The key, hidden.
+    if (!m_config.campoCodice.isEmpty()) {
         auto *codice = new TextBox(this);
         codice->setObjectName(QStringLiteral("txtFields(100)"));
         codice->setVisible(false);
         txtFields.add(100, codice);
     }
 
-    const int larghezza = m_config.soloCanale ? 7800 : 10800;
-    const int gridTop = m_config.soloCanale ? rowTop + rowStep + 240 : rowTop + 5 * rowStep + 240;
-    const int gridHeight = m_config.soloCanale ? 3600 : 4500;
-
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(tw(240), tw(gridTop), tw(larghezza - 480), tw(gridHeight));
+    DBGrid1->setGeometry(twips(m_config.griglia));
     if (!m_config.tooltipGriglia.isEmpty())
         DBGrid1->setToolTip(m_config.tooltipGriglia);
 
     datPrimaryRS = new DataControl(this);
     datPrimaryRS->setObjectName(QStringLiteral("datPrimaryRS"));
-    datPrimaryRS->setGeometry(tw(240), tw(gridTop + gridHeight + 100), tw(4000), tw(360));
+    datPrimaryRS->setGeometry(twips(m_config.dati));
+    if (!m_config.captionDati.isEmpty())
+        datPrimaryRS->setCaption(m_config.captionDati);
 
-    const int buttonTop = gridTop + gridHeight + 600;
-    const int buttonWidth = 1300;
-    const int buttonGap = 200;
-    int x = (larghezza - (5 * buttonWidth + 4 * buttonGap)) / 2;
+    QRect posto = m_config.primoPulsante;
     auto pulsante = [&](const char *name, const QString &caption, QStyle::StandardPixmap icon,
                         const QString &tip) {
         auto *b = new QToolButton(this);
@@ -127,29 +173,42 @@ void Registro::createControls()
         b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFocusPolicy(Qt::StrongFocus);
-        b->setToolTip(tip);
-        b->setGeometry(tw(x), tw(buttonTop), tw(buttonWidth), tw(900));
-        x += buttonWidth + buttonGap;
+        if (m_config.tooltipPulsanti)
+            b->setToolTip(tip);
+        b->setGeometry(twips(posto));
+        posto.translate(m_config.passoPulsanti, 0);
         return b;
     };
     const QString &s = m_config.suffissoPulsanti;
     cmdInserisci = pulsante("cmdInserisci", QStringLiteral("Aggi&ungi"), QStyle::SP_FileDialogNewFolder,
                             QStringLiteral("Cliccare qui per aggiungere") + s);
-    cmdModifica = pulsante("cmdModifica", QStringLiteral("&Modifica"), QStyle::SP_FileDialogDetailedView,
+    cmdModifica = pulsante("cmdModifica", m_config.captionModifica, QStyle::SP_FileDialogDetailedView,
                            QStringLiteral("Cliccare qui per modificare") + s);
-    cmdCancella = pulsante("cmdCancella", m_config.captionElimina, QStyle::SP_TrashIcon,
-                           QStringLiteral("Cliccare qui per eliminare") + s);
-    cmdAggiorna = pulsante("cmdAggiorna", QStringLiteral("Salva"), QStyle::SP_DialogSaveButton,
+    const auto eliminaPulsante = [&] {
+        cmdCancella = pulsante("cmdCancella", m_config.captionElimina, QStyle::SP_TrashIcon,
+                               QStringLiteral("Cliccare qui per eliminare") + s);
+    };
+    if (!m_config.salvaPrimaDiElimina)
+        eliminaPulsante();
+    cmdAggiorna = pulsante("cmdAggiorna", m_config.captionSalva, QStyle::SP_DialogSaveButton,
                            QStringLiteral("Cliccare qui per salvare") + s);
-    cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"), QStyle::SP_DialogCloseButton,
+    if (m_config.salvaPrimaDiElimina)
+        eliminaPulsante();
+    cmdChiudi = pulsante("cmdChiudi", m_config.captionChiudi, QStyle::SP_DialogCloseButton,
                          QStringLiteral("Chiccare qui per chiudere la pagina"));
+    // Tab order follows the row.
+    if (m_config.salvaPrimaDiElimina) {
+        setTabOrder(cmdModifica, cmdAggiorna);
+        setTabOrder(cmdAggiorna, cmdCancella);
+        setTabOrder(cmdCancella, cmdChiudi);
+    }
 
-    setFixedSize(tw(larghezza), tw(buttonTop + 900 + 240));
+    setFixedSize(tw(m_config.dimensione.width()), tw(m_config.dimensione.height()));
 }
 
 void Registro::createDataControls()
 {
-    datPrimaryRS->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    datPrimaryRS->setDatabaseName(m_config.database);
     datPrimaryRS->setRecordSource(m_config.tabella);
     if (m_owner)
         m_owner->registerDataControl(datPrimaryRS);
@@ -157,23 +216,15 @@ void Registro::createDataControls()
 
 void Registro::createBindings()
 {
-    if (m_config.soloCanale) {
-        datPrimaryRS->bind(txtFields(0), QString::fromLatin1(campoCanale.field));
-    } else {
-        for (const Campo &c : campiAnagrafica)
-            datPrimaryRS->bind(txtFields(c.index), QString::fromLatin1(c.field));
-        datPrimaryRS->bind(txtFields(100), QStringLiteral("Codice"));
-    }
+    for (const CampoRegistro &c : m_config.campi)
+        datPrimaryRS->bind(txtFields(c.indice), c.campo);
+    for (const SpuntaRegistro &s : m_config.spunte)
+        datPrimaryRS->bind(Check(s.n), s.campo);
+    if (!m_config.campoCodice.isEmpty())
+        datPrimaryRS->bind(txtFields(100), m_config.campoCodice);
 
     DBGrid1->setDataSource(datPrimaryRS);
-    QList<GridColumn> columns;
-    if (m_config.soloCanale) {
-        columns.append({QStringLiteral("Canale"), QStringLiteral("Canale"), {}, 4800});
-    } else {
-        columns.append({QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 4800});
-        columns.append({QStringLiteral("Telefono"), QStringLiteral("Telefono"), {}, 2400});
-    }
-    DBGrid1->setColumns(columns);
+    DBGrid1->setColumns(m_config.colonne);
 }
 
 void Registro::createConnections()
@@ -185,6 +236,7 @@ void Registro::createConnections()
     connect(cmdChiudi, &QToolButton::clicked, this, &Registro::chiudi);
 
     gestisciEventiDati(datPrimaryRS);
+    connect(datPrimaryRS, &DataControl::repositioned, this, &Registro::mostraImporti);
 
     if (!m_config.ordinamento.isEmpty())
         connect(DBGrid1, &DBGrid::headClick, this, &Registro::ordinaPerColonna);
@@ -204,14 +256,20 @@ void Registro::AbilitaCampi()
         lblLabels(0)->setEnabled(true);
     for (int i : campi())
         txtFields(i)->setEnabled(true);
+    for (QCheckBox *c : Check.items())
+        c->setEnabled(true);
 }
 
 void Registro::DisabilitaCampi()
 {
+    if (m_config.caselleInConsultazione)
+        return;
     if (m_config.soloCanale)
         lblLabels(0)->setEnabled(false);
     for (int i : campi())
         txtFields(i)->setEnabled(false);
+    for (QCheckBox *c : Check.items())
+        c->setEnabled(false);
 }
 
 void Registro::aggiungi()
@@ -226,39 +284,75 @@ void Registro::aggiungi()
 void Registro::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->recordCount() == 0)
+    if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof()) {
+        if (!m_config.nessunoDaModificare.isEmpty())
+            MsgBox(m_config.nessunoDaModificare, vb::Exclamation);
         return;
+    }
     try {
         if (rs->editMode() == EditMode::None)
             rs->edit();
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile modificare il record: ") + e.message(), vb::Critical);
+        MsgBox(QStringLiteral("Impossibile modificare il %1: ").arg(m_config.nomeRecord) + e.message(),
+               vb::Critical);
         return;
     }
     AbilitaCampi();
     txtFields(0)->setFocus(Qt::OtherFocusReason);
 }
 
-void Registro::salva()
+bool Registro::importiValidi()
+{
+    for (const CampoRegistro &c : m_config.campi) {
+        if (c.importo.isEmpty())
+            continue;
+        const QString testo = txtFields(c.indice)->text();
+        if (!testo.trimmed().isEmpty() && !parseAmount(testo)) {
+            MsgBox(c.importo + QStringLiteral(" non valido: ") + testo + QStringLiteral(" !!!"),
+                   vb::Exclamation);
+            txtFields(c.indice)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Registro::mostraImporti()
+{
+    for (const CampoRegistro &c : m_config.campi) {
+        if (c.importo.isEmpty())
+            continue;
+        TextBox *box = txtFields(c.indice);
+        if (box->text().trimmed().isEmpty())
+            continue;
+        if (const std::optional<Currency> importo = parseAmount(box->text()))
+            box->setText(Format(importo->toDouble(), QStringLiteral("#,##0.00")));
+    }
+}
+
+bool Registro::salva()
 {
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs)
-        return;
+        return false;
+    if (!importiValidi())
+        return false;
     try {
         datPrimaryRS->updateRecord();
     } catch (const DbError &e) {
         // The record stays pending and on screen, the boxes stay open.
         setHourglass(false);
         MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nIl record non è stato salvato."),
+                   QStringLiteral("\nIl %1 non è stato salvato.").arg(m_config.nomeRecord),
                vb::Critical);
-        return;
+        return false;
     }
     // The record just written stays on screen, a new one included.
     const QByteArray written = rs->lastModified();
     if (written.isEmpty() || !datPrimaryRS->setBookmark(written))
         datPrimaryRS->reposition();
     DisabilitaCampi();
+    return true;
 }
 
 void Registro::elimina()
@@ -272,10 +366,14 @@ void Registro::elimina()
         datPrimaryRS->remove();
         return;
     }
-    // With no current record (an empty table) there is nothing to delete
-    // and nothing to say.
     if (!rs->bof() && !rs->eof())
         datPrimaryRS->remove();
+    else if (!m_config.nessunoDaEliminare.isEmpty()) {
+        MsgBox(m_config.nessunoDaEliminare, vb::Exclamation);
+        return;
+    }
+    // With no current record (an empty table) and no message there is
+    // nothing to delete and nothing to say.
     datPrimaryRS->moveAfterDelete();
 }
 

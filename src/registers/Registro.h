@@ -1,20 +1,26 @@
 #pragma once
-// The shared design of the small registers (suppliers, agencies, channels,
-// dealers): one table of Tabelle.mdb bound to the boxes txtFields and to the
-// grid DBGrid1, and the five buttons that add, modify, delete, save and
-// close. Each register window places one Registro and gives its settings.
+// The shared design of the registers (suppliers, agencies, channels,
+// dealers, the rental fleet): one table bound to the boxes txtFields, the
+// check boxes Check and the grid DBGrid1, and the five buttons that add,
+// modify, delete, save and close. Each register window places one Registro
+// and gives its settings; without a field table it is a name-and-address
+// register of Tabelle.mdb (or the one-box channel register).
+#include <QCheckBox>
 #include <QColor>
 #include <QLabel>
+#include <QList>
+#include <QRect>
+#include <QSize>
 #include <QLineEdit>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
 
+#include "DBGrid.h"
 #include "DataControl.h"
 #include "Form.h"
 #include "TextBox.h"
 
-class DBGrid;
 class EvidenziaCampo;
 
 // The three data-control events of the register design, for any data
@@ -23,8 +29,34 @@ class EvidenziaCampo;
 // the hourglass.
 void gestisciEventiDati(DataControl *dc);
 
+// A box: its index in txtFields, field, label, length, tooltip (followed by
+// the register's suffissoCampi), and where box and label sit (twips).
+struct CampoRegistro {
+    int indice;
+    QString campo;
+    QString etichetta;
+    int maxLength;
+    QString tooltip;
+    QRect casella;
+    QRect posEtichetta;
+    Qt::Alignment allinea = Qt::AlignLeft;
+    // Non-empty: the box holds an amount, shown "#,##0.00"; a text that is
+    // no amount stops the save with "<importo> non valido: <testo> !!!".
+    QString importo;
+};
+
+// A check box: its index in Check (named Check<n>), field, label and places.
+struct SpuntaRegistro {
+    int n;
+    QString campo;
+    QString etichetta;
+    QRect casella;
+    QRect posEtichetta;
+};
+
 struct RegistroConfig {
-    QString tabella;          // table of Tabelle.mdb, also the record source
+    QString database = QStringLiteral("Tabelle.mdb");
+    QString tabella;          // also the record source
     QString ordinamento;      // column-heading sort text; empty = no sort
     QString captionElimina;   // "&Elimina" or "Elimina"
     QColor coloreFocus;       // focus colour of the highlight
@@ -32,6 +64,31 @@ struct RegistroConfig {
     QString suffissoCampi;    // " del fornitore" after the box tooltips; empty = none
     QString tooltipGriglia;   // empty = none
     QString suffissoPulsanti; // " un fornitore" after the first four button tooltips
+
+    // The boxes, check boxes and grid columns; no boxes: those of the
+    // name-and-address register (or of the channel register), placed by it.
+    QList<CampoRegistro> campi;
+    QList<SpuntaRegistro> spunte;
+    QList<GridColumn> colonne;
+    QString campoCodice;                 // bound to the hidden box txtFields(100); empty = none
+    bool caselleInConsultazione = false; // boxes open while browsing too
+    // Captions of the five buttons; "Salva" before "Elimina" in the row if asked.
+    QString captionModifica = QStringLiteral("&Modifica");
+    QString captionSalva = QStringLiteral("Salva");
+    QString captionChiudi = QStringLiteral("Chiudi");
+    bool salvaPrimaDiElimina = false;
+    bool tooltipPulsanti = true;
+    // Places, twips: grid, data control, the first button and the step to the next, the whole.
+    QRect griglia;
+    QRect dati;
+    QString captionDati; // the data control's caption before the first move
+    QRect primoPulsante;
+    int passoPulsanti = 0;
+    QSize dimensione;
+    // "Nessun ... !!!" when there is no record to modify or delete; empty = says nothing.
+    QString nessunoDaModificare;
+    QString nessunoDaEliminare;
+    QString nomeRecord = QStringLiteral("record"); // in the failure messages
 };
 
 class Registro : public QWidget
@@ -44,6 +101,7 @@ public:
     DataControl *datPrimaryRS = nullptr;
     ControlArray<TextBox> txtFields;
     ControlArray<QLabel> lblLabels;
+    ControlArray<QCheckBox> Check;
     DBGrid *DBGrid1 = nullptr;
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
@@ -57,7 +115,7 @@ public:
     // The handlers of the five buttons and of the grid's heading.
     void aggiungi();
     void modifica();
-    void salva();
+    bool salva(); // false when nothing was stored
     void elimina();
     void chiudi();
     void ordinaPerColonna(int colIndex);
@@ -73,6 +131,9 @@ private:
 
     // The indexes of the boxes the buttons enable and disable.
     QList<int> campi() const;
+    // The boxes holding an amount that is not one; the first named in a message.
+    bool importiValidi();
+    void mostraImporti();
 
     Form *m_owner;
     RegistroConfig m_config;

@@ -8,7 +8,6 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
-#include "Generale.h"
 #include "MsgBox.h"
 #include "SqlTranslate.h"
 
@@ -148,6 +147,7 @@ void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, const QStri
     if (campo.isEmpty() || campo.contains(QLatin1Char('[')) || campo.contains(QLatin1Char(']')))
         return;
     setTarget(chiamante);
+    m_ricevi = nullptr;
     Text1->setText(modo);
     Data1->setRecordSource(QStringLiteral("select * from [Clienti] where [%1] like ? ESCAPE '\\'").arg(campo),
                            {likePrefix(prefisso)});
@@ -156,6 +156,13 @@ void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, const QStri
     show();
     raise();
     activateWindow();
+}
+
+void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo,
+                               const QString &prefisso, int left, int top)
+{
+    cerca(chiamante, QString(), campo, prefisso, left, top);
+    m_ricevi = std::move(ricevi);
 }
 
 QString frmCercaCliente::finestraDelModo(const QString &modo)
@@ -170,53 +177,34 @@ QString frmCercaCliente::domandaDelModo(const QString &modo)
     return m ? QString::fromLatin1(m->domanda) : QString();
 }
 
-QList<QPair<QString, QString>> frmCercaCliente::valoriDelModo(const QString &modo, const Recordset &rs)
+QList<QPair<QString, QString>> frmCercaCliente::valoriDelModo(const QString &modo, const ClienteScelto &c)
 {
-    auto campo = [&rs](const char *nome) { return StrNonNull(rs.value(QString::fromUtf8(nome))); };
-    const QString cognomeNome = campo("Cognome") + QLatin1Char(' ') + campo("Nome");
-    const QString denominazione = campo("Denominazione");
-    // No company name means a private customer.
-    const bool privato = denominazione.trimmed().isEmpty();
-
-    QList<QPair<QString, QString>> out;
-    if (modo == QLatin1String("1")) {
-        out = {
+    const QString cognomeNome = c.cognome + QLatin1Char(' ') + c.nome;
+    if (modo == QLatin1String("1"))
+        return {
             {QStringLiteral("txtFields(1)"), cognomeNome},
-            {QStringLiteral("txtFields(15)"), campo("IdCliente")},
+            {QStringLiteral("txtFields(15)"), c.idCliente},
         };
-    } else if (modo == QLatin1String("2") || modo == QLatin1String("3") || modo == QLatin1String("4")) {
-        out = {
-            {QStringLiteral("txtFields(6)"), privato ? cognomeNome : denominazione},
-            {QStringLiteral("Text11"), campo("IdCliente")},
-            {QStringLiteral("txtFields(25)"), campo("Indirizzo")},
-            {QStringLiteral("txtFields(29)"), campo("Città")},
-            {QStringLiteral("txtFields(28)"), campo("CAP")},
+    if (modo == QLatin1String("2") || modo == QLatin1String("3") || modo == QLatin1String("4"))
+        return {
+            {QStringLiteral("txtFields(6)"), c.privato() ? cognomeNome : c.denominazione},
+            {QStringLiteral("Text11"), c.idCliente},
+            {QStringLiteral("txtFields(25)"), c.indirizzo},
+            {QStringLiteral("txtFields(29)"), c.citta},
+            {QStringLiteral("txtFields(28)"), c.cap},
             // The province code: the first two characters of the list entry.
-            {QStringLiteral("txtFields(30)"), campo("Provincia").left(2)},
-            {QStringLiteral("txtFields(1)"), campo("CFisc")},
-            {QStringLiteral("txtFields(17)"), campo("PIva")},
+            {QStringLiteral("txtFields(30)"), c.provincia.left(2)},
+            {QStringLiteral("txtFields(1)"), c.codiceFiscale},
+            {QStringLiteral("txtFields(17)"), c.partitaIva},
         };
-    } else if (modo.isEmpty()) {
-        out = {
-            {QStringLiteral("txtCognome"), privato ? campo("Cognome") : denominazione},
-            {QStringLiteral("txtNome"), privato ? campo("Nome") : QString()},
-            {QStringLiteral("Text26"), campo("IdCliente")},
-            {QStringLiteral("txtFields(34)"), campo("Indirizzo")},
-            {QStringLiteral("txtFields(31)"), campo("Città")},
-            {QStringLiteral("txtFields(32)"), campo("CAP")},
-            {QStringLiteral("txtFields(30)"), campo("Provincia")},
-            {QStringLiteral("txtFields(35)"), campo("Telefono")},
-            {QStringLiteral("txtDataNascita"), campo("DataNascita")},
-            {QStringLiteral("txtNascita"), campo("LuogoNascita")},
-            {QStringLiteral("txtCodiceFiscale"), campo("CFisc")},
-            {QStringLiteral("Text12"), campo("PIva")},
-        };
-    }
-    return out;
+    return {};
 }
 
 QWidget *frmCercaCliente::destinazione(const QString &modo) const
 {
+    // The dossier's launch: only the window that set the receiver.
+    if (modo.isEmpty())
+        return m_ricevi ? m_target.data() : nullptr;
     const QString nome = finestraDelModo(modo);
     if (m_target && m_target->objectName() == nome)
         return m_target;
@@ -265,9 +253,9 @@ void frmCercaCliente::inserisci()
     if (MsgBox(domandaDelModo(modo), vb::YesNo | vb::Question, QStringLiteral("Conferma")) != vb::Yes)
         return;
 
-    QList<QPair<QString, QString>> valori;
+    ClienteScelto cliente;
     try {
-        valori = valoriDelModo(modo, *rs);
+        cliente = ClienteScelto::da(*rs);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere il cliente: ") + e.message(), vb::Critical);
         return;
@@ -276,8 +264,13 @@ void frmCercaCliente::inserisci()
         unload();
         return;
     }
-    for (const auto &[nome, testo] : valori)
-        scrivi(finestra, nome, testo);
+    if (modo.isEmpty()) {
+        if (m_ricevi)
+            m_ricevi(cliente);
+    } else {
+        for (const auto &[nome, testo] : valoriDelModo(modo, cliente))
+            scrivi(finestra, nome, testo);
+    }
     unload();
 }
 

@@ -17,17 +17,25 @@
 // Callers may instead set Data1's record source, write Text1 and call
 // setTarget() themselves, as long as they write the mode at every launch.
 //
-// The boxes are found by objectName in the receiving window, which must be
-// named after its class (setObjectName("frmFatturaVeicoli")): the window
-// given to setTarget() when its name is the mode's, otherwise the open
-// top-level window of that name. A window of another name never receives a
-// copy, so a picker left open after "No" cannot write into a window of an
-// earlier launch with another mode.
+// The dossier (mode "") launches it with cercaPer() and receives the chosen
+// customer as a plain record, while the dossier window is open; another
+// launch drops that receiver.
+//
+// In the other modes the boxes are found by objectName in the receiving
+// window, which must be named after its class
+// (setObjectName("frmFatturaVeicoli")): the window given to setTarget() when
+// its name is the mode's, otherwise the open top-level window of that name.
+// A window of another name never receives a copy, so a picker left open
+// after "No" cannot write into a window of an earlier launch with another
+// mode.
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <functional>
+
+#include "ClienteScelto.h"
 
 #include "Form.h"
 #include "TextBox.h"
@@ -56,6 +64,12 @@ public:
     void cerca(QWidget *chiamante, const QString &modo, const QString &campo, const QString &prefisso,
                int left, int top);
 
+    // The dossier's launch: mode "", and "Inserisci" hands the customer to
+    // `ricevi` as long as `chiamante` is open.
+    using Ricevitore = std::function<void(const ClienteScelto &)>;
+    void cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo, const QString &prefisso,
+                  int left, int top);
+
     void setTarget(QWidget *chiamante);
     QWidget *target() const { return m_target; }
 
@@ -67,9 +81,9 @@ public:
     static QString finestraDelModo(const QString &modo);
     static QString domandaDelModo(const QString &modo);
 
-    // The boxes a mode fills, in order, with the texts taken from the
-    // current customer of `rs`. Throws DbError when there is none.
-    static QList<QPair<QString, QString>> valoriDelModo(const QString &modo, const Recordset &rs);
+    // The boxes a mode fills by name, in order, with the texts taken from
+    // the customer; none for the dossier's mode, which takes the record.
+    static QList<QPair<QString, QString>> valoriDelModo(const QString &modo, const ClienteScelto &cliente);
 
 private:
     void createControls();
@@ -80,4 +94,5 @@ private:
     QWidget *destinazione(const QString &modo) const;
 
     QPointer<QWidget> m_target;
+    Ricevitore m_ricevi; // the dossier's, for the launch that set it
 };

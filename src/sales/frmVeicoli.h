@@ -1,16 +1,16 @@
 #pragma once
-// "Veicoli": the rental fleet register over `Veicoli` of Veicoli.mdb, on
-// the register design (add, modify, save, delete, close, a grid sorted by
-// its headings, the data-control events of Registro.h).
+// "Veicoli": the rental fleet register, a Registro (Registro.h) over
+// `Veicoli` of Veicoli.mdb with nine boxes (the daily rate an amount) and
+// eight check boxes; the grid right of the boxes is sorted by its headings.
 #include <QCheckBox>
-#include <QPushButton>
+#include <QToolButton>
 
 #include "Form.h"
+#include "Registro.h"
 #include "TextBox.h"
 
 class DataControl;
 class DBGrid;
-class EvidenziaCampo;
 
 class frmVeicoli : public Form
 {
@@ -18,31 +18,28 @@ class frmVeicoli : public Form
 public:
     frmVeicoli();
 
-    void aggiungi();
-    void modifica();
-    bool salva();
-    void elimina();
-    void chiudi();
-    void ordinaPerColonna(int colIndex);
+    static RegistroConfig configurazione();
+
+    Registro *registro = nullptr;
+
+    // The register's handlers and controls, under the window's own names.
+    void aggiungi() { registro->aggiungi(); }
+    void modifica() { registro->modifica(); }
+    bool salva() { return registro->salva(); }
+    void elimina() { registro->elimina(); }
+    void chiudi() { registro->chiudi(); }
+    void ordinaPerColonna(int colIndex) { registro->ordinaPerColonna(colIndex); }
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
     ControlArray<TextBox> txtFields;
     ControlArray<QCheckBox> Check; // Check(1) … Check(8), named Check1 … Check8
-    QPushButton *cmdInserisci = nullptr;
-    QPushButton *cmdModifica = nullptr;
-    QPushButton *cmdAggiorna = nullptr;
-    QPushButton *cmdCancella = nullptr;
-    QPushButton *cmdChiudi = nullptr;
-
-protected:
-    bool queryUnload() override;
+    QToolButton *cmdInserisci = nullptr;
+    QToolButton *cmdModifica = nullptr;
+    QToolButton *cmdAggiorna = nullptr;
+    QToolButton *cmdCancella = nullptr;
+    QToolButton *cmdChiudi = nullptr;
 
 private:
     void createControls();
-    void createDataControls();
-    void createBindings();
-    void createConnections();
-
-    EvidenziaCampo *m_evidenzia = nullptr;
 };

@@ -271,8 +271,9 @@ TEST_F(ListInc, EverySearchReadsTheIndexOfItsField)
     sqlite3 *h = Database::open(pratiche())->handle();
     for (ListaPratiche *w : {static_cast<ListaPratiche *>(tutte), static_cast<ListaPratiche *>(giacenza)}) {
         for (const ListaPratiche::Chiave &k : ListaPratiche::chiavi()) {
+            const bool numero = k.confronto == ElencoRicerca::Confronto::Numero;
             const auto plans = testsupport::plansOf(h, QStringLiteral("Pratica"), [&] {
-                cerca(w, k.codice, k.numero ? QStringLiteral("12") : QStringLiteral("A*B"));
+                cerca(w, k.codice, numero ? QStringLiteral("12") : QStringLiteral("A*B"));
                 w->DBGrid1->cellText(0, 0);
             });
             const std::string descr =

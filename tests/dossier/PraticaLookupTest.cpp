@@ -259,6 +259,72 @@ TEST_F(PraticaLookup, CustomerPickerOnTheVatPrefixInTheDossierMode)
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
+// The picker hands the chosen customer back as a record; the dossier lays it
+// out in the buyer's boxes: a company's name in the surname box.
+TEST_F(PraticaLookup, PickedCustomerFillsEveryBuyerBox)
+{
+    addRow("Clienti.mdb", "Clienti",
+           {{"Cognome", "ROSSI"},
+            {"Nome", "MARIA"},
+            {"Indirizzo", "VIA ROMA 1"},
+            {"Città", "AGRIGENTO"},
+            {"CAP", "92100"},
+            {"Provincia", "AG - Agrigento"},
+            {"Telefono", "0922 1"},
+            {"DataNascita", QDate(1980, 7, 3)},
+            {"LuogoNascita", "ROMA"},
+            {"CFisc", "RSSMRA80L43H501I"},
+            {"PIva", "RSSMRA80L43H501I"}});
+    addRow("Clienti.mdb", "Clienti",
+           {{"Denominazione", "ACME SRL"},
+            {"Cognome", "BIANCHI"},
+            {"Nome", "LUCA"},
+            {"Provincia", "MI - Milano"},
+            {"PIva", "01234567890"}});
+    const auto idCliente = [](const char *cognome) {
+        auto rs = Database::open("Clienti.mdb")
+                      ->openRecordset("select * from [Clienti] where [Cognome] = ?", RecordsetType::Snapshot,
+                                      {QString::fromUtf8(cognome)});
+        return rs->value("IdCliente").toString();
+    };
+    namespace C = CasellaPratica;
+    struct Caso {
+        const char *piva;
+        QList<QPair<QString, QString>> attesi;
+    };
+    const Caso casi[] = {
+        {"RSS",
+         {{C::IntCognome, "ROSSI"},
+          {C::IntNome, "MARIA"},
+          {C::CodIntestatario, idCliente("ROSSI")},
+          {C::nome(C::IndirizzoIntestatario), "VIA ROMA 1"},
+          {C::nome(C::CittaIntestatario), "AGRIGENTO"},
+          {C::nome(C::CapIntestatario), "92100"},
+          {C::nome(C::ProvIntestatario), "AG"}, // the window keeps the code of the list entry
+          {C::nome(C::TelIntestatario), "0922 1"},
+          {C::NascitaIntestatario, "03/07/1980"},
+          {C::LuogoIntestatario, "ROMA"},
+          {C::CodFiscIntestatario, "RSSMRA80L43H501I"},
+          {C::PIvaIntestatario, "RSSMRA80L43H501I"}}},
+        {"012",
+         {{C::IntCognome, "ACME SRL"},
+          {C::IntNome, ""},
+          {C::CodIntestatario, idCliente("BIANCHI")},
+          {C::nome(C::ProvIntestatario), "MI"},
+          {C::PIvaIntestatario, "01234567890"}}},
+    };
+    frmPratica *w = finestra();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.piva);
+        w->Text(12)->setText(c.piva);
+        w->Command(18)->click();
+        form<frmCercaCliente>()->inserisci();
+        EXPECT_FALSE(formLoaded<frmCercaCliente>());
+        for (const auto &[casella, valore] : c.attesi)
+            EXPECT_EQ(C::testo(w, casella), valore) << casella.toStdString();
+    }
+}
+
 TEST_F(PraticaLookup, PickedCustomerFillsTheBuyerWithTheProvinceCode)
 {
     addRow("Clienti.mdb", "Clienti",

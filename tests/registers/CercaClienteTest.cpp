@@ -175,32 +175,6 @@ TEST_F(CercaCliente, EachModeAsksItsQuestionAndFillsItsCallersBoxes)
          "D'AMICO",
          "Memorizzare il cliente in fattura ???",
          {{"txtFields(6)", "D'AMICO "}, {"Text11", damico}, {"txtFields(25)", ""}, {"txtFields(30)", ""}}},
-        {"",
-         "frmPratica",
-         boxPratica,
-         "ROSSI",
-         "Memorizzare il cliente nella pratica ???",
-         {{"txtCognome", "ROSSI"},
-          {"txtNome", "MARIA"},
-          {"Text26", rossi},
-          {"txtFields(34)", "VIA ROMA 1"},
-          {"txtFields(31)", "AGRIGENTO"},
-          {"txtFields(32)", "92100"},
-          {"txtFields(30)", "AG - Agrigento"},
-          {"txtFields(35)", "0922 1"},
-          {"txtDataNascita", "03/07/1980"},
-          {"txtNascita", "ROMA"},
-          {"txtCodiceFiscale", "RSSMRA80L43H501I"},
-          {"Text12", "RSSMRA80L43H501I"}}},
-        {"",
-         "frmPratica",
-         boxPratica,
-         "BIANCHI",
-         "Memorizzare il cliente nella pratica ???",
-         {{"txtCognome", "ACME SRL"},
-          {"txtNome", ""},
-          {"Text26", bianchi},
-          {"txtFields(30)", "MI - Milano"}}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string("mode '") + c.modo + "' " + c.cognome);
@@ -242,15 +216,113 @@ TEST_F(CercaCliente, NoWritesNothingAndTheNextCallerGetsTheCopy)
         EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
 
     // The dossier reuses the open picker with its own mode.
-    EXPECT_EQ(apri(pratica.get(), "", "PIva", "RSS"), p);
+    QStringList ricevuti;
+    frmCercaCliente *q = form<frmCercaCliente>();
+    q->cercaPer(
+        pratica.get(), [&](const ClienteScelto &c) { ricevuti << c.cognome; }, "PIva", "RSS", 3200, 4000);
+    EXPECT_EQ(q, p);
     EXPECT_EQ(p->Text1->text(), "");
     p->Command1->click();
     testsupport::pump();
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages()[1].text, "Memorizzare il cliente nella pratica ???");
-    EXPECT_EQ(testo(pratica.get(), "txtCognome"), "ROSSI");
+    EXPECT_EQ(ricevuti, QStringList{"ROSSI"});
     for (const QString &b : boxFattura)
         EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
+}
+
+// The dossier takes the customer as a record, every field as stored (Null
+// empty, the birth date as a date), and lays it out itself.
+TEST_F(CercaCliente, DossierModeHandsBackTheChosenCustomer)
+{
+    struct Caso {
+        const char *cognome;
+        ClienteScelto atteso;
+        bool privato;
+    };
+    ClienteScelto rossi{
+        id("ROSSI"),      "",       "ROSSI",      "MARIA", "VIA ROMA 1",       "AGRIGENTO",       "92100",
+        "AG - Agrigento", "0922 1", "03/07/1980", "ROMA",  "RSSMRA80L43H501I", "RSSMRA80L43H501I"};
+    ClienteScelto bianchi{id("BIANCHI"), "ACME SRL", "BIANCHI", "LUCA", "VIA MILANO 2", "MILANO",     "20100",
+                          "MI - Milano", "",         "",        "",     "01234567890",  "01234567890"};
+    ClienteScelto damico{id("D'AMICO"), "", "D'AMICO", "", "", "", "", "", "", "", "", "", ""};
+    const Caso casi[] = {{"ROSSI", rossi, true}, {"BIANCHI", bianchi, false}, {"D'AMICO", damico, true}};
+    auto pratica = chiamante("frmPratica", boxPratica);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.cognome);
+        messages().clear();
+        QList<ClienteScelto> ricevuti;
+        frmCercaCliente *p = form<frmCercaCliente>();
+        p->cercaPer(
+            pratica.get(), [&](const ClienteScelto &k) { ricevuti << k; }, "Cognome",
+            QString::fromUtf8(c.cognome), 3200, 3000);
+        EXPECT_EQ(p->Text1->text(), "");
+        ASSERT_EQ(elenco(p, 1), QStringList{c.cognome});
+        p->Command1->click();
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, "Memorizzare il cliente nella pratica ???");
+        ASSERT_EQ(ricevuti.size(), 1);
+        const ClienteScelto &r = ricevuti.first();
+        const QStringList letti = {r.idCliente,    r.denominazione, r.cognome,   r.nome,     r.indirizzo,
+                                   r.citta,        r.cap,           r.provincia, r.telefono, r.dataNascita,
+                                   r.luogoNascita, r.codiceFiscale, r.partitaIva};
+        const ClienteScelto &a = c.atteso;
+        const QStringList attesi = {a.idCliente,    a.denominazione, a.cognome,   a.nome,     a.indirizzo,
+                                    a.citta,        a.cap,           a.provincia, a.telefono, a.dataNascita,
+                                    a.luogoNascita, a.codiceFiscale, a.partitaIva};
+        EXPECT_EQ(letti, attesi);
+        EXPECT_EQ(r.privato(), c.privato);
+        EXPECT_FALSE(formLoaded<frmCercaCliente>());
+        // The dossier's boxes are written by the dossier, never by name from here.
+        for (const QString &b : boxPratica)
+            EXPECT_EQ(testo(pratica.get(), b), "prima") << b.toStdString();
+    }
+}
+
+// The receiver belongs to the launch that gave it: "No" hands nothing back, a
+// later launch with another mode drops it, and a dossier closed meanwhile
+// receives nothing.
+TEST_F(CercaCliente, DossierReceiverOnlyForItsOwnLaunchAndWindow)
+{
+    int ricevuti = 0;
+    const auto ricevi = [&ricevuti](const ClienteScelto &) { ++ricevuti; };
+    auto pratica = chiamante("frmPratica", boxPratica);
+    auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
+
+    frmCercaCliente *p = form<frmCercaCliente>();
+    p->cercaPer(pratica.get(), ricevi, "Cognome", "ROSSI", 3200, 3000);
+    testsupport::answerNext({vb::No});
+    p->Command1->click();
+    testsupport::pump();
+    EXPECT_EQ(ricevuti, 0);
+    ASSERT_TRUE(formLoaded<frmCercaCliente>());
+
+    // The invoice takes over the open picker, then someone writes the
+    // dossier's mode back: nobody asked for a record, nothing is handed back.
+    apri(fattura.get(), "2", "Cognome", "ROSSI");
+    p->Text1->setText("");
+    messages().clear();
+    p->Command1->click();
+    testsupport::pump();
+    EXPECT_EQ(ricevuti, 0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
+    for (const QString &b : boxFattura)
+        EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
+
+    // The dossier window is gone before "Inserisci".
+    p = form<frmCercaCliente>();
+    p->cercaPer(pratica.get(), ricevi, "Cognome", "ROSSI", 3200, 3000);
+    pratica.reset();
+    messages().clear();
+    p->Command1->click();
+    testsupport::pump();
+    EXPECT_EQ(ricevuti, 0);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text,
+              "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
 }
 
 TEST_F(CercaCliente, AWindowOfAnotherNameNeverReceivesTheCopy)
