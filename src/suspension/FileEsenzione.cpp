@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 #include "Conversions.h"
@@ -129,12 +131,50 @@ EsitoFile chiudiWorkbook(lxw_workbook *wb, const QString &temp, const QString &p
     return {true, {}};
 }
 
-void cella(lxw_worksheet *ws, int riga, int col, const QString &v)
+// A sheet whose columns end as wide as their longest text, so that a
+// spreadsheet shows every code and date whole instead of cutting it.
+class Foglio
 {
-    if (!v.isEmpty())
-        worksheet_write_string(ws, static_cast<lxw_row_t>(riga), static_cast<lxw_col_t>(col),
-                               v.toUtf8().constData(), nullptr);
-}
+public:
+    Foglio(lxw_workbook *wb, const char *nome) : m_ws(workbook_add_worksheet(wb, nome)) {}
+    ~Foglio()
+    {
+        for (auto it = m_larghezze.cbegin(); it != m_larghezze.cend(); ++it)
+            worksheet_set_column(m_ws, static_cast<lxw_col_t>(it.key()), static_cast<lxw_col_t>(it.key()),
+                                 std::min(it.value() + 2, 60), nullptr);
+    }
+    // A list of vehicles prints across the page, every column on one sheet of paper.
+    void orizzontale()
+    {
+        worksheet_set_landscape(m_ws);
+        worksheet_fit_to_pages(m_ws, 1, 0);
+    }
+    Foglio(const Foglio &) = delete;
+    Foglio &operator=(const Foglio &) = delete;
+
+    void testo(int riga, int col, const QString &v, lxw_format *formato = nullptr)
+    {
+        if (v.isEmpty())
+            return;
+        worksheet_write_string(m_ws, static_cast<lxw_row_t>(riga), static_cast<lxw_col_t>(col),
+                               v.toUtf8().constData(), formato);
+        misura(col, static_cast<int>(v.size()));
+    }
+    void numero(int riga, int col, double v, int caratteri, lxw_format *formato = nullptr)
+    {
+        worksheet_write_number(m_ws, static_cast<lxw_row_t>(riga), static_cast<lxw_col_t>(col), v, formato);
+        misura(col, caratteri);
+    }
+
+private:
+    void misura(int col, int caratteri)
+    {
+        int &l = m_larghezze[col];
+        l = std::max(l, caratteri);
+    }
+    lxw_worksheet *m_ws;
+    QMap<int, int> m_larghezze;
+};
 
 QString zeriSeVuoto(const QString &v, int n)
 {
@@ -294,58 +334,66 @@ EsitoFile scriviSospBollo(const QString &percorso, const DatiAzienda &a, const T
     lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
     if (!wb)
         return {false, QStringLiteral("Impossibile scrivere il file %1.").arg(percorso)};
-    lxw_worksheet *g = workbook_add_worksheet(wb, "Dati Generali");
-    lxw_worksheet *v = workbook_add_worksheet(wb, "Dati Auto");
-    const QStringList etichette = {QStringLiteral("Denominazione"),
-                                   QStringLiteral("Partita IVA"),
-                                   QStringLiteral("Indirizzo"),
-                                   QStringLiteral("Comune"),
-                                   QStringLiteral("Provincia"),
-                                   QStringLiteral("Telefono"),
-                                   QStringLiteral("Fax")};
-    for (int i = 0; i < etichette.size(); ++i)
-        cella(g, 10 + i, 2, etichette[i]);
-    cella(g, 22, 2, QStringLiteral("Importo"));
-    cella(g, 23, 2, QStringLiteral("Quietanza"));
-    cella(g, 24, 2, QStringLiteral("Data versamento"));
-    cella(g, 10, 3, a.ragioneSociale + QLatin1Char(' ') + a.nominativo);
-    cella(g, 11, 3, a.partitaIva);
-    cella(g, 12, 3, a.indirizzo);
-    cella(g, 13, 3, a.citta);
-    cella(g, 14, 3, a.provincia);
-    cella(g, 15, 3, a.telefono);
-    cella(g, 16, 3, a.fax);
-    if (valore)
-        worksheet_write_number(g, 22, 3, *valore, nullptr);
-    cella(g, 23, 3, testo(t.quietanza));
-    cella(g, 24, 3, dataTesto(t.dataVersamento));
-    const QStringList titoli = {QStringLiteral("Op."),          QStringLiteral("Targa"),
-                                QStringLiteral("Categoria"),    QStringLiteral("Data carico"),
-                                QStringLiteral("Data scarico"), QStringLiteral("C.F./P.Iva"),
-                                QStringLiteral("Prov."),        QStringLiteral("C.F. Redattore atto"),
-                                QStringLiteral("Repertorio"),   QStringLiteral("Data vendita"),
-                                QStringLiteral("Venduto")};
-    for (int i = 0; i < titoli.size(); ++i)
-        cella(v, 7, 1 + i, titoli[i]);
-    for (int i = 0; i < righe.size(); ++i) {
-        const RigaEsenzione &r = righe[i];
-        const int row = 8 + i;
-        const QString op = testo(r.operazione);
-        const bool vendita = op == QLatin1String("V") || op == QLatin1String("R");
-        cella(v, row, 1, op);
-        cella(v, row, 2, senzaSpazi(r.targa));
-        cella(v, row, 3, testo(r.categoria1));
-        if (op == QLatin1String("A"))
-            cella(v, row, 4, dataTesto(r.dataCarico));
-        if (vendita)
-            cella(v, row, 5, dataTesto(r.dataScarico));
-        cella(v, row, 6, zeriSeVuoto(testo(r.cfFornitore), 11));
-        cella(v, row, 7, testo(r.provincia));
-        cella(v, row, 8, testo(r.cfNotaio));
-        cella(v, row, 9, testo(r.repertorio));
-        if (vendita)
-            cella(v, row, 10, dataTesto(r.dataScarico));
-        cella(v, row, 11, op == QLatin1String("V") ? QStringLiteral("SI") : QStringLiteral("NO"));
+    {
+        lxw_format *grassetto = workbook_add_format(wb);
+        format_set_bold(grassetto);
+        lxw_format *euro = workbook_add_format(wb);
+        format_set_num_format(euro, "#,##0.00");
+        Foglio g(wb, "Dati Generali");
+        Foglio v(wb, "Dati Auto");
+        v.orizzontale();
+        const QStringList etichette = {QStringLiteral("Denominazione"),
+                                       QStringLiteral("Partita IVA"),
+                                       QStringLiteral("Indirizzo"),
+                                       QStringLiteral("Comune"),
+                                       QStringLiteral("Provincia"),
+                                       QStringLiteral("Telefono"),
+                                       QStringLiteral("Fax")};
+        for (int i = 0; i < etichette.size(); ++i)
+            g.testo(10 + i, 2, etichette[i], grassetto);
+        g.testo(22, 2, QStringLiteral("Importo"), grassetto);
+        g.testo(23, 2, QStringLiteral("Quietanza"), grassetto);
+        g.testo(24, 2, QStringLiteral("Data versamento"), grassetto);
+        g.testo(10, 3, a.ragioneSociale + QLatin1Char(' ') + a.nominativo);
+        g.testo(11, 3, a.partitaIva);
+        g.testo(12, 3, a.indirizzo);
+        g.testo(13, 3, a.citta);
+        g.testo(14, 3, a.provincia);
+        g.testo(15, 3, a.telefono);
+        g.testo(16, 3, a.fax);
+        if (valore)
+            g.numero(22, 3, *valore, static_cast<int>(Format(*valore, QStringLiteral("#,##0.00")).size()),
+                     euro);
+        g.testo(23, 3, testo(t.quietanza));
+        g.testo(24, 3, dataTesto(t.dataVersamento));
+        const QStringList titoli = {QStringLiteral("Op."),          QStringLiteral("Targa"),
+                                    QStringLiteral("Categoria"),    QStringLiteral("Data carico"),
+                                    QStringLiteral("Data scarico"), QStringLiteral("C.F./P.Iva"),
+                                    QStringLiteral("Prov."),        QStringLiteral("C.F. Redattore atto"),
+                                    QStringLiteral("Repertorio"),   QStringLiteral("Data vendita"),
+                                    QStringLiteral("Venduto")};
+        for (int i = 0; i < titoli.size(); ++i)
+            v.testo(7, 1 + i, titoli[i], grassetto);
+        for (int i = 0; i < righe.size(); ++i) {
+            const RigaEsenzione &r = righe[i];
+            const int row = 8 + i;
+            const QString op = testo(r.operazione);
+            const bool vendita = op == QLatin1String("V") || op == QLatin1String("R");
+            v.testo(row, 1, op);
+            v.testo(row, 2, senzaSpazi(r.targa));
+            v.testo(row, 3, testo(r.categoria1));
+            if (op == QLatin1String("A"))
+                v.testo(row, 4, dataTesto(r.dataCarico));
+            if (vendita)
+                v.testo(row, 5, dataTesto(r.dataScarico));
+            v.testo(row, 6, zeriSeVuoto(testo(r.cfFornitore), 11));
+            v.testo(row, 7, testo(r.provincia));
+            v.testo(row, 8, testo(r.cfNotaio));
+            v.testo(row, 9, testo(r.repertorio));
+            if (vendita)
+                v.testo(row, 10, dataTesto(r.dataScarico));
+            v.testo(row, 11, op == QLatin1String("V") ? QStringLiteral("SI") : QStringLiteral("NO"));
+        }
     }
     return chiudiWorkbook(wb, temp, percorso);
 }
@@ -359,24 +407,27 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe)
     lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
     if (!wb)
         return {false, QStringLiteral("Impossibile scrivere il file %1.").arg(percorso)};
-    lxw_worksheet *s = workbook_add_worksheet(wb, "SosBollo");
-    for (int i = 0; i < righe.size(); ++i) {
-        const RigaEsenzione &r = righe[i];
-        const QString op = testo(r.operazione);
-        const bool r11 = op == QLatin1String("R");
-        QString data = dataOperazione(r);
-        if (data.isEmpty())
-            data = QStringLiteral("00/00/0000");
-        worksheet_write_number(s, static_cast<lxw_row_t>(i), 0, i + 1, nullptr);
-        cella(s, i, 1, op);
-        cella(s, i, 2, senzaSpazi(r.targa));
-        cella(s, i, 3, testo(r.categoria1));
-        cella(s, i, 4, data);
-        cella(s, i, 5, zeriSeVuoto(testo(r.cfFornitore), 11));
-        cella(s, i, 6, testo(r.provincia));
-        cella(s, i, 7, zeriSeVuoto(testo(r.cfNotaio), r11 ? 11 : 16));
-        cella(s, i, 8, zeriSeVuoto(testo(r.repertorio), r11 ? 11 : 15));
-        cella(s, i, 9, data);
+    {
+        Foglio s(wb, "SosBollo");
+        s.orizzontale();
+        for (int i = 0; i < righe.size(); ++i) {
+            const RigaEsenzione &r = righe[i];
+            const QString op = testo(r.operazione);
+            const bool r11 = op == QLatin1String("R");
+            QString data = dataOperazione(r);
+            if (data.isEmpty())
+                data = QStringLiteral("00/00/0000");
+            s.numero(i, 0, i + 1, static_cast<int>(QString::number(i + 1).size()));
+            s.testo(i, 1, op);
+            s.testo(i, 2, senzaSpazi(r.targa));
+            s.testo(i, 3, testo(r.categoria1));
+            s.testo(i, 4, data);
+            s.testo(i, 5, zeriSeVuoto(testo(r.cfFornitore), 11));
+            s.testo(i, 6, testo(r.provincia));
+            s.testo(i, 7, zeriSeVuoto(testo(r.cfNotaio), r11 ? 11 : 16));
+            s.testo(i, 8, zeriSeVuoto(testo(r.repertorio), r11 ? 11 : 15));
+            s.testo(i, 9, data);
+        }
     }
     return chiudiWorkbook(wb, temp, percorso);
 }

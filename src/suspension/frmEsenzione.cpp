@@ -1,8 +1,10 @@
 #include "frmEsenzione.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +51,8 @@ frmEsenzione::frmEsenzione()
 {
     setObjectName(QStringLiteral("frmEsenzione"));
     setWindowTitle(QStringLiteral("Modifica / Stampa Pratiche da Scaricare"));
+    // No control box: the window closes through "ESCI".
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     creaDataControls();
     creaControlli();
     creaBottoni();
@@ -187,50 +191,60 @@ void frmEsenzione::creaControlli()
 
 void frmEsenzione::creaBottoni()
 {
+    // Each button shows a drawn picture of 100 by 48 pixels (src/suspension/pictures), with no
+    // caption; the name it shows is its accessible name. "ACI" alone is a caption.
     struct Bottone {
         const char *nome;
-        const char *testo;
+        const char *figura;
+        const char *nomeVisibile;
         int riga;
         int colonna;
     };
     static const Bottone bottoni[] = {
-        {"cmdElimina", "Elimina Pratica", 0, 0},
-        {"cmdCampania", "Regione\nCampania", 0, 1},
-        {"Command8", "Regione\nPuglia", 0, 2},
-        {"Command6", "Regione\nSicilia", 0, 3},
-        {"Command9", "Regione\nCalabria", 0, 4},
-        {"Command15", "Regione\nBasilicata", 0, 5},
-        {"Command12", "Regione\nLazio", 0, 6},
-        {"Command13", "Regione\nLombardia", 0, 7},
-        {"Command11", "Regione\nVeneto", 0, 8},
-        {"Command1", "Regione\nFriuli V G", 1, 0},
-        {"Command5", "Regione\nValle D'Aosta", 1, 1},
-        {"Command3", "Regione\nPiemonte", 1, 2},
-        {"Command7", "Regione\nTrentino Alto Adige", 1, 3},
-        {"Command2", "Regione\nLiguria", 1, 4},
-        {"Command10", "Regione\nEmilia Romagna", 1, 5},
-        {"Command14", "Regione\nToscana", 1, 6},
-        {"cmdEsportaa", "Regione\nUmbria", 1, 7},
-        {"cmdStampaa", "Regione\nMarche", 1, 8},
-        {"Command17", "Regione\nAbruzzo", 2, 0},
-        {"Command16", "Regione\nMolise", 2, 1},
-        {"cmdCopiaa", "Regione\nSardegna", 2, 2},
-        {"Command4", "ACI", 2, 3},
-        {"cmdEsporta", "Crea file", 2, 4},
-        {"cmdStampa", "Stampa", 2, 5},
-        {"cmdCopia", "Copia su\nDispositivo", 2, 6},
-        {"cmdMail", "Invia Allegato", 2, 7},
-        {"cmdChiudi", "ESCI", 2, 8},
+        {"cmdElimina", "Elimina", "Elimina Pratica", 0, 0},
+        {"cmdCampania", "Campania", "Regione Campania", 0, 1},
+        {"Command8", "Puglia", "Regione Puglia", 0, 2},
+        {"Command6", "Sicilia", "Regione Sicilia", 0, 3},
+        {"Command9", "Calabria", "Regione Calabria", 0, 4},
+        {"Command15", "Basilicata", "Regione Basilicata", 0, 5},
+        {"Command12", "Lazio", "Regione Lazio", 0, 6},
+        {"Command13", "Lombardia", "Regione Lombardia", 0, 7},
+        {"Command11", "Veneto", "Regione Veneto", 0, 8},
+        {"Command1", "FriuliVG", "Regione Friuli V G", 1, 0},
+        {"Command5", "ValleDAosta", "Regione Valle D'Aosta", 1, 1},
+        {"Command3", "Piemonte", "Regione Piemonte", 1, 2},
+        {"Command7", "TrentinoAltoAdige", "Regione Trentino Alto Adige", 1, 3},
+        {"Command2", "Liguria", "Regione Liguria", 1, 4},
+        {"Command10", "EmiliaRomagna", "Regione Emilia Romagna", 1, 5},
+        {"Command14", "Toscana", "Regione Toscana", 1, 6},
+        {"cmdEsportaa", "Umbria", "Regione Umbria", 1, 7},
+        {"cmdStampaa", "Marche", "Regione Marche", 1, 8},
+        {"Command17", "Abruzzo", "Regione Abruzzo", 2, 0},
+        {"Command16", "Molise", "Regione Molise", 2, 1},
+        {"cmdCopiaa", "Sardegna", "Regione Sardegna", 2, 2},
+        {"Command4", nullptr, "ACI", 2, 3},
+        {"cmdEsporta", "CreaFile", "Crea file", 2, 4},
+        {"cmdStampa", "Stampa", "Stampa", 2, 5},
+        {"cmdCopia", "Copia", "Copia su Dispositivo", 2, 6},
+        {"cmdMail", "Mail", "Invia Allegato", 2, 7},
+        {"cmdChiudi", "Esci", "ESCI", 2, 8},
     };
     static const int sinistra12[] = {1515, 3210, 4890, 6585, 8280, 9975, 11655, 13350, 15045};
     static const int sinistra3[] = {1515, 3210, 4905, 6600, 8295, 9990, 11685, 13380, 15075};
     static const int alto[] = {7620, 8520, 9420};
-    const QFont font(QStringLiteral("Arial"), 8, QFont::Bold);
     for (const Bottone &b : bottoni) {
-        auto *p = new QPushButton(QString::fromUtf8(b.testo), this);
+        auto *p = new QPushButton(this);
         p->setObjectName(QString::fromLatin1(b.nome));
-        p->setFont(font);
-        p->setStyleSheet(QStringLiteral("QPushButton { background: white; }"));
+        p->setAccessibleName(QString::fromUtf8(b.nomeVisibile));
+        p->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #a0a0a0; }"
+                                        "QPushButton:pressed { background: #e0e0e0; }"
+                                        "QPushButton:focus { border: 2px solid #3060c0; }"));
+        if (b.figura) {
+            p->setIcon(QIcon(QStringLiteral(":/suspension/%1.png").arg(QLatin1String(b.figura))));
+            p->setIconSize(QSize(100, 48));
+        } else {
+            p->setText(QString::fromUtf8(b.nomeVisibile));
+        }
         placeTwips(p, b.riga == 2 ? sinistra3[b.colonna] : sinistra12[b.colonna], alto[b.riga], 1680, 900);
     }
     auto *aci = findChild<QPushButton *>(QStringLiteral("Command4"));
@@ -466,8 +480,15 @@ void frmEsenzione::eliminaRiga()
 
 void frmEsenzione::chiudi()
 {
+    unload();
+}
+
+// Whatever closes the window (ESCI, or the window system on logging out), the
+// header gets its date before the data controls store it.
+void frmEsenzione::closeEvent(QCloseEvent *e)
+{
     Recordset *testata = Data5->recordset();
     if (testata && !testata->eof() && !testata->bof() && TxtData->text().trimmed().isEmpty())
         TxtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    unload();
+    Form::closeEvent(e);
 }

@@ -52,6 +52,9 @@ public:
     // The buttons that write "Sosptac0.ssp".
     QList<QPushButton *> bottoniFile;
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void creaControlli();
     void creaDataControls();

@@ -209,3 +209,35 @@ TEST_F(Files, AciWorkbookNumbersTheRowsAndZeroFillsTheEmptyCodes)
     EXPECT_FALSE(scriviAci(path("manca/Sospensione.xlsx"), r).ok);
     EXPECT_FALSE(scriviAci(file, {}).ok);
 }
+
+// A spreadsheet opening either workbook shows every code, date and name whole:
+// each column is at least as wide as its longest text, and the amount reads
+// as money.
+TEST_F(Files, WorkbookColumnsFitTheirLongestText)
+{
+    QList<RigaEsenzione> r = righe();
+    r[0].cfNotaio = QStringLiteral("RSSMRA70A01F839K");
+    r[0].categoria1 = QStringLiteral("AUTOVEICOLO PER TRASPORTI SPECIFICI");
+    const QString bollo = path("SospBollo.xlsx");
+    const QString aci = path("Sospensione20261.xlsx");
+    ASSERT_TRUE(scriviSospBollo(bollo, leggiAzienda(), testata(), QStringLiteral("1.234,50"), r).ok);
+    ASSERT_TRUE(scriviAci(aci, r).ok);
+    const struct {
+        QString file;
+        int foglio;
+    } fogli[] = {{bollo, 1}, {bollo, 2}, {aci, 1}};
+    for (const auto &f : fogli) {
+        const auto celle = leggiFoglio(f.file, f.foglio);
+        const auto larghezze = larghezzeColonne(f.file, f.foglio);
+        ASSERT_FALSE(celle.isEmpty());
+        for (auto it = celle.cbegin(); it != celle.cend(); ++it) {
+            const QString colonna = it.key().left(1);
+            EXPECT_GE(larghezze.value(colonna), it.value().size())
+                << f.file.toStdString() << " " << it.key().toStdString() << " " << it.value().toStdString();
+        }
+    }
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), bollo, QStringLiteral("xl/styles.xml")});
+    p.waitForFinished();
+    EXPECT_TRUE(p.readAllStandardOutput().contains(R"(formatCode="#,##0.00")"));
+}

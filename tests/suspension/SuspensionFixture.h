@@ -112,6 +112,28 @@ inline QHash<QString, QString> leggiFoglio(const QString &xlsx, int foglio)
     return celle;
 }
 
+// Column widths of one sheet, in characters, by column letter ("A").
+inline QHash<QString, double> larghezzeColonne(const QString &xlsx, int foglio)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"),
+            {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(foglio)});
+    p.waitForFinished();
+    QHash<QString, double> out;
+    QXmlStreamReader x(p.readAllStandardOutput());
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("col")) {
+            const int min = x.attributes().value(QLatin1String("min")).toInt();
+            const int max = x.attributes().value(QLatin1String("max")).toInt();
+            for (int c = min; c <= max; ++c)
+                out.insert(QString(QChar(u'A' + c - 1)),
+                           x.attributes().value(QLatin1String("width")).toDouble());
+        }
+    }
+    return out;
+}
+
 inline QStringList nomiFogli(const QString &xlsx)
 {
     QProcess p;

@@ -343,3 +343,69 @@ TEST_F(Windows, ManualListStoresThePeriodAndKeepsTheCountersInStep)
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().text.startsWith(QStringLiteral("Dati non salvati")));
 }
+
+TEST_F(Windows, ButtonsShowTheirOwnPictureAndOnlyAciACaption)
+{
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    const QList<QPushButton *> bottoni = l->findChildren<QPushButton *>();
+    ASSERT_EQ(bottoni.size(), 27);
+    const QRect area(0, 0, tw(19080), tw(10920));
+    QList<QImage> figure;
+    for (QPushButton *b : bottoni) {
+        const std::string nome = b->objectName().toStdString();
+        EXPECT_TRUE(b->toolTip().isEmpty()) << nome;
+        EXPECT_FALSE(b->accessibleName().isEmpty()) << nome;
+        EXPECT_EQ(b->size(), QSize(tw(1680), tw(900))) << nome;
+        EXPECT_TRUE(area.contains(b->geometry())) << nome;
+        for (QPushButton *altro : bottoni)
+            EXPECT_TRUE(altro == b || !altro->geometry().intersects(b->geometry()))
+                << nome << " / " << altro->objectName().toStdString();
+        if (b->objectName() == QLatin1String("Command4")) {
+            EXPECT_EQ(b->text(), "ACI");
+            EXPECT_TRUE(b->icon().isNull());
+            EXPECT_EQ(b->font().family(), "Arial Black");
+            EXPECT_EQ(b->font().pointSize(), 24);
+            EXPECT_TRUE(b->font().italic());
+            EXPECT_EQ(b->font().weight(), QFont::Black);
+            continue;
+        }
+        EXPECT_TRUE(b->text().isEmpty()) << nome;
+        EXPECT_EQ(b->iconSize(), QSize(100, 48)) << nome;
+        ASSERT_TRUE(b->icon().availableSizes().contains(QSize(100, 48))) << nome;
+        const QImage figura = b->icon().pixmap(QSize(100, 48)).toImage();
+        EXPECT_FALSE(figure.contains(figura)) << nome << " shows another button's picture";
+        figure << figura;
+    }
+}
+
+TEST_F(Windows, ClosingTheListWindowAnyWayDatesTheHeaderOnlyWhenUndated)
+{
+    const struct {
+        const char *come;
+        QVariant data;
+        QDate attesa;
+    } casi[] = {
+        {"ESCI", QVariant(), QDate::currentDate()},
+        {"window system", QVariant(), QDate::currentDate()},
+        {"ESCI", QDate(2026, 5, 2), QDate(2026, 5, 2)},
+    };
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    for (const auto &c : casi) {
+        auto rs = Database::open("Esenzione.mdb")->openRecordset("select * from [Intese]");
+        rs->edit();
+        rs->setValue("DataEsenzione", c.data);
+        rs->update();
+        rs.reset();
+        frmEsenzione *l = form<frmEsenzione>();
+        l->apri({"2026", "1"});
+        EXPECT_FALSE(l->windowFlags() & Qt::WindowCloseButtonHint);
+        if (QLatin1String(c.come) == QLatin1String("ESCI"))
+            bottone(l, "cmdChiudi")->click();
+        else
+            l->close();
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmEsenzione>()) << c.come;
+        EXPECT_EQ(leggiTestata({"2026", "1"})->dataEsenzione.toDate(), c.attesa) << c.come;
+    }
+}
