@@ -153,7 +153,11 @@ void frmContratto::createControls()
     QFrame *note =
         pannello(QStringLiteral("Picture7"), {},
                  {{Nota1, QStringLiteral("1^ NOTA"), 0, 0, 1}, {Nota2, QStringLiteral("2^ NOTA"), 1, 0, 1}});
-    static_cast<QGridLayout *>(importi->layout())->addWidget(note, 9, 0, 6, 3);
+    auto *grigliaImporti = static_cast<QGridLayout *>(importi->layout());
+    grigliaImporti->addWidget(note, 9, 0, 6, 3);
+    // Wide descriptions and notes, a narrower amount column.
+    for (int colonna = 0; colonna < 4; ++colonna)
+        grigliaImporti->setColumnStretch(colonna, 1);
     txtFields(Opzione1)->setText(QStringLiteral("Spese I.P.T (veicolo nuovo)"));
     txtFields(Opzione2)->setText(QStringLiteral("Spese finanziamento"));
     txtFields(Opzione3)->setText(QStringLiteral("Spese varie"));

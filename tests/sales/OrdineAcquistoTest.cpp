@@ -459,6 +459,10 @@ TEST_F(OrdineAcquistoFinestra, ChainPrintsWhatTheBoxesShowThenShowsTheConsent)
     EXPECT_TRUE(testi.first().contains("Sant'Arcangelo, " + QDate::currentDate().toString("dd/MM/yyyy")));
     EXPECT_FALSE(testi.first().contains(QRegularExpression("%[A-Za-z]+%")));
     EXPECT_TRUE(messages().isEmpty()) << testiMessaggi().join("\n").toStdString();
+    if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
+        QFile::copy(aperti.first(), QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
+    }
 }
 
 TEST_F(OrdineAcquistoFinestra, PanelsTakeTheBackgroundAndTheLogoIsReadyWhenThePicturesAreThere)
