@@ -155,6 +155,7 @@ void frmContratto::createControls()
                  {{Nota1, QStringLiteral("1^ NOTA"), 0, 0, 1}, {Nota2, QStringLiteral("2^ NOTA"), 1, 0, 1}});
     auto *grigliaImporti = static_cast<QGridLayout *>(importi->layout());
     grigliaImporti->addWidget(note, 9, 0, 6, 3);
+    grigliaImporti->setVerticalSpacing(tw(45)); // the notes' frame clear of the third cost
     // Wide descriptions and notes, a narrower amount column.
     for (int colonna = 0; colonna < 4; ++colonna)
         grigliaImporti->setColumnStretch(colonna, 1);
