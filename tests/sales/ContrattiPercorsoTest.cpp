@@ -156,6 +156,8 @@ TEST_F(ContrattiPercorso, ContractListAndReservationsAsTheOperatorMeetsThem)
 
     apriPrenotazioni();
     frmPrenotazione *r = form<frmPrenotazione>();
+    // The data folder's background picture covers the window's colour.
+    EXPECT_EQ(r->palette().brush(QPalette::Window).texture().size(), QSize(128, 128));
     r->aggiungi();
     r->Text3->setFocus();
     QTest::keyClicks(r->Text3, QStringLiteral("CITRO"), Qt::ShiftModifier);
