@@ -1,5 +1,6 @@
 #include "frmContratto.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -7,11 +8,14 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
 #include "MsgBox.h"
+#include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
+#include "Settings.h"
 
 using namespace Contratto;
 
@@ -32,7 +36,9 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
 {
     setObjectName(QStringLiteral("frmContratto"));
     createControls();
+    createDataControls();
     createConnections();
+    caricaImmagini();
 }
 
 void frmContratto::createControls()
@@ -143,9 +149,16 @@ void frmContratto::createControls()
                                 {TotalePassaggio, QStringLiteral("IMPORTO PASSAGGIO"), 4, 3, 1},
                                 {TotalePrezzo, QStringLiteral("TOTALE FORNITURA"), 5, 3, 1},
                                 {ImportoPermuta, QStringLiteral("IMPORTO PERMUTA"), 6, 3, 1},
-                                {Acconto, QStringLiteral("ACCONTO"), 7, 3, 1},
-                                {Nota1, QStringLiteral("1^ NOTA"), 4, 0, 3},
-                                {Nota2, QStringLiteral("2^ NOTA"), 5, 0, 3}});
+                                {Acconto, QStringLiteral("ACCONTO"), 7, 3, 1}});
+    QFrame *note =
+        pannello(QStringLiteral("Picture7"), {},
+                 {{Nota1, QStringLiteral("1^ NOTA"), 0, 0, 1}, {Nota2, QStringLiteral("2^ NOTA"), 1, 0, 1}});
+    auto *grigliaImporti = static_cast<QGridLayout *>(importi->layout());
+    grigliaImporti->addWidget(note, 9, 0, 6, 3);
+    grigliaImporti->setVerticalSpacing(tw(45)); // the notes' frame clear of the third cost
+    // Wide descriptions and notes, a narrower amount column.
+    for (int colonna = 0; colonna < 4; ++colonna)
+        grigliaImporti->setColumnStretch(colonna, 1);
     txtFields(Opzione1)->setText(QStringLiteral("Spese I.P.T (veicolo nuovo)"));
     txtFields(Opzione2)->setText(QStringLiteral("Spese finanziamento"));
     txtFields(Opzione3)->setText(QStringLiteral("Spese varie"));
@@ -194,6 +207,11 @@ void frmContratto::createControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVisible(false);
 
+    // The logo is only printed (on the purchase order), never shown.
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setVisible(false);
+
     layout->addWidget(testa);
     layout->addWidget(cliente);
     layout->addLayout(centro, 1);
@@ -212,6 +230,93 @@ void frmContratto::createControls()
            << cmdUpdate << Command4 << Command7 << txtFields(Nota1) << txtFields(Nota2) << txtFields(Chiavi);
     for (int i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine.at(i - 1), ordine.at(i));
+}
+
+void frmContratto::createDataControls()
+{
+    Data1 = new DataControl(this);
+    Data1->setObjectName(QStringLiteral("Data1"));
+    Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
+    Data1->setRecordSource(QStringLiteral("Intestazione"));
+    Data1->setReadOnly(true);
+    Data1->setVisible(false);
+}
+
+void frmContratto::caricaImmagini()
+{
+    const QDir cartella(Settings::instance().dataFolder());
+    // Either picture may be missing: the window opens all the same.
+    const QPixmap marchio(cartella.filePath(QStringLiteral("Marchio.bmp")));
+    if (!marchio.isNull())
+        Image1->setPixmap(marchio);
+    const QPixmap sfondo(cartella.filePath(QStringLiteral("Sfondo.bmp")));
+    if (!sfondo.isNull())
+        for (const char *nome : {"Picture1", "Picture2", "Picture4", "Picture5", "Picture6", "Picture7"})
+            if (auto *pannello = findChild<QFrame *>(QString::fromLatin1(nome))) {
+                QPalette pal = pannello->palette();
+                pal.setBrush(QPalette::Window, QBrush(sfondo));
+                pannello->setPalette(pal);
+                pannello->setAutoFillBackground(true);
+            }
+    try {
+        ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
+    } catch (...) {
+        // No printer: the order tells it when it prints.
+    }
+}
+
+TitolareDati frmContratto::titolare()
+{
+    TitolareDati t;
+    try {
+        Data1->refresh();
+        Recordset *rs = Data1->recordset();
+        if (!rs || rs->eof())
+            return t;
+        const auto campo = [rs](const char *nome) {
+            return rs->value(QString::fromUtf8(nome)).toString().trimmed();
+        };
+        t.citta = campo("Città");
+        t.denominazione = campo("Ragione Sociale");
+        if (t.denominazione.isEmpty())
+            t.denominazione = campo("Nominativo");
+        if (t.denominazione.isEmpty())
+            t.denominazione = (campo("Cognome") + " " + campo("Nome")).trimmed();
+    } catch (const DbError &) {
+        // No company header: the town and the name stay empty.
+    }
+    return t;
+}
+
+void frmContratto::StampaOrdineAcquisto()
+{
+    if (!objStampa)
+        ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
+    DatiOrdine d;
+    d.contratto = dati();
+    d.cittaAzienda = titolare().citta;
+    d.oggi = QDate::currentDate();
+    d.logo = Image1->pixmap().toImage();
+    d.margineSinistro = MargineSinistro;
+    d.larghezzaUtile = LarghezzaUtile;
+    ::StampaOrdineAcquisto(*objStampa, d);
+    StampaCondizioniGenerali();
+}
+
+void frmContratto::StampaCondizioniGenerali()
+{
+    DatiOrdine d;
+    d.contratto = dati();
+    d.oggi = QDate::currentDate();
+    ::StampaCondizioniGenerali(*objStampa, d);
+    // The consent follows the printout whether or not it reached its output.
+    ApriConsenso();
+}
+
+void frmContratto::ApriConsenso()
+{
+    CompilaDocumento(QStringLiteral("Consenso.Rtf"),
+                     sostituzioniConsenso(dati(), titolare(), QDate::currentDate()));
 }
 
 void frmContratto::createConnections()
@@ -317,7 +422,7 @@ void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
     } catch (const DbError &) {
         // The number is given again when the contract is stored.
     }
-    DatiContratto d = contrattoDaPratica(pratica, cittaAzienda(), numero, QDate::currentDate());
+    DatiContratto d = contrattoDaPratica(pratica, titolare().citta, numero, QDate::currentDate());
     d[Chiavi] = txtFields(Chiavi)->text();
     d[Nota1] = notaChiavi(d[Chiavi]);
     mostra(d);

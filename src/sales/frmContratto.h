@@ -3,13 +3,23 @@
 // screen (apriDaPratica) or reopened from the contract list (apriContratto);
 // nothing is stored until "Salva" is confirmed. "Stampa Contratto" writes
 // the contract document from "Contratto.rtf" into Docs.
+//
+// The window also holds the printed purchase order with the general
+// conditions of sale, followed by the customer's consent document
+// (StampaOrdineAcquisto -> StampaCondizioniGenerali -> ApriConsenso). No
+// control starts that chain.
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <memory>
 
+#include "Consenso.h"
 #include "Contratto.h"
 #include "Form.h"
+#include "Stampa.h"
 #include "TextBox.h"
 
+class DataControl;
 class EvidenziaCampo;
 class QPlainTextEdit;
 struct PraticaSnapshot;
@@ -36,6 +46,8 @@ public:
     QPushButton *cmdUpdate = nullptr; // "Salva"
     QPushButton *Command4 = nullptr;  // "Stampa Contratto"
     QPushButton *Command7 = nullptr;  // "Uscita"
+    DataControl *Data1 = nullptr;     // the company header (Tabelle.mdb, Intestazione)
+    QLabel *Image1 = nullptr;         // the logo printed on the order (Marchio.bmp)
 
     // Handlers.
     bool salva();           // false when nothing was stored
@@ -46,8 +58,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend struct OrdineAcquistoProva; // the tests run the order chain
+
     void createControls();
+    void createDataControls();
     void createConnections();
+    void caricaImmagini();
+    TitolareDati titolare();
+
+    // The purchase order, the general conditions and the consent document,
+    // one after the other.
+    void StampaOrdineAcquisto();
+    void StampaCondizioniGenerali();
+    void ApriConsenso();
     void mostra(const DatiContratto &d);
     void statoModifica();
     void invio(int casella);
@@ -55,4 +78,8 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     QPlainTextEdit *m_pagamento = nullptr; // txtFields(17)
     int m_idAcquisto = 0;
+
+    std::unique_ptr<Stampa> objStampa;
+    float MargineSinistro = 0;
+    float LarghezzaUtile = 0;
 };

@@ -1,6 +1,7 @@
 #include "frmPrenotazione.h"
 
 #include <QDate>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "MsgBox.h"
 #include "Prenotazioni.h"
 #include "Recordset.h"
+#include "Settings.h"
 
 namespace {
 
@@ -40,6 +42,10 @@ void frmPrenotazione::createControls()
     setWindowTitle(QStringLiteral("Prenota"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0x80, 0x00)); // &H000080FF
+    // The data folder's background picture covers the colour when it is there.
+    const QPixmap sfondo(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Sfondo.bmp")));
+    if (!sfondo.isNull())
+        pal.setBrush(QPalette::Window, QBrush(sfondo));
     setPalette(pal);
     setAutoFillBackground(true);
     resizeTwips(19095, 10920);
@@ -154,7 +160,7 @@ void frmPrenotazione::createBindings()
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns({
         {QStringLiteral("Data Prenotazione"), QStringLiteral("DataPrenota"), QStringLiteral("dd/mm/yyyy"),
-         1600},
+         2000},
         {QStringLiteral("Marca"), QStringLiteral("Marca"), {}, 1800},
         {QStringLiteral("Modello"), QStringLiteral("Modello"), {}, 2200},
         {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 3000},

@@ -41,6 +41,9 @@ TEST_F(PrenotazioneTest, AddSaveDelete)
 {
     frmPrenotazione *w = form<frmPrenotazione>();
     w->show();
+    // No background picture in the data folder: the window's own colour.
+    EXPECT_TRUE(w->palette().brush(QPalette::Window).texture().isNull());
+    EXPECT_EQ(w->palette().color(QPalette::Window), QColor(0xFF, 0x80, 0x00));
     w->Combo2->setCurrentText("Metallizzato");
     w->aggiungi();
     EXPECT_FALSE(w->Command1->isEnabled());

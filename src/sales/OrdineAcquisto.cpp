@@ -1,0 +1,150 @@
+#include "OrdineAcquisto.h"
+
+#include "CondizioniGenerali.h"
+#include "Stampa.h"
+
+using namespace Contratto;
+
+namespace {
+
+struct RigaImporto {
+    float y;
+    const char *etichetta; // nullptr: the text of the description box
+    int casellaEtichetta;
+    int casellaImporto;
+};
+
+const RigaImporto kImporti[] = {
+    {153, "Prezzo Concordato", -1, ImportoConcordato}, {165, "Costo Passaggio  ", -1, TotalePassaggio},
+    {177, nullptr, Opzione1, Opzione1Costo},           {189, nullptr, Opzione2, Opzione2Costo},
+    {201, nullptr, Opzione3, Opzione3Costo},           {213, "Totale Fornitura ", -1, TotalePrezzo},
+    {225, "Importo Permuta  ", -1, ImportoPermuta},    {237, "Importo Acconto  ", -1, Acconto},
+};
+const int kRigaTotale = 5;
+
+QString oggi(const DatiOrdine &d)
+{
+    return d.oggi.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString righePagamento(const QString &testo)
+{
+    QString t = testo;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
+{
+    const DatiContratto &c = d.contratto;
+    const float x = d.margineSinistro;
+    const float centro = s.PageWidth() / 2;
+
+    if (!d.logo.isNull())
+        s.PrintPicture(x, 5, d.logo, 0, 0);
+
+    s.FontName(QStringLiteral("Times New Roman"));
+    s.FontBold(true);
+    s.Fontsize(16);
+    s.FontItalic(true);
+    s.PrintCentre(centro, 60, QStringLiteral("ORDINE D'ACQUISTO"), 100);
+
+    s.Fontsize(10);
+    s.FontBold(false);
+    s.FontItalic(false);
+    s.FontName(QStringLiteral("Arial"));
+    s.PrintLeft(x, 70, d.cittaAzienda + " " + oggi(d));
+    s.PrintLeft(x, 80,
+                "Il/La sig./ra  " + c[Nominativo] + " nato/a a " + c[ComuneNascita] + " il " + c[Natoil] +
+                    " residente in " + c[Citta]);
+    s.PrintLeft(x, 90,
+                "alla " + c[Domicilio] + " - telefono " + c[Tel] + " - Cod. Fisc./P. Iva " + c[PIvaCliente]);
+    s.PrintLeft(x, 100,
+                "documento " + c[TipoDocumento] + QStringLiteral(" n° ") + c[NDocumento] + " rilasciato da " +
+                    c[RilasciatoDa] + " il " + c[RilasciatoIl]);
+
+    s.FontItalic(true);
+    s.Fontsize(9);
+    s.PrintLeft(x, 110,
+                QStringLiteral("con il presente atto si impegna ad acquistare il seguente veicolo "
+                               "usato o nuovo alle condizioni generali sotto esposte"));
+
+    s.FontName(QStringLiteral("Times New Roman"));
+    s.Fontsize(16);
+    s.FontBold(true);
+    s.PrintCentre(centro, 120, QStringLiteral("Veicolo"), 100);
+
+    s.FontName(QStringLiteral("Arial"));
+    s.Fontsize(9);
+    s.FontBold(false);
+    s.DrawWidth(1);
+    s.PrintShape(x, 130, d.larghezzaUtile, 0, 0);
+    s.PrintLeft(x, 132, QStringLiteral("Marca / Modello"));
+    s.PrintLeft(90, 132, QStringLiteral("Targa"));
+    s.PrintLeft(120, 132, QStringLiteral("Immatricolazione"));
+    s.PrintLeft(150, 132, QStringLiteral("Telaio"));
+    s.FontBold(true);
+    s.PrintLeft(x, 138, c[Marca]);
+    s.PrintLeft(90, 138, c[Targa]);
+    s.PrintLeft(120, 138, c[DataImmatricolazione]);
+    s.PrintLeft(150, 138, c[Telaio]);
+    s.FontBold(false);
+    s.DrawWidth(1);
+    s.PrintShape(x, 143, d.larghezzaUtile, 0, 0);
+
+    s.PrintLeft(x, 165, QStringLiteral("PAGAMENTO:"));
+    s.PrintLeft(x, 170, righePagamento(c[TipoPagamento]));
+
+    for (int i = 0; i < int(std::size(kImporti)); ++i) {
+        const RigaImporto &r = kImporti[i];
+        if (i == kRigaTotale)
+            s.FontBold(true);
+        const QString etichetta = r.etichetta ? QString::fromUtf8(r.etichetta) : c[r.casellaEtichetta];
+        s.PrintRight(150, r.y, etichetta);
+        s.PrintRight(195, r.y, formaImporto(c[r.casellaImporto]));
+        s.PrintShape(155, r.y + 5, d.larghezzaUtile - 140, 0, 0);
+        if (i == kRigaTotale)
+            s.FontBold(false);
+    }
+
+    s.PrintLeft(x, 250, QStringLiteral("NOTE"));
+    s.PrintLeft(x, 255, c[Nota1]);
+    s.PrintShape(x, 260, d.larghezzaUtile, 0, 0);
+    s.PrintLeft(x, 265, c[Nota2]);
+    s.PrintShape(x, 270, d.larghezzaUtile, 0, 0);
+}
+
+bool StampaCondizioniGenerali(Stampa &s, const DatiOrdine &d)
+{
+    s.NewPage();
+    s.FontName(QStringLiteral("Times New Roman"));
+    s.FontItalic(false);
+    s.Fontsize(16);
+    s.PrintCentre(s.PageWidth() / 2, 10, QStringLiteral("CONDIZIONI GENERALI"), 100);
+
+    s.Fontsize(9);
+    s.SpaziaturaLinea(1);
+    int pagina = 2;
+    for (const Clausola &c : condizioniGenerali(d.contratto[Marca])) {
+        if (c.pagina != pagina) {
+            s.NewPage();
+            pagina = c.pagina;
+        }
+        s.PrintLeft(20, c.y, c.righe.join(QLatin1Char('\r')));
+    }
+
+    const QString data = QStringLiteral("Data  ") + oggi(d);
+    s.PrintLeft(20, 190, data);
+    s.PrintLeft(110, 190, QStringLiteral("Firma del Cliente    ________________________________"));
+    s.PrintLeft(
+        20, 200,
+        QStringLiteral("Nel dare atto che l'ordine è stato conferito alle modalità previste, si porgono "
+                       "distinti saluti"));
+    s.PrintLeft(20, 210, data);
+    s.PrintLeft(110, 210, QStringLiteral("Firma del Venditore ________________________________"));
+    return s.EndDoc();
+}
