@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "CompilaDocumento.h"
 #include "DBGrid.h"
@@ -14,6 +16,7 @@
 #include "Preventivo.h"
 #include "Registro.h"
 #include "SSTab.h"
+#include "Stampa.h"
 
 namespace {
 
@@ -61,7 +64,12 @@ void frmPreventivi::createControls()
     pal.setColor(QPalette::Window, QColor(128, 255, 255));
     setPalette(pal);
 
-    SSTAB1 = new SSTab(this);
+    // The tabs and the picture scroll when the window is smaller than they are.
+    auto *contenuto = new QWidget;
+    contenuto->setObjectName(QStringLiteral("Contenuto"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SSTAB1 = new SSTab(contenuto);
     SSTAB1->setObjectName(QStringLiteral("SSTAB1"));
     placeTwips(SSTAB1, 120, 120, 12800, 7800);
     QWidget *pagine[2] = {SSTAB1->addPage(QStringLiteral("PREVENTIVO")),
@@ -148,16 +156,18 @@ void frmPreventivi::createControls()
     cmdStampa = pulsante("cmdStampa", QStringLiteral("Stampa"), 4);
     cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"), 5);
 
-    Picture2 = new QLabel(this);
+    Picture2 = new QLabel(contenuto);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     placeTwips(Picture2, 9600, 420, 3200, 1500);
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QImage carta(QDir(Database::folder()).filePath(QStringLiteral("Preventivo.jpg")));
+    m_carta = QImage(QDir(Database::folder()).filePath(QStringLiteral("Preventivo.jpg")));
     // Without the picture the window opens all the same.
-    if (!carta.isNull())
+    if (!m_carta.isNull())
         Picture2->setPixmap(
-            QPixmap::fromImage(carta.copy(0, 0, carta.width() / 3, carta.height() / 8)
+            QPixmap::fromImage(m_carta.copy(0, 0, m_carta.width() / 3, m_carta.height() / 8)
                                    .scaled(Picture2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    contenuto->setMinimumSize(tw(13100), tw(8100));
+    layout->addWidget(scorrevole(contenuto, this));
     resizeTwips(13100, 8100);
 }
 
@@ -274,7 +284,7 @@ void frmPreventivi::cambioTab()
 
 void frmPreventivi::aggiungi()
 {
-    if (!datPrimaryRS->addNew())
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
     try {
         imposta(7, QString::number(prossimoNumero(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
@@ -326,24 +336,9 @@ bool frmPreventivi::salva()
     for (int n = 16; n <= 22; ++n)
         imposta(n, formattaImporto(testo(n)));
     imposta(23, *totale);
-    try {
-        auto db = datPrimaryRS->database();
-        Database::Transaction transazione(*db);
-        if (rs->editMode() == EditMode::Add)
-            imposta(7, QString::number(prossimoNumero(*db, QStringLiteral("Preventivi"),
-                                                      QStringLiteral("NumeroPreventivo"))));
-        datPrimaryRS->updateRecord();
-        transazione.commit();
-    } catch (const DbError &e) {
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nIl preventivo non è stato salvato."),
-               vb::Critical);
+    if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"), QStringLiteral("NumeroPreventivo"),
+                       *txtFields(7), QStringLiteral("Il preventivo non è stato salvato.")))
         return false;
-    }
-    const QByteArray scritto = rs->lastModified();
-    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
-        datPrimaryRS->reposition();
     abilitaCampi(false);
     return true;
 }
@@ -379,6 +374,27 @@ bool frmPreventivi::queryUnload()
 bool frmPreventivi::stampa()
 {
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
+}
+
+DatiStampaPreventivo frmPreventivi::datiStampa() const
+{
+    DatiStampaPreventivo d;
+    d.numero = testo(7);
+    d.data = testo(8);
+    d.descrizione = testo(9);
+    d.prezzo = testo(16);
+    d.carta = m_carta;
+    return d;
+}
+
+bool frmPreventivi::stampaPreventivo()
+{
+    Stampa stampa;
+    DatiStampaPreventivo d = datiStampa();
+    const Impaginazione pagina = ImpostaPagina(stampa, Orientamento::Verticale);
+    d.margineSinistro = pagina.MargineSinistro;
+    d.larghezzaUtile = pagina.LarghezzaUtile;
+    return StampaPreventivo(stampa, d);
 }
 
 void frmPreventivi::ordinaPerColonna(int colIndex)
