@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -167,7 +168,9 @@ void frmPraticaNolo::createControls()
         const int y = 200 + c.riga * kRiga;
         auto *etichetta = new QLabel(QString::fromUtf8(c.etichetta), pagina);
         etichetta->setObjectName(QStringLiteral("lblLabels(%1)").arg(c.indice));
-        placeTwips(etichetta, x, y, std::max(c.ampiezza, 3300), 255);
+        placeTwips(etichetta, x, y, c.ampiezza, 255);
+        // A caption longer than its box is shown whole.
+        etichetta->resize(std::max(etichetta->width(), etichetta->sizeHint().width()), etichetta->height());
         QWidget *w = nullptr;
         if (c.righe) {
             auto *m = new QPlainTextEdit(pagina);
@@ -211,6 +214,9 @@ void frmPraticaNolo::createControls()
         pal.setColor(QPalette::Text, QColor(192, 0, 0));
         g->setPalette(pal);
         g->setVisible(false);
+        // A plain pick list: no headings, no record selectors.
+        g->horizontalHeader()->hide();
+        g->verticalHeader()->hide();
         return g;
     };
     DBGrid1 = griglia(txtFields(10), QStringLiteral("DBGrid1"));
@@ -248,7 +254,7 @@ void frmPraticaNolo::createControls()
         b->setMinimumSize(tw(1500), tw(450));
         barra->addWidget(b);
     }
-    resizeTwips(240 + 4 * kColonna + 400, 200 + 12 * kRiga + 1600);
+    resizeTwips(240 + 4 * kColonna + 600, 200 + 12 * kRiga + 1600);
 }
 
 void frmPraticaNolo::createDataControls()
@@ -287,7 +293,7 @@ void frmPraticaNolo::createBindings()
 
     DBGrid1->setDataSource(Data1);
     DBGrid1->setColumns(
-        {{QString(), QStringLiteral("Cognome"), {}, 2000}, {QString(), QStringLiteral("Nome"), {}, 1400}});
+        {{QString(), QStringLiteral("Cognome"), {}, 2000}, {QString(), QStringLiteral("Nome"), {}, 1300}});
     DBGrid2->setDataSource(Data2);
     DBGrid2->setColumns({{QString(), QStringLiteral("Marca"), {}, 2200},
                          {QString(), QStringLiteral("Modello"), {}, 3200},

@@ -1,5 +1,6 @@
 #include "frmPreventivi.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QScrollArea>
@@ -40,8 +41,8 @@ const Campo campi[] = {
     {7, "NumeroPreventivo", 0, "NUMERO PREVENTIVO", 0, 6600, 300, 2000, 360, false},
     {8, "DataPreventivo", 10, "DATA PREVENTIVO", 0, 6600, 950, 2000, 360, false},
     {25, "Veicolo", 0, "VEICOLO", 0, 240, 2900, 8400, 900, true},
-    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 5600, 12000, 900, true},
-    {23, "Totale", 0, "TOTALE", 1, 9000, 4700, 3200, 420, false},
+    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 6020, 8500, 900, true},
+    {23, "Totale", 0, "TOTALE", 1, 9000, 6020, 3200, 420, false},
 };
 
 } // namespace
@@ -110,21 +111,23 @@ void frmPreventivi::createControls()
     grande.setPointSizeF(f.pointSizeF() * 1.4);
     txtFields(23)->setFont(grande);
 
+    // The lines start under the picture, which stays in view on both tabs.
+    constexpr int kPrimaRiga = 1900;
     auto *d = new QLabel(QStringLiteral("DESCRIZIONE"), pagine[1]);
-    placeTwips(d, 240, 100, 4000, 255);
+    placeTwips(d, 240, kPrimaRiga - 280, 4000, 255);
     auto *i = new QLabel(QStringLiteral("IMPORTO"), pagine[1]);
-    placeTwips(i, 9000, 100, 3000, 255);
+    placeTwips(i, 9000, kPrimaRiga - 280, 3000, 255);
     for (int n = 1; n <= 7; ++n) {
         auto *desc = new TextBox(pagine[1]);
         desc->setObjectName(arrayName(QStringLiteral("txtFields"), 8 + n));
         desc->setMaxLength(n == 1 ? 100 : 60);
-        placeTwips(desc, 240, 380 + (n - 1) * 560, 8500, 400);
+        placeTwips(desc, 240, kPrimaRiga + (n - 1) * 560, 8500, 400);
         stile(desc);
         txtFields.add(8 + n, desc);
         auto *prezzo = new TextBox(pagine[1]);
         prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), 15 + n));
         prezzo->setAlignment(Qt::AlignRight);
-        placeTwips(prezzo, 9000, 380 + (n - 1) * 560, 3200, 400);
+        placeTwips(prezzo, 9000, kPrimaRiga + (n - 1) * 560, 3200, 400);
         stile(prezzo);
         txtFields.add(15 + n, prezzo);
     }
@@ -142,6 +145,10 @@ void frmPreventivi::createControls()
     DBGrid1 = new DBGrid(pagine[0]);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     placeTwips(DBGrid1, 240, 4000, 12200, 2300);
+    // The grid keeps the standard colours where it has no rows or columns.
+    QPalette griglia = DBGrid1->palette();
+    griglia.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    DBGrid1->setPalette(griglia);
 
     auto pulsante = [&](const char *nome, const QString &t, int k) {
         auto *b = new QPushButton(t, pagine[0]);
