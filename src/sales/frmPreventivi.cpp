@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -145,6 +146,7 @@ void frmPreventivi::createControls()
     DBGrid1 = new DBGrid(pagine[0]);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     placeTwips(DBGrid1, 240, 4000, 12200, 2300);
+    DBGrid1->verticalHeader()->hide(); // no record selectors
     // The grid keeps the standard colours where it has no rows or columns.
     QPalette griglia = DBGrid1->palette();
     griglia.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
