@@ -26,12 +26,20 @@ QVariant nuovaLettera(Database &db)
 
 namespace {
 
-QString campo(const Recordset &rs, const char *nome, const QString &formato = {})
+QString campo(const Recordset &rs, const char *nome, Forma forma)
 {
     try {
         const QVariant v = rs.value(QString::fromUtf8(nome));
-        if (!formato.isEmpty())
-            return Format(v, formato);
+        switch (forma) {
+        case Forma::Data:
+            return Format(v, QStringLiteral("dd/mm/yyyy"));
+        case Forma::MeseAnno:
+            return Format(v, QStringLiteral("mm/yyyy"));
+        case Forma::Importo:
+            return formattaImporto(StrNonNull(v));
+        case Forma::Testo:
+            break;
+        }
         return StrNonNull(v);
     } catch (const std::exception &) {
         return {};
@@ -40,54 +48,77 @@ QString campo(const Recordset &rs, const char *nome, const QString &formato = {}
 
 } // namespace
 
-Copia copiaCliente(const Recordset &c)
+const Elenco &elencoClienti()
 {
-    const QString data = QStringLiteral("dd/mm/yyyy");
-    return {
-        {kText1, campo(c, "IdCliente")},
-        {10, campo(c, "Cognome")},
-        {11, campo(c, "Nome")},
-        {12, campo(c, "LuogoNascita")},
-        {13, campo(c, "DataNascita", data)},
-        {14, campo(c, "Città")},
-        {15, campo(c, "Indirizzo")},
-        {16, campo(c, "CAP")},
-        {68, campo(c, "Provincia")},
-        {17, campo(c, "Cittadinanza")},
-        {18, campo(c, "TipoDocumento")},
-        {19, campo(c, "EnteRilascio")},
-        {20, campo(c, "NDocumento")},
-        {21, campo(c, "ScadenzaDocumento")},
-        {22, campo(c, "Telefono")},
-        {23, campo(c, "Cellulare")},
-        {43, campo(c, "CodiceConvenzione")},
-        {61, campo(c, "CartaCredito")},
-        {63, campo(c, "ScadenzaCarta", QStringLiteral("mm/yyyy"))},
-        {4, campo(c, "Denominazione")},
-        {5, campo(c, "Indirizzo")},
-        {6, campo(c, "Città")},
-        {7, campo(c, "CAP")},
-        {8, campo(c, "Provincia")},
-        {9, campo(c, "PIva")},
-    };
+    static const Elenco e{"Clienti",
+                          "PIva",
+                          {
+                              {kText1, "IdCliente"},
+                              {10, "Cognome"},
+                              {11, "Nome"},
+                              {12, "LuogoNascita"},
+                              {13, "DataNascita", Forma::Data},
+                              {14, "Città"},
+                              {15, "Indirizzo"},
+                              {16, "CAP"},
+                              {68, "Provincia"},
+                              {17, "Cittadinanza"},
+                              {18, "TipoDocumento"},
+                              {19, "EnteRilascio"},
+                              {20, "NDocumento"},
+                              {21, "ScadenzaDocumento"},
+                              {22, "Telefono"},
+                              {23, "Cellulare"},
+                              {43, "CodiceConvenzione"},
+                              {61, "CartaCredito"},
+                              {63, "ScadenzaCarta", Forma::MeseAnno},
+                              {4, "Denominazione"},
+                              {5, "Indirizzo"},
+                              {6, "Città"},
+                              {7, "CAP"},
+                              {8, "Provincia"},
+                              {9, "PIva"},
+                          }};
+    return e;
 }
 
-Copia copiaVeicolo(const Recordset &v)
+const Elenco &elencoVeicoli()
 {
-    const QString marca = campo(v, "Marca");
-    const QString modello = campo(v, "Modello");
-    QString veicolo = marca;
-    if (!modello.isEmpty())
-        veicolo += (veicolo.isEmpty() ? QString() : QStringLiteral(" ")) + modello;
-    return {
-        {39, veicolo},
-        {42, campo(v, "Targa")},
-        {58, formattaImporto(campo(v, "ImportoGiornaliero"))},
-        {40, campo(v, "Colore")},
-        {41, campo(v, "Alimentazione")},
-        {44, campo(v, "Km")},
-        {54, campo(v, "Categoria")},
-    };
+    static const Elenco e{"Veicoli",
+                          "Marca",
+                          {
+                              {39, "Marca", Forma::Testo, "Modello"},
+                              {42, "Targa"},
+                              {58, "ImportoGiornaliero", Forma::Importo},
+                              {40, "Colore"},
+                              {41, "Alimentazione"},
+                              {44, "Km"},
+                              {54, "Categoria"},
+                              {kIdVeicolo, "IdVeicolo"},
+                          }};
+    return e;
+}
+
+QString sqlElenco(const Elenco &e)
+{
+    // Names are the program's own; the typed text is the bound value.
+    return QStringLiteral("select * from [%1] where [%2] like ? ESCAPE '\\'")
+        .arg(QString::fromUtf8(e.tabella), QString::fromUtf8(e.chiave));
+}
+
+Copia copia(const Recordset &rs, const Elenco &e)
+{
+    Copia c;
+    for (const CampoCopiato &f : e.campi) {
+        QString valore = campo(rs, f.campo, f.forma);
+        if (f.seguito) {
+            const QString seguito = campo(rs, f.seguito, f.forma);
+            if (!seguito.isEmpty())
+                valore += (valore.isEmpty() ? QString() : QStringLiteral(" ")) + seguito;
+        }
+        c.append({f.casella, valore});
+    }
+    return c;
 }
 
 EsitoKm aggiornaChilometri(Database &db, const QVariant &idVeicolo, const QString &targa, const QString &km)

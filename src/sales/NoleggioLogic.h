@@ -17,16 +17,39 @@ namespace noleggio {
 // Throws DbError.
 QVariant nuovaLettera(Database &db);
 
-// Box index of txtFields (or -1 for Text1, the customer key) and its text.
+// Box index of txtFields (or kText1, the customer key, kIdVeicolo, the fleet
+// vehicle key) and its text.
 using Copia = QList<std::pair<int, QString>>;
 constexpr int kText1 = -1;
+constexpr int kIdVeicolo = -2;
 
-// The customer of the current record of `clienti`: each field in its box,
-// Null as empty, a field that cannot be read as empty.
-Copia copiaCliente(const Recordset &clienti);
-// The fleet vehicle of the current record of `veicoli`: description, plate,
-// daily rate as the total, colour, fuel, kilometres and category.
-Copia copiaVeicolo(const Recordset &veicoli);
+// A field of a picked record and the box it goes to.
+enum class Forma { Testo, Data, MeseAnno, Importo };
+struct CampoCopiato {
+    int casella;
+    const char *campo;
+    Forma forma = Forma::Testo;
+    const char *seguito = nullptr; // a second field, joined with a blank
+};
+
+// A look-up of the rental window: the table, the field the typed text must
+// begin, and what a pick copies.
+struct Elenco {
+    const char *tabella;
+    const char *chiave;
+    QList<CampoCopiato> campi;
+};
+// Customers by VAT number: every field of the renter and the billing data.
+const Elenco &elencoClienti();
+// Fleet vehicles by make: description, plate, daily rate as the total,
+// colour, fuel, kilometres, category and the key.
+const Elenco &elencoVeicoli();
+
+// The bound query of a look-up; its one value is likePrefix(typed text).
+QString sqlElenco(const Elenco &elenco);
+// The current record of `rs` copied as `elenco` says: Null as empty, a field
+// that cannot be read as empty.
+Copia copia(const Recordset &rs, const Elenco &elenco);
 
 enum class EsitoKm { Aggiornato, SenzaChilometri, SenzaVeicolo, NonTrovato, PiuVeicoli };
 // Writes `km` into the fleet vehicle of the letter: the one of key

@@ -1,6 +1,10 @@
 #include "Numerazione.h"
 
+#include <QLineEdit>
+
+#include "DataControl.h"
 #include "Database.h"
+#include "MsgBox.h"
 
 int prossimoNumero(Database &db, const QString &tabella, const QString &campo)
 {
@@ -9,4 +13,37 @@ int prossimoNumero(Database &db, const QString &tabella, const QString &campo)
     bool ok = false;
     const int n = massimo.toInt(&ok);
     return ok ? n + 1 : 1;
+}
+
+bool iniziaNuovo(DataControl &dati)
+{
+    if (!dati.addNew())
+        return false;
+    const Recordset *rs = dati.recordset();
+    return rs && rs->editMode() == EditMode::Add;
+}
+
+bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
+                   const QString &nonSalvato)
+{
+    Recordset *rs = dati.recordset();
+    if (!rs)
+        return false;
+    try {
+        auto db = dati.database();
+        Database::Transaction transazione(*db);
+        if (rs->editMode() == EditMode::Add)
+            numero.setText(QString::number(prossimoNumero(*db, tabella, campo)));
+        dati.updateRecord();
+        transazione.commit();
+    } catch (const DbError &e) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvato,
+               vb::Critical);
+        return false;
+    }
+    const QByteArray scritto = rs->lastModified();
+    if (scritto.isEmpty() || !dati.setBookmark(scritto))
+        dati.reposition();
+    return true;
 }

@@ -8,3 +8,18 @@
 class Database;
 
 int prossimoNumero(Database &db, const QString &tabella, const QString &campo);
+
+class DataControl;
+class QLineEdit;
+
+// Starts a new record on `dati`; false when it could not start (the record
+// shown and its boxes are left as they were).
+bool iniziaNuovo(DataControl &dati);
+
+// Stores the record being added or edited on `dati` in one transaction; a new
+// record first takes its number into the box `numero`, read inside that
+// transaction from `campo` of `tabella`. The stored record is then shown.
+// False when nothing was stored: the operator has been told, ending with
+// `nonSalvato` ("Il preventivo non è stato salvato."). Throws nothing.
+bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
+                   const QString &nonSalvato);

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "DBGrid.h"
@@ -18,6 +20,7 @@
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
+#include "StampaProva.h"
 
 namespace {
 
@@ -153,7 +156,6 @@ void frmPraticaNolo::createControls()
     auto *layout = new QVBoxLayout(this);
     SSTab1 = new SSTab(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    layout->addWidget(SSTab1, 1);
     QWidget *pagine[3] = {SSTab1->addPage(QStringLiteral("LOCATARIO")),
                           SSTab1->addPage(QStringLiteral("ALTRE GUIDE")),
                           SSTab1->addPage(QStringLiteral("DATI NOLEGGIO"))};
@@ -166,7 +168,9 @@ void frmPraticaNolo::createControls()
         const int y = 200 + c.riga * kRiga;
         auto *etichetta = new QLabel(QString::fromUtf8(c.etichetta), pagina);
         etichetta->setObjectName(QStringLiteral("lblLabels(%1)").arg(c.indice));
-        placeTwips(etichetta, x, y, std::max(c.ampiezza, 3300), 255);
+        placeTwips(etichetta, x, y, c.ampiezza, 255);
+        // A caption longer than its box is shown whole.
+        etichetta->resize(std::max(etichetta->width(), etichetta->sizeHint().width()), etichetta->height());
         QWidget *w = nullptr;
         if (c.righe) {
             auto *m = new QPlainTextEdit(pagina);
@@ -210,6 +214,9 @@ void frmPraticaNolo::createControls()
         pal.setColor(QPalette::Text, QColor(192, 0, 0));
         g->setPalette(pal);
         g->setVisible(false);
+        // A plain pick list: no headings, no record selectors.
+        g->horizontalHeader()->hide();
+        g->verticalHeader()->hide();
         return g;
     };
     DBGrid1 = griglia(txtFields(10), QStringLiteral("DBGrid1"));
@@ -221,6 +228,12 @@ void frmPraticaNolo::createControls()
     Command1 = new QPushButton(QStringLiteral("Stampa contratto"), pagine[2]);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 240 + kColonna, 200 + 10 * kRiga + 200, 2600, 450);
+
+    // Below its own size the window scrolls its tabs; the buttons stay in view.
+    for (QWidget *pagina : pagine)
+        pagina->setMinimumSize(pagina->childrenRect().bottomRight().x() + tw(200),
+                               pagina->childrenRect().bottomRight().y() + tw(200));
+    layout->addWidget(scorrevole(SSTab1, this), 1);
 
     Picture5 = new QLabel(this);
     Picture5->setObjectName(QStringLiteral("Picture5"));
@@ -241,7 +254,7 @@ void frmPraticaNolo::createControls()
         b->setMinimumSize(tw(1500), tw(450));
         barra->addWidget(b);
     }
-    resizeTwips(240 + 4 * kColonna + 400, 200 + 12 * kRiga + 1600);
+    resizeTwips(240 + 4 * kColonna + 600, 200 + 12 * kRiga + 1600);
 }
 
 void frmPraticaNolo::createDataControls()
@@ -280,7 +293,7 @@ void frmPraticaNolo::createBindings()
 
     DBGrid1->setDataSource(Data1);
     DBGrid1->setColumns(
-        {{QString(), QStringLiteral("Cognome"), {}, 2000}, {QString(), QStringLiteral("Nome"), {}, 1400}});
+        {{QString(), QStringLiteral("Cognome"), {}, 2000}, {QString(), QStringLiteral("Nome"), {}, 1300}});
     DBGrid2->setDataSource(Data2);
     DBGrid2->setColumns({{QString(), QStringLiteral("Marca"), {}, 2200},
                          {QString(), QStringLiteral("Modello"), {}, 3200},
@@ -442,61 +455,68 @@ void frmPraticaNolo::formattaImporti()
         imposta(n, formattaImporto(testo(n)));
 }
 
+frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const
+{
+    // The customers are found by the VAT-number box; an empty list just closes.
+    return {Data1, DBGrid1, txtFields(9), &noleggio::elencoClienti(), txtMemo(3), {}};
+}
+
+frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
+{
+    return {Data2,         DBGrid2,
+            txtFields(39), &noleggio::elencoVeicoli(),
+            txtFields(45), QStringLiteral("Nessun veicolo nell'elenco !!!")};
+}
+
+void frmPraticaNolo::cerca(const Ricerca &r)
+{
+    r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(r.chiave->text())});
+    r.dati->refresh();
+    if (!r.dati->recordset())
+        return;
+    r.griglia->raise();
+    r.griglia->show();
+    r.griglia->setFocus(Qt::OtherFocusReason);
+}
+
+void frmPraticaNolo::scegli(const Ricerca &r)
+{
+    Recordset *rs = r.dati->recordset();
+    if (rs && !rs->eof() && !rs->bof()) {
+        for (const auto &[n, valore] : noleggio::copia(*rs, *r.elenco)) {
+            if (n == noleggio::kText1)
+                Text1->setText(valore);
+            else if (n == noleggio::kIdVeicolo)
+                IdVeicolo->setText(valore);
+            else
+                imposta(n, valore);
+        }
+    } else if (!r.vuoto.isEmpty()) {
+        MsgBox(r.vuoto, vb::Exclamation);
+        return;
+    }
+    r.griglia->hide();
+    r.poi->setFocus(Qt::OtherFocusReason);
+}
+
 void frmPraticaNolo::cercaCliente()
 {
-    Data1->setRecordSource(QStringLiteral("select * from [Clienti] where [PIva] like ? ESCAPE '\\'"),
-                           {likePrefix(txtFields(9)->text())});
-    Data1->refresh();
-    if (!Data1->recordset())
-        return;
-    DBGrid1->raise();
-    DBGrid1->show();
-    DBGrid1->setFocus(Qt::OtherFocusReason);
+    cerca(ricercaCliente());
 }
 
 void frmPraticaNolo::scegliCliente()
 {
-    Recordset *rs = Data1->recordset();
-    if (rs && !rs->eof() && !rs->bof()) {
-        for (const auto &[n, valore] : noleggio::copiaCliente(*rs)) {
-            if (n == noleggio::kText1)
-                Text1->setText(valore);
-            else
-                imposta(n, valore);
-        }
-    }
-    DBGrid1->hide();
-    txtMemo(3)->setFocus(Qt::OtherFocusReason);
+    scegli(ricercaCliente());
 }
 
 void frmPraticaNolo::cercaVeicolo()
 {
-    Data2->setRecordSource(QStringLiteral("select * from [Veicoli] where [Marca] like ? ESCAPE '\\'"),
-                           {likePrefix(txtFields(39)->text())});
-    Data2->refresh();
-    if (!Data2->recordset())
-        return;
-    DBGrid2->raise();
-    DBGrid2->show();
-    DBGrid2->setFocus(Qt::OtherFocusReason);
+    cerca(ricercaVeicolo());
 }
 
 void frmPraticaNolo::scegliVeicolo()
 {
-    Recordset *rs = Data2->recordset();
-    if (!rs || rs->eof() || rs->bof()) {
-        MsgBox(QStringLiteral("Nessun veicolo nell'elenco !!!"), vb::Exclamation);
-        return;
-    }
-    for (const auto &[n, valore] : noleggio::copiaVeicolo(*rs))
-        imposta(n, valore);
-    try {
-        IdVeicolo->setText(StrNonNull(rs->value(QStringLiteral("IdVeicolo"))));
-    } catch (const DbError &) {
-        IdVeicolo->clear();
-    }
-    DBGrid2->hide();
-    txtFields(45)->setFocus(Qt::OtherFocusReason);
+    scegli(ricercaVeicolo());
 }
 
 void frmPraticaNolo::aggiornaChilometri()
@@ -544,6 +564,12 @@ void frmPraticaNolo::stampaContratto()
 {
     Stampa stampa;
     StampaContrattoNoleggio(stampa, datiContratto());
+}
+
+void frmPraticaNolo::stampaProva()
+{
+    Stampa stampa;
+    StampaProva(stampa);
 }
 
 bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)

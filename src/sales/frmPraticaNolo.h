@@ -13,6 +13,7 @@
 
 #include "ContrattoNoleggio.h"
 #include "Form.h"
+#include "NoleggioLogic.h"
 #include "TextBox.h"
 
 class DataControl;
@@ -45,6 +46,7 @@ public:
     bool salva();
     void chiudi();
     void stampaContratto();
+    void stampaProva(); // the printer's test sheet; no control runs it
     void aggiornaChilometri();
     void cercaCliente();  // Enter in the surname box
     void cercaVeicolo();  // Enter in the vehicle box
@@ -80,6 +82,22 @@ private:
     void createBindings();
     void createConnections();
     void caricaTestata();
+
+    // A look-up: the list it fills, its grid, the box whose text the list's
+    // key must begin with, what a pick copies, where the focus goes after,
+    // and the message for a pick from an empty list (none: the grid closes).
+    struct Ricerca {
+        DataControl *dati;
+        DBGrid *griglia;
+        QLineEdit *chiave;
+        const noleggio::Elenco *elenco;
+        QWidget *poi;
+        QString vuoto;
+    };
+    Ricerca ricercaCliente() const;
+    Ricerca ricercaVeicolo() const;
+    void cerca(const Ricerca &r);
+    void scegli(const Ricerca &r);
     bool leggiRecord(const QString &sql, const QVariantList &params);
 
     EvidenziaCampo *m_evidenzia = nullptr;

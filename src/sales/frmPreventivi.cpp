@@ -1,7 +1,11 @@
 #include "frmPreventivi.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "CompilaDocumento.h"
 #include "DBGrid.h"
@@ -14,6 +18,7 @@
 #include "Preventivo.h"
 #include "Registro.h"
 #include "SSTab.h"
+#include "Stampa.h"
 
 namespace {
 
@@ -37,8 +42,8 @@ const Campo campi[] = {
     {7, "NumeroPreventivo", 0, "NUMERO PREVENTIVO", 0, 6600, 300, 2000, 360, false},
     {8, "DataPreventivo", 10, "DATA PREVENTIVO", 0, 6600, 950, 2000, 360, false},
     {25, "Veicolo", 0, "VEICOLO", 0, 240, 2900, 8400, 900, true},
-    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 5600, 12000, 900, true},
-    {23, "Totale", 0, "TOTALE", 1, 9000, 4700, 3200, 420, false},
+    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 6020, 8500, 900, true},
+    {23, "Totale", 0, "TOTALE", 1, 9000, 6020, 3200, 420, false},
 };
 
 } // namespace
@@ -61,7 +66,12 @@ void frmPreventivi::createControls()
     pal.setColor(QPalette::Window, QColor(128, 255, 255));
     setPalette(pal);
 
-    SSTAB1 = new SSTab(this);
+    // The tabs and the picture scroll when the window is smaller than they are.
+    auto *contenuto = new QWidget;
+    contenuto->setObjectName(QStringLiteral("Contenuto"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SSTAB1 = new SSTab(contenuto);
     SSTAB1->setObjectName(QStringLiteral("SSTAB1"));
     placeTwips(SSTAB1, 120, 120, 12800, 7800);
     QWidget *pagine[2] = {SSTAB1->addPage(QStringLiteral("PREVENTIVO")),
@@ -102,21 +112,23 @@ void frmPreventivi::createControls()
     grande.setPointSizeF(f.pointSizeF() * 1.4);
     txtFields(23)->setFont(grande);
 
+    // The lines start under the picture, which stays in view on both tabs.
+    constexpr int kPrimaRiga = 1900;
     auto *d = new QLabel(QStringLiteral("DESCRIZIONE"), pagine[1]);
-    placeTwips(d, 240, 100, 4000, 255);
+    placeTwips(d, 240, kPrimaRiga - 280, 4000, 255);
     auto *i = new QLabel(QStringLiteral("IMPORTO"), pagine[1]);
-    placeTwips(i, 9000, 100, 3000, 255);
+    placeTwips(i, 9000, kPrimaRiga - 280, 3000, 255);
     for (int n = 1; n <= 7; ++n) {
         auto *desc = new TextBox(pagine[1]);
         desc->setObjectName(arrayName(QStringLiteral("txtFields"), 8 + n));
         desc->setMaxLength(n == 1 ? 100 : 60);
-        placeTwips(desc, 240, 380 + (n - 1) * 560, 8500, 400);
+        placeTwips(desc, 240, kPrimaRiga + (n - 1) * 560, 8500, 400);
         stile(desc);
         txtFields.add(8 + n, desc);
         auto *prezzo = new TextBox(pagine[1]);
         prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), 15 + n));
         prezzo->setAlignment(Qt::AlignRight);
-        placeTwips(prezzo, 9000, 380 + (n - 1) * 560, 3200, 400);
+        placeTwips(prezzo, 9000, kPrimaRiga + (n - 1) * 560, 3200, 400);
         stile(prezzo);
         txtFields.add(15 + n, prezzo);
     }
@@ -134,6 +146,11 @@ void frmPreventivi::createControls()
     DBGrid1 = new DBGrid(pagine[0]);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     placeTwips(DBGrid1, 240, 4000, 12200, 2300);
+    DBGrid1->verticalHeader()->hide(); // no record selectors
+    // The grid keeps the standard colours where it has no rows or columns.
+    QPalette griglia = DBGrid1->palette();
+    griglia.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    DBGrid1->setPalette(griglia);
 
     auto pulsante = [&](const char *nome, const QString &t, int k) {
         auto *b = new QPushButton(t, pagine[0]);
@@ -148,16 +165,18 @@ void frmPreventivi::createControls()
     cmdStampa = pulsante("cmdStampa", QStringLiteral("Stampa"), 4);
     cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"), 5);
 
-    Picture2 = new QLabel(this);
+    Picture2 = new QLabel(contenuto);
     Picture2->setObjectName(QStringLiteral("Picture2"));
     placeTwips(Picture2, 9600, 420, 3200, 1500);
     Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QImage carta(QDir(Database::folder()).filePath(QStringLiteral("Preventivo.jpg")));
+    m_carta = QImage(QDir(Database::folder()).filePath(QStringLiteral("Preventivo.jpg")));
     // Without the picture the window opens all the same.
-    if (!carta.isNull())
+    if (!m_carta.isNull())
         Picture2->setPixmap(
-            QPixmap::fromImage(carta.copy(0, 0, carta.width() / 3, carta.height() / 8)
+            QPixmap::fromImage(m_carta.copy(0, 0, m_carta.width() / 3, m_carta.height() / 8)
                                    .scaled(Picture2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    contenuto->setMinimumSize(tw(13100), tw(8100));
+    layout->addWidget(scorrevole(contenuto, this));
     resizeTwips(13100, 8100);
 }
 
@@ -274,7 +293,7 @@ void frmPreventivi::cambioTab()
 
 void frmPreventivi::aggiungi()
 {
-    if (!datPrimaryRS->addNew())
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
     try {
         imposta(7, QString::number(prossimoNumero(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
@@ -326,24 +345,9 @@ bool frmPreventivi::salva()
     for (int n = 16; n <= 22; ++n)
         imposta(n, formattaImporto(testo(n)));
     imposta(23, *totale);
-    try {
-        auto db = datPrimaryRS->database();
-        Database::Transaction transazione(*db);
-        if (rs->editMode() == EditMode::Add)
-            imposta(7, QString::number(prossimoNumero(*db, QStringLiteral("Preventivi"),
-                                                      QStringLiteral("NumeroPreventivo"))));
-        datPrimaryRS->updateRecord();
-        transazione.commit();
-    } catch (const DbError &e) {
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nIl preventivo non è stato salvato."),
-               vb::Critical);
+    if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"), QStringLiteral("NumeroPreventivo"),
+                       *txtFields(7), QStringLiteral("Il preventivo non è stato salvato.")))
         return false;
-    }
-    const QByteArray scritto = rs->lastModified();
-    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
-        datPrimaryRS->reposition();
     abilitaCampi(false);
     return true;
 }
@@ -379,6 +383,27 @@ bool frmPreventivi::queryUnload()
 bool frmPreventivi::stampa()
 {
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
+}
+
+DatiStampaPreventivo frmPreventivi::datiStampa() const
+{
+    DatiStampaPreventivo d;
+    d.numero = testo(7);
+    d.data = testo(8);
+    d.descrizione = testo(9);
+    d.prezzo = testo(16);
+    d.carta = m_carta;
+    return d;
+}
+
+bool frmPreventivi::stampaPreventivo()
+{
+    Stampa stampa;
+    DatiStampaPreventivo d = datiStampa();
+    const Impaginazione pagina = ImpostaPagina(stampa, Orientamento::Verticale);
+    d.margineSinistro = pagina.MargineSinistro;
+    d.larghezzaUtile = pagina.LarghezzaUtile;
+    return StampaPreventivo(stampa, d);
 }
 
 void frmPreventivi::ordinaPerColonna(int colIndex)

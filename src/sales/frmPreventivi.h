@@ -4,11 +4,13 @@
 // boxes, "Salva" numbers a new quote, recomputes the total and stores it,
 // "Stampa" fills "Preventivo.rtf" and shows it.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "Form.h"
+#include "StampaPreventivo.h"
 #include "TextBox.h"
 
 class DataControl;
@@ -28,6 +30,9 @@ public:
     void elimina();
     void chiudi();
     bool stampa();
+    // The quote printed on its page picture; no control runs it.
+    bool stampaPreventivo();
+    DatiStampaPreventivo datiStampa() const;
     void ordinaPerColonna(int colIndex);
     void calcolaTotale(); // the total of the prices on screen
     void cambioTab();
@@ -61,4 +66,5 @@ private:
     void abilitaCampi(bool on);
 
     EvidenziaCampo *m_evidenzia = nullptr;
+    QImage m_carta; // "Preventivo.jpg", the whole page
 };

@@ -246,10 +246,7 @@ bool frmTrasporto::aggiungi()
     }
     // Adding stops here when the new record cannot start: the document on
     // screen is left as it was.
-    if (!datPrimaryRS->addNew())
-        return false;
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->editMode() != EditMode::Add)
+    if (!iniziaNuovo(*datPrimaryRS))
         return false;
     abilitaCampi(true);
     txtFields(0)->setText(QString::number(numero));
@@ -285,24 +282,9 @@ bool frmTrasporto::salva()
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
         return false;
-    try {
-        auto db = datPrimaryRS->database();
-        Database::Transaction transazione(*db);
-        if (rs->editMode() == EditMode::Add)
-            txtFields(0)->setText(
-                QString::number(prossimoNumero(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"))));
-        datPrimaryRS->updateRecord();
-        transazione.commit();
-    } catch (const DbError &e) {
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nIl documento non è stato salvato."),
-               vb::Critical);
+    if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"), *txtFields(0),
+                       QStringLiteral("Il documento non è stato salvato.")))
         return false;
-    }
-    const QByteArray scritto = rs->lastModified();
-    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
-        datPrimaryRS->reposition();
     abilitaCampi(false);
     return true;
 }

@@ -1,6 +1,8 @@
 // A walk through each window as the operator meets it: opened at its own
 // size, at 1280x800 and maximised, typing with Shift and accents; the
 // windows are saved as pictures when RUK_SCREENS names a folder.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 
@@ -85,12 +87,75 @@ TEST_F(Percorso, EachWindowAsTheOperatorMeetsIt)
     p->SSTAB1->setTab(1);
     foto(p, QStringLiteral("preventivi_descrizioni"));
 
+    // The picture stays in view on both tabs and hides no box.
+    for (int scheda : {0, 1}) {
+        p->SSTAB1->setTab(scheda);
+        testsupport::pump();
+        QWidget *sotto = p->Picture2->parentWidget();
+        for (QWidget *b : p->SSTAB1->page(scheda)->findChildren<QWidget *>()) {
+            if (!b->isVisible() || (!qobject_cast<QLineEdit *>(b) && !qobject_cast<QPlainTextEdit *>(b) &&
+                                    !qobject_cast<QLabel *>(b)))
+                continue;
+            const QRect r(b->mapTo(sotto, QPoint(0, 0)), b->size());
+            EXPECT_FALSE(r.intersects(p->Picture2->geometry())) << scheda << b->objectName().toStdString();
+        }
+    }
+
     frmTrasporto *t = form<frmTrasporto>();
     treMisure(t, QStringLiteral("trasporto"));
 
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     a->show();
     foto(a, QStringLiteral("auto_noleggio"));
+}
+
+// Below 1280x800 the rental and quotes windows scroll: every box can be
+// brought into view and keeps its size, and the rental buttons stay in sight.
+TEST_F(Percorso, SmallScreensScrollTheBoxesIntoView)
+{
+    frmPraticaNolo *n = form<frmPraticaNolo>();
+    ASSERT_TRUE(n->nuovaLettera());
+    frmPreventivi *p = form<frmPreventivi>();
+    const struct {
+        Form *finestra;
+        const char *nome;
+        QWidget *pulsante; // must stay in sight without scrolling; nullptr: none
+    } casi[] = {{n, "noleggio", n->cmdAggiorna}, {p, "preventivi", nullptr}};
+    for (const auto &c : casi) {
+        Form *w = c.finestra;
+        w->showNormal();
+        const QSize normale = w->size();
+        w->resize(800, 500);
+        foto(w, QString::fromLatin1(c.nome) + QStringLiteral("_800x500"));
+        auto *area = w->findChild<QScrollArea *>();
+        ASSERT_NE(area, nullptr) << c.nome;
+        EXPECT_GT(area->horizontalScrollBar()->maximum(), 0) << c.nome;
+        EXPECT_GT(area->verticalScrollBar()->maximum(), 0) << c.nome;
+        if (c.pulsante) {
+            EXPECT_TRUE(c.pulsante->isVisible()) << c.nome;
+            EXPECT_TRUE(w->rect().contains(QRect(c.pulsante->mapTo(w, QPoint(0, 0)), c.pulsante->size())))
+                << c.nome;
+        }
+        // Each box lies whole inside the scrolled contents, and focusing it
+        // scrolls its text into view.
+        QWidget *contenuto = area->widget();
+        for (QLineEdit *b : contenuto->findChildren<QLineEdit *>()) {
+            if (!b->isVisible())
+                continue;
+            const std::string nome = c.nome + std::string(" ") + b->objectName().toStdString();
+            EXPECT_TRUE(contenuto->rect().contains(QRect(b->mapTo(contenuto, QPoint(0, 0)), b->size())))
+                << nome;
+            EXPECT_GE(b->height(), 18) << nome;
+            area->ensureWidgetVisible(b, 0, 0);
+            const QPoint inizio = b->mapTo(area->viewport(), QPoint(2, b->height() / 2));
+            EXPECT_TRUE(area->viewport()->rect().contains(inizio)) << nome;
+        }
+        // Back at its own size nothing needs scrolling.
+        w->resize(normale);
+        testsupport::pump();
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << c.nome;
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << c.nome;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // kilometres given back to the vehicle of the letter, and the save.
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTest>
 
 #include "Currency.h"
@@ -89,6 +90,8 @@ TEST_F(PraticaNolo, CustomerLookUpByVatNumberAndPickCopiesEveryField)
     QTest::keyClick(w->txtFields(10), Qt::Key_Return);
     ASSERT_TRUE(w->DBGrid1->isVisible());
     EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
+    EXPECT_TRUE(w->DBGrid1->horizontalHeader()->isHidden()); // a plain pick list
+    EXPECT_TRUE(w->DBGrid1->verticalHeader()->isHidden());
     QTest::keyClick(w->DBGrid1, Qt::Key_Return);
     EXPECT_FALSE(w->DBGrid1->isVisible());
     EXPECT_EQ(w->Text1->text(), id.toString());

@@ -1,0 +1,149 @@
+// The printed quote: number and date, the first line with its price as an
+// amount ending at the right place, the box under it, on the page picture,
+// portrait; the quotes window prints what it shows; once as a PDF.
+#include <QFile>
+#include <QFileInfo>
+
+#include "PrintRecorder.h"
+#include "Printer.h"
+#include "SalesTestUtil.h"
+#include "Stampa.h"
+#include "StampaPreventivo.h"
+#include "frmPreventivi.h"
+
+using namespace salestest;
+
+namespace {
+
+DatiStampaPreventivo esempio()
+{
+    DatiStampaPreventivo d;
+    d.numero = QStringLiteral("12");
+    d.data = QStringLiteral("14/12/2026");
+    d.descrizione = QStringLiteral("Revisione dell'auto e tagliando è incluso");
+    d.prezzo = QStringLiteral("1000");
+    d.carta = QImage(1257, 1783, QImage::Format_RGB32);
+    d.carta.fill(Qt::white);
+    return d;
+}
+
+TEST(StampaPreventivo, NumberFirstLineAndBoxAtTheirPlacesPortrait)
+{
+    ScopedPrintRecorder rec;
+    Stampa s;
+    s.Orientation(2); // left in landscape by another printout
+    ASSERT_TRUE(StampaPreventivo(s, esempio()));
+    ASSERT_EQ(rec.jobs().size(), 1);
+    const RecordedJob &job = rec.jobs().first();
+    EXPECT_TRUE(job.ended);
+    EXPECT_EQ(job.pages, 1);
+    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+
+    QList<PrintItem> quadri, figure;
+    for (const PrintItem &i : job.items) {
+        if (i.kind == PrintItem::Rect)
+            quadri << i;
+        if (i.kind == PrintItem::Picture)
+            figure << i;
+    }
+    ASSERT_EQ(figure.size(), 1);
+    EXPECT_NEAR(figure[0].xMm, -1, 0.01);
+    EXPECT_NEAR(figure[0].yMm, -1, 0.01);
+    EXPECT_NEAR(figure[0].wMm, 213, 0.01);
+    EXPECT_NEAR(figure[0].hMm, 302, 0.01);
+    ASSERT_EQ(quadri.size(), 1);
+    EXPECT_NEAR(quadri[0].xMm, 15, 0.01);
+    EXPECT_NEAR(quadri[0].yMm, 94, 0.01);
+    EXPECT_NEAR(quadri[0].wMm, 180, 0.01);
+    EXPECT_NEAR(quadri[0].hMm, 40, 0.01);
+
+    ASSERT_EQ(rec.textStrings(), QStringList({QStringLiteral("12 del 14/12/2026"),
+                                              QStringLiteral("Revisione dell'auto e tagliando è incluso"),
+                                              QStringLiteral("1.000,00")}));
+    const PrintItem *numero = rec.findText(QStringLiteral("12 del 14/12/2026"));
+    EXPECT_NEAR(numero->xMm, 42, 0.01);
+    EXPECT_NEAR(numero->yMm, 68, 0.01);
+    EXPECT_EQ(numero->fontSize, 14);
+    const PrintItem *riga = rec.findText(QStringLiteral("Revisione dell'auto e tagliando è incluso"));
+    EXPECT_NEAR(riga->xMm, 40, 0.01);
+    EXPECT_NEAR(riga->yMm, 92, 0.01);
+    EXPECT_EQ(riga->fontSize, 7);
+    const PrintItem *prezzo = rec.findText(QStringLiteral("1.000,00"));
+    EXPECT_NEAR(prezzo->xMm + prezzo->wMm, 191, 0.05);
+    EXPECT_NEAR(prezzo->yMm, 92, 0.01);
+    EXPECT_EQ(prezzo->fontSize, 7);
+}
+
+TEST(StampaPreventivo, PriceAsAmountDescriptionAsTypedPictureMayLack)
+{
+    const struct {
+        const char *descrizione, *prezzo;
+        const char *descrizioneStampata, *prezzoStampato; // nullptr: nothing printed
+    } casi[] = {
+        {"2020", "1500.50", "2020", "1.500,50"},
+        {"Tagliando", "1.234,5", "Tagliando", "1.234,50"},
+        {"Gomme", "a richiesta", "Gomme", "a richiesta"},
+        {"", "", nullptr, nullptr},
+    };
+    for (const auto &c : casi) {
+        ScopedPrintRecorder rec;
+        Stampa s;
+        DatiStampaPreventivo d = esempio();
+        d.carta = QImage();
+        d.descrizione = QString::fromUtf8(c.descrizione);
+        d.prezzo = QString::fromUtf8(c.prezzo);
+        ASSERT_TRUE(StampaPreventivo(s, d)) << c.prezzo;
+        QStringList attesi{QStringLiteral("12 del 14/12/2026")};
+        if (c.descrizioneStampata)
+            attesi << QString::fromUtf8(c.descrizioneStampata);
+        if (c.prezzoStampato)
+            attesi << QString::fromUtf8(c.prezzoStampato);
+        EXPECT_EQ(rec.textStrings(), attesi) << c.prezzo;
+        for (const PrintItem &i : rec.items())
+            EXPECT_NE(i.kind, PrintItem::Picture);
+        EXPECT_TRUE(rec.jobs().first().ended);
+    }
+}
+
+class PreventivoFinestra : public SalesTest
+{
+};
+
+TEST_F(PreventivoFinestra, PrintsTheQuoteAsShownThenAsPdf)
+{
+    QImage carta(1257, 1783, QImage::Format_RGB32);
+    carta.fill(Qt::white);
+    ASSERT_TRUE(carta.save(dataDir() + QStringLiteral("/Preventivo.jpg")));
+    aggiungi(QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
+             {{QStringLiteral("NumeroPreventivo"), 7},
+              {QStringLiteral("DataPreventivo"), QStringLiteral("01/12/2026")},
+              {QStringLiteral("Descrizione1"), QStringLiteral("Fiat Punto")},
+              {QStringLiteral("Prezzo1"), 900}});
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->modifica();
+    w->txtFields(16)->setText(QStringLiteral("1500.50")); // typed, not saved
+    {
+        ScopedPrintRecorder rec;
+        ASSERT_TRUE(w->stampaPreventivo());
+        EXPECT_EQ(rec.textStrings(), QStringList({QStringLiteral("7 del 01/12/2026"),
+                                                  QStringLiteral("Fiat Punto"), QStringLiteral("1.500,50")}));
+        int figure = 0;
+        for (const PrintItem &i : rec.items())
+            figure += i.kind == PrintItem::Picture;
+        EXPECT_EQ(figure, 1);
+    }
+    EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [Prezzo1] from [Preventivi]"))
+                  .toDouble(),
+              900);
+    Printer::instance().restoreDefaults();
+    Printer::instance().setRecorder(nullptr);
+    ASSERT_TRUE(w->stampaPreventivo());
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(copia) + QStringLiteral("/preventivo_stampato.pdf"));
+}
+
+} // namespace
