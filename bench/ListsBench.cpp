@@ -4,11 +4,15 @@
 // number), a column-heading order, and scrolling 10,000 rows through the
 // grid's model.
 //
-// Each search ("<name>/lista": the search and its first screenful of cells)
-// is set against the same search written by hand on plain SQLite with an
-// index in built-in order ("<name>/sqlite": one pass over the matching rows,
-// the first screenful read whole), and the ratios are printed at the end,
-// in CPU time: the machines that run this are often busy with other work.
+// Each search ("<name>": the search and its first screenful of cells, as
+// the window shows them; "<name>_recordset": the same statement through the
+// data layer alone) is set against the same search written by hand on plain
+// SQLite ("<name>_sqlite": the program's own table and its index, as the
+// sqlite3 shell would run it; one pass over the matching rows, the first
+// screenful read whole). "<name>_copia" runs the hand-written search on a
+// copy of the table that holds only the grid's 16 columns, whose rows are a
+// tenth as wide. The ratios are printed at the end, in CPU time: the
+// machines that run this are often busy with other work.
 //
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 #include <QAbstractItemModel>
@@ -18,6 +22,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -108,8 +113,8 @@ struct Fixture {
                  venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(), venduta});
         }
         tx.commit();
-        // The plain side: the same rows in a table of built-in order, with
-        // the indexes a hand-written program would have.
+        // A narrow copy: the grid's columns only, with the indexes a
+        // hand-written program would have.
         const char *plain =
             "CREATE TABLE Piana (IdPratica INTEGER PRIMARY KEY, NumRif INTEGER, NumReg TEXT COLLATE NOCASE, "
             "Targa TEXT COLLATE NOCASE, Marca TEXT COLLATE NOCASE, Modello TEXT COLLATE NOCASE, DataCarico, "
@@ -176,10 +181,10 @@ qint64 primaSchermata(DBGrid *grid)
 }
 
 // A search by hand: every matching row stepped, the first screenful read.
-int cercaPiana(const char *where, const QList<QByteArray> &valori, qint64 &letti)
+int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti)
 {
     sqlite3 *h = fx().db->handle();
-    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Piana WHERE " + where;
+    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
         return -1;
@@ -196,13 +201,26 @@ int cercaPiana(const char *where, const QList<QByteArray> &valori, qint64 &letti
     return n;
 }
 
-void piana(benchmark::State &state, const char *where, const QList<QByteArray> &valori)
+void piana(benchmark::State &state, const char *where, const QList<QByteArray> &valori,
+           const char *tabella = "Pratica")
 {
     fx();
+    {
+        // The plan, once: the hand-written search must go through its index.
+        static std::set<QByteArray> shown;
+        const QByteArray plan = QByteArray("EXPLAIN QUERY PLAN SELECT * FROM ") + tabella + " WHERE " + where;
+        sqlite3_stmt *st = nullptr;
+        if (shown.insert(plan).second &&
+            sqlite3_prepare_v2(fx().db->handle(), plan.constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                std::fprintf(stderr, "%s %s: %s\n", tabella, where,
+                             reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+        sqlite3_finalize(st);
+    }
     qint64 letti = 0;
     int trovate = 0;
     for (auto _ : state)
-        trovate = cercaPiana(where, valori, letti);
+        trovate = cercaPiana(tabella, where, valori, letti);
     benchmark::DoNotOptimize(letti);
     state.counters["rows"] = trovate;
 }
@@ -354,6 +372,26 @@ void ListIncGiac_SearchPlatePrefix_sqlite(benchmark::State &state)
 {
     piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"});
 }
+void ListInc_SearchPlatePrefix_copia(benchmark::State &state)
+{
+    piana(state, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"}, "Piana");
+}
+void ListInc_SearchSurnamePrefix_copia(benchmark::State &state)
+{
+    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"ROSSI", "ROSSJ"}, "Piana");
+}
+void ListInc_SearchSurnameWithApostrophe_copia(benchmark::State &state)
+{
+    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"}, "Piana");
+}
+void ListInc_SearchDossierNumber_copia(benchmark::State &state)
+{
+    piana(state, "NumRif = ?1", {QByteArray::number(kRows * 9 / 10)}, "Piana");
+}
+void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
+{
+    piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"}, "Piana");
+}
 
 // The same searches through the data layer alone, as the list sends them
 // (its statement, its bound value), without the window and the grid: the
@@ -411,21 +449,30 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_times[r.run_name.str()] = r.GetAdjustedCPUTime();
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                // The fastest of the repetitions: what other work on the
+                // machine adds only ever slows a run down.
+                const double t = r.GetAdjustedCPUTime();
+                auto [it, added] = m_times.emplace(r.run_name.str(), t);
+                if (!added)
+                    it->second = std::min(it->second, t);
+            }
     }
     void printRatios() const
     {
-        std::printf("\n%-40s %10s %8s %14s %8s %12s\n", "search (CPU time)", "list (ms)", "ratio",
-                    "recordset (ms)", "ratio", "SQLite (ms)");
+        std::printf("\n%-40s %10s %8s %14s %8s %12s %12s\n", "search (CPU time)", "list (ms)", "ratio",
+                    "recordset (ms)", "ratio", "SQLite (ms)", "copy (ms)");
+        auto time = [this](const std::string &name) {
+            const auto it = m_times.find(name);
+            return it == m_times.end() ? 0.0 : it->second;
+        };
         for (const auto &[name, t] : m_times) {
-            const auto it = m_times.find(name + "_sqlite");
-            if (it == m_times.end() || it->second <= 0)
+            const double plain = time(name + "_sqlite");
+            if (plain <= 0)
                 continue;
-            const auto rs = m_times.find(name + "_recordset");
-            const double r = rs == m_times.end() ? 0 : rs->second;
-            std::printf("%-40s %10.3f %7.2fx %14.3f %7.2fx %12.3f\n", name.c_str(), t, t / it->second, r,
-                        r / it->second, it->second);
+            const double r = time(name + "_recordset");
+            std::printf("%-40s %10.3f %7.2fx %14.3f %7.2fx %12.3f %12.3f\n", name.c_str(), t, t / plain, r,
+                        r / plain, plain, time(name + "_copia"));
         }
     }
 
@@ -448,6 +495,11 @@ BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchPlatePrefix_copia)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnamePrefix_copia)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchSurnameWithApostrophe_copia)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchDossierNumber_copia)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_SearchPlatePrefix_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_recordset)->Unit(benchmark::kMillisecond);

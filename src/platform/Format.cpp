@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include <QHash>
+#include <optional>
 #include <QStringList>
 
 #include "Decimal.h"
@@ -221,8 +222,36 @@ QStringList splitSections(const QString &pattern)
     return sections;
 }
 
+// The patterns of amounts and counts in grids and boxes, without the
+// general reading of the pattern; nullopt for any other pattern.
+std::optional<QString> commonNumber(Dec d, const QString &pattern)
+{
+    bool grouping = false;
+    int decimals = 0;
+    if (pattern == QLatin1String("#,##0.00"))
+        grouping = true, decimals = 2;
+    else if (pattern == QLatin1String("#,##0"))
+        grouping = true;
+    else if (pattern == QLatin1String("0.00"))
+        decimals = 2;
+    else if (pattern != QLatin1String("0"))
+        return std::nullopt;
+    roundDec(d, decimals);
+    QString out = QString::fromStdString(intPart(d));
+    if (out.isEmpty())
+        out = QStringLiteral("0");
+    if (grouping)
+        for (qsizetype pos = out.size() - 3; pos > 0; pos -= 3)
+            out.insert(pos, QLatin1Char('.'));
+    if (decimals > 0)
+        out += QLatin1Char(',') + QString::fromStdString(fracPart(d, decimals));
+    return d.neg && !d.isZero() ? QLatin1Char('-') + out : out;
+}
+
 QString formatNumber(const Dec &d, const QString &pattern)
 {
+    if (const auto common = commonNumber(d, pattern))
+        return *common;
     const QStringList sections = splitSections(pattern);
     if (d.isZero() && sections.size() > 2 && !sections.at(2).isEmpty())
         return renderNumber(d, sections.at(2), false);
@@ -303,14 +332,13 @@ QString longDate(const QDate &d)
            QString::number(d.year());
 }
 
-QString formatDateTime(const QDateTime &dt, const QList<DateTok> &toks)
+QString formatDateParts(const QDate &d, const QTime &time, const QList<DateTok> &toks)
 {
     bool twelve = false;
     for (const DateTok &t : toks)
         if (t.letter == QLatin1Char('a'))
             twelve = true;
-    const QDate d = dt.date();
-    const QTime t = dt.time().isValid() ? dt.time() : QTime(0, 0);
+    const QTime t = time.isValid() ? time : QTime(0, 0);
     QString out;
     for (const DateTok &k : toks) {
         const char l = k.letter.toLatin1();
@@ -379,7 +407,7 @@ QString formatDateTime(const QDateTime &dt, const QList<DateTok> &toks)
             out += QString::number((d.month() - 1) / 3 + 1);
             break;
         case 'c':
-            out += CStr(dt);
+            out += CStr(QDateTime(d, t));
             break;
         case 'a': {
             const bool pm = t.hour() >= 12;
@@ -397,6 +425,11 @@ QString formatDateTime(const QDateTime &dt, const QList<DateTok> &toks)
         }
     }
     return out;
+}
+
+QString formatDateTime(const QDateTime &dt, const QList<DateTok> &toks)
+{
+    return formatDateParts(dt.date(), dt.time(), toks);
 }
 
 QString formatDateTime(const QDateTime &dt, const QString &pattern)
@@ -487,10 +520,10 @@ bool truthy(const QVariant &v, bool *ok)
     return false;
 }
 
-QString namedFormat(const QVariant &value, const QString &name, bool *handled)
+// n: the name trimmed and in lower case.
+QString namedFormatLowered(const QVariant &value, const QString &n, bool *handled)
 {
     *handled = true;
-    const QString n = name.trimmed().toLower();
     auto number = [&](const QString &pattern) {
         const auto d = decFromVariant(value);
         return d ? formatNumber(*d, pattern) : CStr(value);
@@ -546,6 +579,7 @@ QString namedFormat(const QVariant &value, const QString &name, bool *handled)
 // with one pattern.
 struct Pattern {
     bool named = false;
+    QString lowered; // a named format's name, trimmed and in lower case
     PatternKind kind = PatternKind::Number;
     QList<DateTok> dateToks;
 };
@@ -559,7 +593,8 @@ const Pattern &compiled(const QString &pattern)
     if (known.size() >= 256)
         known.clear();
     Pattern p;
-    namedFormat(QVariant(), pattern, &p.named);
+    p.lowered = pattern.trimmed().toLower();
+    namedFormatLowered(QVariant(), p.lowered, &p.named);
     p.kind = classify(pattern);
     if (p.kind == PatternKind::Date)
         p.dateToks = tokenizeDate(pattern);
@@ -583,11 +618,14 @@ QString Format(const QVariant &value, const QString &pattern)
     }
     if (p.named) {
         bool handled = false;
-        return namedFormat(value, pattern, &handled);
+        return namedFormatLowered(value, p.lowered, &handled);
     }
 
     switch (p.kind) {
     case PatternKind::Date: {
+        // A stored date is a date: no date and time in local time to build.
+        if (value.userType() == QMetaType::QDate && value.toDate().isValid())
+            return formatDateParts(value.toDate(), QTime(0, 0), p.dateToks);
         const auto dt = toDateTime(value);
         return dt ? formatDateTime(*dt, p.dateToks) : CStr(value);
     }

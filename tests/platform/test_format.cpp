@@ -93,6 +93,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{QTime(9, 5), "hh:mm", "09:05"}, FormatCase{kDate, "dd\\/mm", "05/03"},
                       FormatCase{kDate, "\"il\" d", "il 5"}));
 
+// The amount and count patterns have a shorter way through; an empty quoted
+// literal in front sends the same pattern the long way, which must agree.
+TEST(Format, CommonNumberPatternsAgreeWithTheGeneralReading)
+{
+    const QVariant values[] = {0,
+                               7,
+                               -7,
+                               999,
+                               1000,
+                               -1234567,
+                               1500.5,
+                               0.005,
+                               -0.004,
+                               -0.005,
+                               2.675,
+                               1e15,
+                               123456789.994,
+                               QVariant::fromValue(Currency::fromRaw(15005000)),
+                               QVariant::fromValue(Currency::fromRaw(-50)),
+                               QVariant::fromValue(Currency::fromRaw(-49)),
+                               QStringLiteral("1.500,5"),
+                               QStringLiteral("-0,5"),
+                               true};
+    for (const char *p : {"#,##0.00", "#,##0", "0.00", "0"}) {
+        const QString pattern = QString::fromLatin1(p);
+        for (const QVariant &v : values)
+            EXPECT_EQ(Format(v, pattern), Format(v, QStringLiteral("\"\"") + pattern))
+                << p << " " << v.toString().toStdString();
+    }
+}
+
 TEST(Format, DoesNotDependOnTheMachineLocale)
 {
     const QLocale saved;
