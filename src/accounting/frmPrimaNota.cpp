@@ -13,6 +13,7 @@
 #include "Registro.h"
 #include "Stampa.h"
 #include "StampaContabile.h"
+#include "ClienteScelto.h"
 #include "frmCercaCliente.h"
 #include "frmCercaFornitori.h"
 
@@ -289,10 +290,17 @@ void frmPrimaNota::elimina()
 void frmPrimaNota::cerca()
 {
     if (Combo1->currentText() == QLatin1String("Attivo"))
-        form<frmCercaCliente>()->cerca(this, QStringLiteral("1"), QStringLiteral("Cognome"),
-                                       txtFields(1)->text(), 3200, 4000);
+        form<frmCercaCliente>()->cerca(
+            this, QStringLiteral("1"), [this](const ClienteScelto &cliente) { impostaCliente(cliente); },
+            QStringLiteral("Cognome"), txtFields(1)->text(), 3200, 4000);
     if (Combo1->currentText() == QLatin1String("Passivo"))
         form<frmCercaFornitori>()->cerca(this, txtFields(1)->text());
+}
+
+void frmPrimaNota::impostaCliente(const ClienteScelto &cliente)
+{
+    txtFields(1)->setText(cliente.cognomeNome());
+    txtFields(15)->setText(cliente.idCliente);
 }
 
 void frmPrimaNota::impostaFornitore(const QString &denominazione, const QString &codice)

@@ -11,6 +11,7 @@
 #include "Form.h"
 #include "TextBox.h"
 
+struct ClienteScelto;
 class DataControl;
 class DBGrid;
 class Stampa;
@@ -52,6 +53,8 @@ public:
     bool filtra();
     void stampa();
 
+    // The customer picker's copy.
+    void impostaCliente(const ClienteScelto &cliente);
     // The supplier picker's copy.
     void impostaFornitore(const QString &denominazione, const QString &codice);
 

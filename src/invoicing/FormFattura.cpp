@@ -28,6 +28,7 @@
 #include "Registro.h"
 #include "RegistersTables.h"
 #include "Stampa.h"
+#include "ClienteScelto.h"
 #include "frmCercaCliente.h"
 
 using namespace fatture;
@@ -1045,8 +1046,21 @@ void FormFattura::mostraUltimoFile()
 
 void FormFattura::cercaCliente()
 {
-    form<frmCercaCliente>()->cerca(this, m_config.modoCliente, QStringLiteral("CFisc"), txtFields(1)->text(),
-                                   3200, 4000);
+    form<frmCercaCliente>()->cerca(
+        this, m_config.modoCliente, [this](const ClienteScelto &cliente) { impostaCliente(cliente); },
+        QStringLiteral("CFisc"), txtFields(1)->text(), 3200, 4000);
+}
+
+void FormFattura::impostaCliente(const ClienteScelto &cliente)
+{
+    txtFields(6)->setText(cliente.intestazione());
+    Text11->setText(cliente.idCliente);
+    txtFields(25)->setText(cliente.indirizzo);
+    txtFields(29)->setText(cliente.citta);
+    txtFields(28)->setText(cliente.cap);
+    txtFields(30)->setText(cliente.siglaProvincia());
+    txtFields(1)->setText(cliente.codiceFiscale);
+    txtFields(17)->setText(cliente.partitaIva);
 }
 
 void FormFattura::chiudi()

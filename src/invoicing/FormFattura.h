@@ -28,6 +28,7 @@
 #include "TextBox.h"
 #include "TipiFattura.h"
 
+struct ClienteScelto;
 class DataControl;
 class DBGrid;
 class EvidenziaCampo;
@@ -123,6 +124,8 @@ public:
     void mostraUltimoFile();
     void cercaCliente(); // Command6 "* CAMPO RICERCA CLIENTE"
     void chiudi();       // cmdChiudi "&Chiudi"
+    // The customer picker's copy: the customer's boxes of the invoice.
+    void impostaCliente(const ClienteScelto &cliente);
 
     // Leaving the plate box.
     void ricercaTarga();

@@ -23,6 +23,14 @@ struct ClienteScelto {
     // No company name means a private customer.
     bool privato() const { return denominazione.trimmed().isEmpty(); }
 
+    // "cognome nome", a company's person too.
+    QString cognomeNome() const { return cognome + QLatin1Char(' ') + nome; }
+    // The name an invoice is made out to: "cognome nome" for a private
+    // customer, the company name otherwise.
+    QString intestazione() const { return privato() ? cognomeNome() : denominazione; }
+    // The province code: the first two characters of the list entry.
+    QString siglaProvincia() const { return provincia.left(2); }
+
     // The current customer of `rs`. Throws DbError when there is none.
     static ClienteScelto da(const Recordset &rs);
 };

@@ -1,6 +1,5 @@
 #include "frmCercaCliente.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -15,17 +14,15 @@ namespace {
 
 struct Modo {
     const char *codice;
-    const char *finestra;
     const char *domanda;
 };
 
-// In the order "Inserisci" compares them.
 const Modo modi[] = {
-    {"1", "frmPrimaNota", "Memorizzare il cliente in prima nota ???"},
-    {"2", "frmFatturaVeicoli", "Memorizzare il cliente in fattura ???"},
-    {"3", "frmFatturaIva1", "Memorizzare il cliente in fattura ???"},
-    {"4", "frmFatturaSenza", "Memorizzare il cliente in fattura ???"},
-    {"", "frmPratica", "Memorizzare il cliente nella pratica ???"},
+    {"1", "Memorizzare il cliente in prima nota ???"}, // the cash book
+    {"2", "Memorizzare il cliente in fattura ???"},    // vehicles
+    {"3", "Memorizzare il cliente in fattura ???"},    // commissions
+    {"4", "Memorizzare il cliente in fattura ???"},    // margin
+    {"", "Memorizzare il cliente nella pratica ???"},  // the dossier
 };
 
 const Modo *trovaModo(const QString &codice)
@@ -34,18 +31,6 @@ const Modo *trovaModo(const QString &codice)
         if (codice == QString::fromLatin1(m.codice))
             return &m;
     return nullptr;
-}
-
-// A box of the receiving window; a masked box takes the text through its mask.
-void scrivi(QWidget *finestra, const QString &nome, const QString &testo)
-{
-    QLineEdit *box = finestra->findChild<QLineEdit *>(nome);
-    if (!box)
-        return;
-    if (auto *mask = qobject_cast<MaskEdBox *>(box))
-        mask->setText(testo);
-    else
-        box->setText(testo);
 }
 
 } // namespace
@@ -134,20 +119,16 @@ void frmCercaCliente::createConnections()
     connect(Command2, &QPushButton::clicked, this, &frmCercaCliente::chiudi);
 }
 
-void frmCercaCliente::setTarget(QWidget *chiamante)
-{
-    m_target = chiamante;
-}
-
-void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, const QString &campo,
+void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,
                             const QString &prefisso, int left, int top)
 {
     // The field comes from the caller's code; a name that could close the
     // brackets is refused rather than spliced.
     if (campo.isEmpty() || campo.contains(QLatin1Char('[')) || campo.contains(QLatin1Char(']')))
         return;
-    setTarget(chiamante);
-    m_ricevi = nullptr;
+    m_target = chiamante;
+    m_ricevi = std::move(ricevi);
+    m_modoRicevi = modo;
     Text1->setText(modo);
     Data1->setRecordSource(QStringLiteral("select * from [Clienti] where [%1] like ? ESCAPE '\\'").arg(campo),
                            {likePrefix(prefisso)});
@@ -161,14 +142,7 @@ void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, const QStri
 void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo,
                                const QString &prefisso, int left, int top)
 {
-    cerca(chiamante, QString(), campo, prefisso, left, top);
-    m_ricevi = std::move(ricevi);
-}
-
-QString frmCercaCliente::finestraDelModo(const QString &modo)
-{
-    const Modo *m = trovaModo(modo);
-    return m ? QString::fromLatin1(m->finestra) : QString();
+    cerca(chiamante, QString(), std::move(ricevi), campo, prefisso, left, top);
 }
 
 QString frmCercaCliente::domandaDelModo(const QString &modo)
@@ -177,53 +151,15 @@ QString frmCercaCliente::domandaDelModo(const QString &modo)
     return m ? QString::fromLatin1(m->domanda) : QString();
 }
 
-QList<QPair<QString, QString>> frmCercaCliente::valoriDelModo(const QString &modo, const ClienteScelto &c)
+bool frmCercaCliente::ricevitoreValido(const QString &modo) const
 {
-    const QString cognomeNome = c.cognome + QLatin1Char(' ') + c.nome;
-    if (modo == QLatin1String("1"))
-        return {
-            {QStringLiteral("txtFields(1)"), cognomeNome},
-            {QStringLiteral("txtFields(15)"), c.idCliente},
-        };
-    if (modo == QLatin1String("2") || modo == QLatin1String("3") || modo == QLatin1String("4"))
-        return {
-            {QStringLiteral("txtFields(6)"), c.privato() ? cognomeNome : c.denominazione},
-            {QStringLiteral("Text11"), c.idCliente},
-            {QStringLiteral("txtFields(25)"), c.indirizzo},
-            {QStringLiteral("txtFields(29)"), c.citta},
-            {QStringLiteral("txtFields(28)"), c.cap},
-            // The province code: the first two characters of the list entry.
-            {QStringLiteral("txtFields(30)"), c.provincia.left(2)},
-            {QStringLiteral("txtFields(1)"), c.codiceFiscale},
-            {QStringLiteral("txtFields(17)"), c.partitaIva},
-        };
-    return {};
-}
-
-QWidget *frmCercaCliente::destinazione(const QString &modo) const
-{
-    // The dossier's launch: only the window that set the receiver.
-    if (modo.isEmpty())
-        return m_ricevi ? m_target.data() : nullptr;
-    const QString nome = finestraDelModo(modo);
-    if (m_target && m_target->objectName() == nome)
-        return m_target;
-    QWidget *nascosta = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != nome)
-            continue;
-        if (w->isVisible())
-            return w;
-        if (!nascosta)
-            nascosta = w;
-    }
-    return nascosta;
+    return m_ricevi && m_target && modo == m_modoRicevi;
 }
 
 void frmCercaCliente::inserisci()
 {
     const QString modo = Text1->text();
-    if (finestraDelModo(modo).isEmpty()) {
+    if (!trovaModo(modo)) {
         unload();
         return;
     }
@@ -240,9 +176,8 @@ void frmCercaCliente::inserisci()
         return;
     }
 
-    // Only the window the mode names receives the customer.
-    const QPointer<QWidget> finestra = destinazione(modo);
-    if (!finestra) {
+    // Only the window that launched the picker in this mode receives the customer.
+    if (!ricevitoreValido(modo)) {
         MsgBox(
             QStringLiteral("La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!"),
             vb::Exclamation);
@@ -260,16 +195,11 @@ void frmCercaCliente::inserisci()
         MsgBox(QStringLiteral("Impossibile leggere il cliente: ") + e.message(), vb::Critical);
         return;
     }
-    if (!finestra) {
-        unload();
-        return;
-    }
-    if (modo.isEmpty()) {
-        if (m_ricevi)
-            m_ricevi(cliente);
-    } else {
-        for (const auto &[nome, testo] : valoriDelModo(modo, cliente))
-            scrivi(finestra, nome, testo);
+    // The caller may have closed while the question was open.
+    if (ricevitoreValido(modo)) {
+        // Copied first: the receiver may launch the picker again.
+        const Ricevitore ricevi = m_ricevi;
+        ricevi(cliente);
     }
     unload();
 }

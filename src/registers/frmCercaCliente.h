@@ -1,35 +1,26 @@
 #pragma once
 // The customer picker "CERCA": the operator chooses one customer of
-// `Clienti` (Clienti.mdb) and "Inserisci", after a confirmation, copies it
-// into the boxes of the window that asked, chosen by the mode in Text1:
+// `Clienti` (Clienti.mdb) and "Inserisci", after the question of the mode in
+// Text1, hands it as a plain record to the window that asked:
 //
 //   ""  frmPratica         "1" frmPrimaNota
 //   "2" frmFatturaVeicoli  "3" frmFatturaIva1   "4" frmFatturaSenza
 //
-// A caller launches it in one call:
+// A caller launches it in one call, with the receiver of the record:
 //
-//   form<frmCercaCliente>()->cerca(this, QStringLiteral("2"), QStringLiteral("CFisc"),
-//                                  txtFields(1)->text(), 3200, 4000);
+//   form<frmCercaCliente>()->cerca(this, QStringLiteral("2"),
+//                                  [this](const ClienteScelto &c) { impostaCliente(c); },
+//                                  QStringLiteral("CFisc"), txtFields(1)->text(), 3200, 4000);
 //
 // which lists the customers whose field begins with the typed text (a bound
 // prefix: apostrophes, '*', '%' and '_' are plain characters), places the
-// picker (left, top in twips), writes the mode and the caller, and shows it.
-// Callers may instead set Data1's record source, write Text1 and call
-// setTarget() themselves, as long as they write the mode at every launch.
+// picker (left, top in twips), writes the mode, and shows it.
 //
-// The dossier (mode "") launches it with cercaPer() and receives the chosen
-// customer as a plain record, while the dossier window is open; another
-// launch drops that receiver.
-//
-// In the other modes the boxes are found by objectName in the receiving
-// window, which must be named after its class
-// (setObjectName("frmFatturaVeicoli")): the window given to setTarget() when
-// its name is the mode's, otherwise the open top-level window of that name.
-// A window of another name never receives a copy, so a picker left open
-// after "No" cannot write into a window of an earlier launch with another
-// mode.
-#include <QList>
-#include <QPair>
+// The receiver belongs to the launch that gave it: it is called only while
+// the calling window is open and Text1 still holds the launch's mode, and
+// every launch replaces it. So a picker left open after "No" never hands a
+// customer to the window of an earlier launch. The picker writes no box of
+// any window: each caller lays the record out in its own boxes.
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -60,30 +51,23 @@ public:
     QPushButton *Command2 = nullptr;
 
     // One launch: the customers whose `campo` begins with `prefisso`, the
-    // picker at `left`, `top` (twips), the mode, the caller; then shown.
-    void cerca(QWidget *chiamante, const QString &modo, const QString &campo, const QString &prefisso,
-               int left, int top);
-
-    // The dossier's launch: mode "", and "Inserisci" hands the customer to
-    // `ricevi` as long as `chiamante` is open.
+    // picker at `left`, `top` (twips), the mode, the caller and its
+    // receiver; then shown. "Inserisci" hands the customer to `ricevi` as
+    // long as `chiamante` is open.
     using Ricevitore = std::function<void(const ClienteScelto &)>;
+    void cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,
+               const QString &prefisso, int left, int top);
+
+    // The dossier's launch: mode "".
     void cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo, const QString &prefisso,
                   int left, int top);
-
-    void setTarget(QWidget *chiamante);
-    QWidget *target() const { return m_target; }
 
     // "Inserisci" and "Chiudi".
     void inserisci();
     void chiudi();
 
-    // The window a mode writes into, and its question; empty for an unknown mode.
-    static QString finestraDelModo(const QString &modo);
+    // The question of a mode; empty for an unknown mode.
     static QString domandaDelModo(const QString &modo);
-
-    // The boxes a mode fills by name, in order, with the texts taken from
-    // the customer; none for the dossier's mode, which takes the record.
-    static QList<QPair<QString, QString>> valoriDelModo(const QString &modo, const ClienteScelto &cliente);
 
 private:
     void createControls();
@@ -91,8 +75,10 @@ private:
     void createBindings();
     void createConnections();
 
-    QWidget *destinazione(const QString &modo) const;
+    // The launch's receiver, when it may still receive a customer in `modo`.
+    bool ricevitoreValido(const QString &modo) const;
 
     QPointer<QWidget> m_target;
-    Ricevitore m_ricevi; // the dossier's, for the launch that set it
+    Ricevitore m_ricevi;  // the last launch's
+    QString m_modoRicevi; // the mode of that launch
 };

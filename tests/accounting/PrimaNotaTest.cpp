@@ -89,11 +89,27 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
 {
     aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
     aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "DAMIANI"}, {"Nome", "ANNA"}});
+    aggiungi("Clienti.mdb", "Clienti",
+             {{"Denominazione", "L'ANCORA SRL"}, {"Cognome", "DAMASCO"}, {"Nome", "PIA"}});
     aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
     aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
+    // The cash book names a company's customer by surname and name too.
+    w->txtFields(1)->setText("damas");
+    w->Combo1->setEditText("Attivo");
+    w->cerca();
+    ASSERT_TRUE(formLoaded<frmCercaCliente>());
+    EXPECT_EQ(form<frmCercaCliente>()->Text1->text(), "1");
+    testsupport::messages().clear();
+    form<frmCercaCliente>()->inserisci();
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(testsupport::messages()[0].text, "Memorizzare il cliente in prima nota ???");
+    EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    EXPECT_EQ(w->txtFields(1)->text(), "DAMASCO PIA");
+    EXPECT_EQ(w->txtFields(15)->text(), "3");
+
     w->txtFields(1)->setText("d'am");
     w->Combo1->setEditText("Attivo");
     w->cerca();

@@ -539,16 +539,59 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     EXPECT_EQ(w->Text5->text(), "885,00");
 }
 
+// The invoice lays the chosen customer out in its own boxes: a company by
+// its name, a private customer as "cognome nome", the province by its code.
 TEST_F(FatturaVeicoliTest, CustomerPickerFillsTheInvoice)
 {
+    const QString acme = aggiungiRiga("Clienti.mdb", "Clienti",
+                                      {{"Denominazione", "Autoricambi D'Urso S.r.l."},
+                                       {"Cognome", "D'Urso"},
+                                       {"Nome", "Nicolò"},
+                                       {"CFisc", "09876543210"},
+                                       {"PIva", "09876543210"},
+                                       {"Indirizzo", "Via Etnea 9"},
+                                       {"Città", "Catania"},
+                                       {"CAP", "95100"},
+                                       {"Provincia", "CT - Catania"}},
+                                      "IdCliente")
+                             .toString();
+    const QString bianchi = Database::open("Clienti.mdb")
+                                ->openRecordset("select * from [Clienti] where [Cognome] = ?",
+                                                RecordsetType::Snapshot, {QString("Bianchi")})
+                                ->value("IdCliente")
+                                .toString();
+    struct Caso {
+        const char *cerca;  // typed in the tax code box
+        QStringList attesi; // name, code, address, city, CAP, province, tax code, VAT number
+    };
+    const Caso casi[] = {
+        {"0987",
+         {"Autoricambi D'Urso S.r.l.", acme, "Via Etnea 9", "Catania", "95100", "CT", "09876543210",
+          "09876543210"}},
+        {"BNC", {"Bianchi Anna", bianchi, "Via Verdi 1", "Milano", "20100", "MI", "BNCNNA80A41F205Z", ""}},
+    };
     frmFatturaVeicoli *w = apri();
     nuova(w, 13, "");
-    QTest::keyClicks(w->txtFields(1), "BNC");
-    w->Command6->click();
-    ASSERT_TRUE(formLoaded<frmCercaCliente>());
-    frmCercaCliente *p = form<frmCercaCliente>();
-    EXPECT_EQ(p->Text1->text(), "2");
-    p->inserisci();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.cerca);
+        messages().clear();
+        w->txtFields(1)->clear();
+        QTest::keyClicks(w->txtFields(1), c.cerca);
+        w->Command6->click();
+        ASSERT_TRUE(formLoaded<frmCercaCliente>());
+        frmCercaCliente *p = form<frmCercaCliente>();
+        EXPECT_EQ(p->Text1->text(), "2");
+        ASSERT_EQ(p->DBGrid1->rowCountShown(), 1);
+        p->inserisci();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, "Memorizzare il cliente in fattura ???");
+        EXPECT_FALSE(formLoaded<frmCercaCliente>());
+        const QStringList caselle = {w->txtFields(6)->text(),  w->Text11->text(),
+                                     w->txtFields(25)->text(), w->txtFields(29)->text(),
+                                     w->txtFields(28)->text(), w->txtFields(30)->text(),
+                                     w->txtFields(1)->text(),  w->txtFields(17)->text()};
+        EXPECT_EQ(caselle, c.attesi);
+    }
     EXPECT_EQ(w->txtFields(6)->text(), "Bianchi Anna");
     EXPECT_EQ(w->txtFields(30)->text(), "MI");
     EXPECT_EQ(w->txtFields(1)->text(), "BNCNNA80A41F205Z");

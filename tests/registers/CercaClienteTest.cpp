@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <memory>
 
@@ -24,8 +25,9 @@ const QStringList boxPratica = {"txtCognome",    "txtNome",          "Text26",  
                                 "txtFields(31)", "txtFields(32)",    "txtFields(30)", "txtFields(35)",
                                 "txtNascita",    "txtCodiceFiscale", "Text12"};
 
-// A caller window: named after its class, with its boxes named as the
-// picker knows them, each holding "prima" to begin with.
+// A caller window named after its class, with boxes under the names its
+// real window uses, each holding "prima" to begin with: the picker hands a
+// record back and must never write them.
 std::unique_ptr<QWidget> chiamante(const QString &nome, const QStringList &caselle)
 {
     auto w = std::make_unique<QWidget>();
@@ -42,6 +44,27 @@ std::unique_ptr<QWidget> chiamante(const QString &nome, const QStringList &casel
         data->setMask("##/##/####");
     }
     return w;
+}
+
+// A field of the record handed back, by name; the derived ones too.
+QString campo(const ClienteScelto &c, const QString &nome)
+{
+    const QMap<QString, QString> campi = {
+        {"idCliente", c.idCliente},
+        {"denominazione", c.denominazione},
+        {"cognome", c.cognome},
+        {"nome", c.nome},
+        {"indirizzo", c.indirizzo},
+        {"citta", c.citta},
+        {"cap", c.cap},
+        {"provincia", c.provincia},
+        {"codiceFiscale", c.codiceFiscale},
+        {"partitaIva", c.partitaIva},
+        {"cognomeNome", c.cognomeNome()},
+        {"intestazione", c.intestazione()},
+        {"siglaProvincia", c.siglaProvincia()},
+    };
+    return campi.value(nome, QStringLiteral("<assente>"));
 }
 
 QString testo(QWidget *w, const QString &box)
@@ -93,12 +116,17 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    static frmCercaCliente *apri(QWidget *w, const QString &modo, const QString &campo,
-                                 const QString &prefisso)
+    static frmCercaCliente *apri(QWidget *w, const QString &modo, frmCercaCliente::Ricevitore ricevi,
+                                 const QString &campo, const QString &prefisso)
     {
         frmCercaCliente *p = form<frmCercaCliente>();
-        p->cerca(w, modo, campo, prefisso, 3200, 4000);
+        p->cerca(w, modo, std::move(ricevi), campo, prefisso, 3200, 4000);
         return p;
+    }
+    // A receiver that keeps what it is handed.
+    static frmCercaCliente::Ricevitore in(QList<ClienteScelto> &ricevuti)
+    {
+        return [&ricevuti](const ClienteScelto &c) { ricevuti << c; };
     }
     static QStringList elenco(frmCercaCliente *p, int col)
     {
@@ -119,7 +147,10 @@ protected:
     }
 };
 
-TEST_F(CercaCliente, EachModeAsksItsQuestionAndFillsItsCallersBoxes)
+// Every mode hands the chosen customer back to its caller, which lays it
+// out itself: the cash book by surname and name, an invoice by
+// intestazione() and siglaProvincia().
+TEST_F(CercaCliente, EachModeAsksItsQuestionAndHandsBackTheChosenCustomer)
 {
     struct Caso {
         const char *modo;
@@ -138,49 +169,50 @@ TEST_F(CercaCliente, EachModeAsksItsQuestionAndFillsItsCallersBoxes)
          boxPrimaNota,
          "ROSSI",
          "Memorizzare il cliente in prima nota ???",
-         {{"txtFields(1)", "ROSSI MARIA"}, {"txtFields(15)", rossi}}},
+         {{"cognomeNome", "ROSSI MARIA"}, {"idCliente", rossi}}},
         // The cash book takes surname and name also for a company.
         {"1",
          "frmPrimaNota",
          boxPrimaNota,
          "BIANCHI",
          "Memorizzare il cliente in prima nota ???",
-         {{"txtFields(1)", "BIANCHI LUCA"}, {"txtFields(15)", bianchi}}},
+         {{"cognomeNome", "BIANCHI LUCA"}, {"idCliente", bianchi}}},
         {"2",
          "frmFatturaVeicoli",
          boxFattura,
          "ROSSI",
          "Memorizzare il cliente in fattura ???",
-         {{"txtFields(6)", "ROSSI MARIA"},
-          {"Text11", rossi},
-          {"txtFields(25)", "VIA ROMA 1"},
-          {"txtFields(29)", "AGRIGENTO"},
-          {"txtFields(28)", "92100"},
-          {"txtFields(30)", "AG"},
-          {"txtFields(1)", "RSSMRA80L43H501I"},
-          {"txtFields(17)", "RSSMRA80L43H501I"}}},
+         {{"intestazione", "ROSSI MARIA"},
+          {"idCliente", rossi},
+          {"indirizzo", "VIA ROMA 1"},
+          {"citta", "AGRIGENTO"},
+          {"cap", "92100"},
+          {"siglaProvincia", "AG"},
+          {"codiceFiscale", "RSSMRA80L43H501I"},
+          {"partitaIva", "RSSMRA80L43H501I"}}},
         {"3",
          "frmFatturaIva1",
          boxFattura,
          "BIANCHI",
          "Memorizzare il cliente in fattura ???",
-         {{"txtFields(6)", "ACME SRL"},
-          {"Text11", bianchi},
-          {"txtFields(30)", "MI"},
-          {"txtFields(17)", "01234567890"}}},
+         {{"intestazione", "ACME SRL"},
+          {"idCliente", bianchi},
+          {"siglaProvincia", "MI"},
+          {"partitaIva", "01234567890"}}},
         // An empty company name is a private customer; Null fields arrive empty.
         {"4",
          "frmFatturaSenza",
          boxFattura,
          "D'AMICO",
          "Memorizzare il cliente in fattura ???",
-         {{"txtFields(6)", "D'AMICO "}, {"Text11", damico}, {"txtFields(25)", ""}, {"txtFields(30)", ""}}},
+         {{"intestazione", "D'AMICO "}, {"idCliente", damico}, {"indirizzo", ""}, {"siglaProvincia", ""}}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string("mode '") + c.modo + "' " + c.cognome);
         auto w = chiamante(c.finestra, c.caselle);
         messages().clear();
-        frmCercaCliente *p = apri(w.get(), c.modo, "Cognome", QString::fromUtf8(c.cognome));
+        QList<ClienteScelto> ricevuti;
+        frmCercaCliente *p = apri(w.get(), c.modo, in(ricevuti), "Cognome", QString::fromUtf8(c.cognome));
         EXPECT_TRUE(p->isVisible());
         EXPECT_EQ(p->Text1->text(), c.modo);
         EXPECT_EQ(p->pos(), QPoint(tw(3200), tw(4000)));
@@ -193,8 +225,11 @@ TEST_F(CercaCliente, EachModeAsksItsQuestionAndFillsItsCallersBoxes)
         EXPECT_EQ(messages()[0].text, c.domanda);
         EXPECT_EQ(messages()[0].title, "Conferma");
         EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question);
-        for (const auto &[box, valore] : c.attesi)
-            EXPECT_EQ(testo(w.get(), box), valore) << box.toStdString();
+        ASSERT_EQ(ricevuti.size(), 1);
+        for (const auto &[nome, valore] : c.attesi)
+            EXPECT_EQ(campo(ricevuti.first(), nome), valore) << nome.toStdString();
+        for (const QString &b : c.caselle)
+            EXPECT_EQ(testo(w.get(), b), "prima") << b.toStdString();
         EXPECT_FALSE(formLoaded<frmCercaCliente>());
     }
 }
@@ -204,7 +239,8 @@ TEST_F(CercaCliente, NoWritesNothingAndTheNextCallerGetsTheCopy)
     auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
     auto pratica = chiamante("frmPratica", boxPratica);
 
-    frmCercaCliente *p = apri(fattura.get(), "2", "CFisc", "");
+    QList<ClienteScelto> allaFattura;
+    frmCercaCliente *p = apri(fattura.get(), "2", in(allaFattura), "CFisc", "");
     scegli(p, 1);
     testsupport::answerNext({vb::No});
     p->Command1->click();
@@ -212,6 +248,7 @@ TEST_F(CercaCliente, NoWritesNothingAndTheNextCallerGetsTheCopy)
     ASSERT_TRUE(formLoaded<frmCercaCliente>());
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->Text3->text(), "BIANCHI"); // still on the row chosen
+    EXPECT_TRUE(allaFattura.isEmpty());
     for (const QString &b : boxFattura)
         EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
 
@@ -227,6 +264,7 @@ TEST_F(CercaCliente, NoWritesNothingAndTheNextCallerGetsTheCopy)
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages()[1].text, "Memorizzare il cliente nella pratica ???");
     EXPECT_EQ(ricevuti, QStringList{"ROSSI"});
+    EXPECT_TRUE(allaFattura.isEmpty());
     for (const QString &b : boxFattura)
         EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
 }
@@ -300,12 +338,14 @@ TEST_F(CercaCliente, DossierReceiverOnlyForItsOwnLaunchAndWindow)
 
     // The invoice takes over the open picker, then someone writes the
     // dossier's mode back: nobody asked for a record, nothing is handed back.
-    apri(fattura.get(), "2", "Cognome", "ROSSI");
+    QList<ClienteScelto> allaFattura;
+    apri(fattura.get(), "2", in(allaFattura), "Cognome", "ROSSI");
     p->Text1->setText("");
     messages().clear();
     p->Command1->click();
     testsupport::pump();
     EXPECT_EQ(ricevuti, 0);
+    EXPECT_TRUE(allaFattura.isEmpty());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text,
               "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
@@ -325,48 +365,100 @@ TEST_F(CercaCliente, DossierReceiverOnlyForItsOwnLaunchAndWindow)
               "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
 }
 
-TEST_F(CercaCliente, AWindowOfAnotherNameNeverReceivesTheCopy)
+// Only the window that launched the picker, in the mode it launched it
+// with, receives the customer; an open window of the mode's class is no
+// receiver of its own.
+TEST_F(CercaCliente, OnlyTheLaunchingWindowInItsModeReceives)
 {
-    auto pratica = chiamante("frmPratica", boxPratica);
-    // The mode of an invoice window left in the picker, with the dossier as
-    // the target and no invoice window open.
-    frmCercaCliente *p = apri(pratica.get(), "2", "Cognome", "ROSSI");
+    const QString nonAperta =
+        "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!";
+    auto primaNota = chiamante("frmPrimaNota", boxPrimaNota);
+    QList<ClienteScelto> allaFattura;
+
+    // The invoice's launch, then the cash book's mode written in the picker.
+    auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
+    frmCercaCliente *p = apri(fattura.get(), "2", in(allaFattura), "Cognome", "ROSSI");
+    p->Text1->setText("1");
     p->Command1->click();
     testsupport::pump();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text,
-              "La finestra che ha chiesto il cliente non è più aperta: cliente non copiato !!!");
-    for (const QString &b : boxPratica)
-        EXPECT_EQ(testo(pratica.get(), b), "prima") << b.toStdString();
+    EXPECT_EQ(messages()[0].text, nonAperta);
+    EXPECT_TRUE(allaFattura.isEmpty());
+    EXPECT_FALSE(formLoaded<frmCercaCliente>());
 
-    // Without a target the open window of the mode's name receives it.
-    auto primaNota = chiamante("frmPrimaNota", boxPrimaNota);
+    // The invoice window closed before "Inserisci".
+    p = apri(fattura.get(), "2", in(allaFattura), "Cognome", "ROSSI");
+    fattura.reset();
+    messages().clear();
+    p->Command1->click();
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, nonAperta);
+    EXPECT_TRUE(allaFattura.isEmpty());
+
+    // A picker prepared by hand, with no launch, copies to nobody.
     p = form<frmCercaCliente>();
     p->Data1->setRecordSource("select * from [Clienti] where [Cognome] like 'ROSSI*'");
     p->Data1->refresh();
     p->Text1->setText("1");
     p->show();
+    messages().clear();
     p->Command1->click();
     testsupport::pump();
-    EXPECT_EQ(testo(primaNota.get(), "txtFields(1)"), "ROSSI MARIA");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, nonAperta);
+    for (const QString &b : boxPrimaNota)
+        EXPECT_EQ(testo(primaNota.get(), b), "prima") << b.toStdString();
+}
+
+// How the callers lay a customer out, on the edges of the stored texts.
+TEST(ClienteSceltoTest, NameAndProvinceAsTheCallersShowThem)
+{
+    struct Caso {
+        const char *denominazione, *cognome, *nome, *provincia;
+        bool privato;
+        const char *cognomeNome, *intestazione, *sigla;
+    };
+    const Caso casi[] = {
+        {"", "ROSSI", "MARIA", "AG - Agrigento", true, "ROSSI MARIA", "ROSSI MARIA", "AG"},
+        {"L'ANCORA SRL", "D'URSO", "NICOLÒ", "CT - Catania", false, "D'URSO NICOLÒ", "L'ANCORA SRL", "CT"},
+        // A company name of blanks is no company.
+        {"   ", "VERDI", "", "RM", true, "VERDI ", "VERDI ", "RM"},
+        {"ACME SRL", "", "", "M", false, " ", "ACME SRL", "M"},
+        {"", "", "", "", true, " ", " ", ""},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.denominazione) + "/" + c.cognome);
+        ClienteScelto k;
+        k.denominazione = QString::fromUtf8(c.denominazione);
+        k.cognome = QString::fromUtf8(c.cognome);
+        k.nome = QString::fromUtf8(c.nome);
+        k.provincia = QString::fromUtf8(c.provincia);
+        EXPECT_EQ(k.privato(), c.privato);
+        EXPECT_EQ(k.cognomeNome(), QString::fromUtf8(c.cognomeNome));
+        EXPECT_EQ(k.intestazione(), QString::fromUtf8(c.intestazione));
+        EXPECT_EQ(k.siglaProvincia(), QString::fromUtf8(c.sigla));
+    }
 }
 
 TEST_F(CercaCliente, UnknownModeClosesWithoutAskingAndNoRowAsksNothing)
 {
     auto fattura = chiamante("frmFatturaVeicoli", boxFattura);
-    frmCercaCliente *p = apri(fattura.get(), "5", "Cognome", "ROSSI");
+    QList<ClienteScelto> ricevuti;
+    frmCercaCliente *p = apri(fattura.get(), "5", in(ricevuti), "Cognome", "ROSSI");
     p->Command1->click();
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmCercaCliente>());
     EXPECT_TRUE(messages().isEmpty());
 
-    p = apri(fattura.get(), "2", "Cognome", "NESSUNO");
+    p = apri(fattura.get(), "2", in(ricevuti), "Cognome", "NESSUNO");
     EXPECT_EQ(p->DBGrid1->rowCountShown(), 0);
     p->Command1->click();
     testsupport::pump();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "Nessun cliente selezionato !!!");
     EXPECT_TRUE(formLoaded<frmCercaCliente>());
+    EXPECT_TRUE(ricevuti.isEmpty());
     for (const QString &b : boxFattura)
         EXPECT_EQ(testo(fattura.get(), b), "prima") << b.toStdString();
 
@@ -398,7 +490,7 @@ TEST_F(CercaCliente, TheTypedPrefixMatchesOnlyWhatItSays)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.prefisso);
-        frmCercaCliente *p = apri(w.get(), "1", "Cognome", QString::fromUtf8(c.prefisso));
+        frmCercaCliente *p = apri(w.get(), "1", {}, "Cognome", QString::fromUtf8(c.prefisso));
         EXPECT_EQ(elenco(p, 1), c.cognomi);
     }
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
