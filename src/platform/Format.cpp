@@ -228,7 +228,7 @@ std::optional<QString> commonNumber(Dec d, const QString &pattern)
 {
     bool grouping = false;
     int decimals = 0;
-    if (pattern == QLatin1String("#,##0.00"))
+    if (pattern == QLatin1String("#,##0.00") || pattern == QLatin1String("##,#0.00"))
         grouping = true, decimals = 2;
     else if (pattern == QLatin1String("#,##0"))
         grouping = true;
@@ -579,7 +579,8 @@ QString namedFormatLowered(const QVariant &value, const QString &n, bool *handle
 // with one pattern.
 struct Pattern {
     bool named = false;
-    QString lowered; // a named format's name, trimmed and in lower case
+    QString lowered;             // a named format's name, trimmed and in lower case
+    bool giornoMeseAnno = false; // exactly "dd/mm/yyyy"
     PatternKind kind = PatternKind::Number;
     QList<DateTok> dateToks;
 };
@@ -598,6 +599,7 @@ const Pattern &compiled(const QString &pattern)
     p.kind = classify(pattern);
     if (p.kind == PatternKind::Date)
         p.dateToks = tokenizeDate(pattern);
+    p.giornoMeseAnno = pattern.compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0;
     return *known.insert(pattern, p);
 }
 
@@ -624,8 +626,20 @@ QString Format(const QVariant &value, const QString &pattern)
     switch (p.kind) {
     case PatternKind::Date: {
         // A stored date is a date: no date and time in local time to build.
-        if (value.userType() == QMetaType::QDate && value.toDate().isValid())
-            return formatDateParts(value.toDate(), QTime(0, 0), p.dateToks);
+        if (value.userType() == QMetaType::QDate && value.toDate().isValid()) {
+            const QDate d = value.toDate();
+            if (p.giornoMeseAnno && d.year() >= 1000 && d.year() <= 9999) {
+                int y = 0, m = 0, g = 0;
+                d.getDate(&y, &m, &g);
+                const QChar c[10] = {QChar(u'0' + g / 10),      QChar(u'0' + g % 10),
+                                     QLatin1Char('/'),          QChar(u'0' + m / 10),
+                                     QChar(u'0' + m % 10),      QLatin1Char('/'),
+                                     QChar(u'0' + y / 1000),    QChar(u'0' + y / 100 % 10),
+                                     QChar(u'0' + y / 10 % 10), QChar(u'0' + y % 10)};
+                return QString(c, 10);
+            }
+            return formatDateParts(d, QTime(0, 0), p.dateToks);
+        }
         const auto dt = toDateTime(value);
         return dt ? formatDateTime(*dt, p.dateToks) : CStr(value);
     }

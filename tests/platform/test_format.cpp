@@ -116,12 +116,23 @@ TEST(Format, CommonNumberPatternsAgreeWithTheGeneralReading)
                                QStringLiteral("1.500,5"),
                                QStringLiteral("-0,5"),
                                true};
-    for (const char *p : {"#,##0.00", "#,##0", "0.00", "0"}) {
+    for (const char *p : {"#,##0.00", "##,#0.00", "#,##0", "0.00", "0"}) {
         const QString pattern = QString::fromLatin1(p);
         for (const QVariant &v : values)
             EXPECT_EQ(Format(v, pattern), Format(v, QStringLiteral("\"\"") + pattern))
                 << p << " " << v.toString().toStdString();
     }
+}
+
+TEST(Format, StoredDatesAgreeWithTheGeneralReading)
+{
+    for (const QDate &d : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(999, 7, 4),
+                           QDate(10000, 1, 1), QDate(-44, 3, 15)})
+        for (const char *p : {"dd/mm/yyyy", "DD/MM/YYYY"})
+            EXPECT_EQ(Format(d, QString::fromLatin1(p)),
+                      Format(d, QStringLiteral("\"\"") + QString::fromLatin1(p)))
+                << p << " " << d.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(Format(QDate(2024, 3, 5), QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/03/2024"));
 }
 
 TEST(Format, DoesNotDependOnTheMachineLocale)
