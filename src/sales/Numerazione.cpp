@@ -23,6 +23,22 @@ bool iniziaNuovo(DataControl &dati)
     return rs && rs->editMode() == EditMode::Add;
 }
 
+bool eliminaCorrente(DataControl &dati)
+{
+    Recordset *rs = dati.recordset();
+    if (!rs)
+        return false;
+    if (rs->editMode() == EditMode::Add) {
+        dati.remove();
+        return true;
+    }
+    if (!rs->eof() && !rs->bof()) {
+        dati.remove();
+        dati.moveAfterDelete();
+    }
+    return false;
+}
+
 bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
                    const QString &nonSalvato)
 {

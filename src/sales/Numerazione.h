@@ -16,6 +16,11 @@ class QLineEdit;
 // shown and its boxes are left as they were).
 bool iniziaNuovo(DataControl &dati);
 
+// Deletes the record shown on `dati`, or drops the one being added; nothing
+// when there is none. True when a record being added was dropped (its boxes
+// are then the caller's to close).
+bool eliminaCorrente(DataControl &dati);
+
 // Stores the record being added or edited on `dati` in one transaction; a new
 // record first takes its number into the box `numero`, read inside that
 // transaction from `campo` of `tabella`. The stored record is then shown.

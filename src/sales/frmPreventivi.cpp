@@ -354,18 +354,8 @@ bool frmPreventivi::salva()
 
 void frmPreventivi::elimina()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() == EditMode::Add) {
-        datPrimaryRS->remove();
+    if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);
-        return;
-    }
-    if (rs->eof() || rs->bof())
-        return;
-    datPrimaryRS->remove();
-    datPrimaryRS->moveAfterDelete();
 }
 
 void frmPreventivi::chiudi()

@@ -294,18 +294,8 @@ void frmTrasporto::elimina()
     if (MsgBox(QStringLiteral("Cancellare questo documento ???"), vb::YesNo | vb::Question,
                QStringLiteral("Cancella")) != vb::Yes)
         return;
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() == EditMode::Add) {
-        datPrimaryRS->remove();
+    if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);
-        return;
-    }
-    if (rs->eof() || rs->bof())
-        return;
-    datPrimaryRS->remove();
-    datPrimaryRS->moveAfterDelete();
 }
 
 void frmTrasporto::chiudi()
