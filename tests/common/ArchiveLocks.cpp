@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QProcess>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -15,30 +16,33 @@
 
 namespace testsupport {
 
-int posixLocksIn(const QString &folder)
+QStringList lockedFilesIn(const QString &folder)
 {
     // /proc/locks names a file by device and inode: "MAJ:MIN:INODE".
-    QSet<QByteArray> inodes;
+    QHash<QByteArray, QString> names;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : files) {
         struct stat st = {};
         if (::stat(QFile::encodeName(f.filePath()).constData(), &st) == 0)
-            inodes.insert(QByteArray::number(qulonglong(st.st_ino)));
+            names.insert(QByteArray::number(qulonglong(st.st_ino)), f.fileName());
     }
     QFile locks(QStringLiteral("/proc/locks"));
     if (!locks.open(QIODevice::ReadOnly))
-        return -1;
+        return {QStringLiteral("/proc/locks illeggibile")};
     const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    int count = 0;
+    QSet<QString> locked;
     for (const QByteArray &line : locks.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         // "1: POSIX ADVISORY READ 1234 08:01:5678 128 128"; blocked waiters carry "->".
         if (f.size() < 6 || f.at(1) != "POSIX" || f.at(4) != pid)
             continue;
-        if (inodes.contains(f.at(5).mid(f.at(5).lastIndexOf(':') + 1)))
-            ++count;
+        const auto name = names.constFind(f.at(5).mid(f.at(5).lastIndexOf(':') + 1));
+        if (name != names.constEnd())
+            locked.insert(*name);
     }
-    return count;
+    QStringList sorted(locked.begin(), locked.end());
+    sorted.sort();
+    return sorted;
 }
 
 void cancelNextFileDialog(const QString &folder, DialogSeen *seen)
@@ -62,7 +66,7 @@ void cancelNextFileDialog(const QString &folder, DialogSeen *seen)
         while (waited.elapsed() < 500)
             QApplication::processEvents(QEventLoop::AllEvents, 25);
         seen->listed = shown();
-        seen->locksWhileOpen = posixLocksIn(folder);
+        seen->lockedWhileOpen = lockedFilesIn(folder);
         if (dialog)
             dialog->reject();
     });

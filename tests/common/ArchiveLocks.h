@@ -7,13 +7,17 @@
 
 namespace testsupport {
 
-// POSIX locks this process holds on files directly in `folder`.
-int posixLocksIn(const QString &folder);
+// Files directly in `folder` on which this process holds at least one POSIX
+// lock, sorted. An open SQLite archive in WAL mode keeps its database file
+// and its "-shm" locked for as long as the connection lives; how many locks
+// it holds on them (the read marks) changes with every read and write, so
+// tests compare which files are locked, never the count.
+QStringList lockedFilesIn(const QString &folder);
 
 // What a file dialog showed while open.
 struct DialogSeen {
-    int listed = -1;         // entries of the folder the dialog shows (its filter applied)
-    int locksWhileOpen = -1; // posixLocksIn(folder) once they were shown
+    int listed = -1;            // entries of the folder the dialog shows (its filter applied)
+    QStringList lockedWhileOpen; // lockedFilesIn(folder) once they were shown
 };
 
 // Arranges for the next modal file dialog to be cancelled once it has had

@@ -23,7 +23,7 @@
 using testsupport::answerNext;
 using testsupport::child;
 using testsupport::messages;
-using testsupport::posixLocksIn;
+using testsupport::lockedFilesIn;
 using testsupport::readFromOtherProcess;
 
 namespace {
@@ -386,8 +386,9 @@ TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
     // Every file of the folder in the listing, journals included.
     for (const char *name : {"vecchio.pdf", "senza estensione", "Pratiche.db.bak"})
         writeFile(QDir(dataDir()).filePath(name), "%PDF-1.4");
-    const int locked = posixLocksIn(dataDir());
-    ASSERT_GT(locked, 0) << "the open archives hold locks";
+    const QStringList inUse = lockedFilesIn(dataDir());
+    ASSERT_TRUE(inUse.contains("Pratiche.db") && inUse.contains("Pratiche.db-shm"))
+        << "the open archives are marked in use: " << inUse.join(", ").toStdString();
 
     AllegatiPanel panel;
     panel.setTarga([] { return QStringLiteral("AB123CD"); });
@@ -397,17 +398,19 @@ TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
     child<QPushButton>(&panel, "Command20")->click();
     EXPECT_GE(seen.listed, 2) << "the dialog listed the data folder: Img and the PDF";
     EXPECT_EQ(texts(), QStringList({"Hai premuto Annulla"}));
-    EXPECT_EQ(seen.locksWhileOpen, locked);
-    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    EXPECT_EQ(seen.lockedWhileOpen, inUse);
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
 
     // Another program reads the archive; the program then saves.
     const QString file = QDir(dataDir()).filePath("Pratiche.db");
     EXPECT_EQ(readFromOtherProcess(file, "SELECT Targa FROM Pratica"), QStringList({"AA111AA"}));
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
+    EXPECT_TRUE(QFileInfo::exists(file + "-wal")) << "the reader left the log in use in place";
     db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"BB222BB"});
     EXPECT_EQ(readFromOtherProcess(file, "SELECT Targa FROM Pratica ORDER BY IdPratica"),
               QStringList({"AA111AA", "BB222BB"}))
         << "the save is in the file other programs read";
-    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
 }
 
 // An archive is no document: copying it would open and close it apart from
@@ -418,8 +421,8 @@ TEST_F(AllegatiTest, ArchivesAreNotImportedAsDocuments)
     Database::createAll();
     auto db = Database::open("Pratiche.mdb");
     db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"AA111AA"});
-    const int locked = posixLocksIn(dataDir());
-    ASSERT_GT(locked, 0);
+    const QStringList inUse = lockedFilesIn(dataDir());
+    ASSERT_TRUE(inUse.contains("Pratiche.db") && inUse.contains("Pratiche.db-shm"));
 
     for (const char *name : {"Pratiche.db", "Pratiche.db-wal", "Pratiche.db-shm", "pratiche.DB"}) {
         SCOPED_TRACE(name);
@@ -433,7 +436,7 @@ TEST_F(AllegatiTest, ArchivesAreNotImportedAsDocuments)
                                        "documento!!!")
                                    .arg(QDir::toNativeSeparators(path))}));
         EXPECT_FALSE(QFileInfo::exists(inImg("libretto_AB123CD.pdf")));
-        EXPECT_EQ(posixLocksIn(dataDir()), locked);
+        EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
     }
     // A copy of an archive elsewhere is a file like any other.
     const QString copy = source.filePath("copia.db");

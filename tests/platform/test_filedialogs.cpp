@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "ArchiveLocks.h"
 #include "FileDialogs.h"
@@ -11,7 +12,7 @@
 using platformtest::ArticoliTest;
 using testsupport::cancelNextFileDialog;
 using testsupport::DialogSeen;
-using testsupport::posixLocksIn;
+using testsupport::lockedFilesIn;
 using testsupport::readFromOtherProcess;
 
 namespace {
@@ -29,23 +30,26 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("%PDF-1.4");
         }
-        locked = posixLocksIn(dataDir());
-        ASSERT_GT(locked, 0) << "the open archive holds locks";
+        inUse = lockedFilesIn(dataDir());
+        ASSERT_EQ(inUse, QStringList({"Prova.db", "Prova.db-shm"})) << "the open archive is marked in use";
     }
 
-    // After the dialog and another program's read, a save still reaches the file.
+    // After the dialog and another program's read, the write-ahead log is
+    // still there and a save still reaches the file.
     void expectSaveOnDisk()
     {
         const QString file = QDir(dataDir()).filePath("Prova.db");
         EXPECT_EQ(readFromOtherProcess(file, "SELECT count(*) FROM Articoli"), QStringList({"3"}));
+        EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
+        EXPECT_TRUE(QFileInfo::exists(file + "-wal")) << "the reader left the log in use in place";
         db->execute("INSERT INTO [Articoli] ([Nome]) VALUES (?)", {"Dopo il dialogo"});
         EXPECT_EQ(readFromOtherProcess(file, "SELECT Nome FROM Articoli ORDER BY Codice"),
                   QStringList({"Alfa", "Beta", "Gamma", "Dopo il dialogo"}));
-        EXPECT_EQ(posixLocksIn(dataDir()), locked);
+        EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
     }
 
     DatabasePtr db;
-    int locked = 0;
+    QStringList inUse;
 };
 
 TEST_F(FileDialogsTest, OurOpenDialogLeavesTheArchivesLocked)
@@ -56,8 +60,8 @@ TEST_F(FileDialogsTest, OurOpenDialogLeavesTheArchivesLocked)
     EXPECT_TRUE(
         chooseFileToOpen(nullptr, "Scegli", dataDir(), "Tutti (*);;Documenti (*.pdf)", &filter).isEmpty());
     EXPECT_GE(seen.listed, 1) << "the PDF is listed";
-    EXPECT_EQ(seen.locksWhileOpen, locked);
-    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    EXPECT_EQ(seen.lockedWhileOpen, inUse);
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
     expectSaveOnDisk();
 }
 
@@ -72,7 +76,7 @@ TEST_F(FileDialogsTest, EveryOtherFileDialogLeavesTheArchivesLockedOnceGuarded)
         cancelNextFileDialog(dataDir(), &seen);
         EXPECT_TRUE(QFileDialog::getOpenFileName(nullptr, "Apri", dataDir(), all).isEmpty());
         EXPECT_GE(seen.listed, 6) << "the archives are listed";
-        EXPECT_EQ(seen.locksWhileOpen, locked);
+        EXPECT_EQ(seen.lockedWhileOpen, inUse);
     }
     {
         DialogSeen seen;
@@ -80,9 +84,9 @@ TEST_F(FileDialogsTest, EveryOtherFileDialogLeavesTheArchivesLockedOnceGuarded)
         EXPECT_TRUE(
             QFileDialog::getSaveFileName(nullptr, "Salva", QDir(dataDir()).filePath("stampa.pdf"), all)
                 .isEmpty());
-        EXPECT_EQ(seen.locksWhileOpen, locked);
+        EXPECT_EQ(seen.lockedWhileOpen, inUse);
     }
-    EXPECT_EQ(posixLocksIn(dataDir()), locked);
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
     expectSaveOnDisk();
 }
 
