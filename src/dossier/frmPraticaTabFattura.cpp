@@ -134,7 +134,7 @@ void frmPraticaTabFattura::creaFatturaElettronica()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    const DatiPratica pratica{CasellaPratica::testo(w, CasellaPratica::CodIntestatario).trimmed(),
+    const FatturaElettronica::DatiPratica pratica{CasellaPratica::testo(w, CasellaPratica::CodIntestatario).trimmed(),
                               CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
                               CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
     setHourglass(true);

@@ -33,6 +33,8 @@ struct CaricamentoFattura {
     DatiFatturaElettronica dati;
 };
 
+namespace FatturaElettronica {
+
 // What the dossier window's invoice tab knows of its invoice beyond the
 // stored record: the buyer (the dossier's CodIntestatario) and the payment
 // chosen on the tab.
@@ -41,8 +43,6 @@ struct DatiPratica {
     QString condizioniPagamento; // "TP02 - Pagamento completo"
     QString modalitaPagamento;   // "MP05 - Bonifico"
 };
-
-namespace FatturaElettronica {
 
 // Declares the sending-number counter and the record of each invoice's
 // last file (Tabelle.mdb). Called once at start-up (see Schema.h), before

@@ -211,11 +211,11 @@ struct CasoPratica {
     const char *nome;
     RegistroFatture registro;
     QVariantMap fattura;
-    DatiPratica pratica;
+    FatturaElettronica::DatiPratica pratica;
     QStringList numeriLinea;
 };
 
-const DatiPratica kBonifico{"1", "TP02 - Pagamento completo", "MP05 - Bonifico"};
+const FatturaElettronica::DatiPratica kBonifico{"1", "TP02 - Pagamento completo", "MP05 - Bonifico"};
 
 const CasoPratica kPratiche[] = {
     {"pratica_iva_1riga",
@@ -307,7 +307,7 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
     struct Rifiuto {
         const char *caso;
         QVariantMap fattura;
-        DatiPratica pratica;
+        FatturaElettronica::DatiPratica pratica;
         QString messaggio;
     };
     const Rifiuto casi[] = {
