@@ -824,6 +824,8 @@ void FormFattura::ripristina(const Istantanea &digitata, const QByteArray &modif
     // that the next Salva stores it.
     try {
         datPrimaryRS->updateControls();
+        // Read again: a row written before a refused commit is gone from the file.
+        datPrimaryRS->refresh();
         if (m_stato == Stato::Aggiunta) {
             datPrimaryRS->addNew();
         } else if (!modificata.isEmpty() && datPrimaryRS->setBookmark(modificata)) {

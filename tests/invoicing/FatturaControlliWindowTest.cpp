@@ -256,9 +256,11 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
     EXPECT_TRUE(w->Picture2->isEnabled());
     EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
     EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
 
     ASSERT_TRUE(w->salva());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
     ASSERT_EQ(registro().size(), 1);
     EXPECT_EQ(registro()[0]["Descrizione1"].toString(), lunga);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
@@ -281,6 +283,8 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     EXPECT_EQ(schermo(w), modificato);
     EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 2);
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
 
     ASSERT_TRUE(w->salva());
     ASSERT_EQ(registro().size(), 2);
