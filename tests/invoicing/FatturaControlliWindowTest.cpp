@@ -341,12 +341,13 @@ TEST_F(FatturaControlliTest, TabFollowsTheHeaderAsLaidOut)
     w->cmdInserisci->click();
     w->txtFields(0)->setFocus(Qt::OtherFocusReason);
     QStringList ordine{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ordine << QApplication::focusWidget()->objectName();
     }
-    EXPECT_EQ(ordine,
-              (QStringList{"txtFields(0)", "txtFields(15)", "MaskEdBox1", "txtFields(10)", "Combo1"}));
+    // The read-only dossier reference is passed over; the customer follows.
+    EXPECT_EQ(ordine, (QStringList{"txtFields(0)", "txtFields(15)", "MaskEdBox1", "txtFields(10)", "Combo1",
+                                   "txtFields(6)"}));
 }
 
 // Two registers number alike: deleting an invoice offers to clear only the
