@@ -1320,7 +1320,7 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     const bool clic = m_fuocoDoveCliccato;
     m_fuocoDoveCliccato = false;
     // A message of the look-up takes the focus while it is shown: it goes back where the click put it.
-    if (clic && dove && dove != txtFields(10) && dove->window() == this && dove->isEnabled() &&
+    if (clic && dove && dove != txtFields(10) && isAncestorOf(dove) && dove->isEnabled() &&
         dove->isVisible() && QApplication::focusWidget() != dove)
         dove->setFocus(Qt::MouseFocusReason);
 }
