@@ -4,13 +4,17 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ClientiTable.h"
@@ -29,6 +33,7 @@
 #include "RegistersTables.h"
 #include "Stampa.h"
 #include "ClienteScelto.h"
+#include "ControlloFattura.h"
 #include "frmCercaCliente.h"
 
 using namespace fatture;
@@ -175,8 +180,9 @@ void FormFattura::createControls()
 
     griglia->addLayout(sinistra, 0, 0);
     griglia->addLayout(destra, 0, 1);
-    griglia->setColumnStretch(0, 3);
-    griglia->setColumnStretch(1, 2);
+    // The grid's five columns show whole beside the customer panel.
+    griglia->setColumnStretch(0, 4);
+    griglia->setColumnStretch(1, 3);
     griglia->addWidget(creaPulsanti(), 1, 0, 1, 2);
 
     creaNascosti();
@@ -203,6 +209,8 @@ QWidget *FormFattura::creaTestata()
     TextBox *targa = box(10, 10);
     TextBox *riferimento = box(3, 0);
     riferimento->setReadOnly(true);
+    // Tab passes over what cannot be typed into; a click still selects it to copy.
+    riferimento->setFocusPolicy(Qt::ClickFocus);
     riferimento->setAlignment(Qt::AlignRight);
     for (TextBox *b : {numero, anno, targa, riferimento}) {
         colora(b, kRossoScuro);
@@ -235,6 +243,11 @@ QWidget *FormFattura::creaTestata()
     g->setColumnStretch(2, 2);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(4, 2);
+    // Tab goes through the header as it is laid out.
+    setTabOrder(numero, anno);
+    setTabOrder(anno, MaskEdBox1);
+    setTabOrder(MaskEdBox1, targa);
+    setTabOrder(targa, Combo1);
     return Picture1;
 }
 
@@ -283,12 +296,14 @@ QWidget *FormFattura::creaCliente()
     Text11 = new TextBox(Picture2);
     Text11->setObjectName(QStringLiteral("Text11"));
     Text11->setReadOnly(true);
+    Text11->setFocusPolicy(Qt::ClickFocus);
     Text11->setToolTip(QStringLiteral("Codice cliente"));
     Text6 = memo(QStringLiteral("Text6"), 3);
     Combo2 = new QComboBox(Picture2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->addItems(vociCondizioniPagamento());
-    restringi(Combo2);
+    // Three short terms: each shows whole.
+    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Combo2->setCurrentIndex(-1);
     Combo3 = new QComboBox(Picture2);
     Combo3->setObjectName(QStringLiteral("Combo3"));
@@ -504,8 +519,10 @@ void FormFattura::createBindings()
         {30, "ProvCliente"},  {17, "PIvaCliente"},      {1, "CodFiscCliente"}, {24, "FlagFattura"},
         {2, "Marca"},         {4, "Modello"},           {16, "Telaio"},
     };
-    for (const auto &[indice, campo] : campi)
+    for (const auto &[indice, campo] : campi) {
         datPrimaryRS->bind(txtFields(indice), QString::fromLatin1(campo));
+        m_legati << txtFields(indice);
+    }
     datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
     datPrimaryRS->bind(Combo1, QStringLiteral("TipoDocumento"));
     datPrimaryRS->bind(Combo2, QStringLiteral("CondizioniPagamento"));
@@ -521,6 +538,8 @@ void FormFattura::createBindings()
     datPrimaryRS->bind(Text7, QStringLiteral("Ritenuta"));
     datPrimaryRS->bind(Text5, QStringLiteral("Totale"));
     datPrimaryRS->bind(Tipo, QStringLiteral("FlagFattura"));
+    m_legati << MaskEdBox1 << Combo1 << Combo2 << Combo3 << Text6 << Text14 << Text15 << txtNote << Text11
+             << Text3 << Text1 << Text4 << Text7 << Text5 << Tipo;
 
     Data4->bind(Text2, QStringLiteral("IVA"));
     Data4->bind(Text8, QStringLiteral("IVADisabili"));
@@ -531,13 +550,26 @@ void FormFattura::createBindings()
     Data1->bind(Check1, QStringLiteral("IvaAcquisto"));
 
     DBGrid1->setDataSource(datPrimaryRS);
-    DBGrid1->setColumns({
+    QList<GridColumn> colonne = {
         {QStringLiteral("N° Fatt."), QStringLiteral("NumeroFattura"), {}, 900},
         {QString(), QStringLiteral("TipoFattura"), {}, 600},
         {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1200},
-        {QStringLiteral("Rag. Sociale / Nominativo"), QStringLiteral("Cliente"), {}, 3000},
+        {QStringLiteral("Rag. Sociale / Nominativo"), QStringLiteral("Cliente"), {}, 2400},
         {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
-    });
+    };
+    DBGrid1->setColumns(colonne);
+    // Every heading shows whole, whatever the font.
+    const QHeaderView *testata = DBGrid1->horizontalHeader();
+    bool allargate = false;
+    for (int i = 0; i < colonne.size(); ++i) {
+        const int serve = testata->sectionSizeHint(i);
+        if (tw(colonne[i].widthTwips) < serve) {
+            colonne[i].widthTwips = serve * 15;
+            allargate = true;
+        }
+    }
+    if (allargate)
+        DBGrid1->setColumns(colonne);
 }
 
 void FormFattura::createConnections()
@@ -708,6 +740,119 @@ void FormFattura::scriviCaselle(const CaselleFattura &c)
     scriviBox(Text5, c.totali.totale);
 }
 
+TestiFattura FormFattura::testiDaControllare() const
+{
+    TestiFattura t;
+    t.numero = txtFields(0)->text();
+    t.anno = txtFields(15)->text();
+    t.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->formattedText();
+    t.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
+    t.importoPagamento = Text14->text();
+    return t;
+}
+
+QWidget *FormFattura::casella(CasellaFattura c) const
+{
+    switch (c) {
+    case CasellaFattura::Numero:
+        return txtFields(0);
+    case CasellaFattura::Anno:
+        return txtFields(15);
+    case CasellaFattura::Data:
+        return MaskEdBox1;
+    case CasellaFattura::Imponibile:
+        return Text3;
+    case CasellaFattura::Esente:
+        return Text1;
+    case CasellaFattura::Iva:
+        return Text4;
+    case CasellaFattura::Ritenuta:
+        return Text7;
+    case CasellaFattura::Totale:
+        return Text5;
+    case CasellaFattura::ImportoPagamento:
+        return Text14;
+    }
+    return txtFields(0);
+}
+
+void FormFattura::scriviValori(const ValoriFattura &v)
+{
+    scriviBox(txtFields(0), QString::number(v.numero));
+    scriviBox(txtFields(15), v.anno);
+    scriviBox(Text1, v.totali.esente);
+    scriviBox(Text3, v.totali.imponibile);
+    scriviBox(Text4, v.totali.iva);
+    scriviBox(Text7, v.totali.ritenuta);
+    scriviBox(Text5, v.totali.totale);
+    scriviBox(Text14, v.importoPagamento);
+}
+
+QString FormFattura::riferimentoVendita(const QString &numero, const QString &anno) const
+{
+    // Number, the register's mark where it has one, and year: the three
+    // registers number alike, and a dossier names the invoice of one.
+    QStringList parti{numero.trimmed()};
+    if (m_config.registro == RegistroFatture::FattureIva1)
+        parti << QStringLiteral("P");
+    else if (m_config.registro == RegistroFatture::FattureEsenti)
+        parti << QStringLiteral("M");
+    parti << anno.trimmed();
+    return parti.join(QLatin1Char(' '));
+}
+
+FormFattura::Istantanea FormFattura::istantanea() const
+{
+    Istantanea s;
+    for (QWidget *w : m_legati) {
+        if (auto *m = qobject_cast<MaskEdBox *>(w))
+            s.testi.append({w, m->isBlank() ? QString() : m->formattedText()});
+        else if (auto *b = qobject_cast<QLineEdit *>(w))
+            s.testi.append({w, b->text()});
+        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+            s.testi.append({w, e->toPlainText()});
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            s.testi.append({w, c->currentText()});
+    }
+    return s;
+}
+
+void FormFattura::ripristina(const Istantanea &digitata, const QByteArray &modificata)
+{
+    // Whatever the failed save left half done is dropped; the invoice is
+    // started or put in edit again and gets every box back as typed, so
+    // that the next Salva stores it.
+    try {
+        datPrimaryRS->updateControls();
+        // Read again: a row written before a refused commit is gone from the file.
+        datPrimaryRS->refresh();
+        if (m_stato == Stato::Aggiunta) {
+            datPrimaryRS->addNew();
+        } else if (!modificata.isEmpty() && datPrimaryRS->setBookmark(modificata)) {
+            Recordset *rs = datPrimaryRS->recordset();
+            if (rs->editMode() == EditMode::None)
+                rs->edit();
+        }
+    } catch (const DbError &) {
+        // The boxes below still show what was typed; the next Salva says what fails.
+    }
+    for (const auto &[w, testo] : digitata.testi) {
+        if (auto *m = qobject_cast<MaskEdBox *>(w)) {
+            if (testo.isEmpty())
+                m->clear();
+            else
+                m->setText(testo);
+        } else if (auto *b = qobject_cast<QLineEdit *>(w)) {
+            b->setText(testo);
+        } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
+            e->setPlainText(testo);
+        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+            scriviCombo(c, testo);
+        }
+    }
+    AbilitaCampi();
+}
+
 IngressiTotali FormFattura::ingressiTotali() const
 {
     IngressiTotali in;
@@ -801,31 +946,27 @@ bool FormFattura::salva()
         Combo1->setFocus();
         return false;
     }
-    bool numeroOk = false;
-    const qint64 numero = txtFields(0)->text().trimmed().toLongLong(&numeroOk);
-    if (!numeroOk || numero <= 0) {
-        MsgBox(QStringLiteral("Numero di fattura non valido !!!"), vb::OKOnly | vb::Exclamation);
-        txtFields(0)->setFocus();
+    const EsitoControllo controllo = controllaFattura(testiDaControllare());
+    if (controllo.rifiuto) {
+        MsgBox(controllo.rifiuto->messaggio, vb::OKOnly | vb::Exclamation);
+        casella(controllo.rifiuto->casella)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    const QString anno = txtFields(15)->text().trimmed();
-    std::optional<QDate> dataFattura;
-    if (!MaskEdBox1->isBlank()) {
-        dataFattura = parseDate(MaskEdBox1->formattedText());
-        if (!dataFattura) {
-            MsgBox(QStringLiteral("Data della fattura non valida !!!"), vb::OKOnly | vb::Exclamation);
-            MaskEdBox1->setFocus();
-            return false;
-        }
-    }
+    const ValoriFattura &valori = controllo.valori;
+    const qint64 numero = valori.numero;
+    const QString &anno = valori.anno;
+    const std::optional<QDate> &dataFattura = valori.data;
 
     std::shared_ptr<Database> registro = rs->database();
-    const QString numeroAnno = QString::number(numero) + QLatin1Char(' ') + anno;
+    const QString numeroAnno = riferimentoVendita(QString::number(numero), anno);
+    // What was typed, to put back when the invoice cannot be stored.
+    const Istantanea digitata = istantanea();
+    QByteArray questa;
     std::shared_ptr<Database> pratiche;
     std::optional<MarchiVendita> marchiPrima;
     m_salvando = true;
     try {
-        const QByteArray questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
+        questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
         if (numeroOccupato(*registro, m_config.tabella, numero, anno, questa)) {
             m_salvando = false;
             MsgBox(QStringLiteral("Il numero %1/%2 è già usato da un'altra fattura: cambiare il numero !!!")
@@ -835,6 +976,8 @@ bool FormFattura::salva()
             txtFields(0)->setFocus();
             return false;
         }
+        // The register keeps the values as read, never the typed text.
+        scriviValori(valori);
         std::optional<Database::Transaction> txPratiche;
         if (m_pratica) {
             pratiche = Database::open(kPratiche);
@@ -859,10 +1002,11 @@ bool FormFattura::salva()
             throw;
         }
     } catch (const DbError &e) {
+        ripristina(digitata, questa);
         m_salvando = false;
         setHourglass(false);
         MsgBox(QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta:\n") +
-                   e.message(),
+                   e.message() + QStringLiteral("\nI dati scritti restano nella finestra: salvare di nuovo."),
                vb::OKOnly | vb::Critical);
         return false;
     }
@@ -893,28 +1037,37 @@ void FormFattura::elimina()
                QStringLiteral("Cancella")) != vb::Yes)
         return;
     Recordset *rs = datPrimaryRS->recordset();
-    std::shared_ptr<Database> registro = rs->database();
-    QString numeroAnno;
+    // Only the dossier this invoice's own record names, and only while its
+    // sale reference is still this invoice: another register numbers its
+    // invoices the same way.
+    QString numeroAnno, rifPratica, tipo;
     try {
-        numeroAnno = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))) + QLatin1Char(' ') +
-                     StrNonNull(rs->value(QStringLiteral("TipoFattura")));
+        numeroAnno = riferimentoVendita(StrNonNull(rs->value(QStringLiteral("NumeroFattura"))),
+                                        StrNonNull(rs->value(QStringLiteral("TipoFattura"))));
+        rifPratica = StrNonNull(rs->value(QStringLiteral("Riferimento Pratica"))).trimmed();
+        tipo = StrNonNull(rs->value(QStringLiteral("FlagFattura"))).trimmed();
     } catch (const DbError &) {
+        rifPratica.clear();
     }
+    const RegolaSezione *regola =
+        sezioneDelTipo(m_config.sezioni, tipo.isEmpty() ? m_config.tipoUnico : tipo);
+    const bool segnaPratica = regola && regola->segnaPratica && !rifPratica.isEmpty();
 
-    // The dossiers this invoice marked sold.
     QList<QVariant> vendute;
     QStringList descrizioni;
     std::shared_ptr<Database> pratiche;
     try {
         pratiche = Database::open(kPratiche);
-        auto p =
-            pratiche->openRecordset(QStringLiteral("select * from [Pratica] where [NumFatturaVendita] = ?"),
-                                    RecordsetType::Snapshot, {numeroAnno});
-        for (; !p->eof(); p->moveNext()) {
-            vendute << p->value(QStringLiteral("IdPratica"));
-            descrizioni << QStringLiteral("n° %1 (targa %2)")
-                               .arg(StrNonNull(p->value(QStringLiteral("NumRif"))),
-                                    StrNonNull(p->value(QStringLiteral("Targa"))));
+        if (segnaPratica) {
+            auto p = pratiche->openRecordset(
+                QStringLiteral("select * from [Pratica] where [NumRif] = ? and [NumFatturaVendita] = ?"),
+                RecordsetType::Snapshot, {rifPratica, numeroAnno});
+            for (; !p->eof(); p->moveNext()) {
+                vendute << p->value(QStringLiteral("IdPratica"));
+                descrizioni << QStringLiteral("n° %1 (targa %2)")
+                                   .arg(StrNonNull(p->value(QStringLiteral("NumRif"))),
+                                        StrNonNull(p->value(QStringLiteral("Targa"))));
+            }
         }
     } catch (const DbError &) {
         vendute.clear();
@@ -1100,6 +1253,7 @@ void FormFattura::ricercaTarga()
     ctx.noleggio = noleggio.get();
     ctx.registro = registro.get();
     ctx.tabellaRegistro = m_config.tabella;
+    ctx.riferimentoVendita = riferimentoVendita(txtFields(0)->text(), txtFields(15)->text());
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();
     ctx.ingressi = ingressiTotali();
@@ -1126,6 +1280,7 @@ void FormFattura::ricercaTarga()
         return ok ? riga - 1 : -1;
     };
 
+    arrotondaImporti();
     CaselleFattura c = caselle();
     const EsitoRicerca esito = eseguiRicerca(*regola, ctx, c, io);
     using S = EsitoRicerca::Stato;
@@ -1140,7 +1295,7 @@ void FormFattura::ricercaTarga()
                                    {p->idPratica});
             Data1->refresh();
         }
-        if (esito.focusImponibile)
+        if (esito.focusImponibile && !m_fuocoDoveCliccato)
             Text3->setFocus(Qt::OtherFocusReason);
         break;
     case S::Rifiutata:
@@ -1156,6 +1311,20 @@ void FormFattura::ricercaTarga()
     m_inRicerca = false;
 }
 
+void FormFattura::lasciaTarga(Qt::FocusReason motivo)
+{
+    // Qt names the box the operator clicked before the plate box hears it is left.
+    const QPointer<QWidget> dove = QApplication::focusWidget();
+    m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
+    ricercaTarga();
+    const bool clic = m_fuocoDoveCliccato;
+    m_fuocoDoveCliccato = false;
+    // A message of the look-up takes the focus while it is shown: it goes back where the click put it.
+    if (clic && dove && dove != txtFields(10) && isAncestorOf(dove) && dove->isEnabled() &&
+        dove->isVisible() && QApplication::focusWidget() != dove)
+        dove->setFocus(Qt::MouseFocusReason);
+}
+
 void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
 {
     if (m_stato == Stato::Consultazione || !m_config.ricalcoloTotali)
@@ -1169,6 +1338,7 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
             return;
         MsgBox(QStringLiteral("Iva fiscalmente obbligatoria !!!"), vb::OKOnly);
     }
+    arrotondaImporti();
     IngressiTotali in = ingressiTotali();
     // Types "12" and "13" take the price of the dossier that the look-up found.
     const auto &pratica = tipo == QLatin1String("13") && m_praticaPrezzo ? m_praticaPrezzo : m_pratica;
@@ -1179,6 +1349,13 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
     scriviCaselle(c);
     if (!ok)
         segnalaImportoNonValido();
+}
+
+void FormFattura::arrotondaImporti()
+{
+    // The totals start from the amounts as they will be stored.
+    for (TextBox *b : {Text1, Text3, Text4, Text7, Text5})
+        scriviBox(b, importoAlCentesimo(b->text()));
 }
 
 void FormFattura::segnalaImportoNonValido()
@@ -1212,7 +1389,7 @@ bool FormFattura::eventFilter(QObject *watched, QEvent *event)
         return Form::eventFilter(watched, event);
     if (watched == txtFields(10)) {
         if (uscita)
-            ricercaTarga();
+            lasciaTarga(static_cast<QFocusEvent *>(event)->reason());
         return Form::eventFilter(watched, event);
     }
     const std::pair<QObject *, CasellaTotali> caselle[] = {

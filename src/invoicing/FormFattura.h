@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "ControlloFattura.h"
 #include "DatiFatturaElettronica.h"
 #include "Form.h"
 #include "RicercaTarga.h"
@@ -152,10 +153,25 @@ private:
     void creaNascosti();
 
     void scriviCaselle(const fatture::CaselleFattura &c);
+    fatture::TestiFattura testiDaControllare() const;
+    QWidget *casella(fatture::CasellaFattura c) const;
+    void scriviValori(const fatture::ValoriFattura &v);
+    // The dossier's sale reference to an invoice of this register.
+    QString riferimentoVendita(const QString &numero, const QString &anno) const;
+    // The texts of every box bound to the invoice, as typed.
+    struct Istantanea {
+        QList<QPair<QWidget *, QString>> testi;
+    };
+    Istantanea istantanea() const;
+    // After a failed save: the invoice added or edited again, with every box as typed.
+    void ripristina(const Istantanea &digitata, const QByteArray &modificata);
+    // Leaving the plate box: the look-up, then the focus where the operator put it.
+    void lasciaTarga(Qt::FocusReason motivo);
     fatture::IngressiTotali ingressiTotali() const;
     void annullaInSospeso();
     // Asks before a pending invoice would be left; true when it may go.
     bool lasciaInSospeso();
+    void arrotondaImporti();
     void segnalaImportoNonValido();
     bool currentRecord() const;
 
@@ -167,4 +183,6 @@ private:
     std::unique_ptr<Stampa> m_objStampa;
     bool m_inRicerca = false;
     bool m_salvando = false;
+    bool m_fuocoDoveCliccato = false; // the plate box left by a click: the focus stays there
+    QList<QWidget *> m_legati;        // the boxes bound to the invoice
 };

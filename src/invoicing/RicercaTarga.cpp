@@ -436,15 +436,20 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     }
 
     if (regola.segnaPratica) {
-        const QString questa = c.numero.trimmed() + QLatin1Char(' ') + c.anno.trimmed();
-        const bool giaVenduta = p.venduta || !p.numFatturaVendita.isEmpty();
-        if (giaVenduta && p.numFatturaVendita != questa) {
-            const QString fattura = p.numFatturaVendita.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral(" con la fattura n° ") + p.numFatturaVendita;
-            if (!io.chiedi(QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta%3.\n"
-                                          "Fatturarla di nuovo ???")
-                               .arg(p.numRif, p.targa, fattura))) {
+        // Only a sale invoice already named by the dossier counts: the dossier's
+        // own save marks it sold as soon as a buyer is entered.
+        const QString questa = ctx.riferimentoVendita.isEmpty()
+                                   ? c.numero.trimmed() + QLatin1Char(' ') + c.anno.trimmed()
+                                   : ctx.riferimentoVendita;
+        const QString fattura = p.numFatturaVendita.trimmed();
+        if (!fattura.isEmpty() && fattura != questa) {
+            if (!io.chiedi(
+                    QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
+                                   "Fatturarla di nuovo ???\n\n"
+                                   "Sì: la fattura prende i dati della pratica e, salvata, la segna "
+                                   "venduta con questa fattura.\n"
+                                   "No: la fattura resta com'è e la pratica non viene toccata.")
+                        .arg(p.numRif, p.targa, fattura))) {
                 esito.stato = Stato::Rinuncia;
                 return esito;
             }

@@ -333,7 +333,10 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
     nuova(w, 2, "SO789LD");
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "La pratica n° 103 (targa SO789LD) risulta già venduta con la fattura n° 7 "
-                                  "2025.\nFatturarla di nuovo ???");
+                                  "2025.\nFatturarla di nuovo ???\n\n"
+                                  "Sì: la fattura prende i dati della pratica e, salvata, la segna venduta con "
+                                  "questa fattura.\n"
+                                  "No: la fattura resta com'è e la pratica non viene toccata.");
     EXPECT_EQ(w->txtFields(3)->text(), "");
     EXPECT_FALSE(w->praticaIndividuata().has_value());
     ASSERT_TRUE(w->salva());
@@ -375,8 +378,8 @@ TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
 {
     frmFatturaVeicoli *w = apri();
     nuova(w, 2, "AB123CD");
-    // A year suffix the register cannot hold makes the invoice fail after the dossier was written.
-    w->txtFields(15)->setText("2026XX");
+    // An address the register cannot hold makes the invoice fail after the dossier was written.
+    w->txtFields(25)->setText(QString(120, 'x'));
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.startsWith(
@@ -387,7 +390,7 @@ TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
     EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
 
     // The dossier removed meanwhile: the invoice is not stored either.
-    w->txtFields(15)->setText(anno());
+    w->txtFields(25)->setText("VIA PO 3");
     Database::open("Pratiche.mdb")->execute("delete from [Pratica] where [IdPratica] = ?", {idIva});
     messages().clear();
     EXPECT_FALSE(w->salva());

@@ -1,0 +1,481 @@
+// What the operator types into the invoice windows: checked at save with a
+// message naming the box, kept when a save fails, never lost to a look-up
+// that moves the focus; deleting touches only the invoice's own dossier;
+// the windows show their headings and lists whole.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <functional>
+#include <sqlite3.h>
+
+#include "ControlloFattura.h"
+#include "DBGrid.h"
+#include "FatturaVeicoliTestUtil.h"
+#include "MsgBox.h"
+#include "frmFatturaIva1.h"
+#include "frmFatturaSenza.h"
+
+using namespace fatturetest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+// Everything an operator sees of an invoice in the window.
+QStringList schermo(FormFattura *w)
+{
+    QStringList s;
+    const auto c = w->caselle();
+    s << c.numero << c.anno << w->MaskEdBox1->text() << c.targa << c.riferimento << c.tipoDocumento
+      << c.cliente << c.indirizzo << c.citta << c.cap << c.provincia << c.partitaIva << c.codiceFiscale
+      << c.descrizione << c.finanziaria << c.tipoPagamento << w->Combo2->currentText()
+      << w->Combo3->currentText() << w->Text14->text() << c.totali.imponibile << c.totali.esente
+      << c.totali.iva << c.totali.ritenuta << c.totali.totale << w->Tipo->text();
+    return s;
+}
+
+struct Guasto;
+
+class FatturaControlliTest : public FatturaVeicoliTest
+{
+protected:
+    void salvaConGuasto(const Guasto &g);
+
+    template <class W> W *apriFinestra()
+    {
+        W *w = form<W>();
+        w->vaiAllUltima();
+        w->show();
+        return w;
+    }
+
+    // A free invoice with every amount filled, ready to save.
+    void libera(frmFatturaVeicoli *w)
+    {
+        nuova(w, 13, "");
+        w->txtFields(6)->setText("Bianchi Anna");
+        w->Text6->setPlainText("Consulenza");
+        w->Text3->setText("100,00");
+        w->Text4->setText("22,00");
+        w->Text5->setText("122,00");
+    }
+
+    static void attiva(QWidget *w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+};
+
+} // namespace
+
+TEST(ControlloFattura, AmountsAreKeptAsTheRegisterWritesThem)
+{
+    const struct {
+        const char *digitato;
+        std::optional<QString> registrato;
+    } casi[] = {
+        {"", QString()},
+        {"0", QStringLiteral("0")},
+        {"0,00", QStringLiteral("0,00")},
+        {"1000", QStringLiteral("1.000,00")},
+        {"1.234,56", QStringLiteral("1.234,56")},
+        {"1234,565", QStringLiteral("1.234,57")},
+        {"-0,005", QStringLiteral("-0,01")},
+        {"999999999999,99", QStringLiteral("999.999.999.999,99")},
+        {"1000000000000", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e309", std::nullopt},
+        {"dieci", std::nullopt},
+        {"12,3,4", std::nullopt},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(fatture::importoDaRegistrare(QString::fromUtf8(c.digitato)), c.registrato) << c.digitato;
+    EXPECT_EQ(fatture::importoAlCentesimo("1234,565"), "1.234,57");
+    EXPECT_EQ(fatture::importoAlCentesimo("1234,5"), "1234,5");
+    EXPECT_EQ(fatture::importoAlCentesimo("abc"), "abc");
+}
+
+TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
+{
+    const QString importo = QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!");
+    const struct {
+        const char *casella;
+        const char *digitato;
+        QString messaggio;
+    } casi[] = {
+        {"txtFields(0)", "abc",
+         "Il numero «abc» della casella N° FATTURA non è valido: scrivere un numero intero da 1 a 99999999 "
+         "!!!"},
+        {"txtFields(0)", "0",
+         "Il numero «0» della casella N° FATTURA non è valido: scrivere un numero intero da 1 a 99999999 "
+         "!!!"},
+        {"txtFields(15)", "abc",
+         "L'anno «abc» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro "
+         "cifre !!!"},
+        {"txtFields(15)", "",
+         "L'anno «» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro cifre "
+         "!!!"},
+        {"MaskEdBox1", "31/02/2026",
+         "La data «31/02/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa oppure "
+         "lasciarla "
+         "vuota !!!"},
+        {"MaskEdBox1", "12/03",
+         "La data «12/03/» della casella DATA non è valida: scrivere una data gg/mm/aaaa oppure lasciarla "
+         "vuota !!!"},
+        {"Text3", "abc", importo.arg("abc", "IMPONIBILE")},
+        {"Text4", "1e309", importo.arg("1e309", "IVA")},
+        {"Text5", "dieci", importo.arg("dieci", "TOTALE")},
+        {"Text1", "1,2,3", importo.arg("1,2,3", "ESENTE")},
+        {"Text7", "€ XYZ", importo.arg("€ XYZ", "RITENUTA")},
+        {"Text14", "tanto", importo.arg("tanto", "IMPORTO PAGAMENTO")},
+        {"Text5", "99999999999999",
+         "L'importo «99999999999999» della casella TOTALE è troppo grande per essere registrato !!!"},
+    };
+    frmFatturaVeicoli *w = apri();
+    int salvate = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.casella + std::string(" ") + c.digitato);
+        libera(w);
+        auto *box = w->findChild<QLineEdit *>(QString::fromLatin1(c.casella));
+        ASSERT_NE(box, nullptr);
+        const QString buono = box->text();
+        box->setText(QString::fromUtf8(c.digitato));
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, c.messaggio);
+        EXPECT_EQ(registro().size(), salvate);
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        EXPECT_EQ(w->caselle().cliente, "Bianchi Anna");
+
+        // Put right, the invoice is stored with nothing lost.
+        box->setText(buono);
+        ASSERT_TRUE(w->salva());
+        ++salvate;
+        ASSERT_EQ(registro().size(), salvate);
+        EXPECT_EQ(registro().last()["Descrizione1"].toString(), "Consulenza");
+        EXPECT_EQ(registro().last()["Totale"].toString(), "122,00");
+    }
+    // The year stays a year: the next invoice follows it.
+    w->Option(13)->click();
+    w->cmdInserisci->click();
+    EXPECT_EQ(w->txtFields(15)->text(), anno());
+    EXPECT_EQ(w->txtFields(0)->text(), QString::number(salvate + 1));
+}
+
+TEST_F(FatturaControlliTest, AmountsAreStoredAsReadAndABlankDateAsNull)
+{
+    frmFatturaVeicoli *w = apri();
+    libera(w);
+    w->Text3->setText("1000");
+    w->Text4->setText("220");
+    w->Text5->setText("1.220");
+    w->Text14->setText("0");
+    w->MaskEdBox1->clear();
+    ASSERT_TRUE(w->salva());
+    const QVariantMap f = registro().value(0);
+    EXPECT_EQ(f["Imponibile"].toString(), "1.000,00");
+    EXPECT_EQ(f["Iva"].toString(), "220,00");
+    EXPECT_EQ(f["Totale"].toString(), "1.220,00");
+    EXPECT_EQ(f["ImportoPagamento"].toString(), "0");
+    EXPECT_TRUE(f["Esente"].isNull() || f["Esente"].toString().isEmpty());
+    EXPECT_TRUE(f["DataFattura"].isNull());
+    EXPECT_EQ(w->Text3->text(), "1.000,00");
+}
+
+// The commission totals start from the amount as it is stored: the screen,
+// the register and what the electronic invoice reads are one set of figures.
+TEST_F(FatturaControlliTest, TotalsStartFromTheTypedAmountRoundedAsStored)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 4, "AB123CD");
+    digita(w->Text3, "1234,565");
+    lascia(w->Text3);
+    EXPECT_EQ(w->Text3->text(), "1.234,57");
+    EXPECT_EQ(w->Text4->text(), "271,61");
+    const QStringList mostrate = {w->Text3->text(), w->Text4->text(), w->Text7->text(), w->Text5->text()};
+    ASSERT_TRUE(w->salva());
+    const QVariantMap f = registro().value(0);
+    EXPECT_EQ((QStringList{f["Imponibile"].toString(), f["Iva"].toString(), f["Ritenuta"].toString(),
+                           f["Totale"].toString()}),
+              mostrate);
+}
+
+// A full disk while the register is written, and a commit refused after the
+// invoice was written: the window keeps the invoice as typed, in adding and
+// in editing, and the next Salva stores it.
+namespace {
+
+struct Guasto {
+    std::function<void(sqlite3 *)> inserisci, togli;
+    const char *messaggio;
+};
+
+const Guasto kDiscoPieno = {
+    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); },
+    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr); },
+    "Spazio su disco esaurito"};
+
+const Guasto kCommitRifiutato = {[](sqlite3 *db) {
+                                     sqlite3_commit_hook(
+                                         db, [](void *) { return 1; }, nullptr);
+                                 },
+                                 [](sqlite3 *db) { sqlite3_commit_hook(db, nullptr, nullptr); },
+                                 "Impossibile salvare"};
+
+} // namespace
+
+void FatturaControlliTest::salvaConGuasto(const Guasto &g)
+{
+    // Long enough to need new pages in the register's file.
+    const QString lunga = QStringLiteral("Riga di descrizione lunga. ").repeated(4000);
+    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
+    frmFatturaVeicoli *w = apri();
+
+    // Adding.
+    nuova(w, 2, "AB123CD");
+    w->Text6->setPlainText(lunga);
+    w->txtFields(6)->setText("ROSSI MARIO (erede)");
+    w->Combo3->setCurrentIndex(4);
+    w->MaskEdBox1->setText("15/03/2026");
+    const QStringList digitato = schermo(w);
+    g.inserisci(registroDb);
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    g.togli(registroDb);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("La fattura NON è stata salvata"))
+        << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains(g.messaggio)) << messages()[0].text.toStdString();
+    EXPECT_EQ(schermo(w), digitato);
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    EXPECT_TRUE(w->Picture2->isEnabled());
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
+    ASSERT_EQ(registro().size(), 1);
+    EXPECT_EQ(registro()[0]["Descrizione1"].toString(), lunga);
+    EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
+    EXPECT_EQ(registro()[0]["ModalitaPagamento"].toString(), "MP05 - Bonifico");
+    EXPECT_EQ(registro()[0]["DataFattura"].toDate(), QDate(2026, 3, 15));
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+
+    // Editing the first of two invoices: the window stays on it.
+    nuova(w, 3, "MG456HH");
+    ASSERT_TRUE(w->salva());
+    w->DBGrid1->selectRow(0);
+    ASSERT_EQ(w->txtFields(0)->text(), "1");
+    w->Command1->click();
+    w->txtFields(6)->setText("ROSSI MARIA");
+    w->Text6->setPlainText(lunga + lunga);
+    const QStringList modificato = schermo(w);
+    g.inserisci(registroDb);
+    EXPECT_FALSE(w->salva());
+    g.togli(registroDb);
+    EXPECT_EQ(schermo(w), modificato);
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
+    EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
+    EXPECT_EQ(w->DBGrid1->rowCountShown(), 2);
+    EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
+
+    ASSERT_TRUE(w->salva());
+    ASSERT_EQ(registro().size(), 2);
+    EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIA");
+    EXPECT_EQ(registro()[0]["Descrizione1"].toString(), lunga + lunga);
+    EXPECT_EQ(registro()[1]["NumeroFattura"].toInt(), 2);
+    EXPECT_EQ(w->txtFields(0)->text(), "1");
+}
+
+TEST_F(FatturaControlliTest, AFullDiskKeepsWhatWasTypedAndTheNextSaveStoresIt)
+{
+    salvaConGuasto(kDiscoPieno);
+}
+
+TEST_F(FatturaControlliTest, ARefusedCommitKeepsWhatWasTypedAndTheNextSaveStoresIt)
+{
+    salvaConGuasto(kCommitRifiutato);
+}
+
+// After Modifica a click into DESCRIZIONE runs the plate look-up, and the
+// focus stays where the operator clicked: what is typed goes there.
+TEST_F(FatturaControlliTest, ALookUpLeavesTheFocusWhereTheOperatorClicked)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 4, "AB123CD");
+    digita(w->Text3, "1.000,00");
+    lascia(w->Text3);
+    ASSERT_TRUE(w->salva());
+    attiva(w);
+
+    w->Command1->click();
+    ASSERT_TRUE(w->txtFields(10)->hasFocus());
+    w->Text6->clear();
+    QTest::mouseClick(w->Text6->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    // The look-up ran: the commission description is back.
+    EXPECT_TRUE(w->Text6->toPlainText().startsWith("PROVVIGIONI SU VENDITA VEICOLO "));
+    EXPECT_EQ(QApplication::focusWidget(), w->Text6);
+    EXPECT_FALSE(w->Text3->hasSelectedText());
+    QTest::keyClicks(QApplication::focusWidget(), " ritirato");
+    EXPECT_EQ(w->Text3->text(), "1.000,00");
+    EXPECT_TRUE(w->Text6->toPlainText().contains("ritirato"));
+
+    // Left by Tab, the look-up still leads on to IMPONIBILE.
+    w->txtFields(10)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w->txtFields(10), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->Text3);
+}
+
+TEST_F(FatturaControlliTest, TabFollowsTheHeaderAsLaidOut)
+{
+    frmFatturaVeicoli *w = apri();
+    attiva(w);
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    w->txtFields(0)->setFocus(Qt::OtherFocusReason);
+    QStringList ordine{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ordine << QApplication::focusWidget()->objectName();
+    }
+    // The read-only dossier reference is passed over; the customer follows.
+    EXPECT_EQ(ordine, (QStringList{"txtFields(0)", "txtFields(15)", "MaskEdBox1", "txtFields(10)", "Combo1",
+                                   "txtFields(6)"}));
+}
+
+// Two registers number alike: deleting an invoice offers to clear only the
+// dossier its own record names, and only while it still names this invoice.
+TEST_F(FatturaControlliTest, DeleteTouchesOnlyTheDossierItsOwnRecordNames)
+{
+    // Dossier 101 sold by commission invoice 1; dossier 55 by commission invoice 2.
+    const QVariant id55 = pratica({{"NumRif", 55}, {"Targa", "CC555CC"}, {"IvaAcquisto", false}});
+    frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
+    for (const char *targa : {"AB123CD", "CC555CC"}) {
+        p->Option(4)->click();
+        p->cmdInserisci->click();
+        QTest::keyClicks(p->txtFields(10), targa);
+        lascia(p->txtFields(10));
+        digita(p->Text3, "500,00");
+        lascia(p->Text3);
+        ASSERT_TRUE(p->salva());
+    }
+    ASSERT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 P " + anno());
+    ASSERT_EQ(campoPratica(id55, "NumFatturaVendita").toString(), "2 P " + anno());
+
+    // The vehicle register's invoices 1 (free) and 2 (rental letter 55).
+    frmFatturaVeicoli *w = apri();
+    libera(w);
+    ASSERT_TRUE(w->salva());
+    nuova(w, 1, "55");
+    ASSERT_EQ(w->txtFields(3)->text(), "55");
+    ASSERT_TRUE(w->salva());
+    ASSERT_EQ(registro().size(), 2);
+
+    for (int riga : {1, 0}) {
+        messages().clear();
+        w->DBGrid1->selectRow(riga);
+        w->Command4->click();
+        EXPECT_EQ(messages().size(), 1) << messages().value(1).text.toStdString();
+    }
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 P " + anno());
+    EXPECT_EQ(campoPratica(id55, "NumFatturaVendita").toString(), "2 P " + anno());
+    EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());
+
+    // Invoiced again by the vehicle register, dossier 101 then names vehicle invoice 1.
+    nuova(w, 2, "AB123CD");
+    ASSERT_EQ(w->txtFields(0)->text(), "1");
+    ASSERT_TRUE(w->salva());
+    // Commission invoice 1 no longer is the dossier's sale: nothing is offered.
+    messages().clear();
+    p->DBGrid1->selectRow(0);
+    p->Command4->click();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+    // Its own dossier is offered for the vehicle invoice.
+    messages().clear();
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].text.startsWith("La pratica n° 101 (targa AB123CD) risulta venduta"));
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+    EXPECT_EQ(campoPratica(id55, "NumFatturaVendita").toString(), "2 P " + anno());
+}
+
+// The question comes only when the dossier already names a sale invoice.
+TEST_F(FatturaControlliTest, OnlyADossierNamingASaleInvoiceAsksBeforeInvoicingAgain)
+{
+    // Sold by its own save (a buyer entered), never invoiced.
+    const QVariant idNuova = pratica({{"NumRif", 106},
+                                      {"Targa", "NV106AA"},
+                                      {"IvaAcquisto", false},
+                                      {"PrezzoVendita", 6100},
+                                      {"Venduta", true},
+                                      {"IntCognome", "VERDI"}});
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "NV106AA");
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+    EXPECT_EQ(w->txtFields(3)->text(), "106");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(campoPratica(idNuova, "NumFatturaVendita").toString(), "1 " + anno());
+
+    // A commission invoice for a sold dossier without a sale invoice asks nothing either.
+    frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
+    p->Option(4)->click();
+    p->cmdInserisci->click();
+    QTest::keyClicks(p->txtFields(10), "NV106AA");
+    lascia(p->txtFields(10));
+    ASSERT_EQ(messages().size(), 1); // the vehicle invoice 1 is named
+    EXPECT_TRUE(messages()[0].text.startsWith(
+        "La pratica n° 106 (targa NV106AA) risulta già venduta con la fattura n° 1 " + anno() +
+        ".\nFatturarla di nuovo ???\n"))
+        << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("No: la fattura resta com'è e la pratica non viene toccata."));
+}
+
+// At the window's own size and at 1280x800 every heading of the grid and
+// every payment term show whole, in each of the three windows.
+TEST_F(FatturaControlliTest, GridHeadingsAndPaymentTermsShowWhole)
+{
+    // Enough invoices for the grids to scroll.
+    for (int n = 1; n <= 40; ++n)
+        for (const auto &[db, tabella] : {std::pair{"FattureIva.mdb", "FattureIva"},
+                                          {"FattureIva1.mdb", "FattureIva"},
+                                          {"FattureEsenti.mdb", "FattureEsenti"}})
+            aggiungiRiga(db, tabella,
+                         {{"NumeroFattura", n},
+                          {"TipoFattura", anno()},
+                          {"Cliente", "Bianchi Anna"},
+                          {"Totale", "1.000.000,00"}});
+    const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
+                                           apriFinestra<frmFatturaSenza>()};
+    for (FormFattura *w : finestre) {
+        for (const QSize misura : {w->size(), QSize(1280, 800)}) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + std::to_string(misura.width()));
+            w->resize(misura);
+            testsupport::pump();
+            QHeaderView *h = w->DBGrid1->horizontalHeader();
+            for (int i = 0; i < h->count(); ++i) {
+                EXPECT_GE(w->DBGrid1->columnWidth(i), h->sectionSizeHint(i)) << "column " << i;
+                EXPECT_LE(w->DBGrid1->columnViewportPosition(i) + w->DBGrid1->columnWidth(i),
+                          w->DBGrid1->viewport()->width())
+                    << "column " << i;
+            }
+            QStyleOptionComboBox opt;
+            opt.initFrom(w->Combo2);
+            opt.rect = w->Combo2->rect();
+            const QRect campo = w->Combo2->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                   QStyle::SC_ComboBoxEditField, w->Combo2);
+            for (int i = 0; i < w->Combo2->count(); ++i)
+                EXPECT_GE(campo.width(), w->Combo2->fontMetrics().horizontalAdvance(w->Combo2->itemText(i)))
+                    << w->Combo2->itemText(i).toStdString();
+        }
+    }
+}
