@@ -1,0 +1,421 @@
+// An operator's day across the whole program, in one process that links every
+// area as the program does: what the area tests cannot see (two types of one
+// name, printer state left by another printout, numbers shared between the
+// registers, a dossier's sale that names another register's invoice).
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include "AccountingTables.h"
+#include "ClientiTable.h"
+#include "ContrattiTables.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "FatturaElettronica.h"
+#include "FiltroElenchi.h"
+#include "Form.h"
+#include "FormsTables.h"
+#include "Generale.h"
+#include "InvoicingTables.h"
+#include "MDIForm1.h"
+#include "MsgBox.h"
+#include "PictureButton.h"
+#include "Printer.h"
+#include "Recordset.h"
+#include "ReferenceTables.h"
+#include "RegistersTables.h"
+#include "SalesTables.h"
+#include "Settings.h"
+#include "ShellTables.h"
+#include "SuspensionTables.h"
+#include "TestSupport.h"
+#include "frmElenchi.h"
+#include "frmFatturaIva1.h"
+#include "frmFatturaSenza.h"
+#include "frmFatturaVeicoli.h"
+#include "frmPratica.h"
+#include "frmPrimaNota.h"
+
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+QVariant aggiungi(const QString &db, const QString &tabella, const QVariantMap &valori,
+                  const QString &chiave = {})
+{
+    auto rs = Database::open(db)->openRecordset(tabella);
+    rs->addNew();
+    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+    if (chiave.isEmpty())
+        return {};
+    rs->setBookmark(rs->lastModified());
+    return rs->value(chiave);
+}
+
+QList<QVariantMap> righe(const QString &db, const QString &tabella)
+{
+    QList<QVariantMap> out;
+    auto rs = Database::open(db)->openRecordset(tabella, RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap m;
+        for (const QString &f : rs->fieldNames())
+            m.insert(f, rs->value(f));
+        out << m;
+    }
+    return out;
+}
+
+QStringList testi()
+{
+    QStringList out;
+    for (const MsgRecord &m : messages())
+        out << m.text;
+    return out;
+}
+
+void lascia(QWidget *box)
+{
+    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &ev);
+}
+
+QString esegui(const QString &programma, const QStringList &argomenti, int *codice = nullptr)
+{
+    QProcess p;
+    p.start(programma, argomenti);
+    const bool finito = p.waitForFinished(60000);
+    if (codice)
+        *codice = finito && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// The schema the program ships, never a copy beside the repository.
+QString schema()
+{
+    return QStringLiteral(RUK_SOURCE_DIR "/resources/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
+}
+
+QStringList valori(const QByteArray &xml, const QString &nome)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == nome)
+            out << r.readElementText(QXmlStreamReader::SkipChildElements);
+    return out;
+}
+
+// The page size of a PDF ("595 x 842") and its text.
+QString formato(const QString &pdf)
+{
+    const QString info = esegui(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))")).match(info);
+    return m.hasMatch() ? QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()))
+                        : info;
+}
+QString testoPdf(const QString &pdf)
+{
+    return esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+class Giornata : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        // Every area's tables, as the program declares them at start.
+        declareReferenceTables();
+        declareRegistersTables();
+        declareShellTables();
+        declareDossierTables();
+        declareInvoicingTables();
+        FatturaElettronica::declareEinvoiceTables();
+        declareFormsTables();
+        declareSalesTables();
+        declareAccountingTables();
+        declareSuspensionTables();
+        declareContrattiTables();
+        DataFolderTest::SetUp();
+        Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
+
+        aggiungi("Tabelle.mdb", "Parametri",
+                 {{"IVA", 22},
+                  {"IVADisabili", 4},
+                  {"Ritenuta di acconto", 23},
+                  {"Euro", true},
+                  {"IdPaese", "IT"},
+                  {"CodiceTrasmittente", "01234567897"}});
+        aggiungi("Tabelle.mdb", "Intestazione",
+                 {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."},
+                  {"Partita iva", "01234567897"},
+                  {"Codice Fiscale", "01234567897"},
+                  {"Nazione", "IT - ITALIA"},
+                  {"RegimeFiscale", "RF01"},
+                  {"Indirizzo", "Via Emilia"},
+                  {"Civico", "12"},
+                  {"CAP", "47121"},
+                  {"Città", "Forlì"},
+                  {"Provincia", "FC"}});
+        cliente = aggiungi("Clienti.mdb", "Clienti",
+                           {{"Cognome", "D'Annunzio"},
+                            {"Nome", "Nicolò"},
+                            {"CFisc", "DNNNCL70A01L219V"},
+                            {"Nazione", "IT - ITALIA"},
+                            {"CodiceDest", "0000000"},
+                            {"Indirizzo", "Via Po"},
+                            {"Civico", "3"},
+                            {"CAP", "10100"},
+                            {"Città", "Torino"},
+                            {"Provincia", "TO - Torino"}},
+                           "IdCliente")
+                      .toString();
+        // Vehicles bought earlier: one with VAT, one under the margin scheme.
+        for (const auto &[rif, targa, margine] : {std::tuple{201, "EE201EE", false},
+                                                  std::tuple{202, "EE202EE", false},
+                                                  std::tuple{203, "MM203MM", true}})
+            aggiungi("Pratiche.mdb", "Pratica",
+                     {{"NumRif", rif},
+                      {"Targa", targa},
+                      {"Marca", "FIAT"},
+                      {"Modello", "PANDA 1.2 Lounge"},
+                      {"Telaio", QStringLiteral("ZFA%1").arg(rif)},
+                      {"IvaAcquisto", margine},
+                      {"PrezzoAcquisto", 6000},
+                      {"PrezzoVendita", 9000},
+                      {"DataCarico", QDate::currentDate()},
+                      {"IntCognome", "D'Annunzio"},
+                      {"IntNome", "Nicolò"},
+                      {"IndirizzoIntestatario", "Via Po 3"},
+                      {"CapIntestatario", "10100"},
+                      {"CittaIntestatario", "Torino"},
+                      {"ProvIntestatario", "TO"},
+                      {"CodFiscIntestatario", "DNNNCL70A01L219V"},
+                      {"CodIntestatario", cliente},
+                      {"TipoPagamento", "Bonifico a 30 giorni"}});
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<Form *>(w)) {
+                for (DataControl *dc : f->findChildren<DataControl *>())
+                    dc->updateControls();
+                f->unload();
+            }
+        testsupport::pump();
+        DataFolderTest::TearDown();
+    }
+
+    static void premi(MDIForm1 *m, const char *nome)
+    {
+        PictureButton *b = m->pulsante(QString::fromLatin1(nome));
+        ASSERT_NE(b, nullptr) << nome;
+        ASSERT_TRUE(b->isEnabled()) << nome;
+        b->click();
+    }
+
+    template <class W> static W *aperta()
+    {
+        EXPECT_TRUE(formLoaded<W>());
+        W *w = form<W>();
+        w->show();
+        return w;
+    }
+
+    // The electronic invoice just written: its message shown and closed, the
+    // file named in it.
+    static QString fileCreato()
+    {
+        const QStringList t = testi();
+        EXPECT_EQ(t.size(), 1) << t.join('|').toStdString();
+        const QString primo = t.value(0);
+        EXPECT_TRUE(primo.startsWith(QStringLiteral("Fattura Elettronica Creata !!!!"))) << primo.toStdString();
+        const QStringList inFatture =
+            QDir(FatturaElettronica::cartellaFatture()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
+        return inFatture.value(0);
+    }
+
+    // One invoice of a window: type, plate, save, then its electronic invoice.
+    static QString fatturaInFinestra(FormFattura *w, int opzione, const QString &targa,
+                                     const QString &imponibile = {})
+    {
+        messages().clear();
+        if (opzione > 0)
+            w->Option(opzione)->click();
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(10), targa);
+        lascia(w->txtFields(10));
+        if (!imponibile.isEmpty()) {
+            w->Text3->setText(imponibile);
+            lascia(w->Text3);
+        }
+        EXPECT_TRUE(w->salva()) << testi().join('|').toStdString();
+        messages().clear();
+        w->Command5->click();
+        return fileCreato();
+    }
+
+    QString cliente;
+};
+
+TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
+{
+    MDIForm1 *m = form<MDIForm1>();
+    ASSERT_TRUE(m->avvia());
+    m->show();
+    Printer::instance().setRecorder(nullptr);
+    Printer::instance().restoreDefaults();
+    QStringList scritti;
+
+    // Morning: a car bought, typed into a new dossier and saved.
+    premi(m, "cmdInserimentoPratica");
+    frmPratica *p = aperta<frmPratica>();
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::Targa), QStringLiteral("GG123HH"));
+    CasellaPratica::scrivi(p, CasellaPratica::Marca, QStringLiteral("LANCIA"));
+    CasellaPratica::scrivi(p, CasellaPratica::Modello, QStringLiteral("YPSILON Gold"));
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::Telaio), QStringLiteral("ZLA123"));
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoAcquisto), QStringLiteral("7.000,00"));
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoVendita), QStringLiteral("10.000,00"));
+    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+
+    // Sold the same day to a customer of the register and invoiced from the
+    // dossier's invoice tab, then its electronic invoice; the message closed.
+    CasellaPratica::scrivi(p, CasellaPratica::CodIntestatario, cliente);
+    CasellaPratica::scrivi(p, CasellaPratica::IntCognome, QStringLiteral("D'Annunzio"));
+    CasellaPratica::scrivi(p, CasellaPratica::IntNome, QStringLiteral("Nicolò"));
+    CasellaPratica::scrivi(p, CasellaPratica::CodFiscIntestatario, QStringLiteral("DNNNCL70A01L219V"));
+    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+    messages().clear();
+    p->optArchivio(1)->setChecked(true);
+    p->cmdCreaFattura()->click();
+    p->Combo(7)->setCurrentIndex(1);
+    p->Combo(6)->setCurrentIndex(4);
+    p->cmdSalvaFattura()->click();
+    messages().clear();
+    p->cmdFatturaElettronica()->click();
+    scritti << fileCreato();
+    testsupport::pump();
+    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+    p->close();
+    testsupport::pump();
+
+    // One invoice in each of the three invoice windows, each with its file.
+    premi(m, "Command13");
+    frmFatturaVeicoli *veicoli = aperta<frmFatturaVeicoli>();
+    veicoli->vaiAllUltima();
+    scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
+    premi(m, "Command16");
+    frmFatturaIva1 *provvigioni = aperta<frmFatturaIva1>();
+    provvigioni->vaiAllUltima();
+    scritti << fatturaInFinestra(provvigioni, 4, QStringLiteral("EE202EE"), QStringLiteral("1.000,00"));
+    premi(m, "Command14");
+    frmFatturaSenza *margine = aperta<frmFatturaSenza>();
+    margine->vaiAllUltima();
+    scritti << fatturaInFinestra(margine, 0, QStringLiteral("MM203MM"));
+
+    // Afternoon: the cash book (landscape) and a listing printed.
+    aggiungi("PrimaNota.mdb", "PrimaNota",
+             {{"DataMovimento", QDate::currentDate()},
+              {"Nominativo", "D'Annunzio Nicolò"},
+              {"Descrizione", "Acconto su vettura"},
+              {"Dare", 1000}});
+    premi(m, "Command15");
+    frmPrimaNota *cassa = aperta<frmPrimaNota>();
+    cassa->Text1->setText(QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
+    cassa->Text2->setText(QDate::currentDate().addDays(1).toString("dd/MM/yyyy"));
+    cassa->stampa();
+    const QString pdfCassa = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(pdfCassa));
+    EXPECT_TRUE(testoPdf(pdfCassa).contains(QStringLiteral("Acconto su vettura")));
+
+    const QString annoCorrente = QDate::currentDate().toString("yyyy");
+    const EsitoFiltro filtro = preparaFiltro(
+        modiElenco(), {QStringLiteral("2000"), QStringLiteral("01/01/") + annoCorrente, QStringLiteral("31/12/") + annoCorrente, {}});
+    ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(filtro));
+    frmElenchi *elenco = form<frmElenchi>();
+    ASSERT_TRUE(elenco->apri(std::get<SelezioneElenco>(filtro)));
+    elenco->Command1->click();
+    const QString pdfElenco = Printer::instance().lastPdfFile();
+    ASSERT_NE(pdfElenco, pdfCassa);
+    ASSERT_TRUE(QFile::exists(pdfElenco));
+    elenco->unload();
+
+    // Evening: the vehicle invoice printed again, after the landscape
+    // printouts: a portrait page with its totals.
+    veicoli->vaiAllUltima();
+    veicoli->Command2->click();
+    const QString pdfFattura = Printer::instance().lastPdfFile();
+    ASSERT_NE(pdfFattura, pdfElenco);
+    EXPECT_EQ(formato(pdfFattura), QStringLiteral("595 x 842"));
+    const QString fattura = testoPdf(pdfFattura);
+    for (const char *totale : {"Totale Imponibile", "Totale Imposta", "Totale Fattura"})
+        EXPECT_TRUE(fattura.contains(QString::fromLatin1(totale))) << totale << "\n" << fattura.toStdString();
+
+    // Still running, the windows still there.
+    EXPECT_TRUE(m->isVisible());
+
+    // Every file: valid, recorded, one number per seller and year.
+    const QDir fatture(FatturaElettronica::cartellaFatture());
+    const QStringList inFatture = fatture.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(QSet<QString>(inFatture.begin(), inFatture.end()), QSet<QString>(scritti.begin(), scritti.end()))
+        << inFatture.join(' ').toStdString();
+    QSet<QString> numeri;
+    for (const QString &nome : inFatture) {
+        SCOPED_TRACE(nome.toStdString());
+        int codice = -1;
+        const QString esito =
+            esegui(QStringLiteral("xmllint"), {"--noout", "--nonet", "--schema", schema(), fatture.filePath(nome)}, &codice);
+        EXPECT_EQ(codice, 0) << esito.toStdString();
+        QFile f(fatture.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        const QString numero = valori(xml, QStringLiteral("Numero")).value(0);
+        const QString anno = valori(xml, QStringLiteral("Data")).value(0).left(4);
+        EXPECT_FALSE(numeri.contains(numero + QLatin1Char('|') + anno)) << "twice: " << numero.toStdString();
+        numeri.insert(numero + QLatin1Char('|') + anno);
+    }
+    EXPECT_EQ(numeri.size(), 4);
+
+    // Every register numbers its own invoices once; every sold dossier names an
+    // invoice that exists in the register its mark names.
+    struct Registro {
+        int archivio;
+        const char *db, *tabella;
+    };
+    const Registro registri[] = {{1, "FattureIva.mdb", "FattureIva"},
+                                 {2, "FattureIva1.mdb", "FattureIva"},
+                                 {3, "FattureEsenti.mdb", "FattureEsenti"}};
+    QHash<int, QSet<QString>> perRegistro;
+    for (const Registro &r : registri) {
+        for (const QVariantMap &f : righe(QString::fromLatin1(r.db), QString::fromLatin1(r.tabella))) {
+            const QString chiave = f["NumeroFattura"].toString() + QLatin1Char(' ') + f["TipoFattura"].toString();
+            EXPECT_FALSE(perRegistro[r.archivio].contains(chiave)) << r.db << " " << chiave.toStdString();
+            perRegistro[r.archivio].insert(chiave);
+        }
+    }
+    int vendute = 0;
+    for (const QVariantMap &d : righe("Pratiche.mdb", "Pratica")) {
+        const QString numero = d["NumFatturaVendita"].toString().trimmed();
+        if (numero.isEmpty())
+            continue;
+        ++vendute;
+        SCOPED_TRACE(d["Targa"].toString().toStdString());
+        const int archivio = d["FatturaVendita"].toInt();
+        EXPECT_TRUE(perRegistro.value(archivio).contains(numero))
+            << "sold with " << numero.toStdString() << " of register " << archivio;
+    }
+    EXPECT_EQ(vendute, 4);
+}
+
+} // namespace
