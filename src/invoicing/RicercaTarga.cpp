@@ -353,6 +353,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     case Sezione::Finanziaria:
         c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
         c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        c.tipoDocumento = kTD01;
         esito.stato = Stato::Compilata;
         esito.focusImponibile = true;
         return esito;
