@@ -111,8 +111,8 @@ void frmPraticaTabFattura::creaFatturaElettronica()
     QWidget *w = window();
     // The dossier's sale invoice as "Salva Fattura" left it: its register,
     // number and year.
-    const std::optional<RiferimentoFattura> rif = leggiRiferimento(
-        CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)));
+    const std::optional<RiferimentoFattura> rif =
+        leggiRiferimento(CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)));
     if (!rif) {
         MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
                vb::OKOnly | vb::Exclamation);
@@ -126,9 +126,10 @@ void frmPraticaTabFattura::creaFatturaElettronica()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    const FatturaElettronica::DatiPratica pratica{CasellaPratica::testo(w, CasellaPratica::NumRif).trimmed(),
-                                                  CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
-                                                  CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
+    const FatturaElettronica::DatiPratica pratica{
+        CasellaPratica::testo(w, CasellaPratica::NumRif).trimmed(),
+        CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
+        CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
     setHourglass(true);
     const EsitoFatturaElettronica esito =
         FatturaElettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);

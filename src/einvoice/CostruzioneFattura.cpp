@@ -56,9 +56,9 @@ struct Testi {
         }
         if (t->size() > massimo) {
             errori << QStringLiteral("%1: troppo lungo (al massimo %2 %3)")
-                           .arg(campo)
-                           .arg(massimo)
-                           .arg(massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
+                          .arg(campo)
+                          .arg(massimo)
+                          .arg(massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
             return {};
         }
         return *t;
@@ -220,9 +220,9 @@ void cedente(const Cedente &c, Documento &doc, QStringList &errori)
 // The member states whose VAT numbers carry their country code in front.
 bool prefissoIvaEuropeo(const QString &paese)
 {
-    static const QStringList ue = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES", "FI",
-                                   "FR", "HR", "HU", "IE", "IT", "LT", "LU", "LV", "MT", "NL",
-                                   "PL", "PT", "RO", "SE", "SI", "SK"};
+    static const QStringList ue = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES",
+                                   "FI", "FR", "HR", "HU", "IE", "IT", "LT", "LU", "LV",
+                                   "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK"};
     return ue.contains(paese);
 }
 

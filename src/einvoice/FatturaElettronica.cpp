@@ -246,7 +246,8 @@ CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, co
             }
             if (f.codiceCliente.trimmed().isEmpty()) {
                 out.messaggio =
-                    QStringLiteral("La fattura n. %1 non indica il cliente: fattura elettronica non creata !!!")
+                    QStringLiteral(
+                        "La fattura n. %1 non indica il cliente: fattura elettronica non creata !!!")
                         .arg(chi);
                 return out;
             }
@@ -408,12 +409,14 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
         const QString numero = dati.fattura.numeroFattura.trimmed();
         const QString anno = dati.fattura.tipoFattura.trimmed();
         const QVariantList chiave{registro, numero, anno};
-        const QString dove = QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
+        const QString dove =
+            QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
         auto prima = db->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(kFile) + dove,
                                        RecordsetType::Snapshot, chiave);
         std::optional<std::pair<QVariant, QVariant>> precedente;
         if (!prima->eof())
-            precedente = {prima->value(QStringLiteral("NomeFile")), prima->value(QStringLiteral("DataCreazione"))};
+            precedente = {prima->value(QStringLiteral("NomeFile")),
+                          prima->value(QStringLiteral("DataCreazione"))};
         prima.reset();
         db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
         db->execute(
@@ -432,10 +435,11 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
                 Database::Transaction indietro(*db);
                 db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
                 if (precedente)
-                    db->execute(QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], "
-                                               "[NomeFile], [DataCreazione]) VALUES (?, ?, ?, ?, ?)")
-                                    .arg(kFile),
-                                {registro, numero, anno, precedente->first, precedente->second});
+                    db->execute(
+                        QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], "
+                                       "[NomeFile], [DataCreazione]) VALUES (?, ?, ?, ?, ?)")
+                            .arg(kFile),
+                        {registro, numero, anno, precedente->first, precedente->second});
                 indietro.commit();
             } catch (const DbError &) {
                 // The record names a file that was never made: a resend makes a new one.
@@ -464,10 +468,11 @@ void completaFileInSospeso()
         const QString nome = m.captured(1);
         bool registrato = false;
         try {
-            registrato = Database::open(kTabelle)
-                             ->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [NomeFile] = ?").arg(kFile),
-                                      {nome})
-                             .toLongLong() > 0;
+            registrato =
+                Database::open(kTabelle)
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [NomeFile] = ?").arg(kFile),
+                             {nome})
+                    .toLongLong() > 0;
         } catch (const DbError &) {
             // Unreadable now: tried again at the next start.
             return;

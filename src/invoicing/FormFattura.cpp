@@ -28,6 +28,7 @@
 #include "Registro.h"
 #include "RegistersTables.h"
 #include "Stampa.h"
+#include "VenditaPratica.h"
 #include "ClienteScelto.h"
 #include "frmCercaCliente.h"
 
@@ -99,17 +100,6 @@ void scriviCombo(QComboBox *c, const QString &testo)
 struct MarchiVendita {
     QVariant fatturaVendita, numFatturaVendita, dataFattVendita, dataFattVendita1, venduta;
 };
-
-MarchiVendita leggiMarchi(Database &db, const QVariant &id)
-{
-    auto rs = db.openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
-                               RecordsetType::Snapshot, {id});
-    if (rs->eof())
-        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
-    return {rs->value(QStringLiteral("FatturaVendita")), rs->value(QStringLiteral("NumFatturaVendita")),
-            rs->value(QStringLiteral("DataFattVendita")), rs->value(QStringLiteral("DataFattVendita1")),
-            rs->value(QStringLiteral("Venduta"))};
-}
 
 void scriviMarchi(Database &db, const QVariant &id, const MarchiVendita &m)
 {
@@ -820,9 +810,8 @@ bool FormFattura::salva()
     }
 
     std::shared_ptr<Database> registro = rs->database();
-    const QString numeroAnno = QString::number(numero) + QLatin1Char(' ') + anno;
-    std::shared_ptr<Database> pratiche;
-    std::optional<MarchiVendita> marchiPrima;
+    // The sale reference names the register.
+    const QString numeroAnno = testoRiferimento({m_config.registro, QString::number(numero), anno});
     m_salvando = true;
     try {
         const QByteArray questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
@@ -835,28 +824,22 @@ bool FormFattura::salva()
             txtFields(0)->setFocus();
             return false;
         }
-        std::optional<Database::Transaction> txPratiche;
         if (m_pratica) {
-            pratiche = Database::open(kPratiche);
-            txPratiche.emplace(*pratiche);
-            marchiPrima = leggiMarchi(*pratiche, m_pratica->idPratica);
-            scriviMarchi(*pratiche, m_pratica->idPratica,
-                         {1, numeroAnno, dataFattura ? QVariant(*dataFattura) : marchiPrima->dataFattVendita,
-                          dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                                      : marchiPrima->dataFattVendita1,
-                          true});
-        }
-        Database::Transaction txFattura(*registro);
-        datPrimaryRS->updateRecord();
-        if (txPratiche)
-            txPratiche->commit();
-        try {
+            // Two files: both or neither, even after a crash.
+            salvaFatturaEPratiche(
+                *registro, {m_pratica->idPratica},
+                [&](const MarchiPratica &prima) {
+                    return MarchiPratica{
+                        1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
+                        dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
+                                    : prima.dataFattVendita1,
+                        true};
+                },
+                [this] { datPrimaryRS->updateRecord(); });
+        } else {
+            Database::Transaction txFattura(*registro);
+            datPrimaryRS->updateRecord();
             txFattura.commit();
-        } catch (const DbError &) {
-            // The dossier was committed first: put its marks back.
-            if (pratiche && marchiPrima)
-                scriviMarchi(*pratiche, m_pratica->idPratica, *marchiPrima);
-            throw;
         }
     } catch (const DbError &e) {
         m_salvando = false;
@@ -896,8 +879,9 @@ void FormFattura::elimina()
     std::shared_ptr<Database> registro = rs->database();
     QString numeroAnno;
     try {
-        numeroAnno = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))) + QLatin1Char(' ') +
-                     StrNonNull(rs->value(QStringLiteral("TipoFattura")));
+        numeroAnno =
+            testoRiferimento({m_config.registro, StrNonNull(rs->value(QStringLiteral("NumeroFattura"))),
+                              StrNonNull(rs->value(QStringLiteral("TipoFattura")))});
     } catch (const DbError &) {
     }
 
@@ -1100,6 +1084,7 @@ void FormFattura::ricercaTarga()
     ctx.noleggio = noleggio.get();
     ctx.registro = registro.get();
     ctx.tabellaRegistro = m_config.tabella;
+    ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();
     ctx.ingressi = ingressiTotali();

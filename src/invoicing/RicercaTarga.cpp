@@ -437,7 +437,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     }
 
     if (regola.segnaPratica) {
-        const QString questa = c.numero.trimmed() + QLatin1Char(' ') + c.anno.trimmed();
+        const QString questa = testoRiferimento({ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()});
         const bool giaVenduta = p.venduta || !p.numFatturaVendita.isEmpty();
         if (giaVenduta && p.numFatturaVendita != questa) {
             const QString fattura = p.numFatturaVendita.isEmpty()

@@ -251,7 +251,8 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
         c.imponibile = scrivi(Frazione{p * 4 * kCento, den});
         c.esente = scrivi(Frazione{p * 6 * kCento, den});
         c.totale = scrivi(*in.lordo);
-        c.iva = scrivi(restoIva(*leggiImporto(c.totale), *leggiImporto(c.esente), *leggiImporto(c.imponibile)));
+        c.iva =
+            scrivi(restoIva(*leggiImporto(c.totale), *leggiImporto(c.esente), *leggiImporto(c.imponibile)));
         return true;
     }
     case ProceduraTotali::Provvigioni:

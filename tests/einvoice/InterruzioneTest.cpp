@@ -29,7 +29,8 @@ int figlio(const char *test, const char *punto, const QString &cartella)
     env.insert(QString::fromLatin1(kPunto), QString::fromLatin1(punto));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
         return -1;
     return p.exitCode();
@@ -37,7 +38,9 @@ int figlio(const char *test, const char *punto, const QString &cartella)
 
 qlonglong contatore()
 {
-    return Database::open("Tabelle.mdb")->scalar("SELECT [UltimoProgressivo] FROM [ContatoreInvio]").toLongLong();
+    return Database::open("Tabelle.mdb")
+        ->scalar("SELECT [UltimoProgressivo] FROM [ContatoreInvio]")
+        .toLongLong();
 }
 
 class InterruzioneFatturaElettronica : public EinvoiceTest

@@ -382,7 +382,8 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     EXPECT_EQ(f["FlagFattura"].toString(), "4");
     EXPECT_EQ(f["Totale"].toString(), "1.105,00");
     EXPECT_EQ(f["ModalitaPagamento"].toString(), "MP05 - Bonifico");
-    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+    // The sale reference carries the commission register's mark.
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 P " + anno());
     EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());
 
     // Printed as it shows, to a PDF in Stampe.
@@ -443,21 +444,21 @@ TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
     EXPECT_EQ(w->Text3->text(), "7.500,00");
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(margine()[0]["FlagFattura"].toString(), "12");
-    EXPECT_EQ(campoPratica(idMargine, "NumFatturaVendita").toString(), "1 2026");
+    EXPECT_EQ(campoPratica(idMargine, "NumFatturaVendita").toString(), "1 M 2026");
 
     // A new invoice: type "3" from the plate, saved, printed.
     messages().clear();
     answerNext({vb::Yes}); // the dossier is already sold with invoice 1
     nuovaIn(w, 0, "mg456hh");
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.contains("risulta già venduta con la fattura n° 1 2026"));
+    EXPECT_TRUE(messages()[0].text.contains("risulta già venduta con la fattura n° 1 M 2026"));
     EXPECT_EQ(w->txtFields(0)->text(), "2");
     EXPECT_EQ(w->Text6->toPlainText(), "VENDITA VEICOLO USATO LANCIA YPSILON TARGA: MG456HH TELAIO N.: T2");
     EXPECT_EQ(w->Text3->text(), "8.500,00");
     EXPECT_EQ(w->Text4->text(), "0,00");
     EXPECT_EQ(w->Text5->text(), "8.500,00");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(campoPratica(idMargine, "NumFatturaVendita").toString(), "2 2026");
+    EXPECT_EQ(campoPratica(idMargine, "NumFatturaVendita").toString(), "2 M 2026");
     w->Command2->click();
     const QString file = Printer::instance().lastPdfFile();
     EXPECT_TRUE(QFile::exists(file));
