@@ -198,6 +198,57 @@ TEST_F(EinvoiceTest, IdentitaDelCliente)
     }
 }
 
+// A VAT number typed with its country's prefix: the prefix equal to IdPaese
+// goes, the number stays; letters that belong to the number stay.
+TEST_F(EinvoiceTest, PrefissoDelPaeseNellaPartitaIva)
+{
+    const struct {
+        const char *pIva, *nazione, *paese, *codice;
+    } casi[] = {
+        {"DE123456789", "DE - GERMANIA", "DE", "123456789"},
+        {"de 123 456 789", "DE - GERMANIA", "DE", "123456789"},
+        {"ATU12345678", "AT - AUSTRIA", "AT", "U12345678"},
+        {"FR12345678901", "DE - GERMANIA", "DE", "FR12345678901"},
+        {"CHE-123.456.789", "CH - SVIZZERA", "CH", "CHE123456789"},
+        {"IT12345678903", "IT - ITALIA", "IT", "12345678903"},
+        {"12345678903", "IT - ITALIA", "IT", "12345678903"},
+    };
+    fattura(1, {});
+    const DatiFatturaElettronica base =
+        FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.pIva);
+        DatiFatturaElettronica d = base;
+        d.cliente.pIva = c.pIva;
+        d.cliente.cFisc.clear();
+        d.cliente.nazione = c.nazione;
+        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::iva());
+        EXPECT_TRUE(r.errori.isEmpty()) << r.errori.join('\n').toStdString();
+        ASSERT_TRUE(r.documento.cessionarioIva.has_value());
+        EXPECT_EQ(r.documento.cessionarioIva->paese, QString::fromLatin1(c.paese));
+        EXPECT_EQ(r.documento.cessionarioIva->codice, QString::fromLatin1(c.codice));
+    }
+}
+
+// The three registers each number from 1: the mark of the register keeps
+// their files apart for the exchange system.
+TEST_F(EinvoiceTest, IlNumeroPortaIlSegnoDelRegistro)
+{
+    fattura(1, {});
+    fatturaIn(RegistroFatture::FattureIva1, 1, {});
+    fatturaIn(RegistroFatture::FattureEsenti, 1,
+              {{"FlagFattura", "3"}, {"Iva", "0,00"}, {"Imponibile", "10.000,00"}});
+    QStringList numeri;
+    for (const RegistroFatture r :
+         {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti}) {
+        const EsitoFatturaElettronica e = creaIn(r, 1);
+        ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+        EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+        numeri << valore(leggi(e.percorso), "Numero");
+    }
+    EXPECT_EQ(numeri, (QStringList{"1/2026", "1/P/2026", "1/M/2026"}));
+}
+
 TEST_F(EinvoiceTest, DestinatarioEPec)
 {
     fattura(1, {{"CodiceCliente", "2"}});
