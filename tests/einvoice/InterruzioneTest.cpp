@@ -115,3 +115,29 @@ TEST_F(InterruzioneFatturaElettronica, RecoveryRemovesOnlyUnrecordedHiddenFiles)
     FatturaElettronica::completaFileInSospeso();
     EXPECT_EQ(fileInFatture(), (QStringList{".altro.tmp", e.nomeFile}));
 }
+
+// A rename that fails once the record was committed: the number stays used,
+// the invoice names its earlier file again and no hidden file is left.
+TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
+{
+    fattura(1, {});
+    const EsitoFatturaElettronica primo = crea(1);
+    ASSERT_TRUE(primo.ok) << primo.messaggio.toStdString();
+    // Another file takes the name between the record and the rename.
+    FatturaElettronica::interruzioneDiProva = [](const char *punto) {
+        if (QByteArray(punto) != "file-registrato")
+            return;
+        QFile f(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00002.xml"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("altro");
+    };
+    const EsitoFatturaElettronica e = crea(1);
+    FatturaElettronica::interruzioneDiProva = nullptr;
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.contains("non si può completare")) << e.messaggio.toStdString();
+    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), primo.nomeFile);
+    EXPECT_EQ(fileInFatture(), (QStringList{primo.nomeFile, "IT01234567897_00002.xml"}));
+    EXPECT_EQ(leggi(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00002.xml")),
+              "altro");
+    EXPECT_EQ(contatore(), 2);
+}
