@@ -249,6 +249,37 @@ TEST_F(EinvoiceTest, IlNumeroPortaIlSegnoDelRegistro)
     EXPECT_EQ(numeri, (QStringList{"1/2026", "1/P/2026", "1/M/2026"}));
 }
 
+// An agency fee whose taxable amount rounds up: summaries and total agree to
+// the cent, or the invoice is refused until its totals are computed again.
+TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
+{
+    const QVariantMap spese{{"FlagFattura", "8"},
+                            {"Esente", "16,00"},
+                            {"Imponibile", "286,89"},
+                            {"Totale", "366,00"},
+                            {"ImportoPagamento", "366,00"}};
+    QVariantMap vecchia = spese;
+    vecchia.insert("Iva", "63,12");
+    fattura(1, vecchia);
+    EsitoFatturaElettronica e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.contains("Fattura: il totale 366,00 non è la somma di imponibile, IVA ed esente "
+                                     "(366,01)"))
+        << e.messaggio.toStdString();
+    EXPECT_TRUE(fileInFatture().isEmpty());
+
+    QVariantMap giusta = spese;
+    giusta.insert("Iva", "63,11");
+    fattura(2, giusta);
+    e = crea(2);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+    const QByteArray xml = leggi(e.percorso);
+    EXPECT_EQ(valori(xml, "ImponibileImporto"), (QStringList{"286.89", "16.00"}));
+    EXPECT_EQ(valori(xml, "Imposta"), (QStringList{"63.11", "0.00"}));
+    EXPECT_EQ(valore(xml, "ImportoTotaleDocumento"), "366.00");
+}
+
 TEST_F(EinvoiceTest, DestinatarioEPec)
 {
     fattura(1, {{"CodiceCliente", "2"}});
