@@ -2,6 +2,7 @@
 // characters, the buyer's identity, the exact customer key, refusals that
 // list every fault and leave no file, the sending-number counter, and a
 // write that fails half-way.
+#include <QCryptographicHash>
 #include <sqlite3.h>
 
 #include "CostruzioneFattura.h"
@@ -415,15 +416,20 @@ TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)
     EXPECT_TRUE(fileInFatture().isEmpty());
 }
 
+// The schema the program ships is the official one, byte for byte: the
+// digests of the files the exchange system publishes.
 TEST(SchemaSpedito, UgualeAQuelloUfficiale)
 {
-    const QString condivisi = QStringLiteral(RUK_SHARED_DIR) + QStringLiteral("/xsd/");
-    if (!QDir(condivisi).exists())
-        GTEST_SKIP() << "no shared schema folder in this checkout";
-    for (const char *nome : {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd", "xmldsig-core-schema.xsd"}) {
+    const std::pair<const char *, const char *> ufficiali[] = {
+        {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd",
+         "36672c5def514cfaa92d38b31975736784b087224295ae3384ab15c28210e14a"},
+        {"xmldsig-core-schema.xsd", "76e4a6d9c876e11c2d9230e084fa28220968c7361d1ac671f17d321e8fc7de87"},
+    };
+    for (const auto &[nome, impronta] : ufficiali) {
         SCOPED_TRACE(nome);
         const QByteArray spedito = leggi(QStringLiteral(":/ruk/xsd/") + QLatin1String(nome));
         EXPECT_FALSE(spedito.isEmpty());
-        EXPECT_EQ(spedito, leggi(condivisi + QLatin1String(nome)));
+        EXPECT_EQ(QCryptographicHash::hash(spedito, QCryptographicHash::Sha256).toHex(),
+                  QByteArray(impronta));
     }
 }
