@@ -25,6 +25,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "SuspensionTables.h"
+#include "VenditaPratica.h"
 #include "ShellTables.h"
 
 namespace {
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
     }
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
+    // What a crash left half stored across two files, before any window reads it.
+    fatture::completaOperazioniInSospeso();
 
     // The dossier opens the contract window through the sales area.
     collegaContratti();

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "DataControl.h"
+#include "DatiFatturaElettronica.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -260,6 +261,9 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     campo("PIvaCliente", dati.partitaIva);
     campo("CodFiscCliente", dati.codiceFiscale);
     campo("TipoPagamento", dati.tipoPagamento);
+    // The buyer goes with the invoice: the electronic invoice reads it here,
+    // whatever the dossier names later.
+    campo("CodiceCliente", dati.codiceCliente.trimmed());
     campo("Descrizione1", descrizioneArchivio(dati.marca, dati.modello, dati.targa, dati.telaio));
     campo("Costo", QVariant::fromValue(costi[0]));
     for (int i = 1; i < 5; ++i)
@@ -277,6 +281,13 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
         campo("Imponibile", formatoImporto(*imponibile));
     }
     return r;
+}
+
+QString riferimentoVendita(Archivio archivio, qint64 numero, const QString &anno)
+{
+    const RegistroFatture registro =
+        archivio == Archivio::FattureIva ? RegistroFatture::FattureIva : RegistroFatture::FattureEsenti;
+    return testoRiferimento({registro, QString::number(numero), anno, true});
 }
 
 DatiFattura datiFattura(const PraticaSnapshot &p)
@@ -302,6 +313,7 @@ DatiFattura datiFattura(const PraticaSnapshot &p)
     d.partitaIva = p.pIvaIntestatario;
     d.codiceFiscale = p.codFiscIntestatario;
     d.tipoPagamento = p.tipoPagamento;
+    d.codiceCliente = p.codIntestatario;
     d.ivaMargine = p.ivaAcquisto;
     return d;
 }
@@ -465,6 +477,7 @@ bool FatturaPratica::salvaFattura()
         return false;
     }
     const QString numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
+    const QString riferimento = riferimentoVendita(*archivio, record.numero, record.anno);
 
     Recordset *rs = apriArchivio(m_w, *archivio);
     if (!rs) {
@@ -514,7 +527,7 @@ bool FatturaPratica::salvaFattura()
     }
 
     // The dossier's sale boxes; the dossier stores them at its next save.
-    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita), numeroAnno);
+    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita), riferimento);
     CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::DataFattVendita),
                            Format(record.data, QStringLiteral("dd/mm/yyyy")));
     MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);

@@ -112,6 +112,7 @@ struct DatiFattura {
     QString partitaIva;                        // PIvaIntestatario
     QString codiceFiscale;                     // CodFiscIntestatario
     QString tipoPagamento;                     // TipoPagamento
+    QString codiceCliente;                     // CodIntestatario, the buyer's key
     Qt::CheckState ivaMargine = Qt::Unchecked; // IvaAcquisto
 };
 
@@ -132,6 +133,9 @@ struct RecordFattura {
     QList<CampoFattura> campi; // in the order they are written
 };
 RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio);
+// The dossier's sale reference of an invoice of the register: "12/2026" in
+// "ARCHIVIO 1", "12/M/2026" in the margin-scheme register.
+QString riferimentoVendita(Archivio archivio, qint64 numero, const QString &anno);
 // What saving an invoice reads of the dossier on screen.
 DatiFattura datiFattura(const PraticaSnapshot &p);
 

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QRadioButton>
 
+#include "DatiFatturaElettronica.h"
 #include "FatturaPratica.h"
 #include "Format.h"
 #include "Generale.h"
@@ -78,8 +80,10 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     s.PrintLeft(113, 80, d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia, 0, 0);
     s.PrintLeft(113, 85, QStringLiteral("P.Iva: ") + d.partitaIva, 0, 0);
     s.PrintLeft(113, 90, QStringLiteral("Cod.Fisc.: ") + d.codiceFiscale, 0, 0);
+    // The register's mark between number and year, as in the electronic invoice.
+    const QString marca = d.marcaRegistro.isEmpty() ? QString() : d.marcaRegistro + QStringLiteral(" / ");
     s.PrintLeft(13, 102,
-                QStringLiteral("Fattura n° ") + d.numero + QStringLiteral(" / ") + d.anno +
+                QStringLiteral("Fattura n° ") + d.numero + QStringLiteral(" / ") + marca + d.anno +
                     QStringLiteral("  del ") + d.data,
                 0, 0);
 
@@ -183,6 +187,8 @@ DatiStampaFattura datiStampaFattura(const frmPratica *w)
     d.codiceFiscale = p.codFiscIntestatario;
     d.numero = p.numeroFattura;
     d.anno = p.annoFattura;
+    if (const QRadioButton *o = w->optArchivio(3); o && o->isChecked())
+        d.marcaRegistro = marcaRegistro(RegistroFatture::FattureEsenti);
     d.data = p.dataFattura;
     d.descrizioni = p.descrizioni;
     d.prezzi = p.prezzi;

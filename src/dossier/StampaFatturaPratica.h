@@ -22,6 +22,7 @@ struct DatiStampaFattura {
     QString codiceFiscale;                     // CodFiscIntestatario
     QString numero;                            // NumeroFattura
     QString anno;                              // AnnoFattura
+    QString marcaRegistro;                     // "M" in the margin-scheme register ("ARCHIVIO 3")
     QString data;                              // DataFattura
     std::array<QString, 5> descrizioni;        // Text15 .. Text19 (Text15 may hold CR LF)
     std::array<QString, 5> prezzi;             // Text20 .. Text24

@@ -108,38 +108,31 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
 
 void frmPraticaTabFattura::creaFatturaElettronica()
 {
-    using namespace fatturapratica;
     QWidget *w = window();
-    auto scelto = [w](const char *name) {
-        const auto *o = w->findChild<QRadioButton *>(QLatin1String(name));
-        return o && o->isChecked();
-    };
-    // The third register only when chosen; a dossier reopened later has
-    // its invoice in the first, the only one the tab offers.
-    const RegistroFatture registro =
-        scelto("Option18") ? RegistroFatture::FattureEsenti : RegistroFatture::FattureIva;
-    // The dossier's sale invoice, "numero/anno", as "Salva Fattura" left it.
-    const QStringList chiave =
-        CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)).trimmed().split(QLatin1Char('/'));
-    // "12 2024" is an invoice of the vehicle invoice window: its own command writes it.
-    if (chiave.size() == 1 && chiave[0].contains(QLatin1Char(' '))) {
+    // The dossier's sale invoice as "Salva Fattura" left it: its register,
+    // number and year.
+    const std::optional<RiferimentoFattura> rif =
+        leggiRiferimento(CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)));
+    if (!rif) {
+        MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    // "12 2026" is an invoice of an invoice window: its own command writes it.
+    if (!rif->dallaPratica) {
         MsgBox(QStringLiteral(
                    "La fattura di questa pratica è stata fatta dalla finestra delle fatture: creare lì "
                    "la fattura elettronica !!!"),
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    if (chiave.size() != 2 || chiave[0].trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
-               vb::OKOnly | vb::Exclamation);
-        return;
-    }
-    const FatturaElettronica::DatiPratica pratica{CasellaPratica::testo(w, CasellaPratica::CodIntestatario).trimmed(),
-                              CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
-                              CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
+    const FatturaElettronica::DatiPratica pratica{
+        CasellaPratica::testo(w, CasellaPratica::NumRif).trimmed(),
+        CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
+        CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
     setHourglass(true);
     const EsitoFatturaElettronica esito =
-        FatturaElettronica::creaDaPratica(registro, chiave[0].trimmed(), chiave[1].trimmed(), pratica);
+        FatturaElettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
     setHourglass(false);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);

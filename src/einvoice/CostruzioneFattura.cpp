@@ -55,7 +55,10 @@ struct Testi {
             return {};
         }
         if (t->size() > massimo) {
-            errori << QStringLiteral("%1: troppo lungo (al massimo %2 caratteri)").arg(campo).arg(massimo);
+            errori << QStringLiteral("%1: troppo lungo (al massimo %2 %3)")
+                          .arg(campo)
+                          .arg(massimo)
+                          .arg(massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
             return {};
         }
         return *t;
@@ -214,6 +217,15 @@ void cedente(const Cedente &c, Documento &doc, QStringList &errori)
     }
 }
 
+// The member states whose VAT numbers carry their country code in front.
+bool prefissoIvaEuropeo(const QString &paese)
+{
+    static const QStringList ue = {"AT", "BE", "BG", "CY", "CZ", "DE", "DK", "EE", "ES",
+                                   "FI", "FR", "HR", "HU", "IE", "IT", "LT", "LU", "LV",
+                                   "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK"};
+    return ue.contains(paese);
+}
+
 void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
 {
     const QString chi = QStringLiteral("Cliente");
@@ -233,7 +245,13 @@ void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
     const bool italia = paese == QLatin1String("IT");
 
     // Identity: a VAT number of the right shape, a fiscal code, or both.
-    const QString piva = codice(c.pIva);
+    // A European VAT number typed with its country's prefix ("DE123456789")
+    // goes without it: the country is IdPaese already. Elsewhere the letters
+    // belong to the number (the Swiss "CHE123456789").
+    QString piva = codice(c.pIva);
+    if (piva.size() > 2 && piva.startsWith(paese) && prefissoIvaEuropeo(paese) &&
+        (!italia || partitaIvaValida(piva.mid(2))))
+        piva.remove(0, 2);
     const QString cf = codice(c.cFisc);
     bool identificato = false;
     if (italia) {
@@ -308,7 +326,7 @@ void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
     s.nazione = paese;
 }
 
-void datiGenerali(const DocumentoFattura &f, Documento &doc, QStringList &errori)
+void datiGenerali(RegistroFatture registro, const DocumentoFattura &f, Documento &doc, QStringList &errori)
 {
     doc.tipoDocumento = primi4(f.tipoDocumento);
     if (doc.tipoDocumento.isEmpty())
@@ -322,9 +340,10 @@ void datiGenerali(const DocumentoFattura &f, Documento &doc, QStringList &errori
     else
         doc.data = *f.dataFattura;
 
-    QString numero = f.numeroFattura.trimmed();
-    if (!f.tipoFattura.trimmed().isEmpty())
-        numero += QLatin1Char('/') + f.tipoFattura.trimmed();
+    // The register's mark keeps the three registers' numbers apart.
+    const QString numero = f.numeroFattura.trimmed().isEmpty()
+                               ? QString()
+                               : numeroDocumento(registro, f.numeroFattura, f.tipoFattura);
     static const QRegularExpression cifra(QStringLiteral("[0-9]"));
     if (!numero.contains(cifra))
         errori << QStringLiteral("Fattura, numero: mancante");
@@ -488,7 +507,7 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
     trasmissione(dati, doc, errori);
     cedente(dati.cedente, doc, errori);
     cessionario(dati.cliente, doc, errori);
-    datiGenerali(dati.fattura, doc, errori);
+    datiGenerali(dati.registro, dati.fattura, doc, errori);
 
     const QList<Riga> righe = v.righe ? v.righe(dati, v, errori) : righeStandard(dati, v, errori);
     for (const Riga &r : righe)
@@ -510,7 +529,17 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
     doc.bollo = v.bolloVirtuale;
 
     if (v.totale == Variante::Totale::Campo) {
-        doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, errori);
+        QStringList propri;
+        doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, propri);
+        errori << propri;
+        // The parts of the invoice add up to its total, to the cent.
+        Currency somma;
+        for (const Riepilogo &r : doc.riepiloghi)
+            somma += r.imponibile + r.imposta;
+        if (propri.isEmpty() && errori.isEmpty() && somma != doc.importoTotale)
+            errori << QStringLiteral("Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
+                                     "ricalcolare i totali e salvare di nuovo la fattura")
+                          .arg(italiano(*doc.importoTotale), italiano(somma));
     } else {
         Currency t;
         for (const Riepilogo &r : doc.riepiloghi)

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "CostruzioneFattura.h"
@@ -15,6 +17,7 @@
 namespace FatturaElettronica {
 
 const char *const kCreata = "Fattura Elettronica Creata !!!!";
+void (*interruzioneDiProva)(const char *punto) = nullptr;
 
 namespace {
 
@@ -77,6 +80,32 @@ bool scriviTutto(const QString &path, const QByteArray &dati, QString &errore)
     }
     f.close();
     return f.error() == QFileDevice::NoError;
+}
+
+// Tests stop here as a crash would.
+void interrompiPerProva(const char *punto)
+{
+    if (interruzioneDiProva)
+        interruzioneDiProva(punto);
+}
+
+QString nomeProvvisorio(const QString &nome)
+{
+    return QStringLiteral(".") + nome + QStringLiteral(".tmp");
+}
+
+// Gives the hidden file its name, never over another file, and makes the
+// rename durable.
+bool completa(const QString &provvisorio, const QString &percorso)
+{
+    if (QFileInfo::exists(percorso) || !QFile::rename(provvisorio, percorso))
+        return false;
+    const int fd = ::open(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
 }
 
 QString elenco(const QStringList &voci, int massimo)
@@ -202,11 +231,28 @@ CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, co
         f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
         f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
         if (pratica) {
-            // The dossier tab stores neither the buyer's key nor the
-            // document type nor the payment: they are the dossier's and
-            // the tab's.
-            if (f.codiceCliente.trimmed().isEmpty())
-                f.codiceCliente = pratica->codiceCliente;
+            // Only this dossier's invoice, to the buyer it was saved for.
+            const QString rif = testo(*rs, QStringLiteral("Riferimento Pratica")).trimmed();
+            if (rif != pratica->numRif.trimmed()) {
+                out.messaggio =
+                    rif.isEmpty()
+                        ? QStringLiteral("La fattura n. %1 non è di questa pratica: fattura elettronica "
+                                         "non creata !!!")
+                              .arg(chi)
+                        : QStringLiteral("La fattura n. %1 è della pratica n. %2, non di questa pratica: "
+                                         "fattura elettronica non creata !!!")
+                              .arg(chi, rif);
+                return out;
+            }
+            if (f.codiceCliente.trimmed().isEmpty()) {
+                out.messaggio =
+                    QStringLiteral(
+                        "La fattura n. %1 non indica il cliente: fattura elettronica non creata !!!")
+                        .arg(chi);
+                return out;
+            }
+            // The dossier tab stores neither the document type nor the
+            // payment: they are the tab's.
             if (f.tipoDocumento.trimmed().isEmpty())
                 f.tipoDocumento = QStringLiteral("TD01 - Fattura");
             if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()) {
@@ -344,7 +390,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
                                           "FatturaPA.\n") +
                            elenco(schema, 10));
 
-        const QString provvisorio = dir.filePath(QStringLiteral(".") + nome + QStringLiteral(".tmp"));
+        const QString provvisorio = dir.filePath(nomeProvvisorio(nome));
         QFile::remove(provvisorio); // the leftover of a crash
         FileProvvisorio guardia(provvisorio);
         QString errore;
@@ -352,6 +398,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             return fallita(
                 QStringLiteral("Fattura elettronica non creata: il file non si può scrivere in %1 (%2)")
                     .arg(QDir::toNativeSeparators(cartella), errore));
+        interrompiPerProva("file-scritto");
 
         if (nuovoContatore)
             db->execute(QStringLiteral("INSERT INTO [%1] ([UltimoProgressivo]) VALUES (?)").arg(kContatore),
@@ -361,27 +408,79 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
         const QString registro = databaseRegistro(dati.registro);
         const QString numero = dati.fattura.numeroFattura.trimmed();
         const QString anno = dati.fattura.tipoFattura.trimmed();
-        db->execute(QStringLiteral("DELETE FROM [%1] WHERE [Registro] = ? AND [NumeroFattura] = ? AND "
-                                   "[TipoFattura] = ?")
-                        .arg(kFile),
-                    {registro, numero, anno});
+        const QVariantList chiave{registro, numero, anno};
+        const QString dove =
+            QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
+        auto prima = db->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(kFile) + dove,
+                                       RecordsetType::Snapshot, chiave);
+        std::optional<std::pair<QVariant, QVariant>> precedente;
+        if (!prima->eof())
+            precedente = {prima->value(QStringLiteral("NomeFile")),
+                          prima->value(QStringLiteral("DataCreazione"))};
+        prima.reset();
+        db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
         db->execute(
             QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
                            "[DataCreazione]) VALUES (?, ?, ?, ?, ?)")
                 .arg(kFile),
             {registro, numero, anno, nome, QDateTime::currentDateTime()});
+        // The record first: from here the hidden file is the invoice's, and
+        // a crash before its rename is completed at the next start.
+        tx.commit();
+        interrompiPerProva("file-registrato");
 
-        // Never over an existing file.
-        if (QFileInfo::exists(percorso) || !QFile::rename(provvisorio, percorso))
+        if (!completa(provvisorio, percorso)) {
+            // The number stays used; the invoice goes back to its last file.
+            try {
+                Database::Transaction indietro(*db);
+                db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
+                if (precedente)
+                    db->execute(
+                        QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], "
+                                       "[NomeFile], [DataCreazione]) VALUES (?, ?, ?, ?, ?)")
+                            .arg(kFile),
+                        {registro, numero, anno, precedente->first, precedente->second});
+                indietro.commit();
+            } catch (const DbError &) {
+                // The record names a file that was never made: a resend makes a new one.
+            }
             return fallita(QStringLiteral("Fattura elettronica non creata: il file %1 non si può completare")
                                .arg(QDir::toNativeSeparators(percorso)));
+        }
         guardia.rilascia();
-        FileProvvisorio finale(percorso);
-        tx.commit();
-        finale.rilascia();
         return {true, QString::fromUtf8(kCreata), nome, percorso};
     } catch (const DbError &e) {
         return fallita(QStringLiteral("Fattura elettronica non creata: %1").arg(e.message()));
+    }
+}
+
+void completaFileInSospeso()
+{
+    const QDir dir(cartellaFatture());
+    if (!dir.exists())
+        return;
+    static const QRegularExpression provvisorio(QStringLiteral("^\\.(.+\\.xml)\\.tmp$"));
+    const QStringList nascosti = dir.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString &voce : nascosti) {
+        const QRegularExpressionMatch m = provvisorio.match(voce);
+        if (!m.hasMatch())
+            continue;
+        const QString nome = m.captured(1);
+        bool registrato = false;
+        try {
+            registrato =
+                Database::open(kTabelle)
+                    ->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [NomeFile] = ?").arg(kFile),
+                             {nome})
+                    .toLongLong() > 0;
+        } catch (const DbError &) {
+            // Unreadable now: tried again at the next start.
+            return;
+        }
+        // Written whole before its record was committed: a recorded one is
+        // completed, any other was never the invoice's and goes.
+        if (!registrato || !completa(dir.filePath(voce), dir.filePath(nome)))
+            QFile::remove(dir.filePath(voce));
     }
 }
 

@@ -5,12 +5,14 @@
 // `Fatture`, named <IdPaese><CodiceTrasmittente>_<sending number>.xml,
 // or writes nothing. The file is built from plain data by the invoice
 // type's variant, checked against the official schema in memory, written
-// to a temporary file in `Fatture` and renamed at the end; the sending
-// number counter and the invoice's last file name are stored in the same
-// transaction, committed only once the file has its name. A file is never
-// replaced and a sending number is never used twice. On any failure
-// (missing or malformed values, schema, disk, database) the result says
-// what to fix and no file is left behind. Nothing here shows a window.
+// whole to a hidden temporary file in `Fatture`; then the sending number
+// counter and the invoice's last file name are committed in one
+// transaction, and the file is renamed. A crash between the commit and the
+// rename is completed by completaFileInSospeso() at the next start. A file
+// is never replaced and a sending number is never used twice (one may be
+// skipped). On any failure (missing or malformed values, schema, disk,
+// database) the result says what to fix and no file is left behind.
+// Nothing here shows a window.
 #include <QString>
 
 #include "DatiFatturaElettronica.h"
@@ -36,10 +38,10 @@ struct CaricamentoFattura {
 namespace FatturaElettronica {
 
 // What the dossier window's invoice tab knows of its invoice beyond the
-// stored record: the buyer (the dossier's CodIntestatario) and the payment
-// chosen on the tab.
+// stored record: the dossier it is on (its NumRif) and the payment chosen
+// on the tab.
 struct DatiPratica {
-    QString codiceCliente;
+    QString numRif;
     QString condizioniPagamento; // "TP02 - Pagamento completo"
     QString modalitaPagamento;   // "MP05 - Bonifico"
 };
@@ -67,8 +69,10 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 
 // What the dossier tab's "Crea Fattura Elettronica" calls: the invoice the
 // tab saved into `registro` (its "2" with VAT or "3" under the margin
-// scheme), one line per described line, with the buyer and payment of
-// `pratica` where the record holds none. Fails as crea() does.
+// scheme), one line per described line, to the buyer the record names, with
+// the payment of `pratica` where the record holds none. An invoice whose
+// record names another dossier, or no buyer, is refused with a message.
+// Fails as crea() does.
 EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
                                       const DatiPratica &pratica);
 
@@ -81,6 +85,14 @@ QString progressivo(qint64 n);
 // The data folder's `Fatture`.
 QString cartellaFatture();
 
+// At start-up, before any window: a crash between the record of a file and
+// its rename left a hidden file in `Fatture`. One the record names gets its
+// name; any other is removed. `Fatture` then holds only recorded files.
+void completaFileInSospeso();
+
 extern const char *const kCreata; // "Fattura Elettronica Creata !!!!"
+
+// Tests set it to stop the program at a named step, as a crash would.
+extern void (*interruzioneDiProva)(const char *punto);
 
 } // namespace FatturaElettronica

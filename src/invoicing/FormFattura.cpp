@@ -32,6 +32,7 @@
 #include "Registro.h"
 #include "RegistersTables.h"
 #include "Stampa.h"
+#include "VenditaPratica.h"
 #include "ClienteScelto.h"
 #include "ControlloFattura.h"
 #include "frmCercaCliente.h"
@@ -104,17 +105,6 @@ void scriviCombo(QComboBox *c, const QString &testo)
 struct MarchiVendita {
     QVariant fatturaVendita, numFatturaVendita, dataFattVendita, dataFattVendita1, venduta;
 };
-
-MarchiVendita leggiMarchi(Database &db, const QVariant &id)
-{
-    auto rs = db.openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
-                               RecordsetType::Snapshot, {id});
-    if (rs->eof())
-        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
-    return {rs->value(QStringLiteral("FatturaVendita")), rs->value(QStringLiteral("NumFatturaVendita")),
-            rs->value(QStringLiteral("DataFattVendita")), rs->value(QStringLiteral("DataFattVendita1")),
-            rs->value(QStringLiteral("Venduta"))};
-}
 
 void scriviMarchi(Database &db, const QVariant &id, const MarchiVendita &m)
 {
@@ -790,15 +780,8 @@ void FormFattura::scriviValori(const ValoriFattura &v)
 
 QString FormFattura::riferimentoVendita(const QString &numero, const QString &anno) const
 {
-    // Number, the register's mark where it has one, and year: the three
-    // registers number alike, and a dossier names the invoice of one.
-    QStringList parti{numero.trimmed()};
-    if (m_config.registro == RegistroFatture::FattureIva1)
-        parti << QStringLiteral("P");
-    else if (m_config.registro == RegistroFatture::FattureEsenti)
-        parti << QStringLiteral("M");
-    parti << anno.trimmed();
-    return parti.join(QLatin1Char(' '));
+    // The three registers number alike: a dossier names the invoice of one.
+    return testoRiferimento({m_config.registro, numero.trimmed(), anno.trimmed()});
 }
 
 FormFattura::Istantanea FormFattura::istantanea() const
@@ -958,12 +941,11 @@ bool FormFattura::salva()
     const std::optional<QDate> &dataFattura = valori.data;
 
     std::shared_ptr<Database> registro = rs->database();
+    // The sale reference names the register.
     const QString numeroAnno = riferimentoVendita(QString::number(numero), anno);
     // What was typed, to put back when the invoice cannot be stored.
     const Istantanea digitata = istantanea();
     QByteArray questa;
-    std::shared_ptr<Database> pratiche;
-    std::optional<MarchiVendita> marchiPrima;
     m_salvando = true;
     try {
         questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
@@ -978,28 +960,22 @@ bool FormFattura::salva()
         }
         // The register keeps the values as read, never the typed text.
         scriviValori(valori);
-        std::optional<Database::Transaction> txPratiche;
         if (m_pratica) {
-            pratiche = Database::open(kPratiche);
-            txPratiche.emplace(*pratiche);
-            marchiPrima = leggiMarchi(*pratiche, m_pratica->idPratica);
-            scriviMarchi(*pratiche, m_pratica->idPratica,
-                         {1, numeroAnno, dataFattura ? QVariant(*dataFattura) : marchiPrima->dataFattVendita,
-                          dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                                      : marchiPrima->dataFattVendita1,
-                          true});
-        }
-        Database::Transaction txFattura(*registro);
-        datPrimaryRS->updateRecord();
-        if (txPratiche)
-            txPratiche->commit();
-        try {
+            // Two files: both or neither, even after a crash.
+            salvaFatturaEPratiche(
+                *registro, {m_pratica->idPratica},
+                [&](const MarchiPratica &prima) {
+                    return MarchiPratica{
+                        1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
+                        dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
+                                    : prima.dataFattVendita1,
+                        true};
+                },
+                [this] { datPrimaryRS->updateRecord(); });
+        } else {
+            Database::Transaction txFattura(*registro);
+            datPrimaryRS->updateRecord();
             txFattura.commit();
-        } catch (const DbError &) {
-            // The dossier was committed first: put its marks back.
-            if (pratiche && marchiPrima)
-                scriviMarchi(*pratiche, m_pratica->idPratica, *marchiPrima);
-            throw;
         }
     } catch (const DbError &e) {
         ripristina(digitata, questa);
@@ -1254,6 +1230,7 @@ void FormFattura::ricercaTarga()
     ctx.registro = registro.get();
     ctx.tabellaRegistro = m_config.tabella;
     ctx.riferimentoVendita = riferimentoVendita(txtFields(0)->text(), txtFields(15)->text());
+    ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();
     ctx.ingressi = ingressiTotali();

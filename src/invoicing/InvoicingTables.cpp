@@ -1,5 +1,7 @@
 #include "InvoicingTables.h"
 
+#include "VenditaPratica.h"
+
 
 namespace {
 
@@ -86,5 +88,7 @@ void declareInvoicingTables()
     Schema::add(registro("FattureIva1.mdb", "FattureIva"));
     Schema::add(registro("Fatture.mdb", "FattureIva"));
     Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
+    // What keeps an invoice and its dossier's sold marks together across files.
+    fatture::declareVenditaTables();
     // The rental letters the rental invoices are made from.
 }

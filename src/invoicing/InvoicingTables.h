@@ -8,7 +8,8 @@
 
 #include "Schema.h"
 
-// Declares the four tables. The rental letters (Noleggio.mdb) that the
+// Declares the four tables, and what keeps an invoice and its dossier's
+// sold marks together (see VenditaPratica.h). The rental letters (Noleggio.mdb) that the
 // rental invoices read are declared by their own area. Called once at
 // start-up (see Schema.h).
 void declareInvoicingTables();

@@ -353,6 +353,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     case Sezione::Finanziaria:
         c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
         c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+        c.tipoDocumento = kTD01;
         esito.stato = Stato::Compilata;
         esito.focusImponibile = true;
         return esito;
@@ -439,7 +440,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
         // Only a sale invoice already named by the dossier counts: the dossier's
         // own save marks it sold as soon as a buyer is entered.
         const QString questa = ctx.riferimentoVendita.isEmpty()
-                                   ? c.numero.trimmed() + QLatin1Char(' ') + c.anno.trimmed()
+                                   ? testoRiferimento({ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()})
                                    : ctx.riferimentoVendita;
         const QString fattura = p.numFatturaVendita.trimmed();
         if (!fattura.isEmpty() && fattura != questa) {

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "DatiFatturaElettronica.h"
 #include "TotaliFattura.h"
 
 class Database;
@@ -145,6 +146,8 @@ struct ContestoRicerca {
     Database *noleggio = nullptr;
     Database *registro = nullptr; // the window's invoice register
     QString tabellaRegistro;
+    // The register, named by the dossiers' sale references.
+    RegistroFatture registroFatture = RegistroFatture::FattureIva;
     QByteArray fatturaCorrente; // bookmark of the invoice being edited; empty while adding
     bool aggiunta = false;      // a new invoice (not yet stored)
     QDate oggi;

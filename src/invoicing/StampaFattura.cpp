@@ -342,7 +342,7 @@ class Pagina
 {
 public:
     Pagina(const DatiStampaFattura &d, FinestraFattura finestra, Stampa &s)
-        : m_d(d), m_s(s), m_sezione(trovaSezione(sezioneFattura(d.tipo, finestra)))
+        : m_d(d), m_s(s), m_finestra(finestra), m_sezione(trovaSezione(sezioneFattura(d.tipo, finestra)))
     {
     }
 
@@ -371,7 +371,7 @@ private:
         case Valore::CodiceFiscale:
             return QStringLiteral("Cod.Fisc.: ") + m_d.codiceFiscale;
         case Valore::Titolo:
-            return titoloFattura(m_d);
+            return titoloFattura(m_d, m_finestra);
         case Valore::Descrizione:
             return righe(m_d.descrizione);
         case Valore::ImportoDescrizione:
@@ -523,6 +523,7 @@ private:
 
     const DatiStampaFattura &m_d;
     Stampa &m_s;
+    const FinestraFattura m_finestra;
     const Sezione *const m_sezione; // nullptr: the type prints no summary and no totals
 };
 
@@ -536,7 +537,7 @@ QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
     return trovaSezione(tipo) ? tipo : QString();
 }
 
-QString titoloFattura(const DatiStampaFattura &d)
+QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)
 {
     // The document type is read by its code, as the electronic invoice reads it.
     const QString codice = d.tipoDocumento.left(4);
@@ -545,7 +546,13 @@ QString titoloFattura(const DatiStampaFattura &d)
         inizio = QStringLiteral("Nota di credito n.° ");
     else if (codice == QLatin1String("TD02"))
         inizio = QStringLiteral("Fattura in acconto n.° ");
-    return inizio + d.numero + QStringLiteral(" / ") + d.anno + QStringLiteral("  del ") + d.data;
+    // The register's mark between number and year, as in the electronic invoice.
+    QString numero = d.numero;
+    if (finestra == FinestraFattura::Provvigioni)
+        numero += QStringLiteral(" / P");
+    else if (finestra == FinestraFattura::Margine)
+        numero += QStringLiteral(" / M");
+    return inizio + numero + QStringLiteral(" / ") + d.anno + QStringLiteral("  del ") + d.data;
 }
 
 bool fatturaVuota(const DatiStampaFattura &d)

@@ -78,8 +78,9 @@ struct DatiStampaFattura {
 QString sezioneFattura(const QString &tipo, FinestraFattura finestra);
 
 // The title line: "Fattura n.° ", "Nota di credito n.° " (TD04) or "Fattura in
-// acconto n.° " (TD02), then number, " / ", year, "  del " and date.
-QString titoloFattura(const DatiStampaFattura &dati);
+// acconto n.° " (TD02), then number, " / ", the register's mark and " / "
+// (commission "P", margin scheme "M"), year, "  del " and date.
+QString titoloFattura(const DatiStampaFattura &dati, FinestraFattura finestra);
 
 // True when the window shows no invoice: no number, customer, description,
 // type, amount or payment text.

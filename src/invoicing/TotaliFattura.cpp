@@ -53,6 +53,13 @@ std::optional<Currency> leggiOZero(const QString &testo)
     return leggiImporto(testo);
 }
 
+// The VAT of a split is what the rounded parts leave of the total, so that
+// exempt part, taxable amount and VAT always add up to it to the cent.
+Currency restoIva(Currency totale, Currency esente, Currency imponibile)
+{
+    return totale.rounded(2) - esente.rounded(2) - imponibile;
+}
+
 const QString kZero = QStringLiteral("0");
 const QString kZeroDecimali = QStringLiteral("0,00");
 
@@ -69,8 +76,7 @@ bool scorporo(const QString &testoAliquota, const std::optional<Currency> &lordo
     c.totale = scrivi(*lordo);
     const Currency totale = *leggiImporto(c.totale);
     c.imponibile = scrivi(Frazione{Intero(totale.raw()) * kCento, Intero(aliquota->raw()) + kCento});
-    const Currency imponibile = *leggiImporto(c.imponibile);
-    c.iva = scrivi(Frazione{Intero(imponibile.raw()) * aliquota->raw(), kCento});
+    c.iva = scrivi(restoIva(totale, Currency(), *leggiImporto(c.imponibile)));
     return true;
 }
 
@@ -88,9 +94,8 @@ bool scorporoSpese(const QString &testoAliquota, CaselleTotali &c)
     c.ritenuta = scrivi(*ritenuta);
     c.imponibile =
         scrivi(Frazione{Intero(totale->raw() - esente->raw()) * kCento, Intero(aliquota->raw()) + kCento});
-    const Currency imponibile = *leggiImporto(c.imponibile);
-    c.iva = scrivi(Frazione{Intero(imponibile.raw()) * aliquota->raw(), kCento});
     c.totale = scrivi(*totale);
+    c.iva = scrivi(restoIva(*leggiImporto(c.totale), *esente, *leggiImporto(c.imponibile)));
     return true;
 }
 
@@ -186,8 +191,7 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
         const Currency totale = *leggiImporto(c.totale);
         c.imponibile =
             scrivi(Frazione{Intero(totale.raw() - esente->raw()) * kCento, Intero(aliquota->raw()) + kCento});
-        const Currency imponibile = *leggiImporto(c.imponibile);
-        c.iva = scrivi(Frazione{Intero(imponibile.raw()) * aliquota->raw(), kCento});
+        c.iva = scrivi(restoIva(totale, *esente, *leggiImporto(c.imponibile)));
         return true;
     }
     case ProceduraTotali::Margine:
@@ -246,8 +250,9 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
         const Intero den = 10 * kCento + 4 * r; // (1 + 0,4 r/100) × 1000 %
         c.imponibile = scrivi(Frazione{p * 4 * kCento, den});
         c.esente = scrivi(Frazione{p * 6 * kCento, den});
-        c.iva = scrivi(Frazione{p * 4 * r, den});
         c.totale = scrivi(*in.lordo);
+        c.iva =
+            scrivi(restoIva(*leggiImporto(c.totale), *leggiImporto(c.esente), *leggiImporto(c.imponibile)));
         return true;
     }
     case ProceduraTotali::Provvigioni:

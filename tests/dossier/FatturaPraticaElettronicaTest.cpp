@@ -85,7 +85,7 @@ protected:
         QProcess p;
         p.start("xmllint",
                 {"--noout", "--nonet", "--schema",
-                 QStringLiteral(RUK_SHARED_DIR "/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), path});
+                 QStringLiteral(RUK_SOURCE_DIR "/resources/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), path});
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 };
@@ -141,13 +141,70 @@ TEST_F(FatturaElettronicaPratica, BeforeSavingOrWithoutABuyerItSaysSoAndWritesNo
     EXPECT_EQ(messages()[0].text, "Salvare prima la fattura con Salva Fattura !!!");
     w->close();
 
-    w = salvata(false);
-    scrivi(w, "Text26", "");
+    // Saved while the dossier had no buyer: the invoice names none.
+    messages().clear();
+    w = apriVendita(10000);
+    archivio1(w);
+    crea(w);
+    salvaFattura(w);
+    messages().clear();
     creaElettronica(w);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.contains("Cliente: la fattura non indica il cliente"))
+    EXPECT_TRUE(messages()[0].text.contains("non indica il cliente: fattura elettronica non creata"))
         << messages()[0].text.toStdString();
     EXPECT_TRUE(inFatture().isEmpty());
+}
+
+// The buyer is the one the invoice was saved for, and only this dossier's
+// invoice is written from it.
+TEST_F(FatturaElettronicaPratica, TheFileGoesToTheSavedBuyerAndOnlyForThisDossiersInvoice)
+{
+    addRow("Clienti.mdb", "Clienti",
+           {{"Denominazione", "Bianchi S.p.A."},
+            {"PIva", "01234567897"},
+            {"Nazione", "IT - ITALIA"},
+            {"CodiceDest", "XYZ9876"},
+            {"Indirizzo", "Via Po"},
+            {"CAP", "10100"},
+            {"Città", "Torino"},
+            {"Provincia", "TO - Torino"}}); // 2
+    frmPratica *w = salvata(false);
+    // The dossier's buyer changed after the invoice was saved.
+    scrivi(w, "Text26", "2");
+    creaElettronica(w);
+    ASSERT_EQ(messages().size(), 1);
+    ASSERT_TRUE(messages()[0].text.startsWith("Fattura Elettronica Creata !!!!")) << messaggi();
+    const QString path = QDir(FatturaElettronica::cartellaFatture()).filePath(inFatture().value(0));
+    EXPECT_TRUE(accettato(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_EQ(valori(xml, "Cognome"), QStringList{"ROSSI"});
+    EXPECT_TRUE(valori(xml, "Denominazione").filter("BIANCHI").isEmpty());
+
+    // Another dossier's invoice number typed into N° FATTURA.
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 50},
+            {"TipoFattura", "2026"},
+            {"DataFattura", QDate(2026, 3, 1)},
+            {"FlagFattura", "2"},
+            {"Riferimento Pratica", "999"},
+            {"CodiceCliente", "2"},
+            {"Descrizione1", "Altra vendita"},
+            {"Costo", QVariant::fromValue(Currency::fromUnits(100))},
+            {"Imponibile", "100,00"},
+            {"Iva", "22,00"},
+            {"Totale", "122,00"}});
+    for (const char *altra : {"50/2026", " 50 / 2026 "}) {
+        SCOPED_TRACE(altra);
+        w->txtFields(26)->setText(altra);
+        messages().clear();
+        creaElettronica(w);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, "La fattura n. 50/2026 è della pratica n. 999, non di questa pratica: "
+                                      "fattura elettronica non creata !!!");
+        EXPECT_EQ(inFatture().size(), 1);
+    }
 }
 
 // A dossier invoiced earlier and opened again: its invoice panel is locked,

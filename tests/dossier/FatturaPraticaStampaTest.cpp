@@ -323,6 +323,22 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
     EXPECT_TRUE(fattureIva().isEmpty());
 }
 
+// An invoice of the margin-scheme register carries its mark, as its
+// electronic invoice does.
+TEST_F(FatturaPraticaStampaFinestra, TheMarginSchemeRegisterPrintsItsMark)
+{
+    frmPratica *w = apriVendita(8000, true);
+    // Disabled in the window: chosen here as code could.
+    w->Option(18)->setEnabled(true);
+    w->Option(18)->setChecked(true);
+    crea(w);
+    ScopedPrintRecorder rec;
+    w->Command(17)->click();
+    const QStringList page = pagina(rec);
+    const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / M / " + annoCorrente() + "  del " + oggi();
+    EXPECT_TRUE(page.contains(titolo)) << righe(page);
+}
+
 // Line 1's description and the payment text are several-line boxes: what the
 // operator types on a new line prints on its own line below the first.
 TEST_F(FatturaPraticaStampaFinestra, TypedLineBreaksPrintAsLines)

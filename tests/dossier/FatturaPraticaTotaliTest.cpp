@@ -256,6 +256,7 @@ DatiFattura fatturaIva()
     d.partitaIva = "01234567890";
     d.codiceFiscale = "RSSMRA80A01H501U";
     d.tipoPagamento = "Bonifico a 30 giorni";
+    d.codiceCliente = " 5 ";
     return d;
 }
 
@@ -294,6 +295,7 @@ TEST(FatturaPraticaRecord, VatInvoiceFieldByField)
                                      "PIvaCliente",
                                      "CodFiscCliente",
                                      "TipoPagamento",
+                                     "CodiceCliente",
                                      "Descrizione1",
                                      "Costo",
                                      "Descrizione2",
@@ -321,6 +323,7 @@ TEST(FatturaPraticaRecord, VatInvoiceFieldByField)
     EXPECT_EQ(valore(r, "PIvaCliente"), QVariant("01234567890"));
     EXPECT_EQ(valore(r, "CodFiscCliente"), QVariant("RSSMRA80A01H501U"));
     EXPECT_EQ(valore(r, "TipoPagamento"), QVariant("Bonifico a 30 giorni"));
+    EXPECT_EQ(valore(r, "CodiceCliente"), QVariant("5"));
     // Built from the dossier, not taken from the tab's first line.
     EXPECT_EQ(valore(r, "Descrizione1"),
               QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));

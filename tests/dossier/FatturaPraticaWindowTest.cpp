@@ -163,6 +163,7 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     scrivi(w, "Text16", "Passaggio di proprietà");
     prezzo(w, 21, "12.500,00");
     scrivi(w, "txtFields(57)", "non salvato");
+    scrivi(w, "Text26", "5");
     salvaFattura(w);
 
     ASSERT_EQ(messages().size(), 1) << messaggi();
@@ -183,6 +184,8 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("PIvaCliente"), QVariant("01234567890"));
     EXPECT_EQ(f.value("CodFiscCliente"), QVariant("RSSMRA80A01H501U"));
     EXPECT_EQ(f.value("TipoPagamento"), QVariant("Bonifico a 30 giorni"));
+    // The buyer goes with the invoice.
+    EXPECT_EQ(f.value("CodiceCliente"), QVariant("5"));
     EXPECT_EQ(f.value("Descrizione1"),
               QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
     EXPECT_EQ(f.value("Descrizione2"), QVariant("Passaggio di proprietà"));
@@ -196,7 +199,7 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("Totale"), QVariant("27.450,00"));
     // Fields the tab does not write stay empty.
     for (const char *vuoto :
-         {"Marca", "Modello", "Telaio", "CodiceCliente", "Esente", "Ritenuta", "TipoDocumento",
+         {"Marca", "Modello", "Telaio", "Esente", "Ritenuta", "TipoDocumento",
           "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
         EXPECT_FALSE(f.value(vuoto).isValid()) << vuoto;
     EXPECT_TRUE(fattureEsenti().isEmpty());
@@ -263,7 +266,8 @@ TEST_F(FatturaPraticaWindow, TheThirdRegisterTakesMarginInvoicesWhenItCanBeChose
     EXPECT_EQ(esenti[1].value("FlagFattura"), QVariant("3"));
     EXPECT_EQ(esenti[1].value("Totale"), QVariant("8.000,00"));
     EXPECT_FALSE(esenti[1].value("Iva").isValid());
-    EXPECT_EQ(w->txtFields(26)->text(), "10/2025");
+    // The margin-scheme register's mark names the register in the sale reference.
+    EXPECT_EQ(w->txtFields(26)->text(), "10/M/2025");
 }
 
 TEST_F(FatturaPraticaWindow, ASecondClickDoesNotStoreASecondCopy)

@@ -190,13 +190,15 @@ const char *const kVeicolo = "Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio 
 
 // A record as the tab's "Salva Fattura" stores it: no customer key, no
 // document type, no payment; five descriptions and five prices.
+// Saved from dossier 12 for customer `cliente`.
 QVariantMap salvataDallaPratica(const char *flag, const std::array<const char *, 5> &descrizioni,
                                 const std::array<qint64, 5> &centesimi, const char *imponibile,
-                                const char *iva, const char *totale)
+                                const char *iva, const char *totale, const char *cliente = "1")
 {
     QVariantMap v{{"NumeroFattura", 7},       {"TipoFattura", "2026"},    {"DataFattura", QDate(2026, 3, 14)},
                   {"FlagFattura", flag},      {"Cliente", "ROSSI MARIO"}, {"Targa", "AB123CD"},
-                  {"Imponibile", imponibile}, {"Totale", totale}};
+                  {"Imponibile", imponibile}, {"Totale", totale},         {"Riferimento Pratica", "12"},
+                  {"CodiceCliente", cliente}};
     if (iva)
         v.insert("Iva", iva);
     for (int i = 0; i < 5; ++i) {
@@ -215,7 +217,7 @@ struct CasoPratica {
     QStringList numeriLinea;
 };
 
-const FatturaElettronica::DatiPratica kBonifico{"1", "TP02 - Pagamento completo", "MP05 - Bonifico"};
+const FatturaElettronica::DatiPratica kBonifico{"12", "TP02 - Pagamento completo", "MP05 - Bonifico"};
 
 const CasoPratica kPratiche[] = {
     {"pratica_iva_1riga",
@@ -228,8 +230,8 @@ const CasoPratica kPratiche[] = {
      RegistroFatture::FattureIva,
      salvataDallaPratica(
          "2", {kVeicolo, "Passaggio di proprietà", "Garanzia 12 mesi", "Tagliando & revisione", "Tappetini"},
-         {1000000, 50000, 0, 15050, 4950}, "10.700,00", "2.354,00", "13.054,00"),
-     {"2", "", ""},
+         {1000000, 50000, 0, 15050, 4950}, "10.700,00", "2.354,00", "13.054,00", "2"),
+     {"12", "", ""},
      {"1", "2", "3", "4", "5"}},
     // A line without description leaves its number unused.
     {"pratica_iva_righe1e3",
@@ -248,8 +250,8 @@ const CasoPratica kPratiche[] = {
      RegistroFatture::FattureEsenti,
      salvataDallaPratica("3",
                          {kVeicolo, "Passaggio di proprietà", "Garanzia 12 mesi", "Tagliando", "Tappetini"},
-                         {850000, 50000, 0, 15050, 4950}, "9.200,00", nullptr, "9.200,00"),
-     {"4", "TP01 - Pagamento a rate", "MP08 - Carta di credito"},
+                         {850000, 50000, 0, 15050, 4950}, "9.200,00", nullptr, "9.200,00", "4"),
+     {"12", "TP01 - Pagamento a rate", "MP08 - Carta di credito"},
      {"1", "2", "3", "4", "5"}},
     // A margin-scheme vehicle invoiced in the first register.
     {"pratica_margine_archivio1",
@@ -323,11 +325,22 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
          salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00", "2.200,00",
                              "12.000,00"),
          kBonifico, "Fattura: il totale 12.000,00 non è l'imponibile 10.000,00 più l'IVA 2.200,00"},
-        {"nessun cliente nella pratica",
+        {"nessun cliente nella fattura",
+         salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00", "2.200,00",
+                             "12.200,00", ""),
+         kBonifico, "La fattura n. 7/2026 non indica il cliente: fattura elettronica non creata !!!"},
+        // The number typed on another dossier: its invoice is not this dossier's.
+        {"fattura di un'altra pratica",
          salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00", "2.200,00",
                              "12.200,00"),
-         {"", "TP02 - Pagamento completo", "MP05 - Bonifico"},
-         "Cliente: la fattura non indica il cliente"},
+         {"13", "TP02 - Pagamento completo", "MP05 - Bonifico"},
+         "La fattura n. 7/2026 è della pratica n. 12, non di questa pratica: fattura elettronica non "
+         "creata !!!"},
+        {"fattura di nessuna pratica",
+         con(salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00",
+                                 "2.200,00", "12.200,00"),
+             {{"Riferimento Pratica", ""}}),
+         kBonifico, "La fattura n. 7/2026 non è di questa pratica: fattura elettronica non creata !!!"},
         {"descrizione della riga 1 vuota",
          salvataDallaPratica("2", {"", "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00", "2.200,00",
                              "12.200,00"),
@@ -379,9 +392,10 @@ TEST_F(EinvoiceTest, PraticaNazioneDalCodiceDellaVoce)
     addRow("FattureIva.mdb", "FattureIva",
            salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00",
                                "2.200,00", "12.200,00"));
+    // The buyer is the one the saved invoice names.
     auto creaPer = [](const char *cliente) {
-        return FatturaElettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026",
-                                                 {cliente, "TP02 - Pagamento completo", "MP05 - Bonifico"});
+        Database::open("FattureIva.mdb")->execute("UPDATE [FattureIva] SET [CodiceCliente] = ?", {cliente});
+        return FatturaElettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", kBonifico);
     };
 
     EsitoFatturaElettronica e = creaPer("5");

@@ -167,14 +167,10 @@ inline QByteArray leggi(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The official schema kept with the project's shared files; a checkout
-// without them uses the copy the program ships (the same bytes).
+// The official schema as the program ships it.
 inline QString schemaUfficiale()
 {
-    const QString nome = QStringLiteral("/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
-    const QString condiviso = QStringLiteral(RUK_SHARED_DIR) + nome;
-    return QFile::exists(condiviso) ? condiviso
-                                    : QStringLiteral(RUK_SOURCE_DIR) + QStringLiteral("/resources") + nome;
+    return QStringLiteral(RUK_SOURCE_DIR "/resources/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd");
 }
 
 // xmllint against the official schema.

@@ -2,6 +2,7 @@
 // characters, the buyer's identity, the exact customer key, refusals that
 // list every fault and leave no file, the sending-number counter, and a
 // write that fails half-way.
+#include <QCryptographicHash>
 #include <sqlite3.h>
 
 #include "CostruzioneFattura.h"
@@ -198,6 +199,88 @@ TEST_F(EinvoiceTest, IdentitaDelCliente)
     }
 }
 
+// A VAT number typed with its country's prefix: the prefix equal to IdPaese
+// goes, the number stays; letters that belong to the number stay.
+TEST_F(EinvoiceTest, PrefissoDelPaeseNellaPartitaIva)
+{
+    const struct {
+        const char *pIva, *nazione, *paese, *codice;
+    } casi[] = {
+        {"DE123456789", "DE - GERMANIA", "DE", "123456789"},
+        {"de 123 456 789", "DE - GERMANIA", "DE", "123456789"},
+        {"ATU12345678", "AT - AUSTRIA", "AT", "U12345678"},
+        {"FR12345678901", "DE - GERMANIA", "DE", "FR12345678901"},
+        {"CHE-123.456.789", "CH - SVIZZERA", "CH", "CHE123456789"},
+        {"IT12345678903", "IT - ITALIA", "IT", "12345678903"},
+        {"12345678903", "IT - ITALIA", "IT", "12345678903"},
+    };
+    fattura(1, {});
+    const DatiFatturaElettronica base =
+        FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.pIva);
+        DatiFatturaElettronica d = base;
+        d.cliente.pIva = c.pIva;
+        d.cliente.cFisc.clear();
+        d.cliente.nazione = c.nazione;
+        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::iva());
+        EXPECT_TRUE(r.errori.isEmpty()) << r.errori.join('\n').toStdString();
+        ASSERT_TRUE(r.documento.cessionarioIva.has_value());
+        EXPECT_EQ(r.documento.cessionarioIva->paese, QString::fromLatin1(c.paese));
+        EXPECT_EQ(r.documento.cessionarioIva->codice, QString::fromLatin1(c.codice));
+    }
+}
+
+// The three registers each number from 1: the mark of the register keeps
+// their files apart for the exchange system.
+TEST_F(EinvoiceTest, IlNumeroPortaIlSegnoDelRegistro)
+{
+    fattura(1, {});
+    fatturaIn(RegistroFatture::FattureIva1, 1, {});
+    fatturaIn(RegistroFatture::FattureEsenti, 1,
+              {{"FlagFattura", "3"}, {"Iva", "0,00"}, {"Imponibile", "10.000,00"}});
+    QStringList numeri;
+    for (const RegistroFatture r :
+         {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti}) {
+        const EsitoFatturaElettronica e = creaIn(r, 1);
+        ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+        EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+        numeri << valore(leggi(e.percorso), "Numero");
+    }
+    EXPECT_EQ(numeri, (QStringList{"1/2026", "1/P/2026", "1/M/2026"}));
+}
+
+// An agency fee whose taxable amount rounds up: summaries and total agree to
+// the cent, or the invoice is refused until its totals are computed again.
+TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
+{
+    const QVariantMap spese{{"FlagFattura", "8"},
+                            {"Esente", "16,00"},
+                            {"Imponibile", "286,89"},
+                            {"Totale", "366,00"},
+                            {"ImportoPagamento", "366,00"}};
+    QVariantMap vecchia = spese;
+    vecchia.insert("Iva", "63,12");
+    fattura(1, vecchia);
+    EsitoFatturaElettronica e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.messaggio.contains("Fattura: il totale 366,00 non è la somma di imponibile, IVA ed esente "
+                                     "(366,01)"))
+        << e.messaggio.toStdString();
+    EXPECT_TRUE(fileInFatture().isEmpty());
+
+    QVariantMap giusta = spese;
+    giusta.insert("Iva", "63,11");
+    fattura(2, giusta);
+    e = crea(2);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+    const QByteArray xml = leggi(e.percorso);
+    EXPECT_EQ(valori(xml, "ImponibileImporto"), (QStringList{"286.89", "16.00"}));
+    EXPECT_EQ(valori(xml, "Imposta"), (QStringList{"63.11", "0.00"}));
+    EXPECT_EQ(valore(xml, "ImportoTotaleDocumento"), "366.00");
+}
+
 TEST_F(EinvoiceTest, DestinatarioEPec)
 {
     fattura(1, {{"CodiceCliente", "2"}});
@@ -333,15 +416,20 @@ TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)
     EXPECT_TRUE(fileInFatture().isEmpty());
 }
 
+// The schema the program ships is the official one, byte for byte: the
+// digests of the files the exchange system publishes.
 TEST(SchemaSpedito, UgualeAQuelloUfficiale)
 {
-    const QString condivisi = QStringLiteral(RUK_SHARED_DIR) + QStringLiteral("/xsd/");
-    if (!QDir(condivisi).exists())
-        GTEST_SKIP() << "no shared schema folder in this checkout";
-    for (const char *nome : {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd", "xmldsig-core-schema.xsd"}) {
+    const std::pair<const char *, const char *> ufficiali[] = {
+        {"Schema_del_file_xml_FatturaPA_v1.2.2.xsd",
+         "36672c5def514cfaa92d38b31975736784b087224295ae3384ab15c28210e14a"},
+        {"xmldsig-core-schema.xsd", "76e4a6d9c876e11c2d9230e084fa28220968c7361d1ac671f17d321e8fc7de87"},
+    };
+    for (const auto &[nome, impronta] : ufficiali) {
         SCOPED_TRACE(nome);
         const QByteArray spedito = leggi(QStringLiteral(":/ruk/xsd/") + QLatin1String(nome));
         EXPECT_FALSE(spedito.isEmpty());
-        EXPECT_EQ(spedito, leggi(condivisi + QLatin1String(nome)));
+        EXPECT_EQ(QCryptographicHash::hash(spedito, QCryptographicHash::Sha256).toHex(),
+                  QByteArray(impronta));
     }
 }

@@ -166,3 +166,30 @@ TEST(RicercaTarga, RentalLetterFillsWhatItHolds)
     EXPECT_EQ(d.codiceFiscale, "");
     EXPECT_EQ(d.descrizione, "Noleggio veicolo   Targa: ");
 }
+
+// The types filled by hand get the document type as the plate look-up's
+// types do: the first electronic invoice of a finance commission is not
+// refused for lack of it.
+TEST(RicercaTarga, TypesFilledByHandGetTheDocumentType)
+{
+    const std::pair<const QList<RegolaSezione> *, QStringList> finestre[] = {
+        {&sezioniVeicoli(), {"5", "15", "30"}},
+        {&sezioniProvvigioni(), {"1", "5", "15"}},
+    };
+    const Interazione io{[](const QString &) {}, [](const QString &) {}, [](const QString &) { return true; },
+                         [](const QList<PraticaTrovata> &) { return -1; }};
+    for (const auto &[sezioni, tipi] : finestre) {
+        for (const QString &tipo : tipi) {
+            SCOPED_TRACE(tipo.toStdString());
+            const RegolaSezione *r = sezioneDelTipo(*sezioni, tipo);
+            ASSERT_NE(r, nullptr);
+            ContestoRicerca ctx;
+            ctx.aggiunta = true;
+            ctx.oggi = QDate(2026, 5, 4);
+            CaselleFattura c;
+            c.numero = "3";
+            EXPECT_EQ(eseguiRicerca(*r, ctx, c, io).stato, EsitoRicerca::Stato::Compilata);
+            EXPECT_EQ(c.tipoDocumento, "TD01 - Fattura");
+        }
+    }
+}

@@ -103,8 +103,12 @@ const char *const TOT = "12.200,00";
 
 // The page down to the rule under the net-to-pay band: the same for every type
 // but the description amount.
-QStringList pianoFisso(const QString &importoDescrizione)
+QStringList pianoFisso(const QString &importoDescrizione, FinestraFattura finestra = FinestraFattura::Veicoli)
 {
+    // The number carries the register's mark of the commission and margin-scheme windows.
+    const QString numero = finestra == FinestraFattura::Provvigioni ? "7 / P / 2026"
+                           : finestra == FinestraFattura::Margine   ? "7 / M / 2026"
+                                                                    : "7 / 2026";
     return {
         "P|13|5",
         "T|L|113|65|10|-|Spett.le",
@@ -113,7 +117,7 @@ QStringList pianoFisso(const QString &importoDescrizione)
         "T|L|113|80|10|-|20121 MILANO MI",
         "T|L|113|85|10|-|P.Iva: 01234567890",
         "T|L|113|90|10|-|Cod.Fisc.: DNNNCC80A01F205X",
-        "T|L|13|102|10|-|Fattura n.° 7 / 2026  del 14/12/2026",
+        "T|L|13|102|10|-|Fattura n.° " + numero + "  del 14/12/2026",
         "R|13|125|180|0",
         "T|L|58|126|9|BI|Descrizione",
         "T|L|165|126|9|BI|Totale",
@@ -307,7 +311,7 @@ TEST_F(StampaFatturaTest, EveryTypePrintsItsRowsNoteAndTotals)
         SCOPED_TRACE(std::string("tipo \"") + c.tipo + "\" finestra " + nomeFinestra(c.finestra));
         ScopedPrintRecorder rec;
         const QStringList page = stampa(fattura(c.tipo), c.finestra, rec);
-        const QStringList atteso = pianoFisso(c.importoDescrizione) + sezioneAttesa(c);
+        const QStringList atteso = pianoFisso(c.importoDescrizione, c.finestra) + sezioneAttesa(c);
         EXPECT_EQ(page, atteso) << elenco(page);
     }
     EXPECT_TRUE(messages().isEmpty());
@@ -330,9 +334,12 @@ TEST_F(StampaFatturaTest, EveryTextIsArialAndEveryRuleSolidAndThin)
 }
 
 // The routine is the same for the three windows: a code that all of them know
-// prints the same page from each.
+// prints the same page from each, but for the register's mark in the number.
 TEST_F(StampaFatturaTest, TheSameInvoicePrintsTheSamePageFromEveryWindow)
 {
+    const QStringList titoli = {"T|L|13|102|10|-|Fattura n.° 7 / 2026  del 14/12/2026",
+                                "T|L|13|102|10|-|Fattura n.° 7 / P / 2026  del 14/12/2026",
+                                "T|L|13|102|10|-|Fattura n.° 7 / M / 2026  del 14/12/2026"};
     for (const char *tipo :
          {"1", "2", "13", "3", "12", "14", "4", "5", "15", "6", "7", "16", "11", "8", "9", "10"}) {
         QList<QStringList> pagine;
@@ -340,6 +347,10 @@ TEST_F(StampaFatturaTest, TheSameInvoicePrintsTheSamePageFromEveryWindow)
              {FinestraFattura::Veicoli, FinestraFattura::Provvigioni, FinestraFattura::Margine}) {
             ScopedPrintRecorder rec;
             pagine << stampa(fattura(tipo), f, rec);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pagine[i].value(7), titoli[i]) << tipo;
+            pagine[i].removeAt(7);
         }
         EXPECT_EQ(pagine[0], pagine[1]) << tipo;
         EXPECT_EQ(pagine[0], pagine[2]) << tipo;

@@ -38,7 +38,8 @@ IngressiTotali ingressi(std::optional<const char *> lordo)
 // Esente, Imponibile, Iva, Ritenuta, Totale.
 const Caso kCasi[] = {
     {"2 price 10.000", P::Iva, "10.000,00", {}, {"", "8.196,72", "1.803,28", "", "10.000,00"}},
-    {"2 price 1,14 keeps the price", P::Iva, "1,14", {}, {"", "0,93", "0,20", "", "1,14"}},
+    // The VAT is what the rounded taxable amount leaves of the price: the parts add up.
+    {"2 price 1,14 keeps the price", P::Iva, "1,14", {}, {"", "0,93", "0,21", "", "1,14"}},
     {"2 price 0", P::Iva, "0", {"x", "5", "5", "y", "5"}, {"x", "0", "0", "y", "0"}},
     {"2 no dossier", P::Iva, std::nullopt, {"", "5", "5", "", "5"}, {"", "5", "5", "", "5"}, false},
     {"9 at the rate for disabled buyers",
@@ -69,7 +70,7 @@ const Caso kCasi[] = {
      P::IvaEsente,
      "12.200,00",
      {"200,00", "", "", "", ""},
-     {"200,00", "9.836,07", "2.163,94", "", "12.200,00"}},
+     {"200,00", "9.836,07", "2.163,93", "", "12.200,00"}},
     {"13 price 0", P::IvaEsente, "0", {}, {"", "0", "0", "", "0"}},
     {"14 price 10.000", P::Art13, "10.000,00", {}, {"5.514,71", "3.676,47", "808,82", "", "10.000,00"}},
     // The three parts add up to the price again (the divisor follows the rate).
@@ -77,13 +78,19 @@ const Caso kCasi[] = {
      P::Art13,
      "100.000,00",
      {},
-     {"55.147,06", "36.764,71", "8.088,24", "", "100.000,00"}},
+     {"55.147,06", "36.764,71", "8.088,23", "", "100.000,00"}},
     {"14 price 0 leaves Esente", P::Art13, "0", {"9", "", "", "", ""}, {"9", "0", "0", "", "0"}},
     {"8 agency fee",
      P::SpeseAgenzia,
      std::nullopt,
      {"16,00", "", "", "0", "500,00"},
      {"16,00", "396,72", "87,28", "0,00", "500,00"}},
+    // Taxable 286,885 rounds up: the VAT takes the cent back, not 63,12.
+    {"8 agency fee whose taxable amount rounds up",
+     P::SpeseAgenzia,
+     std::nullopt,
+     {"16,00", "", "", "", "366,00"},
+     {"16,00", "286,89", "63,11", "0,00", "366,00"}},
     {"8 empty exempt and withholding count as nothing",
      P::SpeseAgenzia,
      std::nullopt,
@@ -156,6 +163,29 @@ TEST(TotaliFattura, EveryTypeGivesItsFigures)
         EXPECT_EQ(caselle.iva, c.attese.iva);
         EXPECT_EQ(caselle.ritenuta, c.attese.ritenuta);
         EXPECT_EQ(caselle.totale, c.attese.totale);
+    }
+}
+
+// Whatever the figures, exempt part, taxable amount and VAT of a split add up
+// to the total to the cent.
+TEST(TotaliFattura, TheSplitsAlwaysAddUpToTheTotal)
+{
+    // With the exempt part in the split, or outside it.
+    const std::pair<P, bool> procedure[] = {{P::Iva, false},         {P::Disabili, false},
+                                            {P::Noleggio, false},    {P::IvaEsente, true},
+                                            {P::Art13, true},        {P::SpeseAgenzia, true},
+                                            {P::SpeseAgenziaDisabili, true}};
+    for (const auto &[p, conEsente] : procedure) {
+        for (int centesimi = 1; centesimi < 40000; centesimi += 37) {
+            const QString lordo = formatoImporto(Currency::fromCents(centesimi * 13 + 17));
+            IngressiTotali in = ingressi(std::nullopt);
+            in.lordo = *leggiImporto(lordo);
+            CaselleTotali c{"1,05", "", "", "", lordo};
+            ASSERT_TRUE(calcolaTotali(p, in, c)) << int(p) << " " << lordo.toStdString();
+            const Currency esente = conEsente ? *leggiImporto(c.esente) : Currency();
+            EXPECT_EQ(esente + *leggiImporto(c.imponibile) + *leggiImporto(c.iva), *leggiImporto(c.totale))
+                << int(p) << " " << lordo.toStdString();
+        }
     }
 }
 
