@@ -17,6 +17,7 @@
 #include "ClientiTable.h"
 #include "ContrattiTables.h"
 #include "DataControl.h"
+#include "DatiFatturaElettronica.h"
 #include "Database.h"
 #include "DossierTables.h"
 #include "FatturaElettronica.h"
@@ -388,32 +389,28 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     EXPECT_EQ(numeri.size(), 4);
 
     // Every register numbers its own invoices once; every sold dossier names an
-    // invoice that exists in the register its mark names.
-    struct Registro {
-        int archivio;
-        const char *db, *tabella;
-    };
-    const Registro registri[] = {{1, "FattureIva.mdb", "FattureIva"},
-                                 {2, "FattureIva1.mdb", "FattureIva"},
-                                 {3, "FattureEsenti.mdb", "FattureEsenti"}};
+    // invoice that exists in the register its reference names.
+    const RegistroFatture registri[] = {RegistroFatture::FattureIva, RegistroFatture::FattureIva1,
+                                        RegistroFatture::FattureEsenti};
     QHash<int, QSet<QString>> perRegistro;
-    for (const Registro &r : registri) {
-        for (const QVariantMap &f : righe(QString::fromLatin1(r.db), QString::fromLatin1(r.tabella))) {
-            const QString chiave = f["NumeroFattura"].toString() + QLatin1Char(' ') + f["TipoFattura"].toString();
-            EXPECT_FALSE(perRegistro[r.archivio].contains(chiave)) << r.db << " " << chiave.toStdString();
-            perRegistro[r.archivio].insert(chiave);
+    for (const RegistroFatture r : registri) {
+        for (const QVariantMap &f : righe(databaseRegistro(r), tabellaRegistro(r))) {
+            const QString chiave = f["NumeroFattura"].toString() + QLatin1Char('/') + f["TipoFattura"].toString();
+            EXPECT_FALSE(perRegistro[int(r)].contains(chiave)) << chiave.toStdString();
+            perRegistro[int(r)].insert(chiave);
         }
     }
     int vendute = 0;
     for (const QVariantMap &d : righe("Pratiche.mdb", "Pratica")) {
-        const QString numero = d["NumFatturaVendita"].toString().trimmed();
-        if (numero.isEmpty())
+        const QString testo = d["NumFatturaVendita"].toString().trimmed();
+        if (testo.isEmpty())
             continue;
         ++vendute;
         SCOPED_TRACE(d["Targa"].toString().toStdString());
-        const int archivio = d["FatturaVendita"].toInt();
-        EXPECT_TRUE(perRegistro.value(archivio).contains(numero))
-            << "sold with " << numero.toStdString() << " of register " << archivio;
+        const std::optional<RiferimentoFattura> rif = leggiRiferimento(testo);
+        ASSERT_TRUE(rif.has_value()) << testo.toStdString();
+        EXPECT_TRUE(perRegistro.value(int(rif->registro)).contains(rif->numero + QLatin1Char('/') + rif->anno))
+            << "sold with " << testo.toStdString();
     }
     EXPECT_EQ(vendute, 4);
 }
