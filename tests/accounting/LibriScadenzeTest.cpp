@@ -9,7 +9,9 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "DiscoPieno.h"
+#include "ImportiMostrati.h"
 #include "Scadenziario.h"
+#include "frmPrimaNota.h"
 
 using namespace contabilitatest;
 
@@ -126,4 +128,177 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
         w->unload();
         testsupport::pump();
     }
+}
+
+TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
+{
+    struct Caso {
+        const char *casella; // objectName
+        const char *testo;
+        const char *etichetta;
+    };
+    const Caso casi[] = {
+        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG."}, {"MaskEdBox2", "domani", "DATA SCADENZA PAG."},
+        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},         {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},      {"MaskEdBox1", "32/01/2024", "DATA FATTURA"},
+    };
+    for (bool passive : {false, true}) {
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        const char *tabella = passive ? "Debiti" : "Crediti";
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(tabella) + " " + c.casella + " " + c.testo);
+            w->aggiungi();
+            ASSERT_TRUE(w->inAggiunta());
+            digita(w, Digitato());
+            auto *box = testsupport::child<QLineEdit>(w, QString::fromLatin1(c.casella));
+            box->setText(QString::fromUtf8(c.testo));
+            testsupport::messages().clear();
+            EXPECT_FALSE(w->salva());
+            EXPECT_EQ(testi().join("|").toStdString(),
+                      QStringLiteral("Scadenza non salvata:\nIl valore \"%1\" non è valido per il campo %2")
+                          .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                          .toStdString());
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.testo));
+            EXPECT_TRUE(w->inAggiunta());
+            EXPECT_TRUE(righe("scadenze.mdb", tabella).isEmpty());
+            // Drops the refused deadline.
+            w->elimina();
+            EXPECT_FALSE(w->inAggiunta());
+        }
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, TabInTheNotesMovesOn)
+{
+    for (bool passive : {false, true}) {
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->aggiungi();
+        w->Note->setFocus();
+        QTest::keyClicks(w->Note, "rata");
+        QTest::keyClick(w->Note, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w->Note);
+        EXPECT_EQ(w->Note->toPlainText(), "rata");
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(righe("scadenze.mdb", passive ? "Debiti" : "Crediti").last()["Note"].toString(), "rata");
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
+{
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Numero Registrazione", 1}, {"Debitore", "ROSSI"}, {"Importo", 1234.56}, {"Scadenza", g(1, 4, 2024)}});
+    aggiungi("scadenze.mdb", "Debiti",
+             {{"Numero Registrazione", 1}, {"Debitore", "ROSSI"}, {"Importo", 10000}, {"Scadenza", g(1, 4, 2024)}});
+    struct Caso {
+        bool passive;
+        const char *mostrato;
+        const char *griglia;
+        qint64 centesimi;
+    };
+    for (const Caso &c : {Caso{false, "1.235", "1.234,56", 123456}, Caso{true, "10.000,00", "10.000,00", 1000000}}) {
+        SCOPED_TRACE(c.passive ? "payables" : "receivables");
+        Scadenziario *w = c.passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                    : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->Text2->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.mostrato);
+        EXPECT_EQ(w->DBGrid1->cellText(0, w->DBGrid1->columnCount() - 1), c.griglia);
+        // With the focus the box shows the amount as it can be typed.
+        w->MaskEdBox3->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), w->MaskEdBox3->text());
+        EXPECT_FALSE(w->MaskEdBox3->text().contains('.'));
+        // Another box changed and saved: the amount stays what it was.
+        w->Text2->setText("ROSSI MARIO");
+        ASSERT_TRUE(w->salva());
+        const QVariantMap r = righe("scadenze.mdb", c.passive ? "Debiti" : "Crediti").first();
+        EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(c.centesimi));
+        EXPECT_EQ(r["Debitore"].toString(), "ROSSI MARIO");
+        // A typed amount shows formatted once the focus leaves it.
+        w->MaskEdBox3->setFocus();
+        w->MaskEdBox3->setText("2500,4");
+        w->Text2->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.passive ? "2.500,40" : "2.500");
+        w->MaskEdBox3->setText("abc");
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), "abc");
+        w->elimina();
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
+{
+    aggiungi("PrimaNota.mdb", "PrimaNota",
+             {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(6)), "1.234,56");
+    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(7)), "10.000,00");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 2), "1.234,56");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 3), "10.000,00");
+
+    const struct {
+        int casella;
+        const char *testo;
+        const char *etichetta;
+    } casi[] = {{0, "31/02/2026", "Data Movimento"},
+                {5, "ieri", "Scad. Operaz."},
+                {6, "abc", "Dare"},
+                {7, "1e309", "Avere"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        w->aggiungi();
+        w->txtFields(1)->setText("BIANCHI");
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        testsupport::messages().clear();
+        EXPECT_FALSE(w->salva());
+        EXPECT_EQ(testi().join("|").toStdString(),
+                  QStringLiteral("Movimento non salvato:\nIl valore \"%1\" non è valido per il campo %2")
+                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      .toStdString());
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(w->txtFields(1)->text(), "BIANCHI");
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 1);
+        // Corrected, the same movement is stored.
+        w->txtFields(c.casella)->setText(c.casella == 0 || c.casella == 5 ? "28/02/2026" : "5");
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 2);
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").last()["Nominativo"].toString(), "BIANCHI");
+        Database::open("PrimaNota.mdb")->execute("delete from [PrimaNota] where [Nominativo] = 'BIANCHI'");
+        w->datPrimaryRS->refresh();
+    }
+    w->unload();
+}
+
+TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
+{
+    auto rs = Database::open("scadenze.mdb")->openRecordset("Crediti");
+    rs->addNew();
+    const struct {
+        const char *campo;
+        const char *testo;
+        const char *messaggio;
+    } casi[] = {
+        {"Tipo Registrazione", "AB", "Il testo è troppo lungo per il campo Tipo Registrazione: al massimo 1 carattere."},
+        {"TipoFattura", "202425", "Il testo è troppo lungo per il campo TipoFattura: al massimo 5 caratteri."},
+    };
+    for (const auto &c : casi) {
+        try {
+            rs->setValue(QString::fromUtf8(c.campo), QString::fromUtf8(c.testo));
+            ADD_FAILURE() << c.campo;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.messaggio);
+        }
+    }
+    rs->cancelUpdate();
 }
