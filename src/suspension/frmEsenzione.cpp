@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 
 #include "Conversions.h"
 #include "DBGrid.h"
@@ -37,10 +39,54 @@ frmEsenzione::SceltaCartella &sceltaCartella()
     return scelta;
 }
 
+// The count box has one look whoever writes it: four digits, zero-filled.
+QString formatoConteggio(qint64 n)
+{
+    return Format(n, QStringLiteral("0000"));
+}
+
 QString cartellaLavoro()
 {
     return Settings::instance().dataFolder();
 }
+
+// The operation cell takes only the list's codes: a code typed in small
+// letters is written in capitals; an emptied cell is refused, naming the
+// row, and the row keeps its code.
+class CellaOperazione : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            box->setMaxLength(1);
+            static const QRegularExpression codici(QStringLiteral("[AVRavr]?"));
+            box->setValidator(new QRegularExpressionValidator(codici, box));
+        }
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = qobject_cast<QLineEdit *>(editor);
+        if (!box) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString codice = box->text().trimmed().toUpper();
+        const QString targa = model->index(index.row(), 1).data().toString();
+        const QString errore = erroreOperazione(nomeRigaEsenzione(index.row() + 1, targa), codice);
+        if (!errore.isEmpty()) {
+            MsgBox(errore + QStringLiteral(" La riga non è stata modificata !!!"), vb::Exclamation);
+            return;
+        }
+        model->setData(index, codice, Qt::EditRole);
+    }
+};
 
 const QString kCompletato = QStringLiteral("Scarico Completato !!!!");
 const QString kCreato = QStringLiteral("Scarico Completato, file creato !!!!");
@@ -187,6 +233,7 @@ void frmEsenzione::creaControlli()
          col("C.F. Redattore atto", "CfNotaio", 2715), col("Repertorio", "RepertorioNotaio", 2100)});
     DBGrid1->setAllowUpdate(true);
     DBGrid1->setDataSource(Data2);
+    DBGrid1->setItemDelegateForColumn(0, new CellaOperazione(DBGrid1));
 }
 
 void frmEsenzione::creaBottoni()
@@ -287,7 +334,7 @@ void frmEsenzione::apri(const Periodo &periodo)
     Recordset *testata = Data5->recordset();
     if (righe && !righe->eof()) {
         if (testata && !testata->eof())
-            Txtfields(13)->setText(QString::number(righe->recordCount()));
+            Txtfields(13)->setText(formatoConteggio(righe->recordCount()));
         Data2->moveLast();
     }
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -341,13 +388,17 @@ void frmEsenzione::ScaricaEsenzione()
     }
     if (!testata)
         return;
+    // The file names the company as the boxes show it, corrections included.
+    testata->comune = Txtfields(10)->text();
+    testata->cf = Txtfields(11)->text();
+    testata->provincia = Txtfields(12)->text();
     const EsitoFile esito = scriviSosptac(percorsoSosptac(), *testata, righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
         return;
     }
     // The header counts the records the file holds.
-    const QString conteggio = QString::number(righe.size());
+    const QString conteggio = formatoConteggio(righe.size());
     if (Txtfields(13)->text() != conteggio) {
         Txtfields(13)->setText(conteggio);
         salvaPagamento();
@@ -386,6 +437,9 @@ void frmEsenzione::ScaricaSospBollo()
     }
     if (!testata)
         return;
+    azienda.citta = Txtfields(10)->text();
+    azienda.partitaIva = Txtfields(11)->text();
+    azienda.provincia = Txtfields(12)->text();
     const EsitoFile esito =
         scriviSospBollo(percorsoSospBollo(), azienda, *testata, Txtfields(14)->text(), righe);
     if (!esito.ok) {
@@ -475,7 +529,7 @@ void frmEsenzione::eliminaRiga()
     QLineEdit *conteggio = Txtfields(13);
     const QString t = conteggio->text().trimmed();
     if (IsNumeric(t))
-        conteggio->setText(Format(CLng(t) - 1, QStringLiteral("0000")));
+        conteggio->setText(formatoConteggio(CLng(t) - 1));
 }
 
 void frmEsenzione::chiudi()
