@@ -158,6 +158,8 @@ void frmEsenzione::creaControlli()
     setMinimumSize(tw(19080), tw(10920));
     const QFont fontBox(QStringLiteral("MS Sans Serif"), 10, QFont::Bold);
     const QFont fontEtichetta(QStringLiteral("Arial"), 8, QFont::Bold);
+    // Each label names the box made just before it, in the messages too.
+    QLineEdit *ultima = nullptr;
     const auto box = [&](QWidget *parent, int indice, int l, int t, int w, int h, int max) {
         auto *b = new QLineEdit(parent);
         b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
@@ -166,6 +168,7 @@ void frmEsenzione::creaControlli()
             b->setMaxLength(max);
         placeTwips(b, l, t, w, h);
         Txtfields.add(indice, b);
+        ultima = b;
         return b;
     };
     const auto etichetta = [&](QWidget *parent, const QString &nome, const QString &testo, int l, int t,
@@ -175,6 +178,7 @@ void frmEsenzione::creaControlli()
         e->setFont(fontEtichetta);
         e->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
         placeTwips(e, l, t, w, 255);
+        e->setBuddy(ultima);
         return e;
     };
     Data5->bind(box(this, 8, 60, 285, 9735, 360, 60), QStringLiteral("Denominazione"));

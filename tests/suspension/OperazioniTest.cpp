@@ -237,3 +237,25 @@ TEST_F(Operazioni, TheFileNamesTheCompanyAsTheBoxesShowIt)
     EXPECT_EQ(l->Txtfields(13)->text(), "0002");
     EXPECT_EQ(leggiTestata({"2026", "1"})->nRecords.toString(), "0002");
 }
+
+TEST_F(Operazioni, ABadPaymentDateNamesItsBoxAndStaysTyped)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(memorizzata("A", "AA111AA"));
+    frmEsenzione *l = form<frmEsenzione>();
+    l->apri({"2026", "1"});
+    l->Txtfields(16)->setText("31/02/2026");
+    messages().clear();
+    child<QPushButton>(l, "cmdEsporta")->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text.toStdString(),
+              "Dati del pagamento non salvati: Il valore \"31/02/2026\" non è valido per il campo DATA VERSAMENTO");
+    EXPECT_EQ(l->Txtfields(16)->text(), "31/02/2026");
+    EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
+    l->Txtfields(16)->setText("28/02/2026");
+    messages().clear();
+    child<QPushButton>(l, "cmdEsporta")->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Scarico Completato !!!!");
+    EXPECT_EQ(leggiTestata({"2026", "1"})->dataVersamento.toDate(), QDate(2026, 2, 28));
+}
