@@ -41,7 +41,8 @@ private:
         QStyleOptionFrame opt;
         opt.initFrom(box);
         opt.rect = box->rect();
-        opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+        opt.lineWidth =
+            box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
         opt.midLineWidth = 0;
         opt.state |= QStyle::State_Sunken;
         if (box->isReadOnly())
@@ -49,11 +50,12 @@ private:
         box->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, box);
         QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
         r = r.marginsRemoved(box->textMargins()).adjusted(2, 0, -2, 0); // the line edit's own margin
-        p.setPen(box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        p.setPen(
+            box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
         p.setFont(box->font());
-        p.drawText(r, int(QStyle::visualAlignment(box->layoutDirection(), box->alignment())) |
-                          Qt::TextSingleLine,
-                   testo);
+        p.drawText(
+            r, int(QStyle::visualAlignment(box->layoutDirection(), box->alignment())) | Qt::TextSingleLine,
+            testo);
     }
 };
 

@@ -320,8 +320,8 @@ bool Scadenziario::lasciaNuova()
 {
     if (!m_aggiunta)
         return true;
-    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Conferma")) != vb::Yes)
+    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"),
+               vb::YesNo | vb::Question, QStringLiteral("Conferma")) != vb::Yes)
         return false;
     m_aggiunta = false;
     datPrimaryRS->updateControls();
@@ -355,7 +355,9 @@ void Scadenziario::aggiungi()
 
 QList<QPair<QString, QVariant>> Scadenziario::valoriDigitati() const
 {
-    const auto maschera = [](const MaskEdBox *box) { return box->isBlank() ? QString() : box->formattedText(); };
+    const auto maschera = [](const MaskEdBox *box) {
+        return box->isBlank() ? QString() : box->formattedText();
+    };
     QList<QPair<QString, QString>> testi = {
         {QStringLiteral("Scadenza"), maschera(MaskEdBox2)},
         {QStringLiteral("Importo"), maschera(MaskEdBox3)},
@@ -387,7 +389,8 @@ bool Scadenziario::salva()
         try {
             segno = rs->bookmark();
         } catch (const DbError &) {
-            MsgBox(QStringLiteral("Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
+            MsgBox(QStringLiteral(
+                       "Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
                    vb::Exclamation);
             return false;
         }
@@ -406,8 +409,9 @@ bool Scadenziario::salva()
             scrivi->setValue(QStringLiteral("Numero Registrazione"),
                              scadenze::prossimoNumero(*db, m_config.tabella));
             scrivi->setValue(QStringLiteral("Tipo Registrazione"), m_config.tipo);
-            scrivi->setValue(QStringLiteral("Registrazione"),
-                             datPrimaryRS->valueForField(QStringLiteral("Registrazione"), MaskEdBox5->text()));
+            scrivi->setValue(
+                QStringLiteral("Registrazione"),
+                datPrimaryRS->valueForField(QStringLiteral("Registrazione"), MaskEdBox5->text()));
         } else {
             scrivi->setBookmark(segno);
             scrivi->edit();

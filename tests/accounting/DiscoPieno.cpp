@@ -107,10 +107,9 @@ int unfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
     return vero(f)->pMethods->xUnfetch(vero(f), at, p);
 }
 
-const sqlite3_io_methods metodi = {3,        chiudi,          leggi,    scrivi,       tronca,   sincronizza,
-                                   dimensione, blocca,        sblocca,  bloccato,     controllo, settore,
-                                   caratteristiche, shmMap,   shmLock,  shmBarrier,   shmUnmap, fetch,
-                                   unfetch};
+const sqlite3_io_methods metodi = {
+    3,         chiudi,  leggi,           scrivi, tronca,  sincronizza, dimensione, blocca, sblocca, bloccato,
+    controllo, settore, caratteristiche, shmMap, shmLock, shmBarrier,  shmUnmap,   fetch,  unfetch};
 
 int apri(sqlite3_vfs *, sqlite3_filename nome, sqlite3_file *f, int flags, int *outFlags)
 {

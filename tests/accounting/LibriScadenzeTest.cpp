@@ -45,7 +45,9 @@ QStringList caselle(Scadenziario *w)
 void restaDigitato(Scadenziario *w, const Digitato &d)
 {
     EXPECT_EQ(caselle(w).join("|").toStdString(),
-              QStringList({d.scadenza, d.importo, d.fattura, d.dataFattura, d.nome, d.note}).join("|").toStdString());
+              QStringList({d.scadenza, d.importo, d.fattura, d.dataFattura, d.nome, d.note})
+                  .join("|")
+                  .toStdString());
 }
 
 void memorizzato(const QVariantMap &r, const Digitato &d)
@@ -62,8 +64,9 @@ void memorizzato(const QVariantMap &r, const Digitato &d)
 
 TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
 {
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
+    aggiungi(
+        "scadenze.mdb", "Crediti",
+        {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
     DiscoPieno disco("scadenze");
     for (bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "payables" : "receivables");
@@ -195,16 +198,23 @@ TEST_F(Contabilita, TabInTheNotesMovesOn)
 TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
 {
     aggiungi("scadenze.mdb", "Crediti",
-             {{"Numero Registrazione", 1}, {"Debitore", "ROSSI"}, {"Importo", 1234.56}, {"Scadenza", g(1, 4, 2024)}});
+             {{"Numero Registrazione", 1},
+              {"Debitore", "ROSSI"},
+              {"Importo", 1234.56},
+              {"Scadenza", g(1, 4, 2024)}});
     aggiungi("scadenze.mdb", "Debiti",
-             {{"Numero Registrazione", 1}, {"Debitore", "ROSSI"}, {"Importo", 10000}, {"Scadenza", g(1, 4, 2024)}});
+             {{"Numero Registrazione", 1},
+              {"Debitore", "ROSSI"},
+              {"Importo", 10000},
+              {"Scadenza", g(1, 4, 2024)}});
     struct Caso {
         bool passive;
         const char *mostrato;
         const char *griglia;
         qint64 centesimi;
     };
-    for (const Caso &c : {Caso{false, "1.235", "1.234,56", 123456}, Caso{true, "10.000,00", "10.000,00", 1000000}}) {
+    for (const Caso &c :
+         {Caso{false, "1.235", "1.234,56", 123456}, Caso{true, "10.000,00", "10.000,00", 1000000}}) {
         SCOPED_TRACE(c.passive ? "payables" : "receivables");
         Scadenziario *w = c.passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
                                     : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
@@ -238,8 +248,9 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
 
 TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
 {
-    aggiungi("PrimaNota.mdb", "PrimaNota",
-             {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
+    aggiungi(
+        "PrimaNota.mdb", "PrimaNota",
+        {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     EXPECT_EQ(contabilita::testoMostrato(w->txtFields(6)), "1.234,56");
@@ -289,8 +300,10 @@ TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
         const char *testo;
         const char *messaggio;
     } casi[] = {
-        {"Tipo Registrazione", "AB", "Il testo è troppo lungo per il campo Tipo Registrazione: al massimo 1 carattere."},
-        {"TipoFattura", "202425", "Il testo è troppo lungo per il campo TipoFattura: al massimo 5 caratteri."},
+        {"Tipo Registrazione", "AB",
+         "Il testo è troppo lungo per il campo Tipo Registrazione: al massimo 1 carattere."},
+        {"TipoFattura", "202425",
+         "Il testo è troppo lungo per il campo TipoFattura: al massimo 5 caratteri."},
     };
     for (const auto &c : casi) {
         try {

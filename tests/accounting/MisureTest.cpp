@@ -26,7 +26,8 @@ void colonneVisibili(DBGrid *g)
         const QString titolo = g->model()->headerData(c, Qt::Horizontal).toString();
         EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(titolo) + 6);
         for (int r = 0; r < g->rowCountShown(); ++r)
-            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->cellText(r, c)) + 6) << g->cellText(r, c).toStdString();
+            EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->cellText(r, c)) + 6)
+                << g->cellText(r, c).toStdString();
     }
 }
 

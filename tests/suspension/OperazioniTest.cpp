@@ -38,10 +38,17 @@ RigaEsenzione riga(const QVariant &op, const char *targa)
 
 QVariantMap memorizzata(const char *op, const char *targa)
 {
-    return {{"Operazione", op},     {"Targa", targa},      {"Anno", "2026"},
-            {"Quadrimestre", "1"},  {"Categoria", "AV"},   {"Categoria1", "AUTOVETTURA"},
-            {"DataCarico", QDate(2026, 3, 2)}, {"DataScarico", QDate(2026, 3, 2)},
-            {"CfFornitore", "01234567890"},    {"Provincia", "NA"}, {"RepertorioNotaio", "12"}};
+    return {{"Operazione", op},
+            {"Targa", targa},
+            {"Anno", "2026"},
+            {"Quadrimestre", "1"},
+            {"Categoria", "AV"},
+            {"Categoria1", "AUTOVETTURA"},
+            {"DataCarico", QDate(2026, 3, 2)},
+            {"DataScarico", QDate(2026, 3, 2)},
+            {"CfFornitore", "01234567890"},
+            {"Provincia", "NA"},
+            {"RepertorioNotaio", "12"}};
 }
 
 QByteArray contenuto(const QString &path)
@@ -77,12 +84,14 @@ TEST_F(Operazioni, EveryWriterRefusesACodeOtherThanAVOrRNamingTheRow)
     const std::function<EsitoFile(const QString &, const QList<RigaEsenzione> &)> scrittori[] = {
         [&](const QString &p, const QList<RigaEsenzione> &r) { return scriviSosptac(p, t, r); },
         [](const QString &p, const QList<RigaEsenzione> &r) { return scriviCsv(p, r); },
-        [&](const QString &p, const QList<RigaEsenzione> &r) { return scriviSospBollo(p, azienda, t, "", r); },
+        [&](const QString &p, const QList<RigaEsenzione> &r) {
+            return scriviSospBollo(p, azienda, t, "", r);
+        },
         [](const QString &p, const QList<RigaEsenzione> &r) { return scriviAci(p, r); },
     };
     const char *file[] = {"Sosptac0.ssp", "Esenzione20261.csv", "SospBollo.xlsx", "Sospensione20261.xlsx"};
-    const QVariant cattivi[] = {QVariant(), QString(), QStringLiteral(" "), QStringLiteral("a"),
-                                QStringLiteral("X"), QStringLiteral(" A")};
+    const QVariant cattivi[] = {QVariant(),          QString(),           QStringLiteral(" "),
+                                QStringLiteral("a"), QStringLiteral("X"), QStringLiteral(" A")};
     for (int s = 0; s < 4; ++s) {
         SCOPED_TRACE(file[s]);
         const QString p = path(file[s]);
@@ -135,10 +144,12 @@ TEST_F(Operazioni, TheGridRefusesAnEmptiedCodeAndTakesSmallLetters)
         const char *messaggio;
     } casi[] = {
         {1, "", "V",
-         "Riga 2 (targa BB222BB), campo Op.: il codice operazione \"\" non è valido, scrivere A, V o R. La riga "
+         "Riga 2 (targa BB222BB), campo Op.: il codice operazione \"\" non è valido, scrivere A, V o R. La "
+         "riga "
          "non è stata modificata !!!"},
         {1, "x", "V",
-         "Riga 2 (targa BB222BB), campo Op.: il codice operazione \"\" non è valido, scrivere A, V o R. La riga "
+         "Riga 2 (targa BB222BB), campo Op.: il codice operazione \"\" non è valido, scrivere A, V o R. La "
+         "riga "
          "non è stata modificata !!!"},
         {0, "r", "R", ""},
         {1, "A", "A", ""},
@@ -180,10 +191,11 @@ TEST_F(Operazioni, TheManualListTakesOnlyAVOrR)
         answerNext({vb::Yes});
         w->Command1->click();
         ASSERT_EQ(messages().size(), 2);
-        EXPECT_EQ(messages()[1].text,
-                  QStringLiteral("OP.: il codice operazione \"%1\" non è valido, scrivere A, V o R. La voce non "
-                                 "è stata salvata !!!")
-                      .arg(QString::fromLatin1(cattivo)));
+        EXPECT_EQ(
+            messages()[1].text,
+            QStringLiteral("OP.: il codice operazione \"%1\" non è valido, scrivere A, V o R. La voce non "
+                           "è stata salvata !!!")
+                .arg(QString::fromLatin1(cattivo)));
         EXPECT_TRUE(righeTabella().isEmpty());
         EXPECT_EQ(w->Text10->text(), "0000");
         EXPECT_EQ(w->Txtfields(1)->text(), "XX000XX");
@@ -212,8 +224,8 @@ TEST_F(Operazioni, TheFileNamesTheCompanyAsTheBoxesShowIt)
     messages().clear();
     crea->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.startsWith("Intestazione, campo COMUNE: \"Benevento ✓\"")) <<
-        messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.startsWith("Intestazione, campo COMUNE: \"Benevento ✓\""))
+        << messages()[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
 
     // Corrected in the boxes, the town and the tax identity reach the file.
@@ -248,8 +260,9 @@ TEST_F(Operazioni, ABadPaymentDateNamesItsBoxAndStaysTyped)
     messages().clear();
     child<QPushButton>(l, "cmdEsporta")->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text.toStdString(),
-              "Dati del pagamento non salvati: Il valore \"31/02/2026\" non è valido per il campo DATA VERSAMENTO");
+    EXPECT_EQ(
+        messages()[0].text.toStdString(),
+        "Dati del pagamento non salvati: Il valore \"31/02/2026\" non è valido per il campo DATA VERSAMENTO");
     EXPECT_EQ(l->Txtfields(16)->text(), "31/02/2026");
     EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
     l->Txtfields(16)->setText("28/02/2026");
