@@ -315,3 +315,34 @@ TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
     }
     rs->cancelUpdate();
 }
+
+TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
+{
+    DiscoPieno disco("PrimaNota");
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    w->txtFields(1)->setText("ROSSI");
+    w->txtFields(2)->setText("Acconto");
+    w->txtFields(6)->setText("1.234,56");
+    testsupport::messages().clear();
+    disco.pieno(true);
+    EXPECT_FALSE(w->salva());
+    disco.pieno(false);
+    ASSERT_GT(disco.rifiutate(), 0);
+    ASSERT_EQ(testi().size(), 1);
+    EXPECT_TRUE(testi().first().contains("Spazio su disco esaurito")) << testi().first().toStdString();
+    EXPECT_EQ(w->stato(), frmPrimaNota::Stato::Aggiunta);
+    EXPECT_EQ(w->txtFields(1)->text(), "ROSSI");
+    EXPECT_EQ(w->txtFields(6)->text(), "1.234,56");
+    EXPECT_TRUE(righe("PrimaNota.mdb", "PrimaNota").isEmpty());
+    testsupport::messages().clear();
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(testi(), QStringList{});
+    const QList<QVariantMap> tutte = righe("PrimaNota.mdb", "PrimaNota");
+    ASSERT_EQ(tutte.size(), 1);
+    EXPECT_EQ(tutte[0]["Nominativo"].toString(), "ROSSI");
+    EXPECT_EQ(tutte[0]["Descrizione"].toString(), "Acconto");
+    EXPECT_EQ(tutte[0]["Dare"].value<Currency>(), Currency::fromCents(123456));
+    w->unload();
+}
