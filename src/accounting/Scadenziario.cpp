@@ -10,6 +10,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
+#include "ImportiMostrati.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -27,7 +28,7 @@ ConfigScadenziario configAttivo()
     c.tipo = QStringLiteral("A");
     c.etichettaNome = QStringLiteral("DEBITORE ");
     c.anno = true;
-    c.formatoImporto = QStringLiteral("#,##0.00");
+    c.formatoImporto = QStringLiteral("###,###,###");
     c.domandaTrova = QStringLiteral("Cliente da Cercare?");
     return c;
 }
@@ -98,10 +99,18 @@ void Scadenziario::createControls()
         placeTwips(l, left, top, width, 255);
         return l;
     };
+    // Each label names its box, in the messages too.
+    QLabel *ultima = nullptr;
+    const auto etichettata = [&](QWidget *box) {
+        if (ultima)
+            ultima->setBuddy(box);
+        ultima = nullptr;
+    };
     const auto maschera = [&](const char *nome, int left, int top, int width) {
         auto *m = new MaskEdBox(this);
         m->setObjectName(QString::fromLatin1(nome));
         placeTwips(m, left, top, width, 315);
+        etichettata(m);
         return m;
     };
     const auto casella = [&](const QString &nome, int left, int top, int width, int maxLen) {
@@ -109,30 +118,39 @@ void Scadenziario::createControls()
         t->setObjectName(nome);
         t->setMaxLength(maxLen);
         placeTwips(t, left, top, width, 315);
+        etichettata(t);
         return t;
     };
+    const auto etichettaDi = [&](const QString &testo, int left, int top, int width) {
+        ultima = etichetta(testo, left, top, width);
+        return ultima;
+    };
 
-    etichetta(QStringLiteral("DATA SCADENZA PAG."), 120, 120, 2000);
+    etichettaDi(QStringLiteral("DATA SCADENZA PAG."), 120, 120, 2000);
     MaskEdBox2 = maschera("MaskEdBox2", 120, 390, 1500);
-    etichetta(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
+    etichettaDi(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
     MaskEdBox3 = maschera("MaskEdBox3", 2400, 390, 1700);
     MaskEdBox3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    etichetta(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
+    contabilita::mostraImporto(MaskEdBox3, m_config.formatoImporto);
+    etichettaDi(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
     Text3 = casella(QStringLiteral("Text3"), 120, 1080, 1500, 15);
     Text3->setToolTip(QStringLiteral("Premere Invio per scegliere la fattura"));
     if (m_config.anno)
         Text1 = casella(QStringLiteral("Text1"), 1700, 1080, 700, 5);
-    etichetta(QStringLiteral("DATA FATTURA"), 2600, 810, 1500);
+    etichettaDi(QStringLiteral("DATA FATTURA"), 2600, 810, 1500);
     MaskEdBox1 = maschera("MaskEdBox1", 2600, 1080, 1500);
-    lblNome = etichetta(m_config.etichettaNome, 120, 1500, 2000);
+    lblNome = etichettaDi(m_config.etichettaNome, 120, 1500, 2000);
     lblNome->setObjectName(QStringLiteral("lblNome"));
     Text2 = casella(QStringLiteral("Text2"), 120, 1770, 3980, 0);
     if (m_config.passive)
         Text2->setToolTip(QStringLiteral("Premere Invio per scegliere il fornitore"));
-    etichetta(QStringLiteral("NOTE"), 120, 2190, 1000);
+    etichettaDi(QStringLiteral("NOTE"), 120, 2190, 1000);
     Note = new QPlainTextEdit(this);
     Note->setObjectName(QStringLiteral("txtFields(9)"));
+    // Tab goes on to the next box: a note never holds tab characters.
+    Note->setTabChangesFocus(true);
     placeTwips(Note, 120, 2460, 3980, 900);
+    etichettata(Note);
 
     txtFields.add(0, casella(QStringLiteral("txtFields(0)"), 0, 0, 10, 0));
     txtFields.add(1, casella(QStringLiteral("txtFields(1)"), 0, 0, 10, 1));
@@ -302,8 +320,8 @@ bool Scadenziario::lasciaNuova()
 {
     if (!m_aggiunta)
         return true;
-    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Conferma")) != vb::Yes)
+    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"),
+               vb::YesNo | vb::Question, QStringLiteral("Conferma")) != vb::Yes)
         return false;
     m_aggiunta = false;
     datPrimaryRS->updateControls();
@@ -335,30 +353,93 @@ void Scadenziario::aggiungi()
     MaskEdBox2->setFocus();
 }
 
+QList<QPair<QString, QVariant>> Scadenziario::valoriDigitati() const
+{
+    const auto maschera = [](const MaskEdBox *box) {
+        return box->isBlank() ? QString() : box->formattedText();
+    };
+    QList<QPair<QString, QString>> testi = {
+        {QStringLiteral("Scadenza"), maschera(MaskEdBox2)},
+        {QStringLiteral("Importo"), maschera(MaskEdBox3)},
+        {QStringLiteral("IdFattura"), Text3->text()},
+        {QStringLiteral("DataFattura"), maschera(MaskEdBox1)},
+        {QStringLiteral("Debitore"), Text2->text()},
+        // Stored texts keep CR LF line ends, as the binding writes them.
+        {QStringLiteral("Note"), Note->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))},
+    };
+    if (Text1)
+        testi.append({QStringLiteral("TipoFattura"), Text1->text()});
+    QList<QPair<QString, QVariant>> valori;
+    for (const auto &[campo, testo] : testi)
+        valori.append({campo, datPrimaryRS->valueForField(campo, testo)});
+    return valori;
+}
+
 bool Scadenziario::salva()
 {
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs)
         return false;
+    QByteArray segno; // the stored deadline being changed
+    if (!m_aggiunta) {
+        if (!datPrimaryRS->dataChanged()) {
+            rileggi();
+            return true;
+        }
+        try {
+            segno = rs->bookmark();
+        } catch (const DbError &) {
+            MsgBox(QStringLiteral(
+                       "Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
+                   vb::Exclamation);
+            return false;
+        }
+    }
+    // Written through a recordset of its own: until the transaction has
+    // committed, the window keeps the deadline as typed and pending, so a
+    // failure (a refused value, a full disk) loses nothing and the next
+    // Salva stores it.
     try {
+        const QList<QPair<QString, QVariant>> valori = valoriDigitati();
         auto db = Database::open(QStringLiteral("scadenze.mdb"));
         Database::Transaction t(*db);
-        if (m_aggiunta)
-            txtFields(0)->setText(QString::number(scadenze::prossimoNumero(*db, m_config.tabella)));
-        datPrimaryRS->updateRecord();
+        auto scrivi = db->openRecordset(m_config.tabella);
+        if (m_aggiunta) {
+            scrivi->addNew();
+            scrivi->setValue(QStringLiteral("Numero Registrazione"),
+                             scadenze::prossimoNumero(*db, m_config.tabella));
+            scrivi->setValue(QStringLiteral("Tipo Registrazione"), m_config.tipo);
+            scrivi->setValue(
+                QStringLiteral("Registrazione"),
+                datPrimaryRS->valueForField(QStringLiteral("Registrazione"), MaskEdBox5->text()));
+        } else {
+            scrivi->setBookmark(segno);
+            scrivi->edit();
+        }
+        for (const auto &[campo, valore] : valori)
+            scrivi->setValue(campo, valore);
+        scrivi->update();
         t.commit();
     } catch (const DbError &e) {
+        setHourglass(false);
         MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
         return false;
     }
+    // Stored: the boxes' pending copy is dropped and the book read again.
     m_aggiunta = false;
+    datPrimaryRS->updateControls();
+    rileggi();
+    return true;
+}
+
+void Scadenziario::rileggi()
+{
     datPrimaryRS->refresh();
     try {
         if (Recordset *r = datPrimaryRS->recordset(); r && r->recordCount() > 0)
             datPrimaryRS->moveLast();
     } catch (const DbError &) {
     }
-    return true;
 }
 
 void Scadenziario::elimina()

@@ -82,6 +82,11 @@ private:
     void createBindings();
     void createConnections();
     QList<DBGrid *> griglieScelta() const;
+    // The visible boxes' values as the record takes them; throws DbError
+    // naming the box whose text does not fit its field.
+    QList<QPair<QString, QVariant>> valoriDigitati() const;
+    // Reads the book again with its current source and shows its last record.
+    void rileggi();
     // A new deadline not yet saved: asks whether to drop it; false to keep it.
     bool lasciaNuova();
 

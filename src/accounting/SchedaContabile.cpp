@@ -1,5 +1,7 @@
 #include "SchedaContabile.h"
 
+#include <QBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 
 #include "Conversions.h"
@@ -10,6 +12,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
+#include "ImportiMostrati.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -38,8 +41,17 @@ QVariant chiaveCorrente(DataControl *dc, const QString &campo)
 SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget(pagina), m_conto(conto)
 {
     setObjectName(QStringLiteral("SchedaContabile"));
-    setGeometry(pagina->rect());
-    resize(tw(9600), tw(7800));
+    // The statement fills its page: the grid takes the width the boxes leave.
+    auto *pagine = qobject_cast<QBoxLayout *>(pagina->layout());
+    if (!pagine) {
+        delete pagina->layout();
+        pagine = new QVBoxLayout(pagina);
+    }
+    pagine->addWidget(this);
+    auto *affiancati = new QHBoxLayout(this);
+    affiancati->setContentsMargins(tw(120), tw(120), tw(120), tw(120));
+    auto *colonna = new QVBoxLayout;
+    colonna->setSpacing(tw(30));
 
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -58,7 +70,12 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
          {QStringLiteral("Data Mov."), QStringLiteral("DataMovimento"), QStringLiteral("dd/mm/yyyy"), 1200},
          {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 1400},
          {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 1400}});
-    placeTwips(DBGrid2, 120, 120, 6000, 7200);
+    // The description takes what the date and the amounts leave.
+    DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGrid2->setMinimumWidth(tw(6000));
+    affiancati->addWidget(DBGrid2, 1);
+    affiancati->addLayout(colonna);
 
     struct Casella {
         int indice;
@@ -79,14 +96,16 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
         {25, "Avere", "Avere", true, blu},
         {34, "Saldo", nullptr, true, rosso},
     };
-    int top = 120;
     for (const Casella &c : caselle) {
         auto *l = new QLabel(QString::fromUtf8(c.etichetta), this);
         l->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
-        placeTwips(l, 6300, top, 3000, 255);
         auto *t = new TextBox(this);
         t->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
-        placeTwips(t, 6300, top + 270, 3000, 315);
+        t->setFixedSize(tw(3000), tw(315));
+        l->setBuddy(t);
+        colonna->addWidget(l);
+        colonna->addWidget(t);
+        colonna->addSpacing(tw(90));
         // The movements are kept in the cash book: here they are only shown.
         t->setReadOnly(true);
         if (c.destra)
@@ -99,11 +118,15 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
         if (c.campo)
             Data1->bind(t, QString::fromLatin1(c.campo));
         txtFields.add(c.indice, t);
-        top += 690;
     }
+    contabilita::mostraImporto(txtFields(27), QStringLiteral("#,##0.00"));
+    contabilita::mostraImporto(txtFields(25), QStringLiteral("#,##0.00"));
     Command4 = new QPushButton(QStringLiteral("Stampa Contabile"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
-    placeTwips(Command4, 6300, top + 120, 2400, 450);
+    Command4->setFixedSize(tw(2400), tw(450));
+    colonna->addSpacing(tw(120));
+    colonna->addWidget(Command4);
+    colonna->addStretch(1);
     connect(Command4, &QPushButton::clicked, this, &SchedaContabile::stampa);
 
     ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Invariata);

@@ -8,6 +8,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Fonts.h"
+#include "ImportiMostrati.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -53,16 +54,22 @@ void frmPrimaNota::createControls()
     resizeTwips(12400, 8400);
 
     const QFont etichette = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    // Each label names the box placed after it, in the messages too.
+    QLabel *ultima = nullptr;
     const auto etichetta = [&](QWidget *parent, const QString &testo, int left, int top, int width) {
         auto *l = new QLabel(testo, parent);
         l->setFont(etichette);
         placeTwips(l, left, top, width, 255);
+        ultima = l;
     };
     const auto casella = [&](QWidget *parent, int indice, int left, int top, int width) {
         auto *t = new TextBox(parent);
         t->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         placeTwips(t, left, top, width, 315);
         txtFields.add(indice, t);
+        if (ultima)
+            ultima->setBuddy(t);
+        ultima = nullptr;
         return t;
     };
 
@@ -80,6 +87,8 @@ void frmPrimaNota::createControls()
     Combo1->setCurrentIndex(-1);
     Combo1->setEditText(QString());
     placeTwips(Combo1, 4950, 0, 1600, 330);
+    ultima->setBuddy(Combo1);
+    ultima = nullptr;
     etichetta(Picture1, QStringLiteral("Nominativo:"), 0, 480, 1800);
     casella(Picture1, 1, 1900, 420, 4100);
     Command1 = new QPushButton(QStringLiteral("..."), Picture1);
@@ -93,6 +102,8 @@ void frmPrimaNota::createControls()
     Combo2->setInsertPolicy(QComboBox::NoInsert);
     Combo2->addItems(causali());
     placeTwips(Combo2, 1900, 840, 4640, 330);
+    ultima->setBuddy(Combo2);
+    ultima = nullptr;
     etichetta(Picture1, QStringLiteral("Descrizione Operazione:"), 0, 1320, 2300);
     casella(Picture1, 2, 2300, 1260, 4400);
     etichetta(Picture1, QStringLiteral("N Operazione:"), 0, 1740, 1800);
@@ -105,6 +116,8 @@ void frmPrimaNota::createControls()
     casella(Picture1, 6, 1900, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     etichetta(Picture1, QStringLiteral("Avere:"), 3700, 3000, 800);
     casella(Picture1, 7, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    contabilita::mostraImporto(txtFields(6), QStringLiteral("#,##0.00"));
+    contabilita::mostraImporto(txtFields(7), QStringLiteral("#,##0.00"));
     casella(Picture1, 15, 0, 3400, 600)->setVisible(false);
     casella(Picture1, 16, 700, 3400, 600)->setVisible(false);
     Picture1->setEnabled(false);

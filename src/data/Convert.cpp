@@ -204,9 +204,10 @@ QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
     case FieldType::Memo: {
         const QString s = textOf(v);
         if (checkSize && f.type == FieldType::Text && f.size > 0 && s.size() > f.size)
-            throw DbError(QStringLiteral("Il testo è troppo lungo per il campo %1: al massimo %2 caratteri.")
+            throw DbError(QStringLiteral("Il testo è troppo lungo per il campo %1: al massimo %2 %3.")
                               .arg(f.name)
-                              .arg(f.size),
+                              .arg(f.size)
+                              .arg(f.size == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri")),
                           3163);
         return s;
     }

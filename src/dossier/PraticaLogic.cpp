@@ -216,10 +216,11 @@ QString messaggioData(const QString &box, const QString &testo)
 
 QString messaggioLunghezza(const QString &box, int massimo)
 {
-    return QStringLiteral("Il testo della casella \"%1\" è troppo lungo (al massimo %2 caratteri).\n"
+    return QStringLiteral("Il testo della casella \"%1\" è troppo lungo (al massimo %2 %3).\n"
                           "La pratica NON è stata salvata !!!")
         .arg(captionCasella(box))
-        .arg(massimo);
+        .arg(massimo)
+        .arg(massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
 }
 
 QString messaggioImporto(const QString &box, const QString &testo)

@@ -79,6 +79,32 @@ bool hasCurrentRecord(Recordset *rs)
     }
 }
 
+// What the operator reads beside a box: its label's text (the label's
+// buddy is the box), else its accessible name; empty when it has neither.
+QString captionOf(const QWidget *control)
+{
+    if (!control)
+        return {};
+    if (const QWidget *window = control->window())
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            if (label->buddy() == control) {
+                // "&Data:" reads "Data"; "&&" is a plain "&".
+                const QString raw = label->text();
+                QString text;
+                for (int i = 0; i < raw.size(); ++i) {
+                    if (raw.at(i) == QLatin1Char('&') && ++i >= raw.size())
+                        break;
+                    text += raw.at(i);
+                }
+                text = text.simplified();
+                while (text.endsWith(QLatin1Char(':')))
+                    text.chop(1);
+                if (!text.trimmed().isEmpty())
+                    return text.trimmed();
+            }
+    return control->accessibleName().trimmed();
+}
+
 } // namespace
 
 struct DataControl::Impl {
@@ -493,7 +519,15 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
     if (!type)
         return text;
     auto invalid = [&]() -> DbError {
-        return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, field));
+        // The box's caption where a bound box has one: the operator never sees field names.
+        QString name = field;
+        for (const Binding &b : d->bindings)
+            if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+                if (const QString caption = captionOf(b.control); !caption.isEmpty()) {
+                    name = caption;
+                    break;
+                }
+        return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, name));
     };
     if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())
         return QVariant(); // blanks are no value, as the record reads them

@@ -403,8 +403,16 @@ void gestisciEventiDati(DataControl *dc)
     QObject::connect(dc, &DataControl::repositioned, dc, [dc] {
         setHourglass(false);
         Recordset *rs = dc->recordset();
-        if (rs)
-            dc->setCaption(QStringLiteral("Record: ") + QString::number(rs->absolutePosition() + 1));
+        if (!rs)
+            return;
+        try {
+            // A record being added stands after the last one.
+            const int posizione =
+                rs->editMode() == EditMode::Add ? rs->recordCount() + 1 : rs->absolutePosition() + 1;
+            dc->setCaption(QStringLiteral("Record: ") + QString::number(posizione));
+        } catch (const DbError &) {
+            // The caption keeps its text.
+        }
     });
     // Only Reposition, Chiudi and the window's unload put the pointer back.
     QObject::connect(dc, &DataControl::validate, dc, [](DataAction action, bool *) {

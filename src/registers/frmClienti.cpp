@@ -1,5 +1,6 @@
 #include "frmClienti.h"
 
+#include <QHeaderView>
 #include <optional>
 
 #include "CalcoloCodFis.h"
@@ -101,6 +102,9 @@ void frmClienti::createBindings()
         {QStringLiteral("Cognome"), QStringLiteral("Cognome"), {}, 3000},
         {QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 3000},
     });
+    // The three columns share the grid's width: none hides behind a scroll bar.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    DBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void frmClienti::createConnections()

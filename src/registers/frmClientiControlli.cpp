@@ -24,6 +24,9 @@ void coppia(QGridLayout *g, int row, int col, const QString &caption, QWidget *b
     if (!nome.isEmpty())
         l->setObjectName(nome);
     l->setBuddy(box);
+    // A long caption goes onto two lines rather than push the last column
+    // out of a window of normal size.
+    l->setWordWrap(true);
     g->addWidget(l, row, col * 2);
     g->addWidget(box, row, col * 2 + 1, 1, span * 2 - 1);
 }

@@ -20,6 +20,21 @@ frmParametri::frmParametri()
     createBindings();
     createConnections();
     caricaSfondo();
+    preparaDescrizione();
+}
+
+// The description is the window's one record even before it is stored: on
+// an empty table the box edits the record that the save will add, and the
+// data control shows its place as "Record: 1".
+void frmParametri::preparaDescrizione()
+{
+    Recordset *rs = Data1->recordset();
+    try {
+        if (rs && rs->editMode() == EditMode::None && rs->recordCount() == 0)
+            Data1->addNew();
+    } catch (const DbError &) {
+        // An unreadable table says so when the description is saved.
+    }
 }
 
 void frmParametri::createControls()
@@ -48,6 +63,9 @@ void frmParametri::createControls()
     Text7->setObjectName(QStringLiteral("Text7"));
     Text3 = new QPlainTextEdit(this);
     Text3->setObjectName(QStringLiteral("Text3"));
+    // Tab goes on to the next box, as in every multi-line box.
+    Text7->setTabChangesFocus(true);
+    Text3->setTabChangesFocus(true);
 
     auto *salva = new QPushButton(QStringLiteral("Salva / Chiudi"), this);
     salva->setObjectName(QStringLiteral("Command1(0)"));
@@ -214,7 +232,8 @@ bool frmParametri::salvaFlag()
                vb::Critical);
         return false;
     }
-    if (rs->editMode() == EditMode::None && !Data1->dataChanged())
+    // Nothing typed: nothing to store, not even an empty description.
+    if (!Data1->dataChanged())
         return true;
     try {
         if (rs->editMode() == EditMode::None && rs->recordCount() == 0)

@@ -46,6 +46,7 @@ private:
     void createBindings();
     void createConnections();
     void caricaSfondo();
+    void preparaDescrizione();
 
     bool controllaAliquote();
     void restaSulRecordScritto(DataControl *dc);

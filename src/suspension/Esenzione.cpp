@@ -138,6 +138,24 @@ QString messaggioPeriodoErrato()
     return QStringLiteral("Digitare l'anno con quattro cifre e il quadrimestre con 1, 2 o 3 !!!");
 }
 
+bool operazioneValida(const QString &codice)
+{
+    return codice == QLatin1String("A") || codice == QLatin1String("V") || codice == QLatin1String("R");
+}
+
+QString erroreOperazione(const QString &dove, const QString &codice)
+{
+    if (operazioneValida(codice))
+        return {};
+    return QStringLiteral("%1, campo Op.: il codice operazione \"%2\" non è valido, scrivere A, V o R.")
+        .arg(dove, codice);
+}
+
+QString nomeRigaEsenzione(int riga, const QString &targa)
+{
+    return QStringLiteral("Riga %1 (targa %2)").arg(riga).arg(targa);
+}
+
 QString nomeCategoria(const QString &codice, bool completa)
 {
     for (const Categoria &c : kCategorie)

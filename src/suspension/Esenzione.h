@@ -92,6 +92,14 @@ struct DatiAzienda {
         telefono, fax;
 };
 
+// The operation codes of a list: "A" taken into stock, "V" sold, "R".
+bool operazioneValida(const QString &codice);
+// Empty when `codice` is one of them; else what is wrong, naming the row
+// as `dove` does ("Riga 2 (targa AB123CD)").
+QString erroreOperazione(const QString &dove, const QString &codice);
+// "Riga 2 (targa AB123CD)": how messages name a row of the list (from 1).
+QString nomeRigaEsenzione(int riga, const QString &targa);
+
 // The query of a period's rows, every "A" before every "V", and its values.
 QString queryRighe();
 QString queryTestata();

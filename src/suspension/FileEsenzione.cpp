@@ -35,9 +35,19 @@ QString dataTesto(const QVariant &v)
     return Format(v, QStringLiteral("dd/mm/yyyy"));
 }
 
-QString nomeRiga(int n)
+QString nomeDi(int i, const RigaEsenzione &r)
 {
-    return QStringLiteral("Riga %1").arg(n);
+    return nomeRigaEsenzione(i + 1, testo(r.targa));
+}
+
+// Every row holds one of the list's operation codes; the first that does
+// not is named. Checked before any file is touched.
+QString controllaOperazioni(const QList<RigaEsenzione> &righe)
+{
+    for (int i = 0; i < righe.size(); ++i)
+        if (const QString e = erroreOperazione(nomeDi(i, righe[i]), testo(righe[i].operazione)); !e.isEmpty())
+            return e + QStringLiteral(" Nessun file scritto.");
+    return {};
 }
 
 struct Controllo {
@@ -214,11 +224,13 @@ EsitoFile scriviSosptac(const QString &percorso, const TestataEsenzione &t, cons
     if (righe.isEmpty())
         return {false, kVuota};
     Controllo c;
+    c.errore = controllaOperazioni(righe);
+    // Named as the list window's boxes that show them.
     const QString intestazione = QStringLiteral("Intestazione");
-    c.campo(intestazione, QStringLiteral("Denominazione"), testo(t.denominazione), 60);
-    c.campo(intestazione, QStringLiteral("Provincia"), testo(t.provincia), 2);
-    c.campo(intestazione, QStringLiteral("Comune"), testo(t.comune), 35);
-    c.campo(intestazione, QStringLiteral("Cf"), testo(t.cf), 16);
+    c.campo(intestazione, QStringLiteral("DENOMINAZIONE"), testo(t.denominazione), 60);
+    c.campo(intestazione, QStringLiteral("PROV."), testo(t.provincia), 2);
+    c.campo(intestazione, QStringLiteral("COMUNE"), testo(t.comune), 35);
+    c.campo(intestazione, QStringLiteral("CODICE FISCALE / PARTITA IVA"), testo(t.cf), 16);
     QString importo, quietanza, versamento, dataEsenzione;
     if (c.errore.isEmpty() && !numero(t.importo, 9, &importo))
         c.errore = QStringLiteral("IMPORTO DA PAGARE: \"%1\" non è un importo di al massimo 9 cifre. Nessun "
@@ -250,7 +262,7 @@ EsitoFile scriviSosptac(const QString &percorso, const TestataEsenzione &t, cons
                  versamento + dataEsenzione + QStringLiteral("\r\n");
     for (int i = 0; i < righe.size() && c.errore.isEmpty(); ++i) {
         const RigaEsenzione &r = righe[i];
-        const QString dove = nomeRiga(i + 1) + QStringLiteral(" (targa ") + testo(r.targa) + QLatin1Char(')');
+        const QString dove = nomeDi(i, r);
         const QString op = testo(r.operazione);
         const QString targa = senzaSpazi(r.targa);
         c.campo(dove, QStringLiteral("Op."), op, 1);
@@ -279,6 +291,8 @@ EsitoFile scriviCsv(const QString &percorso, const QList<RigaEsenzione> &righe)
 {
     if (righe.isEmpty())
         return {false, kVuota};
+    if (const QString e = controllaOperazioni(righe); !e.isEmpty())
+        return {false, e};
     QString contenuto;
     for (int i = 0; i < righe.size(); ++i) {
         const RigaEsenzione &r = righe[i];
@@ -293,7 +307,7 @@ EsitoFile scriviCsv(const QString &percorso, const QList<RigaEsenzione> &righe)
             {QStringLiteral("C.F. Redattore atto"), testo(r.cfNotaio)},
             {QStringLiteral("Repertorio"), testo(r.repertorio)},
         };
-        const QString dove = nomeRiga(i + 1) + QStringLiteral(" (targa ") + testo(r.targa) + QLatin1Char(')');
+        const QString dove = nomeDi(i, r);
         for (const auto &[nome, valore] : campi) {
             QByteArray b;
             if (valore.contains(QLatin1Char(';')) || valore.contains(QLatin1Char('\n')) ||
@@ -322,6 +336,8 @@ EsitoFile scriviSospBollo(const QString &percorso, const DatiAzienda &a, const T
 {
     if (righe.isEmpty())
         return {false, kVuota};
+    if (const QString e = controllaOperazioni(righe); !e.isEmpty())
+        return {false, e};
     std::optional<double> valore;
     if (!importo.trimmed().isEmpty()) {
         if (!IsNumeric(importo.trimmed()))
@@ -402,6 +418,8 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe)
 {
     if (righe.isEmpty())
         return {false, kVuota};
+    if (const QString e = controllaOperazioni(righe); !e.isEmpty())
+        return {false, e};
     const QString temp = percorso + QStringLiteral(".tmp");
     QFile::remove(temp);
     lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 
 #include "Conversions.h"
 #include "DBGrid.h"
@@ -37,10 +39,54 @@ frmEsenzione::SceltaCartella &sceltaCartella()
     return scelta;
 }
 
+// The count box has one look whoever writes it: four digits, zero-filled.
+QString formatoConteggio(qint64 n)
+{
+    return Format(n, QStringLiteral("0000"));
+}
+
 QString cartellaLavoro()
 {
     return Settings::instance().dataFolder();
 }
+
+// The operation cell takes only the list's codes: a code typed in small
+// letters is written in capitals; an emptied cell is refused, naming the
+// row, and the row keeps its code.
+class CellaOperazione : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            box->setMaxLength(1);
+            static const QRegularExpression codici(QStringLiteral("[AVRavr]?"));
+            box->setValidator(new QRegularExpressionValidator(codici, box));
+        }
+        return editor;
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = qobject_cast<QLineEdit *>(editor);
+        if (!box) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString codice = box->text().trimmed().toUpper();
+        const QString targa = model->index(index.row(), 1).data().toString();
+        const QString errore = erroreOperazione(nomeRigaEsenzione(index.row() + 1, targa), codice);
+        if (!errore.isEmpty()) {
+            MsgBox(errore + QStringLiteral(" La riga non è stata modificata !!!"), vb::Exclamation);
+            return;
+        }
+        model->setData(index, codice, Qt::EditRole);
+    }
+};
 
 const QString kCompletato = QStringLiteral("Scarico Completato !!!!");
 const QString kCreato = QStringLiteral("Scarico Completato, file creato !!!!");
@@ -112,6 +158,8 @@ void frmEsenzione::creaControlli()
     setMinimumSize(tw(19080), tw(10920));
     const QFont fontBox(QStringLiteral("MS Sans Serif"), 10, QFont::Bold);
     const QFont fontEtichetta(QStringLiteral("Arial"), 8, QFont::Bold);
+    // Each label names the box made just before it, in the messages too.
+    QLineEdit *ultima = nullptr;
     const auto box = [&](QWidget *parent, int indice, int l, int t, int w, int h, int max) {
         auto *b = new QLineEdit(parent);
         b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
@@ -120,6 +168,7 @@ void frmEsenzione::creaControlli()
             b->setMaxLength(max);
         placeTwips(b, l, t, w, h);
         Txtfields.add(indice, b);
+        ultima = b;
         return b;
     };
     const auto etichetta = [&](QWidget *parent, const QString &nome, const QString &testo, int l, int t,
@@ -129,6 +178,7 @@ void frmEsenzione::creaControlli()
         e->setFont(fontEtichetta);
         e->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colore)));
         placeTwips(e, l, t, w, 255);
+        e->setBuddy(ultima);
         return e;
     };
     Data5->bind(box(this, 8, 60, 285, 9735, 360, 60), QStringLiteral("Denominazione"));
@@ -187,6 +237,7 @@ void frmEsenzione::creaControlli()
          col("C.F. Redattore atto", "CfNotaio", 2715), col("Repertorio", "RepertorioNotaio", 2100)});
     DBGrid1->setAllowUpdate(true);
     DBGrid1->setDataSource(Data2);
+    DBGrid1->setItemDelegateForColumn(0, new CellaOperazione(DBGrid1));
 }
 
 void frmEsenzione::creaBottoni()
@@ -287,7 +338,7 @@ void frmEsenzione::apri(const Periodo &periodo)
     Recordset *testata = Data5->recordset();
     if (righe && !righe->eof()) {
         if (testata && !testata->eof())
-            Txtfields(13)->setText(QString::number(righe->recordCount()));
+            Txtfields(13)->setText(formatoConteggio(righe->recordCount()));
         Data2->moveLast();
     }
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -341,13 +392,17 @@ void frmEsenzione::ScaricaEsenzione()
     }
     if (!testata)
         return;
+    // The file names the company as the boxes show it, corrections included.
+    testata->comune = Txtfields(10)->text();
+    testata->cf = Txtfields(11)->text();
+    testata->provincia = Txtfields(12)->text();
     const EsitoFile esito = scriviSosptac(percorsoSosptac(), *testata, righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
         return;
     }
     // The header counts the records the file holds.
-    const QString conteggio = QString::number(righe.size());
+    const QString conteggio = formatoConteggio(righe.size());
     if (Txtfields(13)->text() != conteggio) {
         Txtfields(13)->setText(conteggio);
         salvaPagamento();
@@ -386,6 +441,9 @@ void frmEsenzione::ScaricaSospBollo()
     }
     if (!testata)
         return;
+    azienda.citta = Txtfields(10)->text();
+    azienda.partitaIva = Txtfields(11)->text();
+    azienda.provincia = Txtfields(12)->text();
     const EsitoFile esito =
         scriviSospBollo(percorsoSospBollo(), azienda, *testata, Txtfields(14)->text(), righe);
     if (!esito.ok) {
@@ -475,7 +533,7 @@ void frmEsenzione::eliminaRiga()
     QLineEdit *conteggio = Txtfields(13);
     const QString t = conteggio->text().trimmed();
     if (IsNumeric(t))
-        conteggio->setText(Format(CLng(t) - 1, QStringLiteral("0000")));
+        conteggio->setText(formatoConteggio(CLng(t) - 1));
 }
 
 void frmEsenzione::chiudi()

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 #include "Conversions.h"
 #include "DBGrid.h"
@@ -145,8 +146,16 @@ void frmEsenzione1::creaControlli()
             auto *t = new QLineEdit(pannello);
             t->setObjectName(arrayName(QStringLiteral("Txtfields"), box));
             t->setMaxLength(campi[i].max);
-            if (box == 0)
+            if (box == 0) {
                 t->setStyleSheet(QStringLiteral("color: #800000;"));
+                // Only the list's codes: A, V or R, in capitals.
+                static const QRegularExpression codici(QStringLiteral("[AVRavr]?"));
+                t->setValidator(new QRegularExpressionValidator(codici, t));
+                connect(t, &QLineEdit::textEdited, t, [t](const QString &testo) {
+                    if (testo != testo.toUpper())
+                        t->setText(testo.toUpper());
+                });
+            }
             Txtfields.add(box++, t);
             controllo = t;
         }
@@ -270,6 +279,14 @@ void frmEsenzione1::salva()
     const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
     if (!periodo) {
         MsgBox(messaggioPeriodoErrato(), vb::Exclamation);
+        return;
+    }
+    if (!operazioneValida(Txtfields(0)->text())) {
+        MsgBox(QStringLiteral("OP.: il codice operazione \"%1\" non è valido, scrivere A, V o R. La voce non "
+                              "è stata salvata !!!")
+                   .arg(Txtfields(0)->text()),
+               vb::Exclamation);
+        Txtfields(0)->setFocus();
         return;
     }
     const bool acquisto = Txtfields(0)->text() == QLatin1String("A");

@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -371,5 +373,51 @@ TEST_F(ClientiWindow, AtNormalSizeEveryBoxKeepsTheWidthItsLengthNeeds)
         QLineEdit *cf = w->txtFields(26);
         const int cornice = cf->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, cf);
         EXPECT_GE(cf->width(), cf->fontMetrics().horizontalAdvance(cf->text()) + 4 + 2 * cornice);
+    }
+}
+
+TEST_F(ClientiWindow, AtItsOwnSizeAndAt1280EveryColumnIsVisibleWithoutScrolling)
+{
+    cliente({{"Denominazione", "ROSSI AUTOMOBILI SRL"},
+             {"Cognome", "ROSSI"},
+             {"Nome", "MARIO"},
+             {"CFisc", "RSSMRA80A01H501U"},
+             {"PIva", "RSSMRA80A01H501U"},
+             {"Pec", "rossi@pec.it"}});
+    frmClienti *w = showForm<frmClienti>();
+    auto *area = w->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    for (const QSize &misura : {QSize(tw(15000), tw(10500)), QSize(1280, 800)}) {
+        SCOPED_TRACE(misura.width());
+        w->showNormal();
+        w->resize(misura);
+        testsupport::pump();
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        EXPECT_LE(w->SSTab1->width(), area->viewport()->width());
+        // Every caption and box of the first page, the right-hand column
+        // (CODICE DESTINATARIO, SESSO, PROVINCIA, PEC) included, lies inside
+        // the window.
+        for (QWidget *c : w->SSTab1->widget(0)->findChildren<QWidget *>()) {
+            if (!c->isVisibleTo(w) || (!qobject_cast<QLabel *>(c) && !qobject_cast<QLineEdit *>(c) &&
+                                       !qobject_cast<QComboBox *>(c)))
+                continue;
+            if (c->parentWidget() && qobject_cast<QComboBox *>(c->parentWidget()))
+                continue; // a combo's own line edit
+            SCOPED_TRACE(c->objectName().toStdString() + " " +
+                         (qobject_cast<QLabel *>(c) ? qobject_cast<QLabel *>(c)->text().toStdString() : ""));
+            const QRect r(c->mapTo(area->viewport(), QPoint()), c->size());
+            EXPECT_LE(r.right(), area->viewport()->width());
+            if (auto *l = qobject_cast<QLabel *>(c); l && !l->text().isEmpty()) {
+                for (const QString &parola : l->text().split(' '))
+                    EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(parola));
+            }
+        }
+        // The customers' grid shows its three columns whole.
+        DBGrid *g = w->DBGrid1;
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            EXPECT_LE(g->columnViewportPosition(c) + g->columnWidth(c), g->viewport()->width());
+            EXPECT_GE(g->columnWidth(c), g->fontMetrics().horizontalAdvance(g->cellText(0, c)));
+        }
     }
 }

@@ -148,7 +148,8 @@ TEST_F(ParametriWindowTest, OnANewFolderTheFirstDescriptionShowsAtEveryOpeningAn
     // As on a new data folder: no description yet; the operator opens the
     // window from the menu, types, saves, and opens it again.
     frmParametri *w = showForm<frmParametri>();
-    EXPECT_EQ(w->Data1->caption(), "Record: 0");
+    // The description the save will add is the window's one record.
+    EXPECT_EQ(w->Data1->caption(), "Record: 1");
     w->Text3->setFocus();
     QTest::keyClick(w->Text3, 'P', Qt::ShiftModifier);
     QTest::keyRelease(w->Text3, Qt::Key_Shift);
@@ -213,3 +214,35 @@ TEST_F(ParametriWindowTest, ARefusedSaveSaysSoKeepsTheWindowAndTheStoredValues)
 }
 
 } // namespace
+
+TEST_F(ParametriWindowTest, OnlyRecordShowsAsRecordOneAndNothingTypedStoresNoDescription)
+{
+    // The parameters stored, the description not yet.
+    addRow("Tabelle.mdb", "Parametri", {{"IVA", 22.0}});
+    frmParametri *w = showForm<frmParametri>();
+    EXPECT_EQ(w->Data1->caption(), "Record: 1");
+    type(w->Text2, "21");
+    w->Command1(0)->click();
+    ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
+    EXPECT_DOUBLE_EQ(parametro("IVA").toDouble(), 21.0);
+    EXPECT_EQ(rowCount("ParFat.mdb", "Flag"), 0);
+    w = showForm<frmParametri>();
+    EXPECT_EQ(w->Data1->caption(), "Record: 1");
+    unloadForm<frmParametri>();
+    EXPECT_EQ(rowCount("ParFat.mdb", "Flag"), 0);
+}
+
+TEST_F(ParametriWindowTest, TabInTheMultiLineBoxesMovesOn)
+{
+    seed();
+    frmParametri *w = showForm<frmParametri>();
+    for (QPlainTextEdit *box : {w->Text7, w->Text3}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        const QString prima = box->toPlainText();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(box->toPlainText(), prima);
+    }
+}

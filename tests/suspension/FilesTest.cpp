@@ -99,13 +99,13 @@ TEST_F(Files, SosptacRefusesABadValueAndKeepsThePreviousFile)
     } casi[] = {
         {"plate over 8", [](auto &, auto &r) { r[2].targa = "AB 123 CDE F"; }, "Riga 3"},
         {"repertory over 9", [](auto &, auto &r) { r[0].repertorio = "1234567890"; }, "Repertorio"},
-        {"town over 35", [](auto &t, auto &) { t.comune = QString(36, 'x'); }, "Comune"},
+        {"town over 35", [](auto &t, auto &) { t.comune = QString(36, 'x'); }, "COMUNE"},
         {"amount not a number", [](auto &t, auto &) { t.importo = "cento"; }, "IMPORTO"},
         {"amount over 9 digits", [](auto &t, auto &) { t.importo = "1234567890"; }, "IMPORTO"},
         {"receipt with letters", [](auto &t, auto &) { t.quietanza = "12A"; }, "QUIETANZA"},
         {"payment date not a date", [](auto &t, auto &) { t.dataVersamento = "31/02/2026"; }, "VERSAMENTO"},
         {"character outside the code page", [](auto &t, auto &) { t.denominazione = "AUTO ✓"; },
-         "Denominazione"},
+         "DENOMINAZIONE"},
         {"empty list", [](auto &, auto &r) { r.clear(); }, "vuoto"},
     };
     for (const auto &c : casi) {

@@ -106,7 +106,7 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
     EXPECT_EQ(l->periodo(), (Periodo{"2026", "1"}));
     EXPECT_EQ(l->DBGrid1->rowCountShown(), 3);
     EXPECT_EQ(l->DBGrid1->cellText(0, 1), "A1");
-    EXPECT_EQ(l->Txtfields(13)->text(), "3");
+    EXPECT_EQ(l->Txtfields(13)->text(), "0003");
     EXPECT_EQ(l->Txtfields(8)->text(), QStringLiteral("AUTO D'ANGELO SRL  "));
     EXPECT_EQ(l->Txtfields(10)->text(), QStringLiteral("Sant'Agata dè Goti"));
     EXPECT_EQ(l->DBGrid1->row(), 2);
@@ -119,7 +119,7 @@ TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
         addEsenzione(riga("A", t));
     form<frmEsenzione>()->apri({"2026", "1"});
     frmEsenzione *l = form<frmEsenzione>();
-    EXPECT_EQ(l->Txtfields(13)->text(), "3");
+    EXPECT_EQ(l->Txtfields(13)->text(), "0003");
     // A cell changed in place is stored.
     l->DBGrid1->setCol(1);
     ASSERT_TRUE(l->DBGrid1->setText("CC 333 XY"));
@@ -179,8 +179,8 @@ TEST_F(Windows, EveryFileButtonWritesTheSameFileOfTheWindowsOwnPeriod)
     EXPECT_EQ(linee[0].mid(118, 9), "000000121");
     EXPECT_TRUE(linee[1].startsWith("3AAA111AA"));
     EXPECT_TRUE(linee[2].startsWith("3VVV111VV"));
-    EXPECT_EQ(l->Txtfields(13)->text(), "2");
-    EXPECT_EQ(leggiTestata({"2026", "1"})->nRecords.toString(), "2");
+    EXPECT_EQ(l->Txtfields(13)->text(), "0002");
+    EXPECT_EQ(leggiTestata({"2026", "1"})->nRecords.toString(), "0002");
 
     messages().clear();
     bottone(l, "cmdCampania")->click();

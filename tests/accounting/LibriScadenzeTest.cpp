@@ -1,0 +1,348 @@
+// The receivables and payables books: a save that fails keeps what was
+// typed, bad values are refused naming the box, Tab leaves the notes, and
+// amounts show formatted.
+#include <QApplication>
+#include <QTest>
+
+#include "ContabilitaTestUtil.h"
+#include "Currency.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "DiscoPieno.h"
+#include "ImportiMostrati.h"
+#include "Scadenziario.h"
+#include "frmPrimaNota.h"
+
+using namespace contabilitatest;
+
+namespace {
+
+struct Digitato {
+    QString scadenza = QStringLiteral("10/04/2024");
+    QString importo = QStringLiteral("1.234,56");
+    QString fattura = QStringLiteral("12");
+    QString dataFattura = QStringLiteral("05/03/2024");
+    QString nome = QStringLiteral("D'AMICO NICOLÒ");
+    QString note = QStringLiteral("prima rata\nbonifico");
+};
+
+void digita(Scadenziario *w, const Digitato &d)
+{
+    w->MaskEdBox2->setText(d.scadenza);
+    w->MaskEdBox3->setText(d.importo);
+    w->Text3->setText(d.fattura);
+    w->MaskEdBox1->setText(d.dataFattura);
+    w->Text2->setText(d.nome);
+    w->Note->setPlainText(d.note);
+}
+
+QStringList caselle(Scadenziario *w)
+{
+    return {w->MaskEdBox2->text(), w->MaskEdBox3->text(), w->Text3->text(),
+            w->MaskEdBox1->text(), w->Text2->text(),      w->Note->toPlainText()};
+}
+
+void restaDigitato(Scadenziario *w, const Digitato &d)
+{
+    EXPECT_EQ(caselle(w).join("|").toStdString(),
+              QStringList({d.scadenza, d.importo, d.fattura, d.dataFattura, d.nome, d.note})
+                  .join("|")
+                  .toStdString());
+}
+
+void memorizzato(const QVariantMap &r, const Digitato &d)
+{
+    EXPECT_EQ(r["Scadenza"].toDate(), g(10, 4, 2024));
+    EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(123456));
+    EXPECT_EQ(r["IdFattura"].toString(), d.fattura);
+    EXPECT_EQ(r["DataFattura"].toDate(), g(5, 3, 2024));
+    EXPECT_EQ(r["Debitore"].toString(), d.nome);
+    EXPECT_EQ(r["Note"].toString(), QString(d.note).replace("\n", "\r\n"));
+}
+
+} // namespace
+
+TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
+{
+    aggiungi(
+        "scadenze.mdb", "Crediti",
+        {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
+    DiscoPieno disco("scadenze");
+    for (bool passive : {false, true}) {
+        SCOPED_TRACE(passive ? "payables" : "receivables");
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        const char *tabella = passive ? "Debiti" : "Crediti";
+        const int prima = righe("scadenze.mdb", tabella).size();
+
+        // A new deadline.
+        w->aggiungi();
+        Digitato d;
+        digita(w, d);
+        testsupport::messages().clear();
+        disco.pieno(true);
+        EXPECT_FALSE(w->salva());
+        disco.pieno(false);
+        ASSERT_GT(disco.rifiutate(), 0);
+        ASSERT_EQ(testi().size(), 1);
+        EXPECT_TRUE(testi().first().contains("Spazio su disco esaurito")) << testi().first().toStdString();
+        restaDigitato(w, d);
+        EXPECT_TRUE(w->inAggiunta());
+        EXPECT_EQ(righe("scadenze.mdb", tabella).size(), prima);
+        // A second failure says the same and still keeps everything.
+        testsupport::messages().clear();
+        disco.pieno(true);
+        EXPECT_FALSE(w->salva());
+        disco.pieno(false);
+        EXPECT_EQ(testi().size(), 1);
+        restaDigitato(w, d);
+
+        testsupport::messages().clear();
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(testi(), QStringList{});
+        QList<QVariantMap> tutte = righe("scadenze.mdb", tabella);
+        ASSERT_EQ(tutte.size(), prima + 1);
+        memorizzato(tutte.last(), d);
+        EXPECT_EQ(tutte.last()["Numero Registrazione"].toInt(), passive ? 1 : 4);
+
+        // A change to a stored deadline.
+        d.importo = QStringLiteral("99,90");
+        d.nome = QStringLiteral("BIANCHI");
+        w->MaskEdBox3->setText(d.importo);
+        w->Text2->setText(d.nome);
+        testsupport::messages().clear();
+        disco.pieno(true);
+        EXPECT_FALSE(w->salva());
+        disco.pieno(false);
+        EXPECT_EQ(testi().size(), 1);
+        for (const QString &t : testi())
+            EXPECT_FALSE(t.contains("Nessun record corrente")) << t.toStdString();
+        EXPECT_EQ(w->MaskEdBox3->text(), d.importo);
+        EXPECT_EQ(w->Text2->text(), d.nome);
+        EXPECT_EQ(righe("scadenze.mdb", tabella).last()["Debitore"].toString(), "D'AMICO NICOLÒ");
+        testsupport::messages().clear();
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(testi(), QStringList{});
+        tutte = righe("scadenze.mdb", tabella);
+        ASSERT_EQ(tutte.size(), prima + 1);
+        EXPECT_EQ(tutte.last()["Debitore"].toString(), "BIANCHI");
+        EXPECT_EQ(tutte.last()["Importo"].value<Currency>(), Currency::fromCents(9990));
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
+{
+    struct Caso {
+        const char *casella; // objectName
+        const char *testo;
+        const char *etichetta;
+    };
+    const Caso casi[] = {
+        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG."}, {"MaskEdBox2", "domani", "DATA SCADENZA PAG."},
+        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},         {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},      {"MaskEdBox1", "32/01/2024", "DATA FATTURA"},
+    };
+    for (bool passive : {false, true}) {
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        const char *tabella = passive ? "Debiti" : "Crediti";
+        for (const Caso &c : casi) {
+            SCOPED_TRACE(std::string(tabella) + " " + c.casella + " " + c.testo);
+            w->aggiungi();
+            ASSERT_TRUE(w->inAggiunta());
+            digita(w, Digitato());
+            auto *box = testsupport::child<QLineEdit>(w, QString::fromLatin1(c.casella));
+            box->setText(QString::fromUtf8(c.testo));
+            testsupport::messages().clear();
+            EXPECT_FALSE(w->salva());
+            EXPECT_EQ(testi().join("|").toStdString(),
+                      QStringLiteral("Scadenza non salvata:\nIl valore \"%1\" non è valido per il campo %2")
+                          .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                          .toStdString());
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.testo));
+            EXPECT_TRUE(w->inAggiunta());
+            EXPECT_TRUE(righe("scadenze.mdb", tabella).isEmpty());
+            // Drops the refused deadline.
+            w->elimina();
+            EXPECT_FALSE(w->inAggiunta());
+        }
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, TabInTheNotesMovesOn)
+{
+    for (bool passive : {false, true}) {
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->aggiungi();
+        w->Note->setFocus();
+        QTest::keyClicks(w->Note, "rata");
+        QTest::keyClick(w->Note, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), w->Note);
+        EXPECT_EQ(w->Note->toPlainText(), "rata");
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(righe("scadenze.mdb", passive ? "Debiti" : "Crediti").last()["Note"].toString(), "rata");
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
+{
+    aggiungi("scadenze.mdb", "Crediti",
+             {{"Numero Registrazione", 1},
+              {"Debitore", "ROSSI"},
+              {"Importo", 1234.56},
+              {"Scadenza", g(1, 4, 2024)}});
+    aggiungi("scadenze.mdb", "Debiti",
+             {{"Numero Registrazione", 1},
+              {"Debitore", "ROSSI"},
+              {"Importo", 10000},
+              {"Scadenza", g(1, 4, 2024)}});
+    struct Caso {
+        bool passive;
+        const char *mostrato;
+        const char *griglia;
+        qint64 centesimi;
+    };
+    for (const Caso &c :
+         {Caso{false, "1.235", "1.234,56", 123456}, Caso{true, "10.000,00", "10.000,00", 1000000}}) {
+        SCOPED_TRACE(c.passive ? "payables" : "receivables");
+        Scadenziario *w = c.passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                    : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->Text2->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.mostrato);
+        EXPECT_EQ(w->DBGrid1->cellText(0, w->DBGrid1->columnCount() - 1), c.griglia);
+        // With the focus the box shows the amount as it can be typed.
+        w->MaskEdBox3->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), w->MaskEdBox3->text());
+        EXPECT_FALSE(w->MaskEdBox3->text().contains('.'));
+        // Another box changed and saved: the amount stays what it was.
+        w->Text2->setText("ROSSI MARIO");
+        ASSERT_TRUE(w->salva());
+        const QVariantMap r = righe("scadenze.mdb", c.passive ? "Debiti" : "Crediti").first();
+        EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(c.centesimi));
+        EXPECT_EQ(r["Debitore"].toString(), "ROSSI MARIO");
+        // A typed amount shows formatted once the focus leaves it.
+        w->MaskEdBox3->setFocus();
+        w->MaskEdBox3->setText("2500,4");
+        w->Text2->setFocus();
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.passive ? "2.500,40" : "2.500");
+        w->MaskEdBox3->setText("abc");
+        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), "abc");
+        w->elimina();
+        w->unload();
+        testsupport::pump();
+    }
+}
+
+TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
+{
+    aggiungi(
+        "PrimaNota.mdb", "PrimaNota",
+        {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(6)), "1.234,56");
+    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(7)), "10.000,00");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 2), "1.234,56");
+    EXPECT_EQ(w->DBGrid1->cellText(0, 3), "10.000,00");
+
+    const struct {
+        int casella;
+        const char *testo;
+        const char *etichetta;
+    } casi[] = {{0, "31/02/2026", "Data Movimento"},
+                {5, "ieri", "Scad. Operaz."},
+                {6, "abc", "Dare"},
+                {7, "1e309", "Avere"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        w->aggiungi();
+        w->txtFields(1)->setText("BIANCHI");
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        testsupport::messages().clear();
+        EXPECT_FALSE(w->salva());
+        EXPECT_EQ(testi().join("|").toStdString(),
+                  QStringLiteral("Movimento non salvato:\nIl valore \"%1\" non è valido per il campo %2")
+                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      .toStdString());
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(w->txtFields(1)->text(), "BIANCHI");
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 1);
+        // Corrected, the same movement is stored.
+        w->txtFields(c.casella)->setText(c.casella == 0 || c.casella == 5 ? "28/02/2026" : "5");
+        ASSERT_TRUE(w->salva());
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 2);
+        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").last()["Nominativo"].toString(), "BIANCHI");
+        Database::open("PrimaNota.mdb")->execute("delete from [PrimaNota] where [Nominativo] = 'BIANCHI'");
+        w->datPrimaryRS->refresh();
+    }
+    w->unload();
+}
+
+TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
+{
+    auto rs = Database::open("scadenze.mdb")->openRecordset("Crediti");
+    rs->addNew();
+    const struct {
+        const char *campo;
+        const char *testo;
+        const char *messaggio;
+    } casi[] = {
+        {"Tipo Registrazione", "AB",
+         "Il testo è troppo lungo per il campo Tipo Registrazione: al massimo 1 carattere."},
+        {"TipoFattura", "202425",
+         "Il testo è troppo lungo per il campo TipoFattura: al massimo 5 caratteri."},
+    };
+    for (const auto &c : casi) {
+        try {
+            rs->setValue(QString::fromUtf8(c.campo), QString::fromUtf8(c.testo));
+            ADD_FAILURE() << c.campo;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message().toStdString(), c.messaggio);
+        }
+    }
+    rs->cancelUpdate();
+}
+
+TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
+{
+    DiscoPieno disco("PrimaNota");
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    w->txtFields(1)->setText("ROSSI");
+    w->txtFields(2)->setText("Acconto");
+    w->txtFields(6)->setText("1.234,56");
+    testsupport::messages().clear();
+    disco.pieno(true);
+    EXPECT_FALSE(w->salva());
+    disco.pieno(false);
+    ASSERT_GT(disco.rifiutate(), 0);
+    ASSERT_EQ(testi().size(), 1);
+    EXPECT_TRUE(testi().first().contains("Spazio su disco esaurito")) << testi().first().toStdString();
+    EXPECT_EQ(w->stato(), frmPrimaNota::Stato::Aggiunta);
+    EXPECT_EQ(w->txtFields(1)->text(), "ROSSI");
+    EXPECT_EQ(w->txtFields(6)->text(), "1.234,56");
+    EXPECT_TRUE(righe("PrimaNota.mdb", "PrimaNota").isEmpty());
+    testsupport::messages().clear();
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(testi(), QStringList{});
+    const QList<QVariantMap> tutte = righe("PrimaNota.mdb", "PrimaNota");
+    ASSERT_EQ(tutte.size(), 1);
+    EXPECT_EQ(tutte[0]["Nominativo"].toString(), "ROSSI");
+    EXPECT_EQ(tutte[0]["Descrizione"].toString(), "Acconto");
+    EXPECT_EQ(tutte[0]["Dare"].value<Currency>(), Currency::fromCents(123456));
+    w->unload();
+}
