@@ -157,6 +157,7 @@ QString italianReason(const QString &reason)
         {"Filter failed", "errore nella preparazione del lavoro per la stampante"},
         {"Paused", "in pausa"},
         {"stopped", "ferma"},
+        {"may not exist or is unavailable", "la stampante non esiste o non è disponibile ora"},
         {"does not exist", "la stampante non esiste"},
         {"not found", "la stampante non esiste"},
         {"Unauthorized", "accesso negato dal servizio di stampa"},
