@@ -415,7 +415,7 @@ bool SystemPrinterOutput::endJob(QString *error)
     if (!endPdf(&pdf, error))
         return false;
     printservice::JobOptions options;
-    options.title = m_title.full();
+    options.title = m_title.fileStem(); // the same name as its PDF would have
     options.mediaKey = pageSizeFor(m_jobSettings.paperSize).key();
     options.copies = m_jobSettings.copies;
     options.monochrome = m_jobSettings.colorMode == 1;

@@ -63,7 +63,8 @@ struct PrinterSettings : PrintStyle, PageSetup {
 inline constexpr const char *pdfPrinterName = "PDF";
 
 // A job's name: the printout's and the time the job began. The queue shows it
-// and the PDF in Stampe is named after it ("Fattura 3-2026 20261214-141800").
+// and the PDF in Stampe is named after it, both as fileStem() gives it
+// ("Fattura 3-2026 20261214-141800").
 struct PrintJobName {
     QString printout; // "Fattura 3/2026"; "Stampa" for a printout without a name
     QString time;     // "20261214-141800"

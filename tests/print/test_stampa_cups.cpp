@@ -64,8 +64,14 @@ protected:
         Printer::instance().restoreDefaults();
         Printer::instance().setJobWaitMs(15000);
         Settings::instance().setPrinterName(QString());
-        if (server)
+        if (server) {
+            // A test that stopped half-way leaves no queue paused and no job waiting.
+            server->admin(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("RukPDF")});
+            server->admin(QStringLiteral("/usr/sbin/cupsaccept"), {QStringLiteral("RukPDF")});
+            server->admin(QStringLiteral("/usr/bin/cancel"),
+                          {QStringLiteral("-a"), QStringLiteral("RukMuta")});
             server->removeOutputs();
+        }
     }
     QStringList pdfs() const
     {
@@ -213,25 +219,28 @@ TEST_F(StampaCupsTest, AQueuePrintsTheWordsAndLinesOfItsPdf)
     }
 }
 
+// The job carries the name its PDF would have: the printout's and its time.
 TEST_F(StampaCupsTest, TheJobIsNamedByItsPrintout)
 {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     Settings::instance().setPrinterName(QStringLiteral("RukPDF"));
     Stampa s;
-    s.Titolo(QStringLiteral("Scheda pratica 12"));
+    const QString unico = server->uniqueTitle(QStringLiteral("Fattura 3/2026"));
+    s.Titolo(unico);
     s.PrintLeft(20, 20, "uno", 0, 0);
     ASSERT_TRUE(s.EndDoc());
     const CupsServer::Job job = CupsServer::lastJob(QStringLiteral("RukPDF"));
-    // The same name as its PDF would have: the printout's and its time.
+    const QString atteso = QString(unico).replace(u'/', u'-');
     EXPECT_TRUE(
-        QRegularExpression(QStringLiteral(R"(^Scheda pratica 12 \d{8}-\d{6}$)")).match(job.title).hasMatch())
+        QRegularExpression(QStringLiteral("^%1 \\d{8}-\\d{6}$").arg(QRegularExpression::escape(atteso)))
+            .match(job.title)
+            .hasMatch())
         << job.title.toStdString();
     EXPECT_EQ(CupsServer::waitJob(QStringLiteral("RukPDF"), job.id), IPP_JSTATE_COMPLETED);
     // cups-pdf names its file after the job
-    for (const QFileInfo &f :
-         QDir(QString::fromLatin1(CupsServer::anonymousFolder)).entryInfoList(QDir::Files))
-        if (f.fileName().startsWith(QStringLiteral("Scheda_pratica_12_")) && f.lastModified() >= started)
-            QFile::remove(f.filePath());
+    const QString file = server->output(unico);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Fattura_3-2026_")))
+        << file.toStdString();
 }
 
 // With queues present, a name the service does not know is reported once, as
