@@ -102,12 +102,16 @@ public:
     float TextWidth(const QString &sText) const;  // mm, current font
     float TextHeight(const QString &sText) const; // mm, one line height per line
 
-    // Names the printout being drawn ("Scheda pratica 12"): the print job's
-    // name in the queue and the PDF's title. Kept until EndDoc/KillDoc.
+    // Names the printout being drawn ("Scheda pratica 12"): with the time the
+    // job began, the name of the print job in the queue and of its PDF in
+    // Stampe ("Scheda pratica 12 20261214-141800.pdf"). Kept until
+    // EndDoc/KillDoc; a printout without a name is "Stampa".
     void Titolo(const QString &titolo);
     // Ends the job and sends it out (printer, or PDF opened with the viewer);
-    // false when the output failed. The operator has been told; a printout
-    // that did not reach its printer is offered to be kept as a PDF in Stampe.
+    // false when the output failed or the printer has not printed it yet. The
+    // operator has been told; a printout that did not reach its printer, or
+    // waits in its queue, is offered to be kept as a PDF in Stampe (the
+    // queued job then cancelled).
     bool EndDoc();
     void NewPage(); // ends the page and starts the next
     void KillDoc(); // abandons the job
