@@ -260,6 +260,7 @@ QList<VoceStampa> Dichiarazione::pagina()
 bool Dichiarazione::stampa()
 {
     const QList<VoceStampa> voci = pagina();
+    objStampa->Titolo(windowTitle());
     stampaVoci(*objStampa, voci, m_config.immagine);
     return objStampa->EndDoc();
 }

@@ -579,6 +579,7 @@ bool StampaFattura(const DatiStampaFattura &dati, FinestraFattura finestra, Stam
 {
     if (!daStampare(dati))
         return false;
+    objStampa.Titolo(QStringLiteral("Fattura %1/%2").arg(dati.numero.trimmed(), dati.anno.trimmed()));
     Pagina(dati, finestra, objStampa).disegna();
     return objStampa.EndDoc();
 }

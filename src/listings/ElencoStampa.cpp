@@ -522,6 +522,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
     const RigaElenco *corrente =
         d.rigaCorrente >= 0 && d.rigaCorrente < righe.size() ? &righe.at(d.rigaCorrente) : nullptr;
 
+    s.Titolo(e.titolo(d, 1, corrente));
     s.Orientation(e.orientamento);
     titolo(e, d, s, 1, corrente);
     s.Fontsize(qint16(e.corpoPrimaPagina));

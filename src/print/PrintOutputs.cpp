@@ -9,7 +9,10 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "Desktop.h"
@@ -57,29 +60,90 @@ QString stampeFolder()
     return QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Stampe"));
 }
 
-QString newPdfName(const QString &dir)
+QString newPdfName(const QString &dir, const PrintJobName &job)
 {
-    const QString stem = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    PrintJobName named = job;
+    if (named.time.isEmpty())
+        named.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = named.fileStem();
     QString name = QDir(dir).filePath(stem + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = QDir(dir).filePath(QStringLiteral("%1-%2.pdf").arg(stem).arg(n));
     return name;
 }
 
+// What the system said, in Italian with its own words in brackets.
+QString systemReason(int err)
+{
+    const QString own = QString::fromLocal8Bit(std::strerror(err));
+    const char *italiano = nullptr;
+    switch (err) {
+    case ENOSPC:
+        italiano = "spazio esaurito sul disco";
+        break;
+    case EDQUOT:
+        italiano = "spazio concesso sul disco esaurito";
+        break;
+    case EFBIG:
+        italiano = "file troppo grande per il disco";
+        break;
+    case EACCES:
+    case EPERM:
+        italiano = "permesso negato";
+        break;
+    case EROFS:
+        italiano = "disco in sola lettura";
+        break;
+    case EIO:
+        italiano = "errore di lettura o scrittura sul disco";
+        break;
+    case ENOENT:
+        italiano = "cartella inesistente";
+        break;
+    default:
+        return own;
+    }
+    return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(italiano), own);
+}
+
 // The file appears under its name only once it is complete and on disk; on
-// any failure (a full disk) nothing is left behind.
+// any failure (a full disk) nothing is left behind, and the reason is the
+// system's own.
 bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {
     QTemporaryFile part(path + QStringLiteral(".XXXXXX.part"));
-    bool ok = part.open() && part.write(data) == data.size() && part.flush() && ::fsync(part.handle()) == 0;
+    errno = 0;
+    int err = 0;
+    bool ok = part.open();
+    if (!ok)
+        err = errno;
+    for (qsizetype at = 0; ok && at < data.size();) {
+        const ssize_t n = ::write(part.handle(), data.constData() + at, size_t(data.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : ENOSPC;
+            ok = false;
+        } else {
+            at += n;
+        }
+    }
+    if (ok && ::fsync(part.handle()) != 0) {
+        err = errno;
+        ok = false;
+    }
     if (ok) {
-        part.setAutoRemove(false);
-        ok = part.rename(path);
-        if (!ok)
-            part.remove();
+        const QByteArray from = QFile::encodeName(part.fileName());
+        if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+            err = errno;
+            ok = false;
+        } else {
+            part.setAutoRemove(false);
+        }
     }
     if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), part.errorString());
+        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                     .arg(native(path), err != 0 ? systemReason(err) : part.errorString());
     return ok;
 }
 
@@ -128,9 +192,8 @@ void PainterOutput::applyPage(const PrinterSettings &s)
         QPageLayout(pageSizeFor(s.paperSize), pageOrientation(s.orientation), QMarginsF(0, 0, 0, 0)));
 }
 
-bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QPointF originMm, QString *error)
+bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QString *error)
 {
-    m_origin = originMm;
     m_buffer.close();
     m_buffer.setData(QByteArray());
     m_buffer.open(QIODevice::WriteOnly);
@@ -195,7 +258,7 @@ bool PainterOutput::drawText(const PrintTextRun &run, const PrinterSettings &s, 
     m_painter.setFont(font);
     m_painter.setPen(fromRgb(s.foreColor));
     const QFontMetricsF fm(font, m_writer.get());
-    const QPointF topLeft = px(run.pos);
+    const QPointF topLeft = px(run.pos, s);
     m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), run.text);
     return true;
 }
@@ -205,7 +268,7 @@ bool PainterOutput::drawLine(QPointF from, QPointF to, const PrinterSettings &s,
     if (!active(error))
         return false;
     m_painter.setPen(pen(s));
-    m_painter.drawLine(px(from), px(to));
+    m_painter.drawLine(px(from, s), px(to, s));
     return true;
 }
 
@@ -215,7 +278,7 @@ bool PainterOutput::drawArc(QPointF centre, double radius, double startAngle, do
     if (!active(error))
         return false;
     const double r = radius * m_resolution / 25.4;
-    const QPointF c = px(centre);
+    const QPointF c = px(centre, s);
     const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
     const double start = startAngle * 180 / M_PI;
     const double sweep = (endAngle - startAngle) * 180 / M_PI;
@@ -234,7 +297,7 @@ bool PainterOutput::drawRect(const QRectF &rect, const PrinterSettings &s, QStri
         return false;
     m_painter.setPen(pen(s));
     m_painter.setBrush(Qt::NoBrush);
-    const QRectF r(px(rect.topLeft()), px(rect.bottomRight()));
+    const QRectF r(px(rect.topLeft(), s), px(rect.bottomRight(), s));
     if (rect.width() == 0 || rect.height() == 0)
         m_painter.drawLine(r.topLeft(), r.bottomRight()); // a rule
     else
@@ -242,12 +305,12 @@ bool PainterOutput::drawRect(const QRectF &rect, const PrinterSettings &s, QStri
     return true;
 }
 
-bool PainterOutput::drawPicture(const QRectF &rect, const QImage &picture, const PrinterSettings &,
+bool PainterOutput::drawPicture(const QRectF &rect, const QImage &picture, const PrinterSettings &s,
                                 QString *error)
 {
     if (!active(error))
         return false;
-    m_painter.drawImage(QRectF(px(rect.topLeft()), px(rect.bottomRight())), picture);
+    m_painter.drawImage(QRectF(px(rect.topLeft(), s), px(rect.bottomRight(), s)), picture);
     return true;
 }
 
@@ -261,7 +324,7 @@ PageGeometry PdfOutput::geometry(const PrinterSettings &s)
     return g;
 }
 
-bool PdfOutput::beginJob(const PrinterSettings &s, const QString &title, QString *error)
+bool PdfOutput::beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error)
 {
     const QString dir = stampeFolder();
     if (!QDir().mkpath(dir)) {
@@ -269,10 +332,11 @@ bool PdfOutput::beginJob(const PrinterSettings &s, const QString &title, QString
             *error = QStringLiteral("Impossibile creare la cartella %1").arg(native(dir));
         return false;
     }
-    return beginPdf(s, title, QPointF(0, 0), error);
+    m_name = name;
+    return beginPdf(s, name.full(), error);
 }
 
-bool PdfOutput::keep(const QByteArray &pdf, QString *file, QString *error)
+bool PdfOutput::keep(const QByteArray &pdf, const PrintJobName &job, QString *file, QString *error)
 {
     const QString dir = stampeFolder();
     if (!QDir().mkpath(dir)) {
@@ -280,7 +344,7 @@ bool PdfOutput::keep(const QByteArray &pdf, QString *file, QString *error)
             *error = QStringLiteral("Impossibile creare la cartella %1").arg(native(dir));
         return false;
     }
-    const QString name = newPdfName(dir);
+    const QString name = newPdfName(dir, job);
     if (!writeWhole(name, pdf, error))
         return false;
     if (file)
@@ -293,7 +357,7 @@ bool PdfOutput::endJob(QString *error)
 {
     QByteArray pdf;
     QString file;
-    if (!endPdf(&pdf, error) || !keep(pdf, &file, error))
+    if (!endPdf(&pdf, error) || !keep(pdf, m_name, &file, error))
         return false;
     m_lastFile = file;
     return true;
@@ -317,10 +381,7 @@ PageGeometry queueGeometry(const PrinterSettings &s, const printservice::Queue &
     g.printableMm = QRectF(QPointF(0, 0), g.paperMm);
     if (!q.hasMargins)
         return g;
-    QMarginsF m = q.marginsMm;
-    if (s.orientation == 2) // the page turned a quarter anticlockwise onto the paper
-        m = QMarginsF(m.bottom(), m.left(), m.top(), m.right());
-    g.printableMm = g.printableMm.marginsRemoved(m);
+    g.printableMm = g.printableMm.marginsRemoved(marginsFor(q.marginsMm, s.orientation));
     return g;
 }
 
@@ -331,9 +392,10 @@ PageGeometry SystemPrinterOutput::geometry(const PrinterSettings &s)
     return queueGeometry(s, printservice::findQueue(m_name, paperSizeMm(s.paperSize)));
 }
 
-bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const QString &title, QString *error)
+bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error)
 {
     m_unsent.clear();
+    m_queuedJob = 0;
     const printservice::Queue q = printservice::findQueue(m_name, paperSizeMm(s.paperSize));
     if (q.status == printservice::Queue::Unknown) {
         if (error)
@@ -342,9 +404,9 @@ bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const QString &titl
     }
     // With the service not answering now the job is drawn all the same: it
     // is sent at the end, or kept as a PDF.
-    m_title = title;
+    m_title = name;
     m_jobSettings = s;
-    return beginPdf(s, title, queueGeometry(s, q).printableMm.topLeft(), error);
+    return beginPdf(s, name.full(), error);
 }
 
 bool SystemPrinterOutput::endJob(QString *error)
@@ -353,18 +415,32 @@ bool SystemPrinterOutput::endJob(QString *error)
     if (!endPdf(&pdf, error))
         return false;
     printservice::JobOptions options;
-    options.title = m_title;
+    options.title = m_title.fileStem(); // the same name as its PDF would have
     options.mediaKey = pageSizeFor(m_jobSettings.paperSize).key();
     options.copies = m_jobSettings.copies;
     options.monochrome = m_jobSettings.colorMode == 1;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const printservice::JobOutcome outcome = printservice::submitPdf(m_name, pdf, options, m_waitMs);
     QGuiApplication::restoreOverrideCursor();
-    if (outcome.ok)
+    if (outcome.result == printservice::JobOutcome::Printed)
         return true;
+    if (outcome.result == printservice::JobOutcome::Queued) {
+        // Offered as a PDF only with the queued job cancelled, so that it
+        // never prints twice; a job the service holds while it does not
+        // answer cannot be cancelled, and is not offered.
+        if (!outcome.serviceLost) {
+            m_unsent = pdf;
+            m_queuedJob = outcome.jobId;
+        }
+        if (error)
+            *error =
+                QStringLiteral("La stampa \"%1\" è stata inviata alla stampante, non ancora stampata: %2")
+                    .arg(m_title.printout, outcome.error);
+        return false;
+    }
     m_unsent = pdf;
     if (error)
         *error = QStringLiteral("La stampa \"%1\" non è arrivata alla stampante \"%2\": %3")
-                     .arg(m_title, m_name, outcome.error);
+                     .arg(m_title.printout, m_name, outcome.error);
     return false;
 }

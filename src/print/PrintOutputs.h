@@ -1,11 +1,13 @@
 #pragma once
 // The two real outputs of the printer. Both draw the job into a PDF in memory
-// with QPainter (1200 dots per inch, origin at the printable area's top-left
-// corner, a DrawWidth pixel of drawPixelMm); a job's pages are paper-sized.
-//  - PdfOutput writes it into <data>/Stampe: to a temporary file renamed to
-//    its name only when complete, so a half-written PDF never shows there.
+// with QPainter (1200 dots per inch, every position from the origin the
+// drawing object measured, a DrawWidth pixel of drawPixelMm); a job's pages
+// are paper-sized.
+//  - PdfOutput writes it into <data>/Stampe, named after the job: to a
+//    temporary file renamed to its name only when complete, so a
+//    half-written PDF never shows there.
 //  - SystemPrinterOutput hands it to a print queue and follows the job; a job
-//    that does not reach the printer keeps its PDF for the operator.
+//    that does not print keeps its PDF for the operator.
 #include <QBuffer>
 #include <QMarginsF>
 #include <QPageSize>
@@ -34,21 +36,23 @@ public:
     void abortJob() override;
 
 protected:
-    // Starts the PDF; originMm: the printable area's top-left on the paper.
-    bool beginPdf(const PrinterSettings &s, const QString &title, QPointF originMm, QString *error);
+    // Starts the PDF.
+    bool beginPdf(const PrinterSettings &s, const QString &title, QString *error);
     // Ends it: the whole PDF, or false.
     bool endPdf(QByteArray *pdf, QString *error);
 
 private:
     void applyPage(const PrinterSettings &s);
-    QPointF px(QPointF mm) const { return (mm + m_origin) * (m_resolution / 25.4); }
+    QPointF px(QPointF mm, const PrinterSettings &s) const
+    {
+        return (mm + s.originMm) * (m_resolution / 25.4);
+    }
     bool active(QString *error) const;
     QPen pen(const PrinterSettings &s) const;
 
     QPainter m_painter;
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
-    QPointF m_origin;
     double m_resolution = 1200; // painter dots per inch
 };
 
@@ -56,16 +60,18 @@ class PdfOutput : public PainterOutput
 {
 public:
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error) override;
     bool endJob(QString *error) override;
     QString lastFile() const { return m_lastFile; }
 
-    // Writes a whole PDF into <data>/Stampe under a new name and opens it
-    // when PDFs are opened; false with the reason (nothing left behind).
-    static bool keep(const QByteArray &pdf, QString *file, QString *error);
+    // Writes a whole PDF into <data>/Stampe named after the job ("-2" ... when
+    // the name is taken) and opens it when PDFs are opened; false with the
+    // reason, the system's own for a disk that refuses it (nothing left behind).
+    static bool keep(const QByteArray &pdf, const PrintJobName &name, QString *file, QString *error);
 
 private:
     QString m_lastFile;
+    PrintJobName m_name;
 };
 
 class SystemPrinterOutput : public PainterOutput
@@ -74,14 +80,17 @@ public:
     SystemPrinterOutput(const QString &printerName, int waitMs);
     QString name() const { return m_name; }
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error) override;
     bool endJob(QString *error) override;
     QByteArray unsentPdf() const override { return m_unsent; }
+    // After a failed endJob: the job left waiting in the queue, 0 when none.
+    int queuedJob() const { return m_queuedJob; }
 
 private:
     QString m_name;
     int m_waitMs;
-    QString m_title;
+    PrintJobName m_title;
+    int m_queuedJob = 0;
     PrinterSettings m_jobSettings;
     QByteArray m_unsent;
 };

@@ -67,7 +67,8 @@ PageGeometry PrintRecorder::geometry(const PrinterSettings &s)
     PageGeometry g;
     g.paperMm = s.paperMm();
     g.printableMm =
-        QRectF(m_left, m_top, g.paperMm.width() - m_left - m_right, g.paperMm.height() - m_top - m_bottom);
+        QRectF(QPointF(0, 0), g.paperMm)
+            .marginsRemoved(marginsFor(QMarginsF(m_left, m_top, m_right, m_bottom), s.orientation));
     return g;
 }
 
@@ -81,11 +82,12 @@ bool PrintRecorder::failing(QString *error)
     return false;
 }
 
-bool PrintRecorder::beginJob(const PrinterSettings &s, const QString &title, QString *)
+bool PrintRecorder::beginJob(const PrinterSettings &s, const PrintJobName &name, QString *)
 {
     RecordedJob job;
     job.settings = s;
-    job.title = title;
+    job.title = name.printout;
+    job.jobName = name.full();
     m_jobs.append(job);
     m_open = true;
     return true;
@@ -107,8 +109,8 @@ PrintItem PrintRecorder::item(PrintItem::Kind kind, QPointF printerPos, const Pr
     i.page = m_open ? m_jobs.last().pages : 1;
     i.printerX = printerPos.x();
     i.printerY = printerPos.y();
-    i.xMm = printerPos.x() + m_left;
-    i.yMm = printerPos.y() + m_top;
+    i.xMm = printerPos.x() + s.originMm.x();
+    i.yMm = printerPos.y() + s.originMm.y();
     i.fontName = s.fontName;
     i.fontFamily = s.font().family();
     i.fontSize = s.fontSize;
@@ -149,8 +151,8 @@ bool PrintRecorder::drawLine(QPointF from, QPointF to, const PrinterSettings &s,
     if (failing(error))
         return false;
     PrintItem i = item(PrintItem::Line, from, s);
-    i.x2Mm = to.x() + m_left;
-    i.y2Mm = to.y() + m_top;
+    i.x2Mm = to.x() + s.originMm.x();
+    i.y2Mm = to.y() + s.originMm.y();
     add(i);
     return true;
 }

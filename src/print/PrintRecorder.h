@@ -2,7 +2,7 @@
 // A printer for tests: records every text, line, rectangle, arc and picture
 // with its place on the paper in millimetres, its page and the settings it
 // was drawn with. It behaves as a printer with the unprintable margins it is
-// given (none unless told).
+// given for portrait paper (none unless told), turned with a landscape page.
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -48,7 +48,8 @@ struct RecordedJob {
     bool ended = false;       // EndDoc
     bool killed = false;      // KillDoc
     PrinterSettings settings; // when the job began
-    QString title;            // the job's name
+    QString title;            // the printout's name
+    QString jobName;          // the job's name: the printout's and its time
 };
 
 class PrintRecorder : public PrintDevice
@@ -56,7 +57,7 @@ class PrintRecorder : public PrintDevice
 public:
     PrintRecorder() = default;
     ~PrintRecorder() override;
-    // Unprintable margins of the simulated printer, mm.
+    // Unprintable margins of the simulated printer on portrait paper, mm.
     void setMargins(double left, double top, double right, double bottom);
     // The n-th drawing call from now (1 = the next) fails with this description.
     void failAt(int n, const QString &description = QStringLiteral("Errore simulato"));
@@ -73,7 +74,7 @@ public:
 
     // PrintDevice
     PageGeometry geometry(const PrinterSettings &s) override;
-    bool beginJob(const PrinterSettings &s, const QString &title, QString *error) override;
+    bool beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error) override;
     bool newPage(const PrinterSettings &s, QString *error) override;
     bool drawText(const PrintTextRun &run, const PrinterSettings &s, QString *error) override;
     bool drawLine(QPointF from, QPointF to, const PrinterSettings &s, QString *error) override;

@@ -27,14 +27,21 @@ Http connect()
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
 }
 
+std::function<void()> &afterSendHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QString lastError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return italianReason(QString::fromUtf8(cupsLastErrorString()));
 }
 
 QString unreachable(const QString &why)
 {
-    return QStringLiteral("il servizio di stampa non risponde (%1)").arg(why);
+    return why.isEmpty() ? QStringLiteral("il servizio di stampa non risponde")
+                         : QStringLiteral("il servizio di stampa non risponde: %1").arg(why);
 }
 
 QByteArray printerUri(const QString &queue)
@@ -59,6 +66,7 @@ int enumValue(ipp_t *response, const char *name)
 }
 
 struct JobState {
+    bool answered = false;
     int state = 0; // ipp_jstate_t, 0 when unknown
     QString message;
 };
@@ -75,6 +83,7 @@ JobState jobState(http_t *http, const QByteArray &uri, int jobId)
     JobState s;
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
         return s;
+    s.answered = true;
     s.state = enumValue(response.get(), "job-state");
     s.message = text(response.get(), "job-printer-state-message");
     if (s.message.isEmpty())
@@ -104,10 +113,106 @@ QueueState queueState(http_t *http, const QByteArray &uri)
 
 QString withReason(const QString &what, const QString &reason)
 {
-    return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, reason);
+    return reason.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, italianReason(reason));
+}
+
+// The state of a job that waits, with what the queue says about its device.
+QString waiting(const QString &what, const QString &queue, const QueueState &q)
+{
+    const QString reason = italianReason(q.message);
+    return reason.isEmpty() ? what
+                            : QStringLiteral("%1; stato della stampante \"%2\": %3").arg(what, queue, reason);
 }
 
 } // namespace
+
+QString italianReason(const QString &reason)
+{
+    struct Voce {
+        const char *inglese;
+        const char *italiano;
+    };
+    // Fragments of what the service, its backends and the system say, most particular first.
+    static const Voce voci[] = {
+        {"is not accepting jobs", "la stampante non accetta lavori"},
+        {"not accepting jobs", "la stampante non accetta lavori"},
+        {"Host is down", "la stampante è spenta o non raggiungibile"},
+        {"No route to host", "la stampante non è raggiungibile in rete"},
+        {"Network is unreachable", "la rete non è raggiungibile"},
+        {"Network host", "la stampante non è raggiungibile in rete"},
+        {"Connection refused", "collegamento rifiutato"},
+        {"timed out", "tempo di attesa scaduto"},
+        {"Timeout", "tempo di attesa scaduto"},
+        {"Broken pipe", "collegamento interrotto"},
+        {"Connection reset", "collegamento interrotto"},
+        {"No such file or directory", "il servizio non è in esecuzione"},
+        {"Unable to connect", "impossibile collegarsi alla stampante, nuovo tentativo fra poco"},
+        {"not responding", "la stampante non risponde"},
+        {"Waiting for printer", "in attesa che la stampante sia disponibile"},
+        {"Connecting to printer", "collegamento alla stampante in corso"},
+        {"Connected to printer", "collegata alla stampante"},
+        {"is in use", "la stampante è occupata"},
+        {"busy", "la stampante è occupata"},
+        {"backend errors", "il lavoro si è fermato per un errore del dispositivo"},
+        {"Filter failed", "errore nella preparazione del lavoro per la stampante"},
+        {"Paused", "in pausa"},
+        {"stopped", "ferma"},
+        {"already completed", "il lavoro è già stato stampato"},
+        {"already canceled", "il lavoro è già stato annullato"},
+        {"already cancelled", "il lavoro è già stato annullato"},
+        {"may not exist or is unavailable", "la stampante non esiste o non è disponibile ora"},
+        {"does not exist", "la stampante non esiste"},
+        {"not found", "la stampante non esiste"},
+        {"Unauthorized", "accesso negato dal servizio di stampa"},
+        {"Forbidden", "accesso negato dal servizio di stampa"},
+        {"Internal", "errore interno del servizio di stampa"},
+        {"Success", ""},
+    };
+    const QString r = reason.trimmed();
+    if (r.isEmpty())
+        return r;
+    for (const Voce &v : voci) {
+        if (!r.contains(QLatin1String(v.inglese), Qt::CaseInsensitive))
+            continue;
+        const QString italiano = QString::fromUtf8(v.italiano);
+        return italiano.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(italiano, r);
+    }
+    return r;
+}
+
+void setAfterSendHook(std::function<void()> hook)
+{
+    afterSendHook() = std::move(hook);
+}
+
+QString defaultQueue()
+{
+    const Http http = connect();
+    if (!http)
+        return {};
+    cups_dest_t *dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+    if (!dest)
+        return {};
+    const QString name = QString::fromUtf8(dest->name);
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+bool cancelJob(const QString &queue, int jobId, QString *why)
+{
+    const Http http = connect();
+    if (!http) {
+        if (why)
+            *why = unreachable(lastError());
+        return false;
+    }
+    if (cupsCancelJob2(http.get(), queue.toUtf8().constData(), jobId, 0) > IPP_STATUS_OK_CONFLICTING) {
+        if (why)
+            *why = lastError();
+        return false;
+    }
+    return true;
+}
 
 Queue findQueue(const QString &name, QSizeF paperMm)
 {
@@ -164,7 +269,8 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
     out.jobId = cupsCreateJob(http.get(), name.constData(), title.constData(), n, opts);
     cupsFreeOptions(n, opts);
     if (out.jobId <= 0) {
-        out.error = withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"), lastError());
+        out.error = withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"),
+                               QString::fromUtf8(cupsLastErrorString()));
         return out;
     }
     bool sent = cupsStartDocument(http.get(), name.constData(), out.jobId, title.constData(), CUPS_FORMAT_PDF,
@@ -175,43 +281,69 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
     }
     const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
-        out.error = withReason(QStringLiteral("il lavoro non è arrivato alla stampante"), lastError());
+        out.error = withReason(QStringLiteral("il lavoro non è arrivato alla stampante"),
+                               QString::fromUtf8(cupsLastErrorString()));
         cupsCancelJob2(http.get(), name.constData(), out.jobId, 0);
         return out;
     }
+    if (afterSendHook())
+        afterSendHook()();
 
+    // From here the job is in the queue: until the service completes it, it
+    // is reported as waiting, never as printed.
     const QByteArray uri = printerUri(queue);
     QElapsedTimer timer;
     timer.start();
     for (;;) {
         const JobState job = jobState(http.get(), uri, out.jobId);
+        if (!job.answered) {
+            out.result = JobOutcome::Queued;
+            out.serviceLost = true;
+            out.error = withReason(QStringLiteral("il servizio di stampa non risponde più e non dice se il "
+                                                  "lavoro è stato stampato"),
+                                   QString::fromUtf8(cupsLastErrorString()));
+            return out;
+        }
         switch (job.state) {
         case IPP_JSTATE_COMPLETED:
-            out.ok = true;
+            out.result = JobOutcome::Printed;
             return out;
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED:
+            out.result = JobOutcome::Failed;
             out.error =
                 withReason(QStringLiteral("il lavoro è stato annullato dal servizio di stampa"), job.message);
-            return out;
-        case IPP_JSTATE_STOPPED:
-            out.error =
-                withReason(QStringLiteral("il lavoro si è fermato nella coda della stampante"), job.message);
-            return out;
-        case IPP_JSTATE_HELD:
-            out.error = QStringLiteral("il lavoro è trattenuto nella coda della stampante");
             return out;
         default:
             break;
         }
         const QueueState q = queueState(http.get(), uri);
         if (q.stopped) {
-            out.error = withReason(QStringLiteral("la stampante è ferma e il lavoro resta in coda"),
-                                   q.message.isEmpty() ? job.message : q.message);
+            out.result = JobOutcome::Queued;
+            out.error =
+                QStringLiteral("la stampante \"%1\" è in pausa: il lavoro resta in coda e sarà stampato "
+                               "quando la stampante riprenderà")
+                    .arg(queue);
+            const QString reason = italianReason(q.message.isEmpty() ? job.message : q.message);
+            if (!reason.isEmpty() && !q.message.contains(QLatin1String("Paused"), Qt::CaseInsensitive))
+                out.error += QStringLiteral(" (%1)").arg(reason);
+            return out;
+        }
+        if (job.state == IPP_JSTATE_STOPPED || job.state == IPP_JSTATE_HELD) {
+            out.result = JobOutcome::Queued;
+            out.error = waiting(job.state == IPP_JSTATE_HELD
+                                    ? QStringLiteral("il lavoro è trattenuto nella coda della stampante")
+                                    : QStringLiteral("il lavoro si è fermato nella coda della stampante"),
+                                queue, q.message.isEmpty() ? QueueState{false, job.message} : q);
             return out;
         }
         if (timer.elapsed() >= waitMs) {
-            out.ok = true; // in the queue of a working printer
+            out.result = JobOutcome::Queued;
+            out.error = waiting(
+                job.state == IPP_JSTATE_PROCESSING
+                    ? QStringLiteral("il lavoro è in corso ma la stampante non lo ha ancora completato")
+                    : QStringLiteral("il lavoro è in attesa nella coda della stampante"),
+                queue, q.message.isEmpty() ? QueueState{false, job.message} : q);
             return out;
         }
         QThread::msleep(100);

@@ -8,6 +8,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 
 namespace printservice {
 
@@ -27,6 +28,10 @@ struct Queue {
 // back is seen at the next call). paperMm: the paper in portrait.
 Queue findQueue(const QString &name, QSizeF paperMm);
 
+// The service's default queue (or the user's, from lpoptions); empty when it
+// has none or does not answer.
+QString defaultQueue();
+
 struct JobOptions {
     QString title;    // the job's name as the queue shows it
     QString mediaKey; // "A4", "Letter" ...
@@ -35,16 +40,34 @@ struct JobOptions {
 };
 
 struct JobOutcome {
-    bool ok = false;
+    enum Result {
+        Printed, // the service completed the job
+        Queued,  // in the queue, not printed (yet): error says its state
+        Failed   // refused, not handed over, aborted or cancelled
+    };
+    Result result = Failed;
     int jobId = 0;
-    QString error; // Italian, for the operator, when !ok
+    QString error; // Italian, for the operator, unless Printed
+    // Queued, and the service stopped answering: the job cannot be cancelled
+    // now, and prints when the service is back.
+    bool serviceLost = false;
 };
 
-// Sends the PDF to the queue as one job and follows it for at most waitMs:
-// a job the service refuses, one that is aborted, cancelled or stopped, or
-// one left waiting on a stopped queue is a failure. A job still pending or
-// printing on a working queue when the time is up has reached the queue and
-// counts as sent.
+// Sends the PDF to the queue as one job and follows it for at most waitMs,
+// until the service completes it. A job the service refuses, aborts or
+// cancels has failed; one still waiting (a paused queue, a device that does
+// not answer, a service that stopped answering) is Queued with its state.
 JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs);
+
+// Cancels a job of the queue; false with the reason when it cannot be done.
+bool cancelJob(const QString &queue, int jobId, QString *why);
+
+// A reason the service gives in English, said in Italian with the original
+// in brackets ("Host is down" -> "la stampante è spenta o non raggiungibile
+// (Host is down)"); a reason it does not know stays as it is.
+QString italianReason(const QString &reason);
+
+// Tests: called once a job has been handed over, before it is followed.
+void setAfterSendHook(std::function<void()> hook);
 
 } // namespace printservice

@@ -1,5 +1,6 @@
 #include "Printer.h"
 
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -7,6 +8,7 @@
 
 #include "PrintOutputs.h"
 #include "PrintRecorder.h"
+#include "PrintService.h"
 #include "Settings.h"
 
 namespace {
@@ -122,7 +124,7 @@ QFont PrintStyle::font() const
     return f;
 }
 
-QSizeF PrinterSettings::paperMm() const
+QSizeF PageSetup::paperMm() const
 {
     const QSizeF s = paperSizeMm(paperSize);
     return orientation == 2 ? s.transposed() : s;
@@ -137,26 +139,72 @@ Printer &Printer::instance()
 Printer::Printer() = default;
 Printer::~Printer() = default;
 
+QMarginsF marginsFor(const QMarginsF &m, int orientation)
+{
+    return orientation == 2 ? QMarginsF(m.bottom(), m.left(), m.top(), m.right()) : m;
+}
+
+QString PrintJobName::full() const
+{
+    return time.isEmpty() ? printout : printout + QLatin1Char(' ') + time;
+}
+
+QString PrintJobName::fileStem() const
+{
+    QString stem;
+    for (const QChar c : full()) {
+        if (c == u'/' || c == u'\\')
+            stem += u'-';
+        else if (c.isLetterOrNumber() || c == u' ' || c == u'.' || c == u'-' || c == u'_')
+            stem += c;
+        else if (c.isSpace())
+            stem += u' ';
+    }
+    stem = stem.simplified();
+    while (stem.startsWith(u'.'))
+        stem.remove(0, 1);
+    return stem.isEmpty() ? QStringLiteral("Stampa") : stem;
+}
+
 PrintDevice *Printer::device()
 {
     if (m_job)
         return m_job;
     if (m_recorder)
         return m_recorder;
-    const QString name = Settings::instance().printerName();
-    if (!name.isEmpty()) {
-        // Looked up again for every job: a queue that came back prints.
-        m_system = std::make_unique<SystemPrinterOutput>(name, m_jobWaitMs);
-        return m_system.get();
+    // Read for every job: a printer chosen while the program runs is used.
+    QString name = Settings::instance().printerName().trimmed();
+    if (name.compare(QLatin1String(pdfPrinterName), Qt::CaseInsensitive) != 0) {
+        if (name.isEmpty())
+            name = printservice::defaultQueue();
+        if (!name.isEmpty()) {
+            // Looked up again for every job: a queue that came back prints.
+            m_system = std::make_unique<SystemPrinterOutput>(name, m_jobWaitMs);
+            return m_system.get();
+        }
     }
     if (!m_pdf)
         m_pdf = std::make_unique<PdfOutput>();
     return m_pdf.get();
 }
 
+void Printer::use(const PrintStyle &style, const PageSetup &page, QPointF originMm)
+{
+    static_cast<PrintStyle &>(m_settings) = style;
+    static_cast<PageSetup &>(m_settings) = page;
+    m_settings.originMm = originMm;
+}
+
 PageGeometry Printer::geometry()
 {
     return device()->geometry(m_settings);
+}
+
+PageGeometry Printer::geometry(const PageSetup &page)
+{
+    PrinterSettings s = m_settings;
+    static_cast<PageSetup &>(s) = page;
+    return device()->geometry(s);
 }
 
 double Printer::textWidth(const QString &text) const
@@ -188,7 +236,18 @@ bool Printer::keepAsPdf(const PrintFailure &failure, QString *file, QString *err
             *error = QStringLiteral("La stampa non è disponibile");
         return false;
     }
-    return PdfOutput::keep(failure.unsentPdf, file, error);
+    if (failure.queuedJob > 0) {
+        QString why;
+        if (!printservice::cancelJob(failure.queue, failure.queuedJob, &why)) {
+            if (error)
+                *error =
+                    QStringLiteral("Impossibile annullare il lavoro nella coda della stampante \"%1\": %2. "
+                                   "La stampa non è stata salvata come PDF.")
+                        .arg(failure.queue, why);
+            return false;
+        }
+    }
+    return PdfOutput::keep(failure.unsentPdf, failure.name, file, error);
 }
 
 bool Printer::ensureJob(PrintFailure *failure)
@@ -204,8 +263,10 @@ bool Printer::ensureJob(PrintFailure *failure)
         return false;
     }
     PrintDevice *d = device();
+    m_jobName.printout = jobTitle();
+    m_jobName.time = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString error;
-    if (!d->beginJob(m_settings, jobTitle(), &error)) {
+    if (!d->beginJob(m_settings, m_jobName, &error)) {
         m_jobBroken = true;
         return fail(error, failure);
     }
@@ -217,16 +278,20 @@ bool Printer::ensureJob(PrintFailure *failure)
 QString Printer::jobTitle() const
 {
     const QString title = m_jobTitle.simplified();
-    return title.isEmpty() ? QStringLiteral("Ruk") : title;
+    return title.isEmpty() ? QStringLiteral("Stampa") : title;
 }
 
 void Printer::closeJob()
 {
     m_job = nullptr;
     m_jobTitle.clear();
+    m_jobName = PrintJobName();
     m_jobBroken = false;
     m_page = 1;
     m_pos = QPointF();
+    // The next printout starts from the defaults, whatever this one set.
+    m_settings = PrinterSettings();
+    ++m_serial;
 }
 
 bool Printer::printLine(const PrintTextRun &run, PrintFailure *failure)
@@ -319,7 +384,11 @@ bool Printer::endDoc(PrintFailure *failure)
     const bool ok = m_job->endJob(&error);
     if (!ok && failure) {
         failure->unsentPdf = m_job->unsentPdf();
-        failure->title = jobTitle();
+        failure->name = m_jobName;
+        if (m_job == m_system.get()) {
+            failure->queuedJob = m_system->queuedJob();
+            failure->queue = m_system->name();
+        }
     }
     closeJob();
     return ok || fail(error, failure);

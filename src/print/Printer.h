@@ -1,18 +1,22 @@
 #pragma once
-// The one process-wide printer behind every Stampa object. It keeps the page
-// settings (paper, orientation, quality, copies, colour mode), which stay
-// until changed, also from job to job, and the current job. The face and line
-// settings (PrintStyle) are each print object's own: an object hands them over
-// with every call. Output goes to one of three devices:
-//  - the queue named by the setting "printerName", through the system's print
-//    service (CUPS), looked up afresh for every job;
-//  - otherwise a PDF per job in <data>/Stampe, opened with the desktop's viewer;
+// The one process-wide printer behind every Stampa object. It keeps the
+// current job. Everything a printout depends on (paper, orientation, quality,
+// copies, colour mode, face and line settings, and the origin it measured) is
+// the print object's own: an object hands it over with every call, and the
+// printer goes back to the defaults when a job ends, so that nothing carries
+// over from one printout to the next. Output goes to one of three devices,
+// chosen afresh for every job from the setting "printerName":
+//  - a queue of the system's print service (CUPS): the one named, or with no
+//    name the service's default queue when it has one;
+//  - a PDF per job in <data>/Stampe, opened with the desktop's viewer, for
+//    the name "PDF" or when the service has no default queue;
 //  - in tests, a PrintRecorder installed with setRecorder().
 // Both real devices draw the same PDF: a printed page matches its PDF.
 // Positions here are printer millimetres: origin at the top-left corner of the
-// printable area, X to the right, Y downwards.
+// printable area the drawing object measured, X to the right, Y downwards.
 #include <QFont>
 #include <QImage>
+#include <QMarginsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -37,7 +41,8 @@ struct PrintStyle {
     QFont font() const;
 };
 
-struct PrinterSettings : PrintStyle {
+// What a print object sets up for its pages; each object starts from these defaults.
+struct PageSetup {
     int paperSize = 9;   // Windows paper code
     int orientation = 1; // 1 portrait, 2 landscape
     int printQuality = -3;
@@ -48,10 +53,36 @@ struct PrinterSettings : PrintStyle {
     QSizeF paperMm() const;
 };
 
+struct PrinterSettings : PrintStyle, PageSetup {
+    // Top-left of the printable area on the paper, as the drawing object
+    // measured it: every printer position is relative to it.
+    QPointF originMm;
+};
+
+// The setting "printerName" that asks for PDFs in Stampe instead of a queue.
+inline constexpr const char *pdfPrinterName = "PDF";
+
+// A job's name: the printout's and the time the job began. The queue shows it
+// and the PDF in Stampe is named after it, both as fileStem() gives it
+// ("Fattura 3-2026 20261214-141800").
+struct PrintJobName {
+    QString printout; // "Fattura 3/2026"; "Stampa" for a printout without a name
+    QString time;     // "20261214-141800"
+    QString full() const;
+    // The name as a file name: letters, digits, blanks, dots, dashes and
+    // underscores only ("/" becomes "-"), never empty, never a hidden file.
+    QString fileStem() const;
+};
+
 // The face that prints for a name, empty when no such font exists.
 QString printerFontFamily(const QString &name);
 // Paper size in mm (portrait) for a Windows paper code; A4 for an unknown code.
 QSizeF paperSizeMm(int code);
+
+// A printer's unprintable margins, given for portrait paper, for the page in
+// this orientation: a landscape page lies turned a quarter anticlockwise on
+// the paper, its top along the paper's left edge.
+QMarginsF marginsFor(const QMarginsF &portrait, int orientation);
 
 struct PageGeometry {
     QSizeF paperMm;     // paper in the current orientation
@@ -76,7 +107,7 @@ public:
     virtual ~PrintDevice() = default;
     virtual PageGeometry geometry(const PrinterSettings &s) = 0;
     // title: the job's name as the print queue shows it.
-    virtual bool beginJob(const PrinterSettings &s, const QString &title, QString *error) = 0;
+    virtual bool beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error) = 0;
     virtual bool newPage(const PrinterSettings &s, QString *error) = 0;
     virtual bool drawText(const PrintTextRun &run, const PrinterSettings &s, QString *error) = 0;
     virtual bool drawLine(QPointF from, QPointF to, const PrinterSettings &s, QString *error) = 0;
@@ -105,7 +136,11 @@ struct PrintFailure {
     // A job drawn whole that never reached its printer: the printout as a PDF,
     // which the operator may keep (Printer::keepAsPdf).
     QByteArray unsentPdf;
-    QString title;
+    PrintJobName name;
+    // A job left in a queue that has not printed it yet: cancelled when the
+    // operator keeps the PDF instead, so that it does not print twice.
+    QString queue;
+    int queuedJob = 0;
 };
 
 // Failure numbers.
@@ -122,15 +157,19 @@ public:
 
     PrinterSettings &settings() { return m_settings; }
     const PrinterSettings &settings() const { return m_settings; }
-    // The face and line settings of the object drawing now.
-    void useStyle(const PrintStyle &style) { static_cast<PrintStyle &>(m_settings) = style; }
+    // Everything the object drawing now has set up, handed over before each call.
+    void use(const PrintStyle &style, const PageSetup &page, QPointF originMm);
 
     // Names the job being drawn, or the next one; kept until it ends.
     void setJobTitle(const QString &title) { m_jobTitle = title; }
     QString jobTitle() const;
 
-    // Paper and printable area of the device that prints now.
+    // Paper and printable area of the device that prints now (the open job's,
+    // else the one the next job goes to), for the current or the given pages.
     PageGeometry geometry();
+    PageGeometry geometry(const PageSetup &page);
+    // Counts jobs: the open job's number, or the next one's when none is open.
+    quint64 jobSerial() const { return m_serial; }
 
     // Print position, printer mm.
     QPointF position() const { return m_pos; }
@@ -158,10 +197,12 @@ public:
     // The PDF written by the last job that went to a PDF.
     QString lastPdfFile() const;
     // Writes a printout that did not reach its printer into <data>/Stampe and
-    // opens it as PDF printouts are opened; false with the reason when it
-    // could not be written.
+    // opens it as PDF printouts are opened; a job of it still in a queue is
+    // cancelled first. False with the reason when the queued job could not be
+    // cancelled (nothing written) or the PDF could not be written.
     bool keepAsPdf(const PrintFailure &failure, QString *file, QString *error);
-    // How long a job is followed on its queue before it counts as sent.
+    // How long a job is followed on its queue: one not printed by then is
+    // reported as sent and not yet printed.
     void setJobWaitMs(int ms) { m_jobWaitMs = ms; }
     int jobWaitMs() const { return m_jobWaitMs; }
     // Tests: settings back to the defaults, an open job abandoned.
@@ -178,10 +219,12 @@ private:
     PrinterSettings m_settings;
     QPointF m_pos;
     int m_page = 1;
+    quint64 m_serial = 0;
+    PrintJobName m_jobName;
     PrintDevice *m_job = nullptr; // device of the open job
     bool m_jobBroken = false;     // the job could not start; already told
     QString m_jobTitle;
-    int m_jobWaitMs = 5000;
+    int m_jobWaitMs = 15000;
     PrintRecorder *m_recorder = nullptr;
     std::unique_ptr<PdfOutput> m_pdf;
     std::unique_ptr<SystemPrinterOutput> m_system;

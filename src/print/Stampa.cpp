@@ -23,17 +23,6 @@ bool fits16(qint32 v)
     return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max();
 }
 
-PrinterSettings &settings()
-{
-    return Printer::instance().settings();
-}
-
-// Face and line settings of an object, handed to the printer before it draws or measures.
-void usa(const PrintStyle &stile)
-{
-    Printer::instance().useStyle(stile);
-}
-
 // Own size of a picture in mm, from its resolution (96 dpi when it has none).
 QSizeF ownSizeMm(const QImage &image)
 {
@@ -75,6 +64,16 @@ void showPrintError(int number, const QString &description)
         vb::OKOnly | vb::Critical, QStringLiteral("VaziVezuz"));
 }
 
+// The question that offers the PDF of a printout that did not print; a job
+// waiting in a queue is cancelled when the PDF is kept, so it never prints twice.
+QString offerText(const PrintFailure &failure)
+{
+    return failure.queuedJob > 0
+               ? QStringLiteral(
+                     "\n\nAnnullare il lavoro in coda e salvare la stampa come PDF nella cartella Stampe?")
+               : QStringLiteral("\n\nSalvare la stampa come PDF nella cartella Stampe?");
+}
+
 // A failure of the job as a whole. A printout that was drawn but did not
 // reach its printer is offered as a PDF, so that it is not lost.
 void reportJobFailure(const PrintFailure &failure)
@@ -85,9 +84,8 @@ void reportJobFailure(const PrintFailure &failure)
         showPrintError(failure.number, failure.description);
         return;
     }
-    const int answer =
-        MsgBox(failure.description + QStringLiteral("\n\nSalvare la stampa come PDF nella cartella Stampe?"),
-               vb::YesNo | vb::Exclamation, QStringLiteral("VaziVezuz"));
+    const int answer = MsgBox(failure.description + offerText(failure), vb::YesNo | vb::Exclamation,
+                              QStringLiteral("VaziVezuz"));
     if (answer != vb::Yes)
         return;
     QString file, error;
@@ -103,11 +101,38 @@ Stampa::Stampa()
     Printer::instance().setPosition(QPointF(m_offsetX, m_offsetY));
 }
 
-void Stampa::CalcolaMargini()
+void Stampa::CalcolaMargini() const
 {
-    const PageGeometry g = Printer::instance().geometry();
+    Printer &p = Printer::instance();
+    if (m_misura.fatta && m_misura.paperSize == m_pagina.paperSize &&
+        m_misura.orientation == m_pagina.orientation && m_misura.lavoro == p.jobSerial())
+        return;
+    const PageGeometry g = p.geometry(m_pagina);
+    m_misura.fatta = true;
+    m_misura.paperSize = m_pagina.paperSize;
+    m_misura.orientation = m_pagina.orientation;
+    m_misura.lavoro = p.jobSerial();
+    m_misura.printable = g.printableMm;
     m_offsetX = float(-g.printableMm.left());
     m_offsetY = float(-g.printableMm.top());
+}
+
+void Stampa::usa() const
+{
+    CalcolaMargini();
+    Printer::instance().use(m_stile, m_pagina, m_misura.printable.topLeft());
+}
+
+float Stampa::OffsetX() const
+{
+    CalcolaMargini();
+    return m_offsetX;
+}
+
+float Stampa::OffsetY() const
+{
+    CalcolaMargini();
+    return m_offsetY;
 }
 
 // ---- properties
@@ -190,33 +215,33 @@ bool Stampa::PaperSize(qint32 code)
 {
     if (!fits16(code) || code <= 0)
         return false;
-    settings().paperSize = code;
+    m_pagina.paperSize = code;
     return true;
 }
 
 qint16 Stampa::PaperSize() const
 {
-    return qint16(settings().paperSize);
+    return qint16(m_pagina.paperSize);
 }
 
 bool Stampa::Copies(qint16 n)
 {
     if (n < 1)
         return false;
-    settings().copies = n;
+    m_pagina.copies = n;
     return true;
 }
 
 qint16 Stampa::Copies() const
 {
-    return qint16(settings().copies);
+    return qint16(m_pagina.copies);
 }
 
 bool Stampa::PrintQuality(qint32 quality)
 {
     if (!fits16(quality) || quality == 0 || quality < -4)
         return false;
-    settings().printQuality = quality;
+    m_pagina.printQuality = quality;
     return true;
 }
 
@@ -224,7 +249,7 @@ bool Stampa::ColorMode(qint32 mode)
 {
     if (mode != 1 && mode != 2)
         return false;
-    settings().colorMode = mode;
+    m_pagina.colorMode = mode;
     return true;
 }
 
@@ -232,7 +257,7 @@ bool Stampa::Orientation(qint32 mode)
 {
     if (mode != 1 && mode != 2)
         return false;
-    settings().orientation = mode;
+    m_pagina.orientation = mode;
     return true;
 }
 
@@ -254,24 +279,24 @@ bool Stampa::DrawWidth(qint16 pixels)
 
 float Stampa::CurrentX() const
 {
-    return float(Printer::instance().position().x()) - m_offsetX;
+    return float(Printer::instance().position().x()) - OffsetX();
 }
 
 void Stampa::CurrentX(float x)
 {
     Printer &p = Printer::instance();
-    p.setPosition(QPointF(x + m_offsetX, p.position().y()));
+    p.setPosition(QPointF(x + OffsetX(), p.position().y()));
 }
 
 void Stampa::CurrentY(float y)
 {
     Printer &p = Printer::instance();
-    p.setPosition(QPointF(p.position().x(), y + m_offsetY));
+    p.setPosition(QPointF(p.position().x(), y + OffsetY()));
 }
 
 float Stampa::CurrentY() const
 {
-    return float(Printer::instance().position().y()) - m_offsetY;
+    return float(Printer::instance().position().y()) - OffsetY();
 }
 
 qint16 Stampa::FontCount() const
@@ -287,12 +312,14 @@ QString Stampa::Fonts(qint16 iFont) const
 
 float Stampa::PageHeight() const
 {
-    return float(Printer::instance().geometry().printableMm.height()) - 2 * m_offsetY;
+    CalcolaMargini();
+    return float(m_misura.printable.height()) - 2 * m_offsetY;
 }
 
 float Stampa::PageWidth() const
 {
-    return float(Printer::instance().geometry().printableMm.width()) - 2 * m_offsetX;
+    CalcolaMargini();
+    return float(m_misura.printable.width()) - 2 * m_offsetX;
 }
 
 qint16 Stampa::Page() const
@@ -302,24 +329,25 @@ qint16 Stampa::Page() const
 
 // ---- text
 
-int Stampa::ContaRighe(const QString &text)
+QStringList Stampa::Righe(const QString &text)
 {
-    return int(text.count(CR));
-}
-
-QString Stampa::EstraiRiga(const QString &text, int n)
-{
-    QString rest = text;
-    for (int i = 0;; ++i) {
-        const qsizetype cr = rest.indexOf(CR);
-        const QString piece = cr < 0 ? rest : rest.left(cr);
-        if (i == n || cr < 0)
-            return i == n ? trimBlanks(piece) : QString();
-        rest = rest.mid(cr + 1);
-        if (rest.startsWith(LF))
-            rest.remove(0, 1);
-        rest = trimBlanks(rest);
+    // A multi-line box may hold CR LF, LF or CR: each is one line break.
+    QStringList righe;
+    qsizetype inizio = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != CR && text.at(i) != LF)
+            continue;
+        righe.append(text.mid(inizio, i - inizio));
+        if (text.at(i) == CR && i + 1 < text.size() && text.at(i + 1) == LF)
+            ++i;
+        inizio = i + 1;
     }
+    if (righe.isEmpty())
+        return {text}; // one line keeps its blanks
+    righe.append(text.mid(inizio));
+    for (QString &r : righe)
+        r = trimBlanks(r);
+    return righe;
 }
 
 QString Stampa::AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const
@@ -343,10 +371,11 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                        qint16 WidthMax)
 {
     Printer &p = Printer::instance();
-    usa(m_stile);
-    const int n = ContaRighe(Testo);
-    for (int i = 0; i <= n; ++i) {
-        QString line = n == 0 ? Testo : EstraiRiga(Testo, i);
+    usa();
+    const QStringList righe = Righe(Testo);
+    const qsizetype n = righe.size() - 1;
+    for (qsizetype i = 0; i <= n; ++i) {
+        QString line = righe.at(i);
         if (WidthMax > 0)
             line = AdattaLarghezza(line, WidthMax, align == Align::Right);
         const float w = TextWidth(line);
@@ -377,7 +406,7 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                     : align == Align::Right ? PrintAlign::Right
                                             : PrintAlign::Centre;
         PrintFailure failure;
-        usa(m_stile);
+        usa();
         if (!p.printLine(run, &failure)) {
             if (!failure.reported)
                 MostraErrore(failure.number, failure.description);
@@ -403,20 +432,17 @@ void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 Wi
 
 float Stampa::TextWidth(const QString &sText) const
 {
-    usa(m_stile);
-    const int n = ContaRighe(sText);
-    if (n == 0)
-        return float(Printer::instance().textWidth(sText));
+    usa();
     double widest = 0;
-    for (int i = 0; i <= n; ++i)
-        widest = std::max(widest, Printer::instance().textWidth(EstraiRiga(sText, i)));
+    for (const QString &riga : Righe(sText))
+        widest = std::max(widest, Printer::instance().textWidth(riga));
     return float(widest);
 }
 
 float Stampa::TextHeight(const QString &sText) const
 {
-    usa(m_stile);
-    return float(Printer::instance().lineHeight() * (ContaRighe(sText) + 1));
+    usa();
+    return float(Printer::instance().lineHeight() * double(Righe(sText).size()));
 }
 
 // ---- shapes and pictures
@@ -424,7 +450,7 @@ float Stampa::TextHeight(const QString &sText) const
 void Stampa::PrintShape(float StartX, float StartY, float ObjWidth, float ObjHeight, float Rounded)
 {
     Printer &p = Printer::instance();
-    usa(m_stile);
+    usa();
     const float X0 = StartX + m_offsetX;
     const float Y0 = StartY + m_offsetY;
     const float W = ObjWidth;
@@ -464,7 +490,7 @@ void Stampa::PrintPicture(float StartX, float StartY, const QWidget *objPicture,
 void Stampa::PrintPicture(float StartX, float StartY, const QImage &picture, float Height, float Width)
 {
     Printer &p = Printer::instance();
-    usa(m_stile);
+    usa();
     const QPointF position = p.position();
     QSizeF size = ownSizeMm(picture);
     if (Height > 0 && Width > 0)
@@ -492,7 +518,9 @@ bool Stampa::EndDoc()
 {
     PrintFailure failure;
     const bool ok = Printer::instance().endDoc(&failure);
-    m_stile = PrintStyle(); // the next printout starts from the defaults
+    // The next printout starts from the defaults.
+    m_stile = PrintStyle();
+    m_pagina = PageSetup();
     if (!ok)
         reportJobFailure(failure);
     return ok;
@@ -500,6 +528,7 @@ bool Stampa::EndDoc()
 
 void Stampa::NewPage()
 {
+    usa();
     PrintFailure failure;
     if (!Printer::instance().newPage(&failure) && !failure.reported)
         MostraErrore(failure.number, failure.description);
@@ -509,6 +538,7 @@ void Stampa::KillDoc()
 {
     Printer::instance().killDoc();
     m_stile = PrintStyle();
+    m_pagina = PageSetup();
 }
 
 // ---- page set-up
@@ -548,7 +578,9 @@ bool printWindow(QWidget *window, const QString &title)
         return false;
     }
     const QImage image = window->grab().toImage();
-    const QRectF printable = p.geometry().printableMm;
+    // A4 portrait with the default faces, whatever the printout before.
+    const QRectF printable = p.geometry(PageSetup()).printableMm;
+    p.use(PrintStyle(), PageSetup(), printable.topLeft());
     // Screen size at 96 dpi, scaled down to fit the printable area.
     QSizeF size(window->width() * 25.4 / 96, window->height() * 25.4 / 96);
     if (size.width() > printable.width() || size.height() > printable.height())

@@ -1,17 +1,18 @@
 #pragma once
 // The print class: a thin layer over the one process-wide printer (Printer.h).
 // Callers place text, shapes and pictures in millimetres from the paper's
-// top-left edge; the printer's unprintable margin, measured once when the
-// object is made, is subtracted from every position. No layout of its own:
-// callers compute every position and call NewPage/EndDoc themselves.
+// top-left edge; the printer's unprintable margin is subtracted from every
+// position, and the printer draws from the same printable area: the one the
+// object measured for its paper and orientation, when it was made, when its
+// paper or orientation changed, or when a new job began. No layout of its
+// own: callers compute every position and call NewPage/EndDoc themselves.
 //
-// Page settings (paper, orientation, quality, copies, colour mode) belong to
-// the printer: shared by every Stampa object, they stay until changed, across
-// print jobs. Face and line settings (font, size, bold, italic, underline,
-// colour, line width and style) are the object's own: they start from the
-// defaults (Arial 10, plain, black, solid lines 1 pixel wide) when the object
-// is made and again after each EndDoc/KillDoc, so that no printout inherits
-// another's.
+// Every setting is the object's own: page settings (paper, orientation,
+// quality, copies, colour mode) and face and line settings (font, size, bold,
+// italic, underline, colour, line width and style). They start from the
+// defaults (A4 portrait, Arial 10, plain, black, solid lines 1 pixel wide)
+// when the object is made and again after each EndDoc/KillDoc, so that no
+// printout inherits another's.
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
@@ -24,8 +25,8 @@ class QWidget;
 class Stampa
 {
 public:
-    // Measures the offsets with the printer's paper and orientation of now and
-    // moves the print position to the paper's top-left corner.
+    // Measures the offsets for A4 portrait on the printer of now and moves the
+    // print position to the paper's top-left corner.
     Stampa();
 
     // Extra space between the lines of a multi-line text, mm; a negative value stores 1.
@@ -78,7 +79,8 @@ public:
     float PageWidth() const;  // printable width minus 2 x OffsetX
     qint16 Page() const;      // page being drawn, 1 for the first
 
-    // Text split into lines at CR (CR LF counts once), each line shortened to
+    // Text split into lines at CR, LF or CR LF (each one break; the lines of
+    // a text of several are trimmed of blanks), each line shortened to
     // WidthMax mm (0 or less: no limit). XPos/YPos < 0 keep the printer's X/Y.
     // Left: the first line starts Rientro mm right of XPos.
     void PrintLeft(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
@@ -100,33 +102,48 @@ public:
     float TextWidth(const QString &sText) const;  // mm, current font
     float TextHeight(const QString &sText) const; // mm, one line height per line
 
-    // Names the printout being drawn ("Scheda pratica 12"): the print job's
-    // name in the queue and the PDF's title. Kept until EndDoc/KillDoc.
+    // Names the printout being drawn ("Scheda pratica 12"): with the time the
+    // job began, the name of the print job in the queue and of its PDF in
+    // Stampe ("Scheda pratica 12 20261214-141800.pdf"). Kept until
+    // EndDoc/KillDoc; a printout without a name is "Stampa".
     void Titolo(const QString &titolo);
     // Ends the job and sends it out (printer, or PDF opened with the viewer);
-    // false when the output failed. The operator has been told; a printout
-    // that did not reach its printer is offered to be kept as a PDF in Stampe.
+    // false when the output failed or the printer has not printed it yet. The
+    // operator has been told; a printout that did not reach its printer, or
+    // waits in its queue, is offered to be kept as a PDF in Stampe (the
+    // queued job then cancelled).
     bool EndDoc();
     void NewPage(); // ends the page and starts the next
     void KillDoc(); // abandons the job
 
     // The measured offsets (zero or negative), mm.
-    float OffsetX() const { return m_offsetX; }
-    float OffsetY() const { return m_offsetY; }
+    float OffsetX() const;
+    float OffsetY() const;
 
 private:
     enum class Align { Left, Right, Centre };
     void printText(Align align, float XPos, float YPos, const QString &Testo, float Rientro, qint16 WidthMax);
-    void CalcolaMargini();
-    static int ContaRighe(const QString &text);
-    static QString EstraiRiga(const QString &text, int n);
+    // Measures the printable area again when the paper, the orientation or the job changed.
+    void CalcolaMargini() const;
+    // Hands the object's settings and origin to the printer before it draws or measures.
+    void usa() const;
+    static QStringList Righe(const QString &text);
     QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
     static void MostraErrore(int number, const QString &description);
 
-    float m_offsetX = 0;
-    float m_offsetY = 0;
+    struct Misura {
+        bool fatta = false;
+        int paperSize = 0;
+        int orientation = 0;
+        quint64 lavoro = 0; // Printer::jobSerial() when measured
+        QRectF printable;
+    };
+    mutable Misura m_misura;
+    mutable float m_offsetX = 0;
+    mutable float m_offsetY = 0;
     float m_spaziaturaLinea = 0;
     PrintStyle m_stile;
+    PageSetup m_pagina;
 };
 
 // Page set-up run by most printing windows when they load: makes the window's

@@ -43,6 +43,7 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     const DatiContratto &c = d.contratto;
     const float x = d.margineSinistro;
     const float centro = s.PageWidth() / 2;
+    s.Titolo(QStringLiteral("Ordine d'acquisto ") + c[Nominativo].trimmed());
 
     if (!d.logo.isNull())
         s.PrintPicture(x, 5, d.logo, 0, 0);

@@ -2,7 +2,9 @@
 // A private CUPS scheduler for tests: its own configuration, spool and logs in
 // a temporary folder, listening only on a local socket there, with cups-pdf
 // queues ("RukPDF" without margins, "RukMargini" with 4.2 mm sides and 6.4 mm
-// top and bottom on A4). libcups in this process is pointed at it. Jobs are
+// top and bottom on A4, "RukStorta" with four unequal margins: 3.5 mm left,
+// 4.2 mm top, 7.1 mm right, 14.1 mm bottom) and "RukMuta", whose device never
+// answers. libcups in this process is pointed at it. Jobs are
 // sent by a user unknown to the system, so that cups-pdf writes them into
 // its anonymous folder, where output() finds them by their unique title.
 #include <QByteArray>
@@ -93,6 +95,11 @@ public:
         if (!out.open(QIODevice::WriteOnly) || out.write(margini) != margini.size())
             return fail(error, QStringLiteral("cannot write the driver with margins"));
         out.close();
+        margini.replace("*ImageableArea A4/A4: \"12 18 583 824\"", "*ImageableArea A4/A4: \"10 40 575 830\"");
+        QFile storta(d + QStringLiteral("/ppd/storta.ppd"));
+        if (!storta.open(QIODevice::WriteOnly) || storta.write(margini) != margini.size())
+            return fail(error, QStringLiteral("cannot write the driver with unequal margins"));
+        storta.close();
 
         if (!start(error))
             return false;
@@ -105,6 +112,15 @@ public:
                lpadmin({QStringLiteral("-p"), QStringLiteral("RukMargini"), QStringLiteral("-E"),
                         QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
                         d + QStringLiteral("/ppd/margini.ppd")},
+                       error) &&
+               lpadmin({QStringLiteral("-p"), QStringLiteral("RukStorta"), QStringLiteral("-E"),
+                        QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                        d + QStringLiteral("/ppd/storta.ppd")},
+                       error) &&
+               // Nothing listens on port 1: the device never answers.
+               lpadmin({QStringLiteral("-p"), QStringLiteral("RukMuta"), QStringLiteral("-E"),
+                        QStringLiteral("-v"), QStringLiteral("socket://127.0.0.1:1"), QStringLiteral("-P"),
+                        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")},
                        error);
     }
 
@@ -164,6 +180,19 @@ public:
         QString title;
         int state = 0;
     };
+    // A job of a queue by its id (id 0 when there is none).
+    static Job job(const QString &queue, int id)
+    {
+        cups_job_t *jobs = nullptr;
+        const int n =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        Job found;
+        for (int i = 0; i < n; ++i)
+            if (jobs[i].id == id)
+                found = {jobs[i].id, QString::fromUtf8(jobs[i].title), int(jobs[i].state)};
+        cupsFreeJobs(n, jobs);
+        return found;
+    }
     // The newest job of a queue (id 0 when none).
     static Job lastJob(const QString &queue)
     {
@@ -183,7 +212,7 @@ public:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
-            const Job j = lastJob(queue);
+            const Job j = job(queue, id);
             if (j.id == id && j.state >= IPP_JSTATE_STOPPED)
                 return j.state;
             QThread::msleep(100);
@@ -198,8 +227,9 @@ public:
         return what + QStringLiteral(" %1n%2").arg(token()).arg(++m_titles);
     }
 
-    // The PDF cups-pdf wrote for the job titled uniqueTitle(); empty when none.
-    QString output(const QString &title)
+    // The PDF cups-pdf wrote for the job titled uniqueTitle(); empty when none
+    // within ms. The job's name may carry the time after the title.
+    QString output(const QString &title, int ms = 10000)
     {
         const QString word = title.section(QLatin1Char(' '), -1) + QLatin1Char('_');
         QElapsedTimer t;
@@ -211,7 +241,7 @@ public:
                     return f.filePath();
                 }
             QThread::msleep(100);
-        } while (t.elapsed() < 10000);
+        } while (t.elapsed() < ms);
         return {};
     }
     void removeOutputs()

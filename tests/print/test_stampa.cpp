@@ -1,11 +1,14 @@
 // The print class on a recording printer: positions in mm, alignment,
-// line splitting, shortening, shapes, pictures, which settings stay across jobs.
+// line splitting, shortening, shapes, pictures, and that no setting stays
+// from one printout to the next.
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "PrintRecorder.h"
+#include "PrintService.h"
 #include "Printer.h"
 #include "Stampa.h"
 #include "TestSupport.h"
@@ -102,7 +105,8 @@ TEST_F(StampaTest, CentreTextIsCentredOnXPosWithoutIndent)
     }
 }
 
-TEST_F(StampaTest, LinesSplitAtCarriageReturnsOnly)
+// A multi-line box holds LF; older data and pasted text hold CR LF or CR.
+TEST_F(StampaTest, LinesSplitAtEveryKindOfLineBreak)
 {
     struct Case {
         const char *text;
@@ -111,20 +115,36 @@ TEST_F(StampaTest, LinesSplitAtCarriageReturnsOnly)
     const QList<Case> cases = {
         {"uno\r\ndue", {"uno", "due"}},
         {"uno\rdue", {"uno", "due"}},
-        {"uno\ndue", {"uno\ndue"}},             // a line feed alone stays inside its line
-        {"  uno  ", {"  uno  "}},               // one line keeps its blanks
-        {"  uno  \r\n  due  ", {"uno", "due"}}, // lines of a multi-line text are trimmed
-        {"uno\r\n", {"uno", ""}},               // ending in CR LF: an empty last line
-        {"a\r\n\r\nb", {"a", "", "b"}},         // empty lines stay
-        {"a\r\n\nb", {"a", "\nb"}},             // only one line feed goes with the CR
+        {"uno\ndue", {"uno", "due"}},
+        {"Prima riga\n   Seconda riga   ", {"Prima riga", "Seconda riga"}}, // each line trimmed
+        {"uno\r\ndue\ntre\rquattro", {"uno", "due", "tre", "quattro"}},     // mixed in one text
+        {"  uno  ", {"  uno  "}},                                           // one line keeps its blanks
+        {"uno\n", {"uno", ""}},         // a break at the end: an empty last line
+        {"a\r\n\r\nb", {"a", "", "b"}}, // empty lines stay
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\n\nb", {"a", "", "b"}}, // CR LF then LF: two breaks
+        {"a\n\rb", {"a", "", "b"}},   // LF then CR: two breaks, not one
         {"", {""}},
     };
     Stampa s;
+    const float h = s.TextHeight("x");
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
         recorder.clear();
         s.PrintLeft(10, 10, QString::fromUtf8(c.text), 0, 0);
-        EXPECT_EQ(recorder.textStrings(), c.lines) << c.text;
+        EXPECT_EQ(recorder.textStrings(), c.lines);
+        // one under another
+        const QList<PrintItem> lines = recorder.texts();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_NEAR(lines[i].yMm, 10 + i * h, eps);
+        EXPECT_NEAR(s.TextHeight(QString::fromUtf8(c.text)), h * float(c.lines.size()), eps);
     }
+    // Right and centred texts split the same way.
+    recorder.clear();
+    s.PrintRight(190, 10, "uno\ndue", 0, 0);
+    s.PrintCentre(105, 30, "tre\nquattro", 0);
+    EXPECT_EQ(recorder.textStrings(), QStringList({"uno", "due", "tre", "quattro"}));
+    EXPECT_NEAR(s.TextWidth("corto\nmolto piu' lungo"), s.TextWidth("molto piu' lungo"), eps);
 }
 
 TEST_F(StampaTest, NegativeCoordinatesKeepThePrinterPosition)
@@ -208,9 +228,9 @@ TEST_F(StampaTest, FontNamesMapToLiberationAndUnknownNamesAreIgnored)
     EXPECT_EQ(texts().last().fontFamily, "Liberation Sans");
 }
 
-// Page settings stay on the printer; face and line settings are each object's
-// own and start again from the defaults after each printout.
-TEST_F(StampaTest, PageSettingsStayOnThePrinterFaceAndLinesStartFromDefaults)
+// Every setting is the object's own and starts again from the defaults after
+// each printout: a landscape printout leaves the next one in portrait.
+TEST_F(StampaTest, NoSettingCarriesOverToTheNextPrintout)
 {
     Stampa a;
     auto tutto = [](Stampa &s) {
@@ -222,16 +242,16 @@ TEST_F(StampaTest, PageSettingsStayOnThePrinterFaceAndLinesStartFromDefaults)
         s.ForeColor(0x0000FF);
         s.DrawWidth(3);
         s.DrawStyle(2);
+        s.PaperSize(8);
+        s.Orientation(2);
+        s.PrintQuality(-4);
+        s.Copies(2);
+        s.ColorMode(1);
     };
     tutto(a);
-    a.PaperSize(8);
-    a.Orientation(2);
-    a.PrintQuality(-4);
-    a.Copies(2);
-    a.ColorMode(1);
     Stampa b; // another window's object, made while a's settings stand
-    b.PrintLeft(10, 10, "b nel lavoro di a", 0, 0);
     a.PrintLeft(10, 20, "a", 0, 0);
+    b.PrintLeft(10, 10, "b nel lavoro di a", 0, 0);
     b.PrintShape(10, 30, 50, 0, 0);
     a.PrintShape(10, 40, 50, 0, 0);
     a.EndDoc();
@@ -243,14 +263,16 @@ TEST_F(StampaTest, PageSettingsStayOnThePrinterFaceAndLinesStartFromDefaults)
     a.KillDoc();
     a.PrintLeft(10, 10, "a dopo l'abbandono", 0, 0);
     a.EndDoc();
+    b.PrintLeft(10, 10, "b dopo a", 0, 0);
+    b.EndDoc();
 
     struct Expect {
         int job, item;
         bool own; // drawn with a's settings (else the defaults)
     };
-    const Expect expected[] = {{0, 0, false}, {0, 1, true},  {0, 2, false}, {0, 3, true},
-                               {1, 0, false}, {1, 1, false}, {3, 0, false}};
-    ASSERT_EQ(recorder.jobs().size(), 4);
+    const Expect expected[] = {{0, 0, true},  {0, 1, false}, {0, 2, false}, {0, 3, true},
+                               {1, 0, false}, {1, 1, false}, {3, 0, false}, {4, 0, false}};
+    ASSERT_EQ(recorder.jobs().size(), 5);
     for (const Expect &e : expected) {
         const PrintItem &i = recorder.jobs()[e.job].items.at(e.item);
         SCOPED_TRACE(i.text.toStdString() + " job " + std::to_string(e.job) + " item " +
@@ -269,14 +291,25 @@ TEST_F(StampaTest, PageSettingsStayOnThePrinterFaceAndLinesStartFromDefaults)
     }
     EXPECT_FALSE(a.FontItalic());
     EXPECT_EQ(a.FontName(), "Arial");
-    for (const RecordedJob &job : recorder.jobs()) {
-        EXPECT_EQ(job.settings.paperSize, 8);
-        EXPECT_EQ(job.settings.orientation, 2);
-        EXPECT_EQ(job.settings.printQuality, -4);
-        EXPECT_EQ(job.settings.copies, 2);
-        EXPECT_EQ(job.settings.colorMode, 1);
+    EXPECT_EQ(a.PaperSize(), 9);
+    EXPECT_EQ(a.Copies(), 1);
+    for (int j = 0; j < 5; ++j) {
+        SCOPED_TRACE(j);
+        const PrinterSettings &set = recorder.jobs()[j].settings;
+        const bool own = j == 0 || j == 2; // the jobs a began with its settings
+        EXPECT_EQ(set.paperSize, own ? 8 : 9);
+        EXPECT_EQ(set.orientation, own ? 2 : 1);
+        EXPECT_EQ(set.printQuality, own ? -4 : -3);
+        EXPECT_EQ(set.copies, own ? 2 : 1);
+        EXPECT_EQ(set.colorMode, own ? 1 : 2);
     }
-    EXPECT_EQ(Stampa().PaperSize(), 8);
+    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+    // An object that set landscape and never printed leaves others in portrait.
+    Stampa c;
+    c.Orientation(2);
+    b.PrintLeft(10, 10, "b dopo un orizzontale mai stampato", 0, 0);
+    b.EndDoc();
+    EXPECT_EQ(recorder.jobs().last().settings.orientation, 1);
 }
 
 TEST_F(StampaTest, SettersRefuseValuesThePrinterCannotTake)
@@ -290,7 +323,9 @@ TEST_F(StampaTest, SettersRefuseValuesThePrinterCannotTake)
     EXPECT_FALSE(s.DrawWidth(0));
     EXPECT_FALSE(s.Fontsize(0));
     EXPECT_FALSE(s.Copies(0));
-    EXPECT_EQ(Printer::instance().settings().orientation, 1);
+    s.PrintLeft(10, 10, "x", 0, 0);
+    EXPECT_EQ(recorder.jobs().last().settings.orientation, 1);
+    EXPECT_EQ(recorder.jobs().last().settings.paperSize, 9);
     EXPECT_TRUE(s.Copies(2));
     EXPECT_EQ(s.Copies(), 2);
 
@@ -500,16 +535,21 @@ TEST_F(StampaTest, ImpostaPaginaSetsQualityPaperAndOrientationOfItsVariant)
     s.PaperSize(8);
     s.Orientation(2);
     s.PrintQuality(-1);
-    ImpostaPagina(s, Orientamento::Invariata);
-    EXPECT_EQ(Printer::instance().settings().printQuality, -3);
-    EXPECT_EQ(Printer::instance().settings().paperSize, 9);
-    EXPECT_EQ(Printer::instance().settings().orientation, 2); // left to the printout
     const Impaginazione landscape = ImpostaPagina(s, Orientamento::Invariata);
     EXPECT_NEAR(landscape.LarghezzaUtile, 297 - 30, eps);
+    s.PrintLeft(10, 10, "x", 0, 0);
+    const PrinterSettings &orizzontale = recorder.jobs().last().settings;
+    EXPECT_EQ(orizzontale.printQuality, -3);
+    EXPECT_EQ(orizzontale.paperSize, 9);
+    EXPECT_EQ(orizzontale.orientation, 2); // left to the printout
+    s.KillDoc();
 
+    s.Orientation(2);
     const Impaginazione portrait = ImpostaPagina(s, Orientamento::Verticale);
-    EXPECT_EQ(Printer::instance().settings().orientation, 1);
     EXPECT_NEAR(portrait.LarghezzaUtile, 180, eps);
+    s.PrintLeft(10, 10, "x", 0, 0);
+    EXPECT_EQ(recorder.jobs().last().settings.orientation, 1);
+    s.KillDoc();
 
     // The window keeps its object: a second set-up does not make a new one.
     std::unique_ptr<Stampa> objStampa;
@@ -520,16 +560,52 @@ TEST_F(StampaTest, ImpostaPaginaSetsQualityPaperAndOrientationOfItsVariant)
     EXPECT_EQ(objStampa.get(), first);
 }
 
-TEST_F(StampaTest, OffsetsAreMeasuredOnceWhenTheObjectIsMade)
+// The printer draws from the printable area the object measured, so a text
+// lands where it was asked even when the printer's margins changed in between
+// (a print service that was not answering when the window opened); the next
+// job measures again.
+TEST_F(StampaTest, OnePrintableAreaForOffsetsAndDrawing)
 {
     recorder.setMargins(4, 4, 4, 4);
     Stampa s;
-    recorder.setMargins(6, 6, 6, 6); // another paper with other margins
+    recorder.setMargins(6, 6, 6, 6);
     EXPECT_FLOAT_EQ(s.OffsetX(), -4.0f);
     s.PrintLeft(20, 20, "x", 0, 0);
     EXPECT_NEAR(texts().first().printerX, 16, eps);
+    EXPECT_NEAR(texts().first().xMm, 20, eps);
+    EXPECT_NEAR(texts().first().yMm, 20, eps);
+    s.EndDoc();
+    EXPECT_FLOAT_EQ(s.OffsetX(), -6.0f);
+    s.PrintLeft(20, 20, "y", 0, 0);
+    EXPECT_NEAR(texts().last().printerX, 14, eps);
+    EXPECT_NEAR(texts().last().xMm, 20, eps);
     Stampa fresh;
     EXPECT_FLOAT_EQ(fresh.OffsetX(), -6.0f);
+}
+
+// Margins unequal on every side: a landscape printout made by an object
+// measured in portrait measures again for its orientation, so its title at
+// the top of the page stays on the paper.
+TEST_F(StampaTest, OffsetsFollowTheOrientationThePrintoutSets)
+{
+    recorder.setMargins(3, 5, 7, 9); // portrait paper: left, top, right, bottom
+    Stampa s;
+    EXPECT_FLOAT_EQ(s.OffsetX(), -3.0f);
+    EXPECT_FLOAT_EQ(s.OffsetY(), -5.0f);
+    EXPECT_NEAR(s.PageWidth(), 210 - 3 - 7 + 2 * 3, eps);
+    s.Orientation(2);
+    // turned a quarter anticlockwise: the paper's bottom margin on the left, its left on top
+    EXPECT_FLOAT_EQ(s.OffsetX(), -9.0f);
+    EXPECT_FLOAT_EQ(s.OffsetY(), -3.0f);
+    EXPECT_NEAR(s.PageWidth(), 297 - 9 - 5 + 2 * 9, eps);
+    EXPECT_NEAR(s.PageHeight(), 210 - 3 - 7 + 2 * 3, eps);
+    s.PrintCentre(s.PageWidth() / 2, 5, "TITOLO", 0);
+    const PrintItem t = texts().first();
+    EXPECT_NEAR(t.yMm, 5, eps);
+    EXPECT_NEAR(t.printerY, 2, eps);
+    EXPECT_NEAR(t.xMm + t.wMm / 2, s.PageWidth() / 2, eps);
+    s.EndDoc();
+    EXPECT_FLOAT_EQ(s.OffsetX(), -3.0f); // back to portrait
 }
 
 TEST_F(StampaTest, CurrentPositionReadsBackWithoutTheOffset)
@@ -553,6 +629,7 @@ TEST_F(StampaTest, TextMetricsGrowWithSizeAndLines)
     const float w10 = s.TextWidth("Fattura");
     EXPECT_NEAR(h10, 10 * 0.3528 * 1.15, 0.3); // about 4 mm
     EXPECT_NEAR(s.TextHeight("uno\r\ndue"), 2 * h10, eps);
+    EXPECT_NEAR(s.TextHeight("uno\ndue"), 2 * h10, eps);
     EXPECT_NEAR(s.TextWidth("corto\r\nmolto piu' lungo"), s.TextWidth("molto piu' lungo"), eps);
     s.Fontsize(20);
     EXPECT_NEAR(s.TextWidth("Fattura"), 2 * w10, 0.15);
@@ -573,7 +650,11 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
 
     ASSERT_EQ(recorder.jobs().size(), 2);
     EXPECT_EQ(recorder.jobs()[0].title, "Codice fiscale Rossi Mario");
-    EXPECT_EQ(recorder.jobs()[1].title, "Ruk"); // a printout without a name
+    EXPECT_EQ(recorder.jobs()[1].title, "Stampa"); // a printout without a name
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Codice fiscale Rossi Mario \d{8}-\d{6}$)"))
+                    .match(recorder.jobs()[0].jobName)
+                    .hasMatch())
+        << recorder.jobs()[0].jobName.toStdString();
     const PrintItem a = recorder.jobs()[0].items.at(0);
     EXPECT_EQ(a.kind, PrintItem::Picture);
     EXPECT_TRUE(recorder.jobs()[0].ended);
@@ -584,6 +665,57 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
     const PrintItem b = recorder.jobs()[1].items.at(0);
     EXPECT_NEAR(b.wMm, 200, 0.01);
     EXPECT_NEAR(b.hMm, 100, 0.01);
+}
+
+// A PDF in Stampe is named after its job; the name stays inside the folder.
+TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
+{
+    struct Case {
+        const char *printout;
+        const char *time;
+        const char *stem;
+    };
+    const Case cases[] = {
+        {"Fattura 3/2026", "20261214-141800", "Fattura 3-2026 20261214-141800"},
+        {"Elenco Veicoli in Prenotazione", "20261214-141800",
+         "Elenco Veicoli in Prenotazione 20261214-141800"},
+        {"../../etc/passwd", "20261214-141800", "-..-etc-passwd 20261214-141800"},
+        {"..", "", "Stampa"},
+        {"Contratto: \"N. 4\" *?<>|", "20261214-141800", "Contratto N. 4 20261214-141800"},
+        {"C:\\Stampe\\x", "", "C-Stampe-x"},
+        {"Perché l'età\tconta", "", "Perché letà conta"},
+        {"", "", "Stampa"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.printout);
+        const PrintJobName n{QString::fromUtf8(c.printout), QString::fromUtf8(c.time)};
+        EXPECT_EQ(n.fileStem(), QString::fromUtf8(c.stem));
+        EXPECT_FALSE(n.fileStem().contains(u'/'));
+    }
+    EXPECT_EQ((PrintJobName{QStringLiteral("Fattura 3/2026"), QStringLiteral("20261214-141800")}.full()),
+              "Fattura 3/2026 20261214-141800");
+}
+
+TEST(PrintServiceReasonTest, EnglishReasonsAreSaidInItalianWithTheOriginal)
+{
+    struct Case {
+        const char *english;
+        const char *italian;
+    };
+    const Case cases[] = {
+        {"Host is down", "la stampante è spenta o non raggiungibile (Host is down)"},
+        {"Destination \"RukPDF\" is not accepting jobs.",
+         "la stampante non accetta lavori (Destination \"RukPDF\" is not accepting jobs.)"},
+        {"Connection refused", "collegamento rifiutato (Connection refused)"},
+        {"The printer is not responding.", "la stampante non risponde (The printer is not responding.)"},
+        {"No such file or directory", "il servizio non è in esecuzione (No such file or directory)"},
+        {"Qualcosa di nuovo", "Qualcosa di nuovo"}, // unknown: as it is
+        {"  ", ""},
+        {"Success", ""}, // nothing to say
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(printservice::italianReason(QString::fromUtf8(c.english)), QString::fromUtf8(c.italian))
+            << c.english;
 }
 
 } // namespace

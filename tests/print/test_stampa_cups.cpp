@@ -1,9 +1,11 @@
 // Printouts on real print queues: a private CUPS scheduler with cups-pdf
 // queues (CupsServer.h). The page a queue prints is compared with the
 // program's own PDF of the same printout, words and line widths; failures of
-// the service and of the queue name are reported.
+// the service and of the queue name are reported, and a job the queue has not
+// printed is never reported as printed.
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "CupsServer.h"
 #include "Desktop.h"
 #include "PdfText.h"
+#include "PrintService.h"
 #include "Printer.h"
 #include "Settings.h"
 #include "Stampa.h"
@@ -52,13 +55,23 @@ protected:
         Settings::instance().setDataFolder(dir.path());
         Settings::instance().setOpenPdfAfterPrint(false);
         testsupport::messages().clear();
+        // A working queue completes its job well within this, even on a loaded machine.
+        Printer::instance().setJobWaitMs(120000);
     }
     void TearDown() override
     {
+        printservice::setAfterSendHook({});
         Printer::instance().restoreDefaults();
+        Printer::instance().setJobWaitMs(15000);
         Settings::instance().setPrinterName(QString());
-        if (server)
+        if (server) {
+            // A test that stopped half-way leaves no queue paused and no job waiting.
+            server->admin(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("RukPDF")});
+            server->admin(QStringLiteral("/usr/sbin/cupsaccept"), {QStringLiteral("RukPDF")});
+            server->admin(QStringLiteral("/usr/bin/cancel"),
+                          {QStringLiteral("-a"), QStringLiteral("RukMuta")});
             server->removeOutputs();
+        }
     }
     QStringList pdfs() const
     {
@@ -115,7 +128,7 @@ protected:
     }
     QString suPdf(const QString &what)
     {
-        Settings::instance().setPrinterName(QString());
+        Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
         Stampa s;
         pagina(s, server->uniqueTitle(what));
         EXPECT_TRUE(s.EndDoc());
@@ -206,22 +219,28 @@ TEST_F(StampaCupsTest, AQueuePrintsTheWordsAndLinesOfItsPdf)
     }
 }
 
+// The job carries the name its PDF would have: the printout's and its time.
 TEST_F(StampaCupsTest, TheJobIsNamedByItsPrintout)
 {
-    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     Settings::instance().setPrinterName(QStringLiteral("RukPDF"));
     Stampa s;
-    s.Titolo(QStringLiteral("Scheda pratica 12"));
+    const QString unico = server->uniqueTitle(QStringLiteral("Fattura 3/2026"));
+    s.Titolo(unico);
     s.PrintLeft(20, 20, "uno", 0, 0);
     ASSERT_TRUE(s.EndDoc());
     const CupsServer::Job job = CupsServer::lastJob(QStringLiteral("RukPDF"));
-    EXPECT_EQ(job.title, "Scheda pratica 12");
+    const QString atteso = QString(unico).replace(u'/', u'-');
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^%1 \\d{8}-\\d{6}$").arg(QRegularExpression::escape(atteso)))
+            .match(job.title)
+            .hasMatch())
+        << job.title.toStdString();
     EXPECT_EQ(CupsServer::waitJob(QStringLiteral("RukPDF"), job.id), IPP_JSTATE_COMPLETED);
     // cups-pdf names its file after the job
-    for (const QFileInfo &f :
-         QDir(QString::fromLatin1(CupsServer::anonymousFolder)).entryInfoList(QDir::Files))
-        if (f.fileName().startsWith(QStringLiteral("Scheda_pratica_12_")) && f.lastModified() >= started)
-            QFile::remove(f.filePath());
+    const QString file = server->output(unico);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Fattura_3-2026_")))
+        << file.toStdString();
 }
 
 // With queues present, a name the service does not know is reported once, as
@@ -262,12 +281,7 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
         {"coda che rifiuta",
          [] { server->admin(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("RukPDF")}); },
          [] { server->admin(QStringLiteral("/usr/sbin/cupsaccept"), {QStringLiteral("RukPDF")}); },
-         "il servizio di stampa ha rifiutato il lavoro"},
-        // A paused printer keeps the job: it prints once the printer runs again.
-        {"stampante ferma",
-         [] { server->admin(QStringLiteral("/usr/sbin/cupsdisable"), {QStringLiteral("RukPDF")}); },
-         [] { server->admin(QStringLiteral("/usr/sbin/cupsenable"), {QStringLiteral("RukPDF")}); },
-         "la stampante è ferma e il lavoro resta in coda"},
+         "il servizio di stampa ha rifiutato il lavoro: la stampante non accetta lavori ("},
     };
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     for (const Case &c : cases) {
@@ -312,11 +326,258 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
         ASSERT_GT(page.width, 0) << printed.toStdString();
         EXPECT_TRUE(inkBox(page, QRectF(130, 50, 30, 5)).has_value()); // "Targa : AB123CD"
     }
-    // What the paused printer printed when it ran again.
     for (const QFileInfo &f :
          QDir(QString::fromLatin1(CupsServer::anonymousFolder)).entryInfoList(QDir::Files))
         if (f.fileName().startsWith(QStringLiteral("Scheda_pratica_12_")) && f.lastModified() >= started)
             QFile::remove(f.filePath());
+}
+
+// A paused queue keeps the job and prints it when it resumes. Offered as a
+// PDF, the job is cancelled when the PDF is kept: one copy either way.
+TEST_F(StampaCupsTest, APausedQueuePrintsItsJobOnceWhenItResumes)
+{
+    const QString queue = QStringLiteral("RukPDF");
+    Settings::instance().setPrinterName(queue);
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/cupsdisable"), {queue}));
+    QString titoli[2];
+    int jobs[2] = {0, 0};
+    for (const int answer : {int(vb::No), int(vb::Yes)}) {
+        SCOPED_TRACE(answer == vb::Yes ? "kept as PDF" : "left in the queue");
+        const int k = answer == vb::Yes;
+        testsupport::messages().clear();
+        testsupport::answerNext({answer});
+        Stampa s;
+        titoli[k] = server->uniqueTitle(QStringLiteral("Pausa"));
+        pagina(s, titoli[k]);
+        EXPECT_FALSE(s.EndDoc());
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        const QString text = testsupport::messages()[0].text;
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("La stampa \"%1\" è stata inviata alla stampante, non ancora "
+                                           "stampata: la stampante \"RukPDF\" è in pausa: il lavoro resta "
+                                           "in coda e sarà stampato quando la stampante riprenderà")
+                                .arg(titoli[k])))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(
+            "Annullare il lavoro in coda e salvare la stampa come PDF nella cartella Stampe?")));
+        jobs[k] = CupsServer::lastJob(queue).id;
+        EXPECT_EQ(pdfs().size(), size_t(k));
+    }
+    EXPECT_EQ(CupsServer::job(queue, jobs[0]).state, IPP_JSTATE_PENDING);
+    EXPECT_EQ(CupsServer::job(queue, jobs[1]).state, IPP_JSTATE_CANCELED);
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/cupsenable"), {queue}));
+    EXPECT_EQ(CupsServer::waitJob(queue, jobs[0]), IPP_JSTATE_COMPLETED) << server->log().toStdString();
+    EXPECT_FALSE(server->output(titoli[0]).isEmpty());
+    EXPECT_TRUE(server->output(titoli[1], 2000).isEmpty()); // the kept one never printed
+}
+
+// A device that never answers: the job waits in the queue and the operator
+// is told so, with the queue's state in Italian; never that it printed.
+TEST_F(StampaCupsTest, AJobOnADeviceThatNeverAnswersIsReportedAsNotYetPrinted)
+{
+    const QString queue = QStringLiteral("RukMuta");
+    Settings::instance().setPrinterName(queue);
+    Printer::instance().setJobWaitMs(3000);
+    for (const int answer : {int(vb::No), int(vb::Yes)}) {
+        SCOPED_TRACE(answer == vb::Yes ? "kept as PDF" : "left in the queue");
+        testsupport::messages().clear();
+        testsupport::answerNext({answer});
+        Stampa s;
+        pagina(s, QStringLiteral("Scheda pratica 12"));
+        EXPECT_FALSE(s.EndDoc());
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        const QString text = testsupport::messages()[0].text;
+        std::cout << text.toStdString() << "\n";
+        EXPECT_TRUE(text.startsWith(QStringLiteral(
+            "La stampa \"Scheda pratica 12\" è stata inviata alla stampante, non ancora stampata: ")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("stampata.")) &&
+                     !text.contains(QStringLiteral("non ancora")));
+        const CupsServer::Job job = CupsServer::lastJob(queue);
+        EXPECT_EQ(job.state, answer == vb::Yes ? int(IPP_JSTATE_CANCELED) : int(IPP_JSTATE_PROCESSING))
+            << job.state;
+        EXPECT_EQ(pdfs().size(), answer == vb::Yes ? 1 : 0);
+    }
+    server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
+}
+
+// The service stops once it has the job: not reported as printed, and not
+// offered as a PDF, since the job cannot be cancelled and prints when the
+// service is back.
+TEST_F(StampaCupsTest, AServiceThatStopsMidJobIsReportedAsNotYetPrinted)
+{
+    const QString queue = QStringLiteral("RukPDF");
+    Settings::instance().setPrinterName(queue);
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/cupsdisable"), {queue})); // the job stays pending
+    printservice::setAfterSendHook([] { server->stop(); });
+    Stampa s;
+    const QString titolo = server->uniqueTitle(QStringLiteral("Servizio"));
+    pagina(s, titolo);
+    EXPECT_FALSE(s.EndDoc());
+    printservice::setAfterSendHook({});
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    const QString text = testsupport::messages()[0].text;
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("La stampa \"%1\" è stata inviata alla stampante, non ancora stampata: "
+                                     "il servizio di stampa non risponde più")
+                          .arg(titolo)))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PDF")));
+    EXPECT_TRUE(pdfs().isEmpty());
+
+    QString error;
+    ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/cupsenable"), {queue}));
+    server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
+}
+
+// Queues with unequal margins, and a service that did not answer when the
+// window opened or when it printed: every word lands where it does in the
+// program's own PDF, on paper and in the kept PDF, in portrait and in
+// landscape.
+TEST_F(StampaCupsTest, WordsLandWhereThePrintoutPutsThemWhateverTheQueueAndItsState)
+{
+    struct Case {
+        const char *what;
+        const char *queue;
+        int orientation;
+        bool downWhenMade; // the service stopped when the object was made
+        bool downWhenPrinting;
+    };
+    const Case cases[] = {
+        {"storta verticale", "RukStorta", 1, false, false},
+        {"storta orizzontale", "RukStorta", 2, false, false},
+        {"margini orizzontale", "RukMargini", 2, false, false},
+        {"servizio fermo all'apertura", "RukMargini", 1, true, false},
+        {"servizio fermo alla stampa", "RukMargini", 1, false, true},
+        {"servizio fermo alla stampa, orizzontale", "RukStorta", 2, false, true},
+    };
+    // A listing's page: its title at the very top, words near every edge.
+    const auto disegna = [](Stampa &s, const QString &titolo, int orientation) {
+        const bool landscape = orientation == 2;
+        s.Titolo(titolo);
+        s.Orientation(orientation);
+        s.Fontsize(12);
+        s.PrintCentre(landscape ? 148.5f : 105, 5, "TITOLO", 0);
+        s.PrintLeft(20, 30, "Sinistra", 0, 0);
+        s.PrintRight(landscape ? 277 : 190, 60, "Destra", 0, 0);
+        s.PrintLeft(20, landscape ? 185 : 272, "Fondo", 0, 0);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString own = [&] {
+            Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
+            Stampa s;
+            disegna(s, server->uniqueTitle(QStringLiteral("Proprio")), c.orientation);
+            EXPECT_TRUE(s.EndDoc());
+            return Printer::instance().lastPdfFile();
+        }();
+        const QList<Word> expected = words(own);
+        const Raster ownPage = render(own, 1, 300);
+        ASSERT_GT(ownPage.width, 0);
+
+        const QString queue = QString::fromUtf8(c.queue);
+        Settings::instance().setPrinterName(queue);
+        testsupport::messages().clear();
+        const QStringList before = pdfs();
+        QString error;
+        if (c.downWhenMade)
+            server->stop();
+        Stampa s; // the window's object, made in portrait
+        if (c.downWhenMade) {
+            ASSERT_TRUE(server->start(&error)) << error.toStdString();
+        }
+        if (c.downWhenPrinting)
+            server->stop();
+        const QString titolo = server->uniqueTitle(QStringLiteral("Posizioni"));
+        disegna(s, titolo, c.orientation);
+        QString file;
+        if (c.downWhenPrinting) {
+            testsupport::answerNext({vb::Yes});
+            EXPECT_FALSE(s.EndDoc());
+            ASSERT_TRUE(server->start(&error)) << error.toStdString();
+            QStringList now = pdfs();
+            for (const QString &f : before)
+                now.removeAll(f);
+            ASSERT_EQ(now.size(), 1);
+            file = dir.filePath(QStringLiteral("Stampe/") + now.first());
+        } else {
+            EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
+            EXPECT_TRUE(testsupport::messages().isEmpty());
+            file = server->output(titolo);
+        }
+        ASSERT_FALSE(file.isEmpty()) << server->log().toStdString();
+        const Raster page = render(file, 1, 300);
+        // A queue prints a landscape page turned a quarter anticlockwise on
+        // portrait paper: its top along the paper's left edge.
+        const bool turned = page.width == ownPage.height && page.width != ownPage.width;
+        const double paperHeight = ownPage.width * 25.4 / ownPage.dpi;
+        const auto onPaper = [&](const QRectF &r) {
+            return turned ? QRectF(QPointF(r.top(), paperHeight - r.right()),
+                                   QPointF(r.bottom(), paperHeight - r.left()))
+                          : r;
+        };
+        ASSERT_TRUE(turned || (page.width == ownPage.width && page.height == ownPage.height));
+        EXPECT_EQ(turned, c.orientation == 2 && !c.downWhenPrinting);
+        for (const QString &text : {QStringLiteral("TITOLO"), QStringLiteral("Sinistra"),
+                                    QStringLiteral("Destra"), QStringLiteral("Fondo")}) {
+            const Word *w = find(expected, text);
+            ASSERT_NE(w, nullptr) << text.toStdString();
+            const QRectF area =
+                QRectF(QPointF(w->xMin, w->yMin), QPointF(w->xMax, w->yMax)).adjusted(-2, -2, 2, 2);
+            const auto ownInk = inkBox(ownPage, area);
+            const auto theirs = inkBox(page, onPaper(area));
+            ASSERT_TRUE(ownInk.has_value()) << text.toStdString();
+            ASSERT_TRUE(theirs.has_value()) << text.toStdString() << " missing in " << file.toStdString();
+            const QRectF mine = onPaper(*ownInk);
+            EXPECT_NEAR(theirs->left(), mine.left(), 0.3) << text.toStdString();
+            EXPECT_NEAR(theirs->top(), mine.top(), 0.3) << text.toStdString();
+            EXPECT_NEAR(theirs->right(), mine.right(), 0.3) << text.toStdString();
+            EXPECT_NEAR(theirs->bottom(), mine.bottom(), 0.3) << text.toStdString();
+        }
+    }
+}
+
+// With no printer named the service's default queue prints; "PDF" asks for
+// PDFs; the setting is read for every printout.
+TEST_F(StampaCupsTest, WithoutANameTheDefaultQueuePrints)
+{
+    const QString queue = QStringLiteral("RukPredefinita");
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
+                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    Stampa s;
+    struct Case {
+        const char *setting;
+        bool queued;
+    };
+    const Case cases[] = {{"", true}, {"PDF", false}, {"pdf", false}, {"", true}};
+    int lastJob = CupsServer::lastJob(queue).id;
+    size_t files = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        Settings::instance().setPrinterName(QString::fromUtf8(c.setting)); // changed while the program runs
+        const QString titolo = server->uniqueTitle(QStringLiteral("Predefinita"));
+        s.Titolo(titolo);
+        s.PrintLeft(20, 20, "uno", 0, 0);
+        EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
+        const CupsServer::Job job = CupsServer::lastJob(queue);
+        if (c.queued) {
+            EXPECT_GT(job.id, lastJob);
+            EXPECT_TRUE(job.title.startsWith(titolo + QLatin1Char(' '))) << job.title.toStdString();
+            EXPECT_EQ(CupsServer::waitJob(queue, job.id), IPP_JSTATE_COMPLETED);
+            EXPECT_FALSE(server->output(titolo).isEmpty());
+        } else {
+            EXPECT_EQ(job.id, lastJob);
+            ++files;
+        }
+        lastJob = job.id;
+        EXPECT_EQ(size_t(pdfs().size()), files);
+    }
+    server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-x"), queue});
+    EXPECT_TRUE(printservice::defaultQueue().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // poppler's pdftotext (positions), pdffonts (embedded faces) and pdftoppm
 // (line widths).
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -80,7 +81,8 @@ protected:
         Printer::instance().setRecorder(nullptr);
         Printer::instance().restoreDefaults();
         Settings::instance().setDataFolder(dir.path());
-        Settings::instance().setPrinterName(QString());
+        // PDFs asked for: with no name, a default queue of this machine would print.
+        Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
         testsupport::messages().clear();
     }
     void TearDown() override
@@ -111,6 +113,7 @@ TEST_F(StampaPdfTest, TextLandsAtItsMillimetrePositionOnEachPage)
     ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
     EXPECT_NEAR(LarghezzaUtile, 180, 0.001); // a PDF has no unprintable margin
     Stampa &s = *objStampa;
+    s.Titolo(QStringLiteral("Scheda pratica 12"));
     s.FontName("Arial");
     s.FontBold(true);
     s.Fontsize(15);
@@ -130,8 +133,10 @@ TEST_F(StampaPdfTest, TextLandsAtItsMillimetrePositionOnEachPage)
     const QString file = Printer::instance().lastPdfFile();
     ASSERT_EQ(pdfs().size(), 1);
     EXPECT_EQ(QFileInfo(file).fileName(), pdfs().first());
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral(R"(^\d{8}-\d{6}-\d{3}\.pdf$)")).match(pdfs().first()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Scheda pratica 12 \d{8}-\d{6}\.pdf$)"))
+                    .match(pdfs().first())
+                    .hasMatch())
+        << pdfs().first().toStdString();
     EXPECT_EQ(opened, QStringList({file}));
     EXPECT_TRUE(testsupport::messages().isEmpty());
 
@@ -183,6 +188,37 @@ TEST_F(StampaPdfTest, EachJobIsItsOwnFileAndAnAbandonedJobLeavesNone)
     EXPECT_TRUE(find(words(Printer::instance().lastPdfFile()), QStringLiteral("secondo")));
 }
 
+// Named after the printout and its time; a name taken in the same second gets
+// a number, and a name never leaves Stampe.
+TEST_F(StampaPdfTest, PdfsAreNamedAfterTheirPrintout)
+{
+    const QStringList titoli = {QStringLiteral("Fattura 3/2026"), QStringLiteral("Fattura 3/2026"),
+                                QStringLiteral("../Elenco: \"Veicoli\""), QString()};
+    Stampa s;
+    for (const QString &t : titoli) {
+        s.Titolo(t);
+        s.PrintLeft(10, 10, "uno", 0, 0);
+        ASSERT_TRUE(s.EndDoc());
+    }
+    const QString stampe = dir.filePath(QStringLiteral("Stampe"));
+    QStringList nomi = pdfs();
+    ASSERT_EQ(nomi.size(), 4) << nomi.join(", ").toStdString();
+    const QStringList attesi = {QStringLiteral(R"(^Fattura 3-2026 \d{8}-\d{6}\.pdf$)"),
+                                QStringLiteral(R"(^Fattura 3-2026 \d{8}-\d{6}(-2)?\.pdf$)"),
+                                QStringLiteral(R"(^-Elenco Veicoli \d{8}-\d{6}\.pdf$)"),
+                                QStringLiteral(R"(^Stampa \d{8}-\d{6}\.pdf$)")};
+    for (const QString &re : attesi) {
+        const auto hit = std::find_if(nomi.begin(), nomi.end(), [&re](const QString &n) {
+            return QRegularExpression(re).match(n).hasMatch();
+        });
+        ASSERT_NE(hit, nomi.end()) << re.toStdString() << " among " << pdfs().join(", ").toStdString();
+        nomi.erase(hit);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 0);
+    EXPECT_EQ(QFileInfo(Printer::instance().lastPdfFile()).absolutePath(),
+              QFileInfo(stampe).absoluteFilePath());
+}
+
 TEST_F(StampaPdfTest, AFolderThatCannotBeMadeIsReportedOnceAndTheJobFails)
 {
     // A file where the Stampe folder should be.
@@ -229,9 +265,23 @@ TEST_F(StampaPdfTest, APrinterWithoutAServiceIsReportedAndThePrintoutCanBeKept)
         EXPECT_EQ(pdfs().size(), answer == vb::Yes ? 1 : 0);
     }
     ASSERT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(pdfs().first().startsWith(QStringLiteral("Fattura 7-26 "))) << pdfs().first().toStdString();
     const QList<Word> kept = words(dir.filePath(QStringLiteral("Stampe/") + pdfs().first()));
     ASSERT_NE(find(kept, QStringLiteral("due")), nullptr);
     EXPECT_NEAR(find(kept, QStringLiteral("due"))->xMin, 10, 0.5);
+
+    // No printer named and no service, so no default queue: a PDF, told to nobody.
+    Settings::instance().setPrinterName(QString());
+    testsupport::messages().clear();
+    Stampa s;
+    s.Titolo(QStringLiteral("Senza stampante"));
+    s.PrintLeft(10, 10, "tre", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_EQ(pdfs().size(), 2);
+    EXPECT_TRUE(QFileInfo(Printer::instance().lastPdfFile())
+                    .fileName()
+                    .startsWith(QStringLiteral("Senza stampante ")));
     cupsSetServer(nullptr);
 }
 
@@ -256,8 +306,14 @@ TEST_F(StampaPdfTest, AFullDiskLeavesNoHalfWrittenPdf)
     s.PrintShape(10, 20, 100, 0, 0);
     EXPECT_FALSE(s.EndDoc());
     ASSERT_EQ(testsupport::messages().size(), 1);
-    EXPECT_TRUE(testsupport::messages()[0].text.contains(QStringLiteral("Impossibile scrivere il file")))
-        << testsupport::messages()[0].text.toStdString();
+    const QString &text = testsupport::messages()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Impossibile scrivere il file"))) << text.toStdString();
+    // The system's reason, in Italian with its own words.
+    EXPECT_TRUE(full.mounted
+                    ? text.contains(QStringLiteral("spazio esaurito sul disco (No space left on device)"))
+                    : text.contains(QStringLiteral("file troppo grande per il disco (File too large)")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("sconosciuto")) || text.contains(QStringLiteral("Unknown")));
     EXPECT_TRUE(QDir(full.path + QStringLiteral("/Stampe")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(Printer::instance().lastPdfFile().startsWith(full.path));
