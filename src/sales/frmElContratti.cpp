@@ -2,6 +2,8 @@
 
 #include "frmContratto.h"
 
+#include <QShowEvent>
+
 ElencoRicerca::Config frmElContratti::configurazione()
 {
     Config c;
@@ -68,4 +70,11 @@ bool frmElContratti::apri(const QVariant &id)
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void frmElContratti::showEvent(QShowEvent *e)
+{
+    ElencoRicerca::showEvent(e);
+    if (!e->spontaneous() && !config().chiavi.isEmpty())
+        sceltaChiave(config().chiavi.first().codice);
 }

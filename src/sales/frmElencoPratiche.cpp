@@ -2,6 +2,8 @@
 
 #include "frmPraticaNolo.h"
 
+#include <QShowEvent>
+
 ElencoRicerca::Config frmElencoPratiche::configurazione()
 {
     Config c;
@@ -61,4 +63,11 @@ bool frmElencoPratiche::apri(const QVariant &id)
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void frmElencoPratiche::showEvent(QShowEvent *e)
+{
+    ElencoRicerca::showEvent(e);
+    if (!e->spontaneous() && !config().chiavi.isEmpty())
+        sceltaChiave(config().chiavi.first().codice);
 }

@@ -136,9 +136,9 @@ const QList<std::pair<int, verificacaselle::Tipo>> &caselleVerificate()
 {
     using T = verificacaselle::Tipo;
     static const QList<std::pair<int, T>> elenco = {
-        {1, T::Data},        {13, T::Data},     {21, T::Data},     {27, T::Data},    {35, T::Data},
-        {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo}, {49, T::Data},   {50, T::Ora},
-        {52, T::Data},       {53, T::Ora},      {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
+        {1, T::Data},        {13, T::Data},       {21, T::Data},     {27, T::Data},    {35, T::Data},
+        {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo},  {49, T::Data},    {50, T::Ora},
+        {52, T::Data},       {53, T::Ora},        {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
         {66, T::Importo},    {59, T::Importo},
     };
     return elenco;
