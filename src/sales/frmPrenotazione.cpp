@@ -264,12 +264,22 @@ frmPrenotazione::Sospeso frmPrenotazione::aggiuntaInSospeso()
 
 void frmPrenotazione::primaDiLasciare(DataAction azione, bool *salva)
 {
+    // The boxes of an addition just stored are written already: never again
+    // into the record shown behind it.
+    if (m_appenaRegistrata) {
+        m_appenaRegistrata = false;
+        *salva = false;
+        return;
+    }
     if (azione == DataAction::Close || azione == DataAction::Unload)
         return; // the close handles its own addition
     switch (aggiuntaInSospeso()) {
     case Sospeso::Nessuno:
         break;
     case Sospeso::Salvato:
+        m_appenaRegistrata = false;
+        *salva = false;
+        break;
     case Sospeso::Scartato:
         *salva = false;
         break;
@@ -326,6 +336,7 @@ bool frmPrenotazione::registra()
         return false;
     }
     m_aggiunta = false;
+    m_appenaRegistrata = true;
     Command1->setEnabled(true);
     Command2->setEnabled(false);
     return true;

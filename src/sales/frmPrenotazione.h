@@ -56,4 +56,5 @@ private:
 
     EvidenziaCampo *m_evidenzia = nullptr;
     bool m_aggiunta = false;
+    bool m_appenaRegistrata = false;
 };
