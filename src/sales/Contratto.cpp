@@ -7,9 +7,9 @@
 #include "FatturaPratica.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importi.h"
 #include "PraticaSnapshot.h"
 #include "Recordset.h"
-#include "Importi.h"
 #include "VerificaCaselle.h"
 
 using namespace Contratto;

@@ -156,12 +156,12 @@ void frmContratto::createControls()
     auto *grigliaImporti = static_cast<QGridLayout *>(importi->layout());
     grigliaImporti->addWidget(note, 9, 0, 6, 3);
     // The purchase order prints from the boxes as shown; its button sits in
-    // the free room under the amounts, beside the notes.
+    // the free room under the notes, beside the deposit.
     cmdOrdine = new QPushButton(QStringLiteral("Stampa Ordine"), importi);
     cmdOrdine->setObjectName(QStringLiteral("cmdOrdine"));
     cmdOrdine->setFont(vbFont(QStringLiteral("Arial"), 8.25, true));
     cmdOrdine->setToolTip(QStringLiteral("Ordine d'acquisto, condizioni generali e consenso"));
-    grigliaImporti->addWidget(cmdOrdine, 11, 3, 2, 1);
+    grigliaImporti->addWidget(cmdOrdine, 16, 0, 1, 1);
     grigliaImporti->setVerticalSpacing(tw(45)); // the notes' frame clear of the third cost
     // Wide descriptions and notes, a narrower amount column.
     for (int colonna = 0; colonna < 4; ++colonna)

@@ -1,8 +1,8 @@
 #include "frmElContratti.h"
 
-#include "frmContratto.h"
-
 #include <QShowEvent>
+
+#include "frmContratto.h"
 
 ElencoRicerca::Config frmElContratti::configurazione()
 {

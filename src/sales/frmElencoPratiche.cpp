@@ -1,8 +1,8 @@
 #include "frmElencoPratiche.h"
 
-#include "frmPraticaNolo.h"
-
 #include <QShowEvent>
+
+#include "frmPraticaNolo.h"
 
 ElencoRicerca::Config frmElencoPratiche::configurazione()
 {

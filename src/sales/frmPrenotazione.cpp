@@ -219,7 +219,6 @@ void frmPrenotazione::closeEvent(QCloseEvent *e)
 {
     switch (aggiuntaInSospeso()) {
     case Sospeso::Nessuno:
-        break;
     case Sospeso::Salvato:
         break;
     case Sospeso::Scartato:

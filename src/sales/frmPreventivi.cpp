@@ -18,8 +18,8 @@
 #include "Preventivo.h"
 #include "Registro.h"
 #include "SSTab.h"
-#include "VerificaCaselle.h"
 #include "Stampa.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
