@@ -49,8 +49,9 @@ std::optional<QString> meseAnno(const QString &t)
 
 std::optional<QString> chilometri(const QString &t)
 {
-    const std::optional<Currency> km = parseAmount(t);
-    if (!km || km->raw() < 0 || km->raw() % 10000 != 0)
+    // Digits, grouped by thousands points or not ("45.000", "45000").
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
+    if (!forma.match(t).hasMatch())
         return std::nullopt;
     return t;
 }

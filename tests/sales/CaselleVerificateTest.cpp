@@ -56,6 +56,9 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
         {Tipo::Chilometri, "12,5", nullptr},
         {Tipo::Chilometri, "-5", nullptr},
         {Tipo::Chilometri, "mille", nullptr},
+        {Tipo::Chilometri, "€ 5", nullptr},
+        {Tipo::Chilometri, "45.5", nullptr},
+        {Tipo::Chilometri, "1.000.000", "1.000.000"},
     };
     for (const auto &c : casi) {
         const std::optional<QString> t = verificacaselle::normalizza(c.tipo, QString::fromUtf8(c.testo));
