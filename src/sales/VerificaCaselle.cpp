@@ -77,6 +77,7 @@ std::optional<QString> normalizza(Tipo tipo, const QString &testo)
     case Tipo::MeseAnno:
         return meseAnno(t);
     case Tipo::Chilometri:
+    case Tipo::Quantita:
         return chilometri(t);
     }
     return std::nullopt;
@@ -100,6 +101,9 @@ QString messaggio(Tipo tipo, const QString &casella, const QString &testo)
         break;
     case Tipo::Chilometri:
         cosa = QStringLiteral("Chilometri non validi");
+        break;
+    case Tipo::Quantita:
+        cosa = QStringLiteral("Numero non valido");
         break;
     }
     return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(cosa, casella, testo.trimmed());

@@ -9,11 +9,12 @@
 namespace verificacaselle {
 
 enum class Tipo {
-    Importo,   // "#,##0.00", within what an amount holds
-    Data,      // "dd/mm/yyyy", a real day
-    Ora,       // "hh:mm"
-    MeseAnno,  // "mm/yyyy"
-    Chilometri // a whole number not below 0, as typed
+    Importo,    // "#,##0.00", within what an amount holds
+    Data,       // "dd/mm/yyyy", a real day
+    Ora,        // "hh:mm"
+    MeseAnno,   // "mm/yyyy"
+    Chilometri, // a whole number not below 0, as typed
+    Quantita    // a count: a whole number not below 0, as typed
 };
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing

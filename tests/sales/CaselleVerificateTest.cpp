@@ -15,6 +15,7 @@
 #include "frmContratto.h"
 #include "frmPraticaNolo.h"
 #include "frmPreventivi.h"
+#include "frmTrasporto.h"
 
 using namespace salestest;
 using namespace Contratto;
@@ -330,6 +331,54 @@ TEST_F(PreventivoVerificato, ATotalBeyondWhatAnAmountHoldsOrABadDateIsRefused)
             .toString(),
         QStringLiteral("01/12/2026"));
     EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("500.000.000.000.000,00"));
+}
+
+class TrasportoVerificato : public SalesTest
+{
+};
+
+TEST_F(TrasportoVerificato, DateTimeAndCountsAreCheckedAndStoredInOneForm)
+{
+    const struct {
+        int casella;
+        const char *testo, *nome;
+    } casi[] = {
+        {16, "31/02/2026", "DATA TRASPORTO"},
+        {17, "25:00", "ORA TRASPORTO"},
+        {14, "due", "COLLI"},
+        {18, "1,5", "Q.TA'"},
+    };
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    ASSERT_TRUE(w->aggiungi());
+    w->txtFields(4)->setText(QStringLiteral("Dell'Orto Àngela"));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString prima = w->txtFields(c.casella)->text();
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().text.contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.nome))))
+            << messages().first().text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(leggi(QStringLiteral("Trasporto.mdb"), QStringLiteral("select count(*) from [Trasporto]"))
+                      .toInt(),
+                  0);
+        w->txtFields(c.casella)->setText(prima);
+    }
+    w->txtFields(16)->setText(QStringLiteral("1/3/26"));
+    w->txtFields(17)->setText(QStringLiteral("9.30"));
+    w->txtFields(14)->setText(QStringLiteral("2"));
+    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    EXPECT_EQ(
+        leggi(QStringLiteral("Trasporto.mdb"), QStringLiteral("select [DataTrasporto] from [Trasporto]"))
+            .toString(),
+        QStringLiteral("01/03/2026"));
+    EXPECT_EQ(
+        leggi(QStringLiteral("Trasporto.mdb"), QStringLiteral("select [Ora Trasporto] from [Trasporto]"))
+            .toString(),
+        QStringLiteral("09:30"));
 }
 
 } // namespace
