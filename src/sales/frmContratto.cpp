@@ -234,7 +234,8 @@ void frmContratto::createControls()
             ordine << txtFields(i);
     }
     ordine << txtFields(TotalePrezzo) << txtFields(ImportoPermuta) << txtFields(Acconto) << m_pagamento
-           << cmdUpdate << Command4 << Command7 << txtFields(Nota1) << txtFields(Nota2) << txtFields(Chiavi);
+           << cmdUpdate << Command4 << Command7 << cmdOrdine << txtFields(Nota1) << txtFields(Nota2)
+           << txtFields(Chiavi);
     for (int i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
