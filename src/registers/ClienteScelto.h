@@ -29,7 +29,10 @@ struct ClienteScelto {
     // customer, the company name otherwise.
     QString intestazione() const { return privato() ? cognomeNome() : denominazione; }
     // The province code: the first two characters of the list entry.
-    QString siglaProvincia() const { return provincia.left(2); }
+    QString siglaProvincia() const { return sigla(provincia); }
+    // The code of a stored province ("PE - Pescara" gives "PE"), as every
+    // province box and printout takes it; empty stays empty.
+    static QString sigla(const QString &voce) { return voce.trimmed().left(2).toUpper(); }
 
     // The current customer of `rs`. Throws DbError when there is none.
     static ClienteScelto da(const Recordset &rs);

@@ -7,14 +7,19 @@
 #include "FatturaPratica.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importi.h"
 #include "PraticaSnapshot.h"
 #include "Recordset.h"
+#include "VerificaCaselle.h"
 
 using namespace Contratto;
 using fatturapratica::formatoImporto;
 using fatturapratica::formattaPrezzo;
 
 namespace {
+
+// Room for the largest amount "#,##0.00" shows ("-922.337.203.685.477,58").
+constexpr int kLunghezzaImporto = 23;
 
 // Joined by a blank, as the contract shows make and model or surname and name.
 QString unisci(const QString &a, const QString &b)
@@ -56,15 +61,15 @@ const QList<CampoContratto> &campiContratto()
         {VeicoloPermuta, QStringLiteral("VeicoloPermuta"), 50},
         {TargaPermuta, QStringLiteral("TargaPermuta"), 10},
         {KilometriPermuta, QStringLiteral("KilometriPermuta"), 10},
-        {ImportoConcordato, QStringLiteral("ImportoConcordato"), 11},
+        {ImportoConcordato, QStringLiteral("ImportoConcordato"), kLunghezzaImporto},
         {Opzione1, QStringLiteral("Opzione1"), 50},
-        {Opzione1Costo, QStringLiteral("Opzione1Costo"), 11},
+        {Opzione1Costo, QStringLiteral("Opzione1Costo"), kLunghezzaImporto},
         {Opzione2, QStringLiteral("Opzione2"), 50},
-        {Opzione2Costo, QStringLiteral("Opzione2Costo"), 11},
+        {Opzione2Costo, QStringLiteral("Opzione2Costo"), kLunghezzaImporto},
         {Opzione3, QStringLiteral("Opzione3"), 50},
-        {Opzione3Costo, QStringLiteral("Opzione3Costo"), 11},
-        {TotalePassaggio, QStringLiteral("TotalePassaggio"), 11},
-        {TotalePrezzo, QStringLiteral("TotalePrezzo"), 11},
+        {Opzione3Costo, QStringLiteral("Opzione3Costo"), kLunghezzaImporto},
+        {TotalePassaggio, QStringLiteral("TotalePassaggio"), kLunghezzaImporto},
+        {TotalePrezzo, QStringLiteral("TotalePrezzo"), kLunghezzaImporto},
         {ImportoPermuta, QStringLiteral("ImportoPermuta"), 50},
         {Acconto, QStringLiteral("Acconto"), 50},
         {TipoPagamento, QStringLiteral("TipoPagamento"), 0},
@@ -134,9 +139,55 @@ std::optional<QString> totaleContratto(const DatiContratto &d)
         const std::optional<Currency> c = parseAmount(testo);
         if (!c)
             return std::nullopt;
-        somma = somma + *c;
+        const std::optional<Currency> nuova = sommaImporti(somma, *c);
+        if (!nuova)
+            return std::nullopt;
+        somma = *nuova;
     }
     return formatoImporto(somma);
+}
+
+std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
+{
+    using verificacaselle::Tipo;
+    static const struct {
+        int casella;
+        const char *nome;
+        Tipo tipo;
+    } controlli[] = {
+        {DataContratto, "DATA CONTRATTO", Tipo::Data},
+        {DataImmatricolazione, "IMMATRICOLAZIONE", Tipo::Data},
+        {Natoil, "DATA DI NASCITA", Tipo::Data},
+        {RilasciatoIl, "DATA RILASCIO", Tipo::Data},
+        {KilometriPermuta, "KILOMETRI", Tipo::Chilometri},
+        {ImportoConcordato, "IMPORTO CONCORDATO", Tipo::Importo},
+        {Opzione1Costo, "SPESE AGGIUNTIVE 1", Tipo::Importo},
+        {Opzione2Costo, "SPESE AGGIUNTIVE 2", Tipo::Importo},
+        {Opzione3Costo, "SPESE AGGIUNTIVE 3", Tipo::Importo},
+        {TotalePassaggio, "IMPORTO PASSAGGIO", Tipo::Importo},
+        {ImportoPermuta, "IMPORTO PERMUTA", Tipo::Importo},
+        {Acconto, "ACCONTO", Tipo::Importo},
+    };
+    DatiContratto verificato = d;
+    for (const auto &c : controlli) {
+        const std::optional<QString> testo = verificacaselle::normalizza(c.tipo, d[c.casella]);
+        if (!testo) {
+            if (casella)
+                *casella = c.casella;
+            return verificacaselle::messaggio(c.tipo, QString::fromUtf8(c.nome), d[c.casella]);
+        }
+        verificato[c.casella] = *testo;
+    }
+    const std::optional<QString> totale = totaleContratto(verificato);
+    if (!totale) {
+        if (casella)
+            *casella = TotalePrezzo;
+        return QStringLiteral("Il \"TOTALE FORNITURA\" supera l'importo più grande che l'archivio può "
+                              "tenere: correggere gli importi !!!");
+    }
+    verificato[TotalePrezzo] = *totale;
+    d = verificato;
+    return std::nullopt;
 }
 
 QString formaData(const QString &testo)

@@ -122,6 +122,12 @@ QString cittaAzienda();
 
 // The number a new contract would get now: highest NContratto + 1.
 int prossimoNumeroContratto(Database &db);
+// Checks the boxes that hold a date, an amount or kilometres and the total
+// of the supply (recomputed). Valid texts are rewritten in `d` as stored
+// ("dd/mm/yyyy", "#,##0.00"); nullopt when every box is valid, otherwise
+// the message naming the first wrong box, whose number goes to *casella.
+std::optional<QString> verificaContratto(DatiContratto &d, int *casella = nullptr);
+
 // Stores the contract (insert when new, else update of its record) in one
 // transaction; a new contract gets its number here and `d` takes it and its
 // key. Throws DbError: nothing stored.

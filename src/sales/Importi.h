@@ -11,5 +11,7 @@
 QString formattaImporto(const QString &testo);
 // The amount a box holds; nothing for an empty box or a text that is no amount.
 std::optional<Currency> leggiImporto(const QString &testo);
-// An amount as the boxes show it.
+// An amount as the boxes show it, exact to the cent whatever its size.
 QString mostraImporto(Currency importo);
+// a + b; nothing when the sum is beyond what an amount holds.
+std::optional<Currency> sommaImporti(Currency a, Currency b);

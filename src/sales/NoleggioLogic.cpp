@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "ClienteScelto.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -37,6 +38,8 @@ QString campo(const Recordset &rs, const char *nome, Forma forma)
             return Format(v, QStringLiteral("mm/yyyy"));
         case Forma::Importo:
             return formattaImporto(StrNonNull(v));
+        case Forma::Provincia:
+            return ClienteScelto::sigla(StrNonNull(v));
         case Forma::Testo:
             break;
         }
@@ -61,7 +64,7 @@ const Elenco &elencoClienti()
                               {14, "Città"},
                               {15, "Indirizzo"},
                               {16, "CAP"},
-                              {68, "Provincia"},
+                              {68, "Provincia", Forma::Provincia},
                               {17, "Cittadinanza"},
                               {18, "TipoDocumento"},
                               {19, "EnteRilascio"},
@@ -76,7 +79,7 @@ const Elenco &elencoClienti()
                               {5, "Indirizzo"},
                               {6, "Città"},
                               {7, "CAP"},
-                              {8, "Provincia"},
+                              {8, "Provincia", Forma::Provincia},
                               {9, "PIva"},
                           }};
     return e;

@@ -24,7 +24,7 @@ constexpr int kText1 = -1;
 constexpr int kIdVeicolo = -2;
 
 // A field of a picked record and the box it goes to.
-enum class Forma { Testo, Data, MeseAnno, Importo };
+enum class Forma { Testo, Data, MeseAnno, Importo, Provincia };
 struct CampoCopiato {
     int casella;
     const char *campo;

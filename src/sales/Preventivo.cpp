@@ -14,9 +14,23 @@ std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
                 *errato = i;
             return std::nullopt;
         }
-        somma += *p;
+        const std::optional<Currency> nuova = sommaImporti(somma, *p);
+        if (!nuova) {
+            if (errato)
+                *errato = -1;
+            return std::nullopt;
+        }
+        somma = *nuova;
     }
     return mostraImporto(somma);
+}
+
+std::optional<QString> totaleSulloSchermo(const QStringList &prezzi)
+{
+    QStringList leggibili;
+    for (const QString &p : prezzi)
+        leggibili << (leggiImporto(p) ? p : QString());
+    return totalePreventivo(leggibili);
 }
 
 Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)

@@ -155,6 +155,13 @@ void frmContratto::createControls()
                  {{Nota1, QStringLiteral("1^ NOTA"), 0, 0, 1}, {Nota2, QStringLiteral("2^ NOTA"), 1, 0, 1}});
     auto *grigliaImporti = static_cast<QGridLayout *>(importi->layout());
     grigliaImporti->addWidget(note, 9, 0, 6, 3);
+    // The purchase order prints from the boxes as shown; its button sits in
+    // the free room under the notes, beside the deposit.
+    cmdOrdine = new QPushButton(QStringLiteral("Stampa Ordine"), importi);
+    cmdOrdine->setObjectName(QStringLiteral("cmdOrdine"));
+    cmdOrdine->setFont(vbFont(QStringLiteral("Arial"), 8.25, true));
+    cmdOrdine->setToolTip(QStringLiteral("Ordine d'acquisto, condizioni generali e consenso"));
+    grigliaImporti->addWidget(cmdOrdine, 16, 0, 1, 1);
     grigliaImporti->setVerticalSpacing(tw(45)); // the notes' frame clear of the third cost
     // Wide descriptions and notes, a narrower amount column.
     for (int colonna = 0; colonna < 4; ++colonna)
@@ -227,7 +234,8 @@ void frmContratto::createControls()
             ordine << txtFields(i);
     }
     ordine << txtFields(TotalePrezzo) << txtFields(ImportoPermuta) << txtFields(Acconto) << m_pagamento
-           << cmdUpdate << Command4 << Command7 << txtFields(Nota1) << txtFields(Nota2) << txtFields(Chiavi);
+           << cmdUpdate << Command4 << Command7 << cmdOrdine << txtFields(Nota1) << txtFields(Nota2)
+           << txtFields(Chiavi);
     for (int i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
@@ -303,6 +311,16 @@ void frmContratto::StampaOrdineAcquisto()
     StampaCondizioniGenerali();
 }
 
+void frmContratto::stampaOrdine()
+{
+    try {
+        StampaOrdineAcquisto();
+    } catch (const std::exception &e) {
+        MsgBox(QStringLiteral("Ordine d'acquisto non stampato:\n") + QString::fromLocal8Bit(e.what()),
+               vb::Critical);
+    }
+}
+
 void frmContratto::StampaCondizioniGenerali()
 {
     DatiOrdine d;
@@ -331,6 +349,7 @@ void frmContratto::createConnections()
     connect(cmdUpdate, &QPushButton::clicked, this, [this] { salva(); });
     connect(Command4, &QPushButton::clicked, this, [this] { stampaContratto(); });
     connect(Command7, &QPushButton::clicked, this, [this] { unload(); });
+    connect(cmdOrdine, &QPushButton::clicked, this, &frmContratto::stampaOrdine);
     // The keys count lives only in the first note: typing it writes the sentence.
     connect(txtFields(Chiavi), &QLineEdit::textEdited, this,
             [this](const QString &chiavi) { txtFields(Nota1)->setText(notaChiavi(chiavi)); });
@@ -449,6 +468,17 @@ bool frmContratto::apriContratto(int idAcquisto)
 
 bool frmContratto::salva()
 {
+    lasciaCasella();
+    // Dates, amounts and the total are checked before the question: a wrong
+    // box is named and everything typed stays.
+    DatiContratto verificato = dati();
+    int errata = -1;
+    if (const std::optional<QString> errore = verificaContratto(verificato, &errata)) {
+        MsgBox(*errore, vb::Exclamation);
+        if (txtFields.contains(errata))
+            txtFields(errata)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
         vb::Yes) {
         // The stored contract stays as it was; a new one is not stored.
@@ -458,17 +488,15 @@ bool frmContratto::salva()
         Command7->setEnabled(true);
         return false;
     }
-    lasciaCasella();
-    DatiContratto d = dati();
+    DatiContratto d = verificato;
     try {
         salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Il contratto non e' stato salvato:\n") + e.message(), vb::Critical);
         return false;
     }
-    m_idAcquisto = d.idAcquisto;
-    Text1->setText(QString::number(d.idAcquisto));
-    txtFields(NContratto)->setText(d[NContratto]);
+    // The boxes show what was stored.
+    mostra(d);
     cmdUpdate->setEnabled(false);
     Command7->setEnabled(true);
     Command4->setEnabled(true);

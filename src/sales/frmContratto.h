@@ -6,8 +6,8 @@
 //
 // The window also holds the printed purchase order with the general
 // conditions of sale, followed by the customer's consent document
-// (StampaOrdineAcquisto -> StampaCondizioniGenerali -> ApriConsenso). No
-// control starts that chain.
+// (StampaOrdineAcquisto -> StampaCondizioniGenerali -> ApriConsenso),
+// started by "Stampa Ordine" beside the notes.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,20 +46,20 @@ public:
     QPushButton *cmdUpdate = nullptr; // "Salva"
     QPushButton *Command4 = nullptr;  // "Stampa Contratto"
     QPushButton *Command7 = nullptr;  // "Uscita"
+    QPushButton *cmdOrdine = nullptr; // "Stampa Ordine": order, conditions, consent
     DataControl *Data1 = nullptr;     // the company header (Tabelle.mdb, Intestazione)
     QLabel *Image1 = nullptr;         // the logo printed on the order (Marchio.bmp)
 
     // Handlers.
     bool salva();           // false when nothing was stored
     bool stampaContratto(); // the contract document
+    void stampaOrdine();    // the purchase order chain, from the boxes as shown
     void lasciaCasella();   // amounts reformatted, total recomputed
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend struct OrdineAcquistoProva; // the tests run the order chain
-
     void createControls();
     void createDataControls();
     void createConnections();

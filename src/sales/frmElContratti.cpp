@@ -1,5 +1,7 @@
 #include "frmElContratti.h"
 
+#include <QShowEvent>
+
 #include "frmContratto.h"
 
 ElencoRicerca::Config frmElContratti::configurazione()
@@ -68,4 +70,11 @@ bool frmElContratti::apri(const QVariant &id)
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void frmElContratti::showEvent(QShowEvent *e)
+{
+    ElencoRicerca::showEvent(e);
+    if (!e->spontaneous() && !config().chiavi.isEmpty())
+        sceltaChiave(config().chiavi.first().codice);
 }

@@ -1,5 +1,7 @@
 #include "frmElencoPratiche.h"
 
+#include <QShowEvent>
+
 #include "frmPraticaNolo.h"
 
 ElencoRicerca::Config frmElencoPratiche::configurazione()
@@ -61,4 +63,11 @@ bool frmElencoPratiche::apri(const QVariant &id)
     w->raise();
     w->activateWindow();
     return true;
+}
+
+void frmElencoPratiche::showEvent(QShowEvent *e)
+{
+    ElencoRicerca::showEvent(e);
+    if (!e->spontaneous() && !config().chiavi.isEmpty())
+        sceltaChiave(config().chiavi.first().codice);
 }

@@ -21,6 +21,7 @@
 #include "SqlTranslate.h"
 #include "Stampa.h"
 #include "StampaProva.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -130,6 +131,28 @@ QString nomeCampo(int indice)
     return c ? QString::fromUtf8(c->etichetta).section(QLatin1Char(':'), 0, 0).trimmed() : QString();
 }
 
+// The boxes checked on "Salva", with what they hold.
+const QList<std::pair<int, verificacaselle::Tipo>> &caselleVerificate()
+{
+    using T = verificacaselle::Tipo;
+    static const QList<std::pair<int, T>> elenco = {
+        {1, T::Data},        {13, T::Data},       {21, T::Data},     {27, T::Data},    {35, T::Data},
+        {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo},  {49, T::Data},    {50, T::Ora},
+        {52, T::Data},       {53, T::Ora},        {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
+        {66, T::Importo},    {59, T::Importo},
+    };
+    return elenco;
+}
+
+// The caption that names a box in a message; the second driver's boxes say so.
+QString nomeVerificato(int indice)
+{
+    const Casella *c = trova(indice);
+    if (c && c->tab == 1)
+        return nomeCampo(indice) + QStringLiteral(" (altre guide)");
+    return nomeCampo(indice);
+}
+
 } // namespace
 
 frmPraticaNolo::frmPraticaNolo()
@@ -229,6 +252,11 @@ void frmPraticaNolo::createControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 240 + kColonna, 200 + 10 * kRiga + 200, 2600, 450);
 
+    Command5 = new QPushButton(QStringLiteral("Stampa Prova"), pagine[2]);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command5->setToolTip(QStringLiteral("Foglio di prova della stampante"));
+    placeTwips(Command5, 240 + 2 * kColonna, 200 + 10 * kRiga + 200, 2600, 450);
+
     // Below its own size the window scrolls its tabs; the buttons stay in view.
     for (QWidget *pagina : pagine)
         pagina->setMinimumSize(pagina->childrenRect().bottomRight().x() + tw(200),
@@ -319,8 +347,10 @@ void frmPraticaNolo::createConnections()
     txtFields(39)->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
-    connect(DBGrid1, &QAbstractItemView::clicked, DBGrid1, &QWidget::hide);
-    connect(DBGrid2, &QAbstractItemView::clicked, DBGrid2, &QWidget::hide);
+    // A click anywhere on a pick grid hides it, an empty grid included.
+    DBGrid1->viewport()->installEventFilter(this);
+    DBGrid2->viewport()->installEventFilter(this);
+    connect(Command5, &QPushButton::clicked, this, &frmPraticaNolo::stampaProva);
 
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
     for (TextBox *t : txtFields.items())
@@ -411,18 +441,22 @@ bool frmPraticaNolo::salva()
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
         return false;
     }
-    // Amounts are read the Italian way and stored formatted; one that is not
-    // an amount stops the save, and everything typed stays.
-    for (int n : caselleImporto()) {
-        const QString t = testo(n);
-        if (!t.trimmed().isEmpty() && !leggiImporto(t)) {
-            MsgBox(QStringLiteral("Importo non valido in \"%1\": %2 !!!").arg(nomeCampo(n), t),
-                   vb::Exclamation);
+    // Amounts, dates, times, the card expiry and the kilometres are stored in
+    // one form; a box that holds none stops the save, and everything typed
+    // stays.
+    QList<std::pair<int, QString>> verificati;
+    for (const auto &[n, tipo] : caselleVerificate()) {
+        const std::optional<QString> t = verificacaselle::normalizza(tipo, testo(n));
+        if (!t) {
+            MsgBox(verificacaselle::messaggio(tipo, nomeVerificato(n), testo(n)), vb::Exclamation);
+            SSTab1->setTab(trova(n)->tab);
             casella(n)->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        imposta(n, formattaImporto(t));
+        verificati.append({n, *t});
     }
+    for (const auto &[n, t] : verificati)
+        imposta(n, t);
     try {
         datPrimaryRS->updateRecord();
     } catch (const DbError &e) {
@@ -521,6 +555,14 @@ void frmPraticaNolo::scegliVeicolo()
 
 void frmPraticaNolo::aggiornaChilometri()
 {
+    // Only kilometres reach the fleet vehicle.
+    const QString km = testo(45);
+    if (!km.trimmed().isEmpty() && !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
+        MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Chilometri, nomeCampo(45), km),
+               vb::Exclamation);
+        casella(45)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     noleggio::EsitoKm esito;
     try {
         esito = noleggio::aggiornaChilometri(*Database::open(QStringLiteral("Veicoli.mdb")),
@@ -574,6 +616,13 @@ void frmPraticaNolo::stampaProva()
 
 bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (DBGrid *g : {DBGrid1, DBGrid2})
+            if (watched == g->viewport()) {
+                g->hide();
+                return false;
+            }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -46,7 +46,7 @@ public:
     bool salva();
     void chiudi();
     void stampaContratto();
-    void stampaProva(); // the printer's test sheet; no control runs it
+    void stampaProva(); // the printer's test sheet ("Stampa Prova")
     void aggiornaChilometri();
     void cercaCliente();  // Enter in the surname box
     void cercaVeicolo();  // Enter in the vehicle box
@@ -70,6 +70,7 @@ public:
     QPushButton *cmdChiudi = nullptr;
     QPushButton *Command1 = nullptr; // "Stampa contratto"
     QPushButton *Command4 = nullptr; // "Aggiorna Chilometri"
+    QPushButton *Command5 = nullptr; // "Stampa Prova"
     QLabel *Picture5 = nullptr;      // header picture of the contract
 
 protected:

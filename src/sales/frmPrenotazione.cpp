@@ -182,7 +182,9 @@ void frmPrenotazione::createConnections()
         w->installEventFilter(this);
     for (TextBox *t : txtFields.items())
         t->installEventFilter(this);
-    // Moving to another row drops an unsaved addition: "Aggiungi" is usable again.
+    // Leaving an addition typed but not saved asks, as closing does.
+    connect(datPrimaryRS, &DataControl::validate, this, &frmPrenotazione::primaDiLasciare);
+    // Once off the addition, "Aggiungi" is usable again.
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
         Recordset *rs = datPrimaryRS->openedRecordset();
         if (m_aggiunta && (!rs || rs->editMode() != EditMode::Add)) {
@@ -215,10 +217,75 @@ bool frmPrenotazione::eventFilter(QObject *watched, QEvent *event)
 
 void frmPrenotazione::closeEvent(QCloseEvent *e)
 {
-    // A reservation added but not saved is dropped, never stored half-typed.
-    if (Recordset *rs = datPrimaryRS->openedRecordset(); rs && rs->editMode() == EditMode::Add)
+    switch (aggiuntaInSospeso()) {
+    case Sospeso::Nessuno:
+    case Sospeso::Salvato:
+        break;
+    case Sospeso::Scartato:
         datPrimaryRS->updateControls();
+        break;
+    case Sospeso::Resta:
+        e->ignore();
+        return;
+    }
     Form::closeEvent(e);
+}
+
+bool frmPrenotazione::aggiuntaDigitata() const
+{
+    if (!Text3->text().trimmed().isEmpty() || !Text4->text().trimmed().isEmpty() ||
+        !Combo1->currentText().trimmed().isEmpty())
+        return true;
+    for (const TextBox *t : txtFields.items())
+        if (!t->text().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+frmPrenotazione::Sospeso frmPrenotazione::aggiuntaInSospeso()
+{
+    Recordset *rs = datPrimaryRS->openedRecordset();
+    if (!m_aggiunta || !rs || rs->editMode() != EditMode::Add)
+        return Sospeso::Nessuno;
+    // Nothing typed: the empty addition is simply dropped.
+    if (!aggiuntaDigitata())
+        return Sospeso::Scartato;
+    switch (MsgBox(QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???"),
+                   vb::YesNoCancel | vb::Question)) {
+    case vb::Yes:
+        return registra() ? Sospeso::Salvato : Sospeso::Resta;
+    case vb::No:
+        return Sospeso::Scartato;
+    default:
+        return Sospeso::Resta;
+    }
+}
+
+void frmPrenotazione::primaDiLasciare(DataAction azione, bool *salva)
+{
+    // The boxes of an addition just stored are written already: never again
+    // into the record shown behind it.
+    if (m_appenaRegistrata) {
+        m_appenaRegistrata = false;
+        *salva = false;
+        return;
+    }
+    if (azione == DataAction::Close || azione == DataAction::Unload)
+        return; // the close handles its own addition
+    switch (aggiuntaInSospeso()) {
+    case Sospeso::Nessuno:
+        break;
+    case Sospeso::Salvato:
+        m_appenaRegistrata = false;
+        *salva = false;
+        break;
+    case Sospeso::Scartato:
+        *salva = false;
+        break;
+    case Sospeso::Resta:
+        datPrimaryRS->cancelAction();
+        break;
+    }
 }
 
 void frmPrenotazione::aggiungi()
@@ -240,6 +307,18 @@ bool frmPrenotazione::salva()
         MsgBox(QStringLiteral("Nessuna prenotazione da salvare: premere Aggiungi !!!"), vb::Exclamation);
         return false;
     }
+    if (!registra())
+        return false;
+    datPrimaryRS->setBookmark(rs->lastModified());
+    Text1->setText(StrNonNull(rs->value(QStringLiteral("IdPrenota"))));
+    return true;
+}
+
+bool frmPrenotazione::registra()
+{
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->editMode() != EditMode::Add)
+        return false;
     try {
         Database::Transaction t(*rs->database());
         rs->setValue(QStringLiteral("DataPrenota"), QDate::currentDate());
@@ -255,10 +334,8 @@ bool frmPrenotazione::salva()
         MsgBox(QStringLiteral("La prenotazione non e' stata salvata:\n") + e.message(), vb::Critical);
         return false;
     }
-    const QByteArray nuova = rs->lastModified();
     m_aggiunta = false;
-    datPrimaryRS->setBookmark(nuova);
-    Text1->setText(StrNonNull(rs->value(QStringLiteral("IdPrenota"))));
+    m_appenaRegistrata = true;
     Command1->setEnabled(true);
     Command2->setEnabled(false);
     return true;

@@ -1,14 +1,16 @@
 #pragma once
 // "Prenota": the vehicles customers ask to reserve, table `Prenotazione` of
 // Archivio.mdb, in a grid; "Aggiungi" and "Salva" alternate, "Elimina"
-// deletes at once, "Stampa" prints the list, "Chiudi" closes.
+// deletes at once, "Stampa" prints the list, "Chiudi" closes. A reservation
+// typed after "Aggiungi" and left unsaved (a grid click, "Chiudi") is stored
+// or dropped as the operator answers, like an edit of a stored one.
 #include <QComboBox>
 #include <QPushButton>
 
+#include "DataControl.h"
 #include "Form.h"
 #include "TextBox.h"
 
-class DataControl;
 class DBGrid;
 class EvidenziaCampo;
 
@@ -41,10 +43,18 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // An addition typed but not saved when the operator leaves it.
+    enum class Sospeso { Nessuno, Salvato, Scartato, Resta };
+    Sospeso aggiuntaInSospeso();
+    bool aggiuntaDigitata() const;
+    void primaDiLasciare(DataAction azione, bool *salva);
+    bool registra(); // stores the addition; the record shown stays
+
     void createControls();
     void createBindings();
     void createConnections();
 
     EvidenziaCampo *m_evidenzia = nullptr;
     bool m_aggiunta = false;
+    bool m_appenaRegistrata = false;
 };

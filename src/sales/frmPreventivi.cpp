@@ -19,6 +19,7 @@
 #include "Registro.h"
 #include "SSTab.h"
 #include "Stampa.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -133,6 +134,12 @@ void frmPreventivi::createControls()
         txtFields.add(15 + n, prezzo);
     }
 
+    // The quote printed on its page picture: the first line and its price.
+    cmdStampaPreventivo = new QPushButton(QStringLiteral("Stampa Preventivo"), pagine[1]);
+    cmdStampaPreventivo->setObjectName(QStringLiteral("cmdStampaPreventivo"));
+    cmdStampaPreventivo->setToolTip(QStringLiteral("Stampa il preventivo sulla carta intestata"));
+    placeTwips(cmdStampaPreventivo, 9000, 6560, 3200, 450);
+
     auto *codice = new TextBox(this);
     codice->setObjectName(QStringLiteral("txtFields(100)"));
     codice->setVisible(false);
@@ -218,6 +225,7 @@ void frmPreventivi::createConnections()
     connect(cmdCancella, &QPushButton::clicked, this, &frmPreventivi::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmPreventivi::chiudi);
     connect(cmdStampa, &QPushButton::clicked, this, &frmPreventivi::stampa);
+    connect(cmdStampaPreventivo, &QPushButton::clicked, this, &frmPreventivi::stampaPreventivo);
     connect(DBGrid1, &DBGrid::headClick, this, &frmPreventivi::ordinaPerColonna);
     connect(SSTAB1, &SSTab::click, this, [this](int) { cambioTab(); });
     gestisciEventiDati(datPrimaryRS);
@@ -278,7 +286,9 @@ void frmPreventivi::calcolaTotale()
     QStringList prezzi;
     for (int n = 16; n <= 22; ++n)
         prezzi << testo(n);
-    if (const auto totale = totalePreventivo(prezzi))
+    // While the quote is typed a price that is no amount counts 0; "Salva"
+    // refuses it.
+    if (const auto totale = totaleSulloSchermo(prezzi))
         imposta(23, *totale);
 }
 
@@ -332,8 +342,25 @@ bool frmPreventivi::salva()
     QStringList prezzi;
     for (int n = 16; n <= 22; ++n)
         prezzi << testo(n);
+    const std::optional<QString> giorno = verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(8));
+    if (!giorno) {
+        MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Data, QStringLiteral("DATA PREVENTIVO"),
+                                          testo(8)),
+               vb::Exclamation);
+        SSTAB1->setTab(0);
+        txtFields(8)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     int errato = -1;
     const std::optional<QString> totale = totalePreventivo(prezzi, &errato);
+    if (!totale && errato < 0) {
+        MsgBox(QStringLiteral("Il TOTALE supera l'importo più grande che l'archivio può tenere: "
+                              "correggere gli importi !!!"),
+               vb::Exclamation);
+        SSTAB1->setTab(1);
+        txtFields(16)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (!totale) {
         MsgBox(
             QStringLiteral("Importo non valido alla riga %1: %2 !!!").arg(errato + 1).arg(prezzi.at(errato)),
@@ -342,6 +369,7 @@ bool frmPreventivi::salva()
         txtFields(16 + errato)->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    imposta(8, *giorno);
     for (int n = 16; n <= 22; ++n)
         imposta(n, formattaImporto(testo(n)));
     imposta(23, *totale);
@@ -372,6 +400,8 @@ bool frmPreventivi::queryUnload()
 
 bool frmPreventivi::stampa()
 {
+    // The document's total is the sum of the prices it shows.
+    calcolaTotale();
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
 }
 

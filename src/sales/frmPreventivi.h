@@ -30,7 +30,7 @@ public:
     void elimina();
     void chiudi();
     bool stampa();
-    // The quote printed on its page picture; no control runs it.
+    // The quote printed on its page picture ("Stampa Preventivo").
     bool stampaPreventivo();
     DatiStampaPreventivo datiStampa() const;
     void ordinaPerColonna(int colIndex);
@@ -54,6 +54,7 @@ public:
     QPushButton *cmdCancella = nullptr;
     QPushButton *cmdChiudi = nullptr;
     QPushButton *cmdStampa = nullptr;
+    QPushButton *cmdStampaPreventivo = nullptr;
 
 protected:
     bool queryUnload() override;

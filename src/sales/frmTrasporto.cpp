@@ -15,6 +15,7 @@
 #include "Registro.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -282,6 +283,33 @@ bool frmTrasporto::salva()
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
         return false;
+    // The transport's date, time and counts are stored in one form; a box
+    // that holds none stops the save, and everything typed stays.
+    using verificacaselle::Tipo;
+    const struct {
+        int casella;
+        const char *nome;
+        Tipo tipo;
+    } controlli[] = {
+        {14, "COLLI", Tipo::Quantita},
+        {16, "DATA TRASPORTO", Tipo::Data},
+        {17, "ORA TRASPORTO", Tipo::Ora},
+        {18, "Q.TA'", Tipo::Quantita},
+    };
+    QList<std::pair<int, QString>> verificati;
+    for (const auto &c : controlli) {
+        const QString testo = txtFields(c.casella)->text();
+        const std::optional<QString> t = verificacaselle::normalizza(c.tipo, testo);
+        if (!t) {
+            MsgBox(verificacaselle::messaggio(c.tipo, QString::fromUtf8(c.nome), testo), vb::Exclamation);
+            txtFields(c.casella)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        verificati.append({c.casella, *t});
+    }
+    for (const auto &[n, t] : verificati)
+        if (txtFields(n)->text() != t)
+            txtFields(n)->setText(t);
     if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"), *txtFields(0),
                        QStringLiteral("Il documento non è stato salvato.")))
         return false;

@@ -101,6 +101,36 @@ TEST(ContrattoNoleggio, PrintsPortraitOnTwoPagesOnTheRecordingPrinter)
     EXPECT_EQ(Printer::instance().settings().orientation, 1);
 }
 
+TEST(ContrattoNoleggio, PageTwoPrintsTheCompanyIntoTheGapsOfItsPicture)
+{
+    DatiContrattoNoleggio d = esempio();
+    d.ragioneSociale = QStringLiteral("Autonoleggio D'Amico & Figli s.r.l.");
+    d.nominativo = QStringLiteral("Rossi Mario");
+    d.indirizzo = QStringLiteral("Via dell'Università 12");
+    d.citta = QStringLiteral("Cesena");
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(StampaContrattoNoleggio(s, d));
+    const QImage pagina = d.pagina2.convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_FALSE(pagina.isNull());
+    // The picture covers (-1, -1) to (212, 301) mm.
+    const auto px = [&pagina](double mm, bool x) {
+        return int((mm + 1) * (x ? pagina.width() / 213.0 : pagina.height() / 302.0));
+    };
+    int testi = 0;
+    for (const PrintItem &i : rec.jobs().first().items) {
+        if (i.kind != PrintItem::Text || i.page != 2)
+            continue;
+        ++testi;
+        int scuri = 0;
+        for (int y = px(i.yMm, false); y <= px(i.yMm + i.hMm, false); ++y)
+            for (int x = px(i.xMm, true); x <= px(i.xMm + i.wMm, true); ++x)
+                scuri += qGray(pagina.pixel(x, y)) < 128;
+        EXPECT_EQ(scuri, 0) << i.text.toStdString() << " at " << i.xMm << ", " << i.yMm;
+    }
+    EXPECT_EQ(testi, 5);
+}
+
 class ContrattoFinestra : public SalesTest
 {
 };

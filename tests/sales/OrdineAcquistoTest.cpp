@@ -20,9 +20,15 @@ using namespace Contratto;
 using namespace salestest;
 using testsupport::messages;
 
-// Runs the window's order chain, which no control starts.
+// Runs the window's order chain as its button does.
 struct OrdineAcquistoProva {
-    static void stampa(frmContratto *w) { w->StampaOrdineAcquisto(); }
+    static void stampa(frmContratto *w)
+    {
+        QPushButton *b = w->findChild<QPushButton *>(QStringLiteral("cmdOrdine"));
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled());
+        b->click();
+    }
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include "Printer.h"
 #include "SalesTestUtil.h"
 #include "Stampa.h"
+#include "SSTab.h"
 #include "StampaPreventivo.h"
 #include "frmPreventivi.h"
 
@@ -125,7 +126,12 @@ TEST_F(PreventivoFinestra, PrintsTheQuoteAsShownThenAsPdf)
     w->txtFields(16)->setText(QStringLiteral("1500.50")); // typed, not saved
     {
         ScopedPrintRecorder rec;
-        ASSERT_TRUE(w->stampaPreventivo());
+        // Its button, beside the total of the descriptions' tab.
+        auto *b = testsupport::child<QPushButton>(w, QStringLiteral("cmdStampaPreventivo"));
+        ASSERT_NE(b, nullptr);
+        w->SSTAB1->setTab(1);
+        EXPECT_TRUE(b->isVisible());
+        b->click();
         EXPECT_EQ(rec.textStrings(), QStringList({QStringLiteral("7 del 01/12/2026"),
                                                   QStringLiteral("Fiat Punto"), QStringLiteral("1.500,50")}));
         int figure = 0;

@@ -81,7 +81,10 @@ TEST_F(ProvaFinestra, TheRentalWindowPrintsItThenAsPdf)
     frmPraticaNolo *w = form<frmPraticaNolo>();
     {
         ScopedPrintRecorder rec;
-        w->stampaProva();
+        auto *b = testsupport::child<QPushButton>(w, QStringLiteral("Command5"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QStringLiteral("Stampa Prova"));
+        b->click();
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(rec.jobs().first().ended);
         EXPECT_NE(rec.findText(QStringLiteral("47")), nullptr);

@@ -1,0 +1,112 @@
+#include "VerificaCaselle.h"
+
+#include <QRegularExpression>
+
+#include "Conversions.h"
+#include "Importi.h"
+
+namespace verificacaselle {
+
+namespace {
+
+std::optional<QString> data(const QString &t)
+{
+    // A date box holds a day, not a day and a time.
+    if (t.contains(QLatin1Char(' ')))
+        return std::nullopt;
+    const std::optional<QDate> d = parseDate(t);
+    if (!d || !d->isValid())
+        return std::nullopt;
+    return d->toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+std::optional<QString> ora(const QString &t)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[:.](\\d{2})$"));
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime o(m.captured(1).toInt(), m.captured(2).toInt());
+    if (!o.isValid())
+        return std::nullopt;
+    return o.toString(QStringLiteral("hh:mm"));
+}
+
+std::optional<QString> meseAnno(const QString &t)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
+    const QRegularExpressionMatch m = forma.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int mese = m.captured(1).toInt();
+    int anno = m.captured(2).toInt();
+    if (m.captured(2).size() == 2)
+        anno += anno < 30 ? 2000 : 1900; // as two-digit years of dates read
+    if (mese < 1 || mese > 12 || anno < 1900)
+        return std::nullopt;
+    return QStringLiteral("%1/%2").arg(mese, 2, 10, QLatin1Char('0')).arg(anno);
+}
+
+std::optional<QString> chilometri(const QString &t)
+{
+    // Digits, grouped by thousands points or not ("45.000", "45000").
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
+    if (!forma.match(t).hasMatch())
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+std::optional<QString> normalizza(Tipo tipo, const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return QString();
+    switch (tipo) {
+    case Tipo::Importo: {
+        const std::optional<Currency> c = leggiImporto(t);
+        if (!c)
+            return std::nullopt;
+        return mostraImporto(*c);
+    }
+    case Tipo::Data:
+        return data(t);
+    case Tipo::Ora:
+        return ora(t);
+    case Tipo::MeseAnno:
+        return meseAnno(t);
+    case Tipo::Chilometri:
+    case Tipo::Quantita:
+        return chilometri(t);
+    }
+    return std::nullopt;
+}
+
+QString messaggio(Tipo tipo, const QString &casella, const QString &testo)
+{
+    QString cosa;
+    switch (tipo) {
+    case Tipo::Importo:
+        cosa = QStringLiteral("Importo non valido");
+        break;
+    case Tipo::Data:
+        cosa = QStringLiteral("Data non valida (gg/mm/aaaa)");
+        break;
+    case Tipo::Ora:
+        cosa = QStringLiteral("Ora non valida (hh:mm)");
+        break;
+    case Tipo::MeseAnno:
+        cosa = QStringLiteral("Scadenza non valida (mm/aaaa)");
+        break;
+    case Tipo::Chilometri:
+        cosa = QStringLiteral("Chilometri non validi");
+        break;
+    case Tipo::Quantita:
+        cosa = QStringLiteral("Numero non valido");
+        break;
+    }
+    return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(cosa, casella, testo.trimmed());
+}
+
+} // namespace verificacaselle

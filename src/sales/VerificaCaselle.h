@@ -1,0 +1,27 @@
+#pragma once
+// The boxes of the sales windows that hold an amount, a date, a time, a
+// card expiry or kilometres, checked when the record is saved: a text that
+// is not one is refused with a message naming the box, and a valid one is
+// stored in the one form the windows and printouts read.
+#include <QString>
+#include <optional>
+
+namespace verificacaselle {
+
+enum class Tipo {
+    Importo,    // "#,##0.00", within what an amount holds
+    Data,       // "dd/mm/yyyy", a real day
+    Ora,        // "hh:mm"
+    MeseAnno,   // "mm/yyyy"
+    Chilometri, // a whole number not below 0, as typed
+    Quantita    // a count: a whole number not below 0, as typed
+};
+
+// The text as it is stored: an empty (or blank) text stays empty; nothing
+// when the text is not valid for its kind.
+std::optional<QString> normalizza(Tipo tipo, const QString &testo);
+
+// "Data non valida nella casella "DATA CONTRATTO": 31/02/2026 !!!"
+QString messaggio(Tipo tipo, const QString &casella, const QString &testo);
+
+} // namespace verificacaselle

@@ -1,0 +1,134 @@
+// A save that meets a full disk says so and keeps every box as typed, and
+// the next save, once there is room again, stores what was typed: quotes
+// and transport documents, new and edited.
+#include <functional>
+#include <sqlite3.h>
+
+#include "SalesTestUtil.h"
+#include "frmPreventivi.h"
+#include "frmTrasporto.h"
+
+using namespace salestest;
+
+namespace {
+
+// The archive's file may not grow: every write that needs a new page fails
+// as on a full disk. Lifting the limit gives the room back.
+void limitaArchivio(const QString &archivio, bool pieno)
+{
+    sqlite3 *db = Database::open(archivio)->handle();
+    if (!pieno) {
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        return;
+    }
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const int pagine = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray sql = "PRAGMA max_page_count = " + QByteArray::number(pagine);
+    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+// Or the disk fills at the moment of the commit: the commit fails and SQLite
+// rolls the transaction back, after every row was written.
+int rifiutaCommit(void *)
+{
+    return 1;
+}
+
+void guastoAlCommit(const QString &archivio, bool guasto)
+{
+    sqlite3_commit_hook(Database::open(archivio)->handle(), guasto ? rifiutaCommit : nullptr, nullptr);
+}
+
+class DiscoPieno : public SalesTest
+{
+};
+
+TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
+{
+    // Long enough that the record needs pages the full disk cannot give.
+    const QString lungo = QStringLiteral("Dell'Orto Àngela ") + QString(20000, QLatin1Char('x'));
+    const struct {
+        const char *archivio, *tabella, *campoCliente, *messaggio;
+        bool modifica;
+        std::function<void(bool modifica)> apri;
+        std::function<QLineEdit *()> cliente; // the typed customer
+        std::function<QWidget *()> altro;     // a long box that makes the record grow
+        std::function<void(const QString &)> scriviAltro;
+        std::function<QString()> leggiAltro;
+        std::function<bool()> salva;
+    } casi[] = {
+        {"Preventivi.mdb", "Preventivi", "Intestatario", "Il preventivo non è stato salvato.", false,
+         [](bool modifica) {
+             frmPreventivi *w = form<frmPreventivi>();
+             w->show();
+             modifica ? w->modifica() : w->aggiungi();
+         },
+         [] { return static_cast<QLineEdit *>(form<frmPreventivi>()->txtFields(0)); },
+         [] { return static_cast<QWidget *>(form<frmPreventivi>()->txtMemo(25)); },
+         [](const QString &t) { form<frmPreventivi>()->txtMemo(25)->setPlainText(t); },
+         [] { return form<frmPreventivi>()->txtMemo(25)->toPlainText(); },
+         [] { return form<frmPreventivi>()->salva(); }},
+        {"Trasporto.mdb", "Trasporto", "Cliente", "Il documento non è stato salvato.", false,
+         [](bool modifica) {
+             frmTrasporto *w = form<frmTrasporto>();
+             w->show();
+             modifica ? w->modifica() : w->aggiungi();
+         },
+         [] { return static_cast<QLineEdit *>(form<frmTrasporto>()->txtFields(4)); },
+         [] { return static_cast<QWidget *>(form<frmTrasporto>()->Commento); },
+         [](const QString &t) { form<frmTrasporto>()->Commento->setPlainText(t); },
+         [] { return form<frmTrasporto>()->Commento->toPlainText(); },
+         [] { return form<frmTrasporto>()->salva(); }},
+    };
+    const std::function<void(const QString &, bool)> guasti[] = {limitaArchivio, guastoAlCommit};
+    int giro = 0;
+    for (const auto &guasto : guasti)
+        for (const auto &c : casi) {
+            for (bool modifica : {false, true}) {
+                const QString nome = QStringLiteral("Dell'Orto Àngela %1").arg(++giro);
+                SCOPED_TRACE(std::string(c.tabella) + (modifica ? " edited" : " new") +
+                             (&guasto == &guasti[0] ? " full file" : " failed commit"));
+                const QString archivio = QString::fromUtf8(c.archivio);
+                const QString tabella = QString::fromUtf8(c.tabella);
+                c.apri(modifica);
+                c.cliente()->setText(nome);
+                c.scriviAltro(lungo + (modifica ? QStringLiteral("2") : QString()));
+                const int prima =
+                    leggi(archivio, QStringLiteral("select count(*) from [%1]").arg(tabella)).toInt();
+                guasto(archivio, true);
+                testsupport::messages().clear();
+
+                EXPECT_FALSE(c.salva());
+                ASSERT_EQ(testsupport::messages().size(), 1) << testiMessaggi().join("\n").toStdString();
+                const QString testo = testsupport::messages().first().text;
+                if (&guasto == &guasti[0]) {
+                    EXPECT_TRUE(testo.contains(QStringLiteral("Spazio su disco esaurito")))
+                        << testo.toStdString();
+                }
+                EXPECT_TRUE(testo.endsWith(QString::fromUtf8(c.messaggio))) << testo.toStdString();
+                EXPECT_EQ(c.cliente()->text(), nome);
+                EXPECT_TRUE(c.leggiAltro() == lungo + (modifica ? QStringLiteral("2") : QString()));
+                EXPECT_TRUE(c.cliente()->isEnabled());
+                EXPECT_EQ(leggi(archivio, QStringLiteral("select count(*) from [%1]").arg(tabella)).toInt(),
+                          prima);
+
+                guasto(archivio, false);
+                testsupport::messages().clear();
+                ASSERT_TRUE(c.salva()) << testiMessaggi().join("\n").toStdString();
+                EXPECT_EQ(leggi(archivio, QStringLiteral("select count(*) from [%1]").arg(tabella)).toInt(),
+                          modifica ? prima : prima + 1);
+                EXPECT_EQ(leggi(archivio,
+                                QStringLiteral("select count(*) from [%1] where [%2] = ?")
+                                    .arg(tabella, QString::fromUtf8(c.campoCliente)),
+                                {nome})
+                              .toInt(),
+                          1);
+            }
+        }
+}
+
+} // namespace

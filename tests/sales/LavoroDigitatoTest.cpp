@@ -1,0 +1,237 @@
+// Keys and clicks that must not lose work: the lists open on their search
+// box, a reservation typed after "Aggiungi" is stored or dropped as the
+// operator answers, a click hides either pick grid of the rental window,
+// and a register customer's province reaches the boxes as its code.
+#include <QApplication>
+#include <QTest>
+
+#include "ClienteScelto.h"
+#include "ContrattiTables.h"
+#include "DBGrid.h"
+#include "NoleggioLogic.h"
+#include "SSTab.h"
+#include "SalesTestUtil.h"
+#include "frmElContratti.h"
+#include "frmElencoPratiche.h"
+#include "frmPraticaNolo.h"
+#include "frmPrenotazione.h"
+
+using namespace salestest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+class LavoroDigitato : public SalesTest
+{
+protected:
+    void SetUp() override
+    {
+        declareContrattiTables();
+        SalesTest::SetUp();
+    }
+    static void mostra(QWidget *w)
+    {
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        testsupport::pump();
+    }
+    static void clicca(DBGrid *g, int riga)
+    {
+        const QModelIndex i = g->model()->index(riga, 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        testsupport::pump();
+    }
+};
+
+TEST_F(LavoroDigitato, ListsOpenOnTheirSearchBoxAndEnterEnterDeletesNothing)
+{
+    aggiungi(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+             {{QStringLiteral("NContratto"), 1}, {QStringLiteral("Nominativo"), QStringLiteral("Rossi")}});
+    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+             {{QStringLiteral("NLettera"), 1}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
+    const struct {
+        const char *archivio, *tabella;
+        std::function<ElencoRicerca *()> apri;
+    } casi[] = {
+        {"Contratti.mdb", "Contratti", [] { return static_cast<ElencoRicerca *>(form<frmElContratti>()); }},
+        {"Noleggio.mdb", "Noleggio", [] { return static_cast<ElencoRicerca *>(form<frmElencoPratiche>()); }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tabella);
+        ElencoRicerca *l = c.apri();
+        mostra(l);
+        EXPECT_TRUE(l->Picture5->isVisible());
+        EXPECT_EQ(l->focusWidget(), l->RicercaTxt);
+        EXPECT_EQ(l->Label2->text(), l->config().chiavi.first().prompt);
+        // Enter, Enter on the focus: a search, never a delete.
+        QTest::keyClick(l->focusWidget(), Qt::Key_Return);
+        if (QWidget *f = QApplication::focusWidget())
+            QTest::keyClick(f, Qt::Key_Return);
+        testsupport::pump();
+        const QString archivio = QString::fromUtf8(c.archivio);
+        EXPECT_EQ(
+            leggi(archivio, QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(c.tabella)))
+                .toInt(),
+            1);
+        for (const MsgRecord &m : messages())
+            EXPECT_FALSE(m.text.startsWith(QStringLiteral("Cancellare"))) << m.text.toStdString();
+        l->unload();
+        testsupport::pump();
+        messages().clear();
+    }
+}
+
+TEST_F(LavoroDigitato, AReservationTypedAndLeftIsStoredOrDroppedAsAnswered)
+{
+    aggiungi(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+              {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
+    aggiungi(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+             {{QStringLiteral("Marca"), QStringLiteral("Lancia")},
+              {QStringLiteral("Cliente"), QStringLiteral("Verdi")}});
+    const auto conta = [] {
+        return leggi(QStringLiteral("Archivio.mdb"), QStringLiteral("select count(*) from [Prenotazione]"))
+            .toInt();
+    };
+    const auto cliente = [](const char *nome) {
+        return leggi(QStringLiteral("Archivio.mdb"),
+                     QStringLiteral("select count(*) from [Prenotazione] where [Cliente] = ?"),
+                     {QString::fromUtf8(nome)})
+            .toInt();
+    };
+    frmPrenotazione *w = form<frmPrenotazione>();
+    mostra(w);
+
+    // A grid click, answered Yes: stored with its date and colour, as "Salva" does.
+    w->aggiungi();
+    w->Text3->setText(QStringLiteral("Alfa Romeo"));
+    w->txtFields(0)->setText(QStringLiteral("Dell'Acqua"));
+    messages().clear();
+    answerNext({vb::Yes});
+    clicca(w->DBGrid1, 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.contains(QStringLiteral("Salvarla")));
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(cliente("Dell'Acqua"), 1);
+    EXPECT_EQ(
+        leggi(QStringLiteral("Archivio.mdb"),
+              QStringLiteral("select [DataPrenota] from [Prenotazione] where [Cliente] = 'Dell''Acqua'"))
+            .toDate(),
+        QDate::currentDate());
+    EXPECT_TRUE(w->Command1->isEnabled());
+
+    // Answered No: dropped, the row clicked is shown.
+    w->aggiungi();
+    w->txtFields(0)->setText(QStringLiteral("Scartato"));
+    answerNext({vb::No});
+    clicca(w->DBGrid1, 0);
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(cliente("Scartato"), 0);
+    EXPECT_TRUE(w->Command1->isEnabled());
+
+    // Answered Cancel: the addition stays on screen with its text.
+    w->aggiungi();
+    w->txtFields(0)->setText(QStringLiteral("Resta"));
+    answerNext({vb::Cancel});
+    clicca(w->DBGrid1, 0);
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("Resta"));
+    EXPECT_FALSE(w->Command1->isEnabled());
+
+    // "Chiudi": Cancel keeps the window open, Yes stores and closes.
+    answerNext({vb::Cancel});
+    w->Command3->click();
+    testsupport::pump();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(conta(), 3);
+    answerNext({vb::Yes});
+    w->Command3->click();
+    testsupport::pump();
+    EXPECT_EQ(cliente("Resta"), 1);
+    EXPECT_EQ(conta(), 4);
+    // The stored reservations behind the additions are as they were.
+    EXPECT_EQ(cliente("Bianchi"), 1);
+    EXPECT_EQ(cliente("Verdi"), 1);
+
+    // Nothing typed: no question, nothing stored.
+    w = form<frmPrenotazione>();
+    mostra(w);
+    w->aggiungi();
+    messages().clear();
+    w->Command3->click();
+    testsupport::pump();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(conta(), 4);
+
+    // "Salva" on a table with rows: the row shown before stays as it was.
+    w = form<frmPrenotazione>();
+    mostra(w);
+    w->aggiungi();
+    w->txtFields(0)->setText(QStringLiteral("Con Salva"));
+    ASSERT_TRUE(w->salva());
+    w->Command3->click();
+    testsupport::pump();
+    EXPECT_EQ(conta(), 5);
+    EXPECT_EQ(cliente("Con Salva"), 1);
+    EXPECT_EQ(cliente("Bianchi"), 1);
+}
+
+TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
+{
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    mostra(w);
+    w->SSTab1->setTab(2);
+    w->txtFields(39)->setFocus();
+    QTest::keyClick(w->txtFields(39), Qt::Key_Return); // no vehicle in the fleet
+    ASSERT_TRUE(w->DBGrid2->isVisible());
+    EXPECT_EQ(w->DBGrid2->rowCountShown(), 0);
+    QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(w->DBGrid2->isVisible());
+
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("ROSSI")}});
+    w->SSTab1->setTab(0);
+    w->txtFields(10)->setFocus();
+    QTest::keyClick(w->txtFields(10), Qt::Key_Return);
+    ASSERT_TRUE(w->DBGrid1->isVisible());
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                      w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, 0)).center());
+    EXPECT_FALSE(w->DBGrid1->isVisible());
+    EXPECT_EQ(w->txtFields(10)->text(), QString()); // a click copies nothing
+}
+
+TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)
+{
+    const struct {
+        const char *stored, *code;
+    } casi[] = {
+        {"PE - Pescara", "PE"}, {"FC - Forlì-Cesena", "FC"}, {"PE", "PE"}, {"  pe - Pescara", "PE"}, {"", ""},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(ClienteScelto::sigla(QString::fromUtf8(c.stored)), QString::fromUtf8(c.code)) << c.stored;
+
+    // The rental window's pick: both province boxes take the code and the letter saves.
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("D'ANNUNZIO")},
+              {QStringLiteral("PIva"), QStringLiteral("01234567890")},
+              {QStringLiteral("Provincia"), QStringLiteral("PE - Pescara")}});
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    mostra(w);
+    w->txtFields(10)->setFocus();
+    QTest::keyClick(w->txtFields(10), Qt::Key_Return);
+    QTest::keyClick(w->DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w->txtFields(8)->text(), QStringLiteral("PE"));
+    EXPECT_EQ(w->txtFields(68)->text(), QStringLiteral("PE"));
+    messages().clear();
+    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    EXPECT_EQ(leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select [Provincia] from [Noleggio]"))
+                  .toString(),
+              QStringLiteral("PE"));
+    EXPECT_EQ(w->datiContratto().caselle.value(8), QStringLiteral("PE"));
+}
+
+} // namespace
