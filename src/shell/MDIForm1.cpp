@@ -18,6 +18,7 @@
 #include "ShellCommon.h"
 #include "frmAbout.h"
 #include "frmAutentica.h"
+#include "frmElencoClienti.h"
 #include "frmGestPass.h"
 #include "frmStampante.h"
 #include "frmTabPostit.h"
@@ -270,6 +271,7 @@ void MDIForm1::createMenu()
         connect(a, &QAction::triggered, this, azione);
     };
     aggiungi("mnuRivenditori", QStringLiteral("Rivenditori"), &MDIForm1::mnuRivenditori_Click);
+    aggiungi("mnuElencoClienti", QStringLiteral("Elenco clienti"), &MDIForm1::mnuElencoClienti_Click);
     aggiungi("mnuSceltaScadenze", QStringLiteral("Scelta scadenze"), &MDIForm1::mnuSceltaScadenze_Click);
     mnuAltreFunzioni->addSeparator();
     aggiungi("mnuResidenza", QStringLiteral("Dichiarazione di residenza"), &MDIForm1::mnuResidenza_Click);
@@ -625,6 +627,13 @@ void MDIForm1::Command2_Click()
 void MDIForm1::mnuRivenditori_Click()
 {
     mostra(form<frmRivenditori>(), 500, 1500);
+}
+
+void MDIForm1::mnuElencoClienti_Click()
+{
+    frmElencoClienti *w = form<frmElencoClienti>();
+    w->apri(QStringLiteral("Elenco Totale Clienti"), QStringLiteral("1"));
+    mostra(w, 0, 0);
 }
 
 void MDIForm1::mnuSceltaScadenze_Click()

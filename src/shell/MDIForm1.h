@@ -80,6 +80,7 @@ private:
 
     // The menu "Altre funzioni": what no button opens and needs no open record.
     void mnuRivenditori_Click();
+    void mnuElencoClienti_Click();
     void mnuSceltaScadenze_Click();
     void mnuResidenza_Click();
     void mnuRappresentante_Click();

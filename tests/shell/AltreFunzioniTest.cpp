@@ -19,6 +19,7 @@
 #include "frmAbout.h"
 #include "frmAutentica.h"
 #include "frmElenchi.h"
+#include "frmElencoClienti.h"
 #include "frmElenco.h"
 #include "frmElenco1.h"
 #include "frmEsenzione.h"
@@ -84,7 +85,7 @@ TEST_F(AltreFunzioni, MenuHoldsAnEntryForEachWayIn)
     for (QAction *a : m->mnuAltreFunzioni->actions())
         if (!a->isSeparator())
             nomi << a->objectName();
-    EXPECT_EQ(nomi, QStringList({"mnuRivenditori", "mnuSceltaScadenze", "mnuResidenza", "mnuRappresentante",
+    EXPECT_EQ(nomi, QStringList({"mnuRivenditori", "mnuElencoClienti", "mnuSceltaScadenze", "mnuResidenza", "mnuRappresentante",
                                  "mnuModello", "mnuEsenzioneManuale", "mnuAciCorrente", "mnuScadenzaBollo",
                                  "mnuContoVendita", "mnuElenco1Fornitore", "mnuElenco1Giacenza",
                                  "mnuElenco1Venduti", "mnuElenco1Finanziaria", "mnuElenco1Agenzia", "mnuUtente",
@@ -122,6 +123,32 @@ TEST_F(AltreFunzioni, PlainWindowsOpenWhereTheirOpenerPutsThem)
     frmAbout *about = aperta<frmAbout>("mnuInformazioni");
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), QStringLiteral("Informazioni su Ruk"));
+}
+
+// The buyers of the sold dossiers, each once.
+TEST_F(AltreFunzioni, CustomerListShowsTheBuyersOfSoldDossiers)
+{
+    addPratica({{"NumRif", 1}, {"IntCognome", "ROSSI"}, {"IntNome", "MARIO"}, {"Venduta", true}});
+    addPratica({{"NumRif", 2}, {"IntCognome", "ROSSI"}, {"IntNome", "MARIO"}, {"Venduta", true}});
+    addPratica({{"NumRif", 3}, {"IntCognome", "BIANCHI"}, {"IntNome", "ANNA"}, {"Venduta", true}});
+    addPratica({{"NumRif", 4}, {"IntCognome", "VERDI"}, {"Venduta", false}});
+
+    scegli("mnuElencoClienti");
+    frmElencoClienti *w = aperta<frmElencoClienti>("mnuElencoClienti");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Elenco Totale Clienti"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->top(), 0);
+    EXPECT_EQ(w->left(), 0);
+    Recordset *rs = w->Data1->recordset();
+    ASSERT_NE(rs, nullptr);
+    QStringList clienti;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        clienti << rs->value("IntCognome").toString() + " " + rs->value("IntNome").toString();
+    EXPECT_EQ(clienti, QStringList({"BIANCHI ANNA", "ROSSI MARIO"}));
+    w->Command2->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmElencoClienti>());
 }
 
 TEST_F(AltreFunzioni, UserRecordOpensInEdit)
