@@ -45,9 +45,9 @@ void frmElencoClienti::createControls()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setAllowUpdate(false);
     DBGrid1->setColumns({
-        {QStringLiteral("Cognome / Ragione sociale"), QStringLiteral("IntCognome"), {}, 3600},
+        {QStringLiteral("Cognome / Ragione sociale"), QStringLiteral("IntCognome"), {}, 3300},
         {QStringLiteral("Nome"), QStringLiteral("IntNome"), {}, 2400},
-        {QStringLiteral("Indirizzo"), QStringLiteral("IndirizzoIntestatario"), {}, 3600},
+        {QStringLiteral("Indirizzo"), QStringLiteral("IndirizzoIntestatario"), {}, 3000},
         {QStringLiteral("Città"), QStringLiteral("CittaIntestatario"), {}, 2400},
         {QStringLiteral("Prov."), QStringLiteral("ProvIntestatario"), {}, 600},
         {QStringLiteral("Codice fiscale"), QStringLiteral("CodFiscIntestatario"), {}, 2400},
