@@ -127,8 +127,11 @@ void Form::fissaBordo()
     // Flags set by the window's own design are kept, but for the buttons
     // that would let the window change size.
     const Qt::WindowFlags flags = windowFlags();
-    Qt::WindowFlags fisse = (flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
-                            ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    Qt::WindowFlags fisse = flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window of the usual decorations keeps its close box.
+    if (!(flags & Qt::CustomizeWindowHint))
+        fisse |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    fisse &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     if (fisse != flags)
         setWindowFlags(fisse);
     setFixedSize(size().expandedTo(minimumSizeHint()));

@@ -50,6 +50,7 @@ TEST_F(FinestreFisse, FixedBorderWindowsCanNeitherStretchNorMaximise)
     struct Caso {
         const char *nome;
         std::function<Form *()> apri;
+        bool chiusura = true; // a close box in the title bar
     };
     const Caso casi[] = {
         {"frmLogin", [] { return form<frmLogin>(); }},
@@ -61,9 +62,9 @@ TEST_F(FinestreFisse, FixedBorderWindowsCanNeitherStretchNorMaximise)
         {"frmAutentica", [] { return form<frmAutentica>(); }},
         {"frmTabPostit", [] { return form<frmTabPostit>(); }},
         {"frmCodiceFiscale", [] { return form<frmCodiceFiscale>(); }},
-        {"frmCercaLocalita", [] { return form<frmCercaLocalita>(); }},
-        {"frmCercaCliente", [] { return form<frmCercaCliente>(); }},
-        {"frmCercaFornitori", [] { return form<frmCercaFornitori>(); }},
+        {"frmCercaLocalita", [] { return form<frmCercaLocalita>(); }, false},
+        {"frmCercaCliente", [] { return form<frmCercaCliente>(); }, false},
+        {"frmCercaFornitori", [] { return form<frmCercaFornitori>(); }, false},
         {"frmScadenzeAttive", [] { return form<frmScadenzeAttive>(); }},
         {"frmScadenziarioAtt", [] { return form<frmScadenziarioAtt>(); }},
         {"frmElenco", [] { return form<frmElenco>(); }},
@@ -73,9 +74,9 @@ TEST_F(FinestreFisse, FixedBorderWindowsCanNeitherStretchNorMaximise)
         {"frmModTT", [] { return form<frmModTT>(); }},
         {"frmEsenzioneIpt", [] { return form<frmEsenzioneIpt>(); }},
         {"frmElContratti", [] { return form<frmElContratti>(); }},
-        {"frmPrenotazione", [] { return form<frmPrenotazione>(); }},
+        {"frmPrenotazione", [] { return form<frmPrenotazione>(); }, false},
         {"frmVeicoli", [] { return form<frmVeicoli>(); }},
-        {"frmAutoNoleggio", [] { return form<frmAutoNoleggio>(); }},
+        {"frmAutoNoleggio", [] { return form<frmAutoNoleggio>(); }, false},
     };
     for (const Caso &c : casi) {
         Form *w = c.apri();
@@ -87,6 +88,7 @@ TEST_F(FinestreFisse, FixedBorderWindowsCanNeitherStretchNorMaximise)
         EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint) << c.nome;
         EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint) << c.nome;
         EXPECT_TRUE(f & Qt::CustomizeWindowHint) << c.nome;
+        EXPECT_EQ(bool(f & Qt::WindowCloseButtonHint), c.chiusura) << c.nome;
         EXPECT_EQ(w->minimumSize(), w->maximumSize()) << c.nome;
         EXPECT_EQ(w->size(), w->minimumSize()) << c.nome;
         // Nothing the layout needs is cut.
