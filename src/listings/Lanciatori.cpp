@@ -60,7 +60,7 @@ struct LanciatoreFiltro1 {
 };
 
 const LanciatoreFiltro1 filtri1[] = {
-    {"mnuElenco1Fornitore", "1"},  {"mnuElenco1Giacenza", "2"}, {"mnuElenco1Venduti", "3"},
+    {"mnuElenco1Fornitore", "1"},   {"mnuElenco1Giacenza", "2"}, {"mnuElenco1Venduti", "3"},
     {"mnuElenco1Finanziaria", "4"}, {"mnuElenco1Agenzia", "5"},
 };
 

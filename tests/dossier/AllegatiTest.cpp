@@ -22,8 +22,8 @@
 
 using testsupport::answerNext;
 using testsupport::child;
-using testsupport::messages;
 using testsupport::lockedFilesIn;
+using testsupport::messages;
 using testsupport::readFromOtherProcess;
 
 namespace {
@@ -107,8 +107,9 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
     const QString separatori = "Il nome del documento non puo' contenere / o \\ e non puo' essere . o ..!!!";
     const QString targaSeparatori = "La targa non puo' contenere / o \\ e non puo' essere . o ..!!!";
     // 255 characters at most: "_AB123CD.pdf" takes 12 of them.
-    const QString lungo = "Il nome del documento e' troppo lungo: il file (nome, targa ed estensione) puo' avere "
-                          "al massimo 255 caratteri, quindi il nome del documento al massimo 243";
+    const QString lungo =
+        "Il nome del documento e' troppo lungo: il file (nome, targa ed estensione) puo' avere "
+        "al massimo 255 caratteri, quindi il nome del documento al massimo 243";
     const struct {
         QString documento;
         QString targa;
@@ -133,9 +134,7 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
         {"libretto", "..", false, targaSeparatori},
         {QString(244, 'x'), "AB123CD", false, lungo + "!!!"},
         {QString(250, 'x'), "AB123CD", false, lungo + "!!!"},
-        {QString(122, QChar(0xE0)), "AB123CD", false,
-         "Il nome del documento e' troppo lungo: il file (nome, targa ed estensione) puo' avere al massimo 255 "
-         "caratteri, quindi il nome del documento al massimo 243 (le lettere accentate contano doppio)!!!"},
+        {QString(122, QChar(0xE0)), "AB123CD", false, lungo + " (le lettere accentate contano doppio)!!!"},
     };
     const Allegati allegati;
     for (const auto &c : cases) {

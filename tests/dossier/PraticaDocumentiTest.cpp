@@ -83,7 +83,8 @@ TEST_F(PraticaDocumenti, WithoutACompanyHeaderNothingIsWritten)
         testsupport::messages().clear();
         w->Command(bottone)->click();
         ASSERT_EQ(testsupport::messages().size(), 1) << bottone;
-        EXPECT_TRUE(testsupport::messages().first().text.startsWith(QStringLiteral("Intestazione della ditta")));
+        EXPECT_TRUE(
+            testsupport::messages().first().text.startsWith(QStringLiteral("Intestazione della ditta")));
     }
     EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("Docs"))).isEmpty());
     EXPECT_TRUE(opened.isEmpty());

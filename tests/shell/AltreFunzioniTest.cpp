@@ -85,11 +85,11 @@ TEST_F(AltreFunzioni, MenuHoldsAnEntryForEachWayIn)
     for (QAction *a : m->mnuAltreFunzioni->actions())
         if (!a->isSeparator())
             nomi << a->objectName();
-    EXPECT_EQ(nomi, QStringList({"mnuRivenditori", "mnuElencoClienti", "mnuSceltaScadenze", "mnuResidenza", "mnuRappresentante",
-                                 "mnuModello", "mnuEsenzioneManuale", "mnuAciCorrente", "mnuScadenzaBollo",
-                                 "mnuContoVendita", "mnuElenco1Fornitore", "mnuElenco1Giacenza",
-                                 "mnuElenco1Venduti", "mnuElenco1Finanziaria", "mnuElenco1Agenzia", "mnuUtente",
-                                 "mnuStampante", "mnuInformazioni"}));
+    EXPECT_EQ(nomi, QStringList({"mnuRivenditori", "mnuElencoClienti", "mnuSceltaScadenze", "mnuResidenza",
+                                 "mnuRappresentante", "mnuModello", "mnuEsenzioneManuale", "mnuAciCorrente",
+                                 "mnuScadenzaBollo", "mnuContoVendita", "mnuElenco1Fornitore",
+                                 "mnuElenco1Giacenza", "mnuElenco1Venduti", "mnuElenco1Finanziaria",
+                                 "mnuElenco1Agenzia", "mnuUtente", "mnuStampante", "mnuInformazioni"}));
 }
 
 // The windows shown as they are, each at the place its own opener gives.
@@ -166,7 +166,10 @@ TEST_F(AltreFunzioni, UserRecordOpensInEdit)
 // dates asked or not, placed at 3500, 6000.
 TEST_F(AltreFunzioni, ListingFiltersOpenInTheirMode)
 {
-    addPratica({{"NumRif", 1}, {"Fornitore", "Verdi Srl"}, {"Rivenditore", "Auto Blu"}, {"Finanziaria", "Fin"},
+    addPratica({{"NumRif", 1},
+                {"Fornitore", "Verdi Srl"},
+                {"Rivenditore", "Auto Blu"},
+                {"Finanziaria", "Fin"},
                 {"Agenzia", "Agenzia Po"}});
     addPratica({{"NumRif", 2}, {"Fornitore", "Bianchi"}, {"Rivenditore", "Auto Blu"}});
 
@@ -244,7 +247,7 @@ TEST_F(AltreFunzioni, PrinterChoiceKeepsTheChosenQueue)
     Settings::instance().setPrinterName(QString());
 
     struct Caso {
-        const char *voce;   // the list entry chosen
+        const char *voce; // the list entry chosen
         const char *bottone;
         const char *valore; // the setting afterwards
     };

@@ -177,7 +177,8 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Rentals, fleet, quotes and transport documents are in use.
-    for (const char *inUso : {"cmdInsNoleggio", "cmdElaboraNoleggio", "Command1", "cmdPreventivi", "cmdTrasporto"})
+    for (const char *inUso :
+         {"cmdInsNoleggio", "cmdElaboraNoleggio", "Command1", "cmdPreventivi", "cmdTrasporto"})
         EXPECT_TRUE(m->pulsante(QString::fromLatin1(inUso))->isEnabled()) << inUso;
 }
 
