@@ -86,6 +86,7 @@ void Scadenziario::createControls()
     setWindowTitle(m_config.titolo);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
+    setBordoFisso(true);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0x80, 0xFF, 0xFF));

@@ -18,6 +18,7 @@ frmCercaFornitori::frmCercaFornitori()
     setWindowTitle(QStringLiteral("CERCA FORNITORE"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
+    setBordoFisso(true);
     auto *layout = new QVBoxLayout(this);
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));

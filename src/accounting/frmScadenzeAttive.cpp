@@ -30,6 +30,7 @@ void frmScadenzeAttive::createControls()
                    Qt::WindowTitleHint);
     resizeTwips(7545, 5745);
     setFixedSize(size());
+    setBordoFisso(true);
 
     auto *picture1 = new QWidget(this);
     picture1->setObjectName(QStringLiteral("Picture1"));

@@ -1131,7 +1131,8 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
             complex = true;
     }
     size_t listStart = 1;
-    if (listStart < end && isKeyword(toks[listStart], "ALL"))
+    if (listStart < end && (isKeyword(toks[listStart], "ALL") || isKeyword(toks[listStart], "DISTINCT") ||
+                            isKeyword(toks[listStart], "DISTINCTROW")))
         ++listStart;
     if (!from) {
         complex = true;

@@ -1,5 +1,7 @@
 #include "Allegati.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,11 +46,28 @@ QString Allegati::nomeScansione(const QString &documento, const QString &targa)
 bool Allegati::controllaNomi(const QString &documento, const QString &targa) const
 {
     if (!nomeFileSicuro(documento)) {
-        MsgBox(QStringLiteral("Il nome del documento non puo' contenere / \\ o ..!!!"), vb::Exclamation);
+        MsgBox(QStringLiteral("Il nome del documento non puo' contenere / o \\ e non puo' essere . o ..!!!"),
+               vb::Exclamation);
         return false;
     }
     if (!nomeFileSicuro(targa)) {
-        MsgBox(QStringLiteral("La targa non puo' contenere / \\ o ..!!!"), vb::Exclamation);
+        MsgBox(QStringLiteral("La targa non puo' contenere / o \\ e non puo' essere . o ..!!!"),
+               vb::Exclamation);
+        return false;
+    }
+    // The copy's name is the longer of the two the document gives.
+    const QString nome = nomePdf(documento, targa);
+    if (lunghezzaNomeFile(nome) > lunghezzaMassimaNomeFile) {
+        const int massimo =
+            std::max(0, lunghezzaMassimaNomeFile - lunghezzaNomeFile(nome) + lunghezzaNomeFile(documento));
+        QString testo = QStringLiteral("Il nome del documento e' troppo lungo: il file (nome, targa ed "
+                                       "estensione) puo' avere al massimo %1 caratteri, quindi il nome del "
+                                       "documento al massimo %2")
+                            .arg(lunghezzaMassimaNomeFile)
+                            .arg(massimo);
+        if (lunghezzaNomeFile(documento) != documento.size())
+            testo += QStringLiteral(" (le lettere accentate contano doppio)");
+        MsgBox(testo + QStringLiteral("!!!"), vb::Exclamation);
         return false;
     }
     return true;
@@ -77,7 +96,9 @@ QStringList Allegati::elenco(const QString &targa) const
     QStringList out;
     if (!nomeFileSicuro(coda))
         return out;
-    const QStringList files = QDir(cartellaImg()).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // A document name may begin with a dot: its files are listed too.
+    const QStringList files =
+        QDir(cartellaImg()).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString &f : files) {
         if (f.endsWith(coda + ".pdf", Qt::CaseInsensitive) || f.endsWith(coda + ".jpg", Qt::CaseInsensitive))
             out.append(f);

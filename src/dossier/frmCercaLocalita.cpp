@@ -48,6 +48,7 @@ void frmCercaLocalita::createControls()
     // Fixed single border and no buttons in the title bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(8640), tw(3450));
+    setBordoFisso(true);
 
     auto *pannello = new QFrame(this);
     pannello->setObjectName(QStringLiteral("Picture1"));

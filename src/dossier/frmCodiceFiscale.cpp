@@ -61,6 +61,7 @@ void frmCodiceFiscale::createControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(tw(5670), tw(4695));
+    setBordoFisso(true);
     setAutoFillBackground(true);
     sfondo(this, kBordoAttivo);
 

@@ -374,31 +374,39 @@ bool frmPratica::nuovaPratica()
 {
     if (!lasciaPratica())
         return false;
-    // The new record is made on a cursor of its own, so that the boxes of the
-    // dossier shown before never reach it.
-    auto db = Database::open(kPratiche);
-    auto rs = db->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-    const int numero = pratica::ultimoNumRif(*rs) + 1;
-    const QDate oggi = QDate::currentDate();
-    QVariant id;
+    // Nothing is stored until the first "SALVA": the number shown is the one
+    // the dossier would take now, and the save takes it again.
+    int numero = 1;
     {
-        Database::Transaction transazione(*db);
-        rs->addNew();
-        rs->setValue(QStringLiteral("NumRif"), numero);
-        rs->setValue(QStringLiteral("DataPratica1"), Format(oggi, QStringLiteral("dd/mm/yyyy")));
-        rs->setValue(QStringLiteral("DataPratica"), oggi);
-        rs->update();
-        transazione.commit();
-        rs->setBookmark(rs->lastModified());
-        id = rs->value(QStringLiteral("IdPratica"));
+        auto rs = Database::open(kPratiche)->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
+        numero = pratica::ultimoNumRif(*rs) + 1;
     }
-    return apriPratica(id, QStringLiteral("1"));
+    mostraNuova();
+    Text(1)->setText(QString::number(numero));
+    casella(CasellaPratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
+    Text(10)->setText(QStringLiteral("1"));
+    m_aperta = true;
+    m_nuovaIniziale = statoCaselle();
+    moveTwips(0, 0);
+    show();
+    raise();
+    activateWindow();
+    return true;
 }
 
-bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
+void frmPratica::mostraNuova()
 {
-    if (!lasciaPratica())
-        return false;
+    // An empty selection to add to: the boxes of the dossier shown before
+    // never reach the new record.
+    m_datPrimaryRS->updateControls();
+    m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] is null"));
+    m_datPrimaryRS->refresh();
+    casella(CasellaPratica::DataImmatricolazione)->clear();
+    m_datPrimaryRS->addNew();
+}
+
+void frmPratica::mostraPratica(const QVariant &idPratica)
+{
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
     casella(CasellaPratica::DataImmatricolazione)->clear();
@@ -417,6 +425,13 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
             // A record that cannot be put in edit is shown as stored.
         }
     }
+}
+
+bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
+{
+    if (!lasciaPratica())
+        return false;
+    mostraPratica(idPratica);
     Text(10)->setText(modo);
     m_aperta = true;
     moveTwips(0, 0);
@@ -426,10 +441,85 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
     return true;
 }
 
+bool frmPratica::inAggiunta() const
+{
+    const Recordset *rs = m_datPrimaryRS->openedRecordset();
+    return rs && rs->editMode() == EditMode::Add;
+}
+
+frmPratica::StatoCaselle frmPratica::statoCaselle() const
+{
+    StatoCaselle stato;
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        if (!box->objectName().isEmpty() && !qobject_cast<QComboBox *>(box->parentWidget()))
+            stato.testi.insert(box->objectName(), box->text());
+    for (QPlainTextEdit *box : findChildren<QPlainTextEdit *>())
+        if (!box->objectName().isEmpty())
+            stato.testi.insert(box->objectName(), box->toPlainText());
+    for (QComboBox *box : findChildren<QComboBox *>())
+        if (!box->objectName().isEmpty())
+            stato.testi.insert(box->objectName(), box->currentText());
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        if (!box->objectName().isEmpty())
+            stato.spunte.insert(box->objectName(), box->checkState());
+    return stato;
+}
+
+void frmPratica::ripristina(const StatoCaselle &stato)
+{
+    // Written back as typed: each box that differs from the record shown
+    // counts as changed, so the next save stores it.
+    for (auto it = stato.testi.cbegin(); it != stato.testi.cend(); ++it) {
+        QWidget *w = control<QWidget>(it.key());
+        if (auto *box = qobject_cast<QLineEdit *>(w)) {
+            if (box->text() != it.value())
+                box->setText(it.value());
+        } else if (auto *righe = qobject_cast<QPlainTextEdit *>(w)) {
+            if (righe->toPlainText() != it.value())
+                righe->setPlainText(it.value());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (combo->currentText() != it.value()) {
+                const int i = combo->findText(it.value(), Qt::MatchExactly);
+                combo->setCurrentIndex(i);
+                if (combo->isEditable())
+                    combo->setEditText(it.value());
+            }
+        }
+    }
+    for (auto it = stato.spunte.cbegin(); it != stato.spunte.cend(); ++it)
+        if (auto *box = control<QCheckBox>(it.key()); box && box->checkState() != it.value()) {
+            if (it.value() == Qt::PartiallyChecked)
+                box->setTristate(true);
+            box->setCheckState(it.value());
+        }
+}
+
 bool frmPratica::lasciaPratica()
 {
     // Before the first dossier is shown the boxes hold only the window's own set-up.
-    if (!m_aperta || !m_datPrimaryRS->dataChanged())
+    if (!m_aperta)
+        return true;
+    if (inAggiunta()) {
+        // A new dossier is stored only by "SALVA": untouched it is dropped,
+        // typed in the operator says.
+        if (statoCaselle() != m_nuovaIniziale) {
+            switch (MsgBox(QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"),
+                           vb::YesNoCancel | vb::Question, kTitolo)) {
+            case vb::Yes:
+                if (!salva())
+                    return false;
+                return true;
+            case vb::No:
+                break;
+            default:
+                return false;
+            }
+        }
+        m_datPrimaryRS->updateControls();
+        m_aperta = false;
+        return true;
+    }
+    if (!m_datPrimaryRS->dataChanged())
         return true;
     if (salva())
         return true;
@@ -472,28 +562,67 @@ bool frmPratica::salva()
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
         return false;
     }
+    const bool nuova = rs->editMode() == EditMode::Add;
+    const QVariant id = nuova ? QVariant() : rs->value(QStringLiteral("IdPratica"));
+    const StatoCaselle digitato = statoCaselle();
+    QVariant salvata;
     try {
         Database::Transaction transazione(*rs->database());
-        if (rs->editMode() == EditMode::None)
+        if (nuova) {
+            // The number is taken where the record is stored: one above the
+            // last of the whole table.
+            auto tabella = rs->database()->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
+            const QString numero = QString::number(pratica::ultimoNumRif(*tabella) + 1);
+            if (Text(1)->text() != numero)
+                Text(1)->setText(numero);
+        } else if (rs->editMode() == EditMode::None) {
             rs->edit();
+        }
         for (const pratica::CampoValore &v : date.valori)
             rs->setValue(v.field, v.value);
         m_datPrimaryRS->updateRecord();
+        if (nuova) {
+            rs->setBookmark(rs->lastModified());
+            salvata = rs->value(QStringLiteral("IdPratica"));
+        }
         transazione.commit();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("La pratica NON è stata salvata:\n%1").arg(e.message()),
                vb::OKOnly | vb::Critical, kTitolo);
+        riprendi(nuova, id, digitato);
         return false;
     }
 
-    try {
-        rs->setBookmark(rs->lastModified());
-        m_datPrimaryRS->reposition();
-    } catch (const DbError &) {
-        // Stored: the record shown stays where it is.
+    if (nuova) {
+        // From now on the dossier is one of the table, opened in edit.
+        mostraPratica(salvata);
+        m_nuovaIniziale = {};
+    } else {
+        try {
+            rs->setBookmark(rs->lastModified());
+            m_datPrimaryRS->reposition();
+        } catch (const DbError &) {
+            // Stored: the record shown stays where it is.
+        }
     }
     aggiornaListe();
     return true;
+}
+
+void frmPratica::riprendi(bool nuova, const QVariant &id, const StatoCaselle &digitato)
+{
+    // Nothing was stored: the record is read again as the file holds it,
+    // pending as before, and the boxes get back what was typed.
+    try {
+        m_datPrimaryRS->updateControls();
+    } catch (const DbError &) {
+        // Nothing pending to drop.
+    }
+    if (nuova)
+        mostraNuova();
+    else
+        mostraPratica(id);
+    ripristina(digitato);
 }
 
 void frmPratica::aggiornaListe()

@@ -98,8 +98,9 @@ public:
     float LarghezzaUtile = 0;
 
     // "INSERIMENTO PRATICA": a new dossier numbered one above the last of the
-    // whole table, dated today, stored and left in edit; Text10 = "1".
-    // Throws DbError when it cannot be stored. False when the operator chose
+    // whole table, dated today, Text10 = "1". It is stored by its first
+    // "SALVA" (numbered again there); left untouched it is dropped. Throws
+    // DbError when the table cannot be read. False when the operator chose
     // to stay on the dossier shown (see lasciaPratica()).
     bool nuovaPratica();
     // "Visualizza" of the search lists: opens the dossier with that IdPratica
@@ -111,7 +112,8 @@ public:
     void intestaA(const ClienteScelto &cliente);
 
     // "SALVA": true when the dossier was stored. A box that cannot be stored
-    // stops it before anything is written, with a message naming the box.
+    // stops it before anything is written, with a message naming the box;
+    // a failed write keeps every box as typed for the next save.
     bool salva();
     // "AGGIUNGI COME NUOVA PRATICA": the trade-in as a dossier of its own.
     void aggiungiComeNuovaPratica();
@@ -142,6 +144,20 @@ private:
     void cercaCliente();
     void trovaCodiceFiscale();
 
+    // What the boxes hold, by name, to tell a touched new dossier and to
+    // give the boxes back after a failed save.
+    struct StatoCaselle {
+        QHash<QString, QString> testi;
+        QHash<QString, Qt::CheckState> spunte;
+        bool operator!=(const StatoCaselle &o) const { return testi != o.testi || spunte != o.spunte; }
+    };
+    StatoCaselle statoCaselle() const;
+    void ripristina(const StatoCaselle &stato);
+    void mostraNuova();
+    void mostraPratica(const QVariant &idPratica);
+    bool inAggiunta() const;
+    void riprendi(bool nuova, const QVariant &id, const StatoCaselle &digitato);
+
     void sommeCosti(int lasciata);
     void tooltipLire(QLineEdit *box);
     void aggiornaListe();
@@ -159,5 +175,6 @@ private:
     QHash<QString, std::shared_ptr<Recordset>> m_registri;
     QHash<QLineEdit *, QString> m_tag;
     QSet<QLineEdit *> m_lire;
-    bool m_aperta = false; // a dossier was opened
+    bool m_aperta = false;        // a dossier was opened
+    StatoCaselle m_nuovaIniziale; // the boxes of a new dossier as it opened
 };

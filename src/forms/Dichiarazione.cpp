@@ -55,6 +55,7 @@ void Dichiarazione::createControls()
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowCloseButtonHint);
         setFixedSize(tw(l), tw(h));
+        setBordoFisso(true);
     }
 
     auto *Picture1 = new QFrame(this);

@@ -1,5 +1,9 @@
 #include "frmModTT.h"
 
+#include <QFrame>
+#include <QPushButton>
+
+#include "Fonts.h"
 #include "Garanzia1.h"
 
 namespace {
@@ -38,7 +42,17 @@ ConfigDichiarazione configurazione()
 
 } // namespace
 
-frmModTT::frmModTT(QWidget *parent) : Dichiarazione(configurazione(), parent) {}
+frmModTT::frmModTT(QWidget *parent) : Dichiarazione(configurazione(), parent)
+{
+    // Below the last row of boxes, clear of the delegation's own controls.
+    auto *Picture1 = findChild<QFrame *>(QStringLiteral("Picture1"));
+    cmdGaranzia = new QPushButton(QStringLiteral("DOCUMENTO GARANZIA"), Picture1);
+    cmdGaranzia->setObjectName(QStringLiteral("cmdGaranzia"));
+    cmdGaranzia->setFont(vbFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+    cmdGaranzia->setToolTip(QStringLiteral("Crea il documento di garanzia con i dati della delega"));
+    placeTwips(cmdGaranzia, 3180, 8160, 3495, 600);
+    connect(cmdGaranzia, &QPushButton::clicked, this, [this] { CompilaGaranzia1(); });
+}
 
 bool frmModTT::CompilaGaranzia1()
 {

@@ -1,8 +1,11 @@
 #pragma once
 // The TT2120 delegation: the owner entrusts a consultancy office with the
 // formalities of an operation on the vehicle. CompilaGaranzia1 makes the
-// word-processor document of the same data; no control runs it.
+// word-processor document of the same data; the button cmdGaranzia, under
+// the boxes, runs it.
 #include "Dichiarazione.h"
+
+class QPushButton;
 
 class frmModTT : public Dichiarazione
 {
@@ -14,4 +17,6 @@ public:
     // agency's town followed by "_Garanzia1.doc" and opened. False when it
     // could not be made (the operator has been told).
     bool CompilaGaranzia1();
+
+    QPushButton *cmdGaranzia = nullptr; // "DOCUMENTO GARANZIA"
 };

@@ -94,6 +94,7 @@ void frmModello::createControls()
     setObjectName(QStringLiteral("frmModello"));
     setWindowTitle(QStringLiteral("Certificato di Proprietà"));
     setFixedSize(tw(15165), tw(9780));
+    setBordoFisso(true);
 
     const QColor azzurrino(0xC0, 0xFF, 0xFF);
     QFrame *pannelli[6] = {};

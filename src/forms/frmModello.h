@@ -5,7 +5,7 @@
 // deletes it; Enter moves through the boxes, and Enter in the plate box
 // (21) copies the buyer of the dossier with that plate into the owner's
 // boxes. "STAMPA" and "STAMPA 1" lay the request out on the certificate
-// layout windows (frmUtility, frmUtility1). No control opens this window.
+// layout windows (frmUtility, frmUtility1). The main window's menu opens it.
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
-// The self-certification of the legal representative of a company. No
-// control opens it.
+// The self-certification of the legal representative of a company. The
+// main window's menu "Altre funzioni" opens it.
 #include "Dichiarazione.h"
 
 class frmRappresentante : public Dichiarazione

@@ -1,6 +1,6 @@
 #pragma once
-// The self-certification of residence or registered office. No control
-// opens it.
+// The self-certification of residence or registered office. The main
+// window's menu "Altre funzioni" opens it.
 #include "Dichiarazione.h"
 
 class frmResidenza : public Dichiarazione

@@ -27,6 +27,7 @@ void FinestraFiltro::createControls()
                    Qt::WindowTitleHint);
     resizeTwips(4140, 4350);
     setFixedSize(size());
+    setBordoFisso(true);
 
     auto *picture1 = new QFrame(this);
     picture1->setObjectName(QStringLiteral("Picture1"));

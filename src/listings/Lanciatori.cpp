@@ -3,6 +3,7 @@
 #include "FiltroElenchi.h"
 #include "frmElenchi.h"
 #include "frmElenco.h"
+#include "frmElenco1.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ const LanciatoreElenchi elenchiDiretti[] = {
     {"cmdGiacMargine",
      "select * from [Pratica] where [Venduta] = False and [IvaAcquisto] = True order by [Marca],[Modello]",
      "Elenco totale veicoli in giacenza con MARGINE", "19"},
+    {"mnuContoVendita",
+     "select * from [Pratica] where [Venduta] = False and [ContoVendita] = True order by [Marca],[Modello]",
+     "Elenco veicoli in conto vendita", "4"},
 };
 
 // Opens the filter in a mode.
@@ -46,6 +50,32 @@ const LanciatoreFiltro filtri[] = {
     {"cmdElencoVenditeIva", nullptr, "5000", 3500, 6000, LanciatoreFiltro::Nessuno},
     {"cmdElencoVenditeMargine", nullptr, "6000", 3500, 6000, LanciatoreFiltro::Nessuno},
     {"cmdVenditeCanale", "Elenco Vendite x canale", "9000", 3500, 6000, LanciatoreFiltro::ConDate},
+    {"mnuScadenzaBollo", "SCADENZA BOLLO", "3", 3500, 6000, LanciatoreFiltro::Nessuno},
+};
+
+// The second filter window, in its modes "1" to "5".
+struct LanciatoreFiltro1 {
+    const char *voce;
+    const char *modo;
+};
+
+const LanciatoreFiltro1 filtri1[] = {
+    {"mnuElenco1Fornitore", "1"},   {"mnuElenco1Giacenza", "2"}, {"mnuElenco1Venduti", "3"},
+    {"mnuElenco1Finanziaria", "4"}, {"mnuElenco1Agenzia", "5"},
+};
+
+// Menu entries, in the menu's order.
+const struct {
+    const char *chiave;
+    const char *titolo;
+} voci[] = {
+    {"mnuScadenzaBollo", "Elenco veicoli con bollo in scadenza"},
+    {"mnuContoVendita", "Elenco veicoli in conto vendita"},
+    {"mnuElenco1Fornitore", "Elenco veicoli in carico da fornitore"},
+    {"mnuElenco1Giacenza", "Elenco veicoli in carico a rivenditore"},
+    {"mnuElenco1Venduti", "Elenco veicoli venduti da rivenditore"},
+    {"mnuElenco1Finanziaria", "Elenco veicoli venduti con finanziaria"},
+    {"mnuElenco1Agenzia", "Elenco C.D.P. consegnati ad agenzia"},
 };
 
 void mostra(Form *w, int top, int left)
@@ -84,15 +114,37 @@ void lancia(const LanciatoreFiltro &l)
     mostra(w, l.top, l.left);
 }
 
+void lancia(const LanciatoreFiltro1 &l)
+{
+    frmElenco1 *w = form<frmElenco1>();
+    w->prepara(QString::fromLatin1(l.modo));
+    mostra(w, 3500, 6000);
+}
+
+bool voceMenu(const char *nome)
+{
+    return QLatin1String(nome).startsWith(QLatin1String("mnu"));
+}
+
 } // namespace
 
 QStringList pulsantiElenchi()
 {
     QStringList out;
     for (const auto &l : filtri)
-        out << QString::fromLatin1(l.pulsante);
+        if (!voceMenu(l.pulsante))
+            out << QString::fromLatin1(l.pulsante);
     for (const auto &l : elenchiDiretti)
-        out << QString::fromLatin1(l.pulsante);
+        if (!voceMenu(l.pulsante))
+            out << QString::fromLatin1(l.pulsante);
+    return out;
+}
+
+QList<VoceElenco> vociElenchi()
+{
+    QList<VoceElenco> out;
+    for (const auto &v : voci)
+        out.append({QString::fromLatin1(v.chiave), QString::fromUtf8(v.titolo)});
     return out;
 }
 
@@ -105,6 +157,11 @@ bool lanciaElenco(const QString &pulsante)
         }
     for (const auto &l : filtri)
         if (pulsante == QLatin1String(l.pulsante)) {
+            lancia(l);
+            return true;
+        }
+    for (const auto &l : filtri1)
+        if (pulsante == QLatin1String(l.voce)) {
             lancia(l);
             return true;
         }

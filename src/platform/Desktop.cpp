@@ -19,9 +19,15 @@ void setFileOpener(std::function<bool(const QString &)> opener)
     g_opener = std::move(opener);
 }
 
+int lunghezzaNomeFile(const QString &nome)
+{
+    return int(nome.toUtf8().size());
+}
+
 bool nomeFileSicuro(const QString &nome)
 {
-    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QStringLiteral("..")))
+    if (nome.contains(u'/') || nome.contains(u'\\') || nome == QLatin1String(".") ||
+        nome == QLatin1String(".."))
         return false;
     for (const QChar c : nome) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)

@@ -65,6 +65,13 @@ void Form::centerOnScreen()
 
 void Form::changeEvent(QEvent *e)
 {
+    if (e->type() == QEvent::WindowStateChange && m_bordoFisso &&
+        (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // A fixed border is never maximised, whoever asks.
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (m_shownOnce)
+            resize(minimumSize());
+    }
     if (e->type() == QEvent::WindowTitleChange) {
         const QString titolo = windowTitle();
         const QString pulito = titolo.trimmed();
@@ -110,12 +117,34 @@ void Form::closeEvent(QCloseEvent *e)
     emit unloaded();
 }
 
+void Form::setBordoFisso(bool fisso)
+{
+    m_bordoFisso = fisso;
+}
+
+void Form::fissaBordo()
+{
+    // Flags set by the window's own design are kept, but for the buttons
+    // that would let the window change size.
+    const Qt::WindowFlags flags = windowFlags();
+    Qt::WindowFlags fisse = flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window of the usual decorations keeps its close box.
+    if (!(flags & Qt::CustomizeWindowHint))
+        fisse |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    fisse &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    if (fisse != flags)
+        setWindowFlags(fisse);
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+}
+
 void Form::setVisible(bool visible)
 {
     if (visible && !m_shownOnce) {
         // A window laid out wider than its design size would be widened by
         // the window system after placing it, pushing its title bar away.
         resize(size().expandedTo(minimumSizeHint()));
+        if (m_bordoFisso)
+            fissaBordo();
         // Enter on a focused button presses it, as the operators expect.
         for (QPushButton *b : findChildren<QPushButton *>())
             b->setAutoDefault(true);

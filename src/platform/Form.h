@@ -66,6 +66,12 @@ public:
     // their bound boxes on close too (children are found by themselves).
     void registerDataControl(DataControl *dc);
 
+    // A fixed border: from its first showing the window keeps its size (never
+    // smaller than its layout needs) and has no maximise or minimise button,
+    // so a window manager can neither stretch nor maximise it.
+    void setBordoFisso(bool fisso);
+    bool bordoFisso() const { return m_bordoFisso; }
+
     // First show: never narrower than the layout needs; buttons press on Enter.
     void setVisible(bool visible) override;
 
@@ -89,9 +95,11 @@ protected:
 
 private:
     QList<DataControl *> dataControls() const;
+    void fissaBordo();
 
     QList<QPointer<DataControl>> m_dataControls;
     bool m_shownOnce = false;
+    bool m_bordoFisso = false;
     int m_leftTwips = 0;
     int m_topTwips = 0;
 };

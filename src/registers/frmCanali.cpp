@@ -25,4 +25,5 @@ void frmCanali::createControls()
     registro = new Registro(this, config, this);
     registro->move(tw(120), tw(120));
     setFixedSize(registro->width() + tw(240), registro->height() + tw(240));
+    setBordoFisso(true);
 }

@@ -88,6 +88,7 @@ void frmCercaCliente::createControls()
     layout->addWidget(Data1);
 
     setFixedSize(tw(11700), tw(5670));
+    setBordoFisso(true);
     centerOnScreen();
 }
 

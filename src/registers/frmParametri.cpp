@@ -113,6 +113,7 @@ void frmParametri::createControls()
 
     // The design size, widened when the fonts here need more room for a caption.
     setFixedSize(QSize(tw(9000), tw(8400)).expandedTo(sizeHint()));
+    setBordoFisso(true);
 }
 
 void frmParametri::createDataControls()

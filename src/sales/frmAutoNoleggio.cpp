@@ -88,6 +88,7 @@ void frmAutoNoleggio::createControls()
     Command2->setObjectName(QStringLiteral("Command2"));
     placeTwips(Command2, 2900, 1100, 2400, 450);
     setFixedSize(tw(5540), tw(1750));
+    setBordoFisso(true);
 }
 
 void frmAutoNoleggio::createConnections()

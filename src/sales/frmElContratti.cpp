@@ -51,6 +51,7 @@ frmElContratti::frmElContratti(QWidget *parent) : ElencoRicerca(configurazione()
 {
     setObjectName(QStringLiteral("frmElContratti"));
     setWindowTitle(QStringLiteral("Elenco Contratti"));
+    setBordoFisso(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
     setPalette(pal);

@@ -51,6 +51,7 @@ void frmPrenotazione::createControls()
     resizeTwips(19095, 10920);
     // No control box: the window closes through "Chiudi".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setBordoFisso(true);
 
     const QFont etichetta = vbFont(QStringLiteral("Arial"), 8.25, true);
     const QFont casella = vbFont(QStringLiteral("Arial"), 9.75, true);

@@ -94,6 +94,7 @@ void frmVeicoli::createControls()
 
     registro = new Registro(this, configurazione(), this);
     setFixedSize(registro->size());
+    setBordoFisso(true);
 
     // Large blue figures in the boxes, yellow check boxes.
     QFont f(QStringLiteral("Liberation Sans"));

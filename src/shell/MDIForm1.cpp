@@ -1,8 +1,12 @@
 #include "MDIForm1.h"
 
 #include <QCloseEvent>
+#include <optional>
 #include <QFileInfo>
+#include <QAction>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,7 +16,11 @@
 #include "MsgBox.h"
 #include "PictureButton.h"
 #include "ShellCommon.h"
+#include "frmAbout.h"
+#include "frmAutentica.h"
+#include "frmElencoClienti.h"
 #include "frmGestPass.h"
+#include "frmStampante.h"
 #include "frmTabPostit.h"
 
 #include "frmAgenzie.h"
@@ -21,6 +29,7 @@
 #include "frmIntestazione.h"
 #include "frmParametri.h"
 #include "frmClienti.h"
+#include "frmRivenditori.h"
 
 #include "frmPratica.h"
 #include "InvoicingTables.h"
@@ -44,7 +53,14 @@
 #include "frmTrasporto.h"
 #include "frmVeicoli.h"
 #include "Contabilita.h"
+#include "frmSceltaScadenze.h"
+#include "Esenzione.h"
+#include "frmEsenzione.h"
+#include "frmEsenzione1.h"
 #include "frmSceltaAnno.h"
+#include "frmModello.h"
+#include "frmRappresentante.h"
+#include "frmResidenza.h"
 
 namespace {
 
@@ -188,6 +204,7 @@ MDIForm1::MDIForm1()
     installaContabilita();
     setWindowTitle(captionIniziale);
     createControls();
+    createMenu();
     createDataControls();
     createConnections();
 }
@@ -238,6 +255,49 @@ void MDIForm1::createControls()
     uscita->setObjectName(QStringLiteral("Command2"));
     uscita->setFont(arial(8.25));
     uscita->setGeometry(tw(17145), tw(225), tw(1680), tw(10230));
+}
+
+void MDIForm1::createMenu()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar);
+    mnuAltreFunzioni = menuBar->addMenu(QStringLiteral("&Altre funzioni"));
+    mnuAltreFunzioni->setObjectName(QStringLiteral("mnuAltreFunzioni"));
+
+    const auto aggiungi = [this](const char *name, const QString &testo, auto azione) {
+        QAction *a = mnuAltreFunzioni->addAction(testo);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, azione);
+    };
+    aggiungi("mnuRivenditori", QStringLiteral("Rivenditori"), &MDIForm1::mnuRivenditori_Click);
+    aggiungi("mnuElencoClienti", QStringLiteral("Elenco clienti"), &MDIForm1::mnuElencoClienti_Click);
+    aggiungi("mnuSceltaScadenze", QStringLiteral("Scelta scadenze"), &MDIForm1::mnuSceltaScadenze_Click);
+    mnuAltreFunzioni->addSeparator();
+    aggiungi("mnuResidenza", QStringLiteral("Dichiarazione di residenza"), &MDIForm1::mnuResidenza_Click);
+    aggiungi("mnuRappresentante", QStringLiteral("Dichiarazione del legale rappresentante"),
+             &MDIForm1::mnuRappresentante_Click);
+    aggiungi("mnuModello", QStringLiteral("Richieste certificati di proprietà"), &MDIForm1::mnuModello_Click);
+    mnuAltreFunzioni->addSeparator();
+    aggiungi("mnuEsenzioneManuale", QStringLiteral("Elenco esenzioni: inserimento manuale"),
+             &MDIForm1::mnuEsenzioneManuale_Click);
+    aggiungi("mnuAciCorrente", QStringLiteral("Esenzione: file ACI nella cartella di lavoro"),
+             &MDIForm1::mnuAciCorrente_Click);
+    mnuAltreFunzioni->addSeparator();
+    for (const VoceElenco &v : vociElenchi())
+        aggiungi(v.chiave.toLatin1().constData(), v.titolo, [chiave = v.chiave] { lanciaElenco(chiave); });
+    mnuAltreFunzioni->addSeparator();
+    aggiungi("mnuUtente", QStringLiteral("Utente"), &MDIForm1::mnuUtente_Click);
+    aggiungi("mnuStampante", QStringLiteral("Stampante..."), &MDIForm1::mnuStampante_Click);
+    aggiungi("mnuInformazioni", QStringLiteral("Informazioni su Ruk"), &MDIForm1::mnuInformazioni_Click);
+}
+
+QAction *MDIForm1::voce(const QString &name) const
+{
+    for (QAction *a : mnuAltreFunzioni->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
 }
 
 void MDIForm1::createDataControls()
@@ -562,4 +622,109 @@ void MDIForm1::Command22_Click()
 void MDIForm1::Command2_Click()
 {
     g_endProgram(0);
+}
+
+void MDIForm1::mnuRivenditori_Click()
+{
+    mostra(form<frmRivenditori>(), 500, 1500);
+}
+
+void MDIForm1::mnuElencoClienti_Click()
+{
+    frmElencoClienti *w = form<frmElencoClienti>();
+    w->apri(QStringLiteral("Elenco Totale Clienti"), QStringLiteral("1"));
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::mnuSceltaScadenze_Click()
+{
+    // Placed at the top-left corner; its own settings maximise it.
+    frmSceltaScadenze *w = form<frmSceltaScadenze>();
+    w->moveTwips(0, 0);
+    w->showMaximized();
+    w->raise();
+    w->activateWindow();
+}
+
+void MDIForm1::mnuResidenza_Click()
+{
+    mostra(form<frmResidenza>(), 0, 0);
+}
+
+void MDIForm1::mnuRappresentante_Click()
+{
+    mostra(form<frmRappresentante>(), 0, 0);
+}
+
+void MDIForm1::mnuModello_Click()
+{
+    mostra(form<frmModello>(), 0, 0);
+}
+
+namespace {
+
+// The period the suspension windows show, else the one typed in the period
+// chooser; nullopt when neither names one.
+std::optional<Periodo> periodoAperto()
+{
+    if (formLoaded<frmEsenzione>() && form<frmEsenzione>()->isVisible()) {
+        const Periodo p = form<frmEsenzione>()->periodo();
+        if (periodoDigitato(p.anno, p.quadrimestre))
+            return p;
+    }
+    if (formLoaded<frmSceltaAnno>()) {
+        const frmSceltaAnno *c = form<frmSceltaAnno>();
+        return periodoDigitato(c->TxtAnno->text(), c->TxtQuadri->text());
+    }
+    return std::nullopt;
+}
+
+// Without a period the chooser opens, as "ESENZIONE" opens it, and says why.
+void chiediPeriodo(const QString &perche)
+{
+    mostra(form<frmSceltaAnno>(), 3500, 6000);
+    MsgBox(perche, vb::Exclamation);
+}
+
+} // namespace
+
+void MDIForm1::mnuEsenzioneManuale_Click()
+{
+    const std::optional<Periodo> periodo = periodoAperto();
+    if (!periodo) {
+        chiediPeriodo(QStringLiteral("Indicare l'anno e il quadrimestre in \"Seleziona Quadrimestre\", poi "
+                                     "scegliere di nuovo l'inserimento manuale !!!"));
+        return;
+    }
+    frmEsenzione1 *w = form<frmEsenzione1>();
+    w->apri(*periodo);
+    mostra(w, 0, 0);
+}
+
+void MDIForm1::mnuAciCorrente_Click()
+{
+    // The workbook is written from the list window, as its "ACI" button does.
+    if (!formLoaded<frmEsenzione>() || !form<frmEsenzione>()->isVisible()) {
+        chiediPeriodo(QStringLiteral("Aprire prima l'elenco del quadrimestre con \"Modifica/Stampa "
+                                     "Esenzione\", poi scegliere di nuovo il file ACI !!!"));
+        return;
+    }
+    form<frmEsenzione>()->creaFileAciCorrente();
+}
+
+void MDIForm1::mnuUtente_Click()
+{
+    frmAutentica::apri();
+}
+
+void MDIForm1::mnuStampante_Click()
+{
+    frmStampante *w = form<frmStampante>();
+    w->carica();
+    mostraCentrata(w);
+}
+
+void MDIForm1::mnuInformazioni_Click()
+{
+    mostraCentrata(form<frmAbout>());
 }

@@ -7,7 +7,10 @@
 
 class DataControl;
 class PictureButton;
+class QAction;
 class QGroupBox;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 
 class MDIForm1 : public Form
@@ -22,9 +25,13 @@ public:
     bool avvia();
 
     PictureButton *pulsante(const QString &name) const;
+    // An entry of the menu "Altre funzioni" by its name ("mnuRivenditori").
+    QAction *voce(const QString &name) const;
     // The notes of the run, opened by avvia().
     ArchivioPostit &note() { return m_note; }
 
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuAltreFunzioni = nullptr;
     QScrollArea *area = nullptr;
     QWidget *Picture1 = nullptr;
     DataControl *Data1 = nullptr;
@@ -34,6 +41,7 @@ protected:
 
 private:
     void createControls();
+    void createMenu();
     void createDataControls();
     void createConnections();
     void impostaIntestazione();
@@ -69,6 +77,19 @@ private:
     void Command5_Click();  // "ESENZIONE": the period chooser
     void cmdContratti_Click();
     void cmdPrenotazione_Click();
+
+    // The menu "Altre funzioni": what no button opens and needs no open record.
+    void mnuRivenditori_Click();
+    void mnuElencoClienti_Click();
+    void mnuSceltaScadenze_Click();
+    void mnuResidenza_Click();
+    void mnuRappresentante_Click();
+    void mnuModello_Click();
+    void mnuEsenzioneManuale_Click();
+    void mnuAciCorrente_Click();
+    void mnuUtente_Click();
+    void mnuStampante_Click();
+    void mnuInformazioni_Click();
 
     ArchivioPostit m_note;
 };

@@ -41,6 +41,7 @@ frmAbout::frmAbout()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(10650), tw(7245));
+    setBordoFisso(true);
     createControls();
     createConnections();
     Form_Load();

@@ -1,6 +1,6 @@
 #pragma once
 // The about box: the program's title and version.
-// No control of the program opens this window.
+// The main window's menu "Altre funzioni" opens it.
 #include "Form.h"
 
 class QFrame;

@@ -32,6 +32,7 @@ frmAutentica::frmAutentica()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(2655), tw(2340));
+    setBordoFisso(true);
     createControls();
     createDataControls();
     createBindings();

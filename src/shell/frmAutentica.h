@@ -1,7 +1,7 @@
 #pragma once
 // The user record of Utente.mdb: user name and password (kept as a salted
 // hash; the password box starts empty and an empty box keeps the old one).
-// No control of the program opens this window.
+// The main window's menu "Altre funzioni" opens it.
 #include "Form.h"
 
 class DataControl;

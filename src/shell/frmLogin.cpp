@@ -48,6 +48,7 @@ frmLogin::frmLogin()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(8970), tw(5385));
+    setBordoFisso(true);
     createControls();
     createConnections();
     Form_Load();

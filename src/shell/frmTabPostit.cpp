@@ -21,6 +21,7 @@ frmTabPostit::frmTabPostit()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(formWidth), tw(formHeight));
+    setBordoFisso(true);
     createControls();
     createDataControls();
     createBindings();

@@ -453,12 +453,26 @@ void frmEsenzione::ScaricaSospBollo()
     MsgBox(kCreato, vb::OKCancel);
 }
 
+QString frmEsenzione::percorsoAciCorrente() const
+{
+    return QDir(cartellaLavoro()).filePath(m_periodo.anno + m_periodo.quadrimestre + QStringLiteral(".xlsx"));
+}
+
+void frmEsenzione::creaFileAciCorrente()
+{
+    scriviFileAci(percorsoAciCorrente());
+}
+
 void frmEsenzione::ScaricaSospensioneAci()
+{
+    scriviFileAci(percorsoAci());
+}
+
+void frmEsenzione::scriviFileAci(const QString &percorso)
 {
     QList<RigaEsenzione> righe;
     if (!leggi(&righe))
         return;
-    const QString percorso = percorsoAci();
     if (!QDir().mkpath(QFileInfo(percorso).absolutePath())) {
         MsgBox(QStringLiteral("Impossibile creare la cartella Sospensioni."), vb::Critical);
         return;

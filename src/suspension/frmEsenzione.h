@@ -42,6 +42,11 @@ public:
     QString percorsoCsv() const;
     static QString percorsoSospBollo();
     QString percorsoAci() const;
+    QString percorsoAciCorrente() const;
+
+    // The ACI workbook of the period written straight into the working
+    // folder (year, period, ".xlsx"); no button of the window runs it.
+    void creaFileAciCorrente();
 
     DataControl *Data2 = nullptr; // the rows
     DataControl *Data5 = nullptr; // the period header
@@ -66,6 +71,7 @@ private:
     void ScaricaEsenzioneCsv();
     void ScaricaSospBollo();
     void ScaricaSospensioneAci();
+    void scriviFileAci(const QString &percorso);
     void StampaEsenzione();
     void copiaFile();
     void eliminaRiga();

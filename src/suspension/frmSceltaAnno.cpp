@@ -20,6 +20,7 @@ frmSceltaAnno::frmSceltaAnno()
 void frmSceltaAnno::creaControlli()
 {
     setFixedSize(tw(6825), tw(1845));
+    setBordoFisso(true);
     setStyleSheet(QStringLiteral("frmSceltaAnno { background: #E0E0E0; }"));
     auto *pannello = new QWidget(this);
     pannello->setObjectName(QStringLiteral("Picture5"));

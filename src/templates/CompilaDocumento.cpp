@@ -1,6 +1,8 @@
 #include "CompilaDocumento.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -18,11 +20,39 @@ QString inDataFolder(const QString &name)
     return QDir(Settings::instance().dataFolder()).filePath(name);
 }
 
+// A file read by the program that shows it may be removed once that
+// program had time to open it, unless the word processor still holds it.
+constexpr qint64 secondiPerAprire = 120;
+
+bool ancoraAperto(const QFileInfo &f)
+{
+    // LibreOffice and OpenOffice keep a lock file beside what they have open.
+    return QFileInfo::exists(f.dir().filePath(QStringLiteral(".~lock.") + f.fileName() + QLatin1Char('#')));
+}
+
+void pulisci(const QDir &cartella)
+{
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-secondiPerAprire);
+    for (const QFileInfo &f : cartella.entryInfoList({QStringLiteral("*.rtf")}, QDir::Files)) {
+        if (f.lastModified() < limite && !ancoraAperto(f))
+            QFile::remove(f.filePath());
+    }
+}
+
 // A document only shown still needs a file for the program that shows it:
-// a private one in the temporary folder, left for that program to read.
+// a private one among the program's own temporary files, where the older
+// ones no longer open are removed each time.
 QString scriviTemporaneo(RtfTemplate &doc, const QString &modello)
 {
-    QTemporaryFile f(QDir::temp().filePath(QFileInfo(modello).completeBaseName() + "-XXXXXX.rtf"));
+    const QString percorso = cartellaDocumentiDaMostrare();
+    const bool nuova = !QFileInfo::exists(percorso);
+    if (!QDir().mkpath(percorso))
+        return {};
+    if (nuova)
+        QFile::setPermissions(percorso, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDir cartella(percorso);
+    pulisci(cartella);
+    QTemporaryFile f(cartella.filePath(QFileInfo(modello).completeBaseName() + "-XXXXXX.rtf"));
     f.setAutoRemove(false);
     if (!f.open() || f.write(doc.rtf()) != doc.rtf().size()) {
         f.remove();
@@ -33,6 +63,14 @@ QString scriviTemporaneo(RtfTemplate &doc, const QString &modello)
 }
 
 } // namespace
+
+QString cartellaDocumentiDaMostrare()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        base = QDir(Settings::instance().configFolder()).filePath(QStringLiteral("cache"));
+    return QDir(base).filePath(QStringLiteral("documenti"));
+}
 
 QString percorsoDocumento(const QString &nomeFile)
 {
@@ -60,8 +98,16 @@ bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const 
         }
     } else {
         if (!nomeFileSicuro(nomeFile)) {
-            MsgBox(QStringLiteral("Nome del documento non valido: %1 (non puo' contenere / \\ o ..)!!!")
+            MsgBox(QStringLiteral("Nome del documento non valido: %1 (non puo' contenere / o \\ e non puo' "
+                                  "essere . o ..)!!!")
                        .arg(nomeFile),
+                   vb::Critical);
+            return false;
+        }
+        if (lunghezzaNomeFile(nomeFile) > lunghezzaMassimaNomeFile) {
+            MsgBox(QStringLiteral("Il nome del documento e' troppo lungo: puo' avere al massimo %1 caratteri "
+                                  "(le lettere accentate contano doppio)!!!")
+                       .arg(lunghezzaMassimaNomeFile),
                    vb::Critical);
             return false;
         }

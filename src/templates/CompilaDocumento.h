@@ -17,5 +17,9 @@ using Sostituzioni = QList<std::pair<QString, QString>>;
 // told to the operator; false then.
 bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const QString &nomeFile = {});
 
+// Where documents only shown are written (the program's own temporary
+// files, not the system's); older ones no longer open are removed.
+QString cartellaDocumentiDaMostrare();
+
 // The file a filled document is written to: <data>/Docs/nomeFile.
 QString percorsoDocumento(const QString &nomeFile);

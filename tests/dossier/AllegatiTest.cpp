@@ -22,8 +22,8 @@
 
 using testsupport::answerNext;
 using testsupport::child;
-using testsupport::messages;
 using testsupport::lockedFilesIn;
+using testsupport::messages;
 using testsupport::readFromOtherProcess;
 
 namespace {
@@ -99,31 +99,46 @@ TEST_F(AllegatiTest, NamesDropBlanksFromThePlateAndFromScannedDocuments)
     EXPECT_EQ(Allegati::nomeScansione("", "AB123CD"), "_AB123CD.jpg");
 }
 
-// Document names and plates that would lead outside Img are refused with a
-// message, and nothing is written anywhere.
-TEST_F(AllegatiTest, NamesLeadingOutsideImgAreRefused)
+// Document names and plates that would lead outside Img, and names too long
+// for the file system, are refused with a message saying why, and nothing is
+// written anywhere; a ".." inside a name leads nowhere and is taken.
+TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
 {
+    const QString separatori = "Il nome del documento non puo' contenere / o \\ e non puo' essere . o ..!!!";
+    const QString targaSeparatori = "La targa non puo' contenere / o \\ e non puo' essere . o ..!!!";
+    // 255 characters at most: "_AB123CD.pdf" takes 12 of them.
+    const QString lungo =
+        "Il nome del documento e' troppo lungo: il file (nome, targa ed estensione) puo' avere "
+        "al massimo 255 caratteri, quindi il nome del documento al massimo 243";
     const struct {
-        const char *documento;
-        const char *targa;
+        QString documento;
+        QString targa;
         bool accepted;
-        const char *message;
+        QString message;
     } cases[] = {
-        {"libretto", "AB 123 CD", true, nullptr},
-        {"carta di circolazione", "AB123CD", true, nullptr},
-        {"libretto.v2", "AB123CD", true, nullptr},
-        {"../Tabelle", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
-        {"..", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
-        {"sub/libretto", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
-        {"sub\\libretto", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
-        {"/etc/passwd", "AB123CD", false, "Il nome del documento non puo' contenere / \\ o ..!!!"},
-        {"libretto", "../../x", false, "La targa non puo' contenere / \\ o ..!!!"},
-        {"libretto", "AB/123", false, "La targa non puo' contenere / \\ o ..!!!"},
-        {"libretto", "AB\\123", false, "La targa non puo' contenere / \\ o ..!!!"},
+        {"libretto", "AB 123 CD", true, {}},
+        {"carta di circolazione", "AB123CD", true, {}},
+        {"libretto.v2", "AB123CD", true, {}},
+        {"rev..2", "AB123CD", true, {}},
+        {"...", "AB123CD", true, {}},
+        {QString(243, 'x'), "AB123CD", true, {}},
+        {"../Tabelle", "AB123CD", false, separatori},
+        {"..", "AB123CD", false, separatori},
+        {".", "AB123CD", false, separatori},
+        {"sub/libretto", "AB123CD", false, separatori},
+        {"sub\\libretto", "AB123CD", false, separatori},
+        {"/etc/passwd", "AB123CD", false, separatori},
+        {"libretto", "../../x", false, targaSeparatori},
+        {"libretto", "AB/123", false, targaSeparatori},
+        {"libretto", "AB\\123", false, targaSeparatori},
+        {"libretto", "..", false, targaSeparatori},
+        {QString(244, 'x'), "AB123CD", false, lungo + "!!!"},
+        {QString(250, 'x'), "AB123CD", false, lungo + "!!!"},
+        {QString(122, QChar(0xE0)), "AB123CD", false, lungo + " (le lettere accentate contano doppio)!!!"},
     };
     const Allegati allegati;
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.documento) + " / " + c.targa);
+        SCOPED_TRACE((c.documento.left(20) + " / " + c.targa).toStdString());
         QDir(img()).removeRecursively();
         QDir().mkpath(img());
         messages().clear();
@@ -132,9 +147,10 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgAreRefused)
         const Allegati::Scansione scan =
             allegati.scansiona(c.documento, c.targa, fakeScanner(EsitoScansione::Fatto));
         if (c.accepted) {
-            EXPECT_EQ(pdf, Allegati::Esito::Fatto);
+            EXPECT_EQ(pdf, Allegati::Esito::Fatto) << texts().join("|").toStdString();
             EXPECT_EQ(scan.esito, Allegati::Esito::Fatto);
-            EXPECT_EQ(QDir(img()).entryList(QDir::Files).size(), 2);
+            EXPECT_EQ(QDir(img()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+            EXPECT_EQ(allegati.elenco(c.targa).size(), 2);
         } else {
             EXPECT_EQ(pdf, Allegati::Esito::Rifiutato);
             EXPECT_EQ(scan.esito, Allegati::Esito::Rifiutato);

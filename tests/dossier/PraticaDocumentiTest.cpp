@@ -1,9 +1,13 @@
 // The dossier window's document buttons fill the templates from its boxes
 // and from the company header.
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QPushButton>
 
+#include "CompilaDocumento.h"
 #include "Desktop.h"
 #include "PraticaTestUtil.h"
 #include "RtfTestReader.h"
@@ -79,7 +83,8 @@ TEST_F(PraticaDocumenti, WithoutACompanyHeaderNothingIsWritten)
         testsupport::messages().clear();
         w->Command(bottone)->click();
         ASSERT_EQ(testsupport::messages().size(), 1) << bottone;
-        EXPECT_TRUE(testsupport::messages().first().text.startsWith(QStringLiteral("Intestazione della ditta")));
+        EXPECT_TRUE(
+            testsupport::messages().first().text.startsWith(QStringLiteral("Intestazione della ditta")));
     }
     EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("Docs"))).isEmpty());
     EXPECT_TRUE(opened.isEmpty());
@@ -93,6 +98,51 @@ TEST_F(PraticaDocumenti, BlankGuaranteeSheetIsOnlyShown)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_FALSE(opened.first().contains(QStringLiteral("/Docs/")));
     EXPECT_TRUE(QDir(QDir(dataDir()).filePath(QStringLiteral("Docs"))).isEmpty());
+}
+
+// "SCHEDA GARANZIA" writes among the program's own temporary files, never in
+// the system's, and each press removes the older sheets no longer open.
+TEST_F(PraticaDocumenti, GuaranteeSheetsDoNotPileUp)
+{
+    QTemporaryDir sistema, proprie;
+    const QByteArray tmpPrima = qgetenv("TMPDIR"), cachePrima = qgetenv("XDG_CACHE_HOME");
+    qputenv("TMPDIR", sistema.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", proprie.path().toUtf8());
+    const auto ripristina = qScopeGuard([&] {
+        qputenv("TMPDIR", tmpPrima);
+        qputenv("XDG_CACHE_HOME", cachePrima);
+    });
+    ASSERT_TRUE(cartellaDocumentiDaMostrare().startsWith(proprie.path()));
+    const QStringList tmpIniziale = QDir(sistema.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    frmPratica *w = apri(addPratica({{QStringLiteral("NumRif"), 9}}));
+    for (int i = 0; i < 3; ++i)
+        w->Command(10)->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(QDir(sistema.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tmpIniziale);
+    const QDir cartella(cartellaDocumentiDaMostrare());
+    for (const QString &f : opened)
+        EXPECT_EQ(QFileInfo(f).absolutePath(), cartella.absolutePath());
+    EXPECT_EQ(cartella.entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 3);
+
+    // An hour later: the sheet still open in the word processor stays, the
+    // others go when the next one is written.
+    const QDateTime ora_fa = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &f : opened) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(ora_fa, QFileDevice::FileModificationTime));
+    }
+    const QString aperto = QFileInfo(opened[1]).fileName();
+    QFile lock(cartella.filePath(QStringLiteral(".~lock.") + aperto + QLatin1Char('#')));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    w->Command(10)->click();
+    ASSERT_EQ(opened.size(), 4);
+    QStringList attesi{aperto, QFileInfo(opened[3]).fileName()};
+    attesi.sort();
+    EXPECT_EQ(cartella.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name), attesi);
+    EXPECT_EQ(QDir(sistema.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tmpIniziale);
 }
 
 } // namespace

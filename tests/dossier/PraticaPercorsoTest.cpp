@@ -103,7 +103,7 @@ TEST_F(PraticaPercorso, FromInsertionToDeletion)
 {
     const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
 
-    // "INSERIMENTO PRATICA": number 1, dated today, stored at once.
+    // "INSERIMENTO PRATICA": number 1, dated today, stored by its first save.
     frmPratica *w = form<frmPratica>();
     w->nuovaPratica();
     ASSERT_TRUE(w->isVisible());
@@ -111,6 +111,8 @@ TEST_F(PraticaPercorso, FromInsertionToDeletion)
     EXPECT_EQ(w->Text(1)->text(), "1");
     EXPECT_EQ(w->txtFields(33)->text(), oggi);
     EXPECT_EQ(w->Text(10)->text(), "1");
+    ASSERT_EQ(contaPratiche(), 0);
+    ASSERT_TRUE(w->salva()) << messaggi();
     ASSERT_EQ(contaPratiche(), 1);
     const QVariant id = w->datPrimaryRS()->recordset()->value("IdPratica");
 

@@ -27,23 +27,33 @@ protected:
 
 // --- Numbering ----------------------------------------------------------------
 
-TEST_F(PraticaWindow, NewDossierOnEmptyTableIsNumberOneDatedToday)
+TEST_F(PraticaWindow, NewDossierOnEmptyTableIsNumberOneDatedTodayAndStoredBySalva)
 {
     frmPratica *w = form<frmPratica>();
     w->nuovaPratica();
     const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
-    const QVariantMap p = ultimaPratica({"NumRif", "DataPratica1", "DataPratica", "IdPratica"});
-    EXPECT_EQ(p.value("NumRif").toInt(), 1);
-    EXPECT_EQ(p.value("DataPratica1").toString(), oggi);
     EXPECT_EQ(w->Text(1)->text(), "1");
     EXPECT_EQ(w->txtFields(33)->text(), oggi);
     EXPECT_EQ(w->Text(10)->text(), "1");
+    EXPECT_EQ(contaPratiche(), 0);
+
+    ASSERT_TRUE(w->salva()) << messaggi();
+    const QVariantMap p = ultimaPratica({"NumRif", "DataPratica1", "DataPratica", "IdPratica"});
+    EXPECT_EQ(contaPratiche(), 1);
+    EXPECT_EQ(p.value("NumRif").toInt(), 1);
+    EXPECT_EQ(p.value("DataPratica1").toString(), oggi);
     ASSERT_NE(w->datPrimaryRS()->recordset(), nullptr);
     EXPECT_EQ(w->datPrimaryRS()->recordset()->value("IdPratica"), p.value("IdPratica"));
     EXPECT_EQ(w->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
+
+    // Saved again, it stays one dossier.
+    w->txtFields(27)->setText("AB123CD");
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(contaPratiche(), 1);
+    EXPECT_EQ(campo(p.value("IdPratica"), "Targa"), QVariant(QString("AB123CD")));
 }
 
-TEST_F(PraticaWindow, NewDossierFollowsTheLastRecordOfTheWholeTable)
+TEST_F(PraticaWindow, NewDossierFollowsTheLastRecordOfTheWholeTableWhenSaved)
 {
     addPratica({{"NumRif", 50}, {"Targa", "AA111AA"}});
     const QVariant aperta = addPratica({{"NumRif", 7}, {"Targa", "BB222BB"}});
@@ -54,29 +64,62 @@ TEST_F(PraticaWindow, NewDossierFollowsTheLastRecordOfTheWholeTable)
     frmPratica *w = apri(aperta);
     ASSERT_EQ(w->txtFields(27)->text(), "BB222BB");
     w->nuovaPratica();
-    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 42);
     EXPECT_EQ(w->Text(1)->text(), "42");
     EXPECT_EQ(w->txtFields(27)->text(), "");
+    EXPECT_EQ(campo(aperta, "Targa"), QVariant(QString("BB222BB")));
+
+    // Another dossier stored meanwhile: the save takes the number after it.
+    addPratica({{"NumRif", 42}, {"Targa", "DD444DD"}});
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 43);
+    EXPECT_EQ(w->Text(1)->text(), "43");
 
     w->nuovaPratica();
-    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 43);
-    EXPECT_EQ(contaPratiche(), 5);
+    EXPECT_EQ(w->Text(1)->text(), "44");
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(ultimaPratica({"NumRif"}).value("NumRif").toInt(), 44);
+    EXPECT_EQ(contaPratiche(), 6);
 }
 
-TEST_F(PraticaWindow, NewDossierSavedAtOnce)
+TEST_F(PraticaWindow, NewDossierLeftUntouchedStoresNothing)
 {
     frmPratica *w = form<frmPratica>();
     w->nuovaPratica();
-    ASSERT_TRUE(w->salva());
-    const QVariantMap p = ultimaPratica(
-        {"DataPratica", "DataCarico", "DataVendita", "NascitaIntestatario", "Venduta", "RepertorioAcquisto"});
-    EXPECT_EQ(p.value("DataPratica"), QVariant(QDate::currentDate()));
-    EXPECT_FALSE(p.value("DataCarico").isValid());
-    EXPECT_FALSE(p.value("DataVendita").isValid());
-    EXPECT_FALSE(p.value("NascitaIntestatario").isValid());
-    EXPECT_FALSE(p.value("RepertorioAcquisto").isValid());
-    EXPECT_EQ(p.value("Venduta"), QVariant(false));
+    w->nuovaPratica(); // a second press drops the first
+    EXPECT_EQ(w->Text(1)->text(), "1");
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_EQ(contaPratiche(), 0);
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
+TEST_F(PraticaWindow, NewDossierTypedInAsksOnClose)
+{
+    struct Caso {
+        int risposta;
+        bool chiusa;
+        int pratiche;
+    };
+    const Caso casi[] = {{vb::Yes, true, 1}, {vb::No, true, 0}, {vb::Cancel, false, 0}};
+    for (const Caso &c : casi) {
+        frmPratica *w = form<frmPratica>();
+        w->nuovaPratica();
+        w->txtFields(27)->setText("AB123CD");
+        messages().clear();
+        testsupport::answerNext({c.risposta});
+        EXPECT_EQ(w->unload(), c.chiusa) << c.risposta;
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1) << messaggi();
+        EXPECT_EQ(messages().first().text, "La nuova pratica non è stata salvata.\nSalvarla ???");
+        EXPECT_EQ(contaPratiche(), c.pratiche) << c.risposta;
+        if (!c.chiusa) {
+            EXPECT_EQ(w->txtFields(27)->text(), "AB123CD");
+            testsupport::answerNext({vb::No});
+            EXPECT_TRUE(w->unload());
+            testsupport::pump();
+        }
+        Database::open(pratiche())->execute("delete from Pratica");
+    }
 }
 
 // --- Opening from a search list ---------------------------------------------------

@@ -2,6 +2,8 @@
 // filler, saved in Docs under a safe name made from the agency's town.
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QPushButton>
 
 #include "FormsTestUtil.h"
 #include "Garanzia1.h"
@@ -69,5 +71,41 @@ TEST_F(Garanzia1Documento, WithoutTheTemplateItSaysSoAndWritesNothing)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.contains("Garanzia1.rtf"));
     EXPECT_TRUE(QDir(QDir(dataDir()).filePath("Docs")).entryList(QDir::Files).isEmpty());
+    w->unload();
+}
+
+// The window's own button makes the document, and stands clear of every
+// other control of the delegation.
+TEST_F(Garanzia1Documento, TheButtonOfTheWindowMakesTheDocument)
+{
+    QDir(dataDir()).mkpath("Docs");
+    QFile modello(QDir(dataDir()).filePath("Garanzia1.rtf"));
+    ASSERT_TRUE(modello.open(QIODevice::WriteOnly));
+    modello.write("{\\rtf1\\ansi %Targa%}");
+    modello.close();
+
+    auto *w = new frmModTT;
+    w->show();
+    auto *b = w->findChild<QPushButton *>("cmdGaranzia");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, w->cmdGaranzia);
+    EXPECT_EQ(b->text(), "DOCUMENTO GARANZIA");
+    EXPECT_TRUE(b->isVisible());
+    const QRect dove(b->mapTo(w, QPoint(0, 0)), b->size());
+    EXPECT_TRUE(w->rect().contains(dove));
+    for (QWidget *altro : w->findChildren<QWidget *>()) {
+        if (altro == b || !altro->isVisible() || altro->isAncestorOf(b) || b->isAncestorOf(altro) ||
+            (qobject_cast<QFrame *>(altro) && altro->objectName().startsWith("Picture")))
+            continue;
+        const QRect r(altro->mapTo(w, QPoint(0, 0)), altro->size());
+        EXPECT_FALSE(r.intersects(dove)) << altro->objectName().toStdString();
+    }
+
+    w->setTesto("Targa", "AB123CD");
+    b->click();
+    RtfTemplate fatto;
+    ASSERT_TRUE(fatto.load(QDir(dataDir()).filePath("Docs/Roma_Garanzia1.doc")));
+    EXPECT_TRUE(fatto.text().contains("AB123CD"));
+    EXPECT_TRUE(messages().isEmpty());
     w->unload();
 }

@@ -177,7 +177,8 @@ TEST_F(MainWindowTest, FramesAndButtonsAsDesigned)
     EXPECT_EQ(uscita->text(), QStringLiteral("USCITA PROGRAMMA"));
     EXPECT_EQ(uscita->geometry(), QRect(tw(17145), tw(225), tw(1680), tw(10230)));
     // Rentals, fleet, quotes and transport documents are in use.
-    for (const char *inUso : {"cmdInsNoleggio", "cmdElaboraNoleggio", "Command1", "cmdPreventivi", "cmdTrasporto"})
+    for (const char *inUso :
+         {"cmdInsNoleggio", "cmdElaboraNoleggio", "Command1", "cmdPreventivi", "cmdTrasporto"})
         EXPECT_TRUE(m->pulsante(QString::fromLatin1(inUso))->isEnabled()) << inUso;
 }
 
@@ -267,8 +268,9 @@ TEST_F(MainWindowTest, IntestazioneAddsTheHeaderWhenThereIsNone)
 }
 
 // Numbered one above the last dossier of the table in table order, whatever
-// the dossier window shows; each press adds another.
-TEST_F(MainWindowTest, InserimentoPraticaNumbersFromTheLastDossier)
+// the dossier window shows; the dossier is stored by its first save, and
+// left before that it stores nothing.
+TEST_F(MainWindowTest, InserimentoPraticaNumbersFromTheLastDossierAndStoresOnSave)
 {
     MDIForm1 *m = avviata();
     const QString oggi = Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy"));
@@ -282,17 +284,31 @@ TEST_F(MainWindowTest, InserimentoPraticaNumbersFromTheLastDossier)
     EXPECT_EQ(w->Text(1)->text(), QStringLiteral("1"));
     EXPECT_EQ(w->txtFields(33)->text(), oggi);
     EXPECT_EQ(w->Text(10)->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
-    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 1);
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 0);
+
+    // Closed without a save: no empty dossier is left in the table.
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 0);
+    EXPECT_TRUE(messages().isEmpty());
 
     auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
     pratiche->execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif]) VALUES (50)"));
     pratiche->execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif]) VALUES (41)"));
     premi(m, "cmdInserimentoPratica");
+    w = form<frmPratica>();
     EXPECT_EQ(w->Text(1)->text(), QStringLiteral("42"));
+    // Pressed again before a save: still one new dossier, still 42.
+    premi(m, "cmdInserimentoPratica");
+    EXPECT_EQ(w->Text(1)->text(), QStringLiteral("42"));
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 2);
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 3);
+    EXPECT_EQ(w->datPrimaryRS()->recordset()->editMode(), EditMode::Edit);
     premi(m, "cmdInserimentoPratica");
     EXPECT_EQ(w->Text(1)->text(), QStringLiteral("43"));
-    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 5);
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(rowCount("Pratiche.mdb", "Pratica"), 4);
     EXPECT_EQ(pratiche->scalar(QStringLiteral("SELECT [DataPratica1] FROM [Pratica] WHERE [NumRif] = 43"))
                   .toString(),
               oggi);

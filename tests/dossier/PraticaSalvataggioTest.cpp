@@ -1,0 +1,144 @@
+// A save that fails (a full disk, a write refused when it is committed)
+// keeps every box of the dossier window as typed, and the next save stores
+// exactly that: never an empty dossier, never a second one.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "MsgBox.h"
+#include "PraticaTestUtil.h"
+
+using namespace praticatest;
+using testsupport::messages;
+
+namespace {
+
+int rifiutaCommit(void *)
+{
+    return 1; // the commit turns into a rollback
+}
+
+// How the data folder fails.
+enum class Guasto { AlCommit, DiscoPieno };
+
+void guasta(Guasto g)
+{
+    sqlite3 *h = Database::open(pratiche())->handle();
+    if (g == Guasto::AlCommit) {
+        sqlite3_commit_hook(h, &rifiutaCommit, nullptr);
+        return;
+    }
+    // No free page and none beyond those the file holds now: a write that
+    // needs one fails as on a full disk.
+    char *err = nullptr;
+    ASSERT_EQ(sqlite3_exec(h, "VACUUM", nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    ASSERT_EQ(sqlite3_exec(h, "PRAGMA max_page_count = 1", nullptr, nullptr, &err), SQLITE_OK)
+        << (err ? err : "");
+}
+
+void ripara()
+{
+    sqlite3 *h = Database::open(pratiche())->handle();
+    sqlite3_commit_hook(h, nullptr, nullptr);
+    sqlite3_exec(h, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr);
+}
+
+class PraticaSalvataggio : public PraticaTest
+{
+protected:
+    void TearDown() override
+    {
+        ripara();
+        PraticaTest::TearDown();
+    }
+
+    // What the operator types, long enough that the record needs new pages.
+    static void digita(frmPratica *w)
+    {
+        w->txtFields(27)->setText("AB123CD");
+        w->Combo(5)->setCurrentText("FIAT");
+        w->txtFields(61)->setText("5000");
+        w->memo("Text2")->setPlainText(QString(6000, QLatin1Char('x')) + "\nfreni");
+        w->chkFields(5)->setChecked(true);
+    }
+    static void verificaDigitato(frmPratica *w, const char *caso)
+    {
+        EXPECT_EQ(w->txtFields(27)->text(), "AB123CD") << caso;
+        EXPECT_EQ(w->Combo(5)->currentText(), "FIAT") << caso;
+        EXPECT_EQ(w->txtFields(61)->text(), "5000") << caso;
+        EXPECT_TRUE(w->memo("Text2")->toPlainText().endsWith("\nfreni")) << caso;
+        EXPECT_TRUE(w->chkFields(5)->isChecked()) << caso;
+    }
+};
+
+} // namespace
+
+TEST_F(PraticaSalvataggio, AFailedSaveKeepsTheBoxesAndTheNextSaveStoresThem)
+{
+    struct Caso {
+        const char *nome;
+        bool nuova;
+        Guasto guasto;
+        const char *messaggio; // part of the reason shown
+    };
+    const Caso casi[] = {
+        {"nuova, disco pieno", true, Guasto::DiscoPieno, "Spazio su disco esaurito"},
+        {"nuova, commit rifiutato", true, Guasto::AlCommit, ""},
+        {"esistente, disco pieno", false, Guasto::DiscoPieno, "Spazio su disco esaurito"},
+        {"esistente, commit rifiutato", false, Guasto::AlCommit, ""},
+    };
+    for (const Caso &c : casi) {
+        Database::open(pratiche())->execute("delete from Pratica");
+        addPratica({{"NumRif", 6}, {"Targa", "ZZ999ZZ"}});
+        QVariant id;
+        frmPratica *w = nullptr;
+        if (c.nuova) {
+            w = form<frmPratica>();
+            w->nuovaPratica();
+        } else {
+            id = addPratica({{"NumRif", 7}, {"Targa", "OLD"}});
+            w = apri(id);
+        }
+        digita(w);
+        guasta(c.guasto);
+        messages().clear();
+
+        // Two presses of "SALVA" on the failing disk: each says why, neither
+        // clears the window nor stores anything.
+        for (int volta = 0; volta < 2; ++volta) {
+            w->Command(1)->click();
+            ASSERT_EQ(messages().size(), 1) << c.nome << messaggi();
+            const QString testo = messages().first().text;
+            EXPECT_TRUE(testo.startsWith("La pratica NON è stata salvata:\n")) << c.nome << messaggi();
+            EXPECT_TRUE(testo.contains(QString::fromUtf8(c.messaggio))) << c.nome << messaggi();
+            messages().clear();
+            verificaDigitato(w, c.nome);
+            EXPECT_EQ(w->Text(1)->text(), "7") << c.nome;
+            EXPECT_EQ(contaPratiche(), c.nuova ? 1 : 2) << c.nome;
+        }
+        if (!c.nuova) {
+            EXPECT_EQ(campo(id, "Targa"), QVariant(QString("OLD"))) << c.nome;
+        }
+
+        ripara();
+        w->Command(1)->click();
+        EXPECT_TRUE(messages().isEmpty()) << c.nome << messaggi();
+        EXPECT_EQ(contaPratiche(), 2) << c.nome;
+        const QVariantMap p = ultimaPratica({"NumRif", "Targa", "Marca", "ContoVendita"});
+        EXPECT_EQ(p.value("NumRif").toInt(), 7) << c.nome;
+        EXPECT_EQ(p.value("Targa").toString(), "AB123CD") << c.nome;
+        EXPECT_EQ(p.value("Marca").toString(), "FIAT") << c.nome;
+        EXPECT_EQ(p.value("ContoVendita"), QVariant(true)) << c.nome;
+        verificaDigitato(w, c.nome);
+
+        // Stored once: a later save changes the same dossier.
+        w->txtFields(27)->setText("CD456EF");
+        w->Command(1)->click();
+        EXPECT_EQ(contaPratiche(), 2) << c.nome;
+        EXPECT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "CD456EF") << c.nome;
+        w->unload();
+        testsupport::pump();
+        messages().clear();
+    }
+}
