@@ -173,6 +173,25 @@ int stampaDalProgramma()
     return 0;
 }
 
+// What the printout reads: the window opened and every row read with the
+// listing's fields, nothing printed.
+int soloRighe()
+{
+    const EsitoFiltro e = preparaFiltro(
+        modiElenco(),
+        {QStringLiteral("10000"), QStringLiteral("01/01/1980"), QStringLiteral("31/12/2030"), {}});
+    auto w = std::make_unique<frmElenchi>();
+    if (!w->apri(std::get<SelezioneElenco>(e)))
+        return -1;
+    const std::unique_ptr<RigheElenco> righe = w->righeStampa();
+    const QStringList campi = definizioneElenco(1)->campi;
+    RigaElenco r;
+    qsizetype n = 0;
+    while (righe->leggi(n, campi, r))
+        ++n;
+    return int(n);
+}
+
 // Pages of a PDF, counted after the run; the file is then removed.
 int pagineDi(const QString &pdf)
 {
@@ -352,11 +371,12 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     riempi(cartella.path());
 
-    Serie programma, piana;
+    Serie programma, piana, lettura;
     int paginePrg = 0, paginePiana = 0;
     for (int r = 0; r < kReps; ++r) {
         const Misura a = misura([] { return stampaDalProgramma(); });
         const Misura b = misura([&] { return stampaPiana(cartella.path()); });
+        lettura.aggiungi(misura([] { return soloRighe(); }));
         programma.aggiungi(a);
         piana.aggiungi(b);
         paginePrg = pagineDi(Printer::instance().lastPdfFile());
@@ -376,6 +396,7 @@ int main(int argc, char **argv)
     };
     riga("elenco_stampa", programma);
     riga("elenco_stampa_qpainter", piana);
+    riga("  di cui lettura righe", lettura);
     std::printf("%-22s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", "rapporto",
                 minimo(programma.secondi) / minimo(piana.secondi),
                 mediana(programma.secondi) / mediana(piana.secondi),
