@@ -1,8 +1,10 @@
 #include "ElencoStampa.h"
 
 #include <QDate>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Format.h"
 #include "Generale.h"
@@ -600,6 +602,30 @@ qint16 larghezzaCella(const DefinizioneElenco &e, qsizetype indice, float larghe
     return qint16(std::max(1.0f, std::floor(bordo - c.x - 1)));
 }
 
+// The texts of one column already measured and found to fit its width: the
+// same make and model, or the same date, is measured once per printout. A
+// bounded set, so that a long listing keeps its memory flat.
+class TestiCheEntrano
+{
+public:
+    bool entra(const Stampa &s, const QString &testo, qint16 larghezza)
+    {
+        if (larghezza <= 0 || m_entrano.contains(testo))
+            return true;
+        if (s.TextWidth(testo) > float(larghezza))
+            return false;
+        if (m_entrano.size() >= kMassimo)
+            m_entrano.clear();
+        m_entrano.insert(testo);
+        return true;
+    }
+    void svuota() { m_entrano.clear(); }
+
+private:
+    static constexpr qsizetype kMassimo = 4096;
+    QSet<QString> m_entrano;
+};
+
 } // namespace
 
 int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
@@ -620,6 +646,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     intestazioni(e, s);
     regola(s, e.regolaPrimaPagina);
 
+    std::vector<TestiCheEntrano> cabe(size_t(e.colonne.size()));
     QList<qint16> larghezze;
     for (qsizetype k = 0; k < e.colonne.size(); ++k)
         larghezze << larghezzaCella(e, k, s.PageWidth());
@@ -639,7 +666,8 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             if (c.allineamento == ColonnaElenco::Destra)
                 s.PrintRight(c.x, y, testo);
             else
-                s.PrintLeft(c.x, y, testo, 0, larghezze.at(k));
+                s.PrintLeft(c.x, y, testo, 0,
+                            cabe[size_t(k)].entra(s, testo, larghezze.at(k)) ? 0 : larghezze.at(k));
         }
         if (e.somma) {
             const ImportiRiga aggiunte = e.somma(riga, importi);
@@ -655,6 +683,9 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             s.NewPage();
             titolo(e, d, s, s.Page(), ancora ? &prossima : nullptr);
             s.Fontsize(8);
+            if (e.corpoPrimaPagina != 8)
+                for (TestiCheEntrano &t : cabe)
+                    t.svuota();
             intestazioni(e, s);
             regola(s, e.regolaPagineSeguenti);
             y = 23;
