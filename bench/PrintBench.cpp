@@ -21,6 +21,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
@@ -112,14 +116,19 @@ double cpuSecondi()
 // A line of /proc/self/status in KiB.
 long statusKib(const char *chiave)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
+    std::FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
         return -1;
-    const QByteArray k = QByteArray(chiave) + ':';
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(k))
-            return l.mid(k.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
+    char riga[256];
+    long kib = -1;
+    const size_t n = std::strlen(chiave);
+    while (std::fgets(riga, sizeof riga, f))
+        if (std::strncmp(riga, chiave, n) == 0 && riga[n] == ':') {
+            kib = std::atol(riga + n + 1);
+            break;
+        }
+    std::fclose(f);
+    return kib;
 }
 
 // The peak resident size starts again from the current one.
@@ -132,10 +141,41 @@ void azzeraPicco()
         f.write("5");
 }
 
+// The largest private (anonymous) resident size while it runs, sampled every
+// few milliseconds: the pages of the archive that SQLite maps from the file
+// count in the resident size but are the system's file cache, not the run's.
+class PiccoAnonimo
+{
+public:
+    PiccoAnonimo()
+        : m_base(statusKib("RssAnon")), m_picco(m_base), m_campiona([this] {
+              while (!m_fine.load()) {
+                  m_picco = std::max(m_picco.load(), statusKib("RssAnon"));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    double fine()
+    {
+        m_fine = true;
+        m_campiona.join();
+        m_picco = std::max(m_picco.load(), statusKib("RssAnon"));
+        return double(m_picco.load() - m_base) / 1024.0;
+    }
+
+private:
+    const long m_base;
+    std::atomic<long> m_picco;
+    std::atomic<bool> m_fine{false};
+    std::thread m_campiona;
+};
+
 struct Misura {
     double secondi = 0;
     double cpu = 0;
-    double piccoMib = 0; // peak resident size the run added
+    double piccoMib = 0;    // peak private memory the run added
+    double piccoRssMib = 0; // peak resident size the run added, mapped file pages included
     int pagine = 0;
 };
 
@@ -144,13 +184,15 @@ template <class F> Misura misura(F &&lavoro)
     Misura m;
     azzeraPicco();
     const long base = statusKib("VmRSS");
+    PiccoAnonimo anonimo;
     const double cpu0 = cpuSecondi();
     QElapsedTimer t;
     t.start();
     m.pagine = lavoro();
     m.secondi = double(t.nsecsElapsed()) / 1e9;
     m.cpu = cpuSecondi() - cpu0;
-    m.piccoMib = double(statusKib("VmHWM") - base) / 1024.0;
+    m.piccoMib = anonimo.fine();
+    m.piccoRssMib = double(statusKib("VmHWM") - base) / 1024.0;
     return m;
 }
 
@@ -338,18 +380,24 @@ int stampaPiana(const QString &cartella)
 }
 
 struct Serie {
-    std::vector<double> secondi, cpu, picco;
+    std::vector<double> secondi, cpu, picco, piccoRss;
     void aggiungi(const Misura &m)
     {
         secondi.push_back(m.secondi);
         cpu.push_back(m.cpu);
         picco.push_back(m.piccoMib);
+        piccoRss.push_back(m.piccoRssMib);
     }
 };
 
 double minimo(std::vector<double> v)
 {
     return *std::min_element(v.begin(), v.end());
+}
+
+double massimo(std::vector<double> v)
+{
+    return *std::max_element(v.begin(), v.end());
 }
 
 double mediana(std::vector<double> v)
@@ -388,20 +436,25 @@ int main(int argc, char **argv)
     }
     std::printf("\nElenco giacenza (codice 1) su %d pratiche, %d giri: pagine %d (QPainter %d)\n", kRows,
                 kReps, paginePrg, paginePiana);
-    std::printf("%-22s %10s %10s %10s %10s %10s %10s\n", "", "min s", "mediana s", "min cpu", "med cpu",
-                "min MiB", "med MiB");
+    // Memory: the peak of private memory each run added (median and largest
+    // run), and the largest peak of the resident size, mapped file pages included.
+    std::printf("%-22s %9s %9s %9s %9s %9s %9s %9s\n", "", "min s", "med s", "min cpu", "med cpu", "med MiB",
+                "max MiB", "max RSS");
     auto riga = [](const char *nome, const Serie &s) {
-        std::printf("%-22s %10.2f %10.2f %10.2f %10.2f %10.0f %10.0f\n", nome, minimo(s.secondi),
-                    mediana(s.secondi), minimo(s.cpu), mediana(s.cpu), minimo(s.picco), mediana(s.picco));
+        std::printf("%-22s %9.2f %9.2f %9.2f %9.2f %9.0f %9.0f %9.0f\n", nome, minimo(s.secondi),
+                    mediana(s.secondi), minimo(s.cpu), mediana(s.cpu), mediana(s.picco), massimo(s.picco),
+                    massimo(s.piccoRss));
     };
     riga("elenco_stampa", programma);
     riga("elenco_stampa_qpainter", piana);
-    riga("  di cui lettura righe", lettura);
-    std::printf("%-22s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", "rapporto",
+    if (!lettura.cpu.empty())
+        riga("  di cui lettura righe", lettura);
+    std::printf("%-22s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", "rapporto",
                 minimo(programma.secondi) / minimo(piana.secondi),
                 mediana(programma.secondi) / mediana(piana.secondi),
                 minimo(programma.cpu) / minimo(piana.cpu), mediana(programma.cpu) / mediana(piana.cpu),
-                minimo(programma.picco) / minimo(piana.picco),
-                mediana(programma.picco) / mediana(piana.picco));
+                mediana(programma.picco) / mediana(piana.picco),
+                massimo(programma.picco) / massimo(piana.picco),
+                massimo(programma.piccoRss) / massimo(piana.piccoRss));
     return 0;
 }
