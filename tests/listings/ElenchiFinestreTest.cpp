@@ -347,3 +347,54 @@ TEST_F(ElenchiFinestre, OnePdfPerOrientation)
     }
     Printer::instance().restoreDefaults();
 }
+
+// The window hands its rows over as they are printed, a block at a time:
+// every row of a listing longer than a block prints once, in order, each
+// with its own fields, and the supplier title of code 6 reads the row that
+// is current in the grid, also far past the first block.
+TEST_F(ElenchiFinestre, ALongListingPrintsEveryRowOnceInOrder)
+{
+    constexpr int quante = 600;
+    {
+        auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+        Database::Transaction tx(*db);
+        for (int n = 1; n <= quante; ++n)
+            db->execute(QStringLiteral("insert into [Pratica] ([NumRif], [Marca], [Targa], [Fornitore], "
+                                       "[Venduta]) values (?, ?, ?, ?, ?)"),
+                        {1000 + n, QStringLiteral("M%1").arg(n), QStringLiteral("T%1").arg(n),
+                         QStringLiteral("F%1").arg(n), false});
+        tx.commit();
+    }
+    frmElenchi *w = form<frmElenchi>();
+    ASSERT_TRUE(w->apri({QStringLiteral("select * from [Pratica] where [NumRif] > 1000 order by [NumRif]"),
+                         {},
+                         QStringLiteral("Lunga"),
+                         QStringLiteral("6"),
+                         {}}));
+    w->Data1->openedRecordset()->setAbsolutePosition(456);
+    ScopedPrintRecorder rec;
+    w->Command1->click();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_EQ(rec.jobs().first().pages, quante / 40 + 1);
+    QStringList numeri, veicoli, targhe;
+    for (const PrintItem &i : rec.texts()) {
+        if (i.yMm < 23 || i.yMm >= 180)
+            continue;
+        if (i.xMm == 15)
+            numeri << i.text;
+        else if (i.xMm == 25)
+            veicoli << i.text.trimmed();
+        else if (i.xMm == 70)
+            targhe << i.text;
+    }
+    ASSERT_EQ(numeri.size(), quante);
+    for (int n = 1; n <= quante; ++n) {
+        ASSERT_EQ(numeri.at(n - 1), QString::number(n));
+        ASSERT_EQ(veicoli.at(n - 1), QStringLiteral("M%1").arg(n));
+        ASSERT_EQ(targhe.at(n - 1), QStringLiteral("T%1").arg(n));
+    }
+    EXPECT_EQ(pagina(rec, 1).value(0).section(QLatin1Char('|'), 6),
+              QStringLiteral("Veicoli in giacenza acquistati da F457"));
+    EXPECT_EQ(pagina(rec, 2).value(0).section(QLatin1Char('|'), 6),
+              QStringLiteral("Veicoli in giacenza acquistati da F41"));
+}
