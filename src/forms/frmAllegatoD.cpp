@@ -1,6 +1,89 @@
 #include "frmAllegatoD.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "Printer.h"
+
 namespace {
+
+// The vehicle line starts at x 40; the paper keeps 15 mm on the right.
+constexpr float kXVeicolo = 40;
+constexpr float kYVeicolo = 115;
+constexpr float kFineRiga = 195;
+// A second line under the rule at y 120, above the text at y 127.
+constexpr float kYSecondaRiga = 121;
+
+// Width in mm of a text in the form's value font (Times New Roman 10, italic).
+double larghezzaMm(const QString &testo)
+{
+    static const QImage riferimento = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(1200 / 0.0254));
+        i.setDotsPerMeterY(qRound(1200 / 0.0254));
+        return i;
+    }();
+    PrintStyle stile;
+    stile.fontName = QStringLiteral("Times New Roman");
+    stile.fontSize = 10;
+    stile.italic = true;
+    const QFontMetricsF fm(stile.font(), &riferimento);
+    return fm.horizontalAdvance(testo) * 25.4 / 1200;
+}
+
+// The longest start of `testo` (whole characters) no wider than `mm`.
+QString taglia(QString testo, double mm)
+{
+    while (!testo.isEmpty() && larghezzaMm(testo) > mm)
+        testo.chop(1);
+    return testo;
+}
+
+} // namespace
+
+QStringList righeVeicoloAllegatoD(const QString &veicolo)
+{
+    // A little room for the difference between measuring and drawing.
+    const double spazio = kFineRiga - kXVeicolo - 2;
+    if (larghezzaMm(veicolo) <= spazio)
+        return {veicolo};
+    // Break before "targato" (then "telaio"), else at the last blank that fits.
+    qsizetype taglio = -1;
+    for (const QString &parola : {QStringLiteral(" targato "), QStringLiteral(" telaio ")}) {
+        const qsizetype k = veicolo.lastIndexOf(parola);
+        if (k > 0 && larghezzaMm(veicolo.left(k).trimmed()) <= spazio) {
+            taglio = k;
+            break;
+        }
+    }
+    if (taglio < 0) {
+        const QString prima = taglia(veicolo, spazio);
+        const qsizetype blank = prima.lastIndexOf(QLatin1Char(' '));
+        taglio = blank > 0 && prima.size() < veicolo.size() ? blank : prima.size();
+    }
+    const QString prima = veicolo.left(taglio).trimmed();
+    const QString seconda = veicolo.mid(taglio).trimmed();
+    return {prima, taglia(seconda, spazio)};
+}
+
+namespace {
+
+// The page of the shared frame, with the vehicle line kept on the paper.
+QList<VoceStampa> pagina(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+{
+    QList<VoceStampa> p = moduli::paginaAllegatoD(v, a, i);
+    for (qsizetype k = 0; k < p.size(); ++k) {
+        VoceStampa &voce = p[k];
+        if (voce.tipo != VoceStampa::Testo || voce.x != kXVeicolo || voce.y != kYVeicolo)
+            continue;
+        const QStringList righe = righeVeicoloAllegatoD(voce.testo);
+        voce.testo = righe.first();
+        if (righe.size() > 1)
+            p.insert(k + 1, voce::testo(kXVeicolo, kYSecondaRiga, righe.at(1)));
+        break;
+    }
+    return p;
+}
 
 ConfigDichiarazione configurazione()
 {
@@ -37,7 +120,7 @@ ConfigDichiarazione configurazione()
         {"Km", "KILOMETRI", 10, 6600, 6600, 1875, {}, {}},
     };
     c.ricerca = &moduli::ricercaAllegatoD;
-    c.pagina = &moduli::paginaAllegatoD;
+    c.pagina = &pagina;
     return c;
 }
 

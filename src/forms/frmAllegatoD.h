@@ -1,7 +1,14 @@
 #pragma once
 // The declaration of Annex D to circular B64/2000: a vehicle bought in
 // another EU country, new or used, its VAT paid, its invoice and kilometres.
+#include <QStringList>
+
 #include "Dichiarazione.h"
+
+// The vehicle line as it prints: one line when it fits on the paper, else
+// two, broken before "targato" (or "telaio", or at a blank) so that the
+// plate is never lost; a second line still too long is cut at the paper.
+QStringList righeVeicoloAllegatoD(const QString &veicolo);
 
 class frmAllegatoD : public Dichiarazione
 {

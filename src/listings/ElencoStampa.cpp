@@ -1,7 +1,10 @@
 #include "ElencoStampa.h"
 
 #include <QDate>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Format.h"
 #include "Generale.h"
@@ -57,42 +60,66 @@ QString cliente(const RigaElenco &riga)
 
 ColonnaElenco colVeicolo(int taglio = 0)
 {
-    return {QStringLiteral("Veicolo"), 25, 25, ColonnaElenco::Sinistra,
-            [taglio](const RigaElenco &r, const ImportiRiga &) { return veicolo(r, taglio); }};
+    return {QStringLiteral("Veicolo"),
+            25,
+            25,
+            ColonnaElenco::Sinistra,
+            [taglio](const RigaElenco &r, const ImportiRiga &) { return veicolo(r, taglio); },
+            {QStringLiteral("Marca"), QStringLiteral("Modello")}};
 }
 
 ColonnaElenco colTesto(const char *intestazione, float x, const char *nomeCampo)
 {
     const QString nome = QString::fromLatin1(nomeCampo);
-    return {QString::fromUtf8(intestazione), x, x, ColonnaElenco::Sinistra,
-            [nome](const RigaElenco &r, const ImportiRiga &) { return testoCampo(r, nome); }};
+    return {QString::fromUtf8(intestazione),
+            x,
+            x,
+            ColonnaElenco::Sinistra,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return testoCampo(r, nome); },
+            {nome}};
 }
 
 ColonnaElenco colCliente(float x)
 {
-    return {QStringLiteral("Cliente"), x, x, ColonnaElenco::Sinistra,
-            [](const RigaElenco &r, const ImportiRiga &) { return cliente(r); }};
+    return {QStringLiteral("Cliente"),
+            x,
+            x,
+            ColonnaElenco::Sinistra,
+            [](const RigaElenco &r, const ImportiRiga &) { return cliente(r); },
+            {QStringLiteral("IntCognome"), QStringLiteral("IntNome")}};
 }
 
 ColonnaElenco colData(const char *intestazione, float xIntestazione, const char *nomeCampo, float x = -1,
                       ColonnaElenco::Allineamento a = ColonnaElenco::Sinistra)
 {
     const QString nome = QString::fromLatin1(nomeCampo);
-    return {QString::fromUtf8(intestazione), xIntestazione, x < 0 ? xIntestazione : x, a,
-            [nome](const RigaElenco &r, const ImportiRiga &) { return dataCampo(r, nome); }};
+    return {QString::fromUtf8(intestazione),
+            xIntestazione,
+            x < 0 ? xIntestazione : x,
+            a,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return dataCampo(r, nome); },
+            {nome}};
 }
 
 ColonnaElenco colImporto(const char *intestazione, float xIntestazione, float x, const char *nomeCampo)
 {
     const QString nome = QString::fromLatin1(nomeCampo);
-    return {QString::fromUtf8(intestazione), xIntestazione, x, ColonnaElenco::Destra,
-            [nome](const RigaElenco &r, const ImportiRiga &) { return testoImporto(importo(r, nome)); }};
+    return {QString::fromUtf8(intestazione),
+            xIntestazione,
+            x,
+            ColonnaElenco::Destra,
+            [nome](const RigaElenco &r, const ImportiRiga &) { return testoImporto(importo(r, nome)); },
+            {nome}};
 }
 
 ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float x, int indice)
 {
-    return {QString::fromUtf8(intestazione), xIntestazione, x, ColonnaElenco::Destra,
-            [indice](const RigaElenco &, const ImportiRiga &i) { return testoImporto(i[indice]); }};
+    return {QString::fromUtf8(intestazione),
+            xIntestazione,
+            x,
+            ColonnaElenco::Destra,
+            [indice](const RigaElenco &, const ImportiRiga &i) { return testoImporto(i[indice]); },
+            {}};
 }
 
 // --- Titles -------------------------------------------------------------------
@@ -223,7 +250,7 @@ ImportiRiga registroIva(const RigaElenco &r, Currency aliquota)
 
 const QList<RigaTotale> imponibileEIva = {
     {QStringLiteral("TOTALE IMPONIBILE "), 220, 279, 16, 0},
-    {QStringLiteral("TOTALE IVA "), 220, 279, 12, 1},
+    {QStringLiteral("TOTALE IVA "), 220, 279, 12, 1, true},
 };
 const QList<RigaTotale> soloImponibile = {
     {QStringLiteral("TOTALE IMPONIBILE "), 220, 279, 16, 0},
@@ -339,6 +366,9 @@ QList<DefinizioneElenco> costruisci()
              colImporto("Costo", 150, 158, "PrezzoAcquisto"), colImporto("Spese", 168, 177, "CostiSostenuti"),
              colImporto("Prezzo", 187, 196, "PrezzoEsposto")});
         e.sogliaPagina = 280;
+        // Across the whole page: the paper cuts it at its edge.
+        e.regolaPrimaPagina = regolaOrizzontale;
+        e.regolaPagineSeguenti = regolaOrizzontale;
         t << e;
     }
 
@@ -354,10 +384,14 @@ QList<DefinizioneElenco> costruisci()
                   colCalcolato("Acquisto", 160, 170, 0),
                   colCalcolato("Iva Acquisto", 175, 190, 1),
                   colData("Data Vendita", 200, "DataVendita"),
-                  {QStringLiteral("N. Fatt."), 225, 233, ColonnaElenco::Destra,
+                  {QStringLiteral("N. Fatt."),
+                   225,
+                   233,
+                   ColonnaElenco::Destra,
                    [](const RigaElenco &r, const ImportiRiga &) {
                        return testoCampo(r, QStringLiteral("NumFatturaVendita"));
-                   }},
+                   },
+                   {QStringLiteral("NumFatturaVendita")}},
                   colCalcolato("Vendita", 247, 255, 2),
                   colCalcolato("Iva Vendita", 267, 282, 3)});
         e.corpoPrimaPagina = 7;
@@ -380,8 +414,10 @@ QList<DefinizioneElenco> costruisci()
     t << base(4, "StampaContoVendita", 1, fisso("Veicoli in conto vendita"), stockVerticale);
     t << base(5, "StampaGiacenzaCanale", 1, daRecordCorrente("Veicoli in giacenza per canale ", "Canale"),
               stockVerticale);
+    t.last().campi << QStringLiteral("Canale");
     t << base(6, "StampaGiacenzaFornitore", 1,
               daRecordCorrente("Veicoli in giacenza acquistati da ", "Fornitore"), stockVerticale);
+    t.last().campi << QStringLiteral("Fornitore");
 
     t << base(7, "StampaGiacenzaRivenditore", 1, nomePeriodo("Elenco Veicoli in Giacenza a ", "al "),
               stockVerticale);
@@ -437,6 +473,15 @@ QList<DefinizioneElenco> costruisci()
         e.totali7 = imponibileEIva;
         e.usaAliquota = true;
         t << e;
+    }
+
+    // What a row keeps: the fields of the cells, of the amounts and of the titles.
+    for (DefinizioneElenco &e : t) {
+        for (const ColonnaElenco &c : e.colonne)
+            e.campi += c.campi;
+        if (e.calcola || e.somma)
+            e.campi << kPrezzoAcquisto << kPrezzoVendita << QStringLiteral("IvaAcquisto");
+        e.campi.removeDuplicates();
     }
     return t;
 }
@@ -515,34 +560,115 @@ const DefinizioneElenco *definizioneElenco(int codice)
     return nullptr;
 }
 
+namespace {
+
+// The rows a caller holds, as a source.
+class RigheInMemoria : public RigheElenco
+{
+public:
+    explicit RigheInMemoria(const QList<RigaElenco> &righe) : m_righe(righe) {}
+    bool leggi(qsizetype pos, const QStringList &, RigaElenco &riga) override
+    {
+        if (pos < 0 || pos >= m_righe.size())
+            return false;
+        riga = m_righe.at(pos);
+        return true;
+    }
+
+private:
+    const QList<RigaElenco> &m_righe;
+};
+
+// How wide a left cell may print: up to the next column's start (its
+// heading for an amount printed right), or to the paper's edge for the
+// last column; 0 for no limit.
+qint16 larghezzaCella(const DefinizioneElenco &e, qsizetype indice, float larghezzaPagina)
+{
+    const ColonnaElenco &c = e.colonne.at(indice);
+    if (c.allineamento != ColonnaElenco::Sinistra)
+        return 0;
+    float bordo = larghezzaPagina - 10;
+    for (qsizetype k = indice + 1; k < e.colonne.size(); ++k) {
+        const ColonnaElenco &dopo = e.colonne.at(k);
+        const float inizio = dopo.allineamento == ColonnaElenco::Sinistra
+                                 ? std::min(dopo.x, dopo.xIntestazione)
+                                 : dopo.xIntestazione;
+        if (inizio > c.x) {
+            bordo = std::min(bordo, inizio);
+            break;
+        }
+    }
+    // A blank's width before the next column.
+    return qint16(std::max(1.0f, std::floor(bordo - c.x - 1)));
+}
+
+// The texts of one column already measured and found to fit its width: the
+// same make and model, or the same date, is measured once per printout. A
+// bounded set, so that a long listing keeps its memory flat.
+class TestiCheEntrano
+{
+public:
+    bool entra(const Stampa &s, const QString &testo, qint16 larghezza)
+    {
+        if (larghezza <= 0 || m_entrano.contains(testo))
+            return true;
+        if (s.TextWidth(testo) > float(larghezza))
+            return false;
+        if (m_entrano.size() >= kMassimo)
+            m_entrano.clear();
+        m_entrano.insert(testo);
+        return true;
+    }
+    void svuota() { m_entrano.clear(); }
+
+private:
+    static constexpr qsizetype kMassimo = 4096;
+    QSet<QString> m_entrano;
+};
+
+} // namespace
+
 int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
 {
+    RigheInMemoria righe(d.righe);
+    return StampaElenco(e, d, righe, s);
+}
+
+int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &righe, Stampa &s)
+{
     std::array<Currency, 4> totali{};
-    const QList<RigaElenco> &righe = d.righe;
-    const RigaElenco *corrente =
-        d.rigaCorrente >= 0 && d.rigaCorrente < righe.size() ? &righe.at(d.rigaCorrente) : nullptr;
+    RigaElenco corrente;
+    const bool conCorrente = d.rigaCorrente >= 0 && righe.leggi(d.rigaCorrente, e.campi, corrente);
 
     s.Titolo(e.titolo(d, 1, corrente));
     s.Orientation(e.orientamento);
-    titolo(e, d, s, 1, corrente);
+    titolo(e, d, s, 1, conCorrente ? &corrente : nullptr);
     s.Fontsize(qint16(e.corpoPrimaPagina));
     intestazioni(e, s);
     regola(s, e.regolaPrimaPagina);
 
+    std::vector<TestiCheEntrano> cabe(size_t(e.colonne.size()));
+    QList<qint16> larghezze;
+    for (qsizetype k = 0; k < e.colonne.size(); ++k)
+        larghezze << larghezzaCella(e, k, s.PageWidth());
+
     float y = 23;
     int numero = 1;
-    for (qsizetype i = 0; i < righe.size(); ++i) {
-        const RigaElenco &riga = righe.at(i);
+    RigaElenco riga, prossima;
+    bool ancora = righe.leggi(0, e.campi, riga);
+    for (qsizetype i = 0; ancora; ++i) {
         s.PrintLeft(15, y, QString::number(numero));
         const ImportiRiga importi = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiRiga{};
-        for (const ColonnaElenco &c : e.colonne) {
+        for (qsizetype k = 0; k < e.colonne.size(); ++k) {
+            const ColonnaElenco &c = e.colonne.at(k);
             const QString testo = c.valore(riga, importi);
             if (testo.isEmpty())
                 continue;
             if (c.allineamento == ColonnaElenco::Destra)
                 s.PrintRight(c.x, y, testo);
             else
-                s.PrintLeft(c.x, y, testo);
+                s.PrintLeft(c.x, y, testo, 0,
+                            cabe[size_t(k)].entra(s, testo, larghezze.at(k)) ? 0 : larghezze.at(k));
         }
         if (e.somma) {
             const ImportiRiga aggiunte = e.somma(riga, importi);
@@ -550,18 +676,22 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
                 if (aggiunte[k])
                     totali[k] += *aggiunte[k];
         }
+        ancora = righe.leggi(i + 1, e.campi, prossima);
         y += 4;
         ++numero;
         if (y >= e.sogliaPagina) {
             pieDiPagina(s);
             s.NewPage();
-            const RigaElenco *primaDellaPagina = i + 1 < righe.size() ? &righe.at(i + 1) : nullptr;
-            titolo(e, d, s, s.Page(), primaDellaPagina);
+            titolo(e, d, s, s.Page(), ancora ? &prossima : nullptr);
             s.Fontsize(8);
+            if (e.corpoPrimaPagina != 8)
+                for (TestiCheEntrano &t : cabe)
+                    t.svuota();
             intestazioni(e, s);
             regola(s, e.regolaPagineSeguenti);
             y = 23;
         }
+        std::swap(riga, prossima);
     }
 
     s.Fontsize(7);
@@ -571,8 +701,11 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
     } else {
         for (const RigaTotale &t : e.totali7) {
             const float yt = s.PageHeight() - t.distanzaDalFondo;
+            const Currency importo = t.restoDelLordo
+                                         ? (totali[0] + totali[1]).rounded(2) - totali[0].rounded(2)
+                                         : totali[size_t(t.totale)];
             s.PrintLeft(t.xEtichetta, yt, t.etichetta);
-            s.PrintRight(t.xImporto, yt, totale(totali[size_t(t.totale)]));
+            s.PrintRight(t.xImporto, yt, totale(importo));
         }
     }
     s.Fontsize(7);

@@ -6,12 +6,15 @@
 // title needs and the VAT rate of the working parameters.
 //
 // Contract: Stampa prints every row given, in order, as one job ended with
-// EndDoc. A Null or unreadable field prints an empty cell; an amount that
-// cannot be read adds nothing to any total (it never repeats the figures of
-// the row before). Printing errors are reported by Stampa itself and the
-// printout goes on. It writes nothing to any table.
+// EndDoc. Rows are read one at a time and only with the fields the listing
+// prints, so a listing of any length takes the memory of a few rows. A
+// listing without rows prints its page: title, headings, totals of 0,00. A Null or unreadable field prints an
+// empty cell; an amount that cannot be read adds nothing to any total (it never repeats the figures of the
+// row before). Printing errors are reported by Stampa itself and the printout goes on. It writes nothing to
+// any table.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <array>
 #include <functional>
@@ -34,12 +37,21 @@ struct ContestoFiltro {
     QString canale; // channel of frmElenco, or the name of frmElenco1
 };
 
+// The rows of a listing, read by position (0 first) with the fields asked.
+class RigheElenco
+{
+public:
+    virtual ~RigheElenco() = default;
+    // Fills `riga` with `campi` of the row at `pos`; false past the last row.
+    virtual bool leggi(qsizetype pos, const QStringList &campi, RigaElenco &riga) = 0;
+};
+
 // What one printout reads besides its rows.
 struct DatiElenco {
-    QList<RigaElenco> righe;
-    int rigaCorrente = 0;  // the grid's current row (-1 none): first title of codes 5 and 6
-    QString etichetta;     // the window's title (code 2 prints it as its own)
-    ContestoFiltro filtro; // handed over by the filter that selected the rows
+    QList<RigaElenco> righe; // the rows, when the caller holds them itself
+    int rigaCorrente = 0;    // the grid's current row (-1 none): first title of codes 5 and 6
+    QString etichetta;       // the window's title (code 2 prints it as its own)
+    ContestoFiltro filtro;   // handed over by the filter that selected the rows
     Currency aliquotaIva = Currency::fromUnits(22); // percent, from the working parameters
 };
 
@@ -53,6 +65,7 @@ struct ColonnaElenco {
     float x = 0; // start of a left cell, end of a right one
     Allineamento allineamento = Sinistra;
     std::function<QString(const RigaElenco &, const ImportiRiga &)> valore;
+    QStringList campi; // the fields `valore` reads
 };
 
 // A line of the totals block.
@@ -62,6 +75,9 @@ struct RigaTotale {
     float xImporto = 279;        // right edge of the amount
     float distanzaDalFondo = 16; // y = PageHeight - distanzaDalFondo
     int totale = 0;              // index into the running totals
+    // The VAT line: totals 0 and 1 together rounded, less total 0 rounded, so
+    // that the printed taxable and VAT add up to the gross.
+    bool restoDelLordo = false;
 };
 
 struct DefinizioneElenco {
@@ -84,6 +100,8 @@ struct DefinizioneElenco {
     // A block of its own in place of the 7-point lines (codes 1 and 2).
     std::function<void(Stampa &, const std::array<Currency, 4> &)> bloccoProprio;
     bool usaAliquota = false; // splits VAT: needs the parameters' rate
+    // Every field the listing reads (cells, amounts, titles): all a row keeps.
+    QStringList campi;
 };
 
 // The listings in the order "Stampa" tests their codes.
@@ -91,7 +109,9 @@ const QList<DefinizioneElenco> &definizioniElenchi();
 // The listing of a code; nullptr for a code no listing has.
 const DefinizioneElenco *definizioneElenco(int codice);
 
-// Prints one listing on `s`. Returns the number of pages.
+// Prints one listing on `s`, its rows from `righe` (or dati.righe). Returns
+// the number of pages.
+int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, RigheElenco &righe, Stampa &s);
 int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa &s);
 
 // Splits a VAT-inclusive amount at `aliquota` percent: {taxable, VAT}, each

@@ -203,25 +203,63 @@ int frmElenchi::codice() const
     return ok ? v : 0;
 }
 
+namespace {
+
+// The rows of the grid's recordset, read in blocks as the printout goes:
+// only the fields asked, and never more than a block held at once.
+class RigheRecordset : public RigheElenco
+{
+public:
+    explicit RigheRecordset(Recordset &rs) : m_rs(rs), m_quante(rs.recordCount()) {}
+
+    bool leggi(qsizetype pos, const QStringList &campi, RigaElenco &riga) override
+    {
+        if (pos < 0 || pos >= m_quante)
+            return false;
+        if (campi != m_campi) {
+            m_campi = campi;
+            m_indici.clear();
+            for (const QString &c : campi)
+                m_indici << m_rs.fieldIndex(c);
+        }
+        if (pos < m_blocco || pos >= m_blocco + kBlocco) {
+            m_blocco = pos;
+            m_rs.prefetch(int(pos), int(kBlocco));
+        }
+        for (qsizetype f = 0; f < m_campi.size(); ++f) {
+            const int indice = m_indici.at(f);
+            riga[m_campi.at(f)] = indice < 0 ? QVariant() : m_rs.valueAt(int(pos), indice);
+        }
+        return true;
+    }
+
+private:
+    static constexpr qsizetype kBlocco = 256;
+    Recordset &m_rs;
+    const qsizetype m_quante;
+    qsizetype m_blocco = -kBlocco - 1;
+    QStringList m_campi;
+    QList<int> m_indici;
+};
+
+} // namespace
+
 DatiElenco frmElenchi::datiStampa() const
 {
     DatiElenco d;
     d.etichetta = Label1->text();
     d.filtro = m_contesto;
+    if (Recordset *rs = Data1->openedRecordset())
+        d.rigaCorrente = rs->absolutePosition();
+    return d;
+}
+
+std::unique_ptr<RigheElenco> frmElenchi::righeStampa() const
+{
     Recordset *rs = Data1->openedRecordset();
     if (!rs)
-        return d;
-    const QStringList campi = rs->fieldNames();
-    const int quante = rs->recordCount();
-    rs->prefetch(0, quante);
-    for (int pos = 0; pos < quante; ++pos) {
-        RigaElenco r;
-        for (int f = 0; f < campi.size(); ++f)
-            r.insert(campi.at(f), rs->valueAt(pos, f));
-        d.righe << r;
-    }
-    d.rigaCorrente = rs->absolutePosition();
-    return d;
+        return nullptr;
+    return std::make_unique<RigheRecordset>(*rs);
 }
 
 void frmElenchi::Command1_Click()
@@ -230,16 +268,13 @@ void frmElenchi::Command1_Click()
     if (!elenco)
         return;
     DatiElenco dati;
+    std::unique_ptr<RigheElenco> righe;
     try {
         dati = datiStampa();
+        righe = righeStampa();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere l'elenco delle pratiche:\n") + e.message(),
                vb::OKOnly | vb::Critical);
-        return;
-    }
-    if (dati.righe.isEmpty()) {
-        MsgBox(QStringLiteral("Nessun veicolo da stampare in questo elenco !!!"),
-               vb::OKOnly | vb::Information);
         return;
     }
     if (elenco->usaAliquota) {
@@ -255,7 +290,19 @@ void frmElenchi::Command1_Click()
     if (!objStampa)
         ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Invariata);
     setHourglass(true);
-    StampaElenco(*elenco, dati, *objStampa);
+    try {
+        if (righe)
+            StampaElenco(*elenco, dati, *righe, *objStampa);
+        else
+            StampaElenco(*elenco, dati, *objStampa);
+    } catch (const DbError &e) {
+        // The rows stopped reading half-way: the job is dropped, not left open.
+        objStampa->KillDoc();
+        setHourglass(false);
+        MsgBox(QStringLiteral("Impossibile leggere l'elenco delle pratiche:\n") + e.message(),
+               vb::OKOnly | vb::Critical);
+        return;
+    }
     setHourglass(false);
 }
 

@@ -32,9 +32,12 @@ public:
     // The listing code as "Stampa" reads it: the number at the start of Text1.
     int codice() const;
     const ContestoFiltro &contesto() const { return m_contesto; }
-    // What a printout of the current listing reads (rows, title, context);
-    // the rate is the caller's.
+    // What a printout of the current listing reads besides its rows (title,
+    // context, current row); the rate is the caller's.
     DatiElenco datiStampa() const;
+    // The listing's rows, read from the grid's recordset as they are printed;
+    // nullptr when the window has no rows to read.
+    std::unique_ptr<RigheElenco> righeStampa() const;
 
     // Controls, under their names.
     QLabel *Label1 = nullptr;

@@ -102,19 +102,40 @@ void clsPDFCreator::EncodeASCII85(bool value)
 
 void clsPDFCreator::Margin(float value)
 {
-    m_margin = ToPoints(value);
+    const float m = ToPoints(value);
+    checkMargin(m, m_paperWidth, m_paperHeight);
+    m_margin = m;
 }
 
 void clsPDFCreator::PaperWidth(float value)
 {
-    m_paperWidth = ToPoints(value);
+    const float w = ToPoints(value);
+    checkPaperSide(w, "Larghezza");
+    m_paperWidth = w;
     m_paperSize = 255;
 }
 
 void clsPDFCreator::PaperHeight(float value)
 {
-    m_paperHeight = ToPoints(value);
+    const float h = ToPoints(value);
+    checkPaperSide(h, "Altezza");
+    m_paperHeight = h;
     m_paperSize = 255;
+}
+
+void clsPDFCreator::checkPaperSide(float points, const char *side)
+{
+    if (!std::isfinite(points) || points < kMinPaper || points > kMaxPaper)
+        throw PdfError(std::string(side) + " della carta non valida: " + NumToStr(points, 3) +
+                       " punti (ammessi da 3 a 14400)");
+}
+
+void clsPDFCreator::checkMargin(float margin, float width, float height)
+{
+    // A margin must leave some page inside it: the crop box is never empty or turned inside out.
+    if (!std::isfinite(margin) || margin < 0 || 2 * margin >= width || 2 * margin >= height)
+        throw PdfError("Margine non valido: " + NumToStr(margin, 3) + " punti per una carta di " +
+                       NumToStr(width, 3) + " x " + NumToStr(height, 3) + " punti");
 }
 
 std::int16_t clsPDFCreator::Pages() const
@@ -124,6 +145,9 @@ std::int16_t clsPDFCreator::Pages() const
 
 void clsPDFCreator::ScaleMode(std::int32_t value)
 {
+    if (value < 0 || value > 3)
+        throw PdfError("Unità di misura non valida: " + std::to_string(value) +
+                       " (0 punti, 1 pollici, 2 millimetri, 3 centimetri)");
     m_scaleMode = value;
 }
 
@@ -232,6 +256,16 @@ void clsPDFCreator::InitPDFFile(std::string &strFileName)
 void clsPDFCreator::ClosePDFFile()
 {
     requireBetweenPages();
+    // No reader opens a document without pages: none is left behind.
+    if (m_pages == 0) {
+        std::fclose(m_outputFile);
+        m_outputFile = nullptr;
+        std::error_code ec;
+        std::filesystem::remove(m_filePath, ec);
+        resetDocument();
+        throw PdfError("Documento PDF senza pagine: nessun file scritto (\"" + m_filePath + "\")");
+    }
+    checkMargin(m_margin, m_paperWidth, m_paperHeight);
 
     BeginObject(4);
     m_resourcesObject = 4;
@@ -513,6 +547,7 @@ void clsPDFCreator::StartObject(const std::string &Name, std::int32_t Options)
         throw PdfError("Nome dell'oggetto mancante");
     if (m_lastObject + 2 > kMaxObject)
         throw PdfError("Troppi oggetti nel documento PDF (al massimo 32767)");
+    checkMargin(m_margin, m_paperWidth, m_paperHeight);
     const float m = m_margin, w = m_paperWidth, h = m_paperHeight;
     const int n = BeginObject(0);
     WriteLine(std::string("<<") + CR + "/Type /XObject" + CR + "/Subtype /Form" + CR + "/FormType 1" + CR +

@@ -19,7 +19,10 @@
 // counter-clockwise. Numbers are written with at most 3 decimals and a point.
 //
 // Texts are UTF-8. They reach the page in code page 1252, which every font
-// declares (WinAnsiEncoding); a character outside it is written as "?".
+// declares (WinAnsiEncoding) except the symbolic ones (Symbol, ZapfDingbats),
+// which keep their built-in encoding: there a byte selects the font's own
+// glyph, as "a" gives alpha in Symbol. A character outside the code page is
+// written as "?".
 // Document information (title, dates) is written so that readers show it as
 // typed. Resource names are written as PDF names with any unsafe character
 // escaped; font names are compared without regard to letter case.
@@ -55,14 +58,16 @@ public:
     // Document properties.
     // Picture and palette streams are ASCII85 text (set before loading pictures).
     void EncodeASCII85(bool value);
-    // Lengths in the ScaleMode unit in force now, kept in points.
+    // Lengths in the ScaleMode unit in force now, kept in points. A paper
+    // side outside 3..14400 points is refused, as is a margin that is
+    // negative or leaves no page inside it (also when ClosePDFFile or
+    // StartObject finds it so with the paper then in force).
     void Margin(float value);
     void PaperWidth(float value);  // sets PaperSize 255
     void PaperHeight(float value); // sets PaperSize 255
     // Pages begun in the current document.
     std::int16_t Pages() const;
-    // 0 point, 1 inch, 2 millimetre, 3 centimetre; any other code turns every
-    // length converted afterwards into 0.
+    // 0 point, 1 inch, 2 millimetre, 3 centimetre; any other code is refused.
     void ScaleMode(std::int32_t value);
     // 0 A4, 1 A3, 2 Letter, 3 8.5 x 12 inches; any other code is stored and
     // leaves the size as it is.
@@ -80,7 +85,9 @@ public:
     // properties.
     void InitPDFFile(std::string &strFileName);
     void InitPDFFile(const std::string &strFileName = std::string());
-    // Refused while a page or a form object is open.
+    // Refused while a page or a form object is open. A document without
+    // pages is refused too, since no reader opens one: its unfinished file
+    // is removed and the writer is left with no document open.
     void ClosePDFFile();
     // Returns the new page's number (1 for the first). Paints the form
     // objects selected for it first, then resets the text state.
@@ -104,7 +111,7 @@ public:
     void SetColorStroke(std::int32_t rgb);
     void SetColorFill(std::int32_t rgb);
     void SetDash(float dash_on, float dash_off = 0);
-    void SetLineWidth(float W);
+    void SetLineWidth(float W);       // a negative width is refused
     void SetLineCap(std::int16_t W);  // 0..2, otherwise nothing
     void SetLineJoin(std::int16_t W); // 0..2, otherwise nothing
     void SetMiterLimit(float W);      // at least 1, otherwise nothing
@@ -130,7 +137,8 @@ public:
     // Rows bottom first, no padding; 24 bits: RGB (grey: one byte a pixel);
     // 1, 4, 8 bits: indices, each row starting on a byte, and ImgColor the
     // 2^bits palette entries (RGB, or one grey byte each). Refused: another
-    // bit depth, a negative width or height, an empty name.
+    // bit depth, a negative width or height, an empty name, and a picture
+    // array shorter than its rows.
     void LoadImgFromArray(const std::string &Name, const std::vector<std::uint8_t> &ImgBuf,
                           const std::vector<std::uint8_t> &ImgColor, std::int32_t ImgWidth,
                           std::int32_t ImgHeight, std::uint8_t ImgBPP, std::int32_t ColorSpace = 0);
@@ -194,6 +202,10 @@ private:
     void requireContent() const;
     void requireBetweenPages() const;
     void checkNewFontName(const std::string &Name) const;
+    static void checkPaperSide(float points, const char *side);
+    static void checkMargin(float margin, float width, float height);
+    static constexpr float kMinPaper = 3;
+    static constexpr float kMaxPaper = 14400;
     const LoadedFont *findFont(const std::string &FontName) const;
     void writeColor(std::int32_t rgb, const char *greyOp, const char *rgbOp);
     void resetDocument();

@@ -89,6 +89,12 @@ bool sameName(const std::string &a, const std::string &b)
     });
 }
 
+// Symbolic fonts: their own built-in encoding, which /Encoding would replace.
+bool symbolic(const std::string &baseFont)
+{
+    return sameName(baseFont, "Symbol") || sameName(baseFont, "ZapfDingbats");
+}
+
 } // namespace
 
 FontMetrics clsPDFCreator::MetricsCourierNew(std::int32_t style)
@@ -146,7 +152,7 @@ void clsPDFCreator::LoadFontStandard(const std::string &Name, std::string &BaseF
     const char *suffix = Options >= 1 && Options <= 3 ? kStyleSuffix[Options] : "";
     const int n = BeginObject(0);
     WriteLine("<< /Type /Font /Subtype /Type1 /Name " + pdfName(Name) + " /BaseFont " +
-              pdfName(BaseFont + suffix) + " /Encoding /WinAnsiEncoding >>");
+              pdfName(BaseFont + suffix) + (symbolic(BaseFont) ? " >>" : " /Encoding /WinAnsiEncoding >>"));
     WriteEndObj();
     m_fontResources += pdfName(Name) + " " + std::to_string(n) + " 0 R " + CR;
     m_fonts.push_back({Name, -1});
@@ -181,7 +187,9 @@ void clsPDFCreator::LoadFont(const std::string &Name, std::string &BaseFont, std
     WriteLine(std::string("<< /Type /Font ") + CR + "/Subtype /TrueType" + CR + "/Name " + pdfName(Name) +
               CR + "/BaseFont " + pdfName(m.BaseFontName) + CR + "/FirstChar " + std::to_string(m.FirstChar) +
               CR + "/LastChar " + std::to_string(m.LastChar) + CR + "/FontDescriptor " +
-              std::to_string(n + 1) + " 0 R" + CR + "/Encoding /WinAnsiEncoding" + CR + "/Widths [");
+              std::to_string(n + 1) + " 0 R" + CR +
+              (symbolic(family) ? std::string() : std::string("/Encoding /WinAnsiEncoding") + CR) +
+              "/Widths [");
     std::string line;
     for (int code = m.FirstChar, position = 1; code <= m.LastChar; ++code, ++position) {
         line += NumToStr(m.Widths[code]) + " ";

@@ -52,6 +52,8 @@ void clsPDFCreator::SetDash(float dash_on, float dash_off)
 void clsPDFCreator::SetLineWidth(float W)
 {
     requireContent();
+    if (!(W >= 0))
+        throw PdfError("Spessore della linea non valido: " + NumToStr(W) + " (non può essere negativo)");
     WriteLine(NumToStr(ToPoints(W)) + " w");
 }
 

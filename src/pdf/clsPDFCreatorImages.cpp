@@ -195,6 +195,14 @@ void clsPDFCreator::LoadImgFromArray(const std::string &Name, const std::vector<
         throw PdfError("Dimensioni dell'immagine non valide: " + std::to_string(ImgWidth) + " x " +
                        std::to_string(ImgHeight));
     const bool indexed = ImgBPP <= 8;
+    const std::uint64_t perPixel = ImgBPP == 24 ? (ColorSpace == 0 ? 3 : 1) : 0;
+    const std::uint64_t rowBytes =
+        indexed ? (static_cast<std::uint64_t>(ImgWidth) * ImgBPP + 7) / 8 : ImgWidth * perPixel;
+    const std::uint64_t needed = rowBytes * static_cast<std::uint64_t>(ImgHeight);
+    if (ImgBuf.size() < needed)
+        throw PdfError("Dati dell'immagine incompleti: " + std::to_string(ImgBuf.size()) + " byte per " +
+                       std::to_string(needed) + " richiesti da " + std::to_string(ImgWidth) + " x " +
+                       std::to_string(ImgHeight) + " pixel a " + std::to_string(ImgBPP) + " bit");
     if (m_lastObject + (indexed ? 3 : 2) > 32767)
         throw PdfError("Troppi oggetti nel documento PDF (al massimo 32767)");
 

@@ -144,15 +144,25 @@ TEST_F(ElenchiFiltro, EveryModeSelectsItsDossiersWithInclusiveBounds)
          {2},
          "Elenco veicoli venduti dal 01/01/2024 al 31/01/2024 per L'AQUILA",
          "56"},
-        // Wildcards typed into the channel are plain characters.
+        // Wildcards typed into the channel act as the like operator's: * any
+        // run, ? any one character, [x] the character itself; % and _ are
+        // plain characters there.
         {0,
          "9000",
          "01/01/2024",
          "31/01/2024",
          "S*",
-         {},
+         {5, 1},
          "Elenco veicoli venduti dal 01/01/2024 al 31/01/2024 per S*",
          "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "*AQ*", {2}, nullptr, "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "?EDE", {5, 1}, nullptr, "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "[S]EDE", {5, 1}, nullptr, "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "S%", {}, nullptr, "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "SED_", {}, nullptr, "56"},
+        {0, "9000", "01/01/2024", "31/01/2024", "[*]", {}, nullptr, "56"},
+        {0, "4", "", "", "L'A*", {4}, nullptr, "5"},
+        {1, "1", "", "", "AUTO*", {3}, nullptr, "6"},
         {0,
          "9000",
          "01/01/2024",
@@ -203,7 +213,9 @@ TEST_F(ElenchiFiltro, EveryModeSelectsItsDossiersWithInclusiveBounds)
         ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
         const SelezioneElenco &s = std::get<SelezioneElenco>(e);
         EXPECT_EQ(numeri(s), c.attese);
-        EXPECT_EQ(s.titolo, QString::fromUtf8(c.titolo));
+        if (c.titolo) {
+            EXPECT_EQ(s.titolo, QString::fromUtf8(c.titolo));
+        }
         EXPECT_EQ(s.codice, QString::fromLatin1(c.codice));
         EXPECT_EQ(s.contesto.dal, f.dal);
         EXPECT_EQ(s.contesto.al, f.al);

@@ -178,24 +178,58 @@ TEST_F(ElenchiFinestre, AFailedSelectionNeverShowsOldRowsUnderANewTitle)
     EXPECT_EQ(colonna(w->DBGrid1, 1), (QStringList{"ALFA ROMEO", "BMW"}));
 }
 
-TEST_F(ElenchiFinestre, AnEmptyListingSaysSoAndPrintsNothing)
+// A listing without rows is a document too (a nil VAT register): one page
+// with its title, headings, rule, totals of 0,00 and page foot, no message.
+TEST_F(ElenchiFinestre, AnEmptyListingPrintsItsPageWithTotalsOfNought)
 {
     frmElenchi *w = form<frmElenchi>();
-    ASSERT_TRUE(w->apri({QStringLiteral("select * from [Pratica] where [NumRif] = 99"),
-                         {},
-                         QStringLiteral("Vuoto"),
-                         QStringLiteral("500"),
-                         {}}));
-    ScopedPrintRecorder rec;
-    w->Command1->click();
-    EXPECT_TRUE(rec.jobs().isEmpty());
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().first().text, QStringLiteral("Nessun veicolo da stampare in questo elenco !!!"));
+    const struct {
+        const char *codice;
+        const char *totale; // "x|y|text" of the totals line checked
+    } casi[] = {
+        {"500", "279|198|0,00"},
+        {"2", "20|194|TOTALE IMPONIBILE ACQUISTI  0,00  -  TOTALE IVA ACQUISTI   0,00  -  TOTALE IMPONIBILE "
+              "VENDITE   0,00  -  TOTALE IVA VENDITE   0,00"},
+        {"1", "196|280|Valore Totale Magazzino  0,00"},
+        {"3", ""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.codice);
+        ASSERT_TRUE(w->apri({QStringLiteral("select * from [Pratica] where [NumRif] = 99"),
+                             {},
+                             QStringLiteral("Vuoto"),
+                             QString::fromLatin1(c.codice),
+                             {QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"), {}}}));
+        ScopedPrintRecorder rec;
+        w->Command1->click();
+        EXPECT_TRUE(messages().isEmpty());
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_TRUE(rec.jobs().first().ended);
+        EXPECT_EQ(rec.jobs().first().pages, 1);
+        const QStringList p = pagina(rec, 1);
+        EXPECT_TRUE(p.value(0).startsWith(QStringLiteral("T|C|"))) << p.join('\n').toStdString();
+        EXPECT_TRUE(
+            p.contains(QStringLiteral("T|L|25|15|%1|B|Veicolo").arg(c.codice == QByteArray("2") ? 7 : 8)));
+        EXPECT_TRUE(riga(p, 23).isEmpty());
+        if (*c.totale) {
+            const QString t = QString::fromUtf8(c.totale);
+            const QStringList linee = riga(p, t.section(QLatin1Char('|'), 1, 1).toDouble());
+            bool trovata = false;
+            for (const QString &l : linee)
+                trovata =
+                    trovata || (l.section(QLatin1Char('|'), 1, 1) == t.section(QLatin1Char('|'), 0, 0) &&
+                                l.section(QLatin1Char('|'), 2) == t.section(QLatin1Char('|'), 2));
+            EXPECT_TRUE(trovata) << p.join('\n').toStdString();
+        }
+        EXPECT_TRUE(p.last().contains(QStringLiteral("Pagina n. 1        Data di stampa ")));
+    }
+
     // A code that names no listing prints nothing and says nothing.
     messages().clear();
     ASSERT_TRUE(
         w->apri({QStringLiteral("Pratica"), {}, QStringLiteral("Tutte"), QStringLiteral("77abc"), {}}));
     EXPECT_EQ(w->codice(), 77);
+    ScopedPrintRecorder rec;
     w->Command1->click();
     EXPECT_TRUE(rec.jobs().isEmpty());
     EXPECT_TRUE(messages().isEmpty());
@@ -312,4 +346,55 @@ TEST_F(ElenchiFinestre, OnePdfPerOrientation)
         EXPECT_NEAR(p->y, c.y, 1);
     }
     Printer::instance().restoreDefaults();
+}
+
+// The window hands its rows over as they are printed, a block at a time:
+// every row of a listing longer than a block prints once, in order, each
+// with its own fields, and the supplier title of code 6 reads the row that
+// is current in the grid, also far past the first block.
+TEST_F(ElenchiFinestre, ALongListingPrintsEveryRowOnceInOrder)
+{
+    constexpr int quante = 600;
+    {
+        auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+        Database::Transaction tx(*db);
+        for (int n = 1; n <= quante; ++n)
+            db->execute(QStringLiteral("insert into [Pratica] ([NumRif], [Marca], [Targa], [Fornitore], "
+                                       "[Venduta]) values (?, ?, ?, ?, ?)"),
+                        {1000 + n, QStringLiteral("M%1").arg(n), QStringLiteral("T%1").arg(n),
+                         QStringLiteral("F%1").arg(n), false});
+        tx.commit();
+    }
+    frmElenchi *w = form<frmElenchi>();
+    ASSERT_TRUE(w->apri({QStringLiteral("select * from [Pratica] where [NumRif] > 1000 order by [NumRif]"),
+                         {},
+                         QStringLiteral("Lunga"),
+                         QStringLiteral("6"),
+                         {}}));
+    w->Data1->openedRecordset()->setAbsolutePosition(456);
+    ScopedPrintRecorder rec;
+    w->Command1->click();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_EQ(rec.jobs().first().pages, quante / 40 + 1);
+    QStringList numeri, veicoli, targhe;
+    for (const PrintItem &i : rec.texts()) {
+        if (i.yMm < 23 || i.yMm >= 180)
+            continue;
+        if (i.xMm == 15)
+            numeri << i.text;
+        else if (i.xMm == 25)
+            veicoli << i.text.trimmed();
+        else if (i.xMm == 70)
+            targhe << i.text;
+    }
+    ASSERT_EQ(numeri.size(), quante);
+    for (int n = 1; n <= quante; ++n) {
+        ASSERT_EQ(numeri.at(n - 1), QString::number(n));
+        ASSERT_EQ(veicoli.at(n - 1), QStringLiteral("M%1").arg(n));
+        ASSERT_EQ(targhe.at(n - 1), QStringLiteral("T%1").arg(n));
+    }
+    EXPECT_EQ(pagina(rec, 1).value(0).section(QLatin1Char('|'), 6),
+              QStringLiteral("Veicoli in giacenza acquistati da F457"));
+    EXPECT_EQ(pagina(rec, 2).value(0).section(QLatin1Char('|'), 6),
+              QStringLiteral("Veicoli in giacenza acquistati da F41"));
 }

@@ -226,7 +226,9 @@ TEST_F(ElenchiStampa, EveryListingFromTheArchive)
                 EXPECT_TRUE(l.startsWith(QStringLiteral("T|L|"))) << l.toStdString();
                 EXPECT_EQ(l.section(QLatin1Char('|'), 4, 5), corpo + QStringLiteral("|B")) << l.toStdString();
             }
-        EXPECT_TRUE(p.contains(QStringLiteral("R|15|19|%1|0").arg(verticale ? 180 : 270)))
+        // Code 2000's rule runs across the page, past the portrait paper's edge.
+        const bool regolaLunga = !verticale || QString::fromLatin1(c.codice) == QLatin1String("2000");
+        EXPECT_TRUE(p.contains(QStringLiteral("R|15|19|%1|0").arg(regolaLunga ? 270 : 180)))
             << p.join('\n').toStdString();
 
         // Rows: every one numbered, the first ones cell by cell.
@@ -297,7 +299,8 @@ TEST(ElenchiPagine, APageExactlyFullAndOneRowMore)
             EXPECT_TRUE(riga(p2, 23).isEmpty()) << p2.join('\n').toStdString();
             EXPECT_EQ(p2.value(0).section(QLatin1Char('|'), 0, 3),
                       QStringLiteral("T|C|%1|5").arg(mm(e.orientamento == 1 ? 105 : 148.5)));
-            EXPECT_TRUE(p2.contains(QStringLiteral("R|15|19|%1|0").arg(e.orientamento == 1 ? 180 : 270)));
+            EXPECT_TRUE(p2.contains(
+                QStringLiteral("R|15|19|%1|0").arg(e.orientamento == 1 && e.codice != 2000 ? 180 : 270)));
             EXPECT_EQ(p2.last(), QStringLiteral("T|C|%1|%2|7|-|Pagina n. 2        Data di stampa %3")
                                      .arg(mm(e.orientamento == 1 ? 105 : 148.5), mm(altezza - 10), oggi()));
             // Headings of later pages in the body font of 8.
@@ -358,6 +361,10 @@ TEST(ElenchiImporti, TotalsAddTheUnroundedAmounts)
         {18, "21", {100, 100}, "17,36", "165,29", "34,71"},
         {55, "21", {1210}, "210,00", "1.000,00", "210,00"},
         {500, "22", {1000, 1000, 1000}, "180,33", "2.459,02", "540,98"},
+        // 1,705 and 0,375 would round to 1,71 and 0,38, a cent over the gross
+        // 2,08: the VAT line is what the gross leaves after the taxable.
+        {100, "22", {1.04, 1.04}, "0,19", "1,71", "0,37"},
+        {500, "22", {1.04, 1.04}, "0,19", "1,71", "0,37"},
     };
     for (const Atteso &a : casi) {
         SCOPED_TRACE(a.codice);
@@ -393,22 +400,56 @@ TEST(ElenchiImporti, MarginSalesBelowCostKeepTheirSign)
     EXPECT_TRUE(riga(p, 194).contains(QStringLiteral("R|279|-500,00")));
 }
 
-TEST(ElenchiImporti, VehicleTextIsCutWhereTheListingSays)
+// Long texts stop at their column's edge: the start of the next column's
+// heading (or cell), or the paper's edge for the last column; a listing that
+// cuts its vehicle at a number of characters cuts there first.
+TEST(ElenchiImporti, LongTextsStopAtTheirColumnsEdge)
 {
     testsupport::initHeadless();
     const QString marca = QStringLiteral("MERCEDES-BENZ VEICOLI COMMERCIALI"),
-                  modello = QStringLiteral("SPRINTER 316 CDI FURGONE");
+                  modello = QStringLiteral("SPRINTER 316 CDI FURGONE LUNGO");
     const QString intero = marca + QLatin1Char(' ') + modello;
-    for (const auto &[codice, taglio] :
-         {std::pair{1, 40}, std::pair{2000, 40}, std::pair{2, 41}, std::pair{100, 0}}) {
-        SCOPED_TRACE(codice);
+    const QString lungo = QStringLiteral("CONCESSIONARIA AUTOMOBILI DEL CENTRO ITALIA SRL UNIPERSONALE");
+    struct Caso {
+        int codice;
+        int taglio;       // characters of the vehicle text, 0 none
+        float bordo;      // where the vehicle column ends
+        float xFornitore; // the supplier or customer column, 0 none
+        float bordoFornitore;
+    } casi[] = {
+        {1, 40, 93, 0, 0},       {2000, 40, 93, 0, 0},   {2, 41, 90, 0, 0},       {3, 0, 70, 100, 170},
+        {4, 0, 70, 100, 170},    {5, 0, 70, 100, 170},   {6, 0, 70, 100, 170},    {7, 0, 70, 100, 170},
+        {8, 0, 70, 100, 170},    {9, 0, 70, 100, 170},   {100, 0, 100, 130, 200}, {55, 0, 100, 130, 200},
+        {500, 0, 100, 130, 200}, {600, 0, 85, 105, 180}, {0, 0, 120, 0, 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.codice);
         DatiElenco d;
-        d.righe << RigaElenco{{QStringLiteral("Marca"), marca}, {QStringLiteral("Modello"), modello}};
+        d.righe << RigaElenco{{QStringLiteral("Marca"), marca},     {QStringLiteral("Modello"), modello},
+                              {QStringLiteral("Fornitore"), lungo}, {QStringLiteral("IntCognome"), lungo},
+                              {QStringLiteral("IntNome"), lungo},   {QStringLiteral("Targa"), "AB123CD"}};
         ScopedPrintRecorder rec;
         Stampa s;
-        StampaElenco(*definizioneElenco(codice), d, s);
-        EXPECT_TRUE(riga(pagina(rec, 1), 23)
-                        .contains(QStringLiteral("L|25|") + (taglio ? intero.left(taglio) : intero)));
+        StampaElenco(*definizioneElenco(c.codice), d, s);
+        const PrintItem *veicolo = nullptr, *fornitore = nullptr,
+                        *targa = rec.findText(QStringLiteral("AB123CD"));
+        for (const PrintItem &i : rec.texts()) {
+            if (i.yMm == 23 && i.xMm == 25)
+                veicolo = &i;
+            if (i.yMm == 23 && c.xFornitore > 0 && i.xMm == c.xFornitore)
+                fornitore = &i;
+        }
+        ASSERT_TRUE(veicolo);
+        const QString atteso = c.taglio ? intero.left(c.taglio) : intero;
+        EXPECT_TRUE(atteso.startsWith(veicolo->text)) << veicolo->text.toStdString();
+        EXPECT_GT(veicolo->text.size(), 10);
+        EXPECT_LE(veicolo->xMm + veicolo->wMm, c.bordo);
+        ASSERT_TRUE(targa); // the plate stays whole
+        if (c.xFornitore > 0) {
+            ASSERT_TRUE(fornitore);
+            EXPECT_TRUE(lungo.startsWith(fornitore->text.trimmed()) || fornitore->text.startsWith(lungo));
+            EXPECT_LE(fornitore->xMm + fornitore->wMm, c.bordoFornitore);
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The document frame: objects and their numbers, pages, the cross-reference
 // table, paper and units, the information dictionary and the file name.
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <locale>
 #include <regex>
 #include <set>
@@ -36,21 +38,35 @@ void expectXrefMatches(const std::string &pdf)
     }
 }
 
-TEST_F(PdfDocument, EmptyDocumentHasTheFourFixedObjects)
+// No reader opens a document without pages: closing one is refused and
+// leaves no file; one page makes the smallest document that opens.
+TEST_F(PdfDocument, ADocumentWithoutPagesIsRefusedAndLeavesNoFile)
 {
-    clsPDFCreator pdf;
-    pdf.InitPDFFile(path("empty.pdf"));
-    pdf.ClosePDFFile();
-    const std::string bytes = readBytes(path("empty.pdf"));
+    for (const bool generated : {false, true}) {
+        clsPDFCreator pdf;
+        std::string name = generated ? std::string() : path("empty.pdf");
+        pdf.InitPDFFile(name);
+        pdf.LoadFontStandard("F1", "Helvetica");
+        ASSERT_TRUE(std::filesystem::exists(name));
+        EXPECT_THROW(pdf.ClosePDFFile(), PdfError);
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+        // Nothing left open to draw on or close.
+        EXPECT_THROW(pdf.BeginPage(), PdfError);
+        EXPECT_THROW(pdf.ClosePDFFile(), PdfError);
+    }
 
+    clsPDFCreator pdf;
+    pdf.InitPDFFile(path("one.pdf"));
+    pdf.BeginPage();
+    pdf.EndPage();
+    pdf.ClosePDFFile();
+    const std::string bytes = readBytes(path("one.pdf"));
     EXPECT_EQ(bytes.rfind("%PDF-1.4\r\n1 0 obj\r\n", 0), 0u);
-    EXPECT_NE(object(bytes, 3).find("/Count 0\r"), std::string::npos);
-    EXPECT_NE(object(bytes, 3).find("/Kids [ ]\r"), std::string::npos);
-    EXPECT_NE(bytes.find("\r\nxref\r\n0 5\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("/Size 5\r"), std::string::npos);
+    EXPECT_NE(object(bytes, 3).find("/Count 1\r"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nxref\r\n0 8\r\n"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 8), "%%EOF\r\r\n");
     expectXrefMatches(bytes);
-    EXPECT_EQ(qpdfProblems(path("empty.pdf")), "");
+    EXPECT_EQ(qpdfProblems(path("one.pdf")), "");
 }
 
 TEST_F(PdfDocument, PagesTakeThreeObjectsEachAfterWhatCameBefore)
@@ -149,6 +165,8 @@ TEST_F(PdfDocument, CreationDateCarriesTheLocalZoneOffset)
         const std::time_t before = std::time(nullptr);
         clsPDFCreator pdf;
         pdf.InitPDFFile(path("date.pdf"));
+        pdf.BeginPage();
+        pdf.EndPage();
         pdf.ClosePDFFile();
         const std::string info = object(readBytes(path("date.pdf")), 1);
         std::smatch m;
@@ -214,12 +232,6 @@ TEST_F(PdfDocument, PaperMarginUnitsAndOrientation)
              p.PaperHeight(2.54f);
          },
          "[0 0 612 72]", "[0 0 612 72]", false},
-        {"unknown unit",
-         [](clsPDFCreator &p) {
-             p.ScaleMode(7);
-             p.Margin(10);
-         },
-         "[0 0 595.2 842]", "[0 0 595.2 842]", false},
         {"A3", [](clsPDFCreator &p) { p.PaperSize(1); }, "[0 0 842 1190.5]", "[0 0 842 1190.5]", false},
         {"Letter", [](clsPDFCreator &p) { p.PaperSize(2); }, "[0 0 612 792]", "[0 0 612 792]", false},
         {"8.5 x 12", [](clsPDFCreator &p) { p.PaperSize(3); }, "[0 0 612 864]", "[0 0 612 864]", false},
@@ -248,6 +260,59 @@ TEST_F(PdfDocument, PaperMarginUnitsAndOrientation)
     }
 }
 
+// Paper, margin and unit that would make a page no reader shows are refused
+// when set, or when the document is closed with the paper then in force;
+// the writer keeps what it had and the document still closes clean.
+TEST_F(PdfDocument, ImpossiblePaperMarginAndUnitAreRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<void(clsPDFCreator &)> call;
+    };
+    const Case cases[] = {
+        {"paper width 0", [](clsPDFCreator &p) { p.PaperWidth(0); }},
+        {"negative paper height", [](clsPDFCreator &p) { p.PaperHeight(-10); }},
+        {"paper width not a number", [](clsPDFCreator &p) { p.PaperWidth(std::nanf("")); }},
+        {"paper taller than a PDF page can be", [](clsPDFCreator &p) { p.PaperHeight(20000); }},
+        {"unit 7", [](clsPDFCreator &p) { p.ScaleMode(7); }},
+        {"negative unit", [](clsPDFCreator &p) { p.ScaleMode(-1); }},
+        {"negative margin", [](clsPDFCreator &p) { p.Margin(-1); }},
+        {"margin larger than the page", [](clsPDFCreator &p) { p.Margin(400); }},
+        {"margin of half the width", [](clsPDFCreator &p) { p.Margin(297.6f); }},
+    };
+    for (const Case &c : cases) {
+        clsPDFCreator pdf;
+        EXPECT_THROW(c.call(pdf), PdfError) << c.what;
+        pdf.InitPDFFile(path("odd.pdf"));
+        pdf.BeginPage();
+        pdf.DrawCircle(100, 100, 10);
+        pdf.EndPage();
+        pdf.ClosePDFFile();
+        const std::string tree = object(readBytes(path("odd.pdf")), 3);
+        EXPECT_NE(tree.find("/MediaBox [0 0 595.2 842]\r"), std::string::npos) << c.what << tree;
+        EXPECT_NE(tree.find("/CropBox [0 0 595.2 842]\r"), std::string::npos) << c.what << tree;
+        EXPECT_EQ(qpdfProblems(path("odd.pdf")), "") << c.what;
+    }
+
+    // A margin that fitted the paper it was set on, and the smaller paper
+    // chosen after it: the close is refused before anything is written.
+    clsPDFCreator pdf;
+    pdf.Margin(100);
+    pdf.ScaleMode(2);
+    pdf.PaperWidth(50);
+    pdf.InitPDFFile(path("shrunk.pdf"));
+    pdf.BeginPage();
+    pdf.EndPage();
+    const auto size = std::filesystem::file_size(path("shrunk.pdf"));
+    EXPECT_THROW(pdf.ClosePDFFile(), PdfError);
+    EXPECT_EQ(std::filesystem::file_size(path("shrunk.pdf")), size);
+    EXPECT_THROW(pdf.StartObject("Fondo"), PdfError);
+    pdf.ScaleMode(0);
+    pdf.Margin(10);
+    pdf.ClosePDFFile();
+    EXPECT_EQ(qpdfProblems(path("shrunk.pdf")), "");
+}
+
 TEST_F(PdfDocument, NumbersKeepTheirPointUnderACommaLocale)
 {
     struct Comma : std::numpunct<char> {
@@ -271,6 +336,8 @@ TEST_F(PdfDocument, GeneratedNamesAreNewFilesInTheProgramFolder)
         std::string name;
         clsPDFCreator pdf;
         pdf.InitPDFFile(name);
+        pdf.BeginPage();
+        pdf.EndPage();
         pdf.ClosePDFFile();
         EXPECT_EQ(fs::path(name).parent_path(), folder);
         EXPECT_TRUE(std::regex_match(fs::path(name).filename().string(), std::regex(R"(~[0-9A-F]+\.pdf)")))
@@ -300,6 +367,8 @@ TEST_F(PdfDocument, GeneratedNamesAreNewFilesInTheProgramFolder)
     std::string name;
     clsPDFCreator pdf;
     pdf.InitPDFFile(name);
+    pdf.BeginPage();
+    pdf.EndPage();
     pdf.ClosePDFFile();
     EXPECT_EQ(taken.count(name), 0u) << name;
     EXPECT_EQ(qpdfProblems(name), "");
@@ -324,7 +393,11 @@ TEST_F(PdfDocument, CallsOutOfOrderAreRefused)
     auto none = [](clsPDFCreator &) {};
     auto page = [](clsPDFCreator &p) { p.BeginPage(); };
     auto form = [](clsPDFCreator &p) { p.StartObject("Fondo"); };
-    auto closed = [](clsPDFCreator &p) { p.ClosePDFFile(); };
+    auto closed = [](clsPDFCreator &p) {
+        p.BeginPage();
+        p.EndPage();
+        p.ClosePDFFile();
+    };
     const Case cases[] = {
         {"drawing with no page", none, [](clsPDFCreator &p) { p.MoveTo(1, 1); }},
         {"text with no page", none, [](clsPDFCreator &p) { p.DrawText(1, 1, "x", "F1", 10); }},

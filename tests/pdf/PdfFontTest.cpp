@@ -131,6 +131,47 @@ TEST_F(PdfFont, FontObjectsAsWritten)
     EXPECT_EQ(qpdfProblems(path("fonts.pdf")), "");
 }
 
+// Symbolic fonts keep their built-in encoding: no /Encoding, so a reader
+// shows their own glyphs ("a" is alpha in Symbol, "4" a check mark in
+// ZapfDingbats); text fonts keep WinAnsiEncoding.
+TEST_F(PdfFont, SymbolicFontsKeepTheirOwnEncodingAndShow)
+{
+    clsPDFCreator pdf;
+    pdf.InitPDFFile(path("symbols.pdf"));
+    pdf.LoadFontStandard("Sy", "Symbol");
+    pdf.LoadFontStandard("Zd", "Zapf Dingbats");
+    pdf.LoadFont("St", "symbol");
+    pdf.LoadFontStandard("He", "Helvetica");
+    pdf.BeginPage();
+    pdf.DrawText(100, 700, "abg", "Sy", 24);
+    pdf.DrawText(100, 600, "4", "Zd", 24);
+    pdf.DrawText(100, 500, "Testo", "He", 24);
+    pdf.EndPage();
+    pdf.ClosePDFFile();
+    const std::string bytes = readBytes(path("symbols.pdf"));
+
+    EXPECT_EQ(object(bytes, 5), "5 0 obj\r\n<< /Type /Font /Subtype /Type1 /Name /Sy /BaseFont /Symbol >>");
+    EXPECT_EQ(object(bytes, 6),
+              "6 0 obj\r\n<< /Type /Font /Subtype /Type1 /Name /Zd /BaseFont /ZapfDingbats >>");
+    EXPECT_EQ(object(bytes, 7).find("/Encoding"), std::string::npos) << object(bytes, 7);
+    EXPECT_NE(object(bytes, 9).find("/Encoding /WinAnsiEncoding"), std::string::npos);
+    EXPECT_EQ(qpdfProblems(path("symbols.pdf")), "");
+
+    const std::string text = textOf(path("symbols.pdf"));
+    EXPECT_NE(text.find("\u03B1\u03B2\u03B3"), std::string::npos) << text; // alpha beta gamma
+    EXPECT_NE(text.find("\u2714"), std::string::npos) << text;             // heavy check mark
+    EXPECT_NE(text.find("Testo"), std::string::npos) << text;
+    // The glyphs are drawn: ink where each symbol stands.
+    const QImage page = render(path("symbols.pdf"));
+    for (const double y : {700.0, 600.0}) {
+        int ink = 0;
+        for (double x = 100; x < 150; x += 1)
+            for (double dy = 0; dy < 16; dy += 1)
+                ink += pixelAt(page, x, y + dy).lightness() < 128;
+        EXPECT_GT(ink, 20) << y;
+    }
+}
+
 TEST_F(PdfFont, DescriptorsOfEveryFamilyAndStyle)
 {
     struct Case {
@@ -162,6 +203,8 @@ TEST_F(PdfFont, DescriptorsOfEveryFamilyAndStyle)
         clsPDFCreator pdf;
         pdf.InitPDFFile(path("descr.pdf"));
         pdf.LoadFont("F", c.family, c.style);
+        pdf.BeginPage();
+        pdf.EndPage();
         pdf.ClosePDFFile();
         const std::string bytes = readBytes(path("descr.pdf"));
         EXPECT_NE(object(bytes, 5).find(std::string("/BaseFont /") + c.baseFont + "\r"), std::string::npos)

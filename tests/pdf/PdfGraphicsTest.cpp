@@ -136,6 +136,7 @@ TEST_F(PdfGraphics, RefusedCallsWriteNothing)
         {"arc with a step of 0", [](clsPDFCreator &p) { p.Arc(0, 0, 10, 0, 90, 1, false, 0, 0); }},
         {"arc whose count cannot move", [](clsPDFCreator &p) { p.Arc(0, 0, 10, 1e8f, 2e8f); }},
         {"a number that is not one", [](clsPDFCreator &p) { p.MoveTo(std::nanf(""), 1); }},
+        {"a negative line width", [](clsPDFCreator &p) { p.SetLineWidth(-0.5f); }},
     };
     for (const Case &c : cases) {
         clsPDFCreator pdf;

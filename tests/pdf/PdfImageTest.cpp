@@ -131,12 +131,15 @@ TEST_F(PdfImage, BmpRowsAndPalettes)
         clsPDFCreator pdf;
         pdf.InitPDFFile(path("bmp.pdf"));
         ASSERT_TRUE(pdf.LoadImgFromBMPFile("Img", path("in.bmp"), c.colorSpace)) << c.what;
+        pdf.BeginPage();
+        pdf.EndPage();
         pdf.ClosePDFFile();
         const std::string pdfBytes = readBytes(path("bmp.pdf"));
         EXPECT_EQ(streamOf(object(pdfBytes, 5)), c.pixels) << c.what;
         EXPECT_NE(object(pdfBytes, 5).find(c.colourSpace), std::string::npos) << c.what;
         if (c.palette.empty()) {
-            EXPECT_EQ(object(pdfBytes, 7), "") << c.what;
+            // No palette object: the page follows the picture and its length.
+            EXPECT_NE(object(pdfBytes, 7).find("/Type /Page\r"), std::string::npos) << c.what;
         } else {
             EXPECT_EQ(streamOf(object(pdfBytes, 7)), c.palette) << c.what;
         }
@@ -150,6 +153,8 @@ TEST_F(PdfImage, PaletteIsReadAfterTheHeaderWhateverItsSize)
         clsPDFCreator pdf;
         pdf.InitPDFFile(path("v.pdf"));
         ASSERT_TRUE(pdf.LoadImgFromBMPFile("Img", path("v.bmp")));
+        pdf.BeginPage();
+        pdf.EndPage();
         pdf.ClosePDFFile();
         const std::string palette = streamOf(object(readBytes(path("v.pdf")), 7));
         ASSERT_EQ(palette.size(), 768u);
@@ -231,6 +236,24 @@ TEST_F(PdfImage, ImpossibleSizesAreRefused)
          [](clsPDFCreator &p) {
              p.LoadImgFromArray("", {0, 0, 0}, {}, 1, 1, 24);
          }},
+        // Arrays shorter than the picture they describe.
+        {"colour pixels a byte short",
+         [](clsPDFCreator &p) {
+             p.LoadImgFromArray("Foto", {0, 0, 0, 0, 0}, {}, 2, 1, 24);
+         }},
+        {"grey pixels a row short",
+         [](clsPDFCreator &p) {
+             p.LoadImgFromArray("Foto", {0, 0}, {}, 2, 2, 24, 1);
+         }},
+        {"indices a row short",
+         [](clsPDFCreator &p) {
+             p.LoadImgFromArray("Foto", {0, 0}, {0, 0, 0}, 2, 2, 8);
+         }},
+        {"one-bit rows that each start on a byte",
+         [](clsPDFCreator &p) {
+             p.LoadImgFromArray("Foto", {0xFF}, {0, 0, 0, 255, 255, 255}, 9, 1, 1);
+         }},
+        {"no pixels at all", [](clsPDFCreator &p) { p.LoadImgFromArray("Foto", {}, {}, 1, 1, 24); }},
     };
     for (const Case &c : cases) {
         clsPDFCreator pdf;
