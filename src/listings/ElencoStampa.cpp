@@ -640,7 +640,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     RigaElenco corrente;
     const bool conCorrente = d.rigaCorrente >= 0 && righe.leggi(d.rigaCorrente, e.campi, corrente);
 
-    s.Titolo(e.titolo(d, 1, corrente));
+    s.Titolo(e.titolo(d, 1, conCorrente ? &corrente : nullptr));
     s.Orientation(e.orientamento);
     titolo(e, d, s, 1, conCorrente ? &corrente : nullptr);
     s.Fontsize(qint16(e.corpoPrimaPagina));
