@@ -1,8 +1,8 @@
 #pragma once
 // "Elenco": the second listing filter, by supplier, dealer, finance company
 // or agency. It stays open after FILTRA with what was typed; the listing
-// window keeps the name and period of its own selection. No control of the
-// main window opens it.
+// window keeps the name and period of its own selection. Opened from the
+// main window's menu "Altre funzioni", one entry per mode.
 #include "FinestraFiltro.h"
 
 class frmElenco1 : public FinestraFiltro

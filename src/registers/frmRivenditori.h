@@ -1,6 +1,6 @@
 #pragma once
 // The register of the dealers (table Clienti of Tabelle.mdb).
-// No control of the program opens this window.
+// Opened from the main window's menu "Altre funzioni".
 #include "Form.h"
 
 class Registro;

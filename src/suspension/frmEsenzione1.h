@@ -1,8 +1,8 @@
 #pragma once
 // "Elenco Pratiche in Esenzione": entries of a period's list typed by hand,
 // without a dossier. Saving or deleting an entry changes the period
-// header's count and amount in the same transaction. No control of the
-// program opens it: whoever does calls apri() with the period.
+// header's count and amount in the same transaction. Opened from the main
+// window's menu "Altre funzioni", which calls apri() with the period.
 #include <QList>
 
 #include "Esenzione.h"

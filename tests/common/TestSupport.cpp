@@ -29,6 +29,8 @@ void initHeadless()
 {
     Settings::instance().useMemoryOnly();
     Settings::instance().setOpenPdfAfterPrint(false);
+    // Never the machine's default printer: tests that want a queue name one.
+    Settings::instance().setPrinterName(QStringLiteral("PDF"));
     setMsgAnswerer([](const MsgRecord &m) {
         messages().append(m);
         if (!g_pending.isEmpty())
