@@ -101,21 +101,6 @@ void scriviCombo(QComboBox *c, const QString &testo)
         c->setEditText(testo);
 }
 
-// A dossier's sold marks, to put back when the invoice could not be stored.
-struct MarchiVendita {
-    QVariant fatturaVendita, numFatturaVendita, dataFattVendita, dataFattVendita1, venduta;
-};
-
-void scriviMarchi(Database &db, const QVariant &id, const MarchiVendita &m)
-{
-    const int righe = db.execute(
-        QStringLiteral("update [Pratica] set [FatturaVendita] = ?, [NumFatturaVendita] = ?, "
-                       "[DataFattVendita] = ?, [DataFattVendita1] = ?, [Venduta] = ? where [IdPratica] = ?"),
-        {m.fatturaVendita, m.numFatturaVendita, m.dataFattVendita, m.dataFattVendita1, m.venduta, id});
-    if (righe != 1)
-        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
-}
-
 } // namespace
 
 FormFattura::FormFattura(const ConfigFattura &config, QWidget *parent) : Form(parent), m_config(config)
@@ -1057,17 +1042,21 @@ void FormFattura::elimina()
 
     m_salvando = true;
     try {
-        std::optional<Database::Transaction> txPratiche;
-        if (annullaVendita) {
-            txPratiche.emplace(*pratiche);
-            for (const QVariant &id : vendute)
-                scriviMarchi(*pratiche, id, {0, QVariant(), QVariant(), QVariant(), false});
-        }
         m_stato = Stato::Consultazione;
-        if (!datPrimaryRS->remove())
-            throw DbError(QStringLiteral("La fattura non è stata cancellata."));
-        if (txPratiche)
-            txPratiche->commit();
+        const auto cancella = [this] {
+            if (!datPrimaryRS->remove())
+                throw DbError(QStringLiteral("La fattura non è stata cancellata."));
+        };
+        if (annullaVendita)
+            // Two files: both or neither, even after a crash.
+            salvaFatturaEPratiche(
+                *rs->database(), vendute,
+                [](const MarchiPratica &) {
+                    return MarchiPratica{0, QVariant(), QVariant(), QVariant(), false};
+                },
+                cancella);
+        else
+            cancella();
     } catch (const DbError &e) {
         m_salvando = false;
         MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);

@@ -409,6 +409,37 @@ TEST_F(FatturaControlliTest, DeleteTouchesOnlyTheDossierItsOwnRecordNames)
     EXPECT_EQ(campoPratica(id55, "NumFatturaVendita").toString(), "2 P " + anno());
 }
 
+// A delete the register refuses at its commit leaves the invoice and its
+// dossier's sold marks as they were: the two files go together.
+TEST_F(FatturaControlliTest, ARefusedDeleteKeepsTheInvoiceAndTheDossiersMarks)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    ASSERT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+
+    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
+    kCommitRifiutato.inserisci(registroDb);
+    messages().clear();
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    kCommitRifiutato.togli(registroDb);
+    ASSERT_EQ(messages().size(), 3);
+    EXPECT_TRUE(messages()[2].text.startsWith("Cancellazione non riuscita:")) << messages()[2].text.toStdString();
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
+    EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());
+    EXPECT_EQ(Database::open("Pratiche.mdb")->scalar("select count(*) from [VenditeInSospeso]").toInt(), 0);
+
+    // Deleted once the register takes it: both go.
+    messages().clear();
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+    EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
+}
+
 // The question comes only when the dossier already names a sale invoice.
 TEST_F(FatturaControlliTest, OnlyADossierNamingASaleInvoiceAsksBeforeInvoicingAgain)
 {
