@@ -7,49 +7,16 @@
 #include <QMessageBox>
 
 #include "ContrattiFinestre.h"
-#include "ContrattiTables.h"
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
-#include "AccountingTables.h"
 #include "Database.h"
-#include "DossierTables.h"
-#include "FatturaElettronica.h"
 #include "FileDialogs.h"
-#include "FormsTables.h"
 #include "Fonts.h"
-#include "InvoicingTables.h"
 #include "Lingua.h"
-#include "ReferenceTables.h"
-#include "RegistersTables.h"
-#include "SalesTables.h"
 #include "Settings.h"
 #include "Shell.h"
-#include "SuspensionTables.h"
 #include "VenditaPratica.h"
-#include "ShellTables.h"
-
-namespace {
-
-// The one place the program declares its tables: every area's, once, before
-// any database opens, so that a new data folder gets every database and no
-// window needs to declare what it opens.
-void declareAllTables()
-{
-    declareReferenceTables();
-    declareRegistersTables();
-    declareShellTables();
-    declareDossierTables();
-    declareInvoicingTables();
-    FatturaElettronica::declareEinvoiceTables();
-    declareFormsTables();
-    declareSalesTables();
-    declareAccountingTables();
-    declareSuspensionTables();
-    declareContrattiTables();
-    // Areas still to come add their declare<Area>Tables() call here.
-}
-
-} // namespace
+#include "TutteLeTabelle.h"
 
 int main(int argc, char **argv)
 {

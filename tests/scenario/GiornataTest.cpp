@@ -38,6 +38,7 @@
 #include "ShellTables.h"
 #include "SuspensionTables.h"
 #include "TestSupport.h"
+#include "TutteLeTabelle.h"
 #include "frmElenchi.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
@@ -136,17 +137,7 @@ protected:
     void SetUp() override
     {
         // Every area's tables, as the program declares them at start.
-        declareReferenceTables();
-        declareRegistersTables();
-        declareShellTables();
-        declareDossierTables();
-        declareInvoicingTables();
-        FatturaElettronica::declareEinvoiceTables();
-        declareFormsTables();
-        declareSalesTables();
-        declareAccountingTables();
-        declareSuspensionTables();
-        declareContrattiTables();
+        declareAllTables();
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
