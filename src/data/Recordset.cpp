@@ -192,7 +192,7 @@ void Recordset::Impl::start()
     for (int fi : shape->usedHint)
         if (fi >= 0 && fi < int(fields().size()))
             markUsed(fi);
-    natSqlUsed[0] = natSqlUsed[1] = size_t(-1);
+    std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;
     buf.clear();
@@ -508,8 +508,15 @@ int Recordset::recordCount() const
 int Recordset::knownCount() const
 {
     d->fresh();
-    if (d->mode != Impl::Mode::Natural)
-        return d->total(); // read whole at the first look
+    if (d->mode == Impl::Mode::Material)
+        return d->total();
+    if (d->mode == Impl::Mode::Keyset) {
+        if (d->keysValid)
+            return int(d->keys.size());
+        if (d->lazyKeys())
+            return d->keyCount.value_or(-1);
+        return d->total(); // an index range: its keys are its count
+    }
     if (d->frontDone)
         return int(d->front.size() + d->added.size());
     if (d->countN)

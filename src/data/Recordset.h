@@ -59,7 +59,8 @@ public:
     bool eof() const;
     int recordCount() const; // every row, as after MoveLast
     // The number of rows when known without counting them, else -1: a
-    // source read in table order counts its rows only when asked.
+    // source read in table order, or in an order of its fields, counts its
+    // rows only when asked.
     int knownCount() const;
     int absolutePosition() const;
     void setAbsolutePosition(int pos);

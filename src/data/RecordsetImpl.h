@@ -27,6 +27,7 @@ constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
 constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
+constexpr int kEnds = 64; // rows of an order read from either end before sorting every key
 
 struct Field {
     QString name; // as the recordset shows it
@@ -114,8 +115,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QVariantList params;
     QString indexName;
     quint64 openVersion = 0;
-    QString natSql[2]; // rows after / before a rowid, with the used columns
-    size_t natSqlUsed[2] = {size_t(-1), size_t(-1)};
+    // rows after / before a rowid, with the used columns; then the same, keys only
+    QString natSql[4];
+    size_t natSqlUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
 
     const std::vector<Field> &fields() const { return shape->fields; }
 
@@ -149,9 +151,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int chunk = rsimpl::kFirstChunk;         // rows read at once going forward
     int chunkBack = rsimpl::kFirstChunkBack; // and going back
 
-    // any other order: every key, read at open
+    // any other order: every key, read when a row past either end is asked
+    // for; until then the first and last rows of the order, and the count
     std::vector<Rowid> keys;
     bool keysValid = false;
+    std::vector<Rowid> head; // positions 0..
+    std::vector<Rowid> tail; // last rows, last first
+    bool headRead = false, tailRead = false;
+    std::optional<int> keyCount;
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;
@@ -223,8 +230,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // ------------------------------------------------ natural order (rowid)
 
-    // Rows after (forward) or before `from`, up to `limit`, read with the used columns.
-    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit);
+    // Rows after (forward) or before `from`, up to `limit`; read with the
+    // used columns when `withRows`, else their keys only.
+    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit, bool withRows = true);
 
     void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMaxChunk); }
     void growChunkBack() { chunkBack = std::min(chunkBack * 4, rsimpl::kMaxChunk); }
@@ -250,6 +258,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void buildKeys();
     void ensureKeys();
+    // Without every key: the rows at either end of the order and their count.
+    bool lazyKeys() const { return mode == Mode::Keyset && !keysValid && !order.isEmpty(); }
+    void clearEnds();
+    std::vector<Rowid> orderQuery(bool reversed, int limit);
+    int keyTotal();
+    std::optional<Rowid> keyPeek(int p) const;
+    std::optional<Rowid> keyAt(int p);
+    int keyPosOf(Rowid r);
 
     // ------------------------------------------------------- every mode
 

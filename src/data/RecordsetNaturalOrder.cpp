@@ -18,17 +18,19 @@ void Recordset::Impl::settleHwm()
     hwm = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : s.int64(0);
 }
 
-std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit)
+std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit, bool withRows)
 {
-    const bool withData = !usedList.empty();
-    QString &sql = natSql[forward ? 0 : 1];
-    if (natSqlUsed[forward ? 0 : 1] != usedList.size()) {
+    const bool withData = withRows && !usedList.empty();
+    const int k = (forward ? 0 : 1) + (withData ? 0 : 2);
+    QString &sql = natSql[k];
+    const size_t shapeOf = withData ? usedList.size() : 0;
+    if (natSqlUsed[k] != shapeOf) {
         sql = QStringLiteral(
                   "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
                   .arg(withData ? usedColumns() : QString(), from, p(1),
                        forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
                        forward ? QString() : QStringLiteral(" DESC"), p(3));
-        natSqlUsed[forward ? 0 : 1] = usedList.size();
+        natSqlUsed[k] = shapeOf;
     }
     Stmt s(dd, sql);
     bindSource(s);
@@ -37,14 +39,17 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     s.bindInt(param(3), limit);
     std::vector<Rowid> out;
     out.reserve(size_t(limit));
-    if (withData)
+    if (withData) {
         makeRoom(size_t(limit));
-    const Layout *layout = layoutFor(false).get();
-    while (s.step()) {
-        const Rowid r = s.int64(0);
-        out.push_back(r);
-        if (withData)
+        const Layout *layout = layoutFor(false).get();
+        while (s.step()) {
+            const Rowid r = s.int64(0);
+            out.push_back(r);
             storeRow(s, r, usedList, layout);
+        }
+    } else {
+        while (s.step())
+            out.push_back(s.int64(0));
     }
     return out;
 }
@@ -53,10 +58,13 @@ void Recordset::Impl::extendFront(int need)
 {
     if (frontDone)
         return;
+    // A jump past the next stretch reads keys only: the rows shown there
+    // are read when asked for.
+    const bool jump = need > chunk;
     const int limit = std::max(need, chunk);
     growChunk();
     const Rowid after = front.empty() ? kMinRowid : front.back();
-    const std::vector<Rowid> got = natQuery(after, true, limit);
+    const std::vector<Rowid> got = natQuery(after, true, limit, !jump);
     for (Rowid r : got) {
         if (!back.empty() && r >= back.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());
@@ -81,10 +89,11 @@ void Recordset::Impl::extendBack(int need)
 {
     if (frontDone)
         return;
+    const bool jump = need > chunkBack;
     const int limit = std::max(need, chunkBack);
     growChunkBack();
     const Rowid before = back.empty() ? kMaxRowid : back.back();
-    const std::vector<Rowid> got = natQuery(before, false, limit);
+    const std::vector<Rowid> got = natQuery(before, false, limit, !jump);
     for (Rowid r : got) {
         if (!front.empty() && r <= front.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());

@@ -39,12 +39,165 @@ void Recordset::Impl::buildKeys()
         std::sort(keys.begin(), keys.end());
     keys.insert(keys.end(), added.begin(), added.end());
     keysValid = true;
+    clearEnds();
 }
 
 void Recordset::Impl::ensureKeys()
 {
     if (!keysValid)
         buildKeys();
+}
+
+void Recordset::Impl::clearEnds()
+{
+    head.clear();
+    tail.clear();
+    headRead = tailRead = false;
+    keyCount.reset();
+}
+
+namespace {
+
+// The order's terms, split at the commas outside brackets, quotes and calls.
+QStringList orderTerms(const QString &order)
+{
+    QStringList terms;
+    int depth = 0, start = 0;
+    QChar quote;
+    for (int i = 0; i < order.size(); ++i) {
+        const QChar c = order[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            terms.append(order.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
+    }
+    terms.append(order.mid(start).trimmed());
+    return terms;
+}
+
+// The same order backwards: Null comes first going up, so last going down.
+QString reversedOrder(const QString &order)
+{
+    QStringList out;
+    for (QString t : orderTerms(order)) {
+        const QString upper = t.toUpper();
+        if (upper.endsWith(QLatin1String(" DESC")))
+            t.chop(5);
+        else if (upper.endsWith(QLatin1String(" ASC")))
+            t = t.chopped(4) + QStringLiteral(" DESC");
+        else
+            t += QStringLiteral(" DESC");
+        out.append(t.trimmed());
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit)
+{
+    const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
+                            .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                 reversed ? reversedOrder(order + QStringLiteral(", rowid"))
+                                          : order + QStringLiteral(", rowid"),
+                                 QString::number(limit));
+    Stmt s(dd, sql);
+    bindSource(s);
+    std::vector<Rowid> out;
+    while (s.step())
+        out.push_back(s.int64(0));
+    return out;
+}
+
+int Recordset::Impl::keyTotal()
+{
+    if (!lazyKeys()) {
+        ensureKeys();
+        return int(keys.size());
+    }
+    if (!keyCount) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
+                       .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+        bindSource(s);
+        s.step();
+        keyCount = int(s.int64(0));
+    }
+    return *keyCount;
+}
+
+std::optional<Rowid> Recordset::Impl::keyPeek(int p) const
+{
+    if (p < 0)
+        return std::nullopt;
+    if (keysValid)
+        return p < int(keys.size()) ? std::optional<Rowid>(keys[size_t(p)]) : std::nullopt;
+    if (p < int(head.size()))
+        return head[size_t(p)];
+    if (keyCount && p < *keyCount && p >= *keyCount - int(tail.size()))
+        return tail[size_t(*keyCount - 1 - p)];
+    return std::nullopt;
+}
+
+std::optional<Rowid> Recordset::Impl::keyAt(int p)
+{
+    if (p < 0)
+        return std::nullopt;
+    if (lazyKeys()) {
+        if (const auto r = keyPeek(p))
+            return r;
+        if (p < kEnds && !headRead) {
+            head = orderQuery(false, kEnds);
+            headRead = true;
+            if (int(head.size()) < kEnds) { // that is every row
+                keys = head;
+                keysValid = true;
+                clearEnds();
+            }
+            return keyAt(p);
+        }
+        const int n = keyTotal();
+        if (p >= n)
+            return std::nullopt;
+        if (p >= n - kEnds && !tailRead) {
+            tail = orderQuery(true, kEnds);
+            tailRead = true;
+            if (int(tail.size()) != std::min(n, kEnds)) // the count is already out of date
+                buildKeys();
+            return keyAt(p);
+        }
+        // further in: every key, sorted
+        buildKeys();
+    }
+    ensureKeys();
+    if (p < int(keys.size()))
+        return keys[size_t(p)];
+    return std::nullopt;
+}
+
+int Recordset::Impl::keyPosOf(Rowid r)
+{
+    if (lazyKeys()) {
+        const auto h = std::find(head.begin(), head.end(), r);
+        if (h != head.end())
+            return int(h - head.begin());
+        const auto t = std::find(tail.begin(), tail.end(), r);
+        if (t != tail.end())
+            return keyTotal() - 1 - int(t - tail.begin());
+    }
+    ensureKeys();
+    const auto it = std::find(keys.begin(), keys.end(), r);
+    return it == keys.end() ? -1 : int(it - keys.begin());
 }
 
 void Recordset::Impl::resetNav(bool keepPos)
@@ -56,8 +209,10 @@ void Recordset::Impl::resetNav(bool keepPos)
     countN.reset();
     chunk = kFirstChunk;
     chunkBack = kFirstChunkBack;
-    if (mode == Mode::Keyset)
+    if (mode == Mode::Keyset) {
         keysValid = false;
+        clearEnds();
+    }
     if (!keepPos)
         pos = -1;
 }
@@ -68,8 +223,7 @@ int Recordset::Impl::total()
     case Mode::Natural:
         return nCount() + int(added.size());
     case Mode::Keyset:
-        ensureKeys();
-        return int(keys.size());
+        return keyTotal();
     case Mode::Material:
         return int(rows.size());
     }
@@ -84,10 +238,7 @@ std::optional<Rowid> Recordset::Impl::at(int p)
     case Mode::Natural:
         return natAt(p);
     case Mode::Keyset:
-        ensureKeys();
-        if (p < int(keys.size()))
-            return keys[size_t(p)];
-        return std::nullopt;
+        return keyAt(p);
     case Mode::Material:
         if (p < int(rows.size()))
             return Rowid(p) + 1;
@@ -100,6 +251,8 @@ std::optional<Rowid> Recordset::Impl::peek(int p)
 {
     if (mode == Mode::Natural)
         return natPeek(p);
+    if (mode == Mode::Keyset)
+        return keyPeek(p);
     return at(p);
 }
 
@@ -121,11 +274,8 @@ int Recordset::Impl::posOf(Rowid r)
     switch (mode) {
     case Mode::Natural:
         return natPosOf(r);
-    case Mode::Keyset: {
-        ensureKeys();
-        const auto it = std::find(keys.begin(), keys.end(), r);
-        return it == keys.end() ? -1 : int(it - keys.begin());
-    }
+    case Mode::Keyset:
+        return keyPosOf(r);
     case Mode::Material:
         return r >= 1 && r <= Rowid(rows.size()) ? int(r - 1) : -1;
     }
@@ -172,6 +322,8 @@ void Recordset::Impl::removed(Rowid r, int at_)
         natRemoved(r);
         return;
     }
+    if (lazyKeys())
+        clearEnds(); // read again when next asked for
     if (mode == Mode::Keyset && keysValid) {
         if (at_ < 0 || at_ >= int(keys.size()) || keys[size_t(at_)] != r)
             at_ = posOf(r);
