@@ -27,6 +27,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <vector>
 #include <map>
 #include <memory>
@@ -232,6 +234,7 @@ class PiccoMemoria
 public:
     PiccoMemoria()
     {
+        malloc_trim(0); // memory freed before is given back, so that using it again shows
         std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM to VmRSS
         m_inizio = memoriaKiB("VmRSS:");
     }
@@ -494,44 +497,59 @@ void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
     contaEPrimi(state, "Venduta = 0", "Marca, Modello");
 }
 
-// The grid's columns of 10,000 rows from the middle, each turned into the
-// text the grid shows: dates day first, amounts with two decimals.
+// The grid's columns of `count` rows after `primo`, each turned into the text
+// the grid shows: dates day first, amounts the Italian way with two decimals.
+qint64 testiPiani(int primo, int count)
+{
+    enum Tipo { Testo, Numero, Data, Importo, SiNo };
+    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
+                                Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
+    static const QLocale italiano(QLocale::Italian);
+    static const QByteArray sql =
+        QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+    sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_int(st, 1, primo);
+    sqlite3_bind_int(st, 2, count);
+    qint64 caratteri = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < int(std::size(tipi)); ++c) {
+            QString testo;
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+            } else if (tipi[c] == Testo) {
+                testo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                          sqlite3_column_bytes(st, c));
+            } else if (tipi[c] == Data) {
+                const char *d = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                const char giorno[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+                testo = QString::fromLatin1(giorno, 10);
+            } else if (tipi[c] == Importo) {
+                testo = italiano.toString(double(sqlite3_column_int64(st, c)) / 10000.0, 'f', 2);
+            } else if (tipi[c] == SiNo) {
+                testo = sqlite3_column_int(st, c) ? QStringLiteral("Sì") : QStringLiteral("No");
+            } else {
+                testo = QString::number(sqlite3_column_int64(st, c));
+            }
+            caratteri += testo.size();
+        }
+    sqlite3_reset(st);
+    return caratteri;
+}
+
 void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
 {
     fx();
-    enum Tipo { Testo, Numero, Data, Importo, SiNo };
-    const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
-                         Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
-    const QByteArray sql = QByteArray("SELECT ") + kColonne +
-                           " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT " +
-                           QByteArray::number(kScroll);
+    {
+        // the same texts as the grid's: as many characters
+        auto w = apriLista<frmListInc>();
+        const qint64 griglia = scorri(w->DBGrid1, kRows / 2, kScreen), piani = testiPiani(kRows / 2, kScreen);
+        if (griglia != piani)
+            std::fprintf(stderr, "Scroll: the grid shows %lld characters, the plain read %lld\n",
+                         static_cast<long long>(griglia), static_cast<long long>(piani));
+    }
     qint64 caratteri = 0;
     int primo = kRows / 2;
     for (auto _ : state) {
-        sqlite3_stmt *st = preparata(sql.constData());
-        sqlite3_bind_int(st, 1, primo);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < int(std::size(tipi)); ++c) {
-                QString testo;
-                const int tipo = sqlite3_column_type(st, c);
-                if (tipo == SQLITE_NULL) {
-                } else if (tipi[c] == Testo) {
-                    testo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                              sqlite3_column_bytes(st, c));
-                } else if (tipi[c] == Data) {
-                    const char *d = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                    const char giorno[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
-                    testo = QString::fromLatin1(giorno, 10);
-                } else if (tipi[c] == Importo) {
-                    testo = QString::number(double(sqlite3_column_int64(st, c)) / 10000.0, 'f', 2);
-                } else if (tipi[c] == SiNo) {
-                    testo = sqlite3_column_int(st, c) ? QStringLiteral("Sì") : QStringLiteral("No");
-                } else {
-                    testo = QString::number(sqlite3_column_int64(st, c));
-                }
-                caratteri += testo.size();
-            }
-        sqlite3_reset(st);
+        caratteri += testiPiani(primo, kScroll);
         primo = (primo + kScroll) % (kRows - kScroll);
     }
     benchmark::DoNotOptimize(caratteri);

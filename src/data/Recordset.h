@@ -110,7 +110,9 @@ public:
 
     // Rows by position without moving the current record (grids).
     QVariant valueAt(int pos, int fieldIndex) const;
-    void prefetch(int firstPos, int count) const;
+    // Reads the rows of a stretch ahead, with `fields` among the columns read
+    // (a grid's columns: read together, not one column at a time).
+    void prefetch(int firstPos, int count, const QList<int> &fields = {}) const;
 
     void close();
 

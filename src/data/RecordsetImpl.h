@@ -142,6 +142,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> front; // positions 0..
     bool frontDone = false;
     std::vector<Rowid> back; // last rows, last first
+    // A stretch far from both ends (a scroll bar dragged to the middle), at
+    // positions midStart..; found by skipping rows, not by reading them.
+    std::vector<Rowid> mid;
+    int midStart = 0;
     std::optional<int> countN;
     std::vector<Rowid> added; // rows added here, after the others
     std::vector<Rowid> run;   // rows met around a found record, position unknown
@@ -237,6 +241,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMaxChunk); }
     void growChunkBack() { chunkBack = std::min(chunkBack * 4, rsimpl::kMaxChunk); }
 
+    // Keys at the position `skip` rows past `from` (or before it), `limit` of them.
+    std::vector<Rowid> natSkip(Rowid fromRowid, bool forward, int skip, int limit);
+    bool natJump(int p, int n);
     void extendFront(int need);
     void finishFront();
     void extendBack(int need);
@@ -288,6 +295,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // Reads rows by rowid with the used columns (every column when none is used yet).
     void fetchRows(std::vector<Rowid> ids, bool all);
+    // Reads the members from `first` to `last` (rowids), about `expected` of them, with the used columns.
+    void fetchRange(Rowid first, Rowid last, size_t expected);
     // The statement of the last read by rowid, kept: a grid reads the same
     // columns screenful after screenful.
     QString fetchSql;

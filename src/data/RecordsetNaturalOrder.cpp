@@ -54,6 +54,78 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     return out;
 }
 
+std::vector<Rowid> Recordset::Impl::natSkip(Rowid fromRowid, bool forward, int skip, int limit)
+{
+    // One bound where one will do: SQLite walks a range faster than it tests each row against a second.
+    const bool capped = forward && hwm != kMaxRowid;
+    if (!forward && hwm != kMaxRowid)
+        fromRowid = std::min(fromRowid, hwm + 1);
+    Stmt s(dd,
+           QStringLiteral("SELECT rowid FROM %1 WHERE rowid %2 %3%4%5 ORDER BY rowid%6 LIMIT %7 OFFSET %8")
+               .arg(from, forward ? QStringLiteral(">") : QStringLiteral("<"), p(2),
+                    capped ? QStringLiteral(" AND rowid <= ") + p(1) : QString(), andWhere(),
+                    forward ? QString() : QStringLiteral(" DESC"), p(3), p(4)));
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), fromRowid);
+    s.bindInt(param(3), limit);
+    s.bindInt(param(4), skip);
+    std::vector<Rowid> out;
+    out.reserve(size_t(limit));
+    while (s.step())
+        out.push_back(s.int64(0));
+    if (!forward)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Position p of n, far from the rows known at both ends: the stretch around
+// it, or the stretch met before grown towards it. False when the rows are
+// not where the count puts them (stored elsewhere meanwhile).
+bool Recordset::Impl::natJump(int p, int n)
+{
+    constexpr int kNear = 256; // rows found around a position, and read at once growing the stretch
+    const int lo = int(front.size()), hi = n - int(back.size()); // the unknown positions lo..hi-1
+    if (!mid.empty() && p >= midStart - rsimpl::kMaxChunk &&
+        p < midStart + int(mid.size()) + rsimpl::kMaxChunk) {
+        const int midEnd = midStart + int(mid.size());
+        if (p < midStart) {
+            const int limit = std::min(std::max(midStart - p, kNear), midStart - lo);
+            std::vector<Rowid> got = natSkip(mid.front(), false, 0, limit);
+            if (int(got.size()) != limit)
+                return false;
+            mid.insert(mid.begin(), got.begin(), got.end());
+            midStart -= limit;
+        } else {
+            const int limit = std::min(std::max(p - midEnd + 1, kNear), hi - midEnd);
+            std::vector<Rowid> got = natSkip(mid.back(), true, 0, limit);
+            if (int(got.size()) != limit)
+                return false;
+            mid.insert(mid.end(), got.begin(), got.end());
+        }
+    } else {
+        const int start = std::max(lo, p - kNear), end = std::min(hi, p + kNear);
+        std::vector<Rowid> got;
+        if (p - lo <= hi - 1 - p)
+            got = natSkip(front.empty() ? kMinRowid : front.back(), true, start - lo, end - start);
+        else
+            got = natSkip(back.empty() ? kMaxRowid : back.back(), false, hi - end, end - start);
+        if (int(got.size()) != end - start)
+            return false;
+        mid = std::move(got);
+        midStart = start;
+    }
+    // met an end: one with it
+    if (midStart == lo) {
+        front.insert(front.end(), mid.begin(), mid.end());
+        mid.clear();
+    } else if (midStart + int(mid.size()) == hi) {
+        back.insert(back.end(), mid.rbegin(), mid.rend());
+        mid.clear();
+    }
+    return true;
+}
+
 void Recordset::Impl::extendFront(int need)
 {
     if (frontDone)
@@ -66,6 +138,14 @@ void Recordset::Impl::extendFront(int need)
     const Rowid after = front.empty() ? kMinRowid : front.back();
     const std::vector<Rowid> got = natQuery(after, true, limit, !jump);
     for (Rowid r : got) {
+        if (!mid.empty() && r >= mid.front()) {
+            if (int(front.size()) == midStart) {
+                front.insert(front.end(), mid.begin(), mid.end());
+                mid.clear();
+                return;
+            }
+            mid.clear(); // not where it was counted to be
+        }
         if (!back.empty() && r >= back.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());
             back.clear();
@@ -82,6 +162,7 @@ void Recordset::Impl::finishFront()
 {
     frontDone = true;
     back.clear();
+    mid.clear();
     countN = int(front.size());
 }
 
@@ -95,6 +176,14 @@ void Recordset::Impl::extendBack(int need)
     const Rowid before = back.empty() ? kMaxRowid : back.back();
     const std::vector<Rowid> got = natQuery(before, false, limit, !jump);
     for (Rowid r : got) {
+        if (!mid.empty() && r <= mid.back()) {
+            if (countN && *countN - int(back.size()) == midStart + int(mid.size())) {
+                back.insert(back.end(), mid.rbegin(), mid.rend());
+                mid.clear();
+                return;
+            }
+            mid.clear();
+        }
         if (!front.empty() && r <= front.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());
             back.clear();
@@ -144,6 +233,8 @@ std::optional<Rowid> Recordset::Impl::natPeek(int p)
         return std::nullopt;
     if (p < int(front.size()))
         return front[size_t(p)];
+    if (!mid.empty() && p >= midStart && p < midStart + int(mid.size()))
+        return mid[size_t(p - midStart)];
     if (frontDone || countN) {
         const int n = frontDone ? int(front.size()) : *countN;
         if (p >= n) {
@@ -168,17 +259,17 @@ std::optional<Rowid> Recordset::Impl::natAt(int p)
             return r;
         if (frontDone)
             return std::nullopt;
-        if (back.empty()) {
-            if (!countN) {
-                extendFront(p - int(front.size()) + 1);
-                continue;
-            }
+        if (back.empty() && !countN && p - int(front.size()) <= rsimpl::kMaxChunk) {
+            extendFront(p - int(front.size()) + 1);
+            continue;
         }
         const int n = nCount();
         if (p >= n)
             return natPeek(p);
         const int distFront = p - int(front.size());
         const int distBack = (n - int(back.size())) - 1 - p;
+        if (std::min(distFront, distBack) > rsimpl::kMaxChunk && natJump(p, n))
+            continue;
         if (!back.empty() && distBack < distFront)
             extendBack(distBack + 1);
         else
@@ -191,6 +282,9 @@ int Recordset::Impl::natKnownPos(Rowid r) const
     auto it = std::lower_bound(front.begin(), front.end(), r);
     if (it != front.end() && *it == r)
         return int(it - front.begin());
+    auto m = std::lower_bound(mid.begin(), mid.end(), r);
+    if (m != mid.end() && *m == r)
+        return midStart + int(m - mid.begin());
     const bool nKnown = frontDone || countN;
     const int n = frontDone ? int(front.size()) : countN.value_or(0);
     if (r > hwm) {
@@ -237,7 +331,7 @@ int Recordset::Impl::natPosOf(Rowid r)
 
 bool Recordset::Impl::natIsMember(Rowid r)
 {
-    if (std::binary_search(front.begin(), front.end(), r) ||
+    if (std::binary_search(front.begin(), front.end(), r) || std::binary_search(mid.begin(), mid.end(), r) ||
         std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>()) ||
         std::binary_search(run.begin(), run.end(), r))
         return true;
@@ -362,6 +456,13 @@ void Recordset::Impl::natRemoved(Rowid r)
     if (b != back.end() && *b == r) {
         back.erase(b);
         member = true;
+    }
+    auto m = std::lower_bound(mid.begin(), mid.end(), r);
+    if (m != mid.end() && *m == r) {
+        mid.erase(m);
+        member = true;
+    } else if (!mid.empty() && r < mid.front() && r <= hwm) {
+        --midStart; // a row before the stretch
     }
     auto u = std::lower_bound(run.begin(), run.end(), r);
     if (u != run.end() && *u == r)

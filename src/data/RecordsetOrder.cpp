@@ -204,6 +204,7 @@ void Recordset::Impl::resetNav(bool keepPos)
 {
     front.clear();
     back.clear();
+    mid.clear();
     run.clear();
     frontDone = false;
     countN.reset();

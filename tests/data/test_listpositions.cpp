@@ -1,6 +1,7 @@
 // Long lists read only what is shown: a jump into the middle of a table in
 // its own order reads keys to get there, and a list in an order of its
 // fields shows its first or last rows before sorting every key.
+#include <QRandomGenerator>
 #include <algorithm>
 #include <vector>
 
@@ -83,6 +84,60 @@ TEST_P(ListPositionsTest, JumpToTheMiddleShowsTheRowsThere)
     EXPECT_EQ(rs->recordCount(), n);
     rs->moveFirst();
     EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), expected.front());
+}
+
+// Jumps far into a long list, moves around them and deletes there: every
+// row stays where the whole order puts it.
+TEST_P(ListPositionsTest, JumpsMovesAndDeletesAgreeWithTheWholeOrder)
+{
+    addMixedRows(*db, 3 * kRows);
+    const QString source = QString::fromUtf8(GetParam());
+    std::vector<int> expected = wholeOrder(*db, source);
+    auto rs = db->openRecordset(source);
+    const int fn = rs->fieldIndex(QStringLiteral("N"));
+    QRandomGenerator rnd(7);
+    int at = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int n = int(expected.size());
+        const int op = int(rnd.bounded(6));
+        SCOPED_TRACE(QStringLiteral("step %1 op %2 at %3").arg(step).arg(op).arg(at).toStdString());
+        if (op == 0) {
+            at = int(rnd.bounded(quint32(n)));
+            rs->setAbsolutePosition(at);
+        } else if (op == 1) {
+            const int p = int(rnd.bounded(quint32(n)));
+            ASSERT_EQ(rs->valueAt(p, fn).toInt(), expected[size_t(p)]) << "at " << p;
+            continue;
+        } else if (op == 2) {
+            const int k = int(rnd.bounded(3001)) - 1500;
+            if (at + k < 0 || at + k >= n)
+                continue;
+            rs->move(k);
+            at += k;
+        } else if (op == 3) {
+            rs->remove();
+            expected.erase(expected.begin() + at);
+            rs->moveNext();
+            if (at == int(expected.size())) {
+                ASSERT_TRUE(rs->eof());
+                rs->moveLast();
+                at = int(expected.size()) - 1;
+            }
+        } else if (op == 4) {
+            if (at == 0)
+                continue;
+            rs->movePrevious();
+            --at;
+        } else {
+            rs->moveLast();
+            at = n - 1;
+        }
+        ASSERT_EQ(rs->value(fn).toInt(), expected[size_t(at)]);
+        if (step % 3 == 0) {
+            ASSERT_EQ(rs->absolutePosition(), at);
+        }
+    }
+    EXPECT_EQ(rs->recordCount(), int(expected.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ListPositionsTest,
