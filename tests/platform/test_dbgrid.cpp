@@ -196,4 +196,51 @@ TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
     EXPECT_EQ(grid->rowCountShown(), 503);
 }
 
+// A long list in an order of its fields: the first rows are shown without
+// sorting every key or counting them; scrolling past them counts, rows
+// further down come in the same order, and the last record is found from
+// the other end.
+TEST_F(DBGridTest, ShowsTheFirstRowsOfAnOrderBeforeSortingEveryKey)
+{
+    auto db = Database::open(kDb);
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
+                        {QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0'))});
+        tx.commit();
+    }
+    dc->setRecordSource(QStringLiteral("select * from Articoli order by Nome desc"));
+    QAbstractItemModel *m = grid->model();
+    const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Articoli"), [&] {
+        dc->refresh();
+        testsupport::pump();
+        EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Riga 499"));
+        EXPECT_EQ(m->data(m->index(63, 0)).toString(), QStringLiteral("Riga 436"));
+    });
+    for (const auto &p : plans) {
+        EXPECT_FALSE(p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive)) << p.sql.toStdString();
+        if (p.sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(p.sql.contains(QStringLiteral("LIMIT"))) << p.sql.toStdString();
+        }
+    }
+    EXPECT_EQ(m->rowCount(), 64);
+    EXPECT_TRUE(m->canFetchMore({}));
+
+    grid->scrollToBottom();
+    testsupport::pump();
+    EXPECT_EQ(m->rowCount(), 503);
+    EXPECT_EQ(grid->cellText(64, 0), QStringLiteral("Riga 435"));
+    EXPECT_EQ(grid->cellText(499, 0), QStringLiteral("Riga 000"));
+    EXPECT_EQ(grid->cellText(502, 0), QStringLiteral("Alfa"));
+
+    dc->refresh();
+    dc->moveLast();
+    testsupport::pump();
+    EXPECT_EQ(grid->row(), 502);
+    EXPECT_EQ(grid->cellText(502, 0), QStringLiteral("Alfa"));
+    EXPECT_EQ(grid->cellText(501, 0), QStringLiteral("Beta"));
+    EXPECT_EQ(grid->rowCountShown(), 503);
+}
+
 } // namespace
