@@ -106,7 +106,9 @@ bool Recordset::Impl::natJump(int p, int n)
     } else {
         const int start = std::max(lo, p - kNear), end = std::min(hi, p + kNear);
         std::vector<Rowid> got;
-        if (p - lo <= hi - 1 - p)
+        // From the front unless the end is much nearer: SQLite walks a large
+        // file faster forwards and from its start, which it keeps mapped.
+        if (4 * (hi - 1 - p) >= p - lo)
             got = natSkip(front.empty() ? kMinRowid : front.back(), true, start - lo, end - start);
         else
             got = natSkip(back.empty() ? kMaxRowid : back.back(), false, hi - end, end - start);

@@ -2,7 +2,6 @@
 // its own order reads keys to get there, and a list in an order of its
 // fields shows its first or last rows before sorting every key.
 #include <QRandomGenerator>
-#include <algorithm>
 #include <vector>
 
 #include "DataFixture.h"
@@ -63,12 +62,15 @@ TEST_P(ListPositionsTest, JumpToTheMiddleShowsTheRowsThere)
         for (int p = middle; p < middle + 64; ++p)
             EXPECT_EQ(rs->valueAt(p, fn).toInt(), expected[size_t(p)]) << "at " << p;
     });
-    // The long way back from the end is read as keys, the rows there as they are shown.
-    const bool keysOnly = std::any_of(plans.begin(), plans.end(), [](const testsupport::Plan &p) {
-        return p.sql.startsWith(QStringLiteral("SELECT rowid FROM")) &&
-               p.sql.contains(QStringLiteral("DESC"));
-    });
-    EXPECT_TRUE(keysOnly);
+    // The way there is skipped as keys; the rows are read only there.
+    bool skipped = false;
+    for (const auto &p : plans) {
+        const bool keys = p.sql.startsWith(QStringLiteral("SELECT rowid FROM"));
+        skipped = skipped || (keys && p.sql.contains(QStringLiteral("OFFSET")));
+        EXPECT_TRUE(keys || !p.sql.contains(QStringLiteral("ORDER BY")))
+            << "rows read on the way: " << p.sql.toStdString();
+    }
+    EXPECT_TRUE(skipped);
 
     // Moving from there, and back to the rows met on the way.
     rs->setAbsolutePosition(middle);
