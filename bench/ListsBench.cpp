@@ -686,8 +686,12 @@ public:
             if (!header)
                 std::printf("\n%-40s %10s %12s %8s\n", "peak memory", "list (MiB)", "SQLite (MiB)", "ratio");
             header = true;
-            std::printf("%-40s %10.1f %12.1f %7.2fx\n", name.c_str(), peak, plain->second,
-                        plain->second > 0 ? peak / plain->second : 0.0);
+            // below a MiB the plain side only reuses memory it had: no ratio
+            if (plain->second >= 1.0)
+                std::printf("%-40s %10.1f %12.1f %7.2fx\n", name.c_str(), peak, plain->second,
+                            peak / plain->second);
+            else
+                std::printf("%-40s %10.1f %12.1f %8s\n", name.c_str(), peak, plain->second, "-");
         }
     }
 

@@ -269,6 +269,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool lazyKeys() const { return mode == Mode::Keyset && !keysValid && !order.isEmpty(); }
     void clearEnds();
     std::vector<Rowid> orderQuery(bool reversed, int limit);
+    // Both ends and the count in one pass, for an order of texts only.
+    bool scanEnds();
     int keyTotal();
     std::optional<Rowid> keyPeek(int p) const;
     std::optional<Rowid> keyAt(int p);

@@ -1,7 +1,10 @@
 // The row at each position in every mode, and moving between them.
 #include "RecordsetImpl.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+
+#include "SqlFunctions.h"
 
 using namespace rsimpl;
 using dataimpl::Stmt;
@@ -120,6 +123,136 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit)
     return out;
 }
 
+namespace {
+
+// An order term the program writes for a text column: "Col" COLLATE ITALIAN
+// [ASC|DESC]. Its column and direction, or nothing for any other term.
+struct TextTerm {
+    QString column;
+    bool desc = false;
+};
+
+std::optional<std::vector<TextTerm>> textTerms(const QString &order)
+{
+    static const QRegularExpression re(QStringLiteral("^(\"[^\"]+\")\\s+COLLATE\\s+%1(?:\\s+(ASC|DESC))?$")
+                                           .arg(QLatin1String(sqlfn::kCollation)),
+                                       QRegularExpression::CaseInsensitiveOption);
+    std::vector<TextTerm> out;
+    for (const QString &t : orderTerms(order)) {
+        const auto m = re.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        out.push_back(
+            {m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    return out;
+}
+
+struct EndRow {
+    Rowid rowid;
+    std::vector<std::optional<QByteArray>> texts;
+};
+
+} // namespace
+
+bool Recordset::Impl::scanEnds()
+{
+    const auto terms = textTerms(order);
+    if (!terms)
+        return false;
+    QString cols;
+    for (const TextTerm &t : *terms)
+        cols += QStringLiteral(", ") + t.column;
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3")
+                   .arg(cols, from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    bindSource(s);
+    const int nt = int(terms->size());
+    // <0 when the row of `s` comes before `e` in the order
+    auto compareRow = [&](const EndRow &e, Rowid r) {
+        for (int i = 0; i < nt; ++i) {
+            const bool null = sqlite3_column_type(s, i + 1) == SQLITE_NULL;
+            const auto &et = e.texts[size_t(i)];
+            int c = 0;
+            if (null || !et)
+                c = null == !et ? 0 : null ? -1 : 1;
+            else
+                c = sqlfn::compareText(reinterpret_cast<const char *>(sqlite3_column_text(s, i + 1)),
+                                       sqlite3_column_bytes(s, i + 1), et->constData(), int(et->size()));
+            if (c != 0)
+                return (*terms)[size_t(i)].desc ? -c : c;
+        }
+        return r < e.rowid ? -1 : r > e.rowid ? 1 : 0;
+    };
+    auto compareEnds = [&](const EndRow &a, const EndRow &b) {
+        for (int i = 0; i < nt; ++i) {
+            const auto &x = a.texts[size_t(i)], &y = b.texts[size_t(i)];
+            int c = 0;
+            if (!x || !y)
+                c = !x == !y ? 0 : !x ? -1 : 1;
+            else
+                c = sqlfn::compareText(x->constData(), int(x->size()), y->constData(), int(y->size()));
+            if (c != 0)
+                return ((*terms)[size_t(i)].desc ? -c : c) < 0;
+        }
+        return a.rowid < b.rowid;
+    };
+    auto current = [&](Rowid r) {
+        EndRow e{r, {}};
+        for (int i = 0; i < nt; ++i)
+            if (sqlite3_column_type(s, i + 1) == SQLITE_NULL)
+                e.texts.emplace_back();
+            else
+                e.texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, i + 1)),
+                                                sqlite3_column_bytes(s, i + 1)));
+        return e;
+    };
+    // the first rows as a heap with the greatest on top, the last with the least
+    std::vector<EndRow> first, last;
+    auto later = [&](const EndRow &a, const EndRow &b) { return compareEnds(b, a); };
+    int n = 0;
+    while (s.step()) {
+        for (int i = 0; i < nt; ++i) {
+            const int kind = sqlite3_column_type(s, i + 1);
+            if (kind != SQLITE_NULL && kind != SQLITE_TEXT)
+                return false; // not a text: SQLite orders it
+        }
+        const Rowid r = s.int64(0);
+        ++n;
+        if (int(first.size()) < kEnds) {
+            first.push_back(current(r));
+            std::push_heap(first.begin(), first.end(), compareEnds);
+        } else if (compareRow(first.front(), r) < 0) {
+            std::pop_heap(first.begin(), first.end(), compareEnds);
+            first.back() = current(r);
+            std::push_heap(first.begin(), first.end(), compareEnds);
+        }
+        if (int(last.size()) < kEnds) {
+            last.push_back(current(r));
+            std::push_heap(last.begin(), last.end(), later);
+        } else if (compareRow(last.front(), r) > 0) {
+            std::pop_heap(last.begin(), last.end(), later);
+            last.back() = current(r);
+            std::push_heap(last.begin(), last.end(), later);
+        }
+    }
+    std::sort(first.begin(), first.end(), compareEnds);
+    std::sort(last.begin(), last.end(), later);
+    head.clear();
+    for (const EndRow &e : first)
+        head.push_back(e.rowid);
+    tail.clear();
+    for (const EndRow &e : last)
+        tail.push_back(e.rowid);
+    headRead = tailRead = true;
+    keyCount = n;
+    if (n < kEnds) { // that is every row
+        keys = head;
+        keysValid = true;
+        clearEnds();
+    }
+    return true;
+}
+
 int Recordset::Impl::keyTotal()
 {
     if (!lazyKeys()) {
@@ -156,6 +289,9 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
     if (lazyKeys()) {
         if (const auto r = keyPeek(p))
             return r;
+        // texts only: both ends and the count at once
+        if (p < kEnds && !headRead && !tailRead && !keyCount && scanEnds())
+            return keyAt(p);
         if (p < kEnds && !headRead) {
             head = orderQuery(false, kEnds);
             headRead = true;

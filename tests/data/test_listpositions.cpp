@@ -154,6 +154,7 @@ TEST_F(DataTest, AnOrderReadFromEitherEndAgreesWithTheWholeOrder)
     const char *const sources[] = {
         "select * from Righe order by Testo",
         "select * from Righe order by Testo desc",
+        "select * from Righe where Gruppo <> 3 order by Testo desc",
         "select * from Righe where Gruppo <> 3 order by Gruppo, Testo DESC",
         "select * from Righe order by [Testo] asc, N desc",
     };
@@ -173,7 +174,8 @@ TEST_F(DataTest, AnOrderReadFromEitherEndAgreesWithTheWholeOrder)
                 if (k < 63)
                     rs->moveNext();
             }
-            EXPECT_EQ(rs->knownCount(), -1);
+            const int known = rs->knownCount(); // an order of texts is counted as it is read
+            EXPECT_TRUE(known == -1 || known == n) << known;
             EXPECT_EQ(rs->recordCount(), n);
             EXPECT_EQ(rs->knownCount(), n);
         });
