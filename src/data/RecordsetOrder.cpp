@@ -305,7 +305,8 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
         const int n = keyTotal();
         if (p >= n)
             return std::nullopt;
-        if (p >= n - kEnds && !tailRead) {
+        // (an order that places its Nulls itself is not turned round here)
+        if (p >= n - kEnds && !tailRead && !order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive)) {
             tail = orderQuery(true, kEnds);
             tailRead = true;
             if (int(tail.size()) != std::min(n, kEnds)) // the count is already out of date
