@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Convert.h"
@@ -26,7 +27,7 @@ namespace {
 
 const int kRows =
     qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
-constexpr int kScroll = 10000;
+const int kScroll = std::min(10000, kRows);
 constexpr int kAdds = 1000;
 
 // The scrolled columns: what a grid of dossiers shows.
