@@ -14,16 +14,31 @@
 // tenth as wide. The ratios are printed at the end, in CPU time: the
 // machines that run this are often busy with other work.
 //
+// The costs that could grow with the table are set against the least plain
+// SQLite needs for the same screen ("<name>_sqlite" again): a jump to the
+// middle of the whole list against LIMIT 64 OFFSET n; a heading order and
+// the unsold list against a count plus the first 64 rows in that order;
+// scrolling against a plain read that turns the same values into text.
+// Run with --benchmark_repetitions=N: the table shows the fastest and the
+// median repetition of each pair, and the peak memory of the cases that
+// measure it ("peak_MiB", resident memory above what the case started with).
+//
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <vector>
 #include <map>
 #include <memory>
 #include <set>
@@ -201,6 +216,83 @@ int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &
     return n;
 }
 
+// Resident memory in KiB ("VmRSS" or "VmHWM" of this process).
+long memoriaKiB(const char *voce)
+{
+    std::ifstream f("/proc/self/status");
+    std::string riga;
+    const size_t n = std::strlen(voce);
+    while (std::getline(f, riga))
+        if (riga.compare(0, n, voce) == 0)
+            return std::atol(riga.c_str() + n);
+    return -1;
+}
+
+// The peak of resident memory from now on, above what is resident now.
+class PiccoMemoria
+{
+public:
+    PiccoMemoria()
+    {
+        malloc_trim(0); // memory freed before is given back, so that using it again shows
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM to VmRSS
+        m_inizio = memoriaKiB("VmRSS:");
+    }
+    double mib() const { return double(std::max(0L, memoriaKiB("VmHWM:") - m_inizio)) / 1024.0; }
+
+private:
+    long m_inizio = 0;
+};
+
+// A plain statement on the program's connection, prepared once per run.
+sqlite3_stmt *preparata(const char *sql)
+{
+    static std::map<std::string, sqlite3_stmt *> tutte;
+    sqlite3_stmt *&st = tutte[sql];
+    if (!st &&
+        sqlite3_prepare_v3(fx().db->handle(), sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(fx().db->handle()));
+    return st;
+}
+
+// Every column of the rows of `st`, read as values are (bytes of each).
+int leggiRighe(sqlite3_stmt *st, qint64 &letti)
+{
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            letti += sqlite3_column_bytes(st, c);
+        ++n;
+    }
+    sqlite3_reset(st);
+    return n;
+}
+
+// A count and the first screenful in an order, as a plain program shows a
+// list: what a heading order or the unsold list needs at least.
+void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
+{
+    fx();
+    const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
+    const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
+                             ordine + ", rowid LIMIT " + QByteArray::number(kScreen);
+    qint64 letti = 0, quante = 0;
+    double picco = 0;
+    for (auto _ : state) {
+        PiccoMemoria m;
+        sqlite3_stmt *c = preparata(conta.constData());
+        if (sqlite3_step(c) == SQLITE_ROW)
+            quante = sqlite3_column_int64(c, 0);
+        sqlite3_reset(c);
+        leggiRighe(preparata(primi.constData()), letti);
+        picco = std::max(picco, m.mib());
+    }
+    benchmark::DoNotOptimize(letti);
+    state.counters["rows"] = double(quante);
+    state.counters["peak_MiB"] = picco;
+}
+
 void piana(benchmark::State &state, const char *where, const QList<QByteArray> &valori,
            const char *tabella = "Pratica")
 {
@@ -237,10 +329,14 @@ void ListInc_OpenOnWholeTable(benchmark::State &state)
 void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
 {
     fx();
+    double picco = 0;
     for (auto _ : state) {
+        PiccoMemoria m;
         auto w = apriLista<frmListIncGiac>();
-        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        picco = std::max(picco, m.mib());
     }
+    state.counters["peak_MiB"] = picco;
 }
 
 // A plate's first characters: a handful of rows out of 100,000.
@@ -312,10 +408,35 @@ void ListInc_HeadingOrder(benchmark::State &state)
 {
     fx();
     auto w = apriLista<frmListInc>();
+    double picco = 0;
     for (auto _ : state) {
+        PiccoMemoria m;
         emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
-        benchmark::DoNotOptimize(w->DBGrid1->rowCountShown());
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        picco = std::max(picco, m.mib());
     }
+    state.counters["peak_MiB"] = picco;
+}
+
+// "ELABORA TOTALI", then the scroll bar dragged to the middle: the screenful
+// there, on a list just opened (a list that has read its rows is no test).
+void ListInc_JumpToMiddle(benchmark::State &state)
+{
+    fx();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<frmListInc>();
+        QScrollBar *barra = w->DBGrid1->verticalScrollBar();
+        const int meta = w->DBGrid1->rowCountShown() / 2;
+        state.ResumeTiming();
+        barra->setValue(barra->maximum() / 2);
+        caratteri += scorri(w->DBGrid1, meta, kScreen);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
 }
 
 // 10,000 rows of every column, from the middle of the table, through the
@@ -324,7 +445,7 @@ void ListInc_Scroll10000Rows(benchmark::State &state)
 {
     fx();
     auto w = apriLista<frmListInc>();
-    qint64 caratteri = 0;
+    qint64 caratteri = scorri(w->DBGrid1, kRows / 2 - kScreen, kScreen); // already there
     int primo = kRows / 2;
     for (auto _ : state) {
         // A new stretch each time, so rows read before do not help.
@@ -351,6 +472,89 @@ void ListIncGiac_Scroll10000Rows(benchmark::State &state)
 }
 
 } // namespace
+
+void ListInc_JumpToMiddle_sqlite(benchmark::State &state)
+{
+    fx();
+    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY rowid LIMIT " +
+                           QByteArray::number(kScreen) + " OFFSET ?1";
+    qint64 letti = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata(sql.constData());
+        sqlite3_bind_int(st, 1, kRows / 2);
+        leggiRighe(st, letti);
+    }
+    benchmark::DoNotOptimize(letti);
+}
+
+void ListInc_HeadingOrder_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, nullptr, "DataVendita");
+}
+
+void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello");
+}
+
+// The grid's columns of `count` rows after `primo`, each turned into the text
+// the grid shows: dates day first, amounts the Italian way with two decimals.
+qint64 testiPiani(int primo, int count)
+{
+    enum Tipo { Testo, Numero, Data, Importo, SiNo };
+    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
+                                Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
+    static const QLocale italiano(QLocale::Italian);
+    static const QByteArray sql =
+        QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+    sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_int(st, 1, primo);
+    sqlite3_bind_int(st, 2, count);
+    qint64 caratteri = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < int(std::size(tipi)); ++c) {
+            QString testo;
+            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+            } else if (tipi[c] == Testo) {
+                testo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                          sqlite3_column_bytes(st, c));
+            } else if (tipi[c] == Data) {
+                const char *d = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                const char giorno[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+                testo = QString::fromLatin1(giorno, 10);
+            } else if (tipi[c] == Importo) {
+                testo = italiano.toString(double(sqlite3_column_int64(st, c)) / 10000.0, 'f', 2);
+            } else if (tipi[c] == SiNo) {
+                testo = sqlite3_column_int(st, c) ? QStringLiteral("Sì") : QStringLiteral("No");
+            } else {
+                testo = QString::number(sqlite3_column_int64(st, c));
+            }
+            caratteri += testo.size();
+        }
+    sqlite3_reset(st);
+    return caratteri;
+}
+
+void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
+{
+    fx();
+    {
+        // the same texts as the grid's: as many characters
+        auto w = apriLista<frmListInc>();
+        const qint64 griglia = scorri(w->DBGrid1, kRows / 2, kScreen), piani = testiPiani(kRows / 2, kScreen);
+        if (griglia != piani)
+            std::fprintf(stderr, "Scroll: the grid shows %lld characters, the plain read %lld\n",
+                         static_cast<long long>(griglia), static_cast<long long>(piani));
+    }
+    qint64 caratteri = 0;
+    int primo = kRows / 2;
+    for (auto _ : state) {
+        caratteri += testiPiani(primo, kScroll);
+        primo = (primo + kScroll) % (kRows - kScroll);
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
 
 void ListInc_SearchPlatePrefix_sqlite(benchmark::State &state)
 {
@@ -441,7 +645,8 @@ void ListIncGiac_SearchPlatePrefix_recordset(benchmark::State &state)
 }
 
 // Prints each list search, and the data layer's part of it, against its
-// plain counterpart.
+// plain counterpart: the fastest repetition (what other work on the machine
+// adds only ever slows a run down) and the median one.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -450,34 +655,64 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                // The fastest of the repetitions: what other work on the
-                // machine adds only ever slows a run down.
-                const double t = r.GetAdjustedCPUTime();
-                auto [it, added] = m_times.emplace(r.run_name.str(), t);
-                if (!added)
-                    it->second = std::min(it->second, t);
+                m_times[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
+                const auto it = r.counters.find("peak_MiB");
+                if (it != r.counters.end()) {
+                    auto [m, added] = m_peaks.emplace(r.run_name.str(), double(it->second));
+                    if (!added)
+                        m->second = std::min(m->second, double(it->second));
+                }
             }
     }
     void printRatios() const
     {
-        std::printf("\n%-40s %10s %8s %14s %8s %12s %12s\n", "search (CPU time)", "list (ms)", "ratio",
-                    "recordset (ms)", "ratio", "SQLite (ms)", "copy (ms)");
-        auto time = [this](const std::string &name) {
-            const auto it = m_times.find(name);
-            return it == m_times.end() ? 0.0 : it->second;
-        };
+        std::printf("\n%-40s %10s %8s %10s %8s %14s %8s %12s %12s\n", "search (CPU time)", "list (ms)",
+                    "ratio", "median", "ratio", "recordset (ms)", "ratio", "SQLite (ms)", "copy (ms)");
         for (const auto &[name, t] : m_times) {
-            const double plain = time(name + "_sqlite");
+            const double plain = lowest(name + "_sqlite");
             if (plain <= 0)
                 continue;
-            const double r = time(name + "_recordset");
-            std::printf("%-40s %10.3f %7.2fx %14.3f %7.2fx %12.3f %12.3f\n", name.c_str(), t, t / plain, r,
-                        r / plain, plain, time(name + "_copia"));
+            const double list = lowest(name), r = lowest(name + "_recordset");
+            const double med = median(name), medPlain = median(name + "_sqlite");
+            std::printf("%-40s %10.3f %7.2fx %10.3f %7.2fx %14.3f %7.2fx %12.3f %12.3f\n", name.c_str(), list,
+                        list / plain, med, medPlain > 0 ? med / medPlain : 0.0, r, r / plain, plain,
+                        lowest(name + "_copia"));
+        }
+        bool header = false;
+        for (const auto &[name, peak] : m_peaks) {
+            const auto plain = m_peaks.find(name + "_sqlite");
+            if (plain == m_peaks.end())
+                continue;
+            if (!header)
+                std::printf("\n%-40s %10s %12s %8s\n", "peak memory", "list (MiB)", "SQLite (MiB)", "ratio");
+            header = true;
+            // below a MiB the plain side only reuses memory it had: no ratio
+            if (plain->second >= 1.0)
+                std::printf("%-40s %10.1f %12.1f %7.2fx\n", name.c_str(), peak, plain->second,
+                            peak / plain->second);
+            else
+                std::printf("%-40s %10.1f %12.1f %8s\n", name.c_str(), peak, plain->second, "-");
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    double lowest(const std::string &name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : *std::min_element(it->second.begin(), it->second.end());
+    }
+    double median(const std::string &name) const
+    {
+        const auto it = m_times.find(name);
+        if (it == m_times.end())
+            return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+
+    std::map<std::string, std::vector<double>> m_times;
+    std::map<std::string, double> m_peaks;
 };
 
 BENCHMARK(ListInc_OpenOnWholeTable)->Unit(benchmark::kMillisecond);
@@ -489,7 +724,12 @@ BENCHMARK(ListInc_SearchDossierNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_sqlite)->Unit(benchmark::kMillisecond);

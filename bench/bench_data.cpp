@@ -1,5 +1,6 @@
 // The data layer against plain SQLite on a dossier-sized table: 100,000 rows
-// of about 100 fields (texts, dates, amounts, numbers, yes/no).
+// (or RUK_BENCH_ROWS) of about 100 fields (texts, dates, amounts, numbers,
+// yes/no), with an index on the plate, as the finds search it.
 //
 // Both sides open the same file with the same connection functions (the
 // comparison without regard to case and accents, LIKE, DATEVALUE) and the
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Convert.h"
@@ -23,8 +25,9 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kScroll = 10000;
+const int kRows =
+    qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
+const int kScroll = std::min(10000, kRows);
 constexpr int kAdds = 1000;
 
 // The scrolled columns: what a grid of dossiers shows.
@@ -67,6 +70,7 @@ TableDef dossierTable()
         t.fields.append({QStringLiteral("Misura%1").arg(i), FieldType::Double});
     t.indexes.append({QStringLiteral("PrimaryKey"), {QStringLiteral("IdPratica")}, true, true});
     t.indexes.append({QStringLiteral("NumRif"), {QStringLiteral("NumRif")}, false, false});
+    t.indexes.append({QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false});
     return t;
 }
 

@@ -1,11 +1,12 @@
 // Runs every benchmark of ruk_bench, then prints how each recordset figure
 // compares with the same work done with plain SQLite calls ("<name>/recordset"
-// against "<name>/sqlite").
+// against "<name>/sqlite"): run it with --benchmark_repetitions=N.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
-#include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -16,18 +17,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // the median of repetitions when there are some, else the run itself
-        for (const Run &r : runs) {
-            if (r.error_occurred)
-                continue;
-            const std::string name = r.run_name.str();
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median)
-                m_medians.insert(name);
-            else if (r.run_type != Run::RT_Iteration || m_medians.count(name))
-                continue;
-            m_times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-        }
+        // every repetition, for the fastest and the median
+        for (const Run &r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                m_times[r.run_name.str()].push_back({r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()});
     }
 
     void printRatios() const
@@ -41,29 +34,47 @@ public:
             std::string other = name;
             other.replace(at, ours.size(), plain);
             const auto it = m_times.find(other);
-            if (it == m_times.end() || it->second.real <= 0 || it->second.cpu <= 0)
+            if (it == m_times.end())
                 continue;
             if (!header) {
-                std::printf("\n%-34s %11s %11s %7s %11s %11s %7s\n", "work", "recordset", "SQLite", "ratio",
-                            "cpu rs", "cpu SQLite", "ratio");
+                std::printf("\n%-34s %11s %11s %7s %11s %11s %7s %11s %7s\n", "work", "recordset", "SQLite",
+                            "ratio", "cpu rs", "cpu SQLite", "ratio", "median cpu", "ratio");
                 header = true;
             }
             std::string work = name;
             work.erase(at, ours.size());
-            std::printf("%-34s %11.3f %11.3f %6.2fx %11.3f %11.3f %6.2fx\n", work.c_str(), t.real,
-                        it->second.real, t.real / it->second.real, t.cpu, it->second.cpu,
-                        t.cpu / it->second.cpu);
+            const Times a = lowest(t), b = lowest(it->second);
+            const double ma = medianCpu(t), mb = medianCpu(it->second);
+            std::printf("%-34s %11.3f %11.3f %6.2fx %11.3f %11.3f %6.2fx %11.3f %6.2fx\n", work.c_str(),
+                        a.real, b.real, a.real / b.real, a.cpu, b.cpu, a.cpu / b.cpu, ma, ma / mb);
         }
         if (header)
-            std::printf("(wall and CPU time in each benchmark's unit; ratio = recordset / plain SQLite)\n");
+            std::printf("(the fastest repetition's wall and CPU time, and the median CPU time, in each "
+                        "benchmark's unit; ratio = recordset / plain SQLite)\n");
     }
 
 private:
     struct Times {
         double real, cpu;
     };
-    std::map<std::string, Times> m_times;
-    std::set<std::string> m_medians;
+    static Times lowest(const std::vector<Times> &v)
+    {
+        Times out = v.front();
+        for (const Times &t : v) {
+            out.real = std::min(out.real, t.real);
+            out.cpu = std::min(out.cpu, t.cpu);
+        }
+        return out;
+    }
+    static double medianCpu(const std::vector<Times> &v)
+    {
+        std::vector<double> c;
+        for (const Times &t : v)
+            c.push_back(t.cpu);
+        std::sort(c.begin(), c.end());
+        return c.size() % 2 ? c[c.size() / 2] : (c[c.size() / 2 - 1] + c[c.size() / 2]) / 2;
+    }
+    std::map<std::string, std::vector<Times>> m_times;
 };
 
 } // namespace

@@ -192,7 +192,7 @@ void Recordset::Impl::start()
     for (int fi : shape->usedHint)
         if (fi >= 0 && fi < int(fields().size()))
             markUsed(fi);
-    natSqlUsed[0] = natSqlUsed[1] = size_t(-1);
+    std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;
     buf.clear();
@@ -508,8 +508,15 @@ int Recordset::recordCount() const
 int Recordset::knownCount() const
 {
     d->fresh();
-    if (d->mode != Impl::Mode::Natural)
-        return d->total(); // read whole at the first look
+    if (d->mode == Impl::Mode::Material)
+        return d->total();
+    if (d->mode == Impl::Mode::Keyset) {
+        if (d->keysValid)
+            return int(d->keys.size());
+        if (d->lazyKeys())
+            return d->keyCount.value_or(-1);
+        return d->total(); // an index range: its keys are its count
+    }
     if (d->frontDone)
         return int(d->front.size() + d->added.size());
     if (d->countN)
@@ -913,10 +920,11 @@ QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
     d->fresh();
     // a grid reading the columns of one row in turn
-    if (d->lastRow && pos >= 0 && pos < int(d->front.size()) && d->front[size_t(pos)] == d->lastRowid &&
-        fieldIndex >= 0 && fieldIndex < int(d->fields().size()) && d->used[size_t(fieldIndex)])
-        if (const QVariant *v = d->lastRow->get(fieldIndex))
-            return *v;
+    if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
+        d->used[size_t(fieldIndex)] && d->mode != Impl::Mode::Material)
+        if (const auto r = d->peek(pos); r && *r == d->lastRowid)
+            if (const QVariant *v = d->lastRow->get(fieldIndex))
+                return *v;
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex),
                       3265);
@@ -927,15 +935,19 @@ QVariant Recordset::valueAt(int pos, int fieldIndex) const
     return v ? *v : QVariant();
 }
 
-void Recordset::prefetch(int firstPos, int count) const
+void Recordset::prefetch(int firstPos, int count, const QList<int> &fields) const
 {
     d->fresh();
     if (d->mode == Impl::Mode::Material || count <= 0)
         return;
+    for (int fi : fields)
+        if (fi >= 0 && fi < int(d->fields().size()))
+            d->markUsed(fi);
     d->at(firstPos + count - 1);
     if (d->usedList.empty())
         return; // nothing read yet: the keys are enough
     std::vector<Rowid> ids;
+    ids.reserve(size_t(count));
     for (int k = firstPos; k < firstPos + count; ++k) {
         const auto r = d->peek(k);
         if (!r)
@@ -948,7 +960,12 @@ void Recordset::prefetch(int firstPos, int count) const
         if (!complete)
             ids.push_back(*r);
     }
-    d->fetchRows(ids, false);
+    // In table order a stretch of positions is a range of keys: read as one.
+    if (d->mode == Impl::Mode::Natural && ids.size() > 8 && std::is_sorted(ids.begin(), ids.end()) &&
+        ids.back() <= d->hwm)
+        d->fetchRange(ids.front(), ids.back(), ids.size());
+    else
+        d->fetchRows(ids, false);
 }
 
 void Recordset::close()
@@ -959,6 +976,7 @@ void Recordset::close()
     d->clearCache();
     d->front.clear();
     d->back.clear();
+    d->mid.clear();
     d->keys.clear();
     d->rows.clear();
     d->edit = EditMode::None;

@@ -59,7 +59,8 @@ public:
     bool eof() const;
     int recordCount() const; // every row, as after MoveLast
     // The number of rows when known without counting them, else -1: a
-    // source read in table order counts its rows only when asked.
+    // source read in table order, or in an order of its fields, counts its
+    // rows only when asked.
     int knownCount() const;
     int absolutePosition() const;
     void setAbsolutePosition(int pos);
@@ -109,7 +110,9 @@ public:
 
     // Rows by position without moving the current record (grids).
     QVariant valueAt(int pos, int fieldIndex) const;
-    void prefetch(int firstPos, int count) const;
+    // Reads the rows of a stretch ahead, with `fields` among the columns read
+    // (a grid's columns: read together, not one column at a time).
+    void prefetch(int firstPos, int count, const QList<int> &fields = {}) const;
 
     void close();
 

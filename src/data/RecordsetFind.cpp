@@ -121,6 +121,8 @@ bool Recordset::Impl::find(Find how, const QString &text, const QVariantList &va
             found = Pos{*r, natKnownPos(*r)};
     } else {
         const auto set = matchSet(c);
+        if (mode == Mode::Keyset)
+            ensureKeys(); // walked in order
         const int n = total();
         int startPos;
         if (fromStart)

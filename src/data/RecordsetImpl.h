@@ -27,6 +27,7 @@ constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
 constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
+constexpr int kEnds = 64; // rows of an order read from either end before sorting every key
 
 struct Field {
     QString name; // as the recordset shows it
@@ -114,8 +115,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QVariantList params;
     QString indexName;
     quint64 openVersion = 0;
-    QString natSql[2]; // rows after / before a rowid, with the used columns
-    size_t natSqlUsed[2] = {size_t(-1), size_t(-1)};
+    // rows after / before a rowid, with the used columns; then the same, keys only
+    QString natSql[4];
+    size_t natSqlUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
 
     const std::vector<Field> &fields() const { return shape->fields; }
 
@@ -140,6 +142,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> front; // positions 0..
     bool frontDone = false;
     std::vector<Rowid> back; // last rows, last first
+    // A stretch far from both ends (a scroll bar dragged to the middle), at
+    // positions midStart..; found by skipping rows, not by reading them.
+    std::vector<Rowid> mid;
+    int midStart = 0;
     std::optional<int> countN;
     std::vector<Rowid> added; // rows added here, after the others
     std::vector<Rowid> run;   // rows met around a found record, position unknown
@@ -149,9 +155,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int chunk = rsimpl::kFirstChunk;         // rows read at once going forward
     int chunkBack = rsimpl::kFirstChunkBack; // and going back
 
-    // any other order: every key, read at open
+    // any other order: every key, read when a row past either end is asked
+    // for; until then the first and last rows of the order, and the count
     std::vector<Rowid> keys;
     bool keysValid = false;
+    std::vector<Rowid> head; // positions 0..
+    std::vector<Rowid> tail; // last rows, last first
+    bool headRead = false, tailRead = false;
+    std::optional<int> keyCount;
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;
@@ -223,12 +234,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // ------------------------------------------------ natural order (rowid)
 
-    // Rows after (forward) or before `from`, up to `limit`, read with the used columns.
-    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit);
+    // Rows after (forward) or before `from`, up to `limit`; read with the
+    // used columns when `withRows`, else their keys only.
+    std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit, bool withRows = true);
 
     void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMaxChunk); }
     void growChunkBack() { chunkBack = std::min(chunkBack * 4, rsimpl::kMaxChunk); }
 
+    // Keys at the position `skip` rows past `from` (or before it), `limit` of them.
+    std::vector<Rowid> natSkip(Rowid fromRowid, bool forward, int skip, int limit);
+    bool natJump(int p, int n);
     void extendFront(int need);
     void finishFront();
     void extendBack(int need);
@@ -250,6 +265,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void buildKeys();
     void ensureKeys();
+    // Without every key: the rows at either end of the order and their count.
+    bool lazyKeys() const { return mode == Mode::Keyset && !keysValid && !order.isEmpty(); }
+    void clearEnds();
+    std::vector<Rowid> orderQuery(bool reversed, int limit);
+    // Both ends and the count in one pass, for an order of texts only.
+    bool scanEnds();
+    int keyTotal();
+    std::optional<Rowid> keyPeek(int p) const;
+    std::optional<Rowid> keyAt(int p);
+    int keyPosOf(Rowid r);
 
     // ------------------------------------------------------- every mode
 
@@ -272,6 +297,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // Reads rows by rowid with the used columns (every column when none is used yet).
     void fetchRows(std::vector<Rowid> ids, bool all);
+    // Reads the members from `first` to `last` (rowids), about `expected` of them, with the used columns.
+    void fetchRange(Rowid first, Rowid last, size_t expected);
     // The statement of the last read by rowid, kept: a grid reads the same
     // columns screenful after screenful.
     QString fetchSql;

@@ -18,17 +18,19 @@ void Recordset::Impl::settleHwm()
     hwm = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : s.int64(0);
 }
 
-std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit)
+std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit, bool withRows)
 {
-    const bool withData = !usedList.empty();
-    QString &sql = natSql[forward ? 0 : 1];
-    if (natSqlUsed[forward ? 0 : 1] != usedList.size()) {
+    const bool withData = withRows && !usedList.empty();
+    const int k = (forward ? 0 : 1) + (withData ? 0 : 2);
+    QString &sql = natSql[k];
+    const size_t shapeOf = withData ? usedList.size() : 0;
+    if (natSqlUsed[k] != shapeOf) {
         sql = QStringLiteral(
                   "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
                   .arg(withData ? usedColumns() : QString(), from, p(1),
                        forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
                        forward ? QString() : QStringLiteral(" DESC"), p(3));
-        natSqlUsed[forward ? 0 : 1] = usedList.size();
+        natSqlUsed[k] = shapeOf;
     }
     Stmt s(dd, sql);
     bindSource(s);
@@ -37,27 +39,115 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     s.bindInt(param(3), limit);
     std::vector<Rowid> out;
     out.reserve(size_t(limit));
-    if (withData)
+    if (withData) {
         makeRoom(size_t(limit));
-    const Layout *layout = layoutFor(false).get();
-    while (s.step()) {
-        const Rowid r = s.int64(0);
-        out.push_back(r);
-        if (withData)
+        const Layout *layout = layoutFor(false).get();
+        while (s.step()) {
+            const Rowid r = s.int64(0);
+            out.push_back(r);
             storeRow(s, r, usedList, layout);
+        }
+    } else {
+        while (s.step())
+            out.push_back(s.int64(0));
     }
     return out;
+}
+
+std::vector<Rowid> Recordset::Impl::natSkip(Rowid fromRowid, bool forward, int skip, int limit)
+{
+    // One bound where one will do: SQLite walks a range faster than it tests each row against a second.
+    const bool capped = forward && hwm != kMaxRowid;
+    if (!forward && hwm != kMaxRowid)
+        fromRowid = std::min(fromRowid, hwm + 1);
+    Stmt s(dd,
+           QStringLiteral("SELECT rowid FROM %1 WHERE rowid %2 %3%4%5 ORDER BY rowid%6 LIMIT %7 OFFSET %8")
+               .arg(from, forward ? QStringLiteral(">") : QStringLiteral("<"), p(2),
+                    capped ? QStringLiteral(" AND rowid <= ") + p(1) : QString(), andWhere(),
+                    forward ? QString() : QStringLiteral(" DESC"), p(3), p(4)));
+    bindSource(s);
+    s.bindInt(param(1), hwm);
+    s.bindInt(param(2), fromRowid);
+    s.bindInt(param(3), limit);
+    s.bindInt(param(4), skip);
+    std::vector<Rowid> out;
+    out.reserve(size_t(limit));
+    while (s.step())
+        out.push_back(s.int64(0));
+    if (!forward)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Position p of n, far from the rows known at both ends: the stretch around
+// it, or the stretch met before grown towards it. False when the rows are
+// not where the count puts them (stored elsewhere meanwhile).
+bool Recordset::Impl::natJump(int p, int n)
+{
+    constexpr int kNear = 256; // rows found around a position, and read at once growing the stretch
+    const int lo = int(front.size()), hi = n - int(back.size()); // the unknown positions lo..hi-1
+    if (!mid.empty() && p >= midStart - rsimpl::kMaxChunk &&
+        p < midStart + int(mid.size()) + rsimpl::kMaxChunk) {
+        const int midEnd = midStart + int(mid.size());
+        if (p < midStart) {
+            const int limit = std::min(std::max(midStart - p, kNear), midStart - lo);
+            std::vector<Rowid> got = natSkip(mid.front(), false, 0, limit);
+            if (int(got.size()) != limit)
+                return false;
+            mid.insert(mid.begin(), got.begin(), got.end());
+            midStart -= limit;
+        } else {
+            const int limit = std::min(std::max(p - midEnd + 1, kNear), hi - midEnd);
+            std::vector<Rowid> got = natSkip(mid.back(), true, 0, limit);
+            if (int(got.size()) != limit)
+                return false;
+            mid.insert(mid.end(), got.begin(), got.end());
+        }
+    } else {
+        const int start = std::max(lo, p - kNear), end = std::min(hi, p + kNear);
+        std::vector<Rowid> got;
+        // From the front unless the end is much nearer: SQLite walks a large
+        // file faster forwards and from its start, which it keeps mapped.
+        if (4 * (hi - 1 - p) >= p - lo)
+            got = natSkip(front.empty() ? kMinRowid : front.back(), true, start - lo, end - start);
+        else
+            got = natSkip(back.empty() ? kMaxRowid : back.back(), false, hi - end, end - start);
+        if (int(got.size()) != end - start)
+            return false;
+        mid = std::move(got);
+        midStart = start;
+    }
+    // met an end: one with it
+    if (midStart == lo) {
+        front.insert(front.end(), mid.begin(), mid.end());
+        mid.clear();
+    } else if (midStart + int(mid.size()) == hi) {
+        back.insert(back.end(), mid.rbegin(), mid.rend());
+        mid.clear();
+    }
+    return true;
 }
 
 void Recordset::Impl::extendFront(int need)
 {
     if (frontDone)
         return;
+    // A jump past the next stretch reads keys only: the rows shown there
+    // are read when asked for.
+    const bool jump = need > chunk;
     const int limit = std::max(need, chunk);
     growChunk();
     const Rowid after = front.empty() ? kMinRowid : front.back();
-    const std::vector<Rowid> got = natQuery(after, true, limit);
+    const std::vector<Rowid> got = natQuery(after, true, limit, !jump);
     for (Rowid r : got) {
+        if (!mid.empty() && r >= mid.front()) {
+            if (int(front.size()) == midStart) {
+                front.insert(front.end(), mid.begin(), mid.end());
+                mid.clear();
+                return;
+            }
+            mid.clear(); // not where it was counted to be
+        }
         if (!back.empty() && r >= back.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());
             back.clear();
@@ -74,6 +164,7 @@ void Recordset::Impl::finishFront()
 {
     frontDone = true;
     back.clear();
+    mid.clear();
     countN = int(front.size());
 }
 
@@ -81,11 +172,20 @@ void Recordset::Impl::extendBack(int need)
 {
     if (frontDone)
         return;
+    const bool jump = need > chunkBack;
     const int limit = std::max(need, chunkBack);
     growChunkBack();
     const Rowid before = back.empty() ? kMaxRowid : back.back();
-    const std::vector<Rowid> got = natQuery(before, false, limit);
+    const std::vector<Rowid> got = natQuery(before, false, limit, !jump);
     for (Rowid r : got) {
+        if (!mid.empty() && r <= mid.back()) {
+            if (countN && *countN - int(back.size()) == midStart + int(mid.size())) {
+                back.insert(back.end(), mid.rbegin(), mid.rend());
+                mid.clear();
+                return;
+            }
+            mid.clear();
+        }
         if (!front.empty() && r <= front.back()) {
             front.insert(front.end(), back.rbegin(), back.rend());
             back.clear();
@@ -135,6 +235,8 @@ std::optional<Rowid> Recordset::Impl::natPeek(int p)
         return std::nullopt;
     if (p < int(front.size()))
         return front[size_t(p)];
+    if (!mid.empty() && p >= midStart && p < midStart + int(mid.size()))
+        return mid[size_t(p - midStart)];
     if (frontDone || countN) {
         const int n = frontDone ? int(front.size()) : *countN;
         if (p >= n) {
@@ -159,17 +261,17 @@ std::optional<Rowid> Recordset::Impl::natAt(int p)
             return r;
         if (frontDone)
             return std::nullopt;
-        if (back.empty()) {
-            if (!countN) {
-                extendFront(p - int(front.size()) + 1);
-                continue;
-            }
+        if (back.empty() && !countN && p - int(front.size()) <= rsimpl::kMaxChunk) {
+            extendFront(p - int(front.size()) + 1);
+            continue;
         }
         const int n = nCount();
         if (p >= n)
             return natPeek(p);
         const int distFront = p - int(front.size());
         const int distBack = (n - int(back.size())) - 1 - p;
+        if (std::min(distFront, distBack) > rsimpl::kMaxChunk && natJump(p, n))
+            continue;
         if (!back.empty() && distBack < distFront)
             extendBack(distBack + 1);
         else
@@ -182,6 +284,9 @@ int Recordset::Impl::natKnownPos(Rowid r) const
     auto it = std::lower_bound(front.begin(), front.end(), r);
     if (it != front.end() && *it == r)
         return int(it - front.begin());
+    auto m = std::lower_bound(mid.begin(), mid.end(), r);
+    if (m != mid.end() && *m == r)
+        return midStart + int(m - mid.begin());
     const bool nKnown = frontDone || countN;
     const int n = frontDone ? int(front.size()) : countN.value_or(0);
     if (r > hwm) {
@@ -228,7 +333,7 @@ int Recordset::Impl::natPosOf(Rowid r)
 
 bool Recordset::Impl::natIsMember(Rowid r)
 {
-    if (std::binary_search(front.begin(), front.end(), r) ||
+    if (std::binary_search(front.begin(), front.end(), r) || std::binary_search(mid.begin(), mid.end(), r) ||
         std::binary_search(back.begin(), back.end(), r, std::greater<Rowid>()) ||
         std::binary_search(run.begin(), run.end(), r))
         return true;
@@ -353,6 +458,13 @@ void Recordset::Impl::natRemoved(Rowid r)
     if (b != back.end() && *b == r) {
         back.erase(b);
         member = true;
+    }
+    auto m = std::lower_bound(mid.begin(), mid.end(), r);
+    if (m != mid.end() && *m == r) {
+        mid.erase(m);
+        member = true;
+    } else if (!mid.empty() && r < mid.front() && r <= hwm) {
+        --midStart; // a row before the stretch
     }
     auto u = std::lower_bound(run.begin(), run.end(), r);
     if (u != run.end() && *u == r)

@@ -1,7 +1,10 @@
 // The row at each position in every mode, and moving between them.
 #include "RecordsetImpl.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+
+#include "SqlFunctions.h"
 
 using namespace rsimpl;
 using dataimpl::Stmt;
@@ -39,6 +42,7 @@ void Recordset::Impl::buildKeys()
         std::sort(keys.begin(), keys.end());
     keys.insert(keys.end(), added.begin(), added.end());
     keysValid = true;
+    clearEnds();
 }
 
 void Recordset::Impl::ensureKeys()
@@ -47,17 +51,306 @@ void Recordset::Impl::ensureKeys()
         buildKeys();
 }
 
+void Recordset::Impl::clearEnds()
+{
+    head.clear();
+    tail.clear();
+    headRead = tailRead = false;
+    keyCount.reset();
+}
+
+namespace {
+
+// The order's terms, split at the commas outside brackets, quotes and calls.
+QStringList orderTerms(const QString &order)
+{
+    QStringList terms;
+    int depth = 0, start = 0;
+    QChar quote;
+    for (int i = 0; i < order.size(); ++i) {
+        const QChar c = order[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            terms.append(order.mid(start, i - start).trimmed());
+            start = i + 1;
+        }
+    }
+    terms.append(order.mid(start).trimmed());
+    return terms;
+}
+
+// The same order backwards: Null comes first going up, so last going down.
+QString reversedOrder(const QString &order)
+{
+    QStringList out;
+    for (QString t : orderTerms(order)) {
+        const QString upper = t.toUpper();
+        if (upper.endsWith(QLatin1String(" DESC")))
+            t.chop(5);
+        else if (upper.endsWith(QLatin1String(" ASC")))
+            t = t.chopped(4) + QStringLiteral(" DESC");
+        else
+            t += QStringLiteral(" DESC");
+        out.append(t.trimmed());
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit)
+{
+    const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
+                            .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                 reversed ? reversedOrder(order + QStringLiteral(", rowid"))
+                                          : order + QStringLiteral(", rowid"),
+                                 QString::number(limit));
+    Stmt s(dd, sql);
+    bindSource(s);
+    std::vector<Rowid> out;
+    while (s.step())
+        out.push_back(s.int64(0));
+    return out;
+}
+
+namespace {
+
+// An order term the program writes for a text column: "Col" COLLATE ITALIAN
+// [ASC|DESC]. Its column and direction, or nothing for any other term.
+struct TextTerm {
+    QString column;
+    bool desc = false;
+};
+
+std::optional<std::vector<TextTerm>> textTerms(const QString &order)
+{
+    static const QRegularExpression re(QStringLiteral("^(\"[^\"]+\")\\s+COLLATE\\s+%1(?:\\s+(ASC|DESC))?$")
+                                           .arg(QLatin1String(sqlfn::kCollation)),
+                                       QRegularExpression::CaseInsensitiveOption);
+    std::vector<TextTerm> out;
+    for (const QString &t : orderTerms(order)) {
+        const auto m = re.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        out.push_back(
+            {m.captured(1), m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    return out;
+}
+
+struct EndRow {
+    Rowid rowid;
+    std::vector<std::optional<QByteArray>> texts;
+};
+
+} // namespace
+
+bool Recordset::Impl::scanEnds()
+{
+    const auto terms = textTerms(order);
+    if (!terms)
+        return false;
+    QString cols;
+    for (const TextTerm &t : *terms)
+        cols += QStringLiteral(", ") + t.column;
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3")
+                   .arg(cols, from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    bindSource(s);
+    const int nt = int(terms->size());
+    // <0 when the row of `s` comes before `e` in the order
+    auto compareRow = [&](const EndRow &e, Rowid r) {
+        for (int i = 0; i < nt; ++i) {
+            const bool null = sqlite3_column_type(s, i + 1) == SQLITE_NULL;
+            const auto &et = e.texts[size_t(i)];
+            int c = 0;
+            if (null || !et)
+                c = null == !et ? 0 : null ? -1 : 1;
+            else
+                c = sqlfn::compareText(reinterpret_cast<const char *>(sqlite3_column_text(s, i + 1)),
+                                       sqlite3_column_bytes(s, i + 1), et->constData(), int(et->size()));
+            if (c != 0)
+                return (*terms)[size_t(i)].desc ? -c : c;
+        }
+        return r < e.rowid ? -1 : r > e.rowid ? 1 : 0;
+    };
+    auto compareEnds = [&](const EndRow &a, const EndRow &b) {
+        for (int i = 0; i < nt; ++i) {
+            const auto &x = a.texts[size_t(i)], &y = b.texts[size_t(i)];
+            int c = 0;
+            if (!x || !y)
+                c = !x == !y ? 0 : !x ? -1 : 1;
+            else
+                c = sqlfn::compareText(x->constData(), int(x->size()), y->constData(), int(y->size()));
+            if (c != 0)
+                return ((*terms)[size_t(i)].desc ? -c : c) < 0;
+        }
+        return a.rowid < b.rowid;
+    };
+    auto current = [&](Rowid r) {
+        EndRow e{r, {}};
+        for (int i = 0; i < nt; ++i)
+            if (sqlite3_column_type(s, i + 1) == SQLITE_NULL)
+                e.texts.emplace_back();
+            else
+                e.texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, i + 1)),
+                                                sqlite3_column_bytes(s, i + 1)));
+        return e;
+    };
+    // the first rows as a heap with the greatest on top, the last with the least
+    std::vector<EndRow> first, last;
+    auto later = [&](const EndRow &a, const EndRow &b) { return compareEnds(b, a); };
+    int n = 0;
+    while (s.step()) {
+        for (int i = 0; i < nt; ++i) {
+            const int kind = sqlite3_column_type(s, i + 1);
+            if (kind != SQLITE_NULL && kind != SQLITE_TEXT)
+                return false; // not a text: SQLite orders it
+        }
+        const Rowid r = s.int64(0);
+        ++n;
+        if (int(first.size()) < kEnds) {
+            first.push_back(current(r));
+            std::push_heap(first.begin(), first.end(), compareEnds);
+        } else if (compareRow(first.front(), r) < 0) {
+            std::pop_heap(first.begin(), first.end(), compareEnds);
+            first.back() = current(r);
+            std::push_heap(first.begin(), first.end(), compareEnds);
+        }
+        if (int(last.size()) < kEnds) {
+            last.push_back(current(r));
+            std::push_heap(last.begin(), last.end(), later);
+        } else if (compareRow(last.front(), r) > 0) {
+            std::pop_heap(last.begin(), last.end(), later);
+            last.back() = current(r);
+            std::push_heap(last.begin(), last.end(), later);
+        }
+    }
+    std::sort(first.begin(), first.end(), compareEnds);
+    std::sort(last.begin(), last.end(), later);
+    head.clear();
+    for (const EndRow &e : first)
+        head.push_back(e.rowid);
+    tail.clear();
+    for (const EndRow &e : last)
+        tail.push_back(e.rowid);
+    headRead = tailRead = true;
+    keyCount = n;
+    if (n < kEnds) { // that is every row
+        keys = head;
+        keysValid = true;
+        clearEnds();
+    }
+    return true;
+}
+
+int Recordset::Impl::keyTotal()
+{
+    if (!lazyKeys()) {
+        ensureKeys();
+        return int(keys.size());
+    }
+    if (!keyCount) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
+                       .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+        bindSource(s);
+        s.step();
+        keyCount = int(s.int64(0));
+    }
+    return *keyCount;
+}
+
+std::optional<Rowid> Recordset::Impl::keyPeek(int p) const
+{
+    if (p < 0)
+        return std::nullopt;
+    if (keysValid)
+        return p < int(keys.size()) ? std::optional<Rowid>(keys[size_t(p)]) : std::nullopt;
+    if (p < int(head.size()))
+        return head[size_t(p)];
+    if (keyCount && p < *keyCount && p >= *keyCount - int(tail.size()))
+        return tail[size_t(*keyCount - 1 - p)];
+    return std::nullopt;
+}
+
+std::optional<Rowid> Recordset::Impl::keyAt(int p)
+{
+    if (p < 0)
+        return std::nullopt;
+    if (lazyKeys()) {
+        if (const auto r = keyPeek(p))
+            return r;
+        // texts only: both ends and the count at once
+        if (p < kEnds && !headRead && !tailRead && !keyCount && scanEnds())
+            return keyAt(p);
+        if (p < kEnds && !headRead) {
+            head = orderQuery(false, kEnds);
+            headRead = true;
+            if (int(head.size()) < kEnds) { // that is every row
+                keys = head;
+                keysValid = true;
+                clearEnds();
+            }
+            return keyAt(p);
+        }
+        const int n = keyTotal();
+        if (p >= n)
+            return std::nullopt;
+        // (an order that places its Nulls itself is not turned round here)
+        if (p >= n - kEnds && !tailRead && !order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive)) {
+            tail = orderQuery(true, kEnds);
+            tailRead = true;
+            if (int(tail.size()) != std::min(n, kEnds)) // the count is already out of date
+                buildKeys();
+            return keyAt(p);
+        }
+        // further in: every key, sorted
+        buildKeys();
+    }
+    ensureKeys();
+    if (p < int(keys.size()))
+        return keys[size_t(p)];
+    return std::nullopt;
+}
+
+int Recordset::Impl::keyPosOf(Rowid r)
+{
+    if (lazyKeys()) {
+        const auto h = std::find(head.begin(), head.end(), r);
+        if (h != head.end())
+            return int(h - head.begin());
+        const auto t = std::find(tail.begin(), tail.end(), r);
+        if (t != tail.end())
+            return keyTotal() - 1 - int(t - tail.begin());
+    }
+    ensureKeys();
+    const auto it = std::find(keys.begin(), keys.end(), r);
+    return it == keys.end() ? -1 : int(it - keys.begin());
+}
+
 void Recordset::Impl::resetNav(bool keepPos)
 {
     front.clear();
     back.clear();
+    mid.clear();
     run.clear();
     frontDone = false;
     countN.reset();
     chunk = kFirstChunk;
     chunkBack = kFirstChunkBack;
-    if (mode == Mode::Keyset)
+    if (mode == Mode::Keyset) {
         keysValid = false;
+        clearEnds();
+    }
     if (!keepPos)
         pos = -1;
 }
@@ -68,8 +361,7 @@ int Recordset::Impl::total()
     case Mode::Natural:
         return nCount() + int(added.size());
     case Mode::Keyset:
-        ensureKeys();
-        return int(keys.size());
+        return keyTotal();
     case Mode::Material:
         return int(rows.size());
     }
@@ -84,10 +376,7 @@ std::optional<Rowid> Recordset::Impl::at(int p)
     case Mode::Natural:
         return natAt(p);
     case Mode::Keyset:
-        ensureKeys();
-        if (p < int(keys.size()))
-            return keys[size_t(p)];
-        return std::nullopt;
+        return keyAt(p);
     case Mode::Material:
         if (p < int(rows.size()))
             return Rowid(p) + 1;
@@ -100,6 +389,8 @@ std::optional<Rowid> Recordset::Impl::peek(int p)
 {
     if (mode == Mode::Natural)
         return natPeek(p);
+    if (mode == Mode::Keyset)
+        return keyPeek(p);
     return at(p);
 }
 
@@ -121,11 +412,8 @@ int Recordset::Impl::posOf(Rowid r)
     switch (mode) {
     case Mode::Natural:
         return natPosOf(r);
-    case Mode::Keyset: {
-        ensureKeys();
-        const auto it = std::find(keys.begin(), keys.end(), r);
-        return it == keys.end() ? -1 : int(it - keys.begin());
-    }
+    case Mode::Keyset:
+        return keyPosOf(r);
     case Mode::Material:
         return r >= 1 && r <= Rowid(rows.size()) ? int(r - 1) : -1;
     }
@@ -172,6 +460,8 @@ void Recordset::Impl::removed(Rowid r, int at_)
         natRemoved(r);
         return;
     }
+    if (lazyKeys())
+        clearEnds(); // read again when next asked for
     if (mode == Mode::Keyset && keysValid) {
         if (at_ < 0 || at_ >= int(keys.size()) || keys[size_t(at_)] != r)
             at_ = posOf(r);

@@ -166,6 +166,19 @@ void Recordset::Impl::fetchRows(std::vector<Rowid> ids, bool all)
     }
 }
 
+void Recordset::Impl::fetchRange(Rowid first, Rowid last, size_t expected)
+{
+    const Layout *layout = layoutFor(false).get();
+    makeRoom(expected);
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= %3 AND rowid <= %4%5")
+                   .arg(usedColumns(), from, p(1), p(2), andWhere()));
+    bindSource(s);
+    s.bindInt(param(1), first);
+    s.bindInt(param(2), last);
+    while (s.step())
+        storeRow(s, s.int64(0), usedList, layout);
+}
+
 const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current)
 {
     markUsed(fi);

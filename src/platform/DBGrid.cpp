@@ -19,6 +19,7 @@ public:
     QList<GridColumn> explicitColumns;
     QList<GridColumn> cols;
     QList<int> fieldIndex;
+    QList<int> shownFields; // read together, a screenful at a time
     int rows = 0;
     int generation = -1;
     bool allowUpdate = false;
@@ -59,8 +60,12 @@ public:
             }
         }
         fieldIndex.clear();
-        for (const GridColumn &c : cols)
+        shownFields.clear();
+        for (const GridColumn &c : cols) {
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
+            if (c.visible && fieldIndex.last() >= 0)
+                shownFields << fieldIndex.last();
+        }
         rows = firstCount();
         fetchedFrom = fetchedTo = -1;
         endResetModel();
@@ -79,7 +84,7 @@ public:
         try {
             int n = r->knownCount();
             if (n < 0) {
-                r->prefetch(0, kBlock);
+                r->prefetch(0, kBlock, shownFields);
                 n = r->knownCount();
             }
             if (n >= 0)
@@ -121,7 +126,7 @@ public:
             if (row < fetchedFrom || row >= fetchedTo) {
                 fetchedFrom = row - row % kBlock;
                 fetchedTo = fetchedFrom + kBlock;
-                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom));
+                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
             }
             return r->valueAt(row, fieldIndex[col]);
         } catch (const DbError &) {

@@ -196,4 +196,64 @@ TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
     EXPECT_EQ(grid->rowCountShown(), 503);
 }
 
+// A long list in an order of its fields: the first rows are shown without
+// sorting every key (an order of texts counts its rows in the same pass,
+// another counts them when the view scrolls past them); rows further down
+// come in the same order, and the last record is found from the other end.
+TEST_F(DBGridTest, ShowsTheFirstRowsOfAnOrderBeforeSortingEveryKey)
+{
+    auto db = Database::open(kDb);
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Articoli (Nome, Quantita) VALUES (?, ?)"),
+                        {QStringLiteral("Riga %1").arg(i, 3, 10, QLatin1Char('0')), 1000 + i});
+        tx.commit();
+    }
+    struct Case {
+        const char *source;
+        int shownFirst; // rows before scrolling
+        const char *beforeLast, *last;
+    };
+    const Case cases[] = {
+        {"select * from Articoli order by Nome desc", 503, "Beta", "Alfa"},
+        {"select * from Articoli order by Quantita desc", 64, "Alfa", "Beta"}, // Beta has none: last
+    };
+    QAbstractItemModel *m = grid->model();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        dc->setRecordSource(QString::fromUtf8(c.source));
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Articoli"), [&] {
+            dc->refresh();
+            testsupport::pump();
+            EXPECT_EQ(m->data(m->index(0, 0)).toString(), QStringLiteral("Riga 499"));
+            EXPECT_EQ(m->data(m->index(63, 0)).toString(), QStringLiteral("Riga 436"));
+        });
+        for (const auto &p : plans) {
+            EXPECT_FALSE(p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive))
+                << p.sql.toStdString();
+            if (p.sql.contains(QStringLiteral("ORDER BY"), Qt::CaseInsensitive)) {
+                EXPECT_TRUE(p.sql.contains(QStringLiteral("LIMIT"))) << p.sql.toStdString();
+            }
+        }
+        EXPECT_EQ(m->rowCount(), c.shownFirst);
+        EXPECT_EQ(m->canFetchMore({}), c.shownFirst < 503);
+
+        grid->scrollToBottom();
+        testsupport::pump();
+        EXPECT_EQ(m->rowCount(), 503);
+        EXPECT_EQ(grid->cellText(64, 0), QStringLiteral("Riga 435"));
+        EXPECT_EQ(grid->cellText(499, 0), QStringLiteral("Riga 000"));
+        EXPECT_EQ(grid->cellText(502, 0), QString::fromUtf8(c.last));
+
+        dc->refresh();
+        dc->moveLast();
+        testsupport::pump();
+        EXPECT_EQ(grid->row(), 502);
+        EXPECT_EQ(grid->cellText(502, 0), QString::fromUtf8(c.last));
+        EXPECT_EQ(grid->cellText(501, 0), QString::fromUtf8(c.beforeLast));
+        EXPECT_EQ(grid->rowCountShown(), 503);
+    }
+}
+
 } // namespace
