@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 
 namespace {
 
@@ -40,6 +41,13 @@ NameOnlyIconProvider *nameOnlyIcons()
     return provider;
 }
 
+// The file model of a dialog, once it is built (a dialog makes its model
+// first, then its widgets).
+QFileSystemModel *modelOf(QFileDialog *dialog)
+{
+    return dialog->findChild<QFileSystemModel *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 class FileDialogGuard : public QObject
 {
 public:
@@ -48,12 +56,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Polish comes before the first show, before the folder's entries
-        // reach the dialog's model.
-        if (event->type() == QEvent::Polish)
+        // A dialog is given its widgets while it is built, after its model
+        // and before its folder: from the first one on, the model names the
+        // entries by their names alone. Polish, before the first show,
+        // catches a provider set after that.
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                if (QFileSystemModel *model = modelOf(dialog))
+                    if (model->iconProvider() != nameOnlyIcons())
+                        model->setIconProvider(nameOnlyIcons());
+        } else if (event->type() == QEvent::Polish) {
             if (auto *dialog = qobject_cast<QFileDialog *>(watched))
                 if (dialog->iconProvider() != nameOnlyIcons())
                     dialog->setIconProvider(nameOnlyIcons());
+        }
         return false;
     }
 };

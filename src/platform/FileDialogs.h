@@ -15,9 +15,9 @@ class QFileDialog;
 class QWidget;
 
 // Every file dialog of the process, Qt's own included (the print dialog's
-// file button), is made safe: no native dialogs, and each QFileDialog gets an
-// icon provider that reads no file before it is first shown. Call once,
-// after the QApplication exists.
+// file button), is made safe: no native dialogs, and each QFileDialog gets,
+// while it is built and before it lists a folder, an icon provider that
+// reads no file. Call once, after the QApplication exists.
 void installFileDialogGuard();
 
 // Makes one dialog safe; call right after constructing it, before it lists

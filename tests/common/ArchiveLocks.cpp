@@ -11,35 +11,66 @@
 #include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
 
+namespace {
+
+// Where SQLite marks a file in use (its unix locking): the shared-lock range
+// of a database, which another connection's close must lock for writing
+// before it checkpoints and removes the -wal; and the byte of a -shm that
+// tells a new connection the shared index is live.
+constexpr off_t kSharedFirst = 0x40000002;
+constexpr off_t kSharedSize = 510;
+constexpr off_t kShmInUse = 128;
+
+// Whether this process holds a lock that keeps another process from
+// write-locking `length` bytes at `start`. An open file description lock
+// conflicts even with the process's own POSIX locks, so the kernel answers
+// with the holder; nothing is opened or closed (a close would drop them).
+bool heldByUs(int fd, off_t start, off_t length)
+{
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = start;
+    probe.l_len = length;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid == ::getpid();
+}
+
+} // namespace
+
 QStringList lockedFilesIn(const QString &folder)
 {
-    // /proc/locks names a file by device and inode: "MAJ:MIN:INODE".
-    QHash<QByteArray, QString> names;
+    QHash<QPair<quint64, quint64>, QString> names; // by device and inode
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : files) {
         struct stat st = {};
         if (::stat(QFile::encodeName(f.filePath()).constData(), &st) == 0)
-            names.insert(QByteArray::number(qulonglong(st.st_ino)), f.fileName());
+            names.insert({st.st_dev, st.st_ino}, f.fileName());
     }
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return {QStringLiteral("/proc/locks illeggibile")};
-    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    // Locks live only while the process has a descriptor of the file: its
+    // own descriptors are the ones to ask.
     QSet<QString> locked;
-    for (const QByteArray &line : locks.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        // "1: POSIX ADVISORY READ 1234 08:01:5678 128 128"; blocked waiters carry "->".
-        if (f.size() < 6 || f.at(1) != "POSIX" || f.at(4) != pid)
+    DIR *fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return {QStringLiteral("/proc/self/fd illeggibile")};
+    while (const dirent *entry = ::readdir(fds)) {
+        bool isNumber = false;
+        const int fd = QByteArray(entry->d_name).toInt(&isNumber);
+        struct stat st = {};
+        if (!isNumber || fd == ::dirfd(fds) || ::fstat(fd, &st) != 0)
             continue;
-        const auto name = names.constFind(f.at(5).mid(f.at(5).lastIndexOf(':') + 1));
-        if (name != names.constEnd())
+        const auto name = names.constFind({st.st_dev, st.st_ino});
+        if (name != names.constEnd() &&
+            (heldByUs(fd, kSharedFirst, kSharedSize) || heldByUs(fd, kShmInUse, 1)))
             locked.insert(*name);
     }
+    ::closedir(fds);
     QStringList sorted(locked.begin(), locked.end());
     sorted.sort();
     return sorted;

@@ -1,17 +1,20 @@
 #pragma once
-// What other programs see of the process's archives: the POSIX locks the
-// process holds on the files of a folder (/proc/locks), and a read made by a
-// second process, as a backup or the sqlite3 shell would make it.
+// What other programs see of the process's archives: the locks by which the
+// process marks the files of a folder in use, and a read made by a second
+// process, as a backup or the sqlite3 shell would make it.
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
-// Files directly in `folder` on which this process holds at least one POSIX
-// lock, sorted. An open SQLite archive in WAL mode keeps its database file
-// and its "-shm" locked for as long as the connection lives; how many locks
-// it holds on them (the read marks) changes with every read and write, so
-// tests compare which files are locked, never the count.
+// Files directly in `folder` that this process keeps marked in use the way
+// another program's SQLite looks for it, sorted: a database whose shared
+// lock it holds (that program's close then leaves the -wal in place) and a
+// "-shm" whose in-use byte it holds (its index is not started afresh). An
+// open SQLite archive in WAL mode keeps both for as long as the connection
+// lives. Asked of the kernel directly: the answer does not depend on what
+// other processes lock meanwhile. Call it while no other process reads the
+// archive (the kernel names one holder of a lock).
 QStringList lockedFilesIn(const QString &folder);
 
 // What a file dialog showed while open.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTest>
 
 #include "ArchiveLocks.h"
 #include "FileDialogs.h"
@@ -86,6 +88,21 @@ TEST_F(FileDialogsTest, EveryOtherFileDialogLeavesTheArchivesLockedOnceGuarded)
                 .isEmpty());
         EXPECT_EQ(seen.lockedWhileOpen, inUse);
     }
+    EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
+    expectSaveOnDisk();
+}
+
+// Another part of the program may build a dialog on the data folder and let
+// it list the folder before showing it: the guard acts as the dialog is built.
+TEST_F(FileDialogsTest, ADialogListingTheFolderBeforeItIsShownLeavesTheArchivesLocked)
+{
+    installFileDialogGuard();
+    QFileDialog dialog(nullptr, "Apri", dataDir(), "Tutti i file (*)");
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dataDir());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) >= 6; }, 10000))
+        << "the folder is listed, archives included";
     EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
     expectSaveOnDisk();
 }
