@@ -109,6 +109,11 @@ QString sqlElenco(const Elenco &e)
         .arg(QString::fromUtf8(e.tabella), QString::fromUtf8(e.chiave));
 }
 
+QString sqlElencoIntero(const Elenco &e)
+{
+    return QStringLiteral("select * from [%1]").arg(QString::fromUtf8(e.tabella));
+}
+
 Copia copia(const Recordset &rs, const Elenco &e)
 {
     Copia c;

@@ -47,6 +47,9 @@ const Elenco &elencoVeicoli();
 
 // The bound query of a look-up; its one value is likePrefix(typed text).
 QString sqlElenco(const Elenco &elenco);
+// The query of a look-up with an empty search box: every record, also those
+// whose key field is empty (Null), which no like pattern matches.
+QString sqlElencoIntero(const Elenco &elenco);
 // The current record of `rs` copied as `elenco` says: Null as empty, a field
 // that cannot be read as empty.
 Copia copia(const Recordset &rs, const Elenco &elenco);

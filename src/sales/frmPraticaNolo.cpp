@@ -504,7 +504,11 @@ frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
 
 void frmPraticaNolo::cerca(const Ricerca &r)
 {
-    r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(r.chiave->text())});
+    const QString chiave = r.chiave->text();
+    if (chiave.isEmpty())
+        r.dati->setRecordSource(noleggio::sqlElencoIntero(*r.elenco));
+    else
+        r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(chiave)});
     r.dati->refresh();
     if (!r.dati->recordset())
         return;

@@ -203,6 +203,55 @@ TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
     EXPECT_EQ(w->txtFields(10)->text(), QString()); // a click copies nothing
 }
 
+TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAKeyToo)
+{
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("D'Annunzio")},
+              {QStringLiteral("Nome"), QStringLiteral("Nicolò")}});
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("Bianchi")},
+              {QStringLiteral("PIva"), QStringLiteral("01234567890")}});
+    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+             {{QStringLiteral("Modello"), QStringLiteral("Ypsilon")}});
+    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+              {QStringLiteral("Modello"), QStringLiteral("Panda")}});
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    mostra(w);
+
+    const struct {
+        const char *partitaIva;
+        int righe;
+    } clienti[] = {{"", 2}, {"0123", 1}, {"9", 0}};
+    for (const auto &c : clienti) {
+        SCOPED_TRACE(c.partitaIva);
+        w->SSTab1->setTab(0);
+        w->txtFields(9)->setText(QString::fromUtf8(c.partitaIva));
+        w->txtFields(10)->setFocus();
+        QTest::keyClick(w->txtFields(10), Qt::Key_Return);
+        ASSERT_TRUE(w->DBGrid1->isVisible());
+        EXPECT_EQ(w->DBGrid1->rowCountShown(), c.righe);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+        w->DBGrid1->hide();
+    }
+
+    const struct {
+        const char *marca;
+        int righe;
+    } veicoli[] = {{"", 2}, {"Fi", 1}};
+    for (const auto &v : veicoli) {
+        SCOPED_TRACE(v.marca);
+        w->SSTab1->setTab(2);
+        w->txtFields(39)->setText(QString::fromUtf8(v.marca));
+        w->txtFields(39)->setFocus();
+        QTest::keyClick(w->txtFields(39), Qt::Key_Return);
+        ASSERT_TRUE(w->DBGrid2->isVisible());
+        EXPECT_EQ(w->DBGrid2->rowCountShown(), v.righe);
+        w->DBGrid2->hide();
+    }
+}
+
 TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)
 {
     const struct {
