@@ -25,6 +25,13 @@ QVariant nuovaLettera(Database &db)
     return rs->value(QStringLiteral("IdNoleggio"));
 }
 
+void eliminaLettera(Database &db, const QVariant &idNoleggio)
+{
+    Database::Transaction transazione(db);
+    db.execute(QStringLiteral("delete from [Noleggio] where [IdNoleggio] = ?"), {idNoleggio});
+    transazione.commit();
+}
+
 namespace {
 
 QString campo(const Recordset &rs, const char *nome, Forma forma)

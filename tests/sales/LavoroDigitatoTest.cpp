@@ -203,6 +203,63 @@ TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
     EXPECT_EQ(w->txtFields(10)->text(), QString()); // a click copies nothing
 }
 
+TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
+{
+    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+             {{QStringLiteral("NLettera"), 4}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
+    const auto lettere = [] {
+        return leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]"))
+            .toInt();
+    };
+    const auto cognome = [](const char *c) {
+        return leggi(QStringLiteral("Noleggio.mdb"),
+                     QStringLiteral("select count(*) from [Noleggio] where [Cognome] = ?"),
+                     {QString::fromUtf8(c)})
+            .toInt();
+    };
+    const struct {
+        const char *caso;
+        const char *digitato; // nothing typed: no question
+        QList<int> risposte;
+        bool resta;  // the window stays open on the letter
+        int lettere; // after the close
+        int numero;  // of the new letter
+    } casi[] = {
+        {"untouched", "", {}, false, 1, 5},
+        {"typed, No", "Bianchi", {vb::No}, false, 1, 5},
+        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 2, 5},
+        {"typed, Yes", "D'Annunzio", {vb::Yes}, false, 3, 6},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmPraticaNolo *w = form<frmPraticaNolo>();
+        ASSERT_TRUE(w->nuovaLettera());
+        mostra(w);
+        EXPECT_EQ(w->txtFields(0)->text(), QString::number(c.numero));
+        if (*c.digitato)
+            w->txtFields(10)->setText(QString::fromUtf8(c.digitato));
+        messages().clear();
+        for (int r : c.risposte)
+            answerNext({r});
+        w->cmdChiudi->click();
+        testsupport::pump();
+        EXPECT_EQ(messages().size(), c.risposte.size());
+        EXPECT_EQ(w->isVisible(), c.resta);
+        EXPECT_EQ(lettere(), c.lettere);
+        if (c.resta) {
+            // "Salva" then stores it, and the close asks nothing more.
+            ASSERT_TRUE(w->salva());
+            messages().clear();
+            w->cmdChiudi->click();
+            testsupport::pump();
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(cognome(c.digitato), 1);
+        }
+    }
+    EXPECT_EQ(cognome("D'Annunzio"), 1);
+    EXPECT_EQ(cognome("Bianchi"), 0);
+}
+
 TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAKeyToo)
 {
     aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
