@@ -15,6 +15,8 @@
 #include "frmElencoPratiche.h"
 #include "frmPraticaNolo.h"
 #include "frmPrenotazione.h"
+#include "frmPreventivi.h"
+#include "frmTrasporto.h"
 
 using namespace salestest;
 using testsupport::answerNext;
@@ -201,6 +203,79 @@ TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
                       w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, 0)).center());
     EXPECT_FALSE(w->DBGrid1->isVisible());
     EXPECT_EQ(w->txtFields(10)->text(), QString()); // a click copies nothing
+}
+
+TEST_F(LavoroDigitato, AQuoteOrTransportDocumentAddedAndClosedIsStoredOrDroppedAsAnswered)
+{
+    struct Finestra {
+        const char *nome, *archivio, *tabella, *campo;
+        std::function<Form *()> apri; // shown, with "Aggiungi" pressed
+        std::function<QLineEdit *()> casella;
+        std::function<QPushButton *()> chiudi;
+    };
+    const Finestra finestre[] = {
+        {"quote", "Preventivi.mdb", "Preventivi", "Intestatario",
+         [] {
+             frmPreventivi *w = form<frmPreventivi>();
+             mostra(w);
+             w->aggiungi();
+             return static_cast<Form *>(w);
+         },
+         [] { return static_cast<QLineEdit *>(form<frmPreventivi>()->txtFields(0)); },
+         [] { return form<frmPreventivi>()->cmdChiudi; }},
+        {"transport", "Trasporto.mdb", "Trasporto", "Cliente",
+         [] {
+             frmTrasporto *w = form<frmTrasporto>();
+             mostra(w);
+             EXPECT_TRUE(w->aggiungi());
+             return static_cast<Form *>(w);
+         },
+         [] { return static_cast<QLineEdit *>(form<frmTrasporto>()->txtFields(4)); },
+         [] { return form<frmTrasporto>()->cmdChiudi; }},
+    };
+    const struct {
+        const char *caso, *digitato;
+        QList<int> risposte;
+        bool resta;
+        int record;
+    } casi[] = {
+        {"untouched", "", {}, false, 0},
+        {"typed, No", "Bianchi", {vb::No}, false, 0},
+        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 0},
+        {"typed, Yes", "D'Annunzio Nicolò", {vb::Yes}, false, 1},
+    };
+    for (const Finestra &f : finestre) {
+        const QString archivio = QString::fromUtf8(f.archivio);
+        const QString conta = QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(f.tabella));
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(f.nome) + ", " + c.caso);
+            Form *w = f.apri();
+            if (*c.digitato)
+                f.casella()->setText(QString::fromUtf8(c.digitato));
+            messages().clear();
+            for (int r : c.risposte)
+                answerNext({r});
+            f.chiudi()->click();
+            testsupport::pump();
+            EXPECT_EQ(messages().size(), c.risposte.size()) << testiMessaggi().join("\n").toStdString();
+            EXPECT_EQ(w->isVisible(), c.resta);
+            EXPECT_EQ(leggi(archivio, conta).toInt(), c.record);
+            if (c.resta) {
+                EXPECT_EQ(f.casella()->text(), QString::fromUtf8(c.digitato));
+                answerNext({vb::No});
+                f.chiudi()->click();
+                testsupport::pump();
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_EQ(leggi(archivio, conta).toInt(), 0);
+            }
+        }
+        EXPECT_EQ(leggi(archivio,
+                        QStringLiteral("select count(*) from [%1] where [%2] = ?")
+                            .arg(QString::fromUtf8(f.tabella), QString::fromUtf8(f.campo)),
+                        {QStringLiteral("D'Annunzio Nicolò")})
+                      .toInt(),
+                  1);
+    }
 }
 
 TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
