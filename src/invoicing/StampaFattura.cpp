@@ -13,6 +13,10 @@ namespace {
 // The lower block (summary, totals, payment) is laid out on a grid 14 mm
 // lower than where it prints; every place in it is written on that grid.
 constexpr float kSpostamento = 14;
+// The double rule between the description and its amount, and between the
+// payment terms and the totals.
+constexpr float kXDoppiaRiga = 145;
+
 constexpr float basso(float nominale)
 {
     return nominale - kSpostamento;
@@ -135,8 +139,8 @@ constexpr Passo kPagina[] = {
     linee(),
     // The double rule ends where the summary block begins: drawn down to its
     // nominal 200 it would strike through the first summary row's note.
-    colonna(145, 125, basso(200) - 125),
-    colonna(146, 125, basso(200) - 125),
+    colonna(kXDoppiaRiga, 125, basso(200) - 125),
+    colonna(kXDoppiaRiga + 1, 125, basso(200) - 125),
     carattere(I, no, 10),
     destra(193, 133, Valore::ImportoDescrizione),
     carattere(I, no, 7),
@@ -428,7 +432,11 @@ private:
             m_s.DrawWidth(1);
             break;
         case Op::Sinistra:
-            m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            if (p.valore == Valore::Descrizione || p.valore == Valore::Pagamento)
+                // Left of the double rule; the frame has room below.
+                m_s.PrintLeft(p.x, p.y, aCapo(testo(p.valore), kXDoppiaRiga - 1 - p.x), 0, 0);
+            else
+                m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
             break;
         case Op::Destra:
             m_s.PrintRight(p.x, p.y, testo(p.valore, p.testo), 0, 0);
@@ -443,6 +451,43 @@ private:
             disegnaSezione();
             break;
         }
+    }
+
+    // The lines of `t`, each broken between words (inside a word too long
+    // for a line) so that none is wider than `larghezza` mm in the current font.
+    QString aCapo(const QString &t, float larghezza) const
+    {
+        QString normale = t;
+        normale.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QStringList righe;
+        for (const QString &riga : normale.split(QLatin1Char('\n'))) {
+            if (m_s.TextWidth(riga) <= larghezza) {
+                righe << riga;
+                continue;
+            }
+            QString corrente;
+            for (const QString &parola : riga.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString prova = corrente.isEmpty() ? parola : corrente + QLatin1Char(' ') + parola;
+                if (m_s.TextWidth(prova) <= larghezza) {
+                    corrente = prova;
+                    continue;
+                }
+                if (!corrente.isEmpty())
+                    righe << corrente;
+                corrente = parola;
+                while (m_s.TextWidth(corrente) > larghezza && corrente.size() > 1) {
+                    qsizetype n = corrente.size() - 1;
+                    while (n > 1 && m_s.TextWidth(corrente.left(n)) > larghezza)
+                        --n;
+                    righe << corrente.left(n);
+                    corrente = corrente.mid(n);
+                }
+            }
+            if (!corrente.isEmpty())
+                righe << corrente;
+        }
+        return righe.join(QStringLiteral("\r\n"));
     }
 
     void disegnaLogo(float x, float y)
