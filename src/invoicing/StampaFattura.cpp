@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "ACapo.h"
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"
@@ -453,41 +454,11 @@ private:
         }
     }
 
-    // The lines of `t`, each broken between words (inside a word too long
-    // for a line) so that none is wider than `larghezza` mm in the current font.
+    // `t` broken into lines no wider than `larghezza` mm in the current font.
     QString aCapo(const QString &t, float larghezza) const
     {
-        QString normale = t;
-        normale.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QStringList righe;
-        for (const QString &riga : normale.split(QLatin1Char('\n'))) {
-            if (m_s.TextWidth(riga) <= larghezza) {
-                righe << riga;
-                continue;
-            }
-            QString corrente;
-            for (const QString &parola : riga.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                const QString prova = corrente.isEmpty() ? parola : corrente + QLatin1Char(' ') + parola;
-                if (m_s.TextWidth(prova) <= larghezza) {
-                    corrente = prova;
-                    continue;
-                }
-                if (!corrente.isEmpty())
-                    righe << corrente;
-                corrente = parola;
-                while (m_s.TextWidth(corrente) > larghezza && corrente.size() > 1) {
-                    qsizetype n = corrente.size() - 1;
-                    while (n > 1 && m_s.TextWidth(corrente.left(n)) > larghezza)
-                        --n;
-                    righe << corrente.left(n);
-                    corrente = corrente.mid(n);
-                }
-            }
-            if (!corrente.isEmpty())
-                righe << corrente;
-        }
-        return righe.join(QStringLiteral("\r\n"));
+        return ::aCapo(t, larghezza, [this](const QString &r) { return m_s.TextWidth(r); })
+            .join(QStringLiteral("\r\n"));
     }
 
     void disegnaLogo(float x, float y)
