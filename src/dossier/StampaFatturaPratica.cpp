@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 
+#include "ACapo.h"
 #include "DatiFatturaElettronica.h"
 #include "FatturaPratica.h"
 #include "Format.h"
@@ -93,6 +94,10 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     for (int i = 0; i < condizioni.size(); ++i)
         s.PrintLeft(13, 110 + 3 * i, condizioni[i], 0, 0);
 
+    // Texts stay left of the double rule: the first line and the payment
+    // terms, which have room below, wrap; the other lines are cut at the rule.
+    constexpr qint16 kLarghezza = 145 - 1 - 13;
+
     // The lines' frame
     s.DrawStyle(0);
     s.DrawWidth(1);
@@ -102,11 +107,14 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     riga(s, 13, 130, 180);
     carattere(s, true, false, 9);
     s.PrintLeft(165, 126, QStringLiteral("Totale"), 0, 0);
-    s.PrintLeft(13, 135, d.descrizioni[0], 0, 0);
+    s.PrintLeft(13, 135,
+                aCapo(d.descrizioni[0], kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
+                    .join(QStringLiteral("\r\n")),
+                0, 0);
     s.PrintRight(190, 146, kEuro + importoFattura(d.prezzi[0]), 0, 0);
     for (int i = 1; i < 5; ++i) {
         const float y = 153 + 5 * (i - 1);
-        s.PrintLeft(13, y, d.descrizioni[size_t(i)], 0, 0);
+        s.PrintLeft(13, y, d.descrizioni[size_t(i)], 0, kLarghezza);
         if (d.prezzi[size_t(i)] != QLatin1String("0,00"))
             s.PrintRight(190, y, kEuro + importoFattura(d.prezzi[size_t(i)]), 0, 0);
     }
@@ -165,7 +173,10 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
         s.FontBold(true);
         s.PrintRight(190, 262, importoFattura(d.totale), 0, 0);
     }
-    s.PrintLeft(13, 260, d.pagamento, 0, 0);
+    s.PrintLeft(13, 260,
+                aCapo(d.pagamento, kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
+                    .join(QStringLiteral("\r\n")),
+                0, 0);
     s.EndDoc();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "ACapo.h"
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"
@@ -13,6 +14,10 @@ namespace {
 // The lower block (summary, totals, payment) is laid out on a grid 14 mm
 // lower than where it prints; every place in it is written on that grid.
 constexpr float kSpostamento = 14;
+// The double rule between the description and its amount, and between the
+// payment terms and the totals.
+constexpr float kXDoppiaRiga = 145;
+
 constexpr float basso(float nominale)
 {
     return nominale - kSpostamento;
@@ -135,8 +140,8 @@ constexpr Passo kPagina[] = {
     linee(),
     // The double rule ends where the summary block begins: drawn down to its
     // nominal 200 it would strike through the first summary row's note.
-    colonna(145, 125, basso(200) - 125),
-    colonna(146, 125, basso(200) - 125),
+    colonna(kXDoppiaRiga, 125, basso(200) - 125),
+    colonna(kXDoppiaRiga + 1, 125, basso(200) - 125),
     carattere(I, no, 10),
     destra(193, 133, Valore::ImportoDescrizione),
     carattere(I, no, 7),
@@ -428,7 +433,11 @@ private:
             m_s.DrawWidth(1);
             break;
         case Op::Sinistra:
-            m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            if (p.valore == Valore::Descrizione || p.valore == Valore::Pagamento)
+                // Left of the double rule; the frame has room below.
+                m_s.PrintLeft(p.x, p.y, aCapo(testo(p.valore), kXDoppiaRiga - 1 - p.x), 0, 0);
+            else
+                m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
             break;
         case Op::Destra:
             m_s.PrintRight(p.x, p.y, testo(p.valore, p.testo), 0, 0);
@@ -443,6 +452,13 @@ private:
             disegnaSezione();
             break;
         }
+    }
+
+    // `t` broken into lines no wider than `larghezza` mm in the current font.
+    QString aCapo(const QString &t, float larghezza) const
+    {
+        return ::aCapo(t, larghezza, [this](const QString &r) { return m_s.TextWidth(r); })
+            .join(QStringLiteral("\r\n"));
     }
 
     void disegnaLogo(float x, float y)

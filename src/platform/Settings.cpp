@@ -10,13 +10,15 @@ struct Settings::Impl {
     bool memoryOnly = false;
     QVariantMap memory;
     std::unique_ptr<QSettings> file;
+    QString filePath;      // empty: ruk.conf of the configuration folder
     QString runDataFolder; // --data, for this run only
 
     QSettings *settingsFile()
     {
         if (!file)
-            file = std::make_unique<QSettings>(Settings::configFolder() + QStringLiteral("/ruk.conf"),
-                                               QSettings::IniFormat);
+            file = std::make_unique<QSettings>(
+                filePath.isEmpty() ? Settings::configFolder() + QStringLiteral("/ruk.conf") : filePath,
+                QSettings::IniFormat);
         return file.get();
     }
 };
@@ -40,7 +42,11 @@ QVariant Settings::get(const QString &key, const QVariant &fallback) const
 {
     if (d->memoryOnly)
         return d->memory.value(key, fallback);
-    return d->settingsFile()->value(key, fallback);
+    // The file may have been edited by hand while the program runs: read it
+    // again when it changed, so that a setting takes effect at its next use.
+    QSettings *file = d->settingsFile();
+    file->sync();
+    return file->value(key, fallback);
 }
 
 void Settings::set(const QString &key, const QVariant &value)
@@ -122,6 +128,16 @@ void Settings::useMemoryOnly()
     d->memoryOnly = true;
     d->memory.clear();
     d->file.reset();
+    d->filePath.clear();
+    d->runDataFolder.clear();
+}
+
+void Settings::useFile(const QString &path)
+{
+    d->memoryOnly = false;
+    d->memory.clear();
+    d->file.reset();
+    d->filePath = path;
     d->runDataFolder.clear();
 }
 

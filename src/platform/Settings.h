@@ -41,6 +41,8 @@ public:
     // Starts from the defaults.
     void useMemoryOnly();
     bool memoryOnly() const;
+    // Tests: read and write the settings in this file instead of ruk.conf.
+    void useFile(const QString &path);
 
 private:
     Settings();

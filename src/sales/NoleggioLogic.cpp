@@ -25,6 +25,13 @@ QVariant nuovaLettera(Database &db)
     return rs->value(QStringLiteral("IdNoleggio"));
 }
 
+void eliminaLettera(Database &db, const QVariant &idNoleggio)
+{
+    Database::Transaction transazione(db);
+    db.execute(QStringLiteral("delete from [Noleggio] where [IdNoleggio] = ?"), {idNoleggio});
+    transazione.commit();
+}
+
 namespace {
 
 QString campo(const Recordset &rs, const char *nome, Forma forma)
@@ -107,6 +114,11 @@ QString sqlElenco(const Elenco &e)
     // Names are the program's own; the typed text is the bound value.
     return QStringLiteral("select * from [%1] where [%2] like ? ESCAPE '\\'")
         .arg(QString::fromUtf8(e.tabella), QString::fromUtf8(e.chiave));
+}
+
+QString sqlElencoIntero(const Elenco &e)
+{
+    return QStringLiteral("select * from [%1]").arg(QString::fromUtf8(e.tabella));
 }
 
 Copia copia(const Recordset &rs, const Elenco &e)

@@ -45,8 +45,14 @@ const Elenco &elencoClienti();
 // colour, fuel, kilometres, category and the key.
 const Elenco &elencoVeicoli();
 
+// Removes the letter of key `idNoleggio` (a new letter the operator left).
+void eliminaLettera(Database &db, const QVariant &idNoleggio);
+
 // The bound query of a look-up; its one value is likePrefix(typed text).
 QString sqlElenco(const Elenco &elenco);
+// The query of a look-up with an empty search box: every record, also those
+// whose key field is empty (Null), which no like pattern matches.
+QString sqlElencoIntero(const Elenco &elenco);
 // The current record of `rs` copied as `elenco` says: Null as empty, a field
 // that cannot be read as empty.
 Copia copia(const Recordset &rs, const Elenco &elenco);

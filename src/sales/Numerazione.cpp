@@ -158,3 +158,35 @@ bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &cam
         dati.reposition();
     return true;
 }
+
+QStringList testiCaselle(const QWidget *finestra)
+{
+    QStringList testi;
+    for (const QLineEdit *l : finestra->findChildren<QLineEdit *>())
+        testi << l->text();
+    for (const QPlainTextEdit *p : finestra->findChildren<QPlainTextEdit *>())
+        testi << p->toPlainText();
+    for (const QCheckBox *c : finestra->findChildren<QCheckBox *>())
+        testi << QString::number(c->checkState());
+    return testi;
+}
+
+bool lasciaNuovo(DataControl &dati, const QWidget *finestra, const QStringList &iniziale,
+                 const QString &domanda, const std::function<bool()> &salva)
+{
+    const Recordset *rs = dati.recordset();
+    if (!rs || rs->editMode() != EditMode::Add)
+        return true;
+    if (testiCaselle(finestra) != iniziale) {
+        switch (MsgBox(domanda, vb::YesNoCancel | vb::Question)) {
+        case vb::Yes:
+            return salva();
+        case vb::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    dati.updateControls();
+    return true;
+}

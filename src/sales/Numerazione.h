@@ -4,6 +4,8 @@
 // inside the transaction that stores the record, so that no search or sort
 // of a window and no number already taken can change it.
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class Database;
 
@@ -11,6 +13,7 @@ int prossimoNumero(Database &db, const QString &tabella, const QString &campo);
 
 class DataControl;
 class QLineEdit;
+class QWidget;
 
 // Starts a new record on `dati`; false when it could not start (the record
 // shown and its boxes are left as they were).
@@ -28,3 +31,13 @@ bool eliminaCorrente(DataControl &dati);
 // `nonSalvato` ("Il preventivo non è stato salvato."). Throws nothing.
 bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
                    const QString &nonSalvato);
+
+// What the boxes of `finestra` show, to tell later whether anything was typed.
+QStringList testiCaselle(const QWidget *finestra);
+
+// Before `finestra` closes while `dati` adds a record: when its boxes still
+// show `iniziale` (what the addition put there) the record is dropped;
+// otherwise the operator is asked `domanda`: Yes stores it through `salva`,
+// No drops it, Cancel keeps it. True when the window may close.
+bool lasciaNuovo(DataControl &dati, const QWidget *finestra, const QStringList &iniziale,
+                 const QString &domanda, const std::function<bool()> &salva);

@@ -1,5 +1,6 @@
 #include "frmPraticaNolo.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -414,7 +415,7 @@ bool frmPraticaNolo::leggiRecord(const QString &sql, const QVariantList &params)
 
 bool frmPraticaNolo::nuovaLettera()
 {
-    if (!datPrimaryRS->closeSave())
+    if (!lasciaLetteraNuova() || !datPrimaryRS->closeSave())
         return false;
     QVariant id;
     try {
@@ -424,14 +425,54 @@ bool frmPraticaNolo::nuovaLettera()
                vb::Critical);
         return false;
     }
-    return apriLettera(id);
+    if (!apriLettera(id))
+        return false;
+    m_nuova = id;
+    return true;
 }
 
 bool frmPraticaNolo::apriLettera(const QVariant &idNoleggio)
 {
-    if (!datPrimaryRS->closeSave())
+    if (!lasciaLetteraNuova() || !datPrimaryRS->closeSave())
         return false;
     return leggiRecord(QStringLiteral("select * from Noleggio where [IdNoleggio] = ?"), {idNoleggio});
+}
+
+bool frmPraticaNolo::lasciaLetteraNuova()
+{
+    if (!m_nuova.isValid())
+        return true;
+    if (datPrimaryRS->dataChanged()) {
+        switch (MsgBox(QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"),
+                       vb::YesNoCancel | vb::Question)) {
+        case vb::Yes:
+            return salva();
+        case vb::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    // The boxes go back to the stored record, so that nothing is written after.
+    datPrimaryRS->updateControls();
+    try {
+        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile eliminare la nuova pratica di noleggio:\n") + e.message(),
+               vb::Critical);
+        return false;
+    }
+    m_nuova = QVariant();
+    return true;
+}
+
+void frmPraticaNolo::closeEvent(QCloseEvent *e)
+{
+    if (!lasciaLetteraNuova()) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
 }
 
 bool frmPraticaNolo::salva()
@@ -466,6 +507,7 @@ bool frmPraticaNolo::salva()
                vb::Critical);
         return false;
     }
+    m_nuova = QVariant();
     const QByteArray scritto = rs->lastModified();
     if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
         datPrimaryRS->reposition();
@@ -504,7 +546,11 @@ frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
 
 void frmPraticaNolo::cerca(const Ricerca &r)
 {
-    r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(r.chiave->text())});
+    const QString chiave = r.chiave->text();
+    if (chiave.isEmpty())
+        r.dati->setRecordSource(noleggio::sqlElencoIntero(*r.elenco));
+    else
+        r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(chiave)});
     r.dati->refresh();
     if (!r.dati->recordset())
         return;

@@ -29,8 +29,9 @@ public:
     frmPraticaNolo();
     ~frmPraticaNolo() override;
 
-    // Openers: a new letter (numbered and stored at once), or a stored one by
-    // its key. False, with a message, when it cannot be read.
+    // Openers: a new letter (numbered at once, kept only when "Salva" stores
+    // it: left untouched it is dropped, typed in the operator is asked), or a
+    // stored one by its key. False, with a message, when it cannot be read.
     bool nuovaLettera();
     bool apriLettera(const QVariant &idNoleggio);
 
@@ -75,6 +76,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *e) override;
     bool queryUnload() override;
 
 private:
@@ -100,6 +102,11 @@ private:
     void cerca(const Ricerca &r);
     void scegli(const Ricerca &r);
     bool leggiRecord(const QString &sql, const QVariantList &params);
+    // Before the window leaves a new letter never saved: true when it may go
+    // (stored on Yes, dropped untouched or on No), false to stay on it.
+    bool lasciaLetteraNuova();
+
+    QVariant m_nuova; // key of the new letter not yet saved by "Salva"
 
     EvidenziaCampo *m_evidenzia = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "frmPreventivi.h"
 
+#include <QCloseEvent>
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -316,6 +318,7 @@ void frmPreventivi::aggiungi()
     abilitaCampi(true);
     SSTAB1->setTab(0);
     txtFields(0)->setFocus(Qt::OtherFocusReason);
+    m_nuovoIniziale = testiCaselle(this);
 }
 
 void frmPreventivi::modifica()
@@ -390,6 +393,19 @@ void frmPreventivi::chiudi()
 {
     setHourglass(false);
     unload();
+}
+
+void frmPreventivi::closeEvent(QCloseEvent *e)
+{
+    // A new record is stored only by "Salva": untouched it is dropped, typed
+    // in the operator says.
+    if (!lasciaNuovo(*datPrimaryRS, this, m_nuovoIniziale,
+                     QStringLiteral("Il nuovo preventivo non è stato salvato.\nSalvarlo ???"),
+                     [this] { return salva(); })) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
 }
 
 bool frmPreventivi::queryUnload()

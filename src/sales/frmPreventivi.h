@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 
 #include "Form.h"
 #include "StampaPreventivo.h"
@@ -57,6 +58,7 @@ public:
     QPushButton *cmdStampaPreventivo = nullptr;
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     bool queryUnload() override;
 
 private:
@@ -67,5 +69,6 @@ private:
     void abilitaCampi(bool on);
 
     EvidenziaCampo *m_evidenzia = nullptr;
-    QImage m_carta; // "Preventivo.jpg", the whole page
+    QImage m_carta;              // "Preventivo.jpg", the whole page
+    QStringList m_nuovoIniziale; // the boxes as "Aggiungi" left them
 };

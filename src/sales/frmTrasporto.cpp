@@ -1,5 +1,7 @@
 #include "frmTrasporto.h"
 
+#include <QCloseEvent>
+
 #include <QDate>
 #include <QDir>
 #include <QInputDialog>
@@ -255,6 +257,7 @@ bool frmTrasporto::aggiungi()
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_targaCompilata.clear();
     txtFields(2)->setFocus(Qt::OtherFocusReason);
+    m_nuovoIniziale = testiCaselle(this);
     return true;
 }
 
@@ -330,6 +333,19 @@ void frmTrasporto::chiudi()
 {
     setHourglass(false);
     unload();
+}
+
+void frmTrasporto::closeEvent(QCloseEvent *e)
+{
+    // A new record is stored only by "Salva": untouched it is dropped, typed
+    // in the operator says.
+    if (!lasciaNuovo(*datPrimaryRS, this, m_nuovoIniziale,
+                     QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"),
+                     [this] { return salva(); })) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
 }
 
 bool frmTrasporto::queryUnload()

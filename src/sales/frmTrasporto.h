@@ -6,6 +6,7 @@
 // that plate; "Sta&mpa" prints the page as shown.
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <functional>
 
 #include "Form.h"
@@ -49,6 +50,7 @@ public:
     QPushButton *cmdChiudi = nullptr;
 
 protected:
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool queryUnload() override;
 
@@ -59,4 +61,5 @@ private:
     void createConnections();
     void abilitaCampi(bool on);
     QString m_targaCompilata;
+    QStringList m_nuovoIniziale; // the boxes as "Aggiungi" left them
 };

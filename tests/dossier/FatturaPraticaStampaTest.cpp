@@ -246,6 +246,36 @@ TEST_F(FatturaPraticaStampa, LineOneOfSeveralLinesPrintsDownwardsAndItsAmountSta
     EXPECT_NEAR(importo->yMm, 146, 0.01);
 }
 
+TEST_F(FatturaPraticaStampa, LongTextsStayLeftOfTheDoubleRule)
+{
+    DatiStampaFattura d = fattura();
+    d.descrizioni[0] =
+        "Vendita veicolo:Fiat Panda 1.2 Lounge Easy 5 porte - Targa: AB123CDTelaio n°: ZFA31200000123456";
+    d.descrizioni[1] =
+        "Passaggio di proprietà con voltura al PRA e aggiornamento della carta di circolazione";
+    d.pagamento = "Bonifico bancario a trenta giorni data fattura fine mese presso la Banca dell'Adriatico";
+    ScopedPrintRecorder rec;
+    Stampa s;
+    StampaFatturaPratica(d, s);
+    QString prima, pagamento;
+    for (const PrintItem &i : rec.items()) {
+        if (i.kind != PrintItem::Text || i.xMm > 20)
+            continue;
+        if (i.yMm >= 135 && i.yMm < 200) {
+            EXPECT_LE(i.xMm + i.wMm, 145.0) << i.text.toStdString();
+        }
+        if (i.yMm >= 135 && i.yMm < 152)
+            prima += i.text;
+        if (i.yMm >= 260) {
+            EXPECT_LE(i.xMm + i.wMm, 145.0) << i.text.toStdString();
+            pagamento += i.text;
+        }
+    }
+    // The first line and the payment lose no word; the second is cut.
+    EXPECT_EQ(prima.remove(QLatin1Char(' ')), d.descrizioni[0].remove(QLatin1Char(' ')));
+    EXPECT_EQ(pagamento.remove(QLatin1Char(' ')), d.pagamento.remove(QLatin1Char(' ')));
+}
+
 TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
 {
     QStringList pulita;

@@ -457,6 +457,46 @@ TEST_F(StampaFatturaTest, DescriptionAndPaymentOfSeveralLines)
     EXPECT_TRUE(giorni->bold && giorni->italic);
 }
 
+TEST_F(StampaFatturaTest, ALongDescriptionOrPaymentWrapsLeftOfTheDoubleRule)
+{
+    const struct {
+        const char *caso, *descrizione, *pagamento;
+    } casi[] = {
+        {"the plate look-up's line",
+         "PROVVIGIONI SU VENDITA VEICOLO  PANDA 1.2 LOUNGE TARGA: AB123CD TELAIO N.: ZFA31200000123456 "
+         "Nicolò's",
+         "Bonifico bancario a trenta giorni data fattura fine mese presso la Banca dell'Adriatico filiale di "
+         "Pescara"},
+        {"one word wider than the column",
+         "ZFA31200000123456ZFA31200000123456ZFA31200000123456ZFA31200000123456XYZ",
+         "IT60X0542811101000000123456IT60X0542811101000000123456IT60X0542811101000000123456"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        DatiStampaFattura d = fattura();
+        d.descrizione = QString::fromUtf8(c.descrizione);
+        d.pagamento = QString::fromUtf8(c.pagamento);
+        ScopedPrintRecorder rec;
+        Stampa s;
+        ASSERT_TRUE(fatture::StampaFattura(d, FinestraFattura::Veicoli, s));
+        const auto leggiDa = [&](double yDa, double yA) {
+            QString letto;
+            double yPrima = 0;
+            for (const PrintItem &i : rec.items()) {
+                if (i.kind != PrintItem::Text || i.xMm > 20 || i.yMm < yDa || i.yMm > yA)
+                    continue;
+                EXPECT_LE(i.xMm + i.wMm, 145.0) << i.text.toStdString();
+                EXPECT_GT(i.yMm, yPrima) << i.text.toStdString(); // one under another
+                yPrima = i.yMm;
+                letto += i.text;
+            }
+            return letto.remove(QLatin1Char(' '));
+        };
+        EXPECT_EQ(leggiDa(132, 180), QString::fromUtf8(c.descrizione).remove(QLatin1Char(' ')));
+        EXPECT_EQ(leggiDa(213, 240), QString::fromUtf8(c.pagamento).remove(QLatin1Char(' ')));
+    }
+}
+
 TEST_F(StampaFatturaTest, ThePageDoesNotDependOnAnEarlierPrintout)
 {
     QStringList pulita;

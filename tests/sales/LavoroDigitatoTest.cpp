@@ -15,6 +15,8 @@
 #include "frmElencoPratiche.h"
 #include "frmPraticaNolo.h"
 #include "frmPrenotazione.h"
+#include "frmPreventivi.h"
+#include "frmTrasporto.h"
 
 using namespace salestest;
 using testsupport::answerNext;
@@ -201,6 +203,185 @@ TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
                       w->DBGrid1->visualRect(w->DBGrid1->model()->index(0, 0)).center());
     EXPECT_FALSE(w->DBGrid1->isVisible());
     EXPECT_EQ(w->txtFields(10)->text(), QString()); // a click copies nothing
+}
+
+TEST_F(LavoroDigitato, AQuoteOrTransportDocumentAddedAndClosedIsStoredOrDroppedAsAnswered)
+{
+    struct Finestra {
+        const char *nome, *archivio, *tabella, *campo;
+        std::function<Form *()> apri; // shown, with "Aggiungi" pressed
+        std::function<QLineEdit *()> casella;
+        std::function<QPushButton *()> chiudi;
+    };
+    const Finestra finestre[] = {
+        {"quote", "Preventivi.mdb", "Preventivi", "Intestatario",
+         [] {
+             frmPreventivi *w = form<frmPreventivi>();
+             mostra(w);
+             w->aggiungi();
+             return static_cast<Form *>(w);
+         },
+         [] { return static_cast<QLineEdit *>(form<frmPreventivi>()->txtFields(0)); },
+         [] { return form<frmPreventivi>()->cmdChiudi; }},
+        {"transport", "Trasporto.mdb", "Trasporto", "Cliente",
+         [] {
+             frmTrasporto *w = form<frmTrasporto>();
+             mostra(w);
+             EXPECT_TRUE(w->aggiungi());
+             return static_cast<Form *>(w);
+         },
+         [] { return static_cast<QLineEdit *>(form<frmTrasporto>()->txtFields(4)); },
+         [] { return form<frmTrasporto>()->cmdChiudi; }},
+    };
+    const struct {
+        const char *caso, *digitato;
+        QList<int> risposte;
+        bool resta;
+        int record;
+    } casi[] = {
+        {"untouched", "", {}, false, 0},
+        {"typed, No", "Bianchi", {vb::No}, false, 0},
+        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 0},
+        {"typed, Yes", "D'Annunzio Nicolò", {vb::Yes}, false, 1},
+    };
+    for (const Finestra &f : finestre) {
+        const QString archivio = QString::fromUtf8(f.archivio);
+        const QString conta = QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(f.tabella));
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(f.nome) + ", " + c.caso);
+            Form *w = f.apri();
+            if (*c.digitato)
+                f.casella()->setText(QString::fromUtf8(c.digitato));
+            messages().clear();
+            for (int r : c.risposte)
+                answerNext({r});
+            f.chiudi()->click();
+            testsupport::pump();
+            EXPECT_EQ(messages().size(), c.risposte.size()) << testiMessaggi().join("\n").toStdString();
+            EXPECT_EQ(w->isVisible(), c.resta);
+            EXPECT_EQ(leggi(archivio, conta).toInt(), c.record);
+            if (c.resta) {
+                EXPECT_EQ(f.casella()->text(), QString::fromUtf8(c.digitato));
+                answerNext({vb::No});
+                f.chiudi()->click();
+                testsupport::pump();
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_EQ(leggi(archivio, conta).toInt(), 0);
+            }
+        }
+        EXPECT_EQ(leggi(archivio,
+                        QStringLiteral("select count(*) from [%1] where [%2] = ?")
+                            .arg(QString::fromUtf8(f.tabella), QString::fromUtf8(f.campo)),
+                        {QStringLiteral("D'Annunzio Nicolò")})
+                      .toInt(),
+                  1);
+    }
+}
+
+TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
+{
+    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+             {{QStringLiteral("NLettera"), 4}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
+    const auto lettere = [] {
+        return leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]"))
+            .toInt();
+    };
+    const auto cognome = [](const char *c) {
+        return leggi(QStringLiteral("Noleggio.mdb"),
+                     QStringLiteral("select count(*) from [Noleggio] where [Cognome] = ?"),
+                     {QString::fromUtf8(c)})
+            .toInt();
+    };
+    const struct {
+        const char *caso;
+        const char *digitato; // nothing typed: no question
+        QList<int> risposte;
+        bool resta;  // the window stays open on the letter
+        int lettere; // after the close
+        int numero;  // of the new letter
+    } casi[] = {
+        {"untouched", "", {}, false, 1, 5},
+        {"typed, No", "Bianchi", {vb::No}, false, 1, 5},
+        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 2, 5},
+        {"typed, Yes", "D'Annunzio", {vb::Yes}, false, 3, 6},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmPraticaNolo *w = form<frmPraticaNolo>();
+        ASSERT_TRUE(w->nuovaLettera());
+        mostra(w);
+        EXPECT_EQ(w->txtFields(0)->text(), QString::number(c.numero));
+        if (*c.digitato)
+            w->txtFields(10)->setText(QString::fromUtf8(c.digitato));
+        messages().clear();
+        for (int r : c.risposte)
+            answerNext({r});
+        w->cmdChiudi->click();
+        testsupport::pump();
+        EXPECT_EQ(messages().size(), c.risposte.size());
+        EXPECT_EQ(w->isVisible(), c.resta);
+        EXPECT_EQ(lettere(), c.lettere);
+        if (c.resta) {
+            // "Salva" then stores it, and the close asks nothing more.
+            ASSERT_TRUE(w->salva());
+            messages().clear();
+            w->cmdChiudi->click();
+            testsupport::pump();
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(cognome(c.digitato), 1);
+        }
+    }
+    EXPECT_EQ(cognome("D'Annunzio"), 1);
+    EXPECT_EQ(cognome("Bianchi"), 0);
+}
+
+TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAKeyToo)
+{
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("D'Annunzio")},
+              {QStringLiteral("Nome"), QStringLiteral("Nicolò")}});
+    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+             {{QStringLiteral("Cognome"), QStringLiteral("Bianchi")},
+              {QStringLiteral("PIva"), QStringLiteral("01234567890")}});
+    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+             {{QStringLiteral("Modello"), QStringLiteral("Ypsilon")}});
+    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+              {QStringLiteral("Modello"), QStringLiteral("Panda")}});
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    mostra(w);
+
+    const struct {
+        const char *partitaIva;
+        int righe;
+    } clienti[] = {{"", 2}, {"0123", 1}, {"9", 0}};
+    for (const auto &c : clienti) {
+        SCOPED_TRACE(c.partitaIva);
+        w->SSTab1->setTab(0);
+        w->txtFields(9)->setText(QString::fromUtf8(c.partitaIva));
+        w->txtFields(10)->setFocus();
+        QTest::keyClick(w->txtFields(10), Qt::Key_Return);
+        ASSERT_TRUE(w->DBGrid1->isVisible());
+        EXPECT_EQ(w->DBGrid1->rowCountShown(), c.righe);
+        QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
+        w->DBGrid1->hide();
+    }
+
+    const struct {
+        const char *marca;
+        int righe;
+    } veicoli[] = {{"", 2}, {"Fi", 1}};
+    for (const auto &v : veicoli) {
+        SCOPED_TRACE(v.marca);
+        w->SSTab1->setTab(2);
+        w->txtFields(39)->setText(QString::fromUtf8(v.marca));
+        w->txtFields(39)->setFocus();
+        QTest::keyClick(w->txtFields(39), Qt::Key_Return);
+        ASSERT_TRUE(w->DBGrid2->isVisible());
+        EXPECT_EQ(w->DBGrid2->rowCountShown(), v.righe);
+        w->DBGrid2->hide();
+    }
 }
 
 TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)

@@ -63,6 +63,7 @@ TEST_F(PraticaNolo, NewLetterIsOneAboveTheHighestOfTheWholeTable)
     EXPECT_EQ(w->txtFields(1)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_EQ(
         leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 3);
+    ASSERT_TRUE(w->salva());
     EXPECT_TRUE(w->nuovaLettera());
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("9"));
     EXPECT_EQ(w->SSTab1->tab(), 0);
