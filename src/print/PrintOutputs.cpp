@@ -186,6 +186,45 @@ QPen PainterOutput::pen(const PrinterSettings &s) const
     return p;
 }
 
+void PainterOutput::forgetState()
+{
+    m_faces.clear();
+    m_painterFace = nullptr;
+    m_painterColour.reset();
+}
+
+const PainterOutput::Face &PainterOutput::textStyle(const PrinterSettings &s)
+{
+    if (!m_painterFace || !m_painterFace->style.sameFace(s)) {
+        const Face *found = nullptr;
+        for (const auto &f : m_faces)
+            if (f->style.sameFace(s)) {
+                found = f.get();
+                break;
+            }
+        if (!found) {
+            constexpr size_t most = 16;
+            if (m_faces.size() >= most) {
+                m_faces.clear();
+                m_painterFace = nullptr;
+            }
+            auto f = std::make_unique<Face>();
+            f->style = s;
+            f->font = s.font();
+            f->ascent = QFontMetricsF(f->font, m_writer.get()).ascent();
+            found = f.get();
+            m_faces.push_back(std::move(f));
+        }
+        m_painter.setFont(found->font);
+        m_painterFace = found;
+    }
+    if (m_painterColour != s.foreColor) {
+        m_painter.setPen(fromRgb(s.foreColor));
+        m_painterColour = s.foreColor;
+    }
+    return *m_painterFace;
+}
+
 void PainterOutput::applyPage(const PrinterSettings &s)
 {
     m_writer->setPageLayout(
@@ -202,6 +241,7 @@ bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QSt
     m_writer->setCreator(QStringLiteral("Ruk"));
     m_writer->setTitle(title);
     applyPage(s);
+    forgetState();
     if (!m_painter.begin(m_writer.get())) {
         m_writer.reset();
         if (error)
@@ -214,6 +254,7 @@ bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QSt
 bool PainterOutput::endPdf(QByteArray *pdf, QString *error)
 {
     const bool ended = m_painter.end();
+    forgetState();
     m_writer.reset();
     m_buffer.close();
     *pdf = m_buffer.data();
@@ -230,6 +271,7 @@ void PainterOutput::abortJob()
 {
     if (m_painter.isActive())
         m_painter.end();
+    forgetState();
     m_writer.reset();
     m_buffer.close();
     m_buffer.setData(QByteArray());
@@ -254,12 +296,9 @@ bool PainterOutput::drawText(const PrintTextRun &run, const PrinterSettings &s, 
         return false;
     if (run.text.isEmpty())
         return true;
-    const QFont font = s.font();
-    m_painter.setFont(font);
-    m_painter.setPen(fromRgb(s.foreColor));
-    const QFontMetricsF fm(font, m_writer.get());
+    const Face &face = textStyle(s);
     const QPointF topLeft = px(run.pos, s);
-    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), run.text);
+    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + face.ascent), run.text);
     return true;
 }
 
@@ -268,6 +307,7 @@ bool PainterOutput::drawLine(QPointF from, QPointF to, const PrinterSettings &s,
     if (!active(error))
         return false;
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.drawLine(px(from, s), px(to, s));
     return true;
 }
@@ -286,6 +326,7 @@ bool PainterOutput::drawArc(QPointF centre, double radius, double startAngle, do
     path.arcMoveTo(box, start);
     path.arcTo(box, start, sweep);
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawPath(path);
     return true;
@@ -296,6 +337,7 @@ bool PainterOutput::drawRect(const QRectF &rect, const PrinterSettings &s, QStri
     if (!active(error))
         return false;
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.setBrush(Qt::NoBrush);
     const QRectF r(px(rect.topLeft(), s), px(rect.bottomRight(), s));
     if (rect.width() == 0 || rect.height() == 0)

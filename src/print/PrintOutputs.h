@@ -15,6 +15,8 @@
 #include <QPdfWriter>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Printer.h"
 
@@ -49,11 +51,23 @@ private:
     }
     bool active(QString *error) const;
     QPen pen(const PrinterSettings &s) const;
+    // The painter set for text in this style: its face and colour set only
+    // when they change, the face made and measured once per style.
+    struct Face {
+        PrintStyle style;
+        QFont font;
+        double ascent = 0; // device dots
+    };
+    const Face &textStyle(const PrinterSettings &s);
+    void forgetState();
 
     QPainter m_painter;
     QBuffer m_buffer;
     std::unique_ptr<QPdfWriter> m_writer;
     double m_resolution = 1200; // painter dots per inch
+    std::vector<std::unique_ptr<Face>> m_faces; // of this job
+    const Face *m_painterFace = nullptr;        // the painter's face now
+    std::optional<qint32> m_painterColour;      // the painter's pen is this text colour
 };
 
 class PdfOutput : public PainterOutput
