@@ -231,12 +231,16 @@ void PainterOutput::applyPage(const PrinterSettings &s)
         QPageLayout(pageSizeFor(s.paperSize), pageOrientation(s.orientation), QMarginsF(0, 0, 0, 0)));
 }
 
-bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QString *error)
+bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QIODevice *out, QString *error)
 {
     m_buffer.close();
     m_buffer.setData(QByteArray());
-    m_buffer.open(QIODevice::WriteOnly);
-    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    if (!out) {
+        m_buffer.open(QIODevice::WriteOnly);
+        out = &m_buffer;
+    }
+    m_out = out;
+    m_writer = std::make_unique<QPdfWriter>(out);
     m_writer->setResolution(int(m_resolution));
     m_writer->setCreator(QStringLiteral("Ruk"));
     m_writer->setTitle(title);
@@ -256,10 +260,14 @@ bool PainterOutput::endPdf(QByteArray *pdf, QString *error)
     const bool ended = m_painter.end();
     forgetState();
     m_writer.reset();
+    const bool inMemory = m_out == &m_buffer;
+    const qint64 size = m_out ? m_out->pos() : 0;
+    m_out = nullptr;
     m_buffer.close();
-    *pdf = m_buffer.data();
+    if (inMemory)
+        *pdf = m_buffer.data();
     m_buffer.setData(QByteArray());
-    if (!ended || pdf->isEmpty()) {
+    if (!ended || size <= 0) {
         if (error)
             *error = QStringLiteral("Impossibile completare la stampa");
         return false;
@@ -273,6 +281,7 @@ void PainterOutput::abortJob()
         m_painter.end();
     forgetState();
     m_writer.reset();
+    m_out = nullptr;
     m_buffer.close();
     m_buffer.setData(QByteArray());
 }
@@ -358,6 +367,101 @@ bool PainterOutput::drawPicture(const QRectF &rect, const QImage &picture, const
 
 // ---- PdfOutput
 
+// A PDF written into its folder as it is drawn, in a temporary file there
+// until it is complete and on disk, then renamed to the job's name. On any
+// failure (a full disk) the temporary file goes and the reason is the
+// system's own, as for writeWhole.
+class PdfFile : public QIODevice
+{
+public:
+    PdfFile(const QString &dir, const PrintJobName &name)
+        : m_dir(dir), m_name(name),
+          m_part(QDir(dir).filePath(name.fileStem() + QStringLiteral(".pdf.XXXXXX.part")))
+    {
+        m_pending.reserve(chunk);
+    }
+
+    bool start(QString *error)
+    {
+        errno = 0;
+        if (m_part.open() && open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return true;
+        const int err = errno;
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                         .arg(native(newPdfName(m_dir, m_name)),
+                              err != 0 ? systemReason(err) : m_part.errorString());
+        return false;
+    }
+
+    bool finish(QString *file, QString *error)
+    {
+        close();
+        writeOut();
+        if (m_err == 0 && ::fsync(m_part.handle()) != 0)
+            m_err = errno;
+        const QString path = newPdfName(m_dir, m_name);
+        if (m_err == 0) {
+            const QByteArray from = QFile::encodeName(m_part.fileName());
+            if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+                m_err = errno;
+            else
+                m_part.setAutoRemove(false);
+        }
+        if (m_err != 0) {
+            if (error)
+                *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                             .arg(native(path), systemReason(m_err));
+            return false;
+        }
+        *file = path;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        // Once a write failed the rest is dropped: the job fails when it ends.
+        if (m_err == 0) {
+            m_pending.append(data, len);
+            if (m_pending.size() >= chunk)
+                writeOut();
+        }
+        return len;
+    }
+
+private:
+    static constexpr qsizetype chunk = 64 * 1024;
+
+    void writeOut()
+    {
+        for (qsizetype at = 0; m_err == 0 && at < m_pending.size();) {
+            const ssize_t n =
+                ::write(m_part.handle(), m_pending.constData() + at, size_t(m_pending.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_err = n < 0 ? errno : ENOSPC;
+            else
+                at += n;
+        }
+        m_pending.truncate(0);
+    }
+
+    QString m_dir;
+    PrintJobName m_name;
+    QTemporaryFile m_part;
+    QByteArray m_pending;
+    int m_err = 0;
+};
+
+PdfOutput::PdfOutput() = default;
+PdfOutput::~PdfOutput()
+{
+    abortJob();
+}
+
 PageGeometry PdfOutput::geometry(const PrinterSettings &s)
 {
     PageGeometry g;
@@ -375,7 +479,18 @@ bool PdfOutput::beginJob(const PrinterSettings &s, const PrintJobName &name, QSt
         return false;
     }
     m_name = name;
-    return beginPdf(s, name.full(), error);
+    m_file = std::make_unique<PdfFile>(dir, name);
+    if (!m_file->start(error) || !beginPdf(s, name.full(), m_file.get(), error)) {
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+void PdfOutput::abortJob()
+{
+    PainterOutput::abortJob();
+    m_file.reset();
 }
 
 bool PdfOutput::keep(const QByteArray &pdf, const PrintJobName &job, QString *file, QString *error)
@@ -397,11 +512,14 @@ bool PdfOutput::keep(const QByteArray &pdf, const PrintJobName &job, QString *fi
 
 bool PdfOutput::endJob(QString *error)
 {
-    QByteArray pdf;
+    QByteArray unused;
     QString file;
-    if (!endPdf(&pdf, error) || !keep(pdf, m_name, &file, error))
+    const bool ok = endPdf(&unused, error) && m_file->finish(&file, error);
+    m_file.reset();
+    if (!ok)
         return false;
     m_lastFile = file;
+    openPrintout(file);
     return true;
 }
 
@@ -448,7 +566,7 @@ bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const PrintJobName 
     // is sent at the end, or kept as a PDF.
     m_title = name;
     m_jobSettings = s;
-    return beginPdf(s, name.full(), error);
+    return beginPdf(s, name.full(), nullptr, error);
 }
 
 bool SystemPrinterOutput::endJob(QString *error)

@@ -207,10 +207,7 @@ PageGeometry Printer::geometry(const PageSetup &page)
     return device()->geometry(s);
 }
 
-Printer::Face::Face(const PrintStyle &s)
-    : style(s), font(s.font()), metrics(font, &referenceDevice())
-{
-}
+Printer::Face::Face(const PrintStyle &s) : style(s), font(s.font()), metrics(font, &referenceDevice()) {}
 
 const Printer::Face &Printer::face() const
 {

@@ -242,7 +242,7 @@ private:
 
     PrinterSettings m_settings;
     mutable std::vector<std::unique_ptr<Face>> m_faces; // until the job ends
-    mutable const Face *m_face = nullptr;                // the last one asked for
+    mutable const Face *m_face = nullptr;               // the last one asked for
     QPointF m_pos;
     int m_page = 1;
     quint64 m_serial = 0;
