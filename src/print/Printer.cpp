@@ -207,7 +207,11 @@ PageGeometry Printer::geometry(const PageSetup &page)
     return device()->geometry(s);
 }
 
-Printer::Face::Face(const PrintStyle &s) : style(s), font(s.font()), metrics(font, &referenceDevice()) {}
+Printer::Face::Face(const PrintStyle &s)
+    : style(s), font(s.font()), metrics(font, &referenceDevice()),
+      lineHeightMm(metrics.lineSpacing() * 25.4 / referenceDpi)
+{
+}
 
 const Printer::Face &Printer::face() const
 {
@@ -231,7 +235,7 @@ double Printer::textWidth(const QString &text) const
 
 double Printer::lineHeight() const
 {
-    return face().metrics.lineSpacing() * 25.4 / referenceDpi;
+    return face().lineHeightMm;
 }
 
 bool Printer::keepsTextWidths() const

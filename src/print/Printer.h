@@ -235,6 +235,7 @@ private:
         PrintStyle style;
         QFont font;
         QFontMetricsF metrics; // on the reference resolution
+        double lineHeightMm;
     };
     const Face &face() const;
     bool fail(const QString &error, PrintFailure *failure);
