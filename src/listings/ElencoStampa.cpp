@@ -604,7 +604,8 @@ qint16 larghezzaCella(const DefinizioneElenco &e, qsizetype indice, float larghe
 
 // The texts of one column already measured and found to fit its width: the
 // same make and model, or the same date, is measured once per printout. A
-// bounded set, so that a long listing keeps its memory flat.
+// bounded set, so that a long listing keeps its memory flat, large enough
+// for the days of a few decades.
 class TestiCheEntrano
 {
 public:
@@ -622,7 +623,7 @@ public:
     void svuota() { m_entrano.clear(); }
 
 private:
-    static constexpr qsizetype kMassimo = 4096;
+    static constexpr qsizetype kMassimo = 16384;
     QSet<QString> m_entrano;
 };
 

@@ -186,22 +186,66 @@ QPen PainterOutput::pen(const PrinterSettings &s) const
     return p;
 }
 
+void PainterOutput::forgetState()
+{
+    m_faces.clear();
+    m_painterFace = nullptr;
+    m_painterColour.reset();
+}
+
+const PainterOutput::Face &PainterOutput::textStyle(const PrinterSettings &s)
+{
+    if (!m_painterFace || !m_painterFace->style.sameFace(s)) {
+        const Face *found = nullptr;
+        for (const auto &f : m_faces)
+            if (f->style.sameFace(s)) {
+                found = f.get();
+                break;
+            }
+        if (!found) {
+            constexpr size_t most = 16;
+            if (m_faces.size() >= most) {
+                m_faces.clear();
+                m_painterFace = nullptr;
+            }
+            auto f = std::make_unique<Face>();
+            f->style = s;
+            f->font = s.font();
+            f->ascent = QFontMetricsF(f->font, m_writer.get()).ascent();
+            found = f.get();
+            m_faces.push_back(std::move(f));
+        }
+        m_painter.setFont(found->font);
+        m_painterFace = found;
+    }
+    if (m_painterColour != s.foreColor) {
+        m_painter.setPen(fromRgb(s.foreColor));
+        m_painterColour = s.foreColor;
+    }
+    return *m_painterFace;
+}
+
 void PainterOutput::applyPage(const PrinterSettings &s)
 {
     m_writer->setPageLayout(
         QPageLayout(pageSizeFor(s.paperSize), pageOrientation(s.orientation), QMarginsF(0, 0, 0, 0)));
 }
 
-bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QString *error)
+bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QIODevice *out, QString *error)
 {
     m_buffer.close();
     m_buffer.setData(QByteArray());
-    m_buffer.open(QIODevice::WriteOnly);
-    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    if (!out) {
+        m_buffer.open(QIODevice::WriteOnly);
+        out = &m_buffer;
+    }
+    m_out = out;
+    m_writer = std::make_unique<QPdfWriter>(out);
     m_writer->setResolution(int(m_resolution));
     m_writer->setCreator(QStringLiteral("Ruk"));
     m_writer->setTitle(title);
     applyPage(s);
+    forgetState();
     if (!m_painter.begin(m_writer.get())) {
         m_writer.reset();
         if (error)
@@ -214,11 +258,16 @@ bool PainterOutput::beginPdf(const PrinterSettings &s, const QString &title, QSt
 bool PainterOutput::endPdf(QByteArray *pdf, QString *error)
 {
     const bool ended = m_painter.end();
+    forgetState();
     m_writer.reset();
+    const bool inMemory = m_out == &m_buffer;
+    const qint64 size = m_out ? m_out->pos() : 0;
+    m_out = nullptr;
     m_buffer.close();
-    *pdf = m_buffer.data();
+    if (inMemory)
+        *pdf = m_buffer.data();
     m_buffer.setData(QByteArray());
-    if (!ended || pdf->isEmpty()) {
+    if (!ended || size <= 0) {
         if (error)
             *error = QStringLiteral("Impossibile completare la stampa");
         return false;
@@ -230,7 +279,9 @@ void PainterOutput::abortJob()
 {
     if (m_painter.isActive())
         m_painter.end();
+    forgetState();
     m_writer.reset();
+    m_out = nullptr;
     m_buffer.close();
     m_buffer.setData(QByteArray());
 }
@@ -254,12 +305,9 @@ bool PainterOutput::drawText(const PrintTextRun &run, const PrinterSettings &s, 
         return false;
     if (run.text.isEmpty())
         return true;
-    const QFont font = s.font();
-    m_painter.setFont(font);
-    m_painter.setPen(fromRgb(s.foreColor));
-    const QFontMetricsF fm(font, m_writer.get());
+    const Face &face = textStyle(s);
     const QPointF topLeft = px(run.pos, s);
-    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), run.text);
+    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + face.ascent), run.text);
     return true;
 }
 
@@ -268,6 +316,7 @@ bool PainterOutput::drawLine(QPointF from, QPointF to, const PrinterSettings &s,
     if (!active(error))
         return false;
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.drawLine(px(from, s), px(to, s));
     return true;
 }
@@ -286,6 +335,7 @@ bool PainterOutput::drawArc(QPointF centre, double radius, double startAngle, do
     path.arcMoveTo(box, start);
     path.arcTo(box, start, sweep);
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawPath(path);
     return true;
@@ -296,6 +346,7 @@ bool PainterOutput::drawRect(const QRectF &rect, const PrinterSettings &s, QStri
     if (!active(error))
         return false;
     m_painter.setPen(pen(s));
+    m_painterColour.reset();
     m_painter.setBrush(Qt::NoBrush);
     const QRectF r(px(rect.topLeft(), s), px(rect.bottomRight(), s));
     if (rect.width() == 0 || rect.height() == 0)
@@ -316,6 +367,101 @@ bool PainterOutput::drawPicture(const QRectF &rect, const QImage &picture, const
 
 // ---- PdfOutput
 
+// A PDF written into its folder as it is drawn, in a temporary file there
+// until it is complete and on disk, then renamed to the job's name. On any
+// failure (a full disk) the temporary file goes and the reason is the
+// system's own, as for writeWhole.
+class PdfFile : public QIODevice
+{
+public:
+    PdfFile(const QString &dir, const PrintJobName &name)
+        : m_dir(dir), m_name(name),
+          m_part(QDir(dir).filePath(name.fileStem() + QStringLiteral(".pdf.XXXXXX.part")))
+    {
+        m_pending.reserve(chunk);
+    }
+
+    bool start(QString *error)
+    {
+        errno = 0;
+        if (m_part.open() && open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return true;
+        const int err = errno;
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                         .arg(native(newPdfName(m_dir, m_name)),
+                              err != 0 ? systemReason(err) : m_part.errorString());
+        return false;
+    }
+
+    bool finish(QString *file, QString *error)
+    {
+        close();
+        writeOut();
+        if (m_err == 0 && ::fsync(m_part.handle()) != 0)
+            m_err = errno;
+        const QString path = newPdfName(m_dir, m_name);
+        if (m_err == 0) {
+            const QByteArray from = QFile::encodeName(m_part.fileName());
+            if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
+                m_err = errno;
+            else
+                m_part.setAutoRemove(false);
+        }
+        if (m_err != 0) {
+            if (error)
+                *error = QStringLiteral("Impossibile scrivere il file %1: %2")
+                             .arg(native(path), systemReason(m_err));
+            return false;
+        }
+        *file = path;
+        return true;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        // Once a write failed the rest is dropped: the job fails when it ends.
+        if (m_err == 0) {
+            m_pending.append(data, len);
+            if (m_pending.size() >= chunk)
+                writeOut();
+        }
+        return len;
+    }
+
+private:
+    static constexpr qsizetype chunk = 64 * 1024;
+
+    void writeOut()
+    {
+        for (qsizetype at = 0; m_err == 0 && at < m_pending.size();) {
+            const ssize_t n =
+                ::write(m_part.handle(), m_pending.constData() + at, size_t(m_pending.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_err = n < 0 ? errno : ENOSPC;
+            else
+                at += n;
+        }
+        m_pending.truncate(0);
+    }
+
+    QString m_dir;
+    PrintJobName m_name;
+    QTemporaryFile m_part;
+    QByteArray m_pending;
+    int m_err = 0;
+};
+
+PdfOutput::PdfOutput() = default;
+PdfOutput::~PdfOutput()
+{
+    abortJob();
+}
+
 PageGeometry PdfOutput::geometry(const PrinterSettings &s)
 {
     PageGeometry g;
@@ -333,7 +479,18 @@ bool PdfOutput::beginJob(const PrinterSettings &s, const PrintJobName &name, QSt
         return false;
     }
     m_name = name;
-    return beginPdf(s, name.full(), error);
+    m_file = std::make_unique<PdfFile>(dir, name);
+    if (!m_file->start(error) || !beginPdf(s, name.full(), m_file.get(), error)) {
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+void PdfOutput::abortJob()
+{
+    PainterOutput::abortJob();
+    m_file.reset();
 }
 
 bool PdfOutput::keep(const QByteArray &pdf, const PrintJobName &job, QString *file, QString *error)
@@ -355,11 +512,14 @@ bool PdfOutput::keep(const QByteArray &pdf, const PrintJobName &job, QString *fi
 
 bool PdfOutput::endJob(QString *error)
 {
-    QByteArray pdf;
+    QByteArray unused;
     QString file;
-    if (!endPdf(&pdf, error) || !keep(pdf, m_name, &file, error))
+    const bool ok = endPdf(&unused, error) && m_file->finish(&file, error);
+    m_file.reset();
+    if (!ok)
         return false;
     m_lastFile = file;
+    openPrintout(file);
     return true;
 }
 
@@ -406,7 +566,7 @@ bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const PrintJobName 
     // is sent at the end, or kept as a PDF.
     m_title = name;
     m_jobSettings = s;
-    return beginPdf(s, name.full(), error);
+    return beginPdf(s, name.full(), nullptr, error);
 }
 
 bool SystemPrinterOutput::endJob(QString *error)

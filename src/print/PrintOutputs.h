@@ -1,13 +1,13 @@
 #pragma once
-// The two real outputs of the printer. Both draw the job into a PDF in memory
-// with QPainter (1200 dots per inch, every position from the origin the
-// drawing object measured, a DrawWidth pixel of drawPixelMm); a job's pages
-// are paper-sized.
-//  - PdfOutput writes it into <data>/Stampe, named after the job: to a
-//    temporary file renamed to its name only when complete, so a
-//    half-written PDF never shows there.
-//  - SystemPrinterOutput hands it to a print queue and follows the job; a job
-//    that does not print keeps its PDF for the operator.
+// The two real outputs of the printer. Both draw the job into a PDF with
+// QPainter (1200 dots per inch, every position from the origin the drawing
+// object measured, a DrawWidth pixel of drawPixelMm); a job's pages are
+// paper-sized.
+//  - PdfOutput writes it into <data>/Stampe as it is drawn, so that a long
+//    printout does not sit in memory: to a temporary file renamed to the
+//    job's name only when complete, so a half-written PDF never shows there.
+//  - SystemPrinterOutput draws it in memory, hands it to a print queue and
+//    follows the job; a job that does not print keeps its PDF for the operator.
 #include <QBuffer>
 #include <QMarginsF>
 #include <QPageSize>
@@ -15,6 +15,8 @@
 #include <QPdfWriter>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Printer.h"
 
@@ -36,9 +38,9 @@ public:
     void abortJob() override;
 
 protected:
-    // Starts the PDF.
-    bool beginPdf(const PrinterSettings &s, const QString &title, QString *error);
-    // Ends it: the whole PDF, or false.
+    // Starts the PDF, written to `out` (open) as it is drawn; without one, in memory.
+    bool beginPdf(const PrinterSettings &s, const QString &title, QIODevice *out, QString *error);
+    // Ends it, or false; drawn in memory, the whole PDF is in `pdf`.
     bool endPdf(QByteArray *pdf, QString *error);
 
 private:
@@ -49,19 +51,37 @@ private:
     }
     bool active(QString *error) const;
     QPen pen(const PrinterSettings &s) const;
+    // The painter set for text in this style: its face and colour set only
+    // when they change, the face made and measured once per style.
+    struct Face {
+        PrintStyle style;
+        QFont font;
+        double ascent = 0; // device dots
+    };
+    const Face &textStyle(const PrinterSettings &s);
+    void forgetState();
 
     QPainter m_painter;
     QBuffer m_buffer;
+    QIODevice *m_out = nullptr; // what the PDF goes to: m_buffer, or the caller's
     std::unique_ptr<QPdfWriter> m_writer;
-    double m_resolution = 1200; // painter dots per inch
+    double m_resolution = 1200;                 // painter dots per inch
+    std::vector<std::unique_ptr<Face>> m_faces; // of this job
+    const Face *m_painterFace = nullptr;        // the painter's face now
+    std::optional<qint32> m_painterColour;      // the painter's pen is this text colour
 };
+
+class PdfFile;
 
 class PdfOutput : public PainterOutput
 {
 public:
+    PdfOutput();
+    ~PdfOutput() override;
     PageGeometry geometry(const PrinterSettings &s) override;
     bool beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error) override;
     bool endJob(QString *error) override;
+    void abortJob() override;
     QString lastFile() const { return m_lastFile; }
 
     // Writes a whole PDF into <data>/Stampe named after the job ("-2" ... when
@@ -72,6 +92,7 @@ public:
 private:
     QString m_lastFile;
     PrintJobName m_name;
+    std::unique_ptr<PdfFile> m_file; // the open job's
 };
 
 class SystemPrinterOutput : public PainterOutput

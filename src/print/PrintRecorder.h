@@ -85,6 +85,7 @@ public:
                      QString *error) override;
     bool endJob(QString *error) override;
     void abortJob() override;
+    bool keepsTextWidths() const override { return true; }
 
 private:
     bool failing(QString *error);

@@ -207,16 +207,42 @@ PageGeometry Printer::geometry(const PageSetup &page)
     return device()->geometry(s);
 }
 
+Printer::Face::Face(const PrintStyle &s)
+    : style(s), font(s.font()), metrics(font, &referenceDevice()),
+      lineHeightMm(metrics.lineSpacing() * 25.4 / referenceDpi)
+{
+}
+
+const Printer::Face &Printer::face() const
+{
+    if (m_face && m_face->style.sameFace(m_settings))
+        return *m_face;
+    for (const auto &f : m_faces)
+        if (f->style.sameFace(m_settings))
+            return *(m_face = f.get());
+    // A printout uses a handful of faces; one that keeps changing them starts afresh.
+    constexpr size_t most = 16;
+    if (m_faces.size() >= most)
+        m_faces.clear();
+    m_faces.push_back(std::make_unique<Face>(m_settings));
+    return *(m_face = m_faces.back().get());
+}
+
 double Printer::textWidth(const QString &text) const
 {
-    const QFontMetricsF fm(m_settings.font(), &referenceDevice());
-    return fm.horizontalAdvance(text) * 25.4 / referenceDpi;
+    return face().metrics.horizontalAdvance(text) * 25.4 / referenceDpi;
 }
 
 double Printer::lineHeight() const
 {
-    const QFontMetricsF fm(m_settings.font(), &referenceDevice());
-    return fm.lineSpacing() * 25.4 / referenceDpi;
+    return face().lineHeightMm;
+}
+
+bool Printer::keepsTextWidths() const
+{
+    // Without a job and a recorder the next job draws a PDF, which places text by its left edge.
+    const PrintDevice *d = m_job ? m_job : m_recorder;
+    return d && d->keepsTextWidths();
 }
 
 bool Printer::fail(const QString &error, PrintFailure *failure)
@@ -291,6 +317,8 @@ void Printer::closeJob()
     m_pos = QPointF();
     // The next printout starts from the defaults, whatever this one set.
     m_settings = PrinterSettings();
+    m_face = nullptr;
+    m_faces.clear();
     ++m_serial;
 }
 

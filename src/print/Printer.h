@@ -15,6 +15,7 @@
 // Positions here are printer millimetres: origin at the top-left corner of the
 // printable area the drawing object measured, X to the right, Y downwards.
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
@@ -22,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <vector>
 
 // One DrawWidth pixel on paper, whatever the output: a 300 dpi printer's dot.
 constexpr double drawPixelMm = 25.4 / 300;
@@ -39,6 +41,12 @@ struct PrintStyle {
 
     // The face that is really drawn (Arial -> Liberation Sans ...).
     QFont font() const;
+    // Whether the two give the same face: name, size, bold, italic, underline.
+    bool sameFace(const PrintStyle &other) const
+    {
+        return fontSize == other.fontSize && bold == other.bold && italic == other.italic &&
+               underline == other.underline && fontName == other.fontName;
+    }
 };
 
 // What a print object sets up for its pages; each object starts from these defaults.
@@ -95,6 +103,8 @@ enum class PrintAlign { None, Left, Right, Centre };
 struct PrintTextRun {
     QPointF pos; // top-left of the line, printer mm
     QString text;
+    // Negative when not measured: a line placed by its left edge is measured
+    // only for a device that keeps widths (Printer::keepsTextWidths).
     double widthMm = 0;
     double heightMm = 0;
     PrintAlign align = PrintAlign::None;
@@ -119,6 +129,8 @@ public:
                              QString *error) = 0;
     virtual bool endJob(QString *error) = 0;
     virtual void abortJob() = 0;
+    // Whether it keeps the width of every text line it is given.
+    virtual bool keepsTextWidths() const { return false; }
     // After a failed endJob: the whole printout as a PDF, when the device has it.
     virtual QByteArray unsentPdf() const { return {}; }
 };
@@ -180,6 +192,9 @@ public:
     // Metrics of the current font, mm.
     double textWidth(const QString &text) const;
     double lineHeight() const;
+    // Whether the device that prints now (the open job's, else the next
+    // job's) wants every text line's width, even where its place does not need it.
+    bool keepsTextWidths() const;
 
     // Output at printer mm; each begins the job when none is open.
     bool printLine(const PrintTextRun &run, PrintFailure *failure);
@@ -213,10 +228,22 @@ private:
     ~Printer();
     PrintDevice *device();
     bool ensureJob(PrintFailure *failure);
+    // The current face with its measurements, made once per style: making a
+    // face and measuring it again for every text costs more than drawing it.
+    struct Face {
+        explicit Face(const PrintStyle &s);
+        PrintStyle style;
+        QFont font;
+        QFontMetricsF metrics; // on the reference resolution
+        double lineHeightMm;
+    };
+    const Face &face() const;
     bool fail(const QString &error, PrintFailure *failure);
     void closeJob();
 
     PrinterSettings m_settings;
+    mutable std::vector<std::unique_ptr<Face>> m_faces; // until the job ends
+    mutable const Face *m_face = nullptr;               // the last one asked for
     QPointF m_pos;
     int m_page = 1;
     quint64 m_serial = 0;

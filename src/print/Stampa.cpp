@@ -353,7 +353,7 @@ QStringList Stampa::Righe(const QString &text)
 QString Stampa::AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const
 {
     QString s = line;
-    while (!s.isEmpty() && TextWidth(s) > float(widthMax)) {
+    while (!s.isEmpty() && LarghezzaRiga(s) > float(widthMax)) {
         if (dropFirst)
             s.remove(0, s.size() > 1 && s.at(0).isHighSurrogate() ? 2 : 1);
         else
@@ -371,15 +371,18 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                        qint16 WidthMax)
 {
     Printer &p = Printer::instance();
+    // Nothing below changes the settings or the job's measure: handed over once.
     usa();
     const QStringList righe = Righe(Testo);
     const qsizetype n = righe.size() - 1;
+    const float h = float(p.lineHeight());
+    // A line placed by its left edge needs no width, unless the device keeps it.
+    const bool misura = align != Align::Left || p.keepsTextWidths();
     for (qsizetype i = 0; i <= n; ++i) {
         QString line = righe.at(i);
         if (WidthMax > 0)
             line = AdattaLarghezza(line, WidthMax, align == Align::Right);
-        const float w = TextWidth(line);
-        const float h = TextHeight(line);
+        const float w = misura ? LarghezzaRiga(line) : -1.0f;
         QPointF pos = p.position();
         if (XPos >= 0) {
             const float indent = i == 0 ? Rientro : 0.0f;
@@ -406,7 +409,6 @@ void Stampa::printText(Align align, float XPos, float YPos, const QString &Testo
                     : align == Align::Right ? PrintAlign::Right
                                             : PrintAlign::Centre;
         PrintFailure failure;
-        usa();
         if (!p.printLine(run, &failure)) {
             if (!failure.reported)
                 MostraErrore(failure.number, failure.description);
@@ -433,10 +435,17 @@ void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 Wi
 float Stampa::TextWidth(const QString &sText) const
 {
     usa();
+    if (!sText.contains(CR) && !sText.contains(LF))
+        return LarghezzaRiga(sText);
     double widest = 0;
     for (const QString &riga : Righe(sText))
         widest = std::max(widest, Printer::instance().textWidth(riga));
     return float(widest);
+}
+
+float Stampa::LarghezzaRiga(const QString &riga) const
+{
+    return float(std::max(0.0, Printer::instance().textWidth(riga)));
 }
 
 float Stampa::TextHeight(const QString &sText) const

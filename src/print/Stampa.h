@@ -129,6 +129,8 @@ private:
     void usa() const;
     static QStringList Righe(const QString &text);
     QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
+    // Width of one line without breaks, the settings already handed over.
+    float LarghezzaRiga(const QString &riga) const;
     static void MostraErrore(int number, const QString &description);
 
     struct Misura {

@@ -353,4 +353,101 @@ TEST_F(StampaPdfTest, LineWidthsAreThreeHundredthsOfAnInchPerPixel)
     }
 }
 
+// Bytes of the files the process has open inside a folder (Linux).
+qint64 openBytesIn(const QString &folder)
+{
+    qint64 total = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &n : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden)) {
+        const QFileInfo fd(fds.filePath(n));
+        if (fd.symLinkTarget().startsWith(folder + QLatin1Char('/')))
+            total += fd.size();
+    }
+    return total;
+}
+
+// A long printout goes to disk as it is drawn, not into memory, and shows in
+// its folder only once complete; abandoned, it leaves nothing.
+TEST_F(StampaPdfTest, ALongPrintoutIsWrittenToItsFolderAsItIsDrawn)
+{
+    const QDir stampe(dir.filePath(QStringLiteral("Stampe")));
+    auto draw = [](Stampa &s, int pages) {
+        for (int p = 1; p <= pages; ++p) {
+            for (int r = 0; r < 60; ++r)
+                s.PrintLeft(15, float(10 + 4 * r), QStringLiteral("riga %1 della pagina %2").arg(r).arg(p));
+            if (p < pages)
+                s.NewPage();
+        }
+    };
+    Stampa s;
+    s.Titolo(QStringLiteral("Elenco lungo"));
+    draw(s, 120);
+    const qint64 drawn = openBytesIn(stampe.absolutePath());
+    EXPECT_TRUE(stampe.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_TRUE(s.EndDoc());
+    // Most of it was on disk before the end.
+    EXPECT_GT(drawn, QFileInfo(Printer::instance().lastPdfFile()).size() / 2);
+    EXPECT_EQ(openBytesIn(stampe.absolutePath()), 0);
+    ASSERT_EQ(stampe.entryList(QDir::Files | QDir::Hidden), pdfs());
+    ASSERT_EQ(pdfs().size(), 1);
+    const QList<Word> list = words(Printer::instance().lastPdfFile());
+    ASSERT_FALSE(list.isEmpty());
+    EXPECT_EQ(list.last().page, 120);
+    EXPECT_EQ(list.last().text, QStringLiteral("120"));
+
+    draw(s, 120);
+    s.KillDoc();
+    EXPECT_EQ(openBytesIn(stampe.absolutePath()), 0);
+    EXPECT_EQ(stampe.entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Faces and colours change back and forth between texts and shapes: each
+// text is drawn in its own, whatever was drawn before it.
+TEST_F(StampaPdfTest, EachTextKeepsItsFaceAndColourWhateverWasDrawnBefore)
+{
+    Stampa s;
+    auto grande = [&s] {
+        s.FontBold(true);
+        s.Fontsize(16);
+        s.ForeColor(0);
+    };
+    auto piccolo = [&s] {
+        s.FontBold(false);
+        s.Fontsize(8);
+    };
+    grande();
+    s.PrintLeft(20, 20, "MMMM");
+    piccolo();
+    s.PrintLeft(20, 40, "MMMM");
+    grande();
+    s.PrintLeft(20, 60, "MMMM");
+    // Yellow prints light in grey; a shape in between draws with its own black pen.
+    s.ForeColor(0x00FFFF);
+    s.PrintLeft(20, 80, "MMMM");
+    s.DrawWidth(3);
+    s.PrintShape(20, 95, 100, 0);
+    s.PrintLeft(20, 100, "MMMM");
+    s.ForeColor(0);
+    s.PrintLeft(20, 120, "MMMM");
+    ASSERT_TRUE(s.EndDoc());
+
+    QList<Word> mmmm;
+    for (const Word &w : words(Printer::instance().lastPdfFile()))
+        if (w.text == QStringLiteral("MMMM"))
+            mmmm.append(w);
+    ASSERT_EQ(mmmm.size(), 6);
+    const double wide = mmmm[0].xMax - mmmm[0].xMin;
+    EXPECT_LT(mmmm[1].xMax - mmmm[1].xMin, wide * 0.6);
+    for (int i : {2, 3, 4, 5})
+        EXPECT_NEAR(mmmm[i].xMax - mmmm[i].xMin, wide, 0.05) << i;
+
+    const Raster page = render(Printer::instance().lastPdfFile(), 1, 150);
+    ASSERT_GT(page.width, 0);
+    auto inked = [&page](double top) { return inkBox(page, QRectF(18, top, 60, 6)).has_value(); };
+    EXPECT_TRUE(inked(20));
+    EXPECT_FALSE(inked(80));
+    EXPECT_FALSE(inked(100));
+    EXPECT_TRUE(inked(120));
+}
+
 } // namespace
