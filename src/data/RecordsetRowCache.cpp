@@ -104,8 +104,11 @@ void Recordset::Impl::makeRoom(size_t incoming)
     if (cache.size() + incoming > kCacheCap || cells > kCellCap)
         clearCache();
     // Grown as rows come: a search that finds a few rows never pays for a
-    // full table of buckets.
-    cache.reserve(std::min(kCacheCap, cache.size() + incoming));
+    // full table of buckets. Grown by half at least, and never shrunk: each
+    // change of size moves every row.
+    const size_t wanted = std::min(kCacheCap, cache.size() + incoming);
+    if (wanted > size_t(float(cache.bucket_count()) * cache.max_load_factor()))
+        cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
 }
 
 void Recordset::Impl::clearCache()

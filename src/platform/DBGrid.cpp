@@ -19,6 +19,7 @@ public:
     QList<GridColumn> explicitColumns;
     QList<GridColumn> cols;
     QList<int> fieldIndex;
+    QList<CompiledFormat> formats; // each column's pattern, read once
     QList<int> shownFields; // read together, a screenful at a time
     int rows = 0;
     int generation = -1;
@@ -60,8 +61,10 @@ public:
             }
         }
         fieldIndex.clear();
+        formats.clear();
         shownFields.clear();
         for (const GridColumn &c : cols) {
+            formats << CompiledFormat(c.format);
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
@@ -153,9 +156,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            const QVariant v = raw(index.row(), index.column());
-            const QString &fmt = cols[index.column()].format;
-            return fmt.isEmpty() ? CStr(v) : Format(v, fmt);
+            return formats[index.column()](raw(index.row(), index.column()));
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));
