@@ -173,8 +173,12 @@ void Recordset::Impl::fetchRange(Rowid first, Rowid last, size_t expected)
 {
     const Layout *layout = layoutFor(false).get();
     makeRoom(expected);
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= %3 AND rowid <= %4%5")
-                   .arg(usedColumns(), from, p(1), p(2), andWhere()));
+    if (rangeSqlUsed != usedList.size()) {
+        rangeSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= %3 AND rowid <= %4%5")
+                       .arg(usedColumns(), from, p(1), p(2), andWhere());
+        rangeSqlUsed = usedList.size();
+    }
+    Stmt s(dd, rangeSql);
     bindSource(s);
     s.bindInt(param(1), first);
     s.bindInt(param(2), last);

@@ -120,20 +120,23 @@ public:
     mutable int fetchedFrom = -1;
     mutable int fetchedTo = -1;
 
-    QVariant raw(int row, int col) const
+    QVariant raw(int row, int col) const { return rawRef(row, col); }
+    // The value as the recordset keeps it: formatted at once, never kept.
+    const QVariant &rawRef(int row, int col) const
     {
+        static const QVariant none;
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
-            return {};
+            return none;
         try {
             if (row < fetchedFrom || row >= fetchedTo) {
                 fetchedFrom = row - row % kBlock;
                 fetchedTo = fetchedFrom + kBlock;
                 r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
             }
-            return r->valueAt(row, fieldIndex[col]);
+            return r->valueRefAt(row, fieldIndex[col]);
         } catch (const DbError &) {
-            return {};
+            return none;
         }
     }
 
@@ -156,7 +159,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            return formats[index.column()](raw(index.row(), index.column()));
+            return formats[index.column()](rawRef(index.row(), index.column()));
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));
