@@ -774,10 +774,28 @@ const Plan &compiled(const QString &pattern)
     return **known.insert(pattern, std::make_shared<const Plan>(pattern));
 }
 
+// Day, month and year of a day number (days since 1 March of year 0, the
+// proleptic Gregorian calendar): no calendar object for each cell.
+void civilFromJulian(qint64 julianDay, int *y, int *m, int *d)
+{
+    const qint64 z = julianDay - 1721120; // 1 March 0000
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    *d = int(doy - (153 * mp + 2) / 5 + 1);
+    *m = int(mp < 10 ? mp + 3 : mp - 9);
+    *y = int(yoe + era * 400 + (*m <= 2 ? 1 : 0));
+}
+
 QString formatWith(const Plan &p, const QVariant &value)
 {
-    if (p.pattern.isEmpty())
+    if (p.pattern.isEmpty()) {
+        if (value.userType() == QMetaType::QString) // text columns: the text itself
+            return *static_cast<const QString *>(value.constData());
         return CStr(value);
+    }
     if (isNull(value))
         return p.nullText;
     if (p.fast != Plan::Fast::None) {
@@ -814,7 +832,7 @@ QString formatWith(const Plan &p, const QVariant &value)
             const QDate d = value.toDate();
             int y = 0, m = 0, g = 0;
             if (p.giornoMeseAnno)
-                d.getDate(&y, &m, &g);
+                civilFromJulian(d.toJulianDay(), &y, &m, &g);
             if (p.giornoMeseAnno && y >= 1000 && y <= 9999) {
                 const QChar c[10] = {QChar(u'0' + g / 10),      QChar(u'0' + g % 10),
                                      QLatin1Char('/'),          QChar(u'0' + m / 10),

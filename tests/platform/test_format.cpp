@@ -211,6 +211,12 @@ TEST(Format, StoredDatesAgreeWithTheGeneralReading)
                       Format(d, QStringLiteral("\"\"") + QString::fromLatin1(p)))
                 << p << " " << d.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(Format(QDate(2024, 3, 5), QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/03/2024"));
+    // every day of some centuries' turns and leap years, and the ends of four-digit years
+    const CompiledFormat giorno(QStringLiteral("dd/mm/yyyy"));
+    for (const QDate &from : {QDate(1000, 1, 1), QDate(1599, 12, 1), QDate(1899, 12, 1), QDate(1999, 11, 1),
+                              QDate(2096, 1, 1), QDate(9999, 11, 1)})
+        for (QDate d = from; d < from.addDays(800) && d.year() <= 9999; d = d.addDays(1))
+            ASSERT_EQ(giorno(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
 }
 
 TEST(Format, DoesNotDependOnTheMachineLocale)
