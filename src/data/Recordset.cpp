@@ -193,6 +193,7 @@ void Recordset::Impl::start()
         if (fi >= 0 && fi < int(fields().size()))
             markUsed(fi);
     std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
+    rangeSqlUsed = size_t(-1);
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;
     buf.clear();
@@ -918,6 +919,12 @@ void Recordset::requery()
 
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
+    return valueRefAt(pos, fieldIndex);
+}
+
+const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
+{
+    static const QVariant none;
     d->fresh();
     // a grid reading the columns of one row in turn
     if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
@@ -930,9 +937,9 @@ QVariant Recordset::valueAt(int pos, int fieldIndex) const
                       3265);
     const auto r = d->at(pos);
     if (!r)
-        return {};
+        return none;
     const QVariant *v = d->cell(*r, fieldIndex, pos, false);
-    return v ? *v : QVariant();
+    return v ? *v : none;
 }
 
 void Recordset::prefetch(int firstPos, int count, const QList<int> &fields) const

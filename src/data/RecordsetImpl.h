@@ -228,6 +228,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
     QString usedColumns() const;
+    // the statement of fetchRange for the used columns there were then
+    QString rangeSql;
+    size_t rangeSqlUsed = size_t(-1);
     void makeRoom(size_t incoming);
     void clearCache();
     void forget(Rowid r);

@@ -104,8 +104,11 @@ void Recordset::Impl::makeRoom(size_t incoming)
     if (cache.size() + incoming > kCacheCap || cells > kCellCap)
         clearCache();
     // Grown as rows come: a search that finds a few rows never pays for a
-    // full table of buckets.
-    cache.reserve(std::min(kCacheCap, cache.size() + incoming));
+    // full table of buckets. Grown by half at least, and never shrunk: each
+    // change of size moves every row.
+    const size_t wanted = std::min(kCacheCap, cache.size() + incoming);
+    if (wanted > size_t(float(cache.bucket_count()) * cache.max_load_factor()))
+        cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
 }
 
 void Recordset::Impl::clearCache()
@@ -170,8 +173,12 @@ void Recordset::Impl::fetchRange(Rowid first, Rowid last, size_t expected)
 {
     const Layout *layout = layoutFor(false).get();
     makeRoom(expected);
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= %3 AND rowid <= %4%5")
-                   .arg(usedColumns(), from, p(1), p(2), andWhere()));
+    if (rangeSqlUsed != usedList.size()) {
+        rangeSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid >= %3 AND rowid <= %4%5")
+                       .arg(usedColumns(), from, p(1), p(2), andWhere());
+        rangeSqlUsed = usedList.size();
+    }
+    Stmt s(dd, rangeSql);
     bindSource(s);
     s.bindInt(param(1), first);
     s.bindInt(param(2), last);

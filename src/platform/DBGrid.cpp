@@ -19,6 +19,7 @@ public:
     QList<GridColumn> explicitColumns;
     QList<GridColumn> cols;
     QList<int> fieldIndex;
+    QList<CompiledFormat> formats; // each column's pattern, read once
     QList<int> shownFields; // read together, a screenful at a time
     int rows = 0;
     int generation = -1;
@@ -60,8 +61,10 @@ public:
             }
         }
         fieldIndex.clear();
+        formats.clear();
         shownFields.clear();
         for (const GridColumn &c : cols) {
+            formats << CompiledFormat(c.format);
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
@@ -117,20 +120,23 @@ public:
     mutable int fetchedFrom = -1;
     mutable int fetchedTo = -1;
 
-    QVariant raw(int row, int col) const
+    QVariant raw(int row, int col) const { return rawRef(row, col); }
+    // The value as the recordset keeps it: formatted at once, never kept.
+    const QVariant &rawRef(int row, int col) const
     {
+        static const QVariant none;
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
-            return {};
+            return none;
         try {
             if (row < fetchedFrom || row >= fetchedTo) {
                 fetchedFrom = row - row % kBlock;
                 fetchedTo = fetchedFrom + kBlock;
                 r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
             }
-            return r->valueAt(row, fieldIndex[col]);
+            return r->valueRefAt(row, fieldIndex[col]);
         } catch (const DbError &) {
-            return {};
+            return none;
         }
     }
 
@@ -153,9 +159,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            const QVariant v = raw(index.row(), index.column());
-            const QString &fmt = cols[index.column()].format;
-            return fmt.isEmpty() ? CStr(v) : Format(v, fmt);
+            return formats[index.column()](rawRef(index.row(), index.column()));
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <QStringList>
 
+#include "Currency.h"
 #include "Decimal.h"
 
 namespace {
@@ -222,20 +223,10 @@ QStringList splitSections(const QString &pattern)
     return sections;
 }
 
-// The patterns of amounts and counts in grids and boxes, without the
-// general reading of the pattern; nullopt for any other pattern.
-std::optional<QString> commonNumber(Dec d, const QString &pattern)
+// Digits of amounts and counts: a '.' between thousands when grouping, the
+// decimal comma and `decimals` digits.
+QString commonDigits(Dec d, bool grouping, int decimals)
 {
-    bool grouping = false;
-    int decimals = 0;
-    if (pattern == QLatin1String("#,##0.00") || pattern == QLatin1String("##,#0.00"))
-        grouping = true, decimals = 2;
-    else if (pattern == QLatin1String("#,##0"))
-        grouping = true;
-    else if (pattern == QLatin1String("0.00"))
-        decimals = 2;
-    else if (pattern != QLatin1String("0"))
-        return std::nullopt;
     roundDec(d, decimals);
     QString out = QString::fromStdString(intPart(d));
     if (out.isEmpty())
@@ -246,6 +237,148 @@ std::optional<QString> commonNumber(Dec d, const QString &pattern)
     if (decimals > 0)
         out += QLatin1Char(',') + QString::fromStdString(fracPart(d, decimals));
     return d.neg && !d.isZero() ? QLatin1Char('-') + out : out;
+}
+
+// The patterns of amounts and counts in grids and boxes, without the
+// general reading of the pattern: false for any other pattern.
+bool commonPattern(const QString &pattern, bool *grouping, int *decimals)
+{
+    *grouping = false;
+    *decimals = 0;
+    if (pattern == QLatin1String("#,##0.00") || pattern == QLatin1String("##,#0.00"))
+        *grouping = true, *decimals = 2;
+    else if (pattern == QLatin1String("#,##0"))
+        *grouping = true;
+    else if (pattern == QLatin1String("0.00"))
+        *decimals = 2;
+    else if (pattern != QLatin1String("0"))
+        return false;
+    return true;
+}
+
+std::optional<QString> commonNumber(const Dec &d, const QString &pattern)
+{
+    bool grouping = false;
+    int decimals = 0;
+    if (!commonPattern(pattern, &grouping, &decimals))
+        return std::nullopt;
+    return commonDigits(d, grouping, decimals);
+}
+
+// A value that is a whole number of 10^-scale: amounts (scale 4), whole
+// numbers and booleans (scale 0). Read without going through decimal digits.
+struct Scaled {
+    unsigned long long magnitude = 0;
+    bool neg = false;
+    int scale = 0;
+};
+
+bool scaledValue(const QVariant &v, Scaled *out)
+{
+    static const int currency = qMetaTypeId<Currency>();
+    const int type = v.userType();
+    auto signedValue = [out](long long n, int scale) {
+        out->neg = n < 0;
+        out->magnitude = out->neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        out->scale = scale;
+        return true;
+    };
+    if (type == currency)
+        return signedValue(v.value<Currency>().raw(), 4);
+    switch (type) {
+    case QMetaType::Bool:
+        return signedValue(v.toBool() ? -1 : 0, 0);
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return signedValue(v.toLongLong(), 0);
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+        out->neg = false;
+        out->magnitude = v.toULongLong();
+        out->scale = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr unsigned long long kTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL};
+
+// Writes n's digits ending at `end` (grouped by thousands with '.'); returns
+// where they start.
+char *digitsBackwards(unsigned long long n, char *end, bool grouping)
+{
+    int written = 0;
+    do {
+        if (grouping && written > 0 && written % 3 == 0)
+            *--end = '.';
+        *--end = char('0' + n % 10);
+        n /= 10;
+        ++written;
+    } while (n > 0);
+    return end;
+}
+
+// commonDigits for a scaled whole number; false where it would not fit.
+bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
+{
+    unsigned long long q = s.magnitude;
+    if (s.scale > decimals) {
+        const unsigned long long div = kTens[s.scale - decimals];
+        const unsigned long long r = q % div;
+        q /= div;
+        if (r >= div - r) // half away from zero
+            ++q;
+    } else if (s.scale < decimals) {
+        const unsigned long long mul = kTens[decimals - s.scale];
+        if (q > ~0ULL / mul)
+            return false;
+        q *= mul;
+    }
+    char buf[64];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    if (decimals > 0) {
+        unsigned long long frac = q % kTens[decimals];
+        for (int i = 0; i < decimals; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = ',';
+    }
+    p = digitsBackwards(decimals > 0 ? q / kTens[decimals] : q, p, grouping);
+    if (s.neg && q != 0)
+        *--p = '-';
+    *out = QString::fromLatin1(p, end - p);
+    return true;
+}
+
+// decText for a scaled whole number: "1234,5", "-0,25", "7".
+QString generalScaled(const Scaled &s)
+{
+    char buf[48];
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const unsigned long long ten = kTens[s.scale];
+    unsigned long long frac = s.magnitude % ten;
+    int places = s.scale;
+    while (places > 0 && frac % 10 == 0) {
+        frac /= 10;
+        --places;
+    }
+    for (int i = 0; i < places; ++i, frac /= 10)
+        *--p = char('0' + frac % 10);
+    if (places > 0)
+        *--p = ',';
+    p = digitsBackwards(s.magnitude / ten, p, false);
+    if (s.neg && s.magnitude != 0)
+        *--p = '-';
+    return QString::fromLatin1(p, end - p);
 }
 
 QString formatNumber(const Dec &d, const QString &pattern)
@@ -575,48 +708,117 @@ QString namedFormatLowered(const QVariant &value, const QString &n, bool *handle
     return {};
 }
 
+} // namespace
+
 // What a pattern is, worked out once: a grid formats every cell of a column
 // with one pattern.
-struct Pattern {
+struct CompiledFormat::Plan {
+    enum class Fast { None, Common, GeneralNumber, YesNo };
+
+    QString pattern;
     bool named = false;
     QString lowered;             // a named format's name, trimmed and in lower case
     bool giornoMeseAnno = false; // exactly "dd/mm/yyyy"
     PatternKind kind = PatternKind::Number;
     QList<DateTok> dateToks;
+    QString nullText; // a number pattern's fourth section
+    // Amounts, counts and flags of whole numbers, written without the
+    // general reading of the pattern.
+    Fast fast = Fast::None;
+    bool grouping = false;
+    int decimals = 0;
+
+    explicit Plan(const QString &p)
+        : pattern(p)
+    {
+        if (p.isEmpty())
+            return;
+        lowered = p.trimmed().toLower();
+        namedFormatLowered(QVariant(), lowered, &named);
+        kind = classify(p);
+        if (kind == PatternKind::Date)
+            dateToks = tokenizeDate(p);
+        giornoMeseAnno = p.compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0;
+        if (kind == PatternKind::Number && !named) {
+            const QStringList sections = splitSections(p);
+            if (sections.size() > 3)
+                nullText = renderNumber(Dec{}, sections.at(3), false);
+        }
+        if (named) {
+            if (lowered == QLatin1String("general number"))
+                fast = Fast::GeneralNumber;
+            else if (lowered == QLatin1String("yes/no"))
+                fast = Fast::YesNo;
+            else if (lowered == QLatin1String("standard"))
+                fast = Fast::Common, grouping = true, decimals = 2;
+            else if (lowered == QLatin1String("fixed"))
+                fast = Fast::Common, decimals = 2;
+        } else if (kind == PatternKind::Number && commonPattern(p, &grouping, &decimals)) {
+            fast = Fast::Common;
+        }
+    }
 };
 
-const Pattern &compiled(const QString &pattern)
+namespace {
+
+using Plan = CompiledFormat::Plan;
+
+const Plan &compiled(const QString &pattern)
 {
-    thread_local QHash<QString, Pattern> known;
+    thread_local QHash<QString, std::shared_ptr<const Plan>> known;
     auto it = known.constFind(pattern);
     if (it != known.constEnd())
-        return *it;
+        return **it;
     if (known.size() >= 256)
         known.clear();
-    Pattern p;
-    p.lowered = pattern.trimmed().toLower();
-    namedFormatLowered(QVariant(), p.lowered, &p.named);
-    p.kind = classify(pattern);
-    if (p.kind == PatternKind::Date)
-        p.dateToks = tokenizeDate(pattern);
-    p.giornoMeseAnno = pattern.compare(QLatin1String("dd/mm/yyyy"), Qt::CaseInsensitive) == 0;
-    return *known.insert(pattern, p);
+    return **known.insert(pattern, std::make_shared<const Plan>(pattern));
 }
 
-} // namespace
-
-QString Format(const QVariant &value, const QString &pattern)
+// Day, month and year of a day number (days since 1 March of year 0, the
+// proleptic Gregorian calendar): no calendar object for each cell.
+void civilFromJulian(qint64 julianDay, int *y, int *m, int *d)
 {
-    if (pattern.isEmpty())
+    const qint64 z = julianDay - 1721120; // 1 March 0000
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    *d = int(doy - (153 * mp + 2) / 5 + 1);
+    *m = int(mp < 10 ? mp + 3 : mp - 9);
+    *y = int(yoe + era * 400 + (*m <= 2 ? 1 : 0));
+}
+
+QString formatWith(const Plan &p, const QVariant &value)
+{
+    if (p.pattern.isEmpty()) {
+        if (value.userType() == QMetaType::QString) // text columns: the text itself
+            return *static_cast<const QString *>(value.constData());
         return CStr(value);
-    const Pattern &p = compiled(pattern);
-    if (isNull(value)) {
-        if (p.kind != PatternKind::Number || p.named)
-            return {};
-        const QStringList sections = splitSections(pattern);
-        if (sections.size() > 3)
-            return renderNumber(Dec{}, sections.at(3), false);
-        return {};
+    }
+    if (isNull(value))
+        return p.nullText;
+    if (p.fast != Plan::Fast::None) {
+        Scaled s;
+        if (scaledValue(value, &s)) {
+            switch (p.fast) {
+            case Plan::Fast::Common: {
+                QString out;
+                if (commonScaled(s, p.grouping, p.decimals, &out))
+                    return out;
+                break;
+            }
+            case Plan::Fast::GeneralNumber:
+                // below one the decimal reading has its own way with the zeros
+                if (s.magnitude == 0 || s.magnitude >= kTens[s.scale])
+                    return generalScaled(s);
+                break;
+            case Plan::Fast::YesNo:
+                return s.magnitude != 0 ? QStringLiteral("Sì") : QStringLiteral("No");
+            case Plan::Fast::None:
+                break;
+            }
+        }
     }
     if (p.named) {
         bool handled = false;
@@ -628,9 +830,10 @@ QString Format(const QVariant &value, const QString &pattern)
         // A stored date is a date: no date and time in local time to build.
         if (value.userType() == QMetaType::QDate && value.toDate().isValid()) {
             const QDate d = value.toDate();
-            if (p.giornoMeseAnno && d.year() >= 1000 && d.year() <= 9999) {
-                int y = 0, m = 0, g = 0;
-                d.getDate(&y, &m, &g);
+            int y = 0, m = 0, g = 0;
+            if (p.giornoMeseAnno)
+                civilFromJulian(d.toJulianDay(), &y, &m, &g);
+            if (p.giornoMeseAnno && y >= 1000 && y <= 9999) {
                 const QChar c[10] = {QChar(u'0' + g / 10),      QChar(u'0' + g % 10),
                                      QLatin1Char('/'),          QChar(u'0' + m / 10),
                                      QChar(u'0' + m % 10),      QLatin1Char('/'),
@@ -644,10 +847,38 @@ QString Format(const QVariant &value, const QString &pattern)
         return dt ? formatDateTime(*dt, p.dateToks) : CStr(value);
     }
     case PatternKind::Text:
-        return formatText(CStr(value), pattern);
+        return formatText(CStr(value), p.pattern);
     case PatternKind::Number:
         break;
     }
     const auto d = decFromVariant(value);
-    return d ? formatNumber(*d, pattern) : CStr(value);
+    if (!d)
+        return CStr(value);
+    if (p.fast == Plan::Fast::Common)
+        return commonDigits(*d, p.grouping, p.decimals);
+    return formatNumber(*d, p.pattern);
+}
+
+} // namespace
+
+QString Format(const QVariant &value, const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return CStr(value);
+    return formatWith(compiled(pattern), value);
+}
+
+CompiledFormat::CompiledFormat()
+    : CompiledFormat(QString())
+{
+}
+
+CompiledFormat::CompiledFormat(const QString &pattern)
+    : m_plan(std::make_shared<const Plan>(pattern))
+{
+}
+
+QString CompiledFormat::operator()(const QVariant &value) const
+{
+    return formatWith(*m_plan, value);
 }

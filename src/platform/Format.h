@@ -4,6 +4,7 @@
 // conversions (CStr, CCur, the readers of typed text) come with it.
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "Conversions.h"
 
@@ -23,3 +24,19 @@
 // a date, for a date pattern) is formatted as one; other text comes back
 // unchanged. An empty pattern is CStr.
 QString Format(const QVariant &value, const QString &pattern);
+
+// A pattern read once, for formatting many values with it (every cell of a
+// grid column): the same text as Format(value, pattern), without looking the
+// pattern up again for each value.
+class CompiledFormat
+{
+public:
+    CompiledFormat();
+    explicit CompiledFormat(const QString &pattern);
+    QString operator()(const QVariant &value) const;
+
+    struct Plan;
+
+private:
+    std::shared_ptr<const Plan> m_plan;
+};

@@ -5,6 +5,10 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <limits>
+#include <optional>
+
+#include "Decimal.h"
 #include "Format.h"
 #include "TypedTextCases.h"
 
@@ -29,6 +33,8 @@ TEST_P(FormatTable, FormatsTheItalianWay)
 {
     const FormatCase &c = GetParam();
     EXPECT_EQ(Format(c.value, QString::fromUtf8(c.pattern)).toStdString(), std::string(c.expected));
+    // a grid column reads its pattern once and gives the same text
+    EXPECT_EQ(CompiledFormat(QString::fromUtf8(c.pattern))(c.value).toStdString(), std::string(c.expected));
 }
 
 const QDate kDate(2024, 3, 5); // a Tuesday
@@ -124,6 +130,78 @@ TEST(Format, CommonNumberPatternsAgreeWithTheGeneralReading)
     }
 }
 
+// Whole numbers and amounts are written straight from their digits: the
+// text must be the one the decimal reading gives, at the ends of each type
+// and on the halves of rounding.
+TEST(Format, WholeNumbersAndAmountsAgreeWithTheGeneralReading)
+{
+    const QVariant values[] = {0,
+                               1,
+                               -1,
+                               999,
+                               -1000,
+                               std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max(),
+                               std::numeric_limits<qint64>::min(),
+                               std::numeric_limits<qint64>::max(),
+                               QVariant::fromValue(std::numeric_limits<quint64>::max()),
+                               QVariant::fromValue(quint64(1) << 60),
+                               QVariant::fromValue(short(-12)),
+                               QVariant::fromValue(uint(4000000000u)),
+                               true,
+                               false,
+                               QVariant::fromValue(Currency::fromRaw(0)),
+                               QVariant::fromValue(Currency::fromRaw(49)),
+                               QVariant::fromValue(Currency::fromRaw(50)),
+                               QVariant::fromValue(Currency::fromRaw(-50)),
+                               QVariant::fromValue(Currency::fromRaw(-49)),
+                               QVariant::fromValue(Currency::fromRaw(4999)),
+                               QVariant::fromValue(Currency::fromRaw(5000)),
+                               QVariant::fromValue(Currency::fromRaw(-5000)),
+                               QVariant::fromValue(Currency::fromRaw(9999950)),
+                               QVariant::fromValue(Currency::fromRaw(15005000)),
+                               QVariant::fromValue(Currency::fromRaw(-2500)),
+                               QVariant::fromValue(Currency::fromRaw(1)),
+                               QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::max())),
+                               QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min()))};
+    const char *const patterns[][2] = {{"#,##0.00", "\"\"#,##0.00"}, {"##,#0.00", "\"\"##,#0.00"},
+                                       {"#,##0", "\"\"#,##0"},       {"0.00", "\"\"0.00"},
+                                       {"0", "\"\"0"},               {"Standard", "\"\"#,##0.00"},
+                                       {"Fixed", "\"\"0.00"}};
+    for (const QVariant &v : values) {
+        const std::string shown = v.toString().toStdString() + " " + v.typeName();
+        for (const auto &p : patterns) {
+            const QString general = Format(v, QString::fromLatin1(p[1]));
+            EXPECT_EQ(Format(v, QString::fromLatin1(p[0])), general) << p[0] << " " << shown;
+            EXPECT_EQ(CompiledFormat(QString::fromLatin1(p[0]))(v), general) << p[0] << " " << shown;
+        }
+        const std::optional<Dec> d = decFromVariant(v);
+        ASSERT_TRUE(d) << shown;
+        EXPECT_EQ(Format(v, QStringLiteral("General Number")), decText(*d)) << shown;
+        EXPECT_EQ(CompiledFormat(QStringLiteral("General Number"))(v), decText(*d)) << shown;
+        const QString flag = d->isZero() ? QStringLiteral("No") : QStringLiteral("S\u00EC");
+        EXPECT_EQ(Format(v, QStringLiteral("Yes/No")), flag) << shown;
+        EXPECT_EQ(CompiledFormat(QStringLiteral(" yes/no "))(v), flag) << shown;
+    }
+}
+
+TEST(Format, CompiledPatternsKeepWhatTheyHaveNoValueFor)
+{
+    // Null, text and other types take the general way through the same plan
+    const CompiledFormat importo(QStringLiteral("#,##0.00")), vuoto(QStringLiteral("0;-0;0;\"vuoto\"")),
+        sino(QStringLiteral("Yes/No")), nessuno;
+    EXPECT_EQ(importo(QVariant()), QString());
+    EXPECT_EQ(vuoto(QVariant()), QStringLiteral("vuoto"));
+    EXPECT_EQ(sino(QVariant()), QString());
+    EXPECT_EQ(importo(QStringLiteral("1.500,5")), QStringLiteral("1.500,50"));
+    EXPECT_EQ(importo(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(importo(1234.565), Format(1234.565, QStringLiteral("#,##0.00")));
+    EXPECT_EQ(sino(QStringLiteral("0")), QStringLiteral("No"));
+    EXPECT_EQ(sino(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(nessuno(1500.5), QStringLiteral("1500,5"));
+    EXPECT_EQ(nessuno(QVariant()), CStr(QVariant()));
+}
+
 TEST(Format, StoredDatesAgreeWithTheGeneralReading)
 {
     for (const QDate &d : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(999, 7, 4),
@@ -133,6 +211,12 @@ TEST(Format, StoredDatesAgreeWithTheGeneralReading)
                       Format(d, QStringLiteral("\"\"") + QString::fromLatin1(p)))
                 << p << " " << d.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(Format(QDate(2024, 3, 5), QStringLiteral("dd/mm/yyyy")), QStringLiteral("05/03/2024"));
+    // every day of some centuries' turns and leap years, and the ends of four-digit years
+    const CompiledFormat giorno(QStringLiteral("dd/mm/yyyy"));
+    for (const QDate &from : {QDate(1000, 1, 1), QDate(1599, 12, 1), QDate(1899, 12, 1), QDate(1999, 11, 1),
+                              QDate(2096, 1, 1), QDate(9999, 11, 1)})
+        for (QDate d = from; d < from.addDays(800) && d.year() <= 9999; d = d.addDays(1))
+            ASSERT_EQ(giorno(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
 }
 
 TEST(Format, DoesNotDependOnTheMachineLocale)
