@@ -67,6 +67,8 @@ QString importoFattura(const QString &testo)
 void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
 {
     QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
+    if (!d.marcaRegistro.trimmed().isEmpty())
+        titolo += QStringLiteral("/") + d.marcaRegistro.trimmed();
     if (!d.anno.trimmed().isEmpty())
         titolo += QStringLiteral("/") + d.anno.trimmed();
     s.Titolo(titolo);

@@ -595,7 +595,13 @@ bool StampaFattura(const DatiStampaFattura &dati, FinestraFattura finestra, Stam
 {
     if (!daStampare(dati))
         return false;
-    objStampa.Titolo(QStringLiteral("Fattura %1/%2").arg(dati.numero.trimmed(), dati.anno.trimmed()));
+    // Named as the paper numbers it: invoices of two registers never share a name.
+    QString numero = dati.numero.trimmed();
+    if (finestra == FinestraFattura::Provvigioni)
+        numero += QStringLiteral("/P");
+    else if (finestra == FinestraFattura::Margine)
+        numero += QStringLiteral("/M");
+    objStampa.Titolo(QStringLiteral("Fattura %1/%2").arg(numero, dati.anno.trimmed()));
     Pagina(dati, finestra, objStampa).disegna();
     return objStampa.EndDoc();
 }

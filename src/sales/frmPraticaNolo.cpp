@@ -1,6 +1,7 @@
 #include "frmPraticaNolo.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -163,9 +164,26 @@ frmPraticaNolo::frmPraticaNolo()
     createBindings();
     createConnections();
     caricaTestata();
+    // The program may end without closing its windows: a new letter never
+    // saved is not left behind as an empty record.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &frmPraticaNolo::scartaLetteraNuova);
 }
 
 frmPraticaNolo::~frmPraticaNolo() = default;
+
+void frmPraticaNolo::scartaLetteraNuova()
+{
+    if (!m_nuova.isValid())
+        return;
+    datPrimaryRS->updateControls();
+    try {
+        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+    } catch (const DbError &) {
+        // The program is ending: the empty letter stays, as it would after a crash.
+    }
+    m_nuova = QVariant();
+}
 
 const QList<int> &frmPraticaNolo::caselleImporto()
 {

@@ -105,6 +105,8 @@ private:
     // Before the window leaves a new letter never saved: true when it may go
     // (stored on Yes, dropped untouched or on No), false to stay on it.
     bool lasciaLetteraNuova();
+    // When the program ends: the new letter never saved is removed, unasked.
+    void scartaLetteraNuova();
 
     QVariant m_nuova; // key of the new letter not yet saved by "Salva"
 

@@ -367,6 +367,9 @@ TEST_F(FatturaPraticaStampaFinestra, TheMarginSchemeRegisterPrintsItsMark)
     const QStringList page = pagina(rec);
     const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / M / " + annoCorrente() + "  del " + oggi();
     EXPECT_TRUE(page.contains(titolo)) << righe(page);
+    // The printout's name carries the mark too.
+    ASSERT_FALSE(rec.jobs().isEmpty());
+    EXPECT_EQ(rec.jobs().last().title, "Fattura 1/M/" + annoCorrente());
 }
 
 // Line 1's description and the payment text are several-line boxes: what the

@@ -357,6 +357,25 @@ TEST_F(StampaFatturaTest, TheSameInvoicePrintsTheSamePageFromEveryWindow)
     }
 }
 
+TEST_F(StampaFatturaTest, ThePrintoutIsNamedWithItsRegistersMark)
+{
+    const struct {
+        FinestraFattura finestra;
+        const char *nome;
+    } casi[] = {
+        {FinestraFattura::Veicoli, "Fattura 7/2026"},
+        {FinestraFattura::Provvigioni, "Fattura 7/P/2026"},
+        {FinestraFattura::Margine, "Fattura 7/M/2026"},
+    };
+    for (const auto &c : casi) {
+        ScopedPrintRecorder rec;
+        Stampa s;
+        ASSERT_TRUE(fatture::StampaFattura(fattura("2"), c.finestra, s));
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_EQ(rec.jobs().last().title, QString::fromUtf8(c.nome));
+    }
+}
+
 TEST_F(StampaFatturaTest, TitleByDocumentType)
 {
     const struct {

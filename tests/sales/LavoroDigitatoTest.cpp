@@ -335,6 +335,32 @@ TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
     EXPECT_EQ(cognome("Bianchi"), 0);
 }
 
+TEST_F(LavoroDigitato, ANewRentalLetterIsNotLeftBehindWhenTheProgramEndsAtOnce)
+{
+    const auto cognome = [](const char *c) {
+        return leggi(QStringLiteral("Noleggio.mdb"),
+                     QStringLiteral("select count(*) from [Noleggio] where [Cognome] = ?"),
+                     {QString::fromUtf8(c)})
+            .toInt();
+    };
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    mostra(w);
+    w->txtFields(10)->setText(QStringLiteral("Bianchi"));
+    ASSERT_TRUE(w->salva());
+    ASSERT_TRUE(w->nuovaLettera());
+    w->txtFields(10)->setText(QStringLiteral("Verdi"));
+    ASSERT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
+    messages().clear();
+    // "USCITA PROGRAMMA" ends the event loop without closing the windows.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 1);
+    EXPECT_EQ(cognome("Bianchi"), 1);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
 TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAKeyToo)
 {
     aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
