@@ -135,7 +135,8 @@ QString decText(const Dec &d)
     std::string ip = intPart(d);
     if (ip.empty())
         ip = "0";
-    const int fracCount = std::max(0, int(d.digits.size()) - std::max(0, d.intDigits));
+    // Below 1 the decimals start with the zeros before the first digit: 0,05.
+    const int fracCount = std::max(0, int(d.digits.size()) - d.intDigits);
     std::string out = (d.neg ? "-" : "") + ip;
     if (fracCount > 0)
         out += "," + fracPart(d, fracCount);

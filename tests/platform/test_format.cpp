@@ -256,6 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CStrCase{QVariant::fromValue(Currency::fromRaw(15005000)), "1500,5"},
                       CStrCase{QVariant::fromValue(Currency::fromRaw(0)), "0"},
                       CStrCase{QVariant::fromValue(Currency::fromRaw(-2500)), "-0,25"},
+                      // Below 1, the zeros after the comma stay.
+                      CStrCase{0.05, "0,05"}, CStrCase{-0.05, "-0,05"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(500)), "0,05"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(49)), "0,0049"},
                       CStrCase{true, "Vero"}, CStrCase{false, "Falso"},
                       CStrCase{QDate(2024, 3, 5), "05/03/2024"},
                       CStrCase{QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
