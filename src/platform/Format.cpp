@@ -279,7 +279,8 @@ bool scaledValue(const QVariant &v, Scaled *out)
     const int type = v.userType();
     auto signedValue = [out](long long n, int scale) {
         out->neg = n < 0;
-        out->magnitude = out->neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        out->magnitude =
+            out->neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
         out->scale = scale;
         return true;
     };
@@ -728,8 +729,7 @@ struct CompiledFormat::Plan {
     bool grouping = false;
     int decimals = 0;
 
-    explicit Plan(const QString &p)
-        : pattern(p)
+    explicit Plan(const QString &p) : pattern(p)
     {
         if (p.isEmpty())
             return;
@@ -877,15 +877,9 @@ QString Format(const QVariant &value, const QString &pattern)
     return formatWith(compiled(pattern), value);
 }
 
-CompiledFormat::CompiledFormat()
-    : CompiledFormat(QString())
-{
-}
+CompiledFormat::CompiledFormat() : CompiledFormat(QString()) {}
 
-CompiledFormat::CompiledFormat(const QString &pattern)
-    : m_plan(std::make_shared<const Plan>(pattern))
-{
-}
+CompiledFormat::CompiledFormat(const QString &pattern) : m_plan(std::make_shared<const Plan>(pattern)) {}
 
 QString CompiledFormat::operator()(const QVariant &value) const
 {
