@@ -279,7 +279,8 @@ bool scaledValue(const QVariant &v, Scaled *out)
     const int type = v.userType();
     auto signedValue = [out](long long n, int scale) {
         out->neg = n < 0;
-        out->magnitude = out->neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        out->magnitude =
+            out->neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
         out->scale = scale;
         return true;
     };
@@ -728,8 +729,7 @@ struct CompiledFormat::Plan {
     bool grouping = false;
     int decimals = 0;
 
-    explicit Plan(const QString &p)
-        : pattern(p)
+    explicit Plan(const QString &p) : pattern(p)
     {
         if (p.isEmpty())
             return;
@@ -834,12 +834,21 @@ QString formatWith(const Plan &p, const QVariant &value)
             if (p.giornoMeseAnno)
                 civilFromJulian(d.toJulianDay(), &y, &m, &g);
             if (p.giornoMeseAnno && y >= 1000 && y <= 9999) {
-                const QChar c[10] = {QChar(u'0' + g / 10),      QChar(u'0' + g % 10),
-                                     QLatin1Char('/'),          QChar(u'0' + m / 10),
-                                     QChar(u'0' + m % 10),      QLatin1Char('/'),
-                                     QChar(u'0' + y / 1000),    QChar(u'0' + y / 100 % 10),
-                                     QChar(u'0' + y / 10 % 10), QChar(u'0' + y % 10)};
-                return QString(c, 10);
+                // written in place: a string copied from an array of
+                // characters costs more here than the rest of the cell
+                QString out(10, Qt::Uninitialized);
+                char16_t *c = reinterpret_cast<char16_t *>(out.data());
+                c[0] = char16_t(u'0' + g / 10);
+                c[1] = char16_t(u'0' + g % 10);
+                c[2] = u'/';
+                c[3] = char16_t(u'0' + m / 10);
+                c[4] = char16_t(u'0' + m % 10);
+                c[5] = u'/';
+                c[6] = char16_t(u'0' + y / 1000);
+                c[7] = char16_t(u'0' + y / 100 % 10);
+                c[8] = char16_t(u'0' + y / 10 % 10);
+                c[9] = char16_t(u'0' + y % 10);
+                return out;
             }
             return formatDateParts(d, QTime(0, 0), p.dateToks);
         }
@@ -868,15 +877,9 @@ QString Format(const QVariant &value, const QString &pattern)
     return formatWith(compiled(pattern), value);
 }
 
-CompiledFormat::CompiledFormat()
-    : CompiledFormat(QString())
-{
-}
+CompiledFormat::CompiledFormat() : CompiledFormat(QString()) {}
 
-CompiledFormat::CompiledFormat(const QString &pattern)
-    : m_plan(std::make_shared<const Plan>(pattern))
-{
-}
+CompiledFormat::CompiledFormat(const QString &pattern) : m_plan(std::make_shared<const Plan>(pattern)) {}
 
 QString CompiledFormat::operator()(const QVariant &value) const
 {

@@ -65,6 +65,23 @@ TEST_F(DBGridTest, ShowsTheRowsWithTheColumnsFormats)
     EXPECT_EQ(grid->columnWidth(0), tw(1500));
 }
 
+// Each column reads its pattern once: a pattern changed in place shows
+// from the next rebind on, the other columns as they were.
+TEST_F(DBGridTest, AColumnsChangedFormatShowsAfterRebind)
+{
+    ASSERT_EQ(grid->cellText(0, 1), QStringLiteral("1.500,50"));
+    grid->column(1).format = QStringLiteral("0");
+    grid->column(2).format = QStringLiteral("yyyy-mm-dd");
+    grid->rebind();
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Alfa"));
+    EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("1501")); // half away from zero
+    EXPECT_EQ(grid->cellText(0, 2), QStringLiteral("2024-03-05"));
+    EXPECT_EQ(grid->cellText(1, 2), QString());
+    grid->column(1).format = QString();
+    grid->rebind();
+    EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("1500,5"));
+}
+
 TEST_F(DBGridTest, WithoutColumnsShowsEveryFieldByName)
 {
     grid->setColumns({});

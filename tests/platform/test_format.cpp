@@ -164,9 +164,12 @@ TEST(Format, WholeNumbersAndAmountsAgreeWithTheGeneralReading)
                                QVariant::fromValue(Currency::fromRaw(1)),
                                QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::max())),
                                QVariant::fromValue(Currency::fromRaw(std::numeric_limits<qint64>::min()))};
-    const char *const patterns[][2] = {{"#,##0.00", "\"\"#,##0.00"}, {"##,#0.00", "\"\"##,#0.00"},
-                                       {"#,##0", "\"\"#,##0"},       {"0.00", "\"\"0.00"},
-                                       {"0", "\"\"0"},               {"Standard", "\"\"#,##0.00"},
+    const char *const patterns[][2] = {{"#,##0.00", "\"\"#,##0.00"},
+                                       {"##,#0.00", "\"\"##,#0.00"},
+                                       {"#,##0", "\"\"#,##0"},
+                                       {"0.00", "\"\"0.00"},
+                                       {"0", "\"\"0"},
+                                       {"Standard", "\"\"#,##0.00"},
                                        {"Fixed", "\"\"0.00"}};
     for (const QVariant &v : values) {
         const std::string shown = v.toString().toStdString() + " " + v.typeName();
