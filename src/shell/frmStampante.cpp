@@ -6,7 +6,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
+#include "Printer.h"
 #include "Settings.h"
 
 namespace {
@@ -18,6 +20,8 @@ QFont carattere(bool grassetto)
     f.setBold(grassetto);
     return f;
 }
+
+const QString kPdf = QString::fromLatin1(pdfPrinterName);
 
 void aggiungi(QListWidget *lista, const QString &testo, const QString &valore)
 {
@@ -42,11 +46,6 @@ frmStampante::frmStampante()
         const QRect a = s->availableGeometry();
         move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
     }
-}
-
-QString frmStampante::pdf()
-{
-    return QStringLiteral("PDF");
 }
 
 std::function<frmStampante::Code()> &frmStampante::leggiCode()
@@ -85,6 +84,8 @@ void frmStampante::createConnections()
 {
     connect(cmdOK, &QPushButton::clicked, this, &frmStampante::conferma);
     connect(cmdAnnulla, &QPushButton::clicked, this, &Form::unload);
+    // Esc is Annulla, as in every choice of the system.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &Form::unload);
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmStampante::conferma);
 }
 
@@ -99,12 +100,12 @@ void frmStampante::carica()
              QString());
     for (const QString &nome : code.nomi)
         aggiungi(List1, nome, nome);
-    aggiungi(List1, QStringLiteral("PDF (un file per stampa nella cartella Stampe)"), pdf());
+    aggiungi(List1, QStringLiteral("PDF (un file per stampa nella cartella Stampe)"), kPdf);
 
     // A queue named in the settings that the system no longer has stays
     // visible, so the operator sees why nothing prints there.
     const QString attuale = Settings::instance().printerName();
-    if (!attuale.isEmpty() && attuale != pdf() && !code.nomi.contains(attuale))
+    if (!attuale.isEmpty() && attuale != kPdf && !code.nomi.contains(attuale))
         aggiungi(List1, QStringLiteral("%1 (non trovata)").arg(attuale), attuale);
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->data(Qt::UserRole).toString() == attuale)

@@ -17,8 +17,6 @@ class frmStampante : public Form
 public:
     frmStampante();
 
-    // The value kept for "PDF".
-    static QString pdf();
     // The system's queues and its default one ("" when none); tests answer them.
     struct Code {
         QStringList nomi;

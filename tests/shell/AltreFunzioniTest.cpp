@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "DataControl.h"
@@ -285,8 +286,12 @@ TEST_F(AltreFunzioni, PrinterChoiceKeepsTheChosenQueue)
     frmStampante *w = aperta<frmStampante>("Vecchia");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->List1->currentItem()->text(), QStringLiteral("Vecchia (non trovata)"));
-    w->unload();
+    // Esc is Annulla: the setting stays.
+    w->List1->setCurrentRow(0);
+    QTest::keyClick(w->List1, Qt::Key_Escape);
     testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmStampante>());
+    EXPECT_EQ(Settings::instance().printerName(), QStringLiteral("Vecchia"));
     frmStampante::leggiCode() = [] { return frmStampante::Code{}; };
 }
 
