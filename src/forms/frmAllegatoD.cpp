@@ -1,8 +1,5 @@
 #include "frmAllegatoD.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-
 #include "Printer.h"
 
 namespace {
@@ -17,18 +14,14 @@ constexpr float kYSecondaRiga = 121;
 // Width in mm of a text in the form's value font (Times New Roman 10, italic).
 double larghezzaMm(const QString &testo)
 {
-    static const QImage riferimento = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(qRound(1200 / 0.0254));
-        i.setDotsPerMeterY(qRound(1200 / 0.0254));
-        return i;
+    static const PrintStyle stile = [] {
+        PrintStyle s;
+        s.fontName = QStringLiteral("Times New Roman");
+        s.fontSize = 10;
+        s.italic = true;
+        return s;
     }();
-    PrintStyle stile;
-    stile.fontName = QStringLiteral("Times New Roman");
-    stile.fontSize = 10;
-    stile.italic = true;
-    const QFontMetricsF fm(stile.font(), &riferimento);
-    return fm.horizontalAdvance(testo) * 25.4 / 1200;
+    return textWidthMm(stile, testo);
 }
 
 // The longest start of `testo` (whole characters) no wider than `mm`.

@@ -106,6 +106,37 @@ QString systemReason(int err)
     return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(italiano), own);
 }
 
+QString writeFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Impossibile scrivere il file %1: %2").arg(native(path), reason);
+}
+
+// Writes all of `data`: 0, or the system's error number.
+int writeAll(int fd, const char *data, qsizetype size)
+{
+    for (qsizetype at = 0; at < size;) {
+        const ssize_t n = ::write(fd, data + at, size_t(size - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        at += n;
+    }
+    return 0;
+}
+
+// A complete temporary file put on disk, then under its name: 0, or the
+// system's error number (the temporary file then goes with `part`).
+int settle(QTemporaryFile &part, const QString &path)
+{
+    if (::fsync(part.handle()) != 0)
+        return errno;
+    if (::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return errno;
+    part.setAutoRemove(false);
+    return 0;
+}
+
 // The file appears under its name only once it is complete and on disk; on
 // any failure (a full disk) nothing is left behind, and the reason is the
 // system's own.
@@ -113,38 +144,18 @@ bool writeWhole(const QString &path, const QByteArray &data, QString *error)
 {
     QTemporaryFile part(path + QStringLiteral(".XXXXXX.part"));
     errno = 0;
-    int err = 0;
-    bool ok = part.open();
-    if (!ok)
-        err = errno;
-    for (qsizetype at = 0; ok && at < data.size();) {
-        const ssize_t n = ::write(part.handle(), data.constData() + at, size_t(data.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : ENOSPC;
-            ok = false;
-        } else {
-            at += n;
-        }
+    const bool opened = part.open();
+    int err = errno;
+    if (opened) {
+        err = writeAll(part.handle(), data.constData(), data.size());
+        if (err == 0)
+            err = settle(part, path);
+        if (err == 0)
+            return true;
     }
-    if (ok && ::fsync(part.handle()) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (ok) {
-        const QByteArray from = QFile::encodeName(part.fileName());
-        if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
-            err = errno;
-            ok = false;
-        } else {
-            part.setAutoRemove(false);
-        }
-    }
-    if (!ok && error)
-        *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                     .arg(native(path), err != 0 ? systemReason(err) : part.errorString());
-    return ok;
+    if (error)
+        *error = writeFailure(path, err != 0 ? systemReason(err) : part.errorString());
+    return false;
 }
 
 void openPrintout(const QString &file)
@@ -388,9 +399,8 @@ public:
             return true;
         const int err = errno;
         if (error)
-            *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                         .arg(native(newPdfName(m_dir, m_name)),
-                              err != 0 ? systemReason(err) : m_part.errorString());
+            *error =
+                writeFailure(newPdfName(m_dir, m_name), err != 0 ? systemReason(err) : m_part.errorString());
         return false;
     }
 
@@ -398,20 +408,12 @@ public:
     {
         close();
         writeOut();
-        if (m_err == 0 && ::fsync(m_part.handle()) != 0)
-            m_err = errno;
         const QString path = newPdfName(m_dir, m_name);
-        if (m_err == 0) {
-            const QByteArray from = QFile::encodeName(m_part.fileName());
-            if (::rename(from.constData(), QFile::encodeName(path).constData()) != 0)
-                m_err = errno;
-            else
-                m_part.setAutoRemove(false);
-        }
+        if (m_err == 0)
+            m_err = settle(m_part, path);
         if (m_err != 0) {
             if (error)
-                *error = QStringLiteral("Impossibile scrivere il file %1: %2")
-                             .arg(native(path), systemReason(m_err));
+                *error = writeFailure(path, systemReason(m_err));
             return false;
         }
         *file = path;
@@ -436,16 +438,8 @@ private:
 
     void writeOut()
     {
-        for (qsizetype at = 0; m_err == 0 && at < m_pending.size();) {
-            const ssize_t n =
-                ::write(m_part.handle(), m_pending.constData() + at, size_t(m_pending.size() - at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                m_err = n < 0 ? errno : ENOSPC;
-            else
-                at += n;
-        }
+        if (m_err == 0)
+            m_err = writeAll(m_part.handle(), m_pending.constData(), m_pending.size());
         m_pending.truncate(0);
     }
 

@@ -99,6 +99,11 @@ QString printerFontFamily(const QString &name)
     return trimmed;
 }
 
+double textWidthMm(const PrintStyle &style, const QString &text)
+{
+    return QFontMetricsF(style.font(), &referenceDevice()).horizontalAdvance(text) * 25.4 / referenceDpi;
+}
+
 QSizeF paperSizeMm(int code)
 {
     return QPageSize(pageSizeId(code)).size(QPageSize::Millimeter);

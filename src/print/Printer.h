@@ -84,6 +84,8 @@ struct PrintJobName {
 
 // The face that prints for a name, empty when no such font exists.
 QString printerFontFamily(const QString &name);
+// Width in mm of one line of text in this face, measured as the printer does.
+double textWidthMm(const PrintStyle &style, const QString &text);
 // Paper size in mm (portrait) for a Windows paper code; A4 for an unknown code.
 QSizeF paperSizeMm(int code);
 

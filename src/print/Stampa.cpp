@@ -437,10 +437,10 @@ float Stampa::TextWidth(const QString &sText) const
     usa();
     if (!sText.contains(CR) && !sText.contains(LF))
         return LarghezzaRiga(sText);
-    double widest = 0;
+    float widest = 0;
     for (const QString &riga : Righe(sText))
-        widest = std::max(widest, Printer::instance().textWidth(riga));
-    return float(widest);
+        widest = std::max(widest, LarghezzaRiga(riga));
+    return widest;
 }
 
 float Stampa::LarghezzaRiga(const QString &riga) const
