@@ -91,6 +91,19 @@ QString Recordset::Impl::andWhere() const
     return where.isEmpty() ? QString() : QStringLiteral(" AND (") + where + QLatin1Char(')');
 }
 
+QString Recordset::Impl::whereClause() const
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+}
+
+qint64 Recordset::Impl::countAll()
+{
+    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    bindSource(s);
+    s.step();
+    return s.int64(0);
+}
+
 void Recordset::Impl::bindSource(Stmt &s) const
 {
     for (int i = 0; i < params.size(); ++i)

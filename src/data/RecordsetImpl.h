@@ -209,6 +209,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
     QString andWhere() const;
+    QString whereClause() const; // " WHERE ..." or nothing
+    qint64 countAll();           // the rows of the source now, as SQLite counts them
     void bindSource(dataimpl::Stmt &s) const;
 
     // Names the windows pass are mostly literals: the same text each time.

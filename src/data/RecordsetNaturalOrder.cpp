@@ -209,14 +209,8 @@ int Recordset::Impl::nCount()
         return *countN;
     // All rows, less those stored after the open: a plain count(*) is
     // what SQLite answers fastest (from the smallest index).
-    qint64 all = 0, newer = 0;
-    {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
-                       .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
-        bindSource(s);
-        s.step();
-        all = s.int64(0);
-    }
+    const qint64 all = countAll();
+    qint64 newer = 0;
     // nothing stored since the open: nothing newer to leave out
     if (hwm != kMaxRowid && dd->dataVersion() != openVersion) {
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE rowid > %2%3").arg(from, p(1), andWhere()));

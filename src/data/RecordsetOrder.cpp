@@ -31,7 +31,7 @@ void Recordset::Impl::buildKeys()
     // sorted here, or SQLite would walk the table to give that order.
     const QString sql =
         QStringLiteral("SELECT rowid FROM %1%2%3")
-            .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+            .arg(from, whereClause(),
                  order.isEmpty() ? QString()
                                  : QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid"));
     Stmt s(dd, sql);
@@ -111,7 +111,7 @@ QString reversedOrder(const QString &order)
 std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit)
 {
     const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
-                            .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                            .arg(from, whereClause(),
                                  reversed ? reversedOrder(order + QStringLiteral(", rowid"))
                                           : order + QStringLiteral(", rowid"),
                                  QString::number(limit));
@@ -163,8 +163,7 @@ bool Recordset::Impl::scanEnds()
     QString cols;
     for (const TextTerm &t : *terms)
         cols += QStringLiteral(", ") + t.column;
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3")
-                   .arg(cols, from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3").arg(cols, from, whereClause()));
     bindSource(s);
     const int nt = int(terms->size());
     // <0 when the row of `s` comes before `e` in the order
@@ -259,13 +258,8 @@ int Recordset::Impl::keyTotal()
         ensureKeys();
         return int(keys.size());
     }
-    if (!keyCount) {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2")
-                       .arg(from, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
-        bindSource(s);
-        s.step();
-        keyCount = int(s.int64(0));
-    }
+    if (!keyCount)
+        keyCount = int(countAll());
     return *keyCount;
 }
 

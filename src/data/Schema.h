@@ -65,6 +65,7 @@ bool registerTable(const TableDef &table);
 // the area's <Area>Tables.h, adds with Schema::add every table of the
 // databases the area owns, and no other area's. The program runs each
 // area's function once at start-up, before any database opens
-// (declareAllTables in app/main.cpp: a new area adds its call there); a test
-// fixture runs those of the areas whose databases its windows open. Windows
-// and logic do not declare: they open their databases by name.
+// (declareAllTables in src/shell/TutteLeTabelle.cpp: a new area adds its
+// call there); a test fixture runs those of the areas whose databases its
+// windows open. Windows and logic do not declare: they open their databases
+// by name.

@@ -506,9 +506,7 @@ bool frmPratica::lasciaPratica()
             switch (MsgBox(QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"),
                            vb::YesNoCancel | vb::Question, kTitolo)) {
             case vb::Yes:
-                if (!salva())
-                    return false;
-                return true;
+                return salva();
             case vb::No:
                 break;
             default:

@@ -1,11 +1,9 @@
 #include "frmStampante.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 
 #include "Printer.h"
@@ -41,11 +39,7 @@ frmStampante::frmStampante()
     setBordoFisso(true);
     createControls();
     createConnections();
-    carica();
-    if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        move(a.x() + (a.width() - width()) / 2, a.y() + (a.height() - height()) / 2);
-    }
+    centerOnScreen();
 }
 
 std::function<frmStampante::Code()> &frmStampante::leggiCode()
