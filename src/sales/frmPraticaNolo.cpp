@@ -176,12 +176,19 @@ void frmPraticaNolo::scartaLetteraNuova()
 {
     if (!m_nuova.isValid())
         return;
-    datPrimaryRS->updateControls();
     try {
-        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+        eliminaLetteraNuova();
     } catch (const DbError &) {
         // The program is ending: the empty letter stays, as it would after a crash.
+        m_nuova = QVariant();
     }
+}
+
+void frmPraticaNolo::eliminaLetteraNuova()
+{
+    // The boxes go back to the stored record, so that nothing is written after.
+    datPrimaryRS->updateControls();
+    noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
     m_nuova = QVariant();
 }
 
@@ -471,16 +478,13 @@ bool frmPraticaNolo::lasciaLetteraNuova()
             return false;
         }
     }
-    // The boxes go back to the stored record, so that nothing is written after.
-    datPrimaryRS->updateControls();
     try {
-        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+        eliminaLetteraNuova();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile eliminare la nuova pratica di noleggio:\n") + e.message(),
                vb::Critical);
         return false;
     }
-    m_nuova = QVariant();
     return true;
 }
 
