@@ -625,7 +625,7 @@ void frmPraticaNolo::aggiornaChilometri()
 {
     // Only kilometres reach the fleet vehicle.
     const QString km = testo(45);
-    if (!km.trimmed().isEmpty() && !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
+    if (!verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
         MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Chilometri, nomeCampo(45), km),
                vb::Exclamation);
         casella(45)->setFocus(Qt::OtherFocusReason);
