@@ -1,7 +1,6 @@
 #include "frmTrasporto.h"
 
 #include <QCloseEvent>
-
 #include <QDate>
 #include <QDir>
 #include <QInputDialog>
