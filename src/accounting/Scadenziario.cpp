@@ -94,14 +94,14 @@ void Scadenziario::createControls()
     resizeTwips(11400, 8300);
 
     const QFont etichette = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const auto etichetta = [&](const QString &testo, int left, int top, int width) {
-        auto *l = new QLabel(testo, this);
-        l->setFont(etichette);
-        placeTwips(l, left, top, width, 255);
-        return l;
-    };
-    // Each label names its box, in the messages too.
+    // Each label names the box placed after it, in the messages too.
     QLabel *ultima = nullptr;
+    const auto etichetta = [&](const QString &testo, int left, int top, int width) {
+        ultima = new QLabel(testo, this);
+        ultima->setFont(etichette);
+        placeTwips(ultima, left, top, width, 255);
+        return ultima;
+    };
     const auto etichettata = [&](QWidget *box) {
         if (ultima)
             ultima->setBuddy(box);
@@ -122,30 +122,25 @@ void Scadenziario::createControls()
         etichettata(t);
         return t;
     };
-    const auto etichettaDi = [&](const QString &testo, int left, int top, int width) {
-        ultima = etichetta(testo, left, top, width);
-        return ultima;
-    };
-
-    etichettaDi(QStringLiteral("DATA SCADENZA PAG."), 120, 120, 2000);
+    etichetta(QStringLiteral("DATA SCADENZA PAG."), 120, 120, 2000);
     MaskEdBox2 = maschera("MaskEdBox2", 120, 390, 1500);
-    etichettaDi(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
+    etichetta(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
     MaskEdBox3 = maschera("MaskEdBox3", 2400, 390, 1700);
     MaskEdBox3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     contabilita::mostraImporto(MaskEdBox3, m_config.formatoImporto);
-    etichettaDi(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
+    etichetta(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
     Text3 = casella(QStringLiteral("Text3"), 120, 1080, 1500, 15);
     Text3->setToolTip(QStringLiteral("Premere Invio per scegliere la fattura"));
     if (m_config.anno)
         Text1 = casella(QStringLiteral("Text1"), 1700, 1080, 700, 5);
-    etichettaDi(QStringLiteral("DATA FATTURA"), 2600, 810, 1500);
+    etichetta(QStringLiteral("DATA FATTURA"), 2600, 810, 1500);
     MaskEdBox1 = maschera("MaskEdBox1", 2600, 1080, 1500);
-    lblNome = etichettaDi(m_config.etichettaNome, 120, 1500, 2000);
+    lblNome = etichetta(m_config.etichettaNome, 120, 1500, 2000);
     lblNome->setObjectName(QStringLiteral("lblNome"));
     Text2 = casella(QStringLiteral("Text2"), 120, 1770, 3980, 0);
     if (m_config.passive)
         Text2->setToolTip(QStringLiteral("Premere Invio per scegliere il fornitore"));
-    etichettaDi(QStringLiteral("NOTE"), 120, 2190, 1000);
+    etichetta(QStringLiteral("NOTE"), 120, 2190, 1000);
     Note = new QPlainTextEdit(this);
     Note->setObjectName(QStringLiteral("txtFields(9)"));
     // Tab goes on to the next box: a note never holds tab characters.

@@ -150,34 +150,31 @@ std::optional<QString> totaleContratto(const DatiContratto &d)
 std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
 {
     using verificacaselle::Tipo;
-    static const struct {
-        int casella;
-        const char *nome;
-        Tipo tipo;
-    } controlli[] = {
-        {DataContratto, "DATA CONTRATTO", Tipo::Data},
-        {DataImmatricolazione, "IMMATRICOLAZIONE", Tipo::Data},
-        {Natoil, "DATA DI NASCITA", Tipo::Data},
-        {RilasciatoIl, "DATA RILASCIO", Tipo::Data},
-        {KilometriPermuta, "KILOMETRI", Tipo::Chilometri},
-        {ImportoConcordato, "IMPORTO CONCORDATO", Tipo::Importo},
-        {Opzione1Costo, "SPESE AGGIUNTIVE 1", Tipo::Importo},
-        {Opzione2Costo, "SPESE AGGIUNTIVE 2", Tipo::Importo},
-        {Opzione3Costo, "SPESE AGGIUNTIVE 3", Tipo::Importo},
-        {TotalePassaggio, "IMPORTO PASSAGGIO", Tipo::Importo},
-        {ImportoPermuta, "IMPORTO PERMUTA", Tipo::Importo},
-        {Acconto, "ACCONTO", Tipo::Importo},
+    static const QList<verificacaselle::Controllo> controlli = {
+        {DataContratto, QStringLiteral("DATA CONTRATTO"), Tipo::Data},
+        {DataImmatricolazione, QStringLiteral("IMMATRICOLAZIONE"), Tipo::Data},
+        {Natoil, QStringLiteral("DATA DI NASCITA"), Tipo::Data},
+        {RilasciatoIl, QStringLiteral("DATA RILASCIO"), Tipo::Data},
+        {KilometriPermuta, QStringLiteral("KILOMETRI"), Tipo::Chilometri},
+        {ImportoConcordato, QStringLiteral("IMPORTO CONCORDATO"), Tipo::Importo},
+        {Opzione1Costo, QStringLiteral("SPESE AGGIUNTIVE 1"), Tipo::Importo},
+        {Opzione2Costo, QStringLiteral("SPESE AGGIUNTIVE 2"), Tipo::Importo},
+        {Opzione3Costo, QStringLiteral("SPESE AGGIUNTIVE 3"), Tipo::Importo},
+        {TotalePassaggio, QStringLiteral("IMPORTO PASSAGGIO"), Tipo::Importo},
+        {ImportoPermuta, QStringLiteral("IMPORTO PERMUTA"), Tipo::Importo},
+        {Acconto, QStringLiteral("ACCONTO"), Tipo::Importo},
     };
-    DatiContratto verificato = d;
-    for (const auto &c : controlli) {
-        const std::optional<QString> testo = verificacaselle::normalizza(c.tipo, d[c.casella]);
-        if (!testo) {
-            if (casella)
-                *casella = c.casella;
-            return verificacaselle::messaggio(c.tipo, QString::fromUtf8(c.nome), d[c.casella]);
-        }
-        verificato[c.casella] = *testo;
+    QList<std::pair<int, QString>> verificati;
+    const auto errore = verificacaselle::verifica(
+        controlli, [&d](int n) { return std::as_const(d)[n]; }, &verificati);
+    if (errore) {
+        if (casella)
+            *casella = errore->casella;
+        return errore->messaggio;
     }
+    DatiContratto verificato = d;
+    for (const auto &[n, t] : verificati)
+        verificato[n] = t;
     const std::optional<QString> totale = totaleContratto(verificato);
     if (!totale) {
         if (casella)

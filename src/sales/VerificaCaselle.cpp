@@ -109,4 +109,17 @@ QString messaggio(Tipo tipo, const QString &casella, const QString &testo)
     return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(cosa, casella, testo.trimmed());
 }
 
+std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
+                               QList<std::pair<int, QString>> *verificati)
+{
+    for (const Controllo &c : controlli) {
+        const QString t = testo(c.casella);
+        const std::optional<QString> valido = normalizza(c.tipo, t);
+        if (!valido)
+            return Errore{c.casella, messaggio(c.tipo, c.nome, t)};
+        verificati->append({c.casella, *valido});
+    }
+    return std::nullopt;
+}
+
 } // namespace verificacaselle

@@ -3,8 +3,11 @@
 // card expiry or kilometres, checked when the record is saved: a text that
 // is not one is refused with a message naming the box, and a valid one is
 // stored in the one form the windows and printouts read.
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace verificacaselle {
 
@@ -23,5 +26,21 @@ std::optional<QString> normalizza(Tipo tipo, const QString &testo);
 
 // "Data non valida nella casella "DATA CONTRATTO": 31/02/2026 !!!"
 QString messaggio(Tipo tipo, const QString &casella, const QString &testo);
+
+// A box to check: its number, its name in the messages, what it holds.
+struct Controllo {
+    int casella;
+    QString nome;
+    Tipo tipo;
+};
+// The first wrong box of a check and its message.
+struct Errore {
+    int casella;
+    QString messaggio;
+};
+// Checks the boxes in order on the texts `testo` gives; each valid text goes
+// to *verificati as it is stored. The first wrong box stops the check.
+std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
+                               QList<std::pair<int, QString>> *verificati);
 
 } // namespace verificacaselle

@@ -133,19 +133,6 @@ QString nomeCampo(int indice)
     return c ? QString::fromUtf8(c->etichetta).section(QLatin1Char(':'), 0, 0).trimmed() : QString();
 }
 
-// The boxes checked on "Salva", with what they hold.
-const QList<std::pair<int, verificacaselle::Tipo>> &caselleVerificate()
-{
-    using T = verificacaselle::Tipo;
-    static const QList<std::pair<int, T>> elenco = {
-        {1, T::Data},        {13, T::Data},       {21, T::Data},     {27, T::Data},    {35, T::Data},
-        {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo},  {49, T::Data},    {50, T::Ora},
-        {52, T::Data},       {53, T::Ora},        {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
-        {66, T::Importo},    {59, T::Importo},
-    };
-    return elenco;
-}
-
 // The caption that names a box in a message; the second driver's boxes say so.
 QString nomeVerificato(int indice)
 {
@@ -153,6 +140,25 @@ QString nomeVerificato(int indice)
     if (c && c->tab == 1)
         return nomeCampo(indice) + QStringLiteral(" (altre guide)");
     return nomeCampo(indice);
+}
+
+// The boxes checked on "Salva", with what they hold.
+const QList<verificacaselle::Controllo> &caselleVerificate()
+{
+    using T = verificacaselle::Tipo;
+    static const QList<verificacaselle::Controllo> elenco = [] {
+        const QList<std::pair<int, T>> tipi = {
+            {1, T::Data},        {13, T::Data},       {21, T::Data},     {27, T::Data},    {35, T::Data},
+            {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo},  {49, T::Data},    {50, T::Ora},
+            {52, T::Data},       {53, T::Ora},        {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
+            {66, T::Importo},    {59, T::Importo},
+        };
+        QList<verificacaselle::Controllo> controlli;
+        for (const auto &[n, tipo] : tipi)
+            controlli.append({n, nomeVerificato(n), tipo});
+        return controlli;
+    }();
+    return elenco;
 }
 
 } // namespace
@@ -176,12 +182,19 @@ void frmPraticaNolo::scartaLetteraNuova()
 {
     if (!m_nuova.isValid())
         return;
-    datPrimaryRS->updateControls();
     try {
-        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+        eliminaLetteraNuova();
     } catch (const DbError &) {
         // The program is ending: the empty letter stays, as it would after a crash.
+        m_nuova = QVariant();
     }
+}
+
+void frmPraticaNolo::eliminaLetteraNuova()
+{
+    // The boxes go back to the stored record, so that nothing is written after.
+    datPrimaryRS->updateControls();
+    noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
     m_nuova = QVariant();
 }
 
@@ -471,16 +484,13 @@ bool frmPraticaNolo::lasciaLetteraNuova()
             return false;
         }
     }
-    // The boxes go back to the stored record, so that nothing is written after.
-    datPrimaryRS->updateControls();
     try {
-        noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
+        eliminaLetteraNuova();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile eliminare la nuova pratica di noleggio:\n") + e.message(),
                vb::Critical);
         return false;
     }
-    m_nuova = QVariant();
     return true;
 }
 
@@ -504,15 +514,12 @@ bool frmPraticaNolo::salva()
     // one form; a box that holds none stops the save, and everything typed
     // stays.
     QList<std::pair<int, QString>> verificati;
-    for (const auto &[n, tipo] : caselleVerificate()) {
-        const std::optional<QString> t = verificacaselle::normalizza(tipo, testo(n));
-        if (!t) {
-            MsgBox(verificacaselle::messaggio(tipo, nomeVerificato(n), testo(n)), vb::Exclamation);
-            SSTab1->setTab(trova(n)->tab);
-            casella(n)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        verificati.append({n, *t});
+    if (const auto errore = verificacaselle::verifica(
+            caselleVerificate(), [this](int n) { return testo(n); }, &verificati)) {
+        MsgBox(errore->messaggio, vb::Exclamation);
+        SSTab1->setTab(trova(errore->casella)->tab);
+        casella(errore->casella)->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     for (const auto &[n, t] : verificati)
         imposta(n, t);
@@ -621,7 +628,7 @@ void frmPraticaNolo::aggiornaChilometri()
 {
     // Only kilometres reach the fleet vehicle.
     const QString km = testo(45);
-    if (!km.trimmed().isEmpty() && !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
+    if (!verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
         MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Chilometri, nomeCampo(45), km),
                vb::Exclamation);
         casella(45)->setFocus(Qt::OtherFocusReason);

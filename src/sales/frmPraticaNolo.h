@@ -107,6 +107,8 @@ private:
     bool lasciaLetteraNuova();
     // When the program ends: the new letter never saved is removed, unasked.
     void scartaLetteraNuova();
+    // Removes the new letter, the boxes back on the stored record. Throws DbError.
+    void eliminaLetteraNuova();
 
     QVariant m_nuova; // key of the new letter not yet saved by "Salva"
 

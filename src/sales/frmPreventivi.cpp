@@ -1,8 +1,7 @@
 #include "frmPreventivi.h"
 
-#include <QCloseEvent>
-
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QHeaderView>

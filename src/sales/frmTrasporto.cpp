@@ -1,7 +1,6 @@
 #include "frmTrasporto.h"
 
 #include <QCloseEvent>
-
 #include <QDate>
 #include <QDir>
 #include <QInputDialog>
@@ -289,26 +288,18 @@ bool frmTrasporto::salva()
     // The transport's date, time and counts are stored in one form; a box
     // that holds none stops the save, and everything typed stays.
     using verificacaselle::Tipo;
-    const struct {
-        int casella;
-        const char *nome;
-        Tipo tipo;
-    } controlli[] = {
-        {14, "COLLI", Tipo::Quantita},
-        {16, "DATA TRASPORTO", Tipo::Data},
-        {17, "ORA TRASPORTO", Tipo::Ora},
-        {18, "Q.TA'", Tipo::Quantita},
+    static const QList<verificacaselle::Controllo> controlli = {
+        {14, QStringLiteral("COLLI"), Tipo::Quantita},
+        {16, QStringLiteral("DATA TRASPORTO"), Tipo::Data},
+        {17, QStringLiteral("ORA TRASPORTO"), Tipo::Ora},
+        {18, QStringLiteral("Q.TA'"), Tipo::Quantita},
     };
     QList<std::pair<int, QString>> verificati;
-    for (const auto &c : controlli) {
-        const QString testo = txtFields(c.casella)->text();
-        const std::optional<QString> t = verificacaselle::normalizza(c.tipo, testo);
-        if (!t) {
-            MsgBox(verificacaselle::messaggio(c.tipo, QString::fromUtf8(c.nome), testo), vb::Exclamation);
-            txtFields(c.casella)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        verificati.append({c.casella, *t});
+    if (const auto errore = verificacaselle::verifica(
+            controlli, [this](int n) { return txtFields(n)->text(); }, &verificati)) {
+        MsgBox(errore->messaggio, vb::Exclamation);
+        txtFields(errore->casella)->setFocus(Qt::OtherFocusReason);
+        return false;
     }
     for (const auto &[n, t] : verificati)
         if (txtFields(n)->text() != t)

@@ -76,6 +76,37 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
         QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA CONTRATTO\": 31/02/2026 !!!"));
 }
 
+TEST(VerificaCaselle, TheFirstWrongBoxStopsTheCheckAndIsNamed)
+{
+    const QList<verificacaselle::Controllo> controlli = {
+        {3, QStringLiteral("DATA"), Tipo::Data},
+        {7, QStringLiteral("IMPORTO"), Tipo::Importo},
+        {9, QStringLiteral("ORA"), Tipo::Ora},
+        {11, QStringLiteral("KM"), Tipo::Chilometri},
+    };
+    QHash<int, QString> testi = {{3, "5/3/26"}, {7, "1500.5"}, {9, "25:00"}, {11, "mille"}};
+    QList<int> letti;
+    QList<std::pair<int, QString>> verificati;
+    const auto testo = [&](int n) {
+        letti << n;
+        return testi.value(n);
+    };
+    std::optional<verificacaselle::Errore> errore = verificacaselle::verifica(controlli, testo, &verificati);
+    ASSERT_TRUE(errore.has_value());
+    EXPECT_EQ(errore->casella, 9);
+    EXPECT_EQ(errore->messaggio, QStringLiteral("Ora non valida (hh:mm) nella casella \"ORA\": 25:00 !!!"));
+    EXPECT_EQ(letti, (QList<int>{3, 7, 9})); // nothing read after the wrong box
+    EXPECT_EQ(verificati, (QList<std::pair<int, QString>>{{3, "05/03/2026"}, {7, "1.500,50"}}));
+
+    testi[9] = " 9.30 ";
+    testi[11] = QString();
+    verificati.clear();
+    errore = verificacaselle::verifica(controlli, testo, &verificati);
+    EXPECT_FALSE(errore.has_value());
+    EXPECT_EQ(verificati,
+              (QList<std::pair<int, QString>>{{3, "05/03/2026"}, {7, "1.500,50"}, {9, "09:30"}, {11, ""}}));
+}
+
 class ContrattoVerificato : public SalesTest
 {
 protected:
