@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -1218,7 +1217,6 @@ void FormFattura::ricercaTarga()
     ctx.noleggio = noleggio.get();
     ctx.registro = registro.get();
     ctx.tabellaRegistro = m_config.tabella;
-    ctx.riferimentoVendita = riferimentoVendita(txtFields(0)->text(), txtFields(15)->text());
     ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();

@@ -439,9 +439,7 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     if (regola.segnaPratica) {
         // Only a sale invoice already named by the dossier counts: the dossier's
         // own save marks it sold as soon as a buyer is entered.
-        const QString questa = ctx.riferimentoVendita.isEmpty()
-                                   ? testoRiferimento({ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()})
-                                   : ctx.riferimentoVendita;
+        const QString questa = testoRiferimento({ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()});
         const QString fattura = p.numFatturaVendita.trimmed();
         if (!fattura.isEmpty() && fattura != questa) {
             if (!io.chiedi(
