@@ -1015,11 +1015,9 @@ void FormFattura::elimina()
 
     QList<QVariant> vendute;
     QStringList descrizioni;
-    std::shared_ptr<Database> pratiche;
     try {
-        pratiche = Database::open(kPratiche);
         if (segnaPratica) {
-            auto p = pratiche->openRecordset(
+            auto p = Database::open(kPratiche)->openRecordset(
                 QStringLiteral("select * from [Pratica] where [NumRif] = ? and [NumFatturaVendita] = ?"),
                 RecordsetType::Snapshot, {rifPratica, numeroAnno});
             for (; !p->eof(); p->moveNext()) {
