@@ -99,6 +99,10 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     // Texts stay left of the double rule: the first line and the payment
     // terms, which have room below, wrap; the other lines are cut at the rule.
     constexpr qint16 kLarghezza = 145 - 1 - 13;
+    const auto aCapoAllaRiga = [&s](const QString &t) {
+        return aCapo(t, kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
+            .join(QStringLiteral("\r\n"));
+    };
 
     // The lines' frame
     s.DrawStyle(0);
@@ -109,10 +113,7 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     riga(s, 13, 130, 180);
     carattere(s, true, false, 9);
     s.PrintLeft(165, 126, QStringLiteral("Totale"), 0, 0);
-    s.PrintLeft(13, 135,
-                aCapo(d.descrizioni[0], kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
-                    .join(QStringLiteral("\r\n")),
-                0, 0);
+    s.PrintLeft(13, 135, aCapoAllaRiga(d.descrizioni[0]), 0, 0);
     s.PrintRight(190, 146, kEuro + importoFattura(d.prezzi[0]), 0, 0);
     for (int i = 1; i < 5; ++i) {
         const float y = 153 + 5 * (i - 1);
@@ -175,10 +176,7 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
         s.FontBold(true);
         s.PrintRight(190, 262, importoFattura(d.totale), 0, 0);
     }
-    s.PrintLeft(13, 260,
-                aCapo(d.pagamento, kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
-                    .join(QStringLiteral("\r\n")),
-                0, 0);
+    s.PrintLeft(13, 260, aCapoAllaRiga(d.pagamento), 0, 0);
     s.EndDoc();
 }
 

@@ -529,14 +529,12 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
     doc.bollo = v.bolloVirtuale;
 
     if (v.totale == Variante::Totale::Campo) {
-        QStringList propri;
-        doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, propri);
-        errori << propri;
+        doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, errori);
         // The parts of the invoice add up to its total, to the cent.
         Currency somma;
         for (const Riepilogo &r : doc.riepiloghi)
             somma += r.imponibile + r.imposta;
-        if (propri.isEmpty() && errori.isEmpty() && somma != doc.importoTotale)
+        if (errori.isEmpty() && somma != doc.importoTotale)
             errori << QStringLiteral("Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
                                      "ricalcolare i totali e salvare di nuovo la fattura")
                           .arg(italiano(*doc.importoTotale), italiano(somma));

@@ -418,12 +418,17 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             precedente = {prima->value(QStringLiteral("NomeFile")),
                           prima->value(QStringLiteral("DataCreazione"))};
         prima.reset();
-        db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
-        db->execute(
-            QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
-                           "[DataCreazione]) VALUES (?, ?, ?, ?, ?)")
-                .arg(kFile),
-            {registro, numero, anno, nome, QDateTime::currentDateTime()});
+        // The invoice's last file: the one given, or none.
+        const auto scriviUltimoFile = [&](const std::optional<std::pair<QVariant, QVariant>> &file) {
+            db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
+            if (file)
+                db->execute(QStringLiteral(
+                                "INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
+                                "[DataCreazione]) VALUES (?, ?, ?, ?, ?)")
+                                .arg(kFile),
+                            {registro, numero, anno, file->first, file->second});
+        };
+        scriviUltimoFile(std::pair<QVariant, QVariant>{nome, QDateTime::currentDateTime()});
         // The record first: from here the hidden file is the invoice's, and
         // a crash before its rename is completed at the next start.
         tx.commit();
@@ -433,13 +438,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             // The number stays used; the invoice goes back to its last file.
             try {
                 Database::Transaction indietro(*db);
-                db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
-                if (precedente)
-                    db->execute(
-                        QStringLiteral("INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], "
-                                       "[NomeFile], [DataCreazione]) VALUES (?, ?, ?, ?, ?)")
-                            .arg(kFile),
-                        {registro, numero, anno, precedente->first, precedente->second});
+                scriviUltimoFile(precedente);
                 indietro.commit();
             } catch (const DbError &) {
                 // The record names a file that was never made: a resend makes a new one.

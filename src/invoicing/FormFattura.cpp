@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QStyle>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -763,10 +762,10 @@ void FormFattura::scriviValori(const ValoriFattura &v)
     scriviBox(Text14, v.importoPagamento);
 }
 
-QString FormFattura::riferimentoVendita(const QString &numero, const QString &anno) const
+QString FormFattura::riferimentoVendita(const QString &numero, const QString &anno, bool dallaPratica) const
 {
     // The three registers number alike: a dossier names the invoice of one.
-    return testoRiferimento({m_config.registro, numero.trimmed(), anno.trimmed()});
+    return testoRiferimento({m_config.registro, numero.trimmed(), anno.trimmed(), dallaPratica});
 }
 
 FormFattura::Istantanea FormFattura::istantanea() const
@@ -1001,10 +1000,13 @@ void FormFattura::elimina()
     // Only the dossier this invoice's own record names, and only while its
     // sale reference is still this invoice: another register numbers its
     // invoices the same way.
-    QString numeroAnno, rifPratica, tipo;
+    QString numeroAnno, numeroAnnoScheda, rifPratica, tipo;
     try {
-        numeroAnno = riferimentoVendita(StrNonNull(rs->value(QStringLiteral("NumeroFattura"))),
-                                        StrNonNull(rs->value(QStringLiteral("TipoFattura"))));
+        const QString numero = StrNonNull(rs->value(QStringLiteral("NumeroFattura")));
+        const QString anno = StrNonNull(rs->value(QStringLiteral("TipoFattura")));
+        numeroAnno = riferimentoVendita(numero, anno);
+        // As the dossier's own invoice tab writes it, when the invoice is one it saved.
+        numeroAnnoScheda = riferimentoVendita(numero, anno, true);
         rifPratica = StrNonNull(rs->value(QStringLiteral("Riferimento Pratica"))).trimmed();
         tipo = StrNonNull(rs->value(QStringLiteral("FlagFattura"))).trimmed();
     } catch (const DbError &) {
@@ -1016,13 +1018,12 @@ void FormFattura::elimina()
 
     QList<QVariant> vendute;
     QStringList descrizioni;
-    std::shared_ptr<Database> pratiche;
     try {
-        pratiche = Database::open(kPratiche);
         if (segnaPratica) {
-            auto p = pratiche->openRecordset(
-                QStringLiteral("select * from [Pratica] where [NumRif] = ? and [NumFatturaVendita] = ?"),
-                RecordsetType::Snapshot, {rifPratica, numeroAnno});
+            auto p = Database::open(kPratiche)->openRecordset(
+                QStringLiteral(
+                    "select * from [Pratica] where [NumRif] = ? and [NumFatturaVendita] in (?, ?)"),
+                RecordsetType::Snapshot, {rifPratica, numeroAnno, numeroAnnoScheda});
             for (; !p->eof(); p->moveNext()) {
                 vendute << p->value(QStringLiteral("IdPratica"));
                 descrizioni << QStringLiteral("n° %1 (targa %2)")
@@ -1218,7 +1219,6 @@ void FormFattura::ricercaTarga()
     ctx.noleggio = noleggio.get();
     ctx.registro = registro.get();
     ctx.tabellaRegistro = m_config.tabella;
-    ctx.riferimentoVendita = riferimentoVendita(txtFields(0)->text(), txtFields(15)->text());
     ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();

@@ -157,7 +157,7 @@ private:
     QWidget *casella(fatture::CasellaFattura c) const;
     void scriviValori(const fatture::ValoriFattura &v);
     // The dossier's sale reference to an invoice of this register.
-    QString riferimentoVendita(const QString &numero, const QString &anno) const;
+    QString riferimentoVendita(const QString &numero, const QString &anno, bool dallaPratica = false) const;
     // The texts of every box bound to the invoice, as typed.
     struct Istantanea {
         QList<QPair<QWidget *, QString>> testi;

@@ -439,11 +439,14 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
     if (regola.segnaPratica) {
         // Only a sale invoice already named by the dossier counts: the dossier's
         // own save marks it sold as soon as a buyer is entered.
-        const QString questa = ctx.riferimentoVendita.isEmpty()
-                                   ? testoRiferimento({ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()})
-                                   : ctx.riferimentoVendita;
+        // An invoice window and the dossier's own invoice tab each write this
+        // invoice's reference in their own form.
+        RiferimentoFattura questa{ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()};
+        const QString dallaFinestra = testoRiferimento(questa);
+        questa.dallaPratica = true;
+        const QString dallaScheda = testoRiferimento(questa);
         const QString fattura = p.numFatturaVendita.trimmed();
-        if (!fattura.isEmpty() && fattura != questa) {
+        if (!fattura.isEmpty() && fattura != dallaFinestra && fattura != dallaScheda) {
             if (!io.chiedi(
                     QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
                                    "Fatturarla di nuovo ???\n\n"

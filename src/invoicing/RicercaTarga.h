@@ -152,9 +152,6 @@ struct ContestoRicerca {
     bool aggiunta = false;      // a new invoice (not yet stored)
     QDate oggi;
     IngressiTotali ingressi; // rates; `lordo` is set by the look-up
-    // This invoice as a dossier's sale reference names it (with its register's
-    // mark); empty: number, a blank and year.
-    QString riferimentoVendita;
 };
 
 struct EsitoRicerca {

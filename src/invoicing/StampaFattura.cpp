@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "ACapo.h"
+#include "DatiFatturaElettronica.h"
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"
@@ -553,6 +554,22 @@ QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
     return trovaSezione(tipo) ? tipo : QString();
 }
 
+namespace {
+// The register the window's invoices are numbered in: its mark tells them apart.
+RegistroFatture registroDi(FinestraFattura finestra)
+{
+    switch (finestra) {
+    case FinestraFattura::Veicoli:
+        break;
+    case FinestraFattura::Provvigioni:
+        return RegistroFatture::FattureIva1;
+    case FinestraFattura::Margine:
+        return RegistroFatture::FattureEsenti;
+    }
+    return RegistroFatture::FattureIva;
+}
+} // namespace
+
 QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)
 {
     // The document type is read by its code, as the electronic invoice reads it.
@@ -564,10 +581,8 @@ QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)
         inizio = QStringLiteral("Fattura in acconto n.° ");
     // The register's mark between number and year, as in the electronic invoice.
     QString numero = d.numero;
-    if (finestra == FinestraFattura::Provvigioni)
-        numero += QStringLiteral(" / P");
-    else if (finestra == FinestraFattura::Margine)
-        numero += QStringLiteral(" / M");
+    if (const QString marca = marcaRegistro(registroDi(finestra)); !marca.isEmpty())
+        numero += QStringLiteral(" / ") + marca;
     return inizio + numero + QStringLiteral(" / ") + d.anno + QStringLiteral("  del ") + d.data;
 }
 
@@ -596,12 +611,9 @@ bool StampaFattura(const DatiStampaFattura &dati, FinestraFattura finestra, Stam
     if (!daStampare(dati))
         return false;
     // Named as the paper numbers it: invoices of two registers never share a name.
-    QString numero = dati.numero.trimmed();
-    if (finestra == FinestraFattura::Provvigioni)
-        numero += QStringLiteral("/P");
-    else if (finestra == FinestraFattura::Margine)
-        numero += QStringLiteral("/M");
-    objStampa.Titolo(QStringLiteral("Fattura %1/%2").arg(numero, dati.anno.trimmed()));
+    objStampa.Titolo(
+        QStringLiteral("Fattura %1/%2")
+            .arg(numeroDocumento(registroDi(finestra), dati.numero, QString()), dati.anno.trimmed()));
     Pagina(dati, finestra, objStampa).disegna();
     return objStampa.EndDoc();
 }

@@ -25,25 +25,30 @@ void interrompiPerProva(const char *punto)
         interruzioneDiProva(punto);
 }
 
+// The marks of the current row: the dossier and the note name them alike.
+MarchiPratica marchiDi(Recordset &rs)
+{
+    return {rs.value(QStringLiteral("FatturaVendita")), rs.value(QStringLiteral("NumFatturaVendita")),
+            rs.value(QStringLiteral("DataFattVendita")), rs.value(QStringLiteral("DataFattVendita1")),
+            rs.value(QStringLiteral("Venduta"))};
+}
+
 MarchiPratica leggiMarchi(Database &db, const QVariant &id)
 {
     auto rs = db.openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
                                RecordsetType::Snapshot, {id});
     if (rs->eof())
         throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
-    return {rs->value(QStringLiteral("FatturaVendita")), rs->value(QStringLiteral("NumFatturaVendita")),
-            rs->value(QStringLiteral("DataFattVendita")), rs->value(QStringLiteral("DataFattVendita1")),
-            rs->value(QStringLiteral("Venduta"))};
+    return marchiDi(*rs);
 }
 
-void scriviMarchi(Database &db, const QVariant &id, const MarchiPratica &m)
+// How many dossiers took the marks: none when the dossier was deleted.
+int scriviMarchi(Database &db, const QVariant &id, const MarchiPratica &m)
 {
-    const int righe = db.execute(
+    return db.execute(
         QStringLiteral("update [Pratica] set [FatturaVendita] = ?, [NumFatturaVendita] = ?, "
                        "[DataFattVendita] = ?, [DataFattVendita1] = ?, [Venduta] = ? where [IdPratica] = ?"),
         {m.fatturaVendita, m.numFatturaVendita, m.dataFattVendita, m.dataFattVendita1, m.venduta, id});
-    if (righe != 1)
-        throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
 }
 
 // Puts back the marks the notes of the operation kept and drops them, in
@@ -57,20 +62,11 @@ void annulla(Database &pratiche, const QString &operazione)
             pratiche.openRecordset(QStringLiteral("select * from [%1] where [Operazione] = ?").arg(kNota),
                                    RecordsetType::Snapshot, {operazione});
         for (; !nota->eof(); nota->moveNext())
-            prima.append(
-                {nota->value(QStringLiteral("IdPratica")),
-                 {nota->value(QStringLiteral("FatturaVendita")),
-                  nota->value(QStringLiteral("NumFatturaVendita")),
-                  nota->value(QStringLiteral("DataFattVendita")),
-                  nota->value(QStringLiteral("DataFattVendita1")), nota->value(QStringLiteral("Venduta"))}});
+            prima.append({nota->value(QStringLiteral("IdPratica")), marchiDi(*nota)});
     }
     // A dossier deleted meanwhile has no marks to put back.
     for (const auto &[id, m] : prima)
-        pratiche.execute(
-            QStringLiteral(
-                "update [Pratica] set [FatturaVendita] = ?, [NumFatturaVendita] = ?, "
-                "[DataFattVendita] = ?, [DataFattVendita1] = ?, [Venduta] = ? where [IdPratica] = ?"),
-            {m.fatturaVendita, m.numFatturaVendita, m.dataFattVendita, m.dataFattVendita1, m.venduta, id});
+        scriviMarchi(pratiche, id, m);
     pratiche.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kNota), {operazione});
     tx.commit();
 }
@@ -115,7 +111,8 @@ void salvaFatturaEPratiche(Database &registro, const QList<QVariant> &idPratiche
         Database::Transaction tx(*pratiche);
         for (const QVariant &idPratica : idPratiche) {
             const MarchiPratica prima = leggiMarchi(*pratiche, idPratica);
-            scriviMarchi(*pratiche, idPratica, marchi(prima));
+            if (scriviMarchi(*pratiche, idPratica, marchi(prima)) != 1)
+                throw DbError(QStringLiteral("La pratica della fattura non esiste più."));
             pratiche->execute(
                 QStringLiteral("insert into [%1] ([Operazione], [Registro], [IdPratica], [FatturaVendita], "
                                "[NumFatturaVendita], [DataFattVendita], [DataFattVendita1], [Venduta]) "

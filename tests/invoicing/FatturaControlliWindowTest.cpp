@@ -440,6 +440,38 @@ TEST_F(FatturaControlliTest, ARefusedDeleteKeepsTheInvoiceAndTheDossiersMarks)
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }
 
+// The dossier's own invoice tab names an invoice of the register with
+// slashes: it is still this invoice, for the plate look-up and for its deletion.
+TEST_F(FatturaControlliTest, TheDossierTabsReferenceNamesTheSameInvoice)
+{
+    const auto nominaConBarre = [this] {
+        Database::open("Pratiche.mdb")
+            ->execute("update [Pratica] set [NumFatturaVendita] = ? where [IdPratica] = ?",
+                      {QString("1/" + anno()), idIva});
+    };
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 2, "AB123CD");
+    ASSERT_TRUE(w->salva());
+    nominaConBarre();
+
+    messages().clear();
+    w->Command1->click();
+    lascia(w->txtFields(10));
+    for (const auto &m : messages())
+        EXPECT_FALSE(m.text.contains("risulta già venduta")) << m.text.toStdString();
+    ASSERT_TRUE(w->salva());
+    nominaConBarre();
+
+    messages().clear();
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages()[1].text.startsWith("La pratica n° 101 (targa AB123CD) risulta venduta"));
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_TRUE(campoPratica(idIva, "NumFatturaVendita").isNull());
+    EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
+}
+
 // The question comes only when the dossier already names a sale invoice.
 TEST_F(FatturaControlliTest, OnlyADossierNamingASaleInvoiceAsksBeforeInvoicingAgain)
 {
