@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "Database.h"
+#include "Recordset.h"
 #include "Desktop.h"
 #include "Settings.h"
 
@@ -40,6 +41,32 @@ void initHeadless()
     });
     setInputAnswerer([](const QString &) { return QString(); });
     setFileOpener([](const QString &) { return true; });
+}
+
+QVariant addRow(const QString &db, const QString &table, const QVariantMap &values, const QString &key)
+{
+    auto rs = Database::open(db)->openRecordset(table);
+    rs->addNew();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        rs->setValue(it.key(), it.value());
+    rs->update();
+    if (key.isEmpty())
+        return {};
+    rs->setBookmark(rs->lastModified());
+    return rs->value(key);
+}
+
+QList<QVariantMap> rowsOf(const QString &db, const QString &table)
+{
+    QList<QVariantMap> out;
+    auto rs = Database::open(db)->openRecordset(table, RecordsetType::Snapshot);
+    for (; !rs->eof(); rs->moveNext()) {
+        QVariantMap r;
+        for (const QString &f : rs->fieldNames())
+            r.insert(f, rs->value(f));
+        out << r;
+    }
+    return out;
 }
 
 void DataFolderTest::SetUp()

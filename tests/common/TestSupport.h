@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ template <class T> T *child(QWidget *w, const QString &name)
     EXPECT_NE(c, nullptr) << "no control named " << name.toStdString();
     return c;
 }
+
+// Adds a record to `table` of `db`, field by field; returns its field `key`
+// when one is named.
+QVariant addRow(const QString &db, const QString &table, const QVariantMap &values, const QString &key = {});
+// Every record of `table` in table order, as maps of its fields.
+QList<QVariantMap> rowsOf(const QString &db, const QString &table);
 
 // Processes pending events (deferred deletes, queued signals).
 void pump();

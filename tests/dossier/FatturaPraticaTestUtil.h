@@ -20,15 +20,7 @@ using namespace praticatest;
 // The records of a register in table order, as maps of every field.
 inline QList<QVariantMap> registro(const QString &db, const QString &table)
 {
-    QList<QVariantMap> out;
-    auto rs = Database::open(db)->openRecordset(table, RecordsetType::Snapshot);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap r;
-        for (const QString &f : rs->fieldNames())
-            r.insert(f, rs->value(f));
-        out << r;
-    }
-    return out;
+    return testsupport::rowsOf(db, table);
 }
 inline QList<QVariantMap> fattureIva()
 {

@@ -28,15 +28,7 @@ namespace fatturetest {
 inline QVariant aggiungiRiga(const QString &db, const QString &tabella, const QVariantMap &valori,
                              const QString &chiave = {})
 {
-    auto rs = Database::open(db)->openRecordset(tabella);
-    rs->addNew();
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-    if (chiave.isEmpty())
-        return {};
-    rs->setBookmark(rs->lastModified());
-    return rs->value(chiave);
+    return testsupport::addRow(db, tabella, valori, chiave);
 }
 
 inline QVariant pratica(const QVariantMap &valori)

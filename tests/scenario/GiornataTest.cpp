@@ -46,37 +46,12 @@
 #include "frmPratica.h"
 #include "frmPrimaNota.h"
 
+using testsupport::addRow;
 using testsupport::answerNext;
 using testsupport::messages;
+using testsupport::rowsOf;
 
 namespace {
-
-QVariant aggiungi(const QString &db, const QString &tabella, const QVariantMap &valori,
-                  const QString &chiave = {})
-{
-    auto rs = Database::open(db)->openRecordset(tabella);
-    rs->addNew();
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-    if (chiave.isEmpty())
-        return {};
-    rs->setBookmark(rs->lastModified());
-    return rs->value(chiave);
-}
-
-QList<QVariantMap> righe(const QString &db, const QString &tabella)
-{
-    QList<QVariantMap> out;
-    auto rs = Database::open(db)->openRecordset(tabella, RecordsetType::Snapshot);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap m;
-        for (const QString &f : rs->fieldNames())
-            m.insert(f, rs->value(f));
-        out << m;
-    }
-    return out;
-}
 
 QStringList testi()
 {
@@ -141,14 +116,14 @@ protected:
         DataFolderTest::SetUp();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
-        aggiungi("Tabelle.mdb", "Parametri",
+        addRow("Tabelle.mdb", "Parametri",
                  {{"IVA", 22},
                   {"IVADisabili", 4},
                   {"Ritenuta di acconto", 23},
                   {"Euro", true},
                   {"IdPaese", "IT"},
                   {"CodiceTrasmittente", "01234567897"}});
-        aggiungi("Tabelle.mdb", "Intestazione",
+        addRow("Tabelle.mdb", "Intestazione",
                  {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."},
                   {"Partita iva", "01234567897"},
                   {"Codice Fiscale", "01234567897"},
@@ -159,7 +134,7 @@ protected:
                   {"CAP", "47121"},
                   {"Città", "Forlì"},
                   {"Provincia", "FC"}});
-        cliente = aggiungi("Clienti.mdb", "Clienti",
+        cliente = addRow("Clienti.mdb", "Clienti",
                            {{"Cognome", "D'Annunzio"},
                             {"Nome", "Nicolò"},
                             {"CFisc", "DNNNCL70A01L219V"},
@@ -176,7 +151,7 @@ protected:
         for (const auto &[rif, targa, margine] : {std::tuple{201, "EE201EE", false},
                                                   std::tuple{202, "EE202EE", false},
                                                   std::tuple{203, "MM203MM", true}})
-            aggiungi("Pratiche.mdb", "Pratica",
+            addRow("Pratiche.mdb", "Pratica",
                      {{"NumRif", rif},
                       {"Targa", targa},
                       {"Marca", "FIAT"},
@@ -317,7 +292,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     scritti << fatturaInFinestra(margine, 0, QStringLiteral("MM203MM"));
 
     // Afternoon: the cash book (landscape) and a listing printed.
-    aggiungi("PrimaNota.mdb", "PrimaNota",
+    addRow("PrimaNota.mdb", "PrimaNota",
              {{"DataMovimento", QDate::currentDate()},
               {"Nominativo", "D'Annunzio Nicolò"},
               {"Descrizione", "Acconto su vettura"},
@@ -385,14 +360,14 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
                                         RegistroFatture::FattureEsenti};
     QHash<int, QSet<QString>> perRegistro;
     for (const RegistroFatture r : registri) {
-        for (const QVariantMap &f : righe(databaseRegistro(r), tabellaRegistro(r))) {
+        for (const QVariantMap &f : rowsOf(databaseRegistro(r), tabellaRegistro(r))) {
             const QString chiave = f["NumeroFattura"].toString() + QLatin1Char('/') + f["TipoFattura"].toString();
             EXPECT_FALSE(perRegistro[int(r)].contains(chiave)) << chiave.toStdString();
             perRegistro[int(r)].insert(chiave);
         }
     }
     int vendute = 0;
-    for (const QVariantMap &d : righe("Pratiche.mdb", "Pratica")) {
+    for (const QVariantMap &d : rowsOf("Pratiche.mdb", "Pratica")) {
         const QString testo = d["NumFatturaVendita"].toString().trimmed();
         if (testo.isEmpty())
             continue;
