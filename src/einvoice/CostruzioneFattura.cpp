@@ -535,8 +535,9 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         for (const Riepilogo &r : doc.riepiloghi)
             somma += r.imponibile + r.imposta;
         if (errori.isEmpty() && somma != doc.importoTotale)
-            errori << QStringLiteral("Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
-                                     "ricalcolare i totali e salvare di nuovo la fattura")
+            errori << QStringLiteral(
+                          "Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
+                          "ricalcolare i totali e salvare di nuovo la fattura")
                           .arg(italiano(*doc.importoTotale), italiano(somma));
     } else {
         Currency t;

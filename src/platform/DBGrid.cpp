@@ -20,7 +20,7 @@ public:
     QList<GridColumn> cols;
     QList<int> fieldIndex;
     QList<CompiledFormat> formats; // each column's pattern, read once
-    QList<int> shownFields; // read together, a screenful at a time
+    QList<int> shownFields;        // read together, a screenful at a time
     int rows = 0;
     int generation = -1;
     bool allowUpdate = false;

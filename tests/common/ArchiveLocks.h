@@ -19,7 +19,7 @@ QStringList lockedFilesIn(const QString &folder);
 
 // What a file dialog showed while open.
 struct DialogSeen {
-    int listed = -1;            // entries of the folder the dialog shows (its filter applied)
+    int listed = -1;             // entries of the folder the dialog shows (its filter applied)
     QStringList lockedWhileOpen; // lockedFilesIn(folder) once they were shown
 };
 

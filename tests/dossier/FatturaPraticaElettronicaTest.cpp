@@ -85,7 +85,8 @@ protected:
         QProcess p;
         p.start("xmllint",
                 {"--noout", "--nonet", "--schema",
-                 QStringLiteral(RUK_SOURCE_DIR "/resources/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"), path});
+                 QStringLiteral(RUK_SOURCE_DIR "/resources/xsd/Schema_del_file_xml_FatturaPA_v1.2.2.xsd"),
+                 path});
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 };

@@ -198,9 +198,8 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("Iva"), QVariant("4.950,00"));
     EXPECT_EQ(f.value("Totale"), QVariant("27.450,00"));
     // Fields the tab does not write stay empty.
-    for (const char *vuoto :
-         {"Marca", "Modello", "Telaio", "Esente", "Ritenuta", "TipoDocumento",
-          "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
+    for (const char *vuoto : {"Marca", "Modello", "Telaio", "Esente", "Ritenuta", "TipoDocumento",
+                              "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
         EXPECT_FALSE(f.value(vuoto).isValid()) << vuoto;
     EXPECT_TRUE(fattureEsenti().isEmpty());
 

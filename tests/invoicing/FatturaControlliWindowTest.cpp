@@ -425,7 +425,8 @@ TEST_F(FatturaControlliTest, ARefusedDeleteKeepsTheInvoiceAndTheDossiersMarks)
     w->Command4->click();
     kCommitRifiutato.togli(registroDb);
     ASSERT_EQ(messages().size(), 3);
-    EXPECT_TRUE(messages()[2].text.startsWith("Cancellazione non riuscita:")) << messages()[2].text.toStdString();
+    EXPECT_TRUE(messages()[2].text.startsWith("Cancellazione non riuscita:"))
+        << messages()[2].text.toStdString();
     EXPECT_EQ(registro().size(), 1);
     EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
     EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());

@@ -332,11 +332,12 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
     answerNext({vb::No});
     nuova(w, 2, "SO789LD");
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text, "La pratica n° 103 (targa SO789LD) risulta già venduta con la fattura n° 7 "
-                                  "2025.\nFatturarla di nuovo ???\n\n"
-                                  "Sì: la fattura prende i dati della pratica e, salvata, la segna venduta con "
-                                  "questa fattura.\n"
-                                  "No: la fattura resta com'è e la pratica non viene toccata.");
+    EXPECT_EQ(messages()[0].text,
+              "La pratica n° 103 (targa SO789LD) risulta già venduta con la fattura n° 7 "
+              "2025.\nFatturarla di nuovo ???\n\n"
+              "Sì: la fattura prende i dati della pratica e, salvata, la segna venduta con "
+              "questa fattura.\n"
+              "No: la fattura resta com'è e la pratica non viene toccata.");
     EXPECT_EQ(w->txtFields(3)->text(), "");
     EXPECT_FALSE(w->praticaIndividuata().has_value());
     ASSERT_TRUE(w->salva());

@@ -171,10 +171,9 @@ TEST(TotaliFattura, EveryTypeGivesItsFigures)
 TEST(TotaliFattura, TheSplitsAlwaysAddUpToTheTotal)
 {
     // With the exempt part in the split, or outside it.
-    const std::pair<P, bool> procedure[] = {{P::Iva, false},         {P::Disabili, false},
-                                            {P::Noleggio, false},    {P::IvaEsente, true},
-                                            {P::Art13, true},        {P::SpeseAgenzia, true},
-                                            {P::SpeseAgenziaDisabili, true}};
+    const std::pair<P, bool> procedure[] = {
+        {P::Iva, false},  {P::Disabili, false},    {P::Noleggio, false},           {P::IvaEsente, true},
+        {P::Art13, true}, {P::SpeseAgenzia, true}, {P::SpeseAgenziaDisabili, true}};
     for (const auto &[p, conEsente] : procedure) {
         for (int centesimi = 1; centesimi < 40000; centesimi += 37) {
             const QString lordo = formatoImporto(Currency::fromCents(centesimi * 13 + 17));

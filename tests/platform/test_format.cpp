@@ -262,9 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Below 1, the zeros after the comma stay.
                       CStrCase{0.05, "0,05"}, CStrCase{-0.05, "-0,05"},
                       CStrCase{QVariant::fromValue(Currency::fromRaw(500)), "0,05"},
-                      CStrCase{QVariant::fromValue(Currency::fromRaw(49)), "0,0049"},
-                      CStrCase{true, "Vero"}, CStrCase{false, "Falso"},
-                      CStrCase{QDate(2024, 3, 5), "05/03/2024"},
+                      CStrCase{QVariant::fromValue(Currency::fromRaw(49)), "0,0049"}, CStrCase{true, "Vero"},
+                      CStrCase{false, "Falso"}, CStrCase{QDate(2024, 3, 5), "05/03/2024"},
                       CStrCase{QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
                       CStrCase{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05/03/2024 14:07:09"},
                       CStrCase{QTime(14, 7, 9), "14:07:09"}, CStrCase{QVariant(), ""},

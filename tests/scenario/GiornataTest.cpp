@@ -98,7 +98,9 @@ QString formato(const QString &pdf)
 {
     const QString info = esegui(QStringLiteral("pdfinfo"), {pdf});
     const auto m = QRegularExpression(QStringLiteral(R"(Page size:\s+([\d.]+) x ([\d.]+))")).match(info);
-    return m.hasMatch() ? QStringLiteral("%1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()))
+    return m.hasMatch() ? QStringLiteral("%1 x %2")
+                              .arg(qRound(m.captured(1).toDouble()))
+                              .arg(qRound(m.captured(2).toDouble()))
                         : info;
 }
 QString testoPdf(const QString &pdf)
@@ -117,59 +119,59 @@ protected:
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
         addRow("Tabelle.mdb", "Parametri",
-                 {{"IVA", 22},
-                  {"IVADisabili", 4},
-                  {"Ritenuta di acconto", 23},
-                  {"Euro", true},
-                  {"IdPaese", "IT"},
-                  {"CodiceTrasmittente", "01234567897"}});
+               {{"IVA", 22},
+                {"IVADisabili", 4},
+                {"Ritenuta di acconto", 23},
+                {"Euro", true},
+                {"IdPaese", "IT"},
+                {"CodiceTrasmittente", "01234567897"}});
         addRow("Tabelle.mdb", "Intestazione",
-                 {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."},
-                  {"Partita iva", "01234567897"},
-                  {"Codice Fiscale", "01234567897"},
-                  {"Nazione", "IT - ITALIA"},
-                  {"RegimeFiscale", "RF01"},
-                  {"Indirizzo", "Via Emilia"},
-                  {"Civico", "12"},
-                  {"CAP", "47121"},
-                  {"Città", "Forlì"},
-                  {"Provincia", "FC"}});
+               {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."},
+                {"Partita iva", "01234567897"},
+                {"Codice Fiscale", "01234567897"},
+                {"Nazione", "IT - ITALIA"},
+                {"RegimeFiscale", "RF01"},
+                {"Indirizzo", "Via Emilia"},
+                {"Civico", "12"},
+                {"CAP", "47121"},
+                {"Città", "Forlì"},
+                {"Provincia", "FC"}});
         cliente = addRow("Clienti.mdb", "Clienti",
-                           {{"Cognome", "D'Annunzio"},
-                            {"Nome", "Nicolò"},
-                            {"CFisc", "DNNNCL70A01L219V"},
-                            {"Nazione", "IT - ITALIA"},
-                            {"CodiceDest", "0000000"},
-                            {"Indirizzo", "Via Po"},
-                            {"Civico", "3"},
-                            {"CAP", "10100"},
-                            {"Città", "Torino"},
-                            {"Provincia", "TO - Torino"}},
-                           "IdCliente")
+                         {{"Cognome", "D'Annunzio"},
+                          {"Nome", "Nicolò"},
+                          {"CFisc", "DNNNCL70A01L219V"},
+                          {"Nazione", "IT - ITALIA"},
+                          {"CodiceDest", "0000000"},
+                          {"Indirizzo", "Via Po"},
+                          {"Civico", "3"},
+                          {"CAP", "10100"},
+                          {"Città", "Torino"},
+                          {"Provincia", "TO - Torino"}},
+                         "IdCliente")
                       .toString();
         // Vehicles bought earlier: one with VAT, one under the margin scheme.
-        for (const auto &[rif, targa, margine] : {std::tuple{201, "EE201EE", false},
-                                                  std::tuple{202, "EE202EE", false},
-                                                  std::tuple{203, "MM203MM", true}})
+        for (const auto &[rif, targa, margine] :
+             {std::tuple{201, "EE201EE", false}, std::tuple{202, "EE202EE", false},
+              std::tuple{203, "MM203MM", true}})
             addRow("Pratiche.mdb", "Pratica",
-                     {{"NumRif", rif},
-                      {"Targa", targa},
-                      {"Marca", "FIAT"},
-                      {"Modello", "PANDA 1.2 Lounge"},
-                      {"Telaio", QStringLiteral("ZFA%1").arg(rif)},
-                      {"IvaAcquisto", margine},
-                      {"PrezzoAcquisto", 6000},
-                      {"PrezzoVendita", 9000},
-                      {"DataCarico", QDate::currentDate()},
-                      {"IntCognome", "D'Annunzio"},
-                      {"IntNome", "Nicolò"},
-                      {"IndirizzoIntestatario", "Via Po 3"},
-                      {"CapIntestatario", "10100"},
-                      {"CittaIntestatario", "Torino"},
-                      {"ProvIntestatario", "TO"},
-                      {"CodFiscIntestatario", "DNNNCL70A01L219V"},
-                      {"CodIntestatario", cliente},
-                      {"TipoPagamento", "Bonifico a 30 giorni"}});
+                   {{"NumRif", rif},
+                    {"Targa", targa},
+                    {"Marca", "FIAT"},
+                    {"Modello", "PANDA 1.2 Lounge"},
+                    {"Telaio", QStringLiteral("ZFA%1").arg(rif)},
+                    {"IvaAcquisto", margine},
+                    {"PrezzoAcquisto", 6000},
+                    {"PrezzoVendita", 9000},
+                    {"DataCarico", QDate::currentDate()},
+                    {"IntCognome", "D'Annunzio"},
+                    {"IntNome", "Nicolò"},
+                    {"IndirizzoIntestatario", "Via Po 3"},
+                    {"CapIntestatario", "10100"},
+                    {"CittaIntestatario", "Torino"},
+                    {"ProvIntestatario", "TO"},
+                    {"CodFiscIntestatario", "DNNNCL70A01L219V"},
+                    {"CodIntestatario", cliente},
+                    {"TipoPagamento", "Bonifico a 30 giorni"}});
     }
 
     void TearDown() override
@@ -207,9 +209,10 @@ protected:
         const QStringList t = testi();
         EXPECT_EQ(t.size(), 1) << t.join('|').toStdString();
         const QString primo = t.value(0);
-        EXPECT_TRUE(primo.startsWith(QStringLiteral("Fattura Elettronica Creata !!!!"))) << primo.toStdString();
-        const QStringList inFatture =
-            QDir(FatturaElettronica::cartellaFatture()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
+        EXPECT_TRUE(primo.startsWith(QStringLiteral("Fattura Elettronica Creata !!!!")))
+            << primo.toStdString();
+        const QStringList inFatture = QDir(FatturaElettronica::cartellaFatture())
+                                          .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
         return inFatture.value(0);
     }
 
@@ -252,8 +255,10 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     CasellaPratica::scrivi(p, CasellaPratica::Marca, QStringLiteral("LANCIA"));
     CasellaPratica::scrivi(p, CasellaPratica::Modello, QStringLiteral("YPSILON Gold"));
     CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::Telaio), QStringLiteral("ZLA123"));
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoAcquisto), QStringLiteral("7.000,00"));
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoVendita), QStringLiteral("10.000,00"));
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoAcquisto),
+                           QStringLiteral("7.000,00"));
+    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoVendita),
+                           QStringLiteral("10.000,00"));
     ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
 
     // Sold the same day to a customer of the register and invoiced from the
@@ -293,10 +298,10 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
 
     // Afternoon: the cash book (landscape) and a listing printed.
     addRow("PrimaNota.mdb", "PrimaNota",
-             {{"DataMovimento", QDate::currentDate()},
-              {"Nominativo", "D'Annunzio Nicolò"},
-              {"Descrizione", "Acconto su vettura"},
-              {"Dare", 1000}});
+           {{"DataMovimento", QDate::currentDate()},
+            {"Nominativo", "D'Annunzio Nicolò"},
+            {"Descrizione", "Acconto su vettura"},
+            {"Dare", 1000}});
     premi(m, "Command15");
     frmPrimaNota *cassa = aperta<frmPrimaNota>();
     cassa->Text1->setText(QDate::currentDate().addDays(-1).toString("dd/MM/yyyy"));
@@ -307,8 +312,10 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     EXPECT_TRUE(testoPdf(pdfCassa).contains(QStringLiteral("Acconto su vettura")));
 
     const QString annoCorrente = QDate::currentDate().toString("yyyy");
-    const EsitoFiltro filtro = preparaFiltro(
-        modiElenco(), {QStringLiteral("2000"), QStringLiteral("01/01/") + annoCorrente, QStringLiteral("31/12/") + annoCorrente, {}});
+    const EsitoFiltro filtro = preparaFiltro(modiElenco(), {QStringLiteral("2000"),
+                                                            QStringLiteral("01/01/") + annoCorrente,
+                                                            QStringLiteral("31/12/") + annoCorrente,
+                                                            {}});
     ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(filtro));
     frmElenchi *elenco = form<frmElenchi>();
     ASSERT_TRUE(elenco->apri(std::get<SelezioneElenco>(filtro)));
@@ -335,14 +342,16 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     // Every file: valid, recorded, one number per seller and year.
     const QDir fatture(FatturaElettronica::cartellaFatture());
     const QStringList inFatture = fatture.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(QSet<QString>(inFatture.begin(), inFatture.end()), QSet<QString>(scritti.begin(), scritti.end()))
+    EXPECT_EQ(QSet<QString>(inFatture.begin(), inFatture.end()),
+              QSet<QString>(scritti.begin(), scritti.end()))
         << inFatture.join(' ').toStdString();
     QSet<QString> numeri;
     for (const QString &nome : inFatture) {
         SCOPED_TRACE(nome.toStdString());
         int codice = -1;
         const QString esito =
-            esegui(QStringLiteral("xmllint"), {"--noout", "--nonet", "--schema", schema(), fatture.filePath(nome)}, &codice);
+            esegui(QStringLiteral("xmllint"),
+                   {"--noout", "--nonet", "--schema", schema(), fatture.filePath(nome)}, &codice);
         EXPECT_EQ(codice, 0) << esito.toStdString();
         QFile f(fatture.filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -361,7 +370,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     QHash<int, QSet<QString>> perRegistro;
     for (const RegistroFatture r : registri) {
         for (const QVariantMap &f : rowsOf(databaseRegistro(r), tabellaRegistro(r))) {
-            const QString chiave = f["NumeroFattura"].toString() + QLatin1Char('/') + f["TipoFattura"].toString();
+            const QString chiave =
+                f["NumeroFattura"].toString() + QLatin1Char('/') + f["TipoFattura"].toString();
             EXPECT_FALSE(perRegistro[int(r)].contains(chiave)) << chiave.toStdString();
             perRegistro[int(r)].insert(chiave);
         }
@@ -375,7 +385,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
         SCOPED_TRACE(d["Targa"].toString().toStdString());
         const std::optional<RiferimentoFattura> rif = leggiRiferimento(testo);
         ASSERT_TRUE(rif.has_value()) << testo.toStdString();
-        EXPECT_TRUE(perRegistro.value(int(rif->registro)).contains(rif->numero + QLatin1Char('/') + rif->anno))
+        EXPECT_TRUE(
+            perRegistro.value(int(rif->registro)).contains(rif->numero + QLatin1Char('/') + rif->anno))
             << "sold with " << testo.toStdString();
     }
     EXPECT_EQ(vendute, 4);
