@@ -10,7 +10,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
-#include "ImportiMostrati.h"
+#include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -127,7 +127,7 @@ void Scadenziario::createControls()
     etichetta(QStringLiteral("IMPORTO PAGAMENTO"), 2400, 120, 2000);
     MaskEdBox3 = maschera("MaskEdBox3", 2400, 390, 1700);
     MaskEdBox3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    contabilita::mostraImporto(MaskEdBox3, m_config.formatoImporto);
+    mostraFormattato(MaskEdBox3, m_config.formatoImporto);
     etichetta(QStringLiteral("RIF. FATTURA"), 120, 810, 1500);
     Text3 = casella(QStringLiteral("Text3"), 120, 1080, 1500, 15);
     Text3->setToolTip(QStringLiteral("Premere Invio per scegliere la fattura"));

@@ -12,7 +12,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
-#include "ImportiMostrati.h"
+#include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -119,8 +119,8 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
             Data1->bind(t, QString::fromLatin1(c.campo));
         txtFields.add(c.indice, t);
     }
-    contabilita::mostraImporto(txtFields(27), QStringLiteral("#,##0.00"));
-    contabilita::mostraImporto(txtFields(25), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(27), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(25), QStringLiteral("#,##0.00"));
     Command4 = new QPushButton(QStringLiteral("Stampa Contabile"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setFixedSize(tw(2400), tw(450));

@@ -8,7 +8,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Fonts.h"
-#include "ImportiMostrati.h"
+#include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
@@ -116,8 +116,8 @@ void frmPrimaNota::createControls()
     casella(Picture1, 6, 1900, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     etichetta(Picture1, QStringLiteral("Avere:"), 3700, 3000, 800);
     casella(Picture1, 7, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    contabilita::mostraImporto(txtFields(6), QStringLiteral("#,##0.00"));
-    contabilita::mostraImporto(txtFields(7), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(6), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(7), QStringLiteral("#,##0.00"));
     casella(Picture1, 15, 0, 3400, 600)->setVisible(false);
     casella(Picture1, 16, 700, 3400, 600)->setVisible(false);
     Picture1->setEnabled(false);

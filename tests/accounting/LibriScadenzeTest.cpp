@@ -9,7 +9,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "DiscoPieno.h"
-#include "ImportiMostrati.h"
+#include "FormatoMostrato.h"
 #include "Scadenziario.h"
 #include "frmPrimaNota.h"
 
@@ -221,11 +221,11 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
         w->show();
         QApplication::setActiveWindow(w);
         w->Text2->setFocus();
-        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.mostrato);
+        EXPECT_EQ(testoMostrato(w->MaskEdBox3), c.mostrato);
         EXPECT_EQ(w->DBGrid1->cellText(0, w->DBGrid1->columnCount() - 1), c.griglia);
         // With the focus the box shows the amount as it can be typed.
         w->MaskEdBox3->setFocus();
-        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), w->MaskEdBox3->text());
+        EXPECT_EQ(testoMostrato(w->MaskEdBox3), w->MaskEdBox3->text());
         EXPECT_FALSE(w->MaskEdBox3->text().contains('.'));
         // Another box changed and saved: the amount stays what it was.
         w->Text2->setText("ROSSI MARIO");
@@ -237,9 +237,9 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
         w->MaskEdBox3->setFocus();
         w->MaskEdBox3->setText("2500,4");
         w->Text2->setFocus();
-        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), c.passive ? "2.500,40" : "2.500");
+        EXPECT_EQ(testoMostrato(w->MaskEdBox3), c.passive ? "2.500,40" : "2.500");
         w->MaskEdBox3->setText("abc");
-        EXPECT_EQ(contabilita::testoMostrato(w->MaskEdBox3), "abc");
+        EXPECT_EQ(testoMostrato(w->MaskEdBox3), "abc");
         w->elimina();
         w->unload();
         testsupport::pump();
@@ -253,8 +253,8 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
         {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
-    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(6)), "1.234,56");
-    EXPECT_EQ(contabilita::testoMostrato(w->txtFields(7)), "10.000,00");
+    EXPECT_EQ(testoMostrato(w->txtFields(6)), "1.234,56");
+    EXPECT_EQ(testoMostrato(w->txtFields(7)), "10.000,00");
     EXPECT_EQ(w->DBGrid1->cellText(0, 2), "1.234,56");
     EXPECT_EQ(w->DBGrid1->cellText(0, 3), "10.000,00");
 

@@ -1,4 +1,4 @@
-#include "ImportiMostrati.h"
+#include "FormatoMostrato.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -8,8 +8,6 @@
 
 #include "Conversions.h"
 #include "Format.h"
-
-namespace contabilita {
 
 namespace {
 
@@ -61,7 +59,7 @@ private:
 
 } // namespace
 
-void mostraImporto(QLineEdit *box, const QString &formato)
+void mostraFormattato(QLineEdit *box, const QString &formato)
 {
     if (!box)
         return;
@@ -82,5 +80,3 @@ QString testoMostrato(const QLineEdit *box)
         return testo;
     return Format(QVariant::fromValue(*importo), formato);
 }
-
-} // namespace contabilita
