@@ -377,10 +377,7 @@ bool frmPratica::nuovaPratica()
     // Nothing is stored until the first "SALVA": the number shown is the one
     // the dossier would take now, and the save takes it again.
     int numero = 1;
-    {
-        auto rs = Database::open(kPratiche)->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-        numero = pratica::ultimoNumRif(*rs) + 1;
-    }
+    numero = pratica::prossimoNumRif(*Database::open(kPratiche));
     mostraNuova();
     Text(1)->setText(QString::number(numero));
     casella(CasellaPratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
@@ -569,8 +566,7 @@ bool frmPratica::salva()
         if (nuova) {
             // The number is taken where the record is stored: one above the
             // last of the whole table.
-            auto tabella = rs->database()->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-            const QString numero = QString::number(pratica::ultimoNumRif(*tabella) + 1);
+            const QString numero = QString::number(pratica::prossimoNumRif(*rs->database()));
             if (Text(1)->text() != numero)
                 Text(1)->setText(numero);
         } else if (rs->editMode() == EditMode::None) {

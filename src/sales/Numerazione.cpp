@@ -9,16 +9,8 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "MsgBox.h"
+#include "NumeroSuccessivo.h"
 #include "TextBox.h"
-
-int prossimoNumero(Database &db, const QString &tabella, const QString &campo)
-{
-    // Names are the program's own, never typed text.
-    const QVariant massimo = db.scalar(QStringLiteral("select max([%1]) from [%2]").arg(campo, tabella));
-    bool ok = false;
-    const int n = massimo.toInt(&ok);
-    return ok ? n + 1 : 1;
-}
 
 bool iniziaNuovo(DataControl &dati)
 {
@@ -141,7 +133,8 @@ bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &cam
         auto db = dati.database();
         Database::Transaction transazione(*db);
         if (modo == EditMode::Add)
-            numero.setText(QString::number(prossimoNumero(*db, tabella, campo)));
+            numero.setText(
+                QString::number(numeroSuccessivo(*db, tabella, campo, RegolaNumero::SopraIlMassimo)));
         dati.updateRecord();
         registrato = true;
         transazione.commit();

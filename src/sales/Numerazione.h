@@ -1,15 +1,9 @@
 #pragma once
-// Numbers of new letters, quotes and transport documents: one above the
-// highest of the whole table (1 for an empty table), read by the caller
-// inside the transaction that stores the record, so that no search or sort
-// of a window and no number already taken can change it.
+// Records of the sales windows: starting, deleting and storing a numbered
+// record (numbers by numeroSuccessivo(), NumeroSuccessivo.h).
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class Database;
-
-int prossimoNumero(Database &db, const QString &tabella, const QString &campo);
 
 class DataControl;
 class QLineEdit;
