@@ -18,6 +18,7 @@ enum class CasellaFattura { Numero, Anno, Data, Imponibile, Esente, Iva, Ritenut
 // its prompt characters ("12/03/2026", "12/__/____" gives "12/"); empty when
 // the box is blank.
 struct TestiFattura {
+    QString tipo; // the type code, which says how the total is formed
     QString numero, anno, data;
     CaselleTotali totali;
     QString importoPagamento;
@@ -42,7 +43,10 @@ struct EsitoControllo {
     ValoriFattura valori; // meaningful only without a refusal
 };
 
-// The first box, in the order of the window, that cannot be stored.
+// The first box, in the order of the window, that cannot be stored; then a
+// total that is not what the type's formula makes of the other boxes (an
+// empty box counts as nothing), refused on the TOTALE box with the formula
+// and its figure.
 EsitoControllo controllaFattura(const TestiFattura &testi);
 
 // An amount box as the register keeps it: empty stays empty, an amount is
@@ -61,5 +65,15 @@ QString importoAlCentesimo(const QString &testo);
 // taxable amount plus the VAT (none under the margin scheme). The message
 // that says what disagrees; empty when lines and totals agree.
 QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali);
+
+// Which boxes a type's total counts besides Imponibile and Iva: Esente
+// added, Ritenuta taken off. Codes not listed (the free invoice) count both.
+struct FormulaTotale {
+    bool esente = true;
+    bool ritenuta = true;
+};
+FormulaTotale formulaDelTipo(const QString &tipo);
+// The formula as the refusal names it: "IMPONIBILE + IVA - RITENUTA".
+QString formulaTotale(const QString &tipo);
 
 } // namespace fatture
