@@ -1291,22 +1291,33 @@ QString senzaBlanchiFinali(const QString &typed)
     return typed.left(n);
 }
 
-QString likeSearch(const QString &typed)
+QString likeDigitato(const QString &typed)
 {
     QString out;
     out.reserve(typed.size() + 4);
-    for (const QChar c : typed) {
-        if (c == QLatin1Char('*'))
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c == QLatin1Char('*')) {
             out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
+        } else if (c == QLatin1Char('?') || c == QLatin1Char('#')) {
             out += QLatin1Char('_');
-        else {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-                out += QLatin1Char('\\');
-            out += c;
+        } else if (c == QLatin1Char('[') && typed.indexOf(QLatin1Char(']'), i + 1) > i + 1) {
+            const qsizetype chiusa = typed.indexOf(QLatin1Char(']'), i + 1);
+            if (chiusa == i + 2)
+                out += likeEscape(typed.at(i + 1));
+            else
+                out += QLatin1Char('_');
+            i = chiusa;
+        } else {
+            out += likeEscape(c);
         }
     }
-    return out + QLatin1Char('%');
+    return out;
+}
+
+QString likeSearch(const QString &typed)
+{
+    return likeDigitato(typed) + QLatin1Char('%');
 }
 
 void fillDerived(const SqlText &t, QVariantList &values)

@@ -90,11 +90,18 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
                           int firstParam = 1);
 
 // A typed prefix for `LIKE ? ESCAPE '\'`: its \ % _ escaped, '%' appended.
+// Every character plain: for code's own prefixes, never a search box.
 QString likePrefix(const QString &typed);
 // The typed text without its trailing blanks; leading blanks stay.
 QString senzaBlanchiFinali(const QString &typed);
-// A typed search for `LIKE ? ESCAPE '\'`, as the search lists take it: '*'
-// any run and '?' any one character, \ % _ plain characters, '%' appended.
+// The operator's wildcards, the one rule of every search box and typed
+// filter, for `LIKE ? ESCAPE '\'`: '*' any run of characters, '?' and '#'
+// any one character, "[x]" the character x itself ("[*]" a star), "[..]"
+// any one character; \ % _ and an unclosed '[' are plain characters. The
+// pattern matches the whole text.
+QString likeDigitato(const QString &typed);
+// A search box's text: what begins with it, under the rule above
+// (likeDigitato plus a final '%').
 QString likeSearch(const QString &typed);
 // Fills the added parameters of `t` (SqlText::derived) into `values`, which
 // holds the statement's own parameters.
