@@ -24,6 +24,7 @@
 #include "FatturaElettronica.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 #include "InvoicingTables.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
@@ -717,6 +718,7 @@ void FormFattura::scriviCaselle(const CaselleFattura &c)
 TestiFattura FormFattura::testiDaControllare() const
 {
     TestiFattura t;
+    t.tipo = Tipo->text();
     t.numero = txtFields(0)->text();
     t.anno = txtFields(15)->text();
     t.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->formattedText();
@@ -827,8 +829,8 @@ IngressiTotali FormFattura::ingressiTotali() const
     in.aliquotaDisabili = Text8->text();
     // One rate, the current one: the parameters the window shows (and
     // prints), read again when an invoice is added or edited.
-    in.aliquotaProvvigioni = leggiImporto(Text2->text());
-    in.aliquotaRitenuta = leggiImporto(Text9->text());
+    in.aliquotaProvvigioni = importo::leggiAliquota(Text2->text());
+    in.aliquotaRitenuta = importo::leggiAliquota(Text9->text());
     return in;
 }
 
@@ -1299,10 +1301,15 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
     const auto azione = azioneEvento(tipo, casella, evento);
     if (!azione)
         return;
+    ProceduraTotali procedura = azione->procedura;
     if (azione->soloSeIvaMancante) {
-        if (!ivaMancante(Text4->text()))
-            return;
-        MsgBox(QStringLiteral("Iva fiscalmente obbligatoria !!!"), vb::OKOnly);
+        if (!ivaMancante(Text4->text())) {
+            if (!azione->seIvaPresente)
+                return;
+            procedura = *azione->seIvaPresente;
+        } else {
+            MsgBox(QStringLiteral("Iva fiscalmente obbligatoria !!!"), vb::OKOnly);
+        }
     }
     arrotondaImporti();
     IngressiTotali in = ingressiTotali();
@@ -1311,7 +1318,7 @@ void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
     if (pratica)
         in.lordo = pratica->prezzoVendita.value_or(Currency());
     CaselleFattura c = caselle();
-    const bool ok = calcolaTotali(azione->procedura, in, c.totali);
+    const bool ok = calcolaTotali(procedura, in, c.totali);
     scriviCaselle(c);
     if (!ok)
         segnalaImportoNonValido();
@@ -1331,8 +1338,11 @@ void FormFattura::segnalaImportoNonValido()
         {"IMPONIBILE", Text3}, {"ESENTE", Text1}, {"IVA", Text4}, {"RITENUTA", Text7}, {"TOTALE", Text5},
     };
     for (const auto &[nome, box] : caselle)
-        if (!box->text().trimmed().isEmpty() && !leggiImporto(box->text())) {
-            MsgBox(QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!")
+        if (!box->text().trimmed().isEmpty() && !importo::leggi(box->text())) {
+            MsgBox((dataconv::parseAmount(box->text())
+                        ? QStringLiteral(
+                              "L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
+                        : QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!"))
                        .arg(box->text(), QString::fromLatin1(nome)),
                    vb::OKOnly | vb::Exclamation);
             return;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "Importo.h"
 #include "ACapo.h"
 #include "DatiFatturaElettronica.h"
 #include "Format.h"
@@ -321,11 +322,6 @@ constexpr float kXNota = 66;
 
 const QString kEuro = QStringLiteral("€   ");
 
-QString importo(const QString &testo)
-{
-    return Format(testo, QStringLiteral("##,#0.00"));
-}
-
 // Lines typed in a box end in LF; the print layer breaks lines at CR.
 QString righe(const QString &testo)
 {
@@ -383,19 +379,20 @@ private:
         case Valore::ImportoDescrizione:
             // The amount the invoice carries: that of its first summary row
             // (Esente for the non-taxable types).
-            return kEuro + (m_sezione ? testo(m_sezione->prima.importo.valore) : importo(m_d.imponibile));
+            return kEuro +
+                   (m_sezione ? testo(m_sezione->prima.importo.valore) : importo::riscrivi(m_d.imponibile));
         case Valore::Pagamento:
             return righe(m_d.pagamento);
         case Valore::Imponibile:
-            return importo(m_d.imponibile);
+            return importo::riscrivi(m_d.imponibile);
         case Valore::Esente:
-            return importo(m_d.esente);
+            return importo::riscrivi(m_d.esente);
         case Valore::Iva:
-            return importo(m_d.iva);
+            return importo::riscrivi(m_d.iva);
         case Valore::Ritenuta:
-            return importo(m_d.ritenuta);
+            return importo::riscrivi(m_d.ritenuta);
         case Valore::Totale:
-            return importo(m_d.totale);
+            return importo::riscrivi(m_d.totale);
         case Valore::AliquotaIva:
             return m_d.aliquotaIva + QStringLiteral(" %");
         case Valore::AliquotaDisabili:
