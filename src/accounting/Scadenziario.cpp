@@ -263,12 +263,28 @@ void Scadenziario::createConnections()
     connect(Command1, &QPushButton::clicked, this, &Scadenziario::trova);
     connect(cmdChiudi, &QPushButton::clicked, this, &Scadenziario::chiudi);
     connect(DBGrid1, &DBGrid::headClick, this, &Scadenziario::ordina);
+    // A row of a picker is picked by Enter or a click (a double click's
+    // first click picks it).
     for (DBGrid *g : griglieScelta()) {
         g->installEventFilter(this);
-        connect(g, &QAbstractItemView::clicked, this, &Scadenziario::nascondiScelte);
+        connect(g, &QAbstractItemView::clicked, this, [this, g] { copiaDa(g); });
     }
     Text3->installEventFilter(this);
     Text2->installEventFilter(this);
+    // Tab goes from the box that shows a picker into it (hidden grids are
+    // passed over).
+    QWidget *primo = Text3;
+    for (DBGrid *g :
+         m_config.passive ? QList<DBGrid *>{DBGrid2} : QList<DBGrid *>{DBGrid2, DBGrid4, DBGrid3}) {
+        setTabOrder(primo, g);
+        primo = g;
+    }
+    if (Text1)
+        setTabOrder(primo, Text1);
+    if (m_config.passive) {
+        setTabOrder(Text2, DBGrid3);
+        setTabOrder(DBGrid3, Note);
+    }
 
     // A new deadline is stored only by Salva: a move away from it asks first.
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
@@ -467,7 +483,7 @@ void Scadenziario::trova()
         return;
     datPrimaryRS->setRecordSource(
         QStringLiteral("SELECT * FROM [%1] where [Debitore] like ? ESCAPE '\\'").arg(m_config.tabella),
-        {likePrefix(risposta)});
+        {likeSearch(risposta)});
     datPrimaryRS->refresh();
     if (m_config.nonTrovato.isEmpty())
         return;
@@ -525,7 +541,7 @@ void Scadenziario::scegliFornitore()
 {
     Data2->setRecordSource(
         QStringLiteral("select * from [Fornitori] where [Denominazione] LIKE ? ESCAPE '\\'"),
-        {likePrefix(senzaBlanchiFinali(Text2->text()))});
+        {likeSearch(senzaBlanchiFinali(Text2->text()))});
     Data2->refresh();
     DBGrid3->setVisible(true);
     DBGrid3->raise();

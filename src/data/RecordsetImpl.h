@@ -386,6 +386,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     struct Criteria {
         QString sql;
         QVariantList values;
+        bool lookUp = false; // an indexed equality (SqlText::equalitySearch)
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);

@@ -154,6 +154,17 @@ std::function<void(const PraticaSnapshot &)> &frmPratica::apriContratto()
     return azione;
 }
 
+std::function<void()> &frmPratica::apriFlotta()
+{
+    static std::function<void()> azione;
+    return azione;
+}
+
+QPushButton *frmPratica::cmdFlotta() const
+{
+    return control<QPushButton>(QStringLiteral("cmdFlotta"));
+}
+
 QPushButton *frmPratica::cmdContratto() const
 {
     return Command(3);
@@ -295,6 +306,11 @@ void frmPratica::createConnections()
         if (apriContratto())
             apriContratto()(snapshot());
     });
+    cmdFlotta()->setEnabled(bool(apriFlotta()));
+    connect(cmdFlotta(), &QPushButton::clicked, this, [] {
+        if (apriFlotta())
+            apriFlotta()();
+    });
 
     // A click on the tab already shown counts as a click too.
     auto cambioScheda = [this] {
@@ -385,9 +401,7 @@ bool frmPratica::nuovaPratica()
     m_aperta = true;
     m_nuovaIniziale = statoCaselle();
     moveTwips(0, 0);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
     return true;
 }
 
@@ -432,9 +446,7 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
     Text(10)->setText(modo);
     m_aperta = true;
     moveTwips(0, 0);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
     return true;
 }
 
