@@ -4,6 +4,7 @@
 #include "EinvoiceTestUtil.h"
 #include "Importo.h"
 #include "StampaFattura.h"
+#include "Importo.h"
 #include "TotaliFattura.h"
 
 using namespace eitest;

@@ -78,8 +78,10 @@ TEST_F(NumerazioneRegistri, DeletedInvoiceWithAFileKeepsItsNumber)
         nuova(w, 13, QString());
         w->Text6->setPlainText(QStringLiteral("Servizio %1").arg(i));
         w->Text3->setText(QStringLiteral("100,00"));
-        lascia(w->Text3);
-        ASSERT_TRUE(w->salva());
+        w->Text4->setText(QStringLiteral("22,00"));
+        w->Text5->setText(QStringLiteral("122,00"));
+        ASSERT_TRUE(w->salva())
+            << testsupport::messages().value(testsupport::messages().size() - 1).text.toStdString();
     }
     ASSERT_EQ(w->txtFields(0)->text(), QStringLiteral("3"));
     const QString anno = w->txtFields(15)->text();
