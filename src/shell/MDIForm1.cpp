@@ -1,7 +1,9 @@
 #include "MDIForm1.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <optional>
 #include <QFileInfo>
 #include <QAction>
