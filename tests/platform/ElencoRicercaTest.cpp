@@ -106,7 +106,7 @@ TEST_F(ElencoRicercaTest, EachKeyBindsTheTypedTextAsItsKindSays)
         {2, "A*b?  ", QString("A%b_%")},   // the operator's wildcards
         {2, "5%_'", QString("5\\%\\_'%")}, // '%' '_' and apostrophes plain
         {2, " al", QString(" al%")},       // leading blanks kept
-        {3, "A*b?", QString("A*b?%")},     // every character plain
+        {3, "A[*]b#", QString("A*b_%")},   // one rule for every key: [x] the character itself
         {3, "5%_\\", QString("5\\%\\_\\\\%")},
         {99, "x", std::nullopt}, // no such key
     };

@@ -112,6 +112,21 @@ TEST_F(Windows, ChooserRefusesABadPeriodCreatesTheHeaderOnceAndOpensTheList)
     EXPECT_EQ(l->DBGrid1->row(), 2);
 }
 
+// A period with rows but no header still shows how many rows it has; no
+// header is made by closing the window.
+TEST_F(Windows, ListWithoutHeaderShowsItsCount)
+{
+    for (const char *t : {"AA111AA", "BB222BB"})
+        addEsenzione(riga("A", t));
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    EXPECT_EQ(l->DBGrid1->rowCountShown(), 2);
+    EXPECT_EQ(l->Txtfields(13)->text(), "0002");
+    l->unload();
+    testsupport::pump();
+    EXPECT_TRUE(righeTabella("select * from [Intese]").isEmpty());
+}
+
 TEST_F(Windows, ListWindowEditsDeletesCountsAndStoresTheHeaderOnClosing)
 {
     ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
