@@ -1,13 +1,9 @@
 #pragma once
-// Numbers of new letters, quotes and transport documents: one above the
-// highest of the whole table (1 for an empty table), read by the caller
-// inside the transaction that stores the record, so that no search or sort
-// of a window and no number already taken can change it.
+// Storing a numbered record of the sales windows (letters, quotes, transport
+// documents): the number is one above the highest of the whole table
+// (numeroSuccessivo(), NumeroSuccessivo.h), read inside the transaction
+// that stores the record.
 #include <QString>
-
-class Database;
-
-int prossimoNumero(Database &db, const QString &tabella, const QString &campo);
 
 class DataControl;
 class QLineEdit;

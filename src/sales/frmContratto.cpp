@@ -456,7 +456,7 @@ bool frmContratto::queryUnload()
 
 void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
 {
-    int numero = 1;
+    qint64 numero = 1;
     try {
         numero = prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
     } catch (const DbError &) {

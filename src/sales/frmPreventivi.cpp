@@ -16,6 +16,7 @@
 #include "Importi.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
 #include "Preventivo.h"
 #include "Registro.h"
@@ -312,8 +313,9 @@ void frmPreventivi::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return;
     try {
-        imposta(7, QString::number(prossimoNumero(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
-                                                  QStringLiteral("NumeroPreventivo"))));
+        imposta(7, QString::number(numeroSuccessivo(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
+                                                    QStringLiteral("NumeroPreventivo"),
+                                                    RegolaNumero::SopraIlMassimo)));
     } catch (const DbError &) {
         // The number is given on save.
     }

@@ -13,6 +13,7 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
 #include "Registro.h"
 #include "Stampa.h"
@@ -244,7 +245,8 @@ bool frmTrasporto::aggiungi()
     QString tipo;
     try {
         auto db = datPrimaryRS->database();
-        numero = prossimoNumero(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"));
+        numero = int(numeroSuccessivo(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
+                                      RegolaNumero::SopraIlMassimo));
         tipo =
             StrNonNull(db->scalar(QStringLiteral("select [Tipo] from [Trasporto] where [Numero] is not null "
                                                  "order by [Numero] desc, [IdTrasporto] desc")));
