@@ -550,7 +550,7 @@ private:
         rigaRiepilogo(m_sezione->prima);
         rigaRiepilogo(m_sezione->seconda);
         if (const std::optional<Currency> bollo = bolloFattura(m_d, m_finestra)) {
-            m_s.PrintRight(kXImporto, kRigaBollo, formatoImporto(*bollo), 0, 0);
+            m_s.PrintRight(kXImporto, kRigaBollo, importo::mostra(*bollo), 0, 0);
             m_s.PrintLeft(kXNota, kRigaBollo, QStringLiteral("Imposta di bollo assolta in modo virtuale"), 0,
                           0);
         }
@@ -601,7 +601,7 @@ std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFatt
     if (!s || s->fuoriIva == Valore::Nulla)
         return std::nullopt;
     const QString &importo = s->fuoriIva == Valore::Imponibile ? dati.imponibile : dati.esente;
-    return fatturapa::bolloDovuto(leggiImporto(importo).value_or(Currency()));
+    return fatturapa::bolloDovuto(importo::leggi(importo).value_or(Currency()));
 }
 
 QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)

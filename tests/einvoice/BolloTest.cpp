@@ -1,6 +1,7 @@
 // Stamp duty by one rule for every type, on paper and in the file: 2,00 when
 // the amounts outside VAT (exempt, excluded, not subject) exceed 77,47, and
 // never otherwise.
+#include "Importo.h"
 #include "EinvoiceTestUtil.h"
 #include "StampaFattura.h"
 #include "TotaliFattura.h"
@@ -28,7 +29,7 @@ const CasoBollo kCasi[] = {
 
 QString euro(Currency c)
 {
-    return fatture::formatoImporto(c);
+    return importo::mostra(c);
 }
 
 } // namespace
@@ -39,7 +40,7 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
     for (const CasoBollo &c : kCasi) {
         for (const char *testo : {"77,47", "77,48"}) {
             SCOPED_TRACE(std::string("tipo ") + c.tipo + " importo " + testo);
-            const Currency a = *fatture::leggiImporto(QString::fromLatin1(testo));
+            const Currency a = *importo::leggi(QString::fromLatin1(testo));
             // Types "8" and "10" carry a fee with VAT beside the sum outside it.
             const Currency imponibile = c.dove == CasoBollo::Imponibile ? a
                                         : c.aliquota                    ? Currency::fromUnits(100)
