@@ -287,6 +287,11 @@ void frmPratica::createBindings()
             m_datPrimaryRS->bind(righe, c.field);
         }
     }
+    // The dates the save writes from their boxes, bound or not, count as
+    // changes to the dossier.
+    for (const auto &[box, campo] : pratica::caselleDateDaCampi())
+        if (auto *giorno = control<QLineEdit>(box))
+            m_datPrimaryRS->watch(giorno);
 }
 
 void frmPratica::createConnections()
@@ -399,7 +404,7 @@ bool frmPratica::nuovaPratica()
     casella(CasellaPratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
     Text(10)->setText(QStringLiteral("1"));
     m_aperta = true;
-    m_nuovaIniziale = statoCaselle();
+    m_datPrimaryRS->markClean();
     moveTwips(0, 0);
     mostraDavanti();
     return true;
@@ -436,6 +441,7 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
             // A record that cannot be put in edit is shown as stored.
         }
     }
+    m_datPrimaryRS->markClean();
 }
 
 bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
@@ -511,7 +517,7 @@ bool frmPratica::lasciaPratica()
     if (inAggiunta()) {
         // A new dossier is stored only by "SALVA": untouched it is dropped,
         // typed in the operator says.
-        if (statoCaselle() != m_nuovaIniziale) {
+        if (m_datPrimaryRS->touched()) {
             switch (MsgBox(QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"),
                            vb::YesNoCancel | vb::Question, kTitolo)) {
             case vb::Yes:
@@ -526,7 +532,9 @@ bool frmPratica::lasciaPratica()
         m_aperta = false;
         return true;
     }
-    if (!m_datPrimaryRS->dataChanged())
+    // A change in any box the save writes, bound or not, is stored as
+    // "SALVA" stores it; refused, the operator says whether to drop it.
+    if (!m_datPrimaryRS->touched())
         return true;
     if (salva())
         return true;
@@ -593,16 +601,16 @@ bool frmPratica::salva()
         }
         transazione.commit();
     } catch (const DbError &e) {
+        // The boxes show what was typed while the operator reads why.
+        riprendi(nuova, id, digitato);
         MsgBox(QStringLiteral("La pratica NON è stata salvata:\n%1").arg(e.message()),
                vb::OKOnly | vb::Critical, kTitolo);
-        riprendi(nuova, id, digitato);
         return false;
     }
 
     if (nuova) {
         // From now on the dossier is one of the table, opened in edit.
         mostraPratica(salvata);
-        m_nuovaIniziale = {};
     } else {
         try {
             rs->setBookmark(rs->lastModified());

@@ -179,6 +179,5 @@ private:
     QHash<QString, std::shared_ptr<Recordset>> m_registri;
     QHash<QLineEdit *, QString> m_tag;
     QSet<QLineEdit *> m_lire;
-    bool m_aperta = false;        // a dossier was opened
-    StatoCaselle m_nuovaIniziale; // the boxes of a new dossier as it opened
+    bool m_aperta = false; // a dossier was opened
 };

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "CercaPratica.h"
+#include "Conversions.h"
 #include "DBGrid.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
@@ -175,6 +176,9 @@ void frmModello::createDataControls()
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Modello1]"));
     datPrimaryRS->setCaption(QStringLiteral(" "));
     datPrimaryRS->setVisible(false);
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 
     connect(datPrimaryRS, &DataControl::error, this, [](int, const QString &message, int *response) {
         MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
@@ -346,7 +350,7 @@ void frmModello::aggiungi()
 void frmModello::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->bof() || rs->eof()) {
+    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Nessuna richiesta da modificare !!!"), vb::Exclamation);
         return;
     }
@@ -362,24 +366,24 @@ void frmModello::modifica()
     txtFields(0)->setFocus(Qt::OtherFocusReason);
 }
 
+bool frmModello::controlla()
+{
+    // The birth date is printed on the request: a real day or nothing.
+    const QString nascita = testo(9).trimmed();
+    if (nascita.isEmpty() || parseDate(nascita))
+        return true;
+    MsgBox(QStringLiteral("Data non valida nella casella \"DATA DI NASCITA\": %1 !!!").arg(nascita),
+           vb::Exclamation);
+    txtFields(9)->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool frmModello::salva()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
+    if (!datPrimaryRS->recordset())
         return false;
-    try {
-        datPrimaryRS->updateRecord();
-    } catch (const DbError &e) {
-        // The request stays on screen and in edit: nothing typed is lost.
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nLa richiesta non è stata salvata."),
-               vb::Critical);
-        return false;
-    }
-    const QByteArray scritto = rs->lastModified();
-    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
-        datPrimaryRS->reposition();
+    if (!datPrimaryRS->save(QStringLiteral("La richiesta non è stata salvata.")))
+        return false; // the request stays on screen and in edit: nothing typed is lost
     DBGrid1->rebind();
     statoPulsanti(false);
     DisabilitaCampi();
@@ -389,7 +393,7 @@ bool frmModello::salva()
 void frmModello::elimina()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->bof() || rs->eof())
+    if (!rs || !datPrimaryRS->hasCurrentRecord())
         return;
     if (datPrimaryRS->remove())
         datPrimaryRS->moveAfterDelete();

@@ -64,6 +64,8 @@ private:
     void createBindings();
     void createConnections();
     void statoPulsanti(bool modifica);
+    // The birth date, checked before every write of the request.
+    bool controlla();
     void invio(int casella);
 
     EvidenziaCampo *m_evidenzia = nullptr;

@@ -81,3 +81,23 @@ void CaselleDigitate::ripristina() const
             c->setCurrentText(t);
         }
 }
+
+bool CaselleDigitate::cambiate() const
+{
+    for (const auto &[m, t] : m_maschere)
+        if (m && m->text() != t)
+            return true;
+    for (const auto &[l, t] : m_righe)
+        if (l && l->text() != t)
+            return true;
+    for (const auto &[p, t] : m_memo)
+        if (p && p->toPlainText() != t)
+            return true;
+    for (const auto &[c, s] : m_spunte)
+        if (c && c->checkState() != s)
+            return true;
+    for (const auto &[c, t] : m_elenchi)
+        if (c && c->currentText() != t)
+            return true;
+    return false;
+}

@@ -40,6 +40,8 @@ public:
     explicit CaselleDigitate(const QWidget *finestra);
     // Every box is set again, so the data control counts each as typed.
     void ripristina() const;
+    // A box shows something else than when the snapshot was taken.
+    bool cambiate() const;
 
 private:
     QList<std::pair<QPointer<MaskEdBox>, QString>> m_maschere;

@@ -1,6 +1,7 @@
 #include "Registro.h"
 
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 
@@ -10,6 +11,7 @@
 #include "Conversions.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -212,6 +214,11 @@ void Registro::createDataControls()
     datPrimaryRS->setRecordSource(m_config.tabella);
     if (m_owner)
         m_owner->registerDataControl(datPrimaryRS);
+    // Whichever way the record is left, its boxes are checked, and typed
+    // work is stored or dropped as the operator answers.
+    datPrimaryRS->addCheck([this] { return importiValidi(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 }
 
 void Registro::createBindings()
@@ -284,7 +291,7 @@ void Registro::aggiungi()
 void Registro::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof()) {
+    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
         if (!m_config.nessunoDaModificare.isEmpty())
             MsgBox(m_config.nessunoDaModificare, vb::Exclamation);
         return;
@@ -303,13 +310,18 @@ void Registro::modifica()
 
 bool Registro::importiValidi()
 {
+    static const QRegularExpression conteggio(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
     for (const CampoRegistro &c : m_config.campi) {
-        if (c.importo.isEmpty())
-            continue;
         const QString testo = txtFields(c.indice)->text();
-        if (!testo.trimmed().isEmpty() && !parseAmount(testo)) {
-            MsgBox(c.importo + QStringLiteral(" non valido: ") + testo + QStringLiteral(" !!!"),
-                   vb::Exclamation);
+        if (testo.trimmed().isEmpty())
+            continue;
+        QString nome;
+        if (!c.importo.isEmpty() && !parseAmount(testo))
+            nome = c.importo;
+        else if (!c.numero.isEmpty() && !conteggio.match(testo.trimmed()).hasMatch())
+            nome = c.numero;
+        if (!nome.isEmpty()) {
+            MsgBox(nome + QStringLiteral(" non valido: ") + testo + QStringLiteral(" !!!"), vb::Exclamation);
             txtFields(c.indice)->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -332,49 +344,27 @@ void Registro::mostraImporti()
 
 bool Registro::salva()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
+    if (!datPrimaryRS->recordset())
         return false;
-    if (!importiValidi())
-        return false;
-    try {
-        datPrimaryRS->updateRecord();
-    } catch (const DbError &e) {
-        // The record stays pending and on screen, the boxes stay open.
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nIl %1 non è stato salvato.").arg(m_config.nomeRecord),
-               vb::Critical);
-        return false;
-    }
-    // The record just written stays on screen, a new one included.
-    const QByteArray written = rs->lastModified();
-    if (written.isEmpty() || !datPrimaryRS->setBookmark(written))
-        datPrimaryRS->reposition();
+    if (!datPrimaryRS->save(QStringLiteral("Il %1 non è stato salvato.").arg(m_config.nomeRecord)))
+        return false; // the record stays pending and on screen, the boxes stay open
     DisabilitaCampi();
     return true;
 }
 
 void Registro::elimina()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
+    if (!datPrimaryRS->recordset())
         return;
-    // A new record not yet saved is the one on screen: the data control
-    // drops it and the stored record behind it stays.
-    if (rs->editMode() == EditMode::Add) {
-        datPrimaryRS->remove();
-        return;
-    }
-    if (!rs->bof() && !rs->eof())
-        datPrimaryRS->remove();
-    else if (!m_config.nessunoDaEliminare.isEmpty()) {
-        MsgBox(m_config.nessunoDaEliminare, vb::Exclamation);
+    if (!datPrimaryRS->hasCurrentRecord()) {
+        // An empty table: nothing to delete, said when the register says so.
+        if (!m_config.nessunoDaEliminare.isEmpty())
+            MsgBox(m_config.nessunoDaEliminare, vb::Exclamation);
         return;
     }
-    // With no current record (an empty table) and no message there is
-    // nothing to delete and nothing to say.
-    datPrimaryRS->moveAfterDelete();
+    // A new record not yet saved is dropped and the stored record behind it
+    // stays; a stored one is deleted and the next shown.
+    eliminaCorrente(*datPrimaryRS);
 }
 
 void Registro::chiudi()

@@ -43,6 +43,10 @@ struct CampoRegistro {
     // Non-empty: the box holds an amount, shown "#,##0.00"; a text that is
     // no amount stops the save with "<importo> non valido: <testo> !!!".
     QString importo;
+    // Non-empty: the box holds a count (kilometres), a whole number not
+    // below 0 ("12000" or "12.000"); any other text stops the save with
+    // "<numero> non valido: <testo> !!!".
+    QString numero = {};
 };
 
 // A check box: its index in Check (named Check<n>), field, label and places.
@@ -131,7 +135,8 @@ private:
 
     // The indexes of the boxes the buttons enable and disable.
     QList<int> campi() const;
-    // The boxes holding an amount that is not one; the first named in a message.
+    // The boxes holding an amount or a count that is not one; the first
+    // named in a message, the focus put on it. Run before every write.
     bool importiValidi();
     void mostraImporti();
 

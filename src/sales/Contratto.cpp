@@ -152,6 +152,7 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
 {
     using verificacaselle::Tipo;
     static const QList<verificacaselle::Controllo> controlli = {
+        {NContratto, QStringLiteral("N° CONTRATTO"), Tipo::Quantita},
         {DataContratto, QStringLiteral("DATA CONTRATTO"), Tipo::Data},
         {DataImmatricolazione, QStringLiteral("IMMATRICOLAZIONE"), Tipo::Data},
         {Natoil, QStringLiteral("DATA DI NASCITA"), Tipo::Data},

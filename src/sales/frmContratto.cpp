@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DataControl.h"
+#include "VitaRecord.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
@@ -431,6 +432,26 @@ void frmContratto::mostra(const DatiContratto &d)
 void frmContratto::statoModifica()
 {
     cmdUpdate->setEnabled(true);
+    m_mostrato = CaselleDigitate(this);
+}
+
+bool frmContratto::queryUnload()
+{
+    // A contract typed and not stored is stored or dropped as the operator
+    // says, whichever way the window closes.
+    if (cmdUpdate->isEnabled() && m_mostrato.cambiate()) {
+        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+        case vb::Yes:
+            if (!salva())
+                return false;
+            break;
+        case vb::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
@@ -492,11 +513,12 @@ bool frmContratto::salva()
     try {
         salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Il contratto non e' stato salvato:\n") + e.message(), vb::Critical);
+        MsgBox(QStringLiteral("Il contratto non è stato salvato:\n") + e.message(), vb::Critical);
         return false;
     }
     // The boxes show what was stored.
     mostra(d);
+    m_mostrato = CaselleDigitate(this);
     cmdUpdate->setEnabled(false);
     Command7->setEnabled(true);
     Command4->setEnabled(true);

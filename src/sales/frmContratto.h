@@ -16,6 +16,7 @@
 #include "Consenso.h"
 #include "Contratto.h"
 #include "Form.h"
+#include "VitaRecord.h"
 #include "Stampa.h"
 #include "TextBox.h"
 
@@ -58,6 +59,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool queryUnload() override;
 
 private:
     void createControls();
@@ -78,6 +80,7 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     QPlainTextEdit *m_pagamento = nullptr; // txtFields(17)
     int m_idAcquisto = 0;
+    CaselleDigitate m_mostrato{nullptr}; // the boxes as shown or stored last
 
     std::unique_ptr<Stampa> objStampa;
     float MargineSinistro = 0;

@@ -321,6 +321,9 @@ void frmPraticaNolo::createDataControls()
 {
     datPrimaryRS->setDatabaseName(QStringLiteral("Noleggio.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio]"));
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));
@@ -473,7 +476,7 @@ bool frmPraticaNolo::lasciaLetteraNuova()
 {
     if (!m_nuova.isValid())
         return true;
-    if (datPrimaryRS->dataChanged()) {
+    if (datPrimaryRS->touched()) {
         switch (MsgBox(QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"),
                        vb::YesNoCancel | vb::Question)) {
         case vb::Yes:
@@ -503,15 +506,10 @@ void frmPraticaNolo::closeEvent(QCloseEvent *e)
     Form::closeEvent(e);
 }
 
-bool frmPraticaNolo::salva()
+bool frmPraticaNolo::controlla()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->eof() || rs->bof()) {
-        MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
-        return false;
-    }
     // Amounts, dates, times, the card expiry and the kilometres are stored in
-    // one form; a box that holds none stops the save, and everything typed
+    // one form; a box that holds none stops the write, and everything typed
     // stays.
     QList<std::pair<int, QString>> verificati;
     if (const auto errore = verificacaselle::verifica(
@@ -523,19 +521,18 @@ bool frmPraticaNolo::salva()
     }
     for (const auto &[n, t] : verificati)
         imposta(n, t);
-    try {
-        datPrimaryRS->updateRecord();
-    } catch (const DbError &e) {
-        setHourglass(false);
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
-                   QStringLiteral("\nLa pratica non è stata salvata."),
-               vb::Critical);
+    return true;
+}
+
+bool frmPraticaNolo::salva()
+{
+    if (!datPrimaryRS->hasCurrentRecord()) {
+        MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
         return false;
     }
+    if (!datPrimaryRS->save(QStringLiteral("La pratica non è stata salvata.")))
+        return false;
     m_nuova = QVariant();
-    const QByteArray scritto = rs->lastModified();
-    if (scritto.isEmpty() || !datPrimaryRS->setBookmark(scritto))
-        datPrimaryRS->reposition();
     return true;
 }
 

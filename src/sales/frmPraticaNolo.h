@@ -102,6 +102,9 @@ private:
     void cerca(const Ricerca &r);
     void scegli(const Ricerca &r);
     bool leggiRecord(const QString &sql, const QVariantList &params);
+    // The boxes of a date, time, amount, card expiry or kilometres, checked
+    // before every write of the letter and stored in their one form.
+    bool controlla();
     // Before the window leaves a new letter never saved: true when it may go
     // (stored on Yes, dropped untouched or on No), false to stay on it.
     bool lasciaLetteraNuova();

@@ -330,7 +330,7 @@ void frmPreventivi::aggiungi()
 void frmPreventivi::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->eof() || rs->bof())
+    if (!rs || !datPrimaryRS->hasCurrentRecord())
         return;
     try {
         if (rs->editMode() == EditMode::None)

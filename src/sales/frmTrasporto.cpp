@@ -271,7 +271,7 @@ bool frmTrasporto::aggiungi()
 bool frmTrasporto::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->eof() || rs->bof()) {
+    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Nessun documento da modificare !!!"), vb::Exclamation);
         return false;
     }

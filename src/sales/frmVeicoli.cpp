@@ -6,7 +6,7 @@ namespace {
 
 // Box at x, y with width w (twips); its label sits above it.
 CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *etichetta, int x, int y, int w,
-                    Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "")
+                    Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "", const char *numero = "")
 {
     return {indice,
             QString::fromLatin1(nome),
@@ -16,7 +16,8 @@ CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *eti
             QRect(x, y, w, 400),
             QRect(x, y - 260, w, 255),
             allinea,
-            QString::fromUtf8(importo)};
+            QString::fromUtf8(importo),
+            QString::fromUtf8(numero)};
 }
 
 // Four rows in two columns: label, then the box.
@@ -45,7 +46,7 @@ RegistroConfig frmVeicoli::configurazione()
         campo(3, "Colore", 50, "Colore:", 3000, 1700, 5240),
         campo(4, "Telaio", 30, "Telaio:", 240, 2400, 5000),
         campo(5, "Alimentazione", 20, "Alimentazione:", 240, 3100, 3000),
-        campo(14, "Km", 20, "Kilometri:", 240, 6400, 2200, Qt::AlignRight),
+        campo(14, "Km", 20, "Kilometri:", 240, 6400, 2200, Qt::AlignRight, "", "Kilometri"),
         campo(30, "Categoria", 10, "Categoria:", 3000, 6400, 1500, Qt::AlignHCenter),
         campo(20, "ImportoGiornaliero", 11, "Importo Giornaliero:", 5000, 6400, 2200, Qt::AlignRight,
               "Importo Giornaliero"),

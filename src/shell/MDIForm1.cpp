@@ -1,5 +1,6 @@
 #include "MDIForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include "frmAutentica.h"
 #include "frmElencoClienti.h"
 #include "frmGestPass.h"
+#include "frmPost.h"
 #include "frmStampante.h"
 #include "frmTabPostit.h"
 
@@ -434,7 +436,8 @@ void MDIForm1::closeEvent(QCloseEvent *e)
     // Closing the main window by its close box ends the program, as "USCITA PROGRAMMA".
     if (e->spontaneous()) {
         e->ignore();
-        g_endProgram(0);
+        if (chiudiFinestre())
+            g_endProgram(0);
         return;
     }
     Form::closeEvent(e);
@@ -618,8 +621,26 @@ void MDIForm1::Command22_Click()
     mostraCentrata(t);
 }
 
+bool MDIForm1::chiudiFinestre()
+{
+    // Each open window closes as by its close box: typed work is checked,
+    // and the operator asked about it; one that stays open keeps the
+    // program running.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *finestra = qobject_cast<Form *>(w);
+        // The notes stay as they are: they keep their place by themselves.
+        if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(w))
+            continue;
+        if (!finestra->close())
+            return false;
+    }
+    return true;
+}
+
 void MDIForm1::Command2_Click()
 {
+    if (!chiudiFinestre())
+        return;
     g_endProgram(0);
 }
 

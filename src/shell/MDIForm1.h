@@ -69,6 +69,9 @@ private:
     void Command21_Click(); // "INSERISCI POSTIT"
     void Command22_Click(); // "VISUALIZZA ELENCO POSTIT"
     void Command2_Click();  // "USCITA PROGRAMMA"
+    // Closes every other open window as its close box does; false when one
+    // stays open (the operator cancelled, or its work could not be stored).
+    bool chiudiFinestre();
     void Command9_Click();  // "STAMPA B59/2000"
     void Command10_Click(); // "STAMPA B64/2000"
     void Command7_Click();  // "DELEGA TARGA PROVA"

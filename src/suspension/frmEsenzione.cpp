@@ -150,6 +150,7 @@ void frmEsenzione::creaDataControls()
     Data5 = dc("Data5", "Esenzione.mdb", "Intese");
     Data3 = dc("Data3", "Tabelle.mdb", "Intestazione");
     Data3->setRecordsetType(RecordsetType::Table);
+    Data5->addCheck([this] { return pagamentoValido(); });
 }
 
 void frmEsenzione::creaControlli()
@@ -357,6 +358,22 @@ bool frmEsenzione::leggi(QList<RigaEsenzione> *righe)
 }
 
 // The payment boxes go into the header before a file is written.
+bool frmEsenzione::pagamentoValido()
+{
+    // The amount goes into the files as up to 9 whole digits: anything else
+    // is refused before the header stores it.
+    const QString importo = Txtfields(14)->text().trimmed();
+    if (importo.isEmpty() ||
+        (IsNumeric(importo) && CDbl(importo) >= 0 &&
+         QString::number(static_cast<qint64>(roundHalfAway(CDbl(importo), 0))).size() <= 9))
+        return true;
+    MsgBox(
+        QStringLiteral("IMPORTO DA PAGARE: \"%1\" non è un importo di al massimo 9 cifre !!!").arg(importo),
+        vb::Exclamation);
+    Txtfields(14)->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 bool frmEsenzione::salvaPagamento()
 {
     Recordset *testata = Data5->recordset();
@@ -366,6 +383,8 @@ bool frmEsenzione::salvaPagamento()
                vb::Exclamation);
         return false;
     }
+    if (!Data5->checksPass())
+        return false;
     try {
         Data5->updateRecord();
         return true;
@@ -537,7 +556,7 @@ void frmEsenzione::copiaFile()
 void frmEsenzione::eliminaRiga()
 {
     Recordset *rs = Data2->recordset();
-    if (!rs || rs->eof() || rs->bof())
+    if (!rs || !Data2->hasCurrentRecord())
         return;
     if (!Data2->remove())
         return;

@@ -66,6 +66,8 @@ private:
     void creaBottoni();
     void collega();
 
+    // IMPORTO DA PAGARE, checked before the header is written, whichever way.
+    bool pagamentoValido();
     bool salvaPagamento();
     void ScaricaEsenzione();
     void ScaricaEsenzioneCsv();

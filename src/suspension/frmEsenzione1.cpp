@@ -276,10 +276,43 @@ void frmEsenzione1::salva()
         DisabilitaCampi();
         return;
     }
+    scriviVoce();
+}
+
+bool frmEsenzione1::voceDigitata() const
+{
+    if (!m_inAggiunta)
+        return false;
+    for (const QLineEdit *t : Txtfields.items())
+        if (!t->text().trimmed().isEmpty())
+            return true;
+    return !Combo1->currentText().trimmed().isEmpty();
+}
+
+bool frmEsenzione1::queryUnload()
+{
+    // An entry being typed is stored or dropped as the operator says.
+    if (voceDigitata()) {
+        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+        case vb::Yes:
+            if (!scriviVoce())
+                return false;
+            break;
+        case vb::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmEsenzione1::scriviVoce()
+{
     const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
     if (!periodo) {
         MsgBox(messaggioPeriodoErrato(), vb::Exclamation);
-        return;
+        return false;
     }
     if (!operazioneValida(Txtfields(0)->text())) {
         MsgBox(QStringLiteral("OP.: il codice operazione \"%1\" non è valido, scrivere A, V o R. La voce non "
@@ -287,7 +320,18 @@ void frmEsenzione1::salva()
                    .arg(Txtfields(0)->text()),
                vb::Exclamation);
         Txtfields(0)->setFocus();
-        return;
+        return false;
+    }
+    // The dates are named as their boxes.
+    for (const auto &[casella, nome] : {std::pair{2, "DATA CARICO"}, std::pair{3, "DATA SCARICO"}}) {
+        const QString giorno = Txtfields(casella)->text().trimmed();
+        if (!giorno.isEmpty() && !parseDate(giorno)) {
+            MsgBox(QStringLiteral("Data non valida nella casella \"%1\": %2 !!!")
+                       .arg(QLatin1String(nome), giorno),
+                   vb::Exclamation);
+            Txtfields(casella)->setFocus();
+            return false;
+        }
     }
     const bool acquisto = Txtfields(0)->text() == QLatin1String("A");
     const qint64 conteggio = leggiConteggio(Text10->text()) + 1;
@@ -309,18 +353,19 @@ void frmEsenzione1::salva()
         tr.commit();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Dati non salvati: ") + e.message(), vb::Critical);
-        return;
+        return false;
     }
     m_inAggiunta = false;
     mostraContatori(conteggio, importo);
     Data2->refresh();
     DisabilitaCampi();
+    return true;
 }
 
 void frmEsenzione1::elimina()
 {
     Recordset *rs = Data2->recordset();
-    if (!rs || rs->eof() || rs->bof())
+    if (!rs || !Data2->hasCurrentRecord())
         return;
     const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
     if (!periodo)

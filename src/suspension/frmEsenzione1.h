@@ -41,6 +41,9 @@ public:
     QPushButton *cmdElimina = nullptr;
     QPushButton *cmdChiudi = nullptr;
 
+protected:
+    bool queryUnload() override;
+
 private:
     void creaControlli();
     void collega();
@@ -50,6 +53,9 @@ private:
     void abilita(bool on);
     void aggiungi();
     void salva();
+    // Checks and stores the entry typed; false, with a message, when not stored.
+    bool scriviVoce();
+    bool voceDigitata() const;
     void elimina();
     void mostraContatori(qint64 conteggio, double importo);
 

@@ -499,3 +499,45 @@ TEST_F(PraticaWindow, ButtonsHaveTheirCaptionsAndOnlyLaterWorkIsDisabled)
     for (int n : {1, 7, 13, 18, 19, 21, 22, 23, 25, 26})
         EXPECT_TRUE(w->Command(n)->isEnabled()) << n;
 }
+
+namespace {
+
+// DATA IMMATR. has no binding: a change in it alone is a change to the
+// dossier all the same, stored on USCITA when valid, named when not.
+TEST_F(PraticaWindow, AChangeOnlyInTheRegistrationDateIsNotDroppedOnLeaving)
+{
+    const struct {
+        const char *data;
+        int messaggi;
+        bool chiusa;
+        QVariant stored;
+    } casi[] = {
+        {"15/03/2021", 0, true, QVariant(QDate(2021, 3, 15))},
+        {"31/02/2021", 2, false, QVariant()},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.data);
+        const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "AB123CD"}});
+        frmPratica *w = apri(id);
+        w->casella(CasellaPratica::DataImmatricolazione)->setText(QString::fromUtf8(c.data));
+        messages().clear();
+        testsupport::answerNext({vb::OK, vb::No});
+        w->Command(7)->click();
+        testsupport::pump();
+        EXPECT_EQ(messages().size(), c.messaggi) << messaggi();
+        if (c.messaggi) {
+            EXPECT_TRUE(messages().first().text.contains("IMMATR")) << messaggi();
+        }
+        EXPECT_EQ(formLoaded<frmPratica>(), !c.chiusa);
+        EXPECT_EQ(campo(id, "DataImmatricolazione"), c.stored);
+        if (formLoaded<frmPratica>()) {
+            EXPECT_EQ(w->casella(CasellaPratica::DataImmatricolazione)->text(), QString::fromUtf8(c.data));
+            testsupport::answerNext({vb::OK, vb::Yes});
+            w->Command(7)->click();
+            testsupport::pump();
+        }
+        Database::open(pratiche())->execute("delete from Pratica");
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Stamp duty by one rule for every type, on paper and in the file: 2,00 when
 // the amounts outside VAT (exempt, excluded, not subject) exceed 77,47, and
 // never otherwise.
+#include "Importo.h"
 #include "EinvoiceTestUtil.h"
 #include "Importo.h"
 #include "StampaFattura.h"

@@ -2,6 +2,7 @@
 // delete), the Enter order, the plate look-up and the two print buttons
 // that lay the request out on the layout windows.
 #include <QKeyEvent>
+#include <functional>
 #include <QPlainTextEdit>
 
 #include "DBGrid.h"
@@ -193,6 +194,7 @@ TEST_F(Modello, ThePrintButtonsLayTheRequestOutOnTheirOwnLayout)
     w->setTesto(10, "NA");
     w->setTesto(16, "RM");
     w->setTesto(19, "1500");
+    w->setTesto(9, "01/02/1970"); // a birth date is a day
     w->cmdAggiorna->click();
     ASSERT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
     // A stored layout of Flag: the fiscal code at 3690 from the top, 480 from the left.
@@ -229,3 +231,80 @@ TEST_F(Modello, ThePrintButtonsLayTheRequestOutOnTheirOwnLayout)
     EXPECT_EQ(u->Label(9)->geometry().topLeft(), QPoint(tw(600), tw(4005)));
     EXPECT_EQ(u->Label(21)->text(), "");
 }
+
+namespace {
+
+// Every way out of a request checks its birth date: a day that does not
+// exist is named by its box and nothing is stored.
+TEST_F(Modello, ABirthDateThatIsNoDayIsRefusedOnEveryWayOut)
+{
+    const struct {
+        const char *via;
+        std::function<void(frmModello *)> esci;
+    } vie[] = {
+        {"SALVA", [](frmModello *f) { f->cmdAggiorna->click(); }},
+        {"CHIUDI", [](frmModello *f) { f->chiudi(); }},
+        {"the close box", [](frmModello *f) { f->close(); }},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        ASSERT_TRUE(formLoaded<frmModello>());
+        w->aggiungi();
+        w->setTesto(3, QStringLiteral("Rossi"));
+        w->setTesto(9, QStringLiteral("31/02/2026"));
+        testsupport::messages().clear();
+        v.esci(w);
+        testsupport::pump();
+        ASSERT_TRUE(formLoaded<frmModello>()) << "the window closed";
+        ASSERT_FALSE(testsupport::messages().isEmpty());
+        EXPECT_EQ(testsupport::messages().last().text,
+                  QStringLiteral("Data non valida nella casella \"DATA DI NASCITA\": 31/02/2026 !!!"));
+        EXPECT_EQ(w->focusWidget(), w->txtFields(9));
+        EXPECT_TRUE(richieste().isEmpty());
+        w->datPrimaryRS->updateControls();
+    }
+}
+
+TEST_F(Modello, ARequestAddedAndLeftIsAskedAboutOrDroppedUntouched)
+{
+    const struct {
+        const char *caso;
+        const char *comune; // nothing typed when null
+        int risposta;       // 0: no question
+        int richieste;
+        bool chiusa;
+    } casi[] = {
+        {"untouched", nullptr, 0, 0, true},
+        {"typed, No", "Chieti", vb::No, 0, true},
+        {"typed, Annulla", "Chieti", vb::Cancel, 0, false},
+        {"typed, Sì", "Chieti", vb::Yes, 1, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (!formLoaded<frmModello>()) {
+            w = form<frmModello>();
+            w->show();
+        }
+        w->aggiungi();
+        if (c.comune)
+            w->setTesto(8, QString::fromUtf8(c.comune));
+        testsupport::messages().clear();
+        if (c.risposta)
+            testsupport::answerNext({c.risposta});
+        w->close();
+        testsupport::pump();
+        if (c.risposta) {
+            ASSERT_EQ(testsupport::messages().size(), 1);
+            EXPECT_EQ(testsupport::messages().first().text, QStringLiteral("Salvare ???"));
+        } else {
+            EXPECT_TRUE(testsupport::messages().isEmpty())
+                << testsupport::messages().first().text.toStdString();
+        }
+        EXPECT_EQ(richieste().size(), c.richieste);
+        EXPECT_EQ(formLoaded<frmModello>(), !c.chiusa);
+        if (formLoaded<frmModello>())
+            w->datPrimaryRS->updateControls();
+    }
+}
+
+} // namespace

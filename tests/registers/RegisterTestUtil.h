@@ -76,8 +76,14 @@ template <class T> T *showForm()
 // first could not store.
 template <class T> void unloadForm()
 {
-    for (int i = 0; i < 2 && formLoaded<T>(); ++i)
+    // Kept open by a save that failed: the second time the operator gives
+    // the typed work up.
+    for (int i = 0; i < 2 && formLoaded<T>(); ++i) {
+        if (i == 1)
+            testsupport::answerNext({vb::No});
         form<T>()->unload();
+        testsupport::answerNext({});
+    }
     testsupport::pump();
 }
 

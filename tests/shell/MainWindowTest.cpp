@@ -11,6 +11,7 @@
 #include "frmTabPostit.h"
 
 #include "Format.h"
+#include "Registro.h"
 #include "frmAgenzie.h"
 #include "frmClienti.h"
 #include "frmCodiceFiscale.h"
@@ -385,6 +386,39 @@ TEST_F(MainWindowTest, PasswordWindowAndProgramEnd)
     EXPECT_TRUE(form<frmGestPass>()->isVisible());
 
     premi(m, "Command2");
+    EXPECT_EQ(endings(), QList<int>({0}));
+}
+
+TEST_F(MainWindowTest, ProgramEndAsksEveryWindowWithTypedWorkFirst)
+{
+    MDIForm1 *m = avviata();
+    frmAgenzie *a = form<frmAgenzie>();
+    a->show();
+    a->registro->aggiungi();
+    a->registro->txtFields(0)->setText(QStringLiteral("Agenzia Dell'Orto"));
+    a->showMinimized();
+    const auto agenzie = [] {
+        return Database::open(QStringLiteral("Tabelle.mdb"))
+            ->scalar(QStringLiteral("select count(*) from [Agenzie]"))
+            .toInt();
+    };
+    const int prima = agenzie();
+
+    // Annulla: the program goes on, the work on screen.
+    messages().clear();
+    testsupport::answerNext({vb::Cancel});
+    premi(m, "Command2");
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+    EXPECT_TRUE(endings().isEmpty());
+    ASSERT_TRUE(formLoaded<frmAgenzie>());
+    EXPECT_EQ(a->registro->txtFields(0)->text(), QStringLiteral("Agenzia Dell'Orto"));
+
+    // Sì: stored, then the program ends.
+    testsupport::answerNext({vb::Yes});
+    premi(m, "Command2");
+    testsupport::pump();
+    EXPECT_EQ(agenzie(), prima + 1);
     EXPECT_EQ(endings(), QList<int>({0}));
 }
 

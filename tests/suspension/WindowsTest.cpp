@@ -424,3 +424,84 @@ TEST_F(Windows, ClosingTheListWindowAnyWayDatesTheHeaderOnlyWhenUndated)
         EXPECT_EQ(leggiTestata({"2026", "1"})->dataEsenzione.toDate(), c.attesa) << c.come;
     }
 }
+
+namespace {
+
+// IMPORTO DA PAGARE that is no amount reaches neither the header nor a
+// file, whether "Crea file" or ESCI meets it; the box keeps it.
+TEST_F(Windows, AnAmountToPayThatIsNoAmountIsNeverStored)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("A", "AA111AA"));
+    Database::open("Esenzione.mdb")->execute("update [Intese] set [Importo] = '100'");
+    const struct {
+        const char *via;
+        const char *bottone;
+    } vie[] = {{"Crea file", "cmdEsporta"}, {"ESCI", "cmdChiudi"}};
+    form<frmEsenzione>()->apri({"2026", "1"});
+    frmEsenzione *l = form<frmEsenzione>();
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        l->Txtfields(14)->setText("abc");
+        messages().clear();
+        bottone(l, v.bottone)->click();
+        testsupport::pump();
+        ASSERT_TRUE(formLoaded<frmEsenzione>());
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().last().text,
+                  QStringLiteral("IMPORTO DA PAGARE: \"abc\" non è un importo di al massimo 9 cifre !!!"));
+        EXPECT_EQ(leggiTestata({"2026", "1"})->importo.toString(), "100");
+        EXPECT_EQ(l->Txtfields(14)->text(), "abc");
+    }
+    l->Txtfields(14)->setText("250");
+    bottone(l, "cmdChiudi")->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmEsenzione>());
+    EXPECT_EQ(leggiTestata({"2026", "1"})->importo.toString(), "250");
+}
+
+// An entry typed in the manual list and left by Chiudi is asked about; a
+// wrong date is named by its box.
+TEST_F(Windows, ManualListAsksAboutAPendingEntryAndNamesAWrongDateByItsBox)
+{
+    ASSERT_TRUE(creaTestata({"2026", "2"}).memorizzata);
+    const struct {
+        const char *caso;
+        const char *data;
+        int risposta;
+        bool chiusa;
+        int righe;
+        const char *ultimo; // the last message
+    } casi[] = {
+        {"Annulla", "02/05/2026", vb::Cancel, false, 0, "Salvare ???"},
+        {"Sì, a wrong date", "31/02/2026", vb::Yes, false, 0,
+         "Data non valida nella casella \"DATA CARICO\": 31/02/2026 !!!"},
+        {"No", "02/05/2026", vb::No, true, 0, "Salvare ???"},
+        {"Sì", "02/05/2026", vb::Yes, true, 1, "Salvare ???"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmEsenzione1 *w = form<frmEsenzione1>();
+        w->apri({"2026", "2"});
+        w->cmdInserisci->click();
+        w->Txtfields(0)->setText("A");
+        w->Txtfields(1)->setText("XX000XX");
+        w->Txtfields(2)->setText(QString::fromUtf8(c.data));
+        messages().clear();
+        answerNext({c.risposta});
+        w->cmdChiudi->click();
+        testsupport::pump();
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+        EXPECT_EQ(messages().last().text, QString::fromUtf8(c.ultimo));
+        EXPECT_EQ(formLoaded<frmEsenzione1>(), !c.chiusa);
+        EXPECT_EQ(righeTabella().size(), c.righe);
+        if (formLoaded<frmEsenzione1>()) {
+            answerNext({vb::No});
+            w->cmdChiudi->click();
+            testsupport::pump();
+        }
+    }
+}
+
+} // namespace
