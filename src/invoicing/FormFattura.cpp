@@ -433,6 +433,7 @@ QWidget *FormFattura::creaPulsanti()
     Command2 = pulsante("Command2", "Stampa");
     Command5 = pulsante("Command5", "Fattura Elettronica");
     Command4 = pulsante("Command4", "Elimina");
+    segnaCancellazione(Command4);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi");
     return Picture7;
 }
@@ -986,15 +987,13 @@ void FormFattura::elimina()
 {
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
-        if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
-                   QStringLiteral("Cancella")) == vb::Yes)
+        if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
             annullaInSospeso();
         return;
     }
     if (!currentRecord())
         return;
-    if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Cancella")) != vb::Yes)
+    if (!chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
         return;
     Recordset *rs = datPrimaryRS->recordset();
     // Only the dossier this invoice's own record names, and only while its

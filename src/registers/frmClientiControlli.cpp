@@ -219,6 +219,7 @@ void frmClienti::createTabCliente(QWidget *pagina)
                            QStringLiteral("Cliccare qui per salvare un cliente"));
     cmdCancella = pulsante(pagina, "cmdCancella", QStringLiteral("&Elimina"), QStyle::SP_TrashIcon,
                            QStringLiteral("Cliccare qui per eliminare un cliente"));
+    segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante(pagina, "cmdChiudi", QStringLiteral("&Chiudi"), QStyle::SP_DialogCloseButton,
                          QStringLiteral("Chiccare qui per chiudere la pagina"));
     for (QPushButton *b :
