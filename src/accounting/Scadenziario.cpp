@@ -169,6 +169,7 @@ void Scadenziario::createControls()
     cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi", 1);
     Command1 = pulsante("Command1", "Trova", 2);
     cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
 }
 

@@ -151,6 +151,7 @@ void frmPrimaNota::createControls()
     cmdModifica = pulsante("cmdModifica", "M&odifica", 1);
     cmdAggiorna = pulsante("cmdAggiorna", "&Salva", 2);
     cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
 }
 

@@ -43,6 +43,7 @@ void AllegatiPanel::createControls()
         place(new QPushButton(QStringLiteral("APRI DOCUMENTO"), this), "Command14", 240, 5160, 2640, 495);
     Command11 =
         place(new QPushButton(QStringLiteral("ELIMINA FILE"), this), "Command11", 3000, 5160, 2640, 495);
+    segnaCancellazione(Command11);
 
     place(new QLabel(QStringLiteral("INSERISCI IL NOME DEL DOCUMENTO IMPORTATO"), this), "lblImportato", 6000,
           240, 5400, 255);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -354,7 +355,25 @@ void frmPratica::createConnections()
     }
     cboSesso()->installEventFilter(this);
     Combo(3)->installEventFilter(this);
+    // The channel completes from its list as it is typed; a channel picked
+    // from the list, or Enter, moves on to the next box.
     Combo(2)->installEventFilter(this);
+    if (QCompleter *c = Combo(2)->completer()) {
+        c->setCompletionMode(QCompleter::InlineCompletion);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    // Queued: the list closes first, then the focus moves.
+    connect(Combo(2), &QComboBox::activated, this, &frmPratica::canaleScelto, Qt::QueuedConnection);
+}
+
+void frmPratica::canaleScelto()
+{
+    // Leaving the box also tells a channel chosen: the focus is already
+    // where the operator sent it.
+    if (focusWidget() != Combo(2))
+        return;
+    if (QWidget *dopo = fermataSeguente(Combo(2)))
+        dopo->setFocus(Qt::TabFocusReason);
 }
 
 void frmPratica::carica()
@@ -695,8 +714,8 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
             txtNascita()->setFocus();
         else if (watched == Combo(3) && invio)
             casella(CasellaPratica::DataImmatricolazione)->setFocus();
-        else if (watched == Combo(2) && !ke->text().isEmpty())
-            casella(CasellaPratica::DataCarico)->setFocus();
+        else if (watched == Combo(2) && invio)
+            canaleScelto();
         break;
     }
     case QEvent::FocusOut: {

@@ -164,6 +164,7 @@ private:
 
     void sommeCosti(int lasciata);
     void tooltipLire(QLineEdit *box);
+    void canaleScelto(); // the focus moves on from CANALE
     void aggiornaListe();
 
     PraticaControlli m_c;

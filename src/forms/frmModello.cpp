@@ -166,6 +166,7 @@ void frmModello::createControls()
         placeTwips(*b.p, left, 30, 1500, 740);
         left += 1500;
     }
+    segnaCancellazione(cmdCancella);
 }
 
 void frmModello::createDataControls()

@@ -434,6 +434,7 @@ QWidget *FormFattura::creaPulsanti()
     Command2 = pulsante("Command2", "Stampa");
     Command5 = pulsante("Command5", "Fattura Elettronica");
     Command4 = pulsante("Command4", "Elimina");
+    segnaCancellazione(Command4);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi");
     return Picture7;
 }
@@ -1032,8 +1033,7 @@ void FormFattura::elimina()
 {
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
-        if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
-                   QStringLiteral("Cancella")) == vb::Yes)
+        if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
             annullaInSospeso();
         return;
     }
@@ -1056,8 +1056,7 @@ void FormFattura::elimina()
                              "il numero %2 non sarà più dato a un'altra fattura.\n"
                              "Cancellare comunque questa fattura ???")
                   .arg(file, numeroDocumento(m_config.registro, numero, anno));
-    if (MsgBox(domanda, vb::YesNo | vb::Question | (file.isEmpty() ? 0 : vb::DefaultButton2),
-               QStringLiteral("Cancella")) != vb::Yes)
+    if (!chiediCancellazione(domanda))
         return;
     // Only the dossier this invoice's own record names, and only while its
     // sale reference is still this invoice: another register numbers its

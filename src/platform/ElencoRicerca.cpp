@@ -139,6 +139,7 @@ void ElencoRicerca::createControls()
     // a second Enter opens the row found.
     for (QPushButton *b : Command.items())
         b->setAutoDefault(true);
+    segnaCancellazione(elimina);
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -148,6 +149,15 @@ void ElencoRicerca::createControls()
     layout->setSpacing(0);
     layout->addWidget(m_barra);
     layout->addWidget(DBGrid1, 1);
+    // Tab follows the bar from left to right, then the grid.
+    QWidget *prima = nullptr;
+    for (int i = 0; i < barra->count(); ++i)
+        if (auto *b = qobject_cast<QPushButton *>(barra->itemAt(i)->widget())) {
+            if (prima)
+                setTabOrder(prima, b);
+            prima = b;
+        }
+    setTabOrder(prima, DBGrid1);
 
     DataList = new DataControl(this);
     DataList->setObjectName(QStringLiteral("DataList"));
@@ -350,7 +360,7 @@ void ElencoRicerca::elimina()
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
     }
-    if (MsgBox(m_config.domandaElimina, vb::YesNo | vb::Question, QStringLiteral("Cancella")) != vb::Yes)
+    if (!chiediCancellazione(m_config.domandaElimina))
         return;
     if (!DataList->remove())
         return;

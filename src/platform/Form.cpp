@@ -1,7 +1,9 @@
 #include "Form.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QScrollArea>
 #include <QScreen>
 
@@ -161,9 +163,63 @@ void Form::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+namespace {
+
+const char *const kCancellazione = "rukCancellazione";
+
+// A control Tab would stop on in window `finestra`.
+bool fermataTab(const QWidget *w, const QWidget *finestra)
+{
+    return w != finestra && w->window() == finestra && w->isVisibleTo(finestra) && w->isEnabled() &&
+           (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+} // namespace
+
+void segnaCancellazione(QAbstractButton *pulsante)
+{
+    if (pulsante)
+        pulsante->setProperty(kCancellazione, true);
+}
+
+bool cancellazione(const QWidget *w)
+{
+    return w && w->property(kCancellazione).toBool();
+}
+
+QWidget *fermataSeguente(const QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    for (QWidget *n = w->nextInFocusChain(); n != w; n = n->nextInFocusChain())
+        if (fermataTab(n, w->window()))
+            return n;
+    return nullptr;
+}
+
+void Form::lontanoDaCancellazione()
+{
+    // Where the focus goes when the window becomes active: the control
+    // given it, or else the first Tab stop.
+    QWidget *fuoco = focusWidget();
+    if (!fuoco)
+        for (QWidget *w = nextInFocusChain(); w != this && !fuoco; w = w->nextInFocusChain())
+            if (fermataTab(w, this))
+                fuoco = w;
+    if (!cancellazione(fuoco))
+        return;
+    for (QWidget *w = fuoco->nextInFocusChain(); w != fuoco; w = w->nextInFocusChain())
+        if (fermataTab(w, this) && !cancellazione(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void Form::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    if (!e->spontaneous())
+        lontanoDaCancellazione();
     if (m_shownOnce)
         return;
     m_shownOnce = true;

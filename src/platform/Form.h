@@ -11,6 +11,7 @@
 #include <functional>
 
 class DataControl;
+class QAbstractButton;
 class QScrollArea;
 
 // 1440 twips per inch, at the screen's 96 dpi: 15 twips per pixel,
@@ -90,7 +91,8 @@ protected:
     // so what it sets (the mouse pointer) stays.
     void closeEvent(QCloseEvent *e) override;
     // The first showing opens the data controls that are not open yet, as
-    // a window's data controls open when it loads.
+    // a window's data controls open when it loads. A showing never leaves
+    // the focus on a delete button.
     void showEvent(QShowEvent *e) override;
     // Window's own Unload handler; return false to refuse closing.
     virtual bool queryUnload() { return true; }
@@ -101,6 +103,7 @@ protected:
 private:
     QList<DataControl *> dataControls() const;
     void fissaBordo();
+    void lontanoDaCancellazione();
 
     QList<QPointer<DataControl>> m_dataControls;
     bool m_shownOnce = false;
@@ -108,6 +111,15 @@ private:
     int m_leftTwips = 0;
     int m_topTwips = 0;
 };
+
+// A button that deletes. A window never opens with the focus on it, so
+// an Enter pressed as the window appears deletes nothing; Tab and clicks
+// reach it as usual.
+void segnaCancellazione(QAbstractButton *pulsante);
+bool cancellazione(const QWidget *w);
+
+// The control Tab moves to from `w` in its window; nullptr when none.
+QWidget *fermataSeguente(const QWidget *w);
 
 // The contents of a window laid out by a layout, in a frameless scroll
 // area: a window made smaller than the contents need scrolls them instead

@@ -110,8 +110,8 @@ int MsgBox(const QString &text, int style, const QString &title)
     // Wide enough for the whole title, which window managers otherwise shorten.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
         const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 
     ArrowWhileAsking arrow;
@@ -120,6 +120,11 @@ int MsgBox(const QString &text, int style, const QString &title)
         if (box.clickedButton() == buttons[i])
             return specs[i].result;
     return (style & 7) == vb::YesNo ? int(vb::No) : int(vb::Cancel);
+}
+
+bool chiediCancellazione(const QString &domanda, const QString &title)
+{
+    return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

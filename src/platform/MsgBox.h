@@ -37,6 +37,11 @@ struct MsgRecord {
 // "No", "Interrompi", "Riprova", "Ignora"); returns the vb::MsgResult of the
 // button chosen. Title empty → the application name "Ruk".
 int MsgBox(const QString &text, int style = vb::OKOnly, const QString &title = {});
+// Asks whether to delete ("Cancellare questa fattura ???"): Yes and No,
+// the question icon, the title (normally "Cancella") and No as the default
+// button, so that only a deliberate Yes deletes and Enter keeps the record.
+// True on Yes. Every delete question of the program is asked here.
+bool chiediCancellazione(const QString &domanda, const QString &title = QStringLiteral("Cancella"));
 // Asks for a text (InputBox); returns empty when cancelled.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
 

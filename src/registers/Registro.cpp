@@ -189,6 +189,7 @@ void Registro::createControls()
     const auto eliminaPulsante = [&] {
         cmdCancella = pulsante("cmdCancella", m_config.captionElimina, QStyle::SP_TrashIcon,
                                QStringLiteral("Cliccare qui per eliminare") + s);
+        segnaCancellazione(cmdCancella);
     };
     if (!m_config.salvaPrimaDiElimina)
         eliminaPulsante();

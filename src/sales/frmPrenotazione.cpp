@@ -129,6 +129,7 @@ void frmPrenotazione::createControls()
     Command.add(3, pulsante(QStringLiteral("Command(3)"), QStringLiteral("Elimina"), QStyle::SP_TrashIcon));
     Command(8)->setToolTip(QStringLiteral("Stampa Elenco"));
     Command(3)->setToolTip(QStringLiteral("Elimina Prenotazione"));
+    segnaCancellazione(Command(3));
     barra->addStretch(1);
     Command2->setEnabled(false);
 

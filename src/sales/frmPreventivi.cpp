@@ -172,6 +172,7 @@ void frmPreventivi::createControls()
     cmdModifica = pulsante("cmdModifica", QStringLiteral("&Modifica"), 1);
     cmdAggiorna = pulsante("cmdAggiorna", QStringLiteral("Salva"), 2);
     cmdCancella = pulsante("cmdCancella", QStringLiteral("Elimina"), 3);
+    segnaCancellazione(cmdCancella);
     cmdStampa = pulsante("cmdStampa", QStringLiteral("Stampa"), 4);
     cmdChiudi = pulsante("cmdChiudi", QStringLiteral("Chiudi"), 5);
 

@@ -176,6 +176,7 @@ void frmTrasporto::createControls()
     cmdAggiorna = pulsante("cmdAggiorna", QStringLiteral("&Salva"), 2);
     Command2 = pulsante("Command2", QStringLiteral("Sta&mpa"), 3);
     Command4 = pulsante("Command4", QStringLiteral("Elimina"), 4);
+    segnaCancellazione(Command4);
     cmdChiudi = pulsante("cmdChiudi", QStringLiteral("&Chiudi"), 5);
 
     datPrimaryRS = new DataControl(this);
@@ -325,8 +326,7 @@ bool frmTrasporto::salva()
 
 void frmTrasporto::elimina()
 {
-    if (MsgBox(QStringLiteral("Cancellare questo documento ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Cancella")) != vb::Yes)
+    if (!chiediCancellazione(QStringLiteral("Cancellare questo documento ???")))
         return;
     if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);

@@ -39,6 +39,7 @@ void frmTabPostit::createControls()
     f.setBold(true);
     Command2 = new QPushButton(QStringLiteral("Elimina Memo"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
+    segnaCancellazione(Command2);
     Command2->setFont(f);
     Command2->setGeometry(tw(30), tw(5055), tw(4750), tw(700));
     Command1 = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -128,8 +129,7 @@ void frmTabPostit::Command1_Click()
 
 void frmTabPostit::Command2_Click()
 {
-    if (MsgBox(QStringLiteral("Cancellare questo memo ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Cancella")) != vb::Yes)
+    if (!chiediCancellazione(QStringLiteral("Cancellare questo memo ???")))
         return;
     Recordset *rs = Data1->recordset();
     if (!rs)

@@ -323,6 +323,7 @@ void frmEsenzione::collega()
     connect(bottone("cmdStampa"), &QPushButton::clicked, this, &frmEsenzione::StampaEsenzione);
     connect(bottone("cmdCopia"), &QPushButton::clicked, this, &frmEsenzione::copiaFile);
     connect(bottone("cmdElimina"), &QPushButton::clicked, this, &frmEsenzione::eliminaRiga);
+    segnaCancellazione(bottone("cmdElimina"));
     connect(bottone("cmdChiudi"), &QPushButton::clicked, this, &frmEsenzione::chiudi);
 }
 

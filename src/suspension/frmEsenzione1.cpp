@@ -196,6 +196,7 @@ void frmEsenzione1::creaControlli()
     cmdInserisci = bottone("cmdInserisci", "Aggiungi", 30);
     Command1 = bottone("Command1", "Salva", 3840);
     cmdElimina = bottone("cmdElimina", "Elimina", 7650);
+    segnaCancellazione(cmdElimina);
     cmdChiudi = bottone("cmdChiudi", "Chiudi", 11460);
 }
 

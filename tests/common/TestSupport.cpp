@@ -34,6 +34,11 @@ void initHeadless()
     Settings::instance().setPrinterName(QStringLiteral("PDF"));
     setMsgAnswerer([](const MsgRecord &m) {
         messages().append(m);
+        // Every delete question, in any window, keeps the record on Enter.
+        const QString t = m.text.trimmed();
+        if ((t.startsWith(QStringLiteral("Cancellare")) || t.startsWith(QStringLiteral("Eliminare"))) &&
+            m.style != (vb::YesNo | vb::Question | vb::DefaultButton2))
+            ADD_FAILURE() << "delete question without No as its default button: " << t.toStdString();
         if (!g_pending.isEmpty())
             return g_pending.takeFirst();
         const int buttons = m.style & 7;

@@ -403,7 +403,7 @@ TEST_F(ListInc, EliminaAsksAndDeletesOnlyOnYes)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, "Cancellare questa Pratica ???");
     EXPECT_EQ(messages().first().title, "Cancella");
-    EXPECT_EQ(messages().first().style, vb::YesNo | vb::Question);
+    EXPECT_EQ(messages().first().style, vb::YesNo | vb::Question | vb::DefaultButton2);
     EXPECT_EQ(contaPratiche(), 4);
     EXPECT_EQ(numeri(w), QList<int>({12, 120, 7, 3}));
 

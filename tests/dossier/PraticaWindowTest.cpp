@@ -1,11 +1,15 @@
 // The dossier window on a real database: numbering, saving with its dates and
 // sold flag, cost sums, lire tooltips, keyboard moves and the invoice-tab lock.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 #include "DataControl.h"
+#include "Form.h"
 #include "Format.h"
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
@@ -446,7 +450,6 @@ TEST_F(PraticaWindow, KeyboardMovesInTheChoiceBoxes)
     const Caso casi[] = {
         {w->cboSesso(), Qt::Key_Return, w->txtNascita()},
         {w->Combo(3), Qt::Key_Enter, w->txtFields(65)},
-        {w->Combo(2), Qt::Key_A, w->txtFields(52)},
     };
     for (const Caso &c : casi) {
         w->SSTab1()->setCurrentWidget(c.da->parentWidget()->parentWidget());
@@ -459,6 +462,75 @@ TEST_F(PraticaWindow, KeyboardMovesInTheChoiceBoxes)
     w->Combo(2)->setFocus();
     QTest::keyClick(w->Combo(2), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), w->Combo(2));
+}
+
+// CANALE keeps what is typed in it, completes it from its list, and moves
+// on to the next box with Tab, Enter or a pick from the list; Tab and
+// Shift+Tab pass through it as through any box.
+TEST_F(PraticaWindow, ChannelCompletesWhatIsTypedAndTabMovesAsEverywhere)
+{
+    for (const char *canale : {"NEGOZIO", "SALONE", "WEB"})
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", canale}});
+    const QVariant id = addPratica({{"NumRif", 1}});
+    frmPratica *w = apri(id);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SSTab1()->setCurrentIndex(0);
+    QComboBox *canale = w->Combo(2);
+    QLineEdit *dataCarico = w->txtFields(52);
+    QWidget *dopo = fermataSeguente(canale);
+    ASSERT_NE(dopo, nullptr);
+    ASSERT_NE(dopo, dataCarico);
+    const QString data = dataCarico->text();
+
+    struct Caso {
+        const char *digitato;
+        std::function<void()> esci; // nothing: the box keeps the focus
+        QString resta;
+        QWidget *fuoco;
+    };
+    const Caso casi[] = {
+        {"SALONE", {}, "SALONE", canale},
+        {"S", {}, "SALONE", canale},
+        {"Nuovo canale", {}, "Nuovo canale", canale},
+        {"W", [&] { QTest::keyClick(canale, Qt::Key_Tab); }, "WEB", dopo},
+        {"NEG", [&] { QTest::keyClick(canale, Qt::Key_Return); }, "NEGOZIO", dopo},
+        {"SAL", [&] { QTest::keyClick(canale, Qt::Key_Backtab); }, "SALONE", dataCarico},
+    };
+    for (const Caso &c : casi) {
+        canale->setCurrentIndex(-1);
+        canale->setEditText(QString());
+        canale->setFocus();
+        QTest::keyClicks(canale, QString::fromUtf8(c.digitato));
+        if (c.esci)
+            c.esci();
+        testsupport::pump();
+        EXPECT_EQ(canale->currentText(), c.resta) << c.digitato;
+        EXPECT_EQ(QApplication::focusWidget(), c.fuoco)
+            << c.digitato << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        EXPECT_EQ(dataCarico->text(), data) << c.digitato;
+    }
+
+    // Tab from DATA CARICO reaches CANALE and the next Tab leaves it.
+    dataCarico->setFocus();
+    QTest::keyClick(dataCarico, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), canale);
+    QTest::keyClick(canale, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dopo);
+    QTest::keyClick(dopo, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), canale);
+
+    // A pick from the list with the keyboard: the list closes, the focus moves on.
+    canale->setCurrentIndex(-1);
+    canale->setEditText(QString());
+    canale->showPopup();
+    QTest::keyClick(canale->view(), Qt::Key_End);
+    QTest::keyClick(canale->view(), Qt::Key_Return);
+    testsupport::pump();
+    EXPECT_EQ(canale->currentText(), "WEB");
+    EXPECT_EQ(w->focusWidget(), dopo);
+    EXPECT_EQ(dataCarico->text(), data);
 }
 
 TEST_F(PraticaWindow, InvoiceTabLockedOnceTheSaleInvoiceIsFilled)

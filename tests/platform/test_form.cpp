@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "Desktop.h"
 #include "Fonts.h"
@@ -34,6 +36,40 @@ public:
     static inline int made = 0;
     bool allowClose = true;
 };
+
+// A window never opens with the focus on a delete button, whether it would
+// be the first Tab stop or the window put it there; Tab still reaches it.
+TEST(Form, NeverOpensWithTheFocusOnADeleteButton)
+{
+    for (const bool datoDallaFinestra : {false, true}) {
+        Form w;
+        auto *elimina = new QPushButton(QStringLiteral("Elimina"), &w);
+        auto *nascosta = new QLineEdit(&w);
+        nascosta->hide();
+        auto *spenta = new QLineEdit(&w);
+        spenta->setEnabled(false);
+        auto *box = new QLineEdit(&w);
+        auto *chiudi = new QPushButton(QStringLiteral("Chiudi"), &w);
+        segnaCancellazione(elimina);
+        if (datoDallaFinestra)
+            elimina->setFocus();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(QApplication::focusWidget(), box) << datoDallaFinestra;
+        EXPECT_EQ(fermataSeguente(box), chiudi);
+        EXPECT_EQ(fermataSeguente(chiudi), elimina);
+        EXPECT_EQ(fermataSeguente(elimina), box);
+    }
+    // Unmarked, the first Tab stop is left to the window.
+    Form w;
+    auto *primo = new QPushButton(QStringLiteral("Visualizza"), &w);
+    new QLineEdit(&w);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), primo);
+}
 
 TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)
 {
@@ -126,14 +162,43 @@ TEST(MsgBox, GoesToTheAnswererWithItsTextsAndStyle)
 {
     testsupport::messages().clear();
     testsupport::answerNext({vb::No});
-    EXPECT_EQ(MsgBox(QStringLiteral("Cancellare questo memo ???"), vb::YesNo | vb::Question,
-                     QStringLiteral("Cancella")),
+    EXPECT_EQ(MsgBox(QStringLiteral("Cancellare questo memo ???"),
+                     vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Cancella")),
               int(vb::No));
     EXPECT_EQ(MsgBox(QStringLiteral("Password memorizzata !!!"), vb::Information), int(vb::OK));
     ASSERT_EQ(testsupport::messages().size(), 2);
     EXPECT_EQ(testsupport::messages()[0].title, QStringLiteral("Cancella"));
-    EXPECT_EQ(testsupport::messages()[0].style, vb::YesNo | vb::Question);
+    EXPECT_EQ(testsupport::messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
     EXPECT_EQ(testsupport::messages()[1].title, QString());
+}
+
+// The real box: No is the default button, so Enter keeps the record.
+TEST(MsgBox, DeleteQuestionAnswersNoOnEnter)
+{
+    setMsgAnswerer({});
+    QString titolo, predefinito;
+    QMessageBox::Icon icona = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                titolo = box->windowTitle();
+                predefinito = box->defaultButton() ? box->defaultButton()->text() : QString();
+                icona = box->icon();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+    });
+    const bool cancellare = chiediCancellazione(QStringLiteral("Cancellare questo memo ???"));
+    testsupport::initHeadless();
+    EXPECT_FALSE(cancellare);
+    EXPECT_EQ(titolo, QStringLiteral("Cancella"));
+    EXPECT_EQ(predefinito, QStringLiteral("No"));
+    EXPECT_EQ(icona, QMessageBox::Question);
+
+    testsupport::messages().clear();
+    testsupport::answerNext({vb::Yes});
+    EXPECT_TRUE(chiediCancellazione(QStringLiteral("Cancellare questo documento ???")));
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(testsupport::messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
 }
 
 TEST(MsgBox, HourglassIsAStateNotACount)

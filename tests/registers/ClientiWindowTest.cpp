@@ -426,3 +426,52 @@ TEST_F(ClientiWindow, AtItsOwnSizeAndAt1280EveryColumnIsVisibleWithoutScrolling)
         }
     }
 }
+
+// Tab follows the boxes as they stand, row by row, without skipping the
+// birth place and the sex the fiscal code needs, and leaves the last box
+// for the buttons, not for the list; Shift+Tab walks it back.
+TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
+{
+    cliente({{"Cognome", "BIANCHI"}});
+    frmClienti *w = showForm<frmClienti>();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->cmdInserisci->click();
+
+    QList<QWidget *> attesa = {
+        w->Combo1,        w->txtFields(23), w->txtFields(26), w->txtFields(0),  w->txtFields(18),
+        w->txtFields(32), w->txtFields(30), w->txtFields(1),  w->txtNascita,    w->txtFields(22),
+        w->txtFields(3),  w->cboSesso,      w->txtFields(19), w->txtFields(37), w->Combo2,
+        w->txtFields(20), w->txtFields(21), w->txtFields(40), w->txtFields(41), w->Combo3,
+        w->txtFields(39), w->txtFields(38), w->txtFields(4),  w->txtFields(5),  w->txtFields(24)};
+    for (QPushButton *b : {w->cmdCerca, w->cmdElabora, w->cmdInserisci, w->cmdModifica, w->cmdAggiorna,
+                           w->cmdCancella, w->cmdChiudi})
+        if (b->isEnabled())
+            attesa << b;
+
+    w->Combo1->setFocus();
+    QList<QWidget *> visitate = {QApplication::focusWidget()};
+    for (int i = 1; i < attesa.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visitate << QApplication::focusWidget();
+    }
+    auto nomi = [](const QList<QWidget *> &l) {
+        QStringList out;
+        for (QWidget *x : l)
+            out << (x ? x->objectName() : QStringLiteral("(nessuno)"));
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(nomi(visitate), nomi(attesa));
+
+    // Back from the first button to the last box, and from the sex to the birth place.
+    attesa[25]->setFocus();
+    QTest::keyClick(attesa[25], Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(24));
+    w->cboSesso->setFocus();
+    QTest::keyClick(w->cboSesso, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(3));
+    QTest::keyClick(w->txtFields(3), Qt::Key_Backtab);
+    QTest::keyClick(w->txtFields(22), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtNascita);
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+}

@@ -304,7 +304,7 @@ TEST_F(PostitTest, EliminaMemoAsksAndDeletes)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, QStringLiteral("Cancellare questo memo ???"));
     EXPECT_EQ(messages()[0].title, QStringLiteral("Cancella"));
-    EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question);
+    EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
     EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 3);
 
     t->Command2->click(); // Yes
