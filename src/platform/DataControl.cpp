@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 #include "Database.h"
 #include "Format.h"
@@ -74,7 +75,10 @@ bool hasCurrentRecord(Recordset *rs)
     try {
         rs->value(0);
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // An archive that cannot be read is no missing record: it is told.
+        if (e.unreadable())
+            throw;
         return false;
     }
 }
@@ -457,6 +461,7 @@ void DataControl::showRecord()
 {
     ++d->showing;
     Recordset *rs = d->rs.get();
+    std::optional<DbError> illeggibile;
     for (Binding &b : d->bindings) {
         if (!b.control)
             continue;
@@ -464,8 +469,11 @@ void DataControl::showRecord()
         if (rs) {
             try {
                 v = rs->value(b.field);
-            } catch (const DbError &) {
-                // No current record (empty, deleted, past the end): empty boxes.
+            } catch (const DbError &e) {
+                // No current record (empty, deleted, past the end): empty
+                // boxes. An archive that cannot be read is told, once.
+                if (e.unreadable() && !illeggibile)
+                    illeggibile = e;
             }
         }
         switch (b.kind) {
@@ -509,6 +517,8 @@ void DataControl::showRecord()
     }
     --d->showing;
     d->closeFailed = false;
+    if (illeggibile)
+        raiseError(illeggibile->code(), illeggibile->message());
 }
 
 QVariant DataControl::valueForField(const QString &field, const QString &text) const
@@ -890,6 +900,14 @@ bool DataControl::closeSave()
         return false;
     }
     return true;
+}
+
+void DataControl::abbandona()
+{
+    d->rs.reset();
+    d->openFailed = true;
+    d->closeFailed = false;
+    clearChanged();
 }
 
 void DataControl::cancelAction()

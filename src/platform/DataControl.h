@@ -136,6 +136,10 @@ public:
     // nothing changed since the failure drops the changes and returns true.
     bool closeSave();
 
+    // Its archive cannot be read any more: the recordset goes with whatever
+    // was pending in it, and a close has nothing left to write.
+    void abbandona();
+
     // Inside a Validate handler: the action does not take place.
     void cancelAction();
 
