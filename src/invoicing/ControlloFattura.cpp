@@ -202,19 +202,19 @@ QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, c
     Currency somma;
     for (const std::optional<Currency> &c : costi)
         somma += c.value_or(Currency());
-    const std::optional<Currency> imponibile = leggiImporto(totali.imponibile);
+    const std::optional<Currency> imponibile = importo::leggi(totali.imponibile);
     const std::optional<Currency> iva =
-        totali.iva.trimmed().isEmpty() ? std::optional<Currency>(Currency()) : leggiImporto(totali.iva);
-    const std::optional<Currency> totale = leggiImporto(totali.totale);
+        totali.iva.trimmed().isEmpty() ? std::optional<Currency>(Currency()) : importo::leggi(totali.iva);
+    const std::optional<Currency> totale = importo::leggi(totali.totale);
     const QString dove = QStringLiteral("Le righe di questa fattura, fatta dalla scheda FATTURAZIONE della "
                                         "pratica, si cambiano nella pratica: ");
     if (!imponibile || *imponibile != somma)
-        return dove +
-               QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
-                   .arg(formatoImporto(somma), imponibile ? formatoImporto(*imponibile) : totali.imponibile);
+        return dove + QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
+                          .arg(importo::mostra(somma),
+                               imponibile ? importo::mostra(*imponibile) : totali.imponibile);
     if (!iva || !totale || *totale != *imponibile + *iva)
         return dove + QStringLiteral("il TOTALE %1 non è l'IMPONIBILE %2 più l'IVA %3 !!!")
-                          .arg(totali.totale, formatoImporto(*imponibile), totali.iva);
+                          .arg(totali.totale, importo::mostra(*imponibile), totali.iva);
     return {};
 }
 
