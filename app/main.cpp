@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include "Applicazione.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
 #include "DataFolderLock.h"
@@ -44,7 +45,8 @@ int main(int argc, char **argv)
         }
     }
 
-    QApplication app(argc, argv);
+    // Its guard keeps any error of a window from ending the program.
+    Applicazione app(argc, argv);
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Ruk"));
     parser.process(app);

@@ -79,6 +79,7 @@ struct Database::Impl : public SqlNames {
 
     void beforeWrite()
     {
+        reopenIfWritable();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
         for (dataimpl::WriteListener *l : waiting)
@@ -112,6 +113,12 @@ struct Database::Impl : public SqlNames {
 
     sqlite3_stmt *acquire(const QString &sql);
     void release(const QString &sql, sqlite3_stmt *st);
+    int activeStatements = 0; // acquired and not yet released
+
+    // A connection opened read-only because the file could not be written:
+    // once the file can be written, and nothing of the connection is in
+    // use, it is opened again for writing, so a save needs no restart.
+    void reopenIfWritable();
 
     // Plain statement without result, throws DbError.
     void exec(const QString &sql);

@@ -12,7 +12,12 @@
 #include "DataInternal.h"
 #include "SqlFunctions.h"
 
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using dataimpl::ColumnInfo;
 using dataimpl::Stmt;
@@ -160,6 +165,67 @@ FieldType typeOfKind(dataconv::Kind k)
     }
 }
 
+// The hidden name an archive is made under before it takes its own.
+QString temporaryPathOf(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.dir().filePath(QLatin1Char('.') + fi.fileName() + QStringLiteral(".nuovo"));
+}
+
+// What an interrupted making left is not an archive: it goes.
+void removeTemporary(const QString &temp)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temp + QLatin1String(suffix));
+}
+
+bool syncPath(const QString &path, bool directory)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Renames without ever replacing: an archive that appeared meanwhile stays.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that flag: the folder lock keeps others out.
+    if (QFileInfo::exists(to))
+        return false;
+    return ::rename(a.constData(), b.constData()) == 0;
+}
+
+// What every connection is told before its first statement: extended
+// error codes, names never taken for texts, a wait when the file is busy,
+// the program's own SQL functions.
+int setUpConnection(sqlite3 *db)
+{
+    sqlite3_extended_result_codes(db, 1);
+    // "Name" is always a name: a misspelt field must fail, not compare as text.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return sqlfn::registerAll(db);
+}
+
+// No memory map of the file: one cut short from outside would end the
+// program (a bus error) where reads give an error the windows can report.
+const char *const kWritablePragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                                     "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000; "
+                                     "PRAGMA mmap_size=0;";
+
+// The fill of the archives createAll() is making.
+const Database::Fill *g_fill = nullptr;
+
 } // namespace
 
 namespace dataimpl {
@@ -183,6 +249,7 @@ QString quoteIdent(const QString &name)
 
 QString savepointBegin(Database::Impl *d)
 {
+    d->reopenIfWritable();
     const QString name = QStringLiteral("ruk_sp%1").arg(d->savepointDepth + 1);
     d->exec(QStringLiteral("SAVEPOINT ") + name);
     ++d->savepointDepth;
@@ -258,24 +325,26 @@ DbError Database::Impl::error(int rc, const QString &sql) const
     }
     case SQLITE_FULL:
         return DbError(
-            QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035);
+            QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035,
+            path);
     case SQLITE_READONLY:
-        return DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile salvare.").arg(file), 3027);
+        return DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile salvare.").arg(file), 3027,
+                       path);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DbError(QStringLiteral("Il file %1 è in uso da un altro programma: riprovare.").arg(file),
                        3260);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file),
-                       3049);
+        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049,
+                       path);
     case SQLITE_CANTOPEN:
-        return DbError(QStringLiteral("Impossibile aprire il file %1.").arg(file), 3044);
+        return DbError(QStringLiteral("Impossibile aprire il file %1.").arg(file), 3044, path);
     case SQLITE_IOERR:
-        return DbError(QStringLiteral("Errore di lettura o scrittura sul file %1.").arg(file), 3043);
+        return DbError(QStringLiteral("Errore di lettura o scrittura sul file %1.").arg(file), 3043, path);
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return DbError(QStringLiteral("Accesso negato al file %1.").arg(file), 3051);
+        return DbError(QStringLiteral("Accesso negato al file %1.").arg(file), 3051, path);
     case SQLITE_NOMEM:
         return DbError(QStringLiteral("Memoria insufficiente per il database %1.").arg(file), 7);
     case SQLITE_RANGE:
@@ -300,6 +369,7 @@ sqlite3_stmt *Database::Impl::acquire(const QString &sql)
         sqlite3_stmt *st = it->back();
         it->pop_back();
         --idleCount;
+        ++activeStatements;
         return st;
     }
     sqlite3_stmt *st = nullptr;
@@ -312,11 +382,13 @@ sqlite3_stmt *Database::Impl::acquire(const QString &sql)
     }
     if (!st) // only blanks or a comment
         throw DbError(QStringLiteral("Richiesta SQL vuota."), 3000);
+    ++activeStatements;
     return st;
 }
 
 void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
 {
+    --activeStatements;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     auto &list = idle[sql];
@@ -326,6 +398,38 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
     }
     list.push_back(st);
     ++idleCount;
+}
+
+void Database::Impl::reopenIfWritable()
+{
+    if (!db || activeStatements > 0 || savepointDepth > 0 || sqlite3_db_readonly(db, "main") != 1)
+        return;
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (sqlite3_stmt_busy(s))
+            return;
+    sqlite3 *fresh = nullptr;
+    const bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &fresh,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+                    sqlite3_db_readonly(fresh, "main") == 0 && setUpConnection(fresh) == SQLITE_OK &&
+                    sqlite3_exec(fresh, kWritablePragmas, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        // Still not writable: the write that follows says so.
+        sqlite3_close_v2(fresh);
+        return;
+    }
+    for (auto &list : idle)
+        for (sqlite3_stmt *st : list)
+            sqlite3_finalize(st);
+    idle.clear();
+    idleCount = 0;
+    sqlite3_close_v2(db);
+    db = fresh;
+    // What a read-only file kept from being done is done now.
+    collationChecked = false;
+    schemaGeneration = ~quint64(0);
+    invalidateNames();
 }
 
 void Database::Impl::exec(const QString &sql)
@@ -715,32 +819,23 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const QString file = QDir::toNativeSeparators(path);
     const QFileInfo before(path);
     if (before.isDir())
-        throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044);
+        throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044, path);
     // Only a missing file is created: an existing one, even empty, is the
     // archive and is never started afresh.
-    const bool existed = before.exists() || before.isSymLink();
-    const int create = existed ? 0 : SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db,
-                             SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (!before.exists() && !before.isSymLink())
+        makeWhole(path, d.name, g_fill ? *g_fill : Fill());
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
-        if (existed && (rc & 0xFF) == SQLITE_CANTOPEN)
+        if ((rc & 0xFF) == SQLITE_CANTOPEN)
             throw DbError(
                 QStringLiteral("Il file %1 non si può leggere: è danneggiato o non accessibile.").arg(file),
-                3049);
+                3049, path);
         const DbError e = d.error(rc);
         throw DbError(QStringLiteral("Impossibile aprire il database %1: %2").arg(file, e.message()),
-                      e.code());
+                      e.code(), path);
     }
-    // Private data: a new archive is its owner's alone, and SQLite gives its
-    // journal, -wal and -shm the archive's own permissions.
-    if (!existed)
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    sqlite3_extended_result_codes(d.db, 1);
-    // "Name" is always a name: a misspelt field must fail, not compare as text.
-    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(d.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(d.db, 5000);
-    rc = sqlfn::registerAll(d.db);
+    rc = setUpConnection(d.db);
     if (rc != SQLITE_OK)
         d.fail(rc);
     // Reads the header and the schema: a damaged file fails here, untouched.
@@ -749,22 +844,19 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
         const int code = rc & 0xFF;
         if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
             throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file),
-                          3049);
+                          3049, path);
         throw d.error(rc);
     }
     // Every archive the program made has at least its first page; an empty
     // one (0 bytes) is a damaged archive, not a new one.
-    if (existed && pageCount(d.db) == 0)
+    if (pageCount(d.db) == 0)
         throw DbError(
             QStringLiteral("Il file %1 è vuoto: l'archivio è danneggiato. Ripristinarlo da una copia "
                            "di sicurezza.")
                 .arg(file),
-            3049);
+            3049, path);
     const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
-    const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
-                                   : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                                     "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000; "
-                                     "PRAGMA mmap_size=268435456;";
+    const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;" : kWritablePragmas;
     rc = sqlite3_exec(d.db, pragmas, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw d.error(rc);
@@ -775,10 +867,73 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     return db;
 }
 
-void Database::createAll()
+void (*Database::interruzioneDiProva)(const QString &archivio, const char *punto) = nullptr;
+
+void Database::makeWhole(const QString &path, const QString &name, const Fill &fill)
 {
-    for (const QString &name : Schema::databases())
-        open(name);
+    const QString file = QDir::toNativeSeparators(path);
+    const QString temp = temporaryPathOf(path);
+    const auto step = [&](const char *punto) {
+        if (interruzioneDiProva)
+            interruzioneDiProva(name, punto);
+    };
+    const auto failed = [&](const QString &why) {
+        removeTemporary(temp);
+        return DbError(QStringLiteral("Impossibile creare il database %1: %2").arg(file, why), 3044, path);
+    };
+    removeTemporary(temp);
+    try {
+        DatabasePtr db(new Database());
+        Impl &d = *db->d;
+        d.path = temp;
+        d.name = name;
+        int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &d.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            throw d.error(rc);
+        // Private data: a new archive is its owner's alone, and SQLite gives
+        // its journal, -wal and -shm the archive's own permissions.
+        QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner);
+        rc = setUpConnection(d.db);
+        if (rc != SQLITE_OK)
+            d.fail(rc);
+        step("creato");
+        // A plain journal while it is made: nothing but the one file to rename.
+        d.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        d.ensureSchema();
+        // Every archive has at least its first page: an empty file is damage.
+        if (pageCount(d.db) == 0)
+            d.exec(QStringLiteral("PRAGMA user_version=1"));
+        step("strutturato");
+        if (fill)
+            fill(*db);
+        step("riempito");
+    } catch (const DbError &e) {
+        throw failed(e.message());
+    }
+    if (!syncPath(temp, false))
+        throw failed(QString::fromLocal8Bit(strerror(errno)));
+    step("sincronizzato");
+    if (!renameNoReplace(temp, path))
+        throw failed(QString::fromLocal8Bit(strerror(errno)));
+    step("rinominato");
+    // The new name is kept by the folder too.
+    syncPath(QFileInfo(path).absolutePath(), true);
+}
+
+void Database::createAll(const Fill &fill)
+{
+    const Fill *before = g_fill;
+    g_fill = fill ? &fill : nullptr;
+    try {
+        for (const QString &name : Schema::databases())
+            open(name);
+    } catch (...) {
+        g_fill = before;
+        throw;
+    }
+    g_fill = before;
 }
 
 void Database::closeAll()
@@ -824,6 +979,7 @@ sqlite3 *Database::handle() const
 
 int Database::execute(const QString &sql, const QVariantList &params)
 {
+    d->reopenIfWritable();
     d->ensureSchema();
     const SqlText t = d->translate(sql);
     const QVariantList values = d->convertParams(t, params);
@@ -872,7 +1028,7 @@ void Database::check()
         if (r != QLatin1String("ok"))
             throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.")
                               .arg(QDir::toNativeSeparators(d->path)),
-                          3049);
+                          3049, d->path);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -16,16 +17,25 @@ struct sqlite3;
 class DbError : public std::runtime_error
 {
 public:
-    DbError(const QString &message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+    DbError(const QString &message, int code = 0, const QString &file = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code), m_file(file)
     {
     }
     QString message() const { return m_message; }
     int code() const { return m_code; }
+    // The database file the error is about, when the error names one.
+    QString file() const { return m_file; }
+    // The file cannot be read at all: damaged, not a database, empty,
+    // unreadable or denied. Nothing can be read from it or stored in it.
+    bool unreadable() const
+    {
+        return !m_file.isEmpty() && (m_code == 3049 || m_code == 3043 || m_code == 3044 || m_code == 3051);
+    }
 
 private:
     QString m_message;
     int m_code;
+    QString m_file;
 };
 
 class Database : public std::enable_shared_from_this<Database>
@@ -39,11 +49,20 @@ public:
 
     // Opens (shared, cached per file for the process) and brings the schema
     // up to date. Only a missing file is created, readable by its owner
-    // alone. Throws DbError naming the file when it cannot be opened or is
-    // damaged: not a database, unreadable, or empty (0 bytes).
+    // alone: it is made under a hidden temporary name, given its tables,
+    // synced and only then renamed into place, so an archive exists whole
+    // or not at all. Throws DbError naming the file when it cannot be opened
+    // or is damaged: not a database, unreadable, or empty (0 bytes).
     static std::shared_ptr<Database> open(const QString &accessName);
-    // Creates every declared database in the folder.
-    static void createAll();
+    // Creates every declared database in the folder. `fill` is called with
+    // each archive being made, before it is renamed into place (the seed
+    // rows of a new archive belong to it from its first moment).
+    using Fill = std::function<void(Database &)>;
+    static void createAll(const Fill &fill = {});
+    // Tests: called at each step of making an archive ("creato",
+    // "strutturato", "riempito", "sincronizzato", "rinominato"), so that a
+    // crash can be staged there.
+    static void (*interruzioneDiProva)(const QString &archivio, const char *punto);
     // Drops every cached connection (tests, and a change of data folder;
     // setFolder() does it). Recordsets still open keep theirs.
     static void closeAll();
@@ -101,6 +120,7 @@ public:
 
 private:
     Database();
+    static void makeWhole(const QString &path, const QString &name, const Fill &fill);
     std::unique_ptr<Impl> d;
     friend class Recordset;
 };

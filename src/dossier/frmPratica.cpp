@@ -280,7 +280,7 @@ void frmPratica::createBindings()
             m_datPrimaryRS->bind(box, c.field);
         } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
             if (larghezza > 0 && cb->lineEdit())
-                cb->lineEdit()->setMaxLength(larghezza);
+                limitaCaratteri(cb->lineEdit(), larghezza);
             m_datPrimaryRS->bind(cb, c.field);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             m_datPrimaryRS->bind(check, c.field);

@@ -137,8 +137,16 @@ void trasmissione(const DatiFatturaElettronica &dati, Documento &doc, QStringLis
     else
         doc.trasmittente.paese = *paese;
     const QString id = codice(p.codiceTrasmittente);
+    // The code is part of the file's name: of any country, letters and
+    // digits only, as the exchange system accepts them.
+    static const QRegularExpression alfanumerico(QStringLiteral("^[A-Z0-9]+$"));
     if (id.isEmpty())
         errori << QStringLiteral("Parametri, codice del trasmittente: mancante");
+    else if (!alfanumerico.match(id).hasMatch())
+        errori << QStringLiteral(
+                      "Parametri, codice del trasmittente: «%1» può contenere solo lettere (A-Z) e "
+                      "cifre")
+                      .arg(id);
     else if (doc.trasmittente.paese == QLatin1String("IT") && !codiceFiscaleValido(id))
         errori << QStringLiteral("Parametri, codice del trasmittente: «%1» non è un codice fiscale valido")
                       .arg(id);

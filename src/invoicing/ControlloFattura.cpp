@@ -61,8 +61,13 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
                                   "cifre !!!")
                        .arg(testo, casella)};
     case CasellaFattura::Data:
+        // An invoice needs its date: a blank box is refused too.
+        if (testo.trimmed().isEmpty())
+            return {c, QStringLiteral("La casella %1 è vuota: una fattura deve avere la sua data, scrivere "
+                                      "una data gg/mm/aaaa !!!")
+                           .arg(casella)};
         return {c, QStringLiteral("La data «%1» della casella %2 non è valida: scrivere una data gg/mm/aaaa "
-                                  "oppure lasciarla vuota !!!")
+                                  "!!!")
                        .arg(testo, casella)};
     default:
         break;
@@ -144,12 +149,10 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
         return esito;
     }
 
-    if (!testi.data.trimmed().isEmpty()) {
-        v.data = parseDate(testi.data);
-        if (!v.data) {
-            esito.rifiuto = rifiuto(CasellaFattura::Data, testi.data);
-            return esito;
-        }
+    v.data = testi.data.trimmed().isEmpty() ? std::nullopt : parseDate(testi.data);
+    if (!v.data) {
+        esito.rifiuto = rifiuto(CasellaFattura::Data, testi.data);
+        return esito;
     }
 
     const std::pair<CasellaFattura, QString CaselleTotali::*> importi[] = {

@@ -28,7 +28,7 @@ struct TestiFattura {
 struct ValoriFattura {
     qint64 numero = 0;
     QString anno;
-    std::optional<QDate> data; // a blank date is stored as Null
+    std::optional<QDate> data; // always set: an invoice needs its date
     CaselleTotali totali;
     QString importoPagamento;
 };

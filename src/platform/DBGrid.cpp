@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QPointer>
+#include <QTimer>
 
 #include "DataControl.h"
 #include "Database.h"
@@ -92,7 +93,14 @@ public:
             }
             if (n >= 0)
                 return n;
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // An archive that cannot be read is told, as the data control
+            // tells its own failures, once the grid is laid out.
+            if (e.unreadable() && dc)
+                QTimer::singleShot(0, dc, [c = QPointer<DataControl>(dc), e] {
+                    if (c)
+                        c->raiseError(e.code(), e.message());
+                });
             return 0;
         }
         countPending = true;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <cmath>
+#include <optional>
 
 #include "Database.h"
 #include "Format.h"
@@ -75,7 +76,10 @@ bool standsOn(Recordset *rs)
     try {
         rs->value(0);
         return true;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // An archive that cannot be read is no missing record: it is told.
+        if (e.unreadable())
+            throw;
         return false;
     }
 }
@@ -561,6 +565,7 @@ void DataControl::showRecord()
 {
     ++d->showing;
     Recordset *rs = d->rs.get();
+    std::optional<DbError> illeggibile;
     for (Binding &b : d->bindings) {
         if (!b.control)
             continue;
@@ -568,8 +573,11 @@ void DataControl::showRecord()
         if (rs) {
             try {
                 v = rs->value(b.field);
-            } catch (const DbError &) {
-                // No current record (empty, deleted, past the end): empty boxes.
+            } catch (const DbError &e) {
+                // No current record (empty, deleted, past the end): empty
+                // boxes. An archive that cannot be read is told, once.
+                if (e.unreadable() && !illeggibile)
+                    illeggibile = e;
             }
         }
         switch (b.kind) {
@@ -614,6 +622,8 @@ void DataControl::showRecord()
     --d->showing;
     d->closeFailed = false;
     d->cleanSerial = d->changeSerial;
+    if (illeggibile)
+        raiseError(illeggibile->code(), illeggibile->message());
 }
 
 QVariant DataControl::valueForField(const QString &field, const QString &text) const
@@ -1094,6 +1104,15 @@ bool DataControl::closeSave()
         return false;
     }
     return true;
+}
+
+void DataControl::abbandona()
+{
+    d->rs.reset();
+    d->openFailed = true;
+    d->closeFailed = false;
+    clearChanged();
+    markClean();
 }
 
 void DataControl::cancelAction()

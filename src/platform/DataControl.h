@@ -180,6 +180,10 @@ public:
     // `action`, checks, question); false when it stays.
     bool leaveRecord(DataAction action = DataAction::Bookmark);
 
+    // Its archive cannot be read any more: the recordset goes with whatever
+    // was pending in it, and a close has nothing left to write.
+    void abbandona();
+
     // Inside a Validate handler: the action does not take place.
     void cancelAction();
 

@@ -6,6 +6,7 @@
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <memory>
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
@@ -42,18 +43,102 @@ QSize TextBox::minimumSizeHint() const
     return size;
 }
 
+int contaCaratteri(const QString &text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return n;
+}
+
+namespace {
+
+bool scartato(QChar c)
+{
+    return c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+}
+
+// The first `n` characters of `text`, never half of one.
+QString primiCaratteri(const QString &text, int n)
+{
+    qsizetype i = 0;
+    for (int k = 0; k < n && i < text.size(); ++k)
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(i);
+}
+
+} // namespace
+
+std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength)
+{
+    // The insertion is what lies between the common head and tail.
+    const qsizetype corto = std::min(edited.size(), previous.size());
+    qsizetype testa = 0;
+    while (testa < corto && edited.at(testa) == previous.at(testa))
+        ++testa;
+    qsizetype coda = 0;
+    while (coda < corto - testa &&
+           edited.at(edited.size() - 1 - coda) == previous.at(previous.size() - 1 - coda))
+        ++coda;
+    // Whole characters on either side.
+    if (testa > 0 && edited.at(testa - 1).isHighSurrogate())
+        --testa;
+    if (coda > 0 && edited.at(edited.size() - coda).isLowSurrogate())
+        --coda;
+    const QString prima = edited.left(testa);
+    const QString dopo = edited.right(coda);
+    const QString inserito = edited.mid(testa, edited.size() - testa - coda);
+    QString tenuto;
+    for (QChar c : inserito)
+        if (!scartato(c))
+            tenuto += c;
+    if (maxLength > 0) {
+        const int ammessi = std::max(maxLength, contaCaratteri(previous));
+        const int posto = std::max(0, ammessi - contaCaratteri(prima) - contaCaratteri(dopo));
+        if (contaCaratteri(tenuto) > posto)
+            tenuto = primiCaratteri(tenuto, posto);
+    }
+    if (tenuto == inserito)
+        return std::nullopt;
+    return TestoAdattato{prima + tenuto + dopo, int(prima.size() + tenuto.size())};
+}
+
 void TextBox::clip(const QString &edited)
 {
-    if (m_maxLength <= 0 || edited.size() <= m_maxLength || edited.size() <= m_previous.size())
+    const auto adattato = adattaModifica(edited, m_previous, m_maxLength);
+    if (!adattato)
         return;
-    // Keep what fits of the typed or pasted characters, which end at the cursor.
-    const int allowed = std::max<int>(m_maxLength, int(m_previous.size()));
-    const int overflow = int(edited.size()) - allowed;
-    const int cursor = cursorPosition();
-    const int cut = std::max(0, cursor - overflow);
-    const QString fitted = edited.left(cut) + edited.mid(cursor);
-    QLineEdit::setText(fitted);
-    setCursorPosition(cut);
+    QLineEdit::setText(adattato->testo);
+    setCursorPosition(adattato->cursore);
+}
+
+namespace {
+
+const char *const kLimite = "rukLunghezzaMassima";
+
+} // namespace
+
+void limitaCaratteri(QLineEdit *box, int maxLength)
+{
+    if (auto *t = qobject_cast<TextBox *>(box)) {
+        t->setMaxLength(maxLength);
+        return;
+    }
+    box->setMaxLength(32767);
+    const bool primaVolta = !box->property(kLimite).isValid();
+    box->setProperty(kLimite, std::max(0, maxLength));
+    if (!primaVolta)
+        return;
+    auto precedente = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, precedente](const QString &edited) {
+        const auto adattato = adattaModifica(edited, *precedente, box->property(kLimite).toInt());
+        if (!adattato)
+            return;
+        box->setText(adattato->testo);
+        box->setCursorPosition(adattato->cursore);
+    });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, precedente] { *precedente = box->text(); });
 }
 
 int maxLengthOf(const QLineEdit *box)
@@ -62,6 +147,9 @@ int maxLengthOf(const QLineEdit *box)
         return 0;
     if (auto *t = qobject_cast<const TextBox *>(box))
         return t->maxLength();
+    const QVariant limite = box->property(kLimite);
+    if (limite.isValid())
+        return limite.toInt();
     const int qtMax = box->maxLength();
     return qtMax >= 32767 ? 0 : qtMax;
 }

@@ -2,8 +2,27 @@
 // Entry boxes as the windows know them: a maximum length that limits only
 // what the operator types or pastes (text set by code or shown from the
 // record is kept whole), and the masked box with its mask and prompt
-// character.
+// character. Lengths count characters, not UTF-16 units: a character
+// outside the basic plane is one, and a cut never splits it. Control
+// characters typed or pasted into a one-line box are dropped, line breaks
+// excepted.
 #include <QLineEdit>
+#include <optional>
+
+// What an edit of the operator becomes in a one-line box: `edited` is the
+// text after it, `previous` the text before. The inserted characters lose
+// their control characters (line breaks are kept) and are cut, at a
+// character's end, to what `maxLength` characters leave room for (0: no
+// limit; a longer text set by code keeps its length). Returns the text and
+// the cursor position after the insertion; nullopt when the edit stands.
+struct TestoAdattato {
+    QString testo;
+    int cursore = 0;
+};
+std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength);
+
+// Characters of a text: a surrogate pair counts one.
+int contaCaratteri(const QString &text);
 
 class TextBox : public QLineEdit
 {
@@ -30,6 +49,11 @@ private:
 // The maximum length of any entry box: a TextBox's own, a plain box's
 // Qt limit, 0 when the box has none.
 int maxLengthOf(const QLineEdit *box);
+
+// Gives a plain box (an editable combo box's, an editor's) the limit and the
+// dropping of control characters of a TextBox, in place of Qt's own limit,
+// which counts UTF-16 units and cuts a character in two.
+void limitaCaratteri(QLineEdit *box, int maxLength);
 
 // A password box: every character shows as "*", whatever the style's own
 // password character (a bullet on most styles).

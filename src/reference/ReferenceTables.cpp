@@ -129,6 +129,23 @@ void completeComuni(Database &comuni, const QList<Town> &towns)
 
 } // namespace
 
+namespace {
+
+void fillCodici(Database &cap, const QList<Town> &towns)
+{
+    // A town with several postcodes is one place per postcode, so the
+    // picker offers each of them.
+    Database::Transaction tx(cap);
+    const QString sql =
+        QStringLiteral("INSERT INTO [Codici] ([Località], [Cap], [Provincia]) VALUES (?, ?, ?)");
+    for (const Town &t : towns)
+        for (const QString &postcode : t.postcodes)
+            cap.execute(sql, {t.name, postcode, t.province});
+    tx.commit();
+}
+
+} // namespace
+
 void loadReferenceData(const QString &source)
 {
     DatabasePtr comuni = Database::open(kComuniDb);
@@ -137,17 +154,19 @@ void loadReferenceData(const QString &source)
 
     const QList<Town> towns = readTowns(source);
     completeComuni(*comuni, towns);
-    if (fillCodici) {
-        // A town with several postcodes is one place per postcode, so the
-        // picker offers each of them.
-        Database::Transaction tx(*cap);
-        const QString sql =
-            QStringLiteral("INSERT INTO [Codici] ([Località], [Cap], [Provincia]) VALUES (?, ?, ?)");
-        for (const Town &t : towns)
-            for (const QString &postcode : t.postcodes)
-                cap->execute(sql, {t.name, postcode, t.province});
-        tx.commit();
-    }
+    if (fillCodici)
+        ::fillCodici(*cap, towns);
+}
+
+bool fillReferenceArchive(Database &db, const QString &source)
+{
+    if (Schema::sameDatabase(db.name(), kComuniDb))
+        completeComuni(db, readTowns(source));
+    else if (Schema::sameDatabase(db.name(), kCapDb))
+        fillCodici(db, readTowns(source));
+    else
+        return false;
+    return true;
 }
 
 std::optional<LuogoNascita> luogoAllaData(Database &comuni, const QString &nome, const QDate &nascita)

@@ -21,6 +21,9 @@ void declareReferenceTables();
 // the validity dates of its codes that have none; nothing else in it
 // changes. A `Codici` that holds any row is left as it is. Needs the two declared. Throws DbError.
 void loadReferenceData(const QString &source = QStringLiteral(":/ruk/comuni.tsv"));
+// Fills `db` when it is Comuni.mdb or Cap.mdb being made (Database::createAll)
+// and returns true; false for any other archive. Throws DbError.
+bool fillReferenceArchive(Database &db, const QString &source = QStringLiteral(":/ruk/comuni.tsv"));
 
 struct LuogoNascita {
     QString nome;      // COMU_DESCR

@@ -3,6 +3,7 @@
 #include "DataFolderLock.h"
 #include "Database.h"
 #include "ReferenceTables.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -50,9 +51,9 @@ bool hasEntry(const QDir &dir, const QString &name)
 
 // Without a parameter record the program cannot start: a new data folder
 // gets the usual Italian rates and the electronic invoice opening.
-void seedParametri()
+void seedParametri(Database &tabelle)
 {
-    auto rs = Database::open(QStringLiteral("Tabelle.mdb"))->openRecordset(QStringLiteral("Parametri"));
+    auto rs = tabelle.openRecordset(QStringLiteral("Parametri"));
     if (rs->recordCount() > 0)
         return;
     rs->addNew();
@@ -136,9 +137,16 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
             Database::closeAll();
             Database::setFolder(path);
         }
-        Database::createAll();
+        // A new archive is made with its seed rows, whole or not at all.
+        Database::createAll([](Database &db) {
+            if (fillReferenceArchive(db))
+                return;
+            if (Schema::sameDatabase(db.name(), QStringLiteral("Tabelle.mdb")))
+                seedParametri(db);
+        });
+        // Existing archives get what they lack.
         loadReferenceData();
-        seedParametri();
+        seedParametri(*Database::open(QStringLiteral("Tabelle.mdb")));
     } catch (const DbError &e) {
         return fail(error,
                     QStringLiteral("Impossibile preparare gli archivi nella cartella dei dati \"%1\":\n%2")

@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "Stampa.h"
 #include "StampaElencoEsenzione.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ void frmEsenzione::creaControlli()
         b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
         b->setFont(fontBox);
         if (max > 0)
-            b->setMaxLength(max);
+            limitaCaratteri(b, max);
         placeTwips(b, l, t, w, h);
         Txtfields.add(indice, b);
         ultima = b;

@@ -13,6 +13,7 @@
 #include "Format.h"
 #include "Generale.h"
 #include "MsgBox.h"
+#include "TextBox.h"
 
 namespace {
 
@@ -140,12 +141,12 @@ void frmEsenzione1::creaControlli()
                               QStringLiteral("MZ"), QStringLiteral("QC"), QStringLiteral("RM"),
                               QStringLiteral("SM"), QStringLiteral("TR"), QStringLiteral("TS")});
             Combo1->setCurrentIndex(-1);
-            Combo1->lineEdit()->setMaxLength(2);
+            limitaCaratteri(Combo1->lineEdit(), 2);
             controllo = Combo1;
         } else {
             auto *t = new QLineEdit(pannello);
             t->setObjectName(arrayName(QStringLiteral("Txtfields"), box));
-            t->setMaxLength(campi[i].max);
+            limitaCaratteri(t, campi[i].max);
             if (box == 0) {
                 t->setStyleSheet(QStringLiteral("color: #800000;"));
                 // Only the list's codes: A, V or R, in capitals.

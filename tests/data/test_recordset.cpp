@@ -1,6 +1,8 @@
 // Recordsets as the windows use them: moving, editing, finding, seeking.
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -840,3 +842,54 @@ TEST_F(DataTest, TableNamesIgnoreCaseAndBrackets)
 }
 
 } // namespace
+
+// An archive that could not be written when it was opened (made immutable,
+// as a read-only copy or a locked file is) takes the next save once it can
+// be written again, without a restart: through a statement, a recordset and
+// a transaction alike.
+TEST_F(DataTest, ReadOnlyArchiveTakesTheNextSaveOnceWritable)
+{
+    db->execute(QStringLiteral("INSERT INTO Righe (N) VALUES (1)"));
+    db.reset();
+    Database::closeAll();
+    const QString path = dir() + QStringLiteral("/Prova.db");
+    const auto immutabile = [&](bool si) {
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {si ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+    };
+    if (!immutabile(true))
+        GTEST_SKIP() << "chattr is not available here";
+    struct Sblocca {
+        std::function<bool(bool)> f;
+        ~Sblocca() { f(false); }
+    } sblocca{immutabile};
+
+    auto ro = Database::open(QStringLiteral("Prova.mdb"));
+    auto rs = ro->openRecordset(QStringLiteral("Righe"));
+    try {
+        ro->execute(QStringLiteral("INSERT INTO Righe (N) VALUES (2)"));
+        ADD_FAILURE() << "stored in a read-only archive";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.code(), 3027) << e.what();
+    }
+    rs->addNew();
+    rs->setValue(QStringLiteral("N"), 2);
+    EXPECT_THROW(rs->update(), DbError);
+    rs->cancelUpdate();
+
+    ASSERT_TRUE(immutabile(false));
+    rs->addNew();
+    rs->setValue(QStringLiteral("N"), 3);
+    rs->update();
+    ro->execute(QStringLiteral("INSERT INTO Righe (N) VALUES (4)"));
+    {
+        Database::Transaction tx(*ro);
+        ro->execute(QStringLiteral("INSERT INTO Righe (N) VALUES (5)"));
+        tx.commit();
+    }
+    EXPECT_EQ(
+        ro->scalar(QStringLiteral("SELECT group_concat(N) FROM (SELECT N FROM Righe ORDER BY N)")).toString(),
+        QStringLiteral("1,3,4,5"));
+    rs->requery();
+    EXPECT_EQ(rs->recordCount(), 4);
+}

@@ -301,6 +301,51 @@ TEST_F(EinvoiceTest, DestinatarioEPec)
     EXPECT_EQ(valori(xml, "Provincia"), QStringList{"FC"});
 }
 
+// The sender code becomes part of the file's name: for every country it is
+// letters and digits only, checked before any file is made.
+TEST_F(EinvoiceTest, CodiceDelTrasmittenteSoloLettereECifre)
+{
+    const QString soloLettere = QStringLiteral("può contenere solo lettere (A-Z) e cifre");
+    const QString nonCodiceFiscale = QStringLiteral("non è un codice fiscale valido");
+    const struct {
+        const char *paese;
+        const char *codice;
+        QString errore; // empty: the file is written
+        const char *file = "";
+    } casi[] = {
+        {"FR", "..", soloLettere},
+        {"FR", "X\\Y", soloLettere},
+        {"FR", "X/Y", soloLettere},
+        {"FR", "ÀÈ", soloLettere},
+        {"FR", "AB\tC", soloLettere},
+        {"FR", "CON", {}, "FRCON_00001.xml"},
+        {"FR", "fr12345678901", {}, "FRFR12345678901_00002.xml"},
+        {"IT", "..", soloLettere},
+        {"IT", "X\\Y", soloLettere},
+        {"IT", "ÀÈ", soloLettere},
+        {"IT", "CON", nonCodiceFiscale},
+        {"IT", "01234567897", {}, "IT01234567897_00003.xml"},
+    };
+    fattura(1, {});
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.paese) + " " + c.codice);
+        Database::open("Tabelle.mdb")
+            ->execute("UPDATE [Parametri] SET [IdPaese] = ?, [CodiceTrasmittente] = ?",
+                      {QString::fromUtf8(c.paese), QString::fromUtf8(c.codice)});
+        const QStringList prima = fileInFatture();
+        const EsitoFatturaElettronica e = crea(1);
+        if (c.errore.isEmpty()) {
+            ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+            EXPECT_EQ(e.nomeFile, QString::fromLatin1(c.file));
+            continue;
+        }
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.messaggio.contains("Parametri, codice del trasmittente")) << e.messaggio.toStdString();
+        EXPECT_TRUE(e.messaggio.contains(c.errore)) << e.messaggio.toStdString();
+        EXPECT_EQ(fileInFatture(), prima);
+    }
+}
+
 TEST_F(EinvoiceTest, ProgressivoDiCinqueCaratteri)
 {
     const std::pair<qint64, const char *> casi[] = {{1, "00001"},

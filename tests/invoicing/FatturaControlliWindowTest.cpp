@@ -121,12 +121,11 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
          "L'anno «» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro cifre "
          "!!!"},
         {"MaskEdBox1", "31/02/2026",
-         "La data «31/02/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa oppure "
-         "lasciarla "
-         "vuota !!!"},
+         "La data «31/02/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!"},
         {"MaskEdBox1", "12/03",
-         "La data «12/03/» della casella DATA non è valida: scrivere una data gg/mm/aaaa oppure lasciarla "
-         "vuota !!!"},
+         "La data «12/03/» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!"},
+        {"MaskEdBox1", "",
+         "La casella DATA è vuota: una fattura deve avere la sua data, scrivere una data gg/mm/aaaa !!!"},
         {"Text3", "abc", importo.arg("abc", "IMPONIBILE")},
         {"Text4", "1e309", importo.arg("1e309", "IVA")},
         {"Text5", "dieci", importo.arg("dieci", "TOTALE")},
@@ -168,7 +167,7 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
     EXPECT_EQ(w->txtFields(0)->text(), QString::number(salvate + 1));
 }
 
-TEST_F(FatturaControlliTest, AmountsAreStoredAsReadAndABlankDateAsNull)
+TEST_F(FatturaControlliTest, AmountsAndDateAreStoredAsRead)
 {
     frmFatturaVeicoli *w = apri();
     libera(w);
@@ -176,7 +175,7 @@ TEST_F(FatturaControlliTest, AmountsAreStoredAsReadAndABlankDateAsNull)
     w->Text4->setText("220");
     w->Text5->setText("1.220");
     w->Text14->setText("0");
-    w->MaskEdBox1->clear();
+    w->MaskEdBox1->setText("05/03/2026");
     ASSERT_TRUE(w->salva());
     const QVariantMap f = registro().value(0);
     EXPECT_EQ(f["Imponibile"].toString(), "1.000,00");
@@ -184,8 +183,37 @@ TEST_F(FatturaControlliTest, AmountsAreStoredAsReadAndABlankDateAsNull)
     EXPECT_EQ(f["Totale"].toString(), "1.220,00");
     EXPECT_EQ(f["ImportoPagamento"].toString(), "0");
     EXPECT_TRUE(f["Esente"].isNull() || f["Esente"].toString().isEmpty());
-    EXPECT_TRUE(f["DataFattura"].isNull());
+    EXPECT_EQ(f["DataFattura"].toDate(), QDate(2026, 3, 5));
     EXPECT_EQ(w->Text3->text(), "1.000,00");
+}
+
+// Letters typed into the masked DATA box leave it blank: none of the three
+// windows stores an invoice without its date, and the refusal names the box.
+TEST_F(FatturaControlliTest, EveryInvoiceWindowRefusesABlankDate)
+{
+    const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
+                                           apriFinestra<frmFatturaSenza>()};
+    const QString vuota =
+        "La casella DATA è vuota: una fattura deve avere la sua data, scrivere una data gg/mm/aaaa !!!";
+    for (FormFattura *w : finestre) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const auto contaFatture = [w] {
+            return testsupport::rowsOf(w->config().database, w->config().tabella).size();
+        };
+        const auto prima = contaFatture();
+        // The margin window needs no type.
+        if (w != finestre[2])
+            w->Option(w == finestre[0] ? 13 : 4)->click();
+        w->cmdInserisci->click();
+        w->MaskEdBox1->selectAll();
+        QTest::keyClicks(w->MaskEdBox1, "abcd");
+        EXPECT_TRUE(w->MaskEdBox1->isBlank()) << w->MaskEdBox1->text().toStdString();
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, vuota);
+        EXPECT_EQ(contaFatture(), prima);
+    }
 }
 
 // The commission totals start from the amount as it is stored: the screen,

@@ -238,6 +238,68 @@ TEST(TextBox, MaxLengthLimitsTypingOnly)
     EXPECT_EQ(maxLengthOf(&plain), 40);
 }
 
+// Lengths count characters: an emoji or a flag's letters are never cut in
+// half, in a TextBox or in a plain box given the same limit; control
+// characters typed or pasted are dropped, line breaks kept.
+TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
+    const QString bandiera = QString::fromUtf8("\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"); // two characters
+    const QChar nul(0);
+    const struct {
+        int max;
+        QString prima;
+        bool tutto; // the paste replaces the whole text
+        QString incollato;
+        QString atteso;
+    } casi[] = {
+        {1, "", false, emoji, emoji},
+        {1, "", false, emoji + "M", emoji},
+        {1, "", false, "M" + emoji, "M"},
+        {3, "ab", false, emoji + emoji, "ab" + emoji},
+        {3, "a" + emoji, false, "b", "a" + emoji + "b"},
+        {3, "a" + emoji + "b", false, "c", "a" + emoji + "b"},
+        {3, "abc", true, emoji + emoji + emoji + emoji, emoji + emoji + emoji},
+        {2, "", false, bandiera, bandiera},
+        {3, "", false, "x" + bandiera, "x" + bandiera},
+        {5, "", false,
+         QString("a\tb\x01"
+                 "c") +
+             nul + "d\x1B",
+         "abcd"},
+        {0, "", false, QString("x\x7Fy") + QChar(0x85) + "z", "xyz"},
+        {0, "", false, "riga uno\nriga due\r\n", "riga uno\nriga due\r\n"},
+        {4, "", false, QString("\t") + emoji + "\x07" + emoji + nul + emoji + emoji + emoji,
+         emoji + emoji + emoji + emoji},
+    };
+    TextBox textBox;
+    QLineEdit semplice;
+    for (QLineEdit *box : {static_cast<QLineEdit *>(&textBox), &semplice}) {
+        box->show();
+        for (const auto &c : casi) {
+            SCOPED_TRACE(box->metaObject()->className() + std::string(" max ") + std::to_string(c.max) + " " +
+                         c.incollato.toStdString());
+            limitaCaratteri(box, c.max);
+            box->setText(c.prima);
+            if (c.tutto)
+                box->selectAll();
+            else
+                box->end(false);
+            box->insert(c.incollato);
+            EXPECT_EQ(box->text(), c.atteso);
+            EXPECT_EQ(box->text().toUtf8(), c.atteso.toUtf8()); // nothing half a character
+            EXPECT_EQ(maxLengthOf(box), c.max);
+        }
+    }
+    EXPECT_EQ(contaCaratteri(emoji + "a" + bandiera), 4);
+
+    // Typed one by one, as at the keyboard.
+    limitaCaratteri(&semplice, 1);
+    semplice.clear();
+    QTest::keyClicks(&semplice, "FM");
+    EXPECT_EQ(semplice.text(), "F");
+}
+
 TEST(MaskEdBox, ShowsPromptsAndLiterals)
 {
     MaskEdBox box;
