@@ -163,10 +163,7 @@ void SchedaContabile::stampa()
         MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
         return;
     }
-    if (movimenti.isEmpty()) {
-        MsgBox(QStringLiteral("Nessun movimento da stampare !!!"), vb::Exclamation);
-        return;
-    }
+    // An empty period prints its page all the same.
     if (!objStampa)
         objStampa = std::make_unique<Stampa>();
     stampaEstrattoConto(*objStampa, MargineSinistro, m_conto.tipo, m_conto.nome(), movimenti);

@@ -105,6 +105,80 @@ TEST_F(StampaTest, CentreTextIsCentredOnXPosWithoutIndent)
     }
 }
 
+// The one call every printout uses for a value in a column or box.
+TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
+{
+    using A = Stampa::BoxAlign;
+    using F = Stampa::BoxFit;
+    Stampa s;
+    const float giusta = s.TextWidth("Cassa di Risparmio");
+    const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
+    const struct {
+        const char *caso;
+        QString testo;
+        float larghezza;
+        A allinea;
+        int righeMax;
+        F adatta;
+        QStringList righe; // as printed; empty: not checked
+        bool rimpicciolito;
+    } casi[] = {
+        {"short", "Rossi", 40, A::Left, 1, F::Cut, {"Rossi"}, false},
+        {"own blanks kept", "Cliente:  ROSSI", 40, A::Left, 1, F::Cut, {"Cliente:  ROSSI"}, false},
+        {"exact fit", "Cassa di Risparmio", giusta, A::Right, 1, F::Cut, {"Cassa di Risparmio"}, false},
+        {"too long, cut", banca, 30, A::Left, 1, F::Cut, {}, false},
+        {"too long, two lines", banca, 60, A::Left, 2, F::Cut, {}, false},
+        {"wraps whole", banca, 80, A::Centre, 3, F::Cut, {}, false},
+        {"one long word", QString(60, u'W'), 20, A::Left, 2, F::Cut, {}, false},
+        {"amount too wide", "5.123.456,78", 10, A::Right, 1, F::Shrink, {"5.123.456,78"}, true},
+        {"name kept whole", banca, 60, A::Left, 1, F::Shrink, {banca}, true},
+        {"line breaks",
+         "Via Roma 1\r\n65100 Pescara\rPE",
+         40,
+         A::Left,
+         3,
+         F::Cut,
+         {"Via Roma 1", "65100 Pescara", "PE"},
+         false},
+        {"breaks past the lines", "uno\ndue\ntre", 40, A::Left, 2, F::Cut, {"uno", "due tre"}, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        recorder.clear();
+        s.Fontsize(10);
+        const float x = 100, y = 50;
+        const int n = s.PrintBox(x, y, c.larghezza, c.testo, c.allinea, c.righeMax, c.adatta);
+        const QList<PrintItem> t = texts();
+        EXPECT_EQ(n, t.size());
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_LE(t.size(), c.righeMax);
+        QStringList stampate;
+        for (const PrintItem &i : t) {
+            stampate << i.text;
+            EXPECT_GE(i.xMm, x - eps) << i.text.toStdString();
+            EXPECT_LE(i.xMm + i.wMm, x + c.larghezza + eps) << i.text.toStdString();
+            EXPECT_EQ(i.fontSize < 10, c.rimpicciolito) << i.fontSize;
+        }
+        if (!c.righe.isEmpty()) {
+            EXPECT_EQ(stampate, c.righe);
+        } else if (c.adatta == F::Cut) { // the box is filled, then cut
+            EXPECT_TRUE(c.testo.startsWith(stampate.first()));
+        }
+        if (c.allinea == A::Right) {
+            EXPECT_NEAR(t.first().xMm + t.first().wMm, x + c.larghezza, eps);
+        }
+        for (int i = 1; i < t.size(); ++i)
+            EXPECT_GT(t[i].yMm, t[i - 1].yMm + t[i - 1].hMm - eps);
+        // The size goes back after the call.
+        EXPECT_EQ(s.Fontsize(), 10);
+    }
+    // Never past the page, whatever the box says.
+    recorder.clear();
+    s.PrintBox(s.PageWidth() - 10, 10, 100, banca);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_LE(texts().first().xMm + texts().first().wMm, s.PageWidth() + eps);
+}
+
 // A multi-line box holds LF; older data and pasted text hold CR LF or CR.
 TEST_F(StampaTest, LinesSplitAtEveryKindOfLineBreak)
 {
