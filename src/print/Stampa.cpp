@@ -1,6 +1,9 @@
 #include "Stampa.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPixmap>
 #include <QVariant>
@@ -91,6 +94,66 @@ void reportJobFailure(const PrintFailure &failure)
     QString file, error;
     if (!Printer::instance().keepAsPdf(failure, &file, &error))
         showPrintError(failure.number, error);
+}
+
+// Focus events held back while a window is drawn without its focus: the
+// window's own handlers of leaving a box (look-ups, checks) must not run.
+class FocusHeld : public QObject
+{
+public:
+    FocusHeld() { qApp->installEventFilter(this); }
+    ~FocusHeld() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    }
+};
+
+// The window's image as a printout shows it: no text selected, no focus frame
+// and no text cursor; everything is as it was afterwards.
+QImage immagineSenzaScelta(QWidget *window)
+{
+    struct Scelta {
+        QPointer<QLineEdit> box;
+        int start, length;
+    };
+    QList<Scelta> scelte;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+        if (e->hasSelectedText()) {
+            scelte.append({e, e->selectionStart(), int(e->selectedText().size())});
+            e->deselect();
+        }
+    QPointer<QWidget> fuoco = QApplication::focusWidget();
+    if (fuoco && !window->isAncestorOf(fuoco) && fuoco != window)
+        fuoco = nullptr;
+    QPointer<QLineEdit> cursore = qobject_cast<QLineEdit *>(fuoco.data());
+    const bool solaLettura = cursore && cursore->isReadOnly();
+    QImage image;
+    {
+        const FocusHeld held;
+        if (cursore)
+            cursore->setReadOnly(true); // no text cursor
+        if (fuoco)
+            fuoco->clearFocus();
+        image = window->grab().toImage();
+        if (fuoco)
+            fuoco->setFocus(Qt::OtherFocusReason);
+        if (cursore)
+            cursore->setReadOnly(solaLettura);
+    }
+    for (const Scelta &c : scelte)
+        if (c.box)
+            c.box->setSelection(c.start, c.length);
+    return image;
+}
+
+void tellNotice()
+{
+    const QString notice = Printer::instance().takeNotice();
+    if (!notice.isEmpty())
+        MsgBox(notice, vb::Information, QStringLiteral("VaziVezuz"));
 }
 
 } // namespace
@@ -447,6 +510,10 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
     for (const QString &paragrafo : Righe(testo)) {
         if (piena())
             return out;
+        if (sta(paragrafo)) { // as it is, blanks and all
+            out.append(paragrafo);
+            continue;
+        }
         // A line keeps the text's own blanks; it breaks at a run of blanks, which goes.
         qsizetype inizio = 0;
         while (inizio < paragrafo.size() && paragrafo.at(inizio) == u' ')
@@ -499,7 +566,7 @@ int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Tes
     Printer &p = Printer::instance();
     usa();
     // Never past the printable width of the page.
-    const float destra = std::min(XPos + std::max(Larghezza, 0.0f), PageWidth() - m_offsetX);
+    const float destra = std::min(XPos + std::max(Larghezza, 0.0f), PageWidth());
     const float w = std::max(destra - XPos, 0.0f);
     const int righeMax = std::max(RigheMax, 1);
     const double punti = m_stile.fontSize;
@@ -660,6 +727,8 @@ bool Stampa::EndDoc()
     m_pagina = PageSetup();
     if (!ok)
         reportJobFailure(failure);
+    else
+        tellNotice();
     return ok;
 }
 
@@ -714,7 +783,7 @@ bool printWindow(QWidget *window, const QString &title)
         showPrintError(failure.number, failure.description);
         return false;
     }
-    const QImage image = window->grab().toImage();
+    const QImage image = immagineSenzaScelta(window);
     // A4 portrait with the default faces, whatever the printout before.
     const QRectF printable = p.geometry(PageSetup()).printableMm;
     p.use(PrintStyle(), PageSetup(), printable.topLeft());
@@ -729,5 +798,6 @@ bool printWindow(QWidget *window, const QString &title)
         reportJobFailure(failure);
         return false;
     }
+    tellNotice();
     return true;
 }

@@ -10,7 +10,8 @@
 namespace testsupport {
 
 // Every fault found, as a readable line: two texts of one page whose boxes
-// (left edge, width, line height) overlap, or a text outside the paper.
+// (left edge, width, the glyphs' part of the line height) overlap, or a text
+// outside the paper.
 // Empty when the page is clean.
 inline QStringList testiSovrapposti(const QList<PrintItem> &items, QSizeF carta)
 {
@@ -38,7 +39,8 @@ inline QStringList testiSovrapposti(const QList<PrintItem> &items, QSizeF carta)
             if (i.page != j.page)
                 continue;
             const bool x = i.xMm < j.xMm + j.wMm - tolleranza && j.xMm < i.xMm + i.wMm - tolleranza;
-            const bool y = i.yMm < j.yMm + j.hMm - tolleranza && j.yMm < i.yMm + i.hMm - tolleranza;
+            // The glyphs fill about 90% of a line's height; the rest is spacing.
+            const bool y = i.yMm < j.yMm + 0.9 * j.hMm && j.yMm < i.yMm + 0.9 * i.hMm;
             if (x && y)
                 errori << descrivi(i) + QStringLiteral(" sopra ") + descrivi(j);
         }

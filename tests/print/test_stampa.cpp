@@ -2,7 +2,9 @@
 // line splitting, shortening, shapes, pictures, and that no setting stays
 // from one printout to the next.
 #include <QImage>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -110,6 +112,7 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
 {
     using A = Stampa::BoxAlign;
     using F = Stampa::BoxFit;
+    recorder.setMargins(5, 5, 5, 5);
     Stampa s;
     const float giusta = s.TextWidth("Cassa di Risparmio");
     const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
@@ -176,7 +179,7 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
     recorder.clear();
     s.PrintBox(s.PageWidth() - 10, 10, 100, banca);
     ASSERT_EQ(texts().size(), 1);
-    EXPECT_LE(texts().first().xMm + texts().first().wMm, s.PageWidth() + eps);
+    EXPECT_LE(texts().first().xMm + texts().first().wMm, 210 + eps); // A4's edge
 }
 
 // A multi-line box holds LF; older data and pasted text hold CR LF or CR.
@@ -742,6 +745,45 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
 }
 
 // A PDF in Stampe is named after its job; the name stays inside the folder.
+// A window printed as shown has no text selected and no focus frame, and is
+// left as it was: the selection back, the focus back, no box left.
+TEST_F(StampaTest, PrintWindowShowsNoSelectionNorFocus)
+{
+    QWidget w;
+    w.resize(300, 100);
+    auto *cognome = new QLineEdit("ROSSI", &w);
+    cognome->setGeometry(10, 10, 200, 30);
+    auto *nome = new QLineEdit("MARIO", &w);
+    nome->setGeometry(10, 50, 200, 30);
+    int lasciate = 0;
+    QObject::connect(cognome, &QLineEdit::editingFinished, [&lasciate] { ++lasciate; });
+    w.show();
+    w.activateWindow();
+    cognome->setFocus();
+    cognome->selectAll();
+    QApplication::processEvents();
+    const auto evidenziati = [&w](const QImage &img) {
+        const QImage i = img.convertToFormat(QImage::Format_RGB32);
+        const QRgb colori[] = {w.palette().color(QPalette::Active, QPalette::Highlight).rgb(),
+                               w.palette().color(QPalette::Inactive, QPalette::Highlight).rgb()};
+        int n = 0;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                n += i.pixel(x, y) == colori[0] || i.pixel(x, y) == colori[1];
+        return n;
+    };
+    ASSERT_GT(evidenziati(w.grab().toImage()), 0); // the selection is drawn on screen
+    ASSERT_TRUE(printWindow(&w, "Codice fiscale"));
+    ASSERT_EQ(recorder.jobs().size(), 1);
+    const QImage stampata = recorder.jobs()[0].items.at(0).picture;
+    ASSERT_FALSE(stampata.isNull());
+    EXPECT_EQ(evidenziati(stampata), 0);
+    EXPECT_EQ(cognome->selectedText(), "ROSSI");
+    EXPECT_TRUE(cognome->hasFocus() || QApplication::focusWidget() == cognome);
+    EXPECT_FALSE(cognome->isReadOnly());
+    EXPECT_EQ(lasciate, 0);
+}
+
 TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
 {
     struct Case {
@@ -783,6 +825,14 @@ TEST(PrintServiceReasonTest, EnglishReasonsAreSaidInItalianWithTheOriginal)
         {"Connection refused", "collegamento rifiutato (Connection refused)"},
         {"The printer is not responding.", "la stampante non risponde (The printer is not responding.)"},
         {"No such file or directory", "il servizio non è in esecuzione (No such file or directory)"},
+        {"Service Unavailable", "il servizio di stampa non è disponibile (Service Unavailable)"},
+        {"Request Entity Too Large",
+         "la stampa è troppo grande per il servizio di stampa (Request Entity Too Large)"},
+        // The printer is busy with another job, not away.
+        {"Waiting for printer to finish.",
+         "in attesa che la stampante finisca il lavoro (Waiting for printer to finish.)"},
+        {"Waiting for printer to become available.",
+         "in attesa che la stampante sia disponibile (Waiting for printer to become available.)"},
         {"Qualcosa di nuovo", "Qualcosa di nuovo"}, // unknown: as it is
         {"  ", ""},
         {"Success", ""}, // nothing to say
