@@ -12,6 +12,7 @@
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 #include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
@@ -22,6 +23,10 @@
 #include "frmFornitori.h"
 
 namespace {
+
+const QString kSaldoTroppoGrande =
+    QStringLiteral("Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato: "
+                   "controllare gli importi Dare e Avere !!!");
 
 // The key of the current record of a register, Null when it shows none.
 QVariant chiaveCorrente(DataControl *dc, const QString &campo)
@@ -143,14 +148,17 @@ void SchedaContabile::aggiorna()
     Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [%1] = ?").arg(campo),
                            {isNull(chiave) ? QVariant(-1) : chiave});
     Data1->refresh();
-    Currency saldo;
+    std::optional<Currency> saldo = Currency();
     try {
         if (Recordset *rs = Data1->recordset())
             saldo = saldoMovimenti(leggiMovimenti(*rs));
     } catch (const DbError &) {
         // Unreadable movements: the balance of none.
     }
-    txtFields(34)->setText(Format(QVariant::fromValue(saldo), QStringLiteral("#,##0.00")));
+    // A balance that cannot be held shows nothing, never a wrapped figure.
+    txtFields(34)->setText(saldo ? importo::mostra(*saldo) : QString());
+    if (!saldo)
+        MsgBox(kSaldoTroppoGrande, vb::OKOnly | vb::Exclamation);
 }
 
 void SchedaContabile::stampa()
@@ -164,6 +172,10 @@ void SchedaContabile::stampa()
         return;
     }
     // An empty period prints its page all the same.
+    if (!saldoMovimenti(movimenti)) {
+        MsgBox(kSaldoTroppoGrande, vb::OKOnly | vb::Exclamation);
+        return;
+    }
     if (!objStampa)
         objStampa = std::make_unique<Stampa>();
     stampaEstrattoConto(*objStampa, MargineSinistro, m_conto.tipo, m_conto.nome(), movimenti);

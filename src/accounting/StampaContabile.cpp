@@ -1,5 +1,6 @@
 #include "StampaContabile.h"
 
+#include "Importo.h"
 #include "Conversions.h"
 #include "Database.h"
 #include "Format.h"
@@ -20,9 +21,9 @@ struct Colonna {
     std::optional<Currency> Movimento::*importo;
 };
 
-QString importo(const std::optional<Currency> &c)
+QString cella(const std::optional<Currency> &c)
 {
-    return c ? Format(QVariant::fromValue(*c), QStringLiteral("#,##0.00")) : QString();
+    return c ? importo::mostra(*c) : QString();
 }
 
 bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Colonna> &colonne,
@@ -61,7 +62,7 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
         }
         s.Fontsize(8);
         for (const Colonna &c : colonne) {
-            const QString t = c.testo ? m.*(c.testo) : importo(m.*(c.importo));
+            const QString t = c.testo ? m.*(c.testo) : cella(m.*(c.importo));
             if (t.isEmpty())
                 continue;
             if (c.destra)
@@ -110,14 +111,16 @@ QList<Movimento> leggiMovimenti(const Recordset &rs)
     return out;
 }
 
-Currency saldoMovimenti(const QList<Movimento> &movimenti)
+std::optional<Currency> saldoMovimenti(const QList<Movimento> &movimenti)
 {
-    Currency saldo;
+    std::optional<Currency> saldo = Currency();
     for (const Movimento &m : movimenti) {
         if (m.dare)
-            saldo += *m.dare;
-        if (m.avere)
-            saldo -= *m.avere;
+            saldo = importo::somma(*saldo, *m.dare);
+        if (saldo && m.avere)
+            saldo = importo::differenza(*saldo, *m.avere);
+        if (!saldo)
+            return std::nullopt;
     }
     return saldo;
 }
@@ -156,6 +159,8 @@ bool stampaEstrattoConto(Stampa &s, float margineSinistro, Conto conto, const QS
     const QString titolo = (conto == Conto::Cliente ? QStringLiteral("Stampa Contabile Cliente: ")
                                                     : QStringLiteral("Stampa Contabile Fornitore: ")) +
                            QLatin1Char(' ') + nome;
-    const QString saldo = Format(QVariant::fromValue(saldoMovimenti(movimenti)), QStringLiteral("#,##0.00"));
-    return stampaLista(s, margineSinistro, titolo, colonne, movimenti, saldo);
+    const std::optional<Currency> saldo = saldoMovimenti(movimenti);
+    if (!saldo)
+        return false;
+    return stampaLista(s, margineSinistro, titolo, colonne, movimenti, importo::mostra(*saldo));
 }

@@ -28,8 +28,9 @@ struct Movimento {
 
 // Every row of `rs`, read by position. Throws DbError when it cannot be read.
 QList<Movimento> leggiMovimenti(const Recordset &rs);
-// Dare less Avere; an empty amount adds nothing.
-Currency saldoMovimenti(const QList<Movimento> &movimenti);
+// Dare less Avere; an empty amount adds nothing. nullopt when the balance,
+// on the way or at the end, is beyond what an amount holds.
+std::optional<Currency> saldoMovimenti(const QList<Movimento> &movimenti);
 
 constexpr int righePerPaginaContabile = 40;
 

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 
+#include "Importo.h"
 #include "ACapo.h"
 #include "DatiFatturaElettronica.h"
 #include "FatturaPratica.h"
@@ -59,11 +60,6 @@ QStringList condizioniGeneraliVendita()
     };
 }
 
-QString importoFattura(const QString &testo)
-{
-    return Format(testo, QStringLiteral("##,#0.00"));
-}
-
 void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
 {
     QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
@@ -114,12 +110,12 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     carattere(s, true, false, 9);
     s.PrintLeft(165, 126, QStringLiteral("Totale"), 0, 0);
     s.PrintLeft(13, 135, aCapoAllaRiga(d.descrizioni[0]), 0, 0);
-    s.PrintRight(190, 146, kEuro + importoFattura(d.prezzi[0]), 0, 0);
+    s.PrintRight(190, 146, kEuro + importo::riscrivi(d.prezzi[0]), 0, 0);
     for (int i = 1; i < 5; ++i) {
         const float y = 153 + 5 * (i - 1);
         s.PrintLeft(13, y, d.descrizioni[size_t(i)], 0, kLarghezza);
         if (d.prezzi[size_t(i)] != QLatin1String("0,00"))
-            s.PrintRight(190, y, kEuro + importoFattura(d.prezzi[size_t(i)]), 0, 0);
+            s.PrintRight(190, y, kEuro + importo::riscrivi(d.prezzi[size_t(i)]), 0, 0);
     }
     colonna(s, 145, 125, 75);
     colonna(s, 146, 125, 75);
@@ -160,21 +156,21 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     // margin box prints neither and no amount.
     if (d.ivaMargine != Qt::PartiallyChecked) {
         carattere(s, true, false, 8);
-        s.PrintRight(30, 204, importoFattura(d.imponibile), 0, 0);
+        s.PrintRight(30, 204, importo::riscrivi(d.imponibile), 0, 0);
         if (d.ivaMargine == Qt::Unchecked && d.aliquotaIva)
             s.PrintRight(44, 204, *d.aliquotaIva + QStringLiteral(" %"), 0, 0);
-        s.PrintRight(62, 204, importoFattura(d.iva), 0, 0);
+        s.PrintRight(62, 204, importo::riscrivi(d.iva), 0, 0);
         if (d.ivaMargine == Qt::Checked)
             s.PrintLeft(
                 66, 204,
                 QStringLiteral("Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del "
                                "margine Beni Usati"),
                 0, 0);
-        s.PrintRight(190, 226, importoFattura(d.imponibile), 0, 0);
-        s.PrintRight(190, 240, importoFattura(d.iva), 0, 0);
-        s.PrintRight(190, 254, importoFattura(d.totale), 0, 0);
+        s.PrintRight(190, 226, importo::riscrivi(d.imponibile), 0, 0);
+        s.PrintRight(190, 240, importo::riscrivi(d.iva), 0, 0);
+        s.PrintRight(190, 254, importo::riscrivi(d.totale), 0, 0);
         s.FontBold(true);
-        s.PrintRight(190, 262, importoFattura(d.totale), 0, 0);
+        s.PrintRight(190, 262, importo::riscrivi(d.totale), 0, 0);
     }
     s.PrintLeft(13, 260, aCapoAllaRiga(d.pagamento), 0, 0);
     s.EndDoc();

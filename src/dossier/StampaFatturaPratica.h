@@ -38,8 +38,6 @@ struct DatiStampaFattura {
 
 // The five lines of general conditions of sale.
 QStringList condizioniGeneraliVendita();
-// Amounts on the invoice: a number grouped with two decimals, other text as it is.
-QString importoFattura(const QString &testo);
 
 // Draws the page and ends the job.
 void StampaFatturaPratica(const DatiStampaFattura &dati, Stampa &objStampa);

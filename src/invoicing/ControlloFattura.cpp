@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "Conversions.h"
+#include "Importo.h"
 
 namespace fatture {
 
@@ -16,10 +17,10 @@ const QString kZero = QStringLiteral("0");
 
 std::optional<Currency> importoRegistrabile(const QString &testo)
 {
-    const auto importo = leggiImporto(testo);
-    if (!importo || importo->raw() >= kImportoMassimo || importo->raw() <= -kImportoMassimo)
+    const auto letto = importo::leggi(testo);
+    if (!letto || letto->raw() >= kImportoMassimo || letto->raw() <= -kImportoMassimo)
         return std::nullopt;
-    return importo;
+    return letto;
 }
 
 QString nomeCasella(CasellaFattura c)
@@ -66,7 +67,7 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
     default:
         break;
     }
-    if (leggiImporto(testo))
+    if (dataconv::parseAmount(testo))
         return {c, QStringLiteral("L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
                        .arg(testo, casella)};
     return {c, QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!").arg(testo, casella)};
@@ -78,21 +79,49 @@ std::optional<QString> importoDaRegistrare(const QString &testo)
 {
     if (testo.trimmed().isEmpty())
         return QString();
-    const auto importo = importoRegistrabile(testo);
-    if (!importo)
+    const auto letto = importoRegistrabile(testo);
+    if (!letto)
         return std::nullopt;
-    const QString scritto = formatoImporto(importo->rounded(2));
-    if (testo.trimmed() == kZero && importo->raw() == 0)
+    if (testo.trimmed() == kZero && letto->raw() == 0)
         return kZero;
-    return scritto;
+    return importo::mostra(*letto);
 }
 
 QString importoAlCentesimo(const QString &testo)
 {
-    const auto importo = importoRegistrabile(testo);
-    if (!importo || importo->rounded(2) == *importo)
+    const auto letto = importoRegistrabile(testo);
+    const auto decimale = dataconv::normaliseNumber(testo);
+    if (!letto || !decimale)
         return testo;
-    return formatoImporto(importo->rounded(2));
+    const qsizetype punto = decimale->indexOf('.');
+    if (punto < 0 || decimale->size() - punto - 1 <= 2)
+        return testo;
+    return importo::mostra(*letto);
+}
+
+QString formulaTotale(const QString &tipo)
+{
+    const FormulaTotale f = formulaDelTipo(tipo);
+    QString testo = QStringLiteral("IMPONIBILE + IVA");
+    if (f.esente)
+        testo += QStringLiteral(" + ESENTE");
+    if (f.ritenuta)
+        testo += QStringLiteral(" - RITENUTA");
+    return testo;
+}
+
+FormulaTotale formulaDelTipo(const QString &tipo)
+{
+    static const std::pair<const char *, FormulaTotale> tabella[] = {
+        {"2", {false, false}}, {"9", {false, false}}, {"20", {false, false}}, {"3", {false, false}},
+        {"4", {false, true}},  {"5", {false, true}},  {"15", {false, true}},  {"8", {true, false}},
+        {"10", {true, false}}, {"12", {true, false}}, {"13", {true, false}},  {"14", {true, false}},
+        {"6", {true, false}},  {"7", {true, false}},  {"11", {true, false}},  {"16", {true, false}},
+    };
+    for (const auto &[codice, formula] : tabella)
+        if (tipo.trimmed() == QLatin1String(codice))
+            return formula;
+    return {true, true};
 }
 
 EsitoControllo controllaFattura(const TestiFattura &testi)
@@ -138,6 +167,24 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
         }
         v.totali.*campo = *scritto;
     }
+    // What is stored adds up: the total is what its parts make by the
+    // type's own formula, to the cent.
+    const FormulaTotale formula = formulaDelTipo(testi.tipo);
+    auto valore = [&v](QString CaselleTotali::*campo) {
+        return importo::leggi(v.totali.*campo).value_or(Currency());
+    };
+    const auto parti = importo::somma({valore(&CaselleTotali::imponibile), valore(&CaselleTotali::iva),
+                                       formula.esente ? valore(&CaselleTotali::esente) : Currency(),
+                                       formula.ritenuta ? -valore(&CaselleTotali::ritenuta) : Currency()});
+    const Currency totale = valore(&CaselleTotali::totale);
+    if (!parti || *parti != totale) {
+        esito.rifiuto = {CasellaFattura::Totale,
+                         QStringLiteral("Il TOTALE %1 non torna: %2 fa %3 !!! Correggere gli importi.")
+                             .arg(importo::mostra(totale), formulaTotale(testi.tipo),
+                                  parti ? importo::mostra(*parti)
+                                        : QStringLiteral("più di quanto un importo può tenere"))};
+        return esito;
+    }
     const auto pagamento = importoDaRegistrare(testi.importoPagamento);
     if (!pagamento) {
         esito.rifiuto = rifiuto(CasellaFattura::ImportoPagamento, testi.importoPagamento);
@@ -145,6 +192,27 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     }
     v.importoPagamento = *pagamento;
     return esito;
+}
+
+QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali)
+{
+    Currency somma;
+    for (const std::optional<Currency> &c : costi)
+        somma += c.value_or(Currency());
+    const std::optional<Currency> imponibile = leggiImporto(totali.imponibile);
+    const std::optional<Currency> iva =
+        totali.iva.trimmed().isEmpty() ? std::optional<Currency>(Currency()) : leggiImporto(totali.iva);
+    const std::optional<Currency> totale = leggiImporto(totali.totale);
+    const QString dove = QStringLiteral("Le righe di questa fattura, fatta dalla scheda FATTURAZIONE della "
+                                        "pratica, si cambiano nella pratica: ");
+    if (!imponibile || *imponibile != somma)
+        return dove +
+               QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
+                   .arg(formatoImporto(somma), imponibile ? formatoImporto(*imponibile) : totali.imponibile);
+    if (!iva || !totale || *totale != *imponibile + *iva)
+        return dove + QStringLiteral("il TOTALE %1 non è l'IMPONIBILE %2 più l'IVA %3 !!!")
+                          .arg(totali.totale, formatoImporto(*imponibile), totali.iva);
+    return {};
 }
 
 } // namespace fatture

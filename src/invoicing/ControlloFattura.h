@@ -5,6 +5,7 @@
 // is stored as typed text; a refusal names the box.
 #include <QDate>
 #include <QString>
+#include <array>
 #include <optional>
 
 #include "TotaliFattura.h"
@@ -17,6 +18,7 @@ enum class CasellaFattura { Numero, Anno, Data, Imponibile, Esente, Iva, Ritenut
 // its prompt characters ("12/03/2026", "12/__/____" gives "12/"); empty when
 // the box is blank.
 struct TestiFattura {
+    QString tipo; // the type code, which says how the total is formed
     QString numero, anno, data;
     CaselleTotali totali;
     QString importoPagamento;
@@ -41,7 +43,10 @@ struct EsitoControllo {
     ValoriFattura valori; // meaningful only without a refusal
 };
 
-// The first box, in the order of the window, that cannot be stored.
+// The first box, in the order of the window, that cannot be stored; then a
+// total that is not what the type's formula makes of the other boxes (an
+// empty box counts as nothing), refused on the TOTALE box with the formula
+// and its figure.
 EsitoControllo controllaFattura(const TestiFattura &testi);
 
 // An amount box as the register keeps it: empty stays empty, an amount is
@@ -54,5 +59,21 @@ std::optional<QString> importoDaRegistrare(const QString &testo);
 // will be stored; the text unchanged otherwise. The totals start from it, so
 // that screen and register show the same figures.
 QString importoAlCentesimo(const QString &testo);
+
+// An invoice the dossier's own invoice tab made keeps its five line prices
+// (Costo to Costo4): its taxable amount must be their sum and its total the
+// taxable amount plus the VAT (none under the margin scheme). The message
+// that says what disagrees; empty when lines and totals agree.
+QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali);
+
+// Which boxes a type's total counts besides Imponibile and Iva: Esente
+// added, Ritenuta taken off. Codes not listed (the free invoice) count both.
+struct FormulaTotale {
+    bool esente = true;
+    bool ritenuta = true;
+};
+FormulaTotale formulaDelTipo(const QString &tipo);
+// The formula as the refusal names it: "IMPONIBILE + IVA - RITENUTA".
+QString formulaTotale(const QString &tipo);
 
 } // namespace fatture

@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Importo.h"
 #include "Generale.h"
 #include "Recordset.h"
 #include "frmClientiListe.h"
@@ -278,7 +279,7 @@ void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, Case
     c.codiceFiscale = p.codiceFiscale.left(16);
     c.descrizione = regola.prefissoDescrizione + descrizioneVeicolo(p.marca, p.modello, c.targa, p.telaio);
     if (regola.totaleDaImportoPagamento && p.importoPagamento)
-        c.totali.totale = formatoImporto(*p.importoPagamento);
+        c.totali.totale = importo::mostra(importo::alCent(*p.importoPagamento));
 }
 
 void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)

@@ -1,47 +1,17 @@
 #include "TotaliFattura.h"
 
-#include <QVariant>
-
-#include "Format.h"
+#include "Importo.h"
 
 namespace fatture {
 
 namespace {
 
-// Raw units of Currency (ten-thousandths) in one unit, and in one percent.
-constexpr std::int64_t kUnita = 10000;
-constexpr std::int64_t kCento = 100 * kUnita;
+// Raw units of Currency in one percent.
+constexpr std::int64_t kUnPercento = 10000;
 
-using Intero = __int128;
-
-// An exact amount: num / den in raw units.
-struct Frazione {
-    Intero num;
-    Intero den = 1;
-};
-
-// Rounded half away from zero to the cent.
-Currency alCentesimo(Frazione f)
-{
-    if (f.den < 0) {
-        f.num = -f.num;
-        f.den = -f.den;
-    }
-    const Intero den = f.den * 100; // raw units per cent
-    const Intero assoluto = f.num < 0 ? -f.num : f.num;
-    Intero centesimi = (assoluto * 2 + den) / (den * 2);
-    if (f.num < 0)
-        centesimi = -centesimi;
-    return Currency::fromCents(std::int64_t(centesimi));
-}
-
-QString scrivi(Frazione f)
-{
-    return formatoImporto(alCentesimo(f));
-}
 QString scrivi(Currency c)
 {
-    return formatoImporto(c.rounded(2));
+    return importo::mostra(importo::alCent(c));
 }
 
 // The exempt part and the withholding of a new invoice start empty: an
@@ -50,41 +20,45 @@ std::optional<Currency> leggiOZero(const QString &testo)
 {
     if (testo.trimmed().isEmpty())
         return Currency();
-    return leggiImporto(testo);
-}
-
-// The VAT of a split is what the rounded parts leave of the total, so that
-// exempt part, taxable amount and VAT always add up to it to the cent.
-Currency restoIva(Currency totale, Currency esente, Currency imponibile)
-{
-    return totale.rounded(2) - esente.rounded(2) - imponibile;
+    return importo::leggi(testo);
 }
 
 const QString kZero = QStringLiteral("0");
 const QString kZeroDecimali = QStringLiteral("0,00");
 
-// VAT inside a gross: Totale, then Imponibile from Totale, Iva from Imponibile.
+// The VAT of a split is what the taxable amount leaves of the gross, so that
+// exempt part, taxable amount and VAT always add up to the total to the cent.
+bool scriviScorporo(Currency totale, Currency esente, Currency aliquota, CaselleTotali &c)
+{
+    const auto lordo = importo::differenza(totale, esente);
+    const auto imponibile = lordo ? importo::imponibileDaLordo(*lordo, aliquota) : std::nullopt;
+    if (!imponibile)
+        return false;
+    c.imponibile = scrivi(*imponibile);
+    c.iva = scrivi(*lordo - *imponibile);
+    return true;
+}
+
+// VAT inside a gross: Totale, then Imponibile and Iva from Totale.
 bool scorporo(const QString &testoAliquota, const std::optional<Currency> &lordo, CaselleTotali &c)
 {
-    const auto aliquota = leggiImporto(testoAliquota);
+    const auto aliquota = importo::leggiAliquota(testoAliquota);
     if (!aliquota || !lordo)
         return false;
     if (lordo->raw() == 0) {
         c.imponibile = c.iva = c.totale = kZero;
         return true;
     }
-    c.totale = scrivi(*lordo);
-    const Currency totale = *leggiImporto(c.totale);
-    c.imponibile = scrivi(Frazione{Intero(totale.raw()) * kCento, Intero(aliquota->raw()) + kCento});
-    c.iva = scrivi(restoIva(totale, Currency(), *leggiImporto(c.imponibile)));
-    return true;
+    const Currency totale = importo::alCent(*lordo);
+    c.totale = scrivi(totale);
+    return scriviScorporo(totale, Currency(), *aliquota, c);
 }
 
 // VAT inside Totale less Esente, as the boxes hold them.
 bool scorporoSpese(const QString &testoAliquota, CaselleTotali &c)
 {
-    const auto aliquota = leggiImporto(testoAliquota);
-    const auto totale = leggiImporto(c.totale);
+    const auto aliquota = importo::leggiAliquota(testoAliquota);
+    const auto totale = importo::leggi(c.totale);
     const auto esente = leggiOZero(c.esente);
     if (!aliquota || !totale || !esente)
         return false;
@@ -92,63 +66,57 @@ bool scorporoSpese(const QString &testoAliquota, CaselleTotali &c)
     if (!ritenuta)
         return false;
     c.ritenuta = scrivi(*ritenuta);
-    c.imponibile =
-        scrivi(Frazione{Intero(totale->raw() - esente->raw()) * kCento, Intero(aliquota->raw()) + kCento});
+    if (!scriviScorporo(*totale, *esente, *aliquota, c))
+        return false;
     c.totale = scrivi(*totale);
-    c.iva = scrivi(restoIva(*leggiImporto(c.totale), *esente, *leggiImporto(c.imponibile)));
     return true;
 }
 
 // The commission types: VAT at `aliquotaIva` (none when nullopt), withholding
-// at `ritenuta` percent on 1/`quota` of the taxable amount; Totale from the
-// exact values.
+// at the withholding rate on 1/`quota` of the taxable amount; Totale from the
+// rounded boxes, so that it is what they add up to.
 bool provvigioni(const std::optional<Currency> &aliquotaIva, bool conIva, const IngressiTotali &in, int quota,
                  CaselleTotali &c)
 {
-    const auto imponibile = leggiImporto(c.imponibile);
+    const auto imponibile = importo::leggi(c.imponibile);
     if (!imponibile)
         return false;
     if (conIva && !aliquotaIva)
         return false;
     if (!in.aliquotaRitenuta)
         return false;
-    const Intero i = imponibile->raw();
-    // Over the common denominator quota * 100 %.
-    const Intero den = Intero(quota) * kCento;
-    const Intero iva = conIva ? i * aliquotaIva->raw() * quota : 0;
-    const Intero ritenuta = i * in.aliquotaRitenuta->raw();
+    const auto iva = conIva ? importo::iva(*imponibile, *aliquotaIva) : std::optional<Currency>(Currency());
+    const auto ritenuta =
+        importo::proporzione(*imponibile, in.aliquotaRitenuta->raw(), quota * 100 * kUnPercento);
+    const auto totale =
+        importo::somma({imponibile, iva, ritenuta ? std::optional<Currency>(-*ritenuta) : std::nullopt});
+    if (!totale)
+        return false;
     c.imponibile = scrivi(*imponibile);
-    c.iva = conIva ? scrivi(Frazione{iva, den}) : kZeroDecimali;
-    c.ritenuta = scrivi(Frazione{ritenuta, den});
-    c.totale = scrivi(Frazione{i * den + iva - ritenuta, den});
+    c.iva = conIva ? scrivi(*iva) : kZeroDecimali;
+    c.ritenuta = scrivi(*ritenuta);
+    c.totale = scrivi(*totale);
     return true;
 }
 
 bool ricalcolaTotale(CaselleTotali &c)
 {
-    const auto imponibile = leggiImporto(c.imponibile);
-    const auto iva = leggiImporto(c.iva);
-    const auto ritenuta = leggiImporto(c.ritenuta);
+    const auto imponibile = importo::leggi(c.imponibile);
+    const auto iva = importo::leggi(c.iva);
+    const auto ritenuta = importo::leggi(c.ritenuta);
     if (!imponibile || !iva || !ritenuta)
+        return false;
+    const auto totale = importo::somma({*imponibile, *iva, -*ritenuta});
+    if (!totale)
         return false;
     c.imponibile = scrivi(*imponibile);
     c.iva = scrivi(*iva);
     c.ritenuta = scrivi(*ritenuta);
-    c.totale = scrivi(*imponibile + *iva - *ritenuta);
+    c.totale = scrivi(*totale);
     return true;
 }
 
 } // namespace
-
-QString formatoImporto(Currency importo)
-{
-    return Format(QVariant::fromValue(importo), QStringLiteral("#,##0.00"));
-}
-
-std::optional<Currency> leggiImporto(const QString &testo)
-{
-    return parseAmount(testo);
-}
 
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleTotali &c)
 {
@@ -159,17 +127,21 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
     case ProceduraTotali::Disabili:
         return scorporo(in.aliquotaDisabili, in.lordo, c);
     case ProceduraTotali::DisabiliAggiunta: {
-        const auto aliquota = leggiImporto(in.aliquotaDisabili);
+        const auto aliquota = importo::leggiAliquota(in.aliquotaDisabili);
         if (!aliquota || !in.lordo)
             return false;
         if (in.lordo->raw() == 0) {
             c.imponibile = c.iva = c.totale = kZero;
             return true;
         }
-        c.imponibile = scrivi(*in.lordo);
-        const Currency imponibile = *leggiImporto(c.imponibile);
-        c.iva = scrivi(Frazione{Intero(imponibile.raw()) * aliquota->raw(), kCento});
-        c.totale = scrivi(imponibile + *leggiImporto(c.iva));
+        const Currency imponibile = importo::alCent(*in.lordo);
+        const auto iva = importo::iva(imponibile, *aliquota);
+        const auto totale = importo::somma({std::optional<Currency>(imponibile), iva});
+        if (!totale)
+            return false;
+        c.imponibile = scrivi(imponibile);
+        c.iva = scrivi(*iva);
+        c.totale = scrivi(*totale);
         return true;
     }
     case ProceduraTotali::SpeseAgenzia:
@@ -177,22 +149,19 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
     case ProceduraTotali::SpeseAgenziaDisabili:
         return scorporoSpese(in.aliquotaDisabili, c);
     case ProceduraTotali::IvaEsente: {
-        const auto aliquota = leggiImporto(in.aliquotaIva);
+        const auto aliquota = importo::leggiAliquota(in.aliquotaIva);
         if (!aliquota || !in.lordo)
             return false;
         if (in.lordo->raw() == 0) {
             c.imponibile = c.iva = c.totale = kZero;
             return true;
         }
-        c.totale = scrivi(*in.lordo);
+        const Currency totale = importo::alCent(*in.lordo);
+        c.totale = scrivi(totale);
         const auto esente = leggiOZero(c.esente);
         if (!esente)
             return false;
-        const Currency totale = *leggiImporto(c.totale);
-        c.imponibile =
-            scrivi(Frazione{Intero(totale.raw() - esente->raw()) * kCento, Intero(aliquota->raw()) + kCento});
-        c.iva = scrivi(restoIva(totale, *esente, *leggiImporto(c.imponibile)));
-        return true;
+        return scriviScorporo(totale, *esente, *aliquota, c);
     }
     case ProceduraTotali::Margine:
         if (!in.lordo)
@@ -212,11 +181,15 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
             c.imponibile = c.iva = c.totale = kZero;
             return true;
         }
-        c.totale = scrivi(*in.lordo);
+        const Currency totale = importo::alCent(*in.lordo);
+        c.totale = scrivi(totale);
         const auto esente = leggiOZero(c.esente);
         if (!esente)
             return false;
-        c.imponibile = scrivi(*leggiImporto(c.totale) - *esente);
+        const auto imponibile = importo::differenza(totale, *esente);
+        if (!imponibile)
+            return false;
+        c.imponibile = scrivi(*imponibile);
         c.iva = kZeroDecimali;
         return true;
     }
@@ -239,20 +212,25 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
             c.imponibile = c.iva = c.totale = kZero;
             return true;
         }
-        const auto aliquota = leggiImporto(in.aliquotaIva);
+        const auto aliquota = importo::leggiAliquota(in.aliquotaIva);
         if (!aliquota)
             return false;
         // 40 % of the price bears VAT, 60 % is exempt: the price divided by
         // 1 + 40 % of the rate (1,088 at 22 %) splits into the three parts,
         // which add up to the price again.
-        const Intero p = in.lordo->raw();
-        const Intero r = aliquota->raw();
-        const Intero den = 10 * kCento + 4 * r; // (1 + 0,4 r/100) × 1000 %
-        c.imponibile = scrivi(Frazione{p * 4 * kCento, den});
-        c.esente = scrivi(Frazione{p * 6 * kCento, den});
-        c.totale = scrivi(*in.lordo);
-        c.iva =
-            scrivi(restoIva(*leggiImporto(c.totale), *leggiImporto(c.esente), *leggiImporto(c.imponibile)));
+        const Currency totale = importo::alCent(*in.lordo);
+        const std::int64_t den = 1000 * kUnPercento + 4 * aliquota->raw(); // (1 + 0,4 r/100) × 1000 %
+        const auto imponibile = importo::proporzione(totale, 400 * kUnPercento, den);
+        const auto esente = importo::proporzione(totale, 600 * kUnPercento, den);
+        const auto iva = importo::somma({std::optional<Currency>(totale),
+                                         imponibile ? std::optional<Currency>(-*imponibile) : std::nullopt,
+                                         esente ? std::optional<Currency>(-*esente) : std::nullopt});
+        if (!iva)
+            return false;
+        c.imponibile = scrivi(*imponibile);
+        c.esente = scrivi(*esente);
+        c.totale = scrivi(totale);
+        c.iva = scrivi(*iva);
         return true;
     }
     case ProceduraTotali::Provvigioni:
@@ -290,7 +268,7 @@ std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali case
     using P = ProceduraTotali;
     const bool uscita = evento == EventoCasella::Uscita;
     auto azione = [](P p, bool soloSeIvaMancante = false) {
-        return std::optional<AzioneTotali>(AzioneTotali{p, soloSeIvaMancante});
+        return std::optional<AzioneTotali>(AzioneTotali{p, soloSeIvaMancante, std::nullopt});
     };
     switch (casella) {
     case CasellaTotali::Esente:
@@ -318,8 +296,11 @@ std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali case
             return azione(P::Finanziaria20);
         return std::nullopt;
     case CasellaTotali::Iva:
+        // A VAT typed by hand goes into the total at once, on Enter too.
         if (tipo == QLatin1String("4") && uscita)
-            return azione(P::Provvigioni, true);
+            return AzioneTotali{P::Provvigioni, true, P::RicalcolaProvvigioni};
+        if (tipo == QLatin1String("4"))
+            return azione(P::RicalcolaProvvigioni);
         if (tipo == QLatin1String("5"))
             return azione(uscita ? P::Finanziaria50 : P::RicalcolaFinanziaria50);
         if (tipo == QLatin1String("15"))
@@ -339,8 +320,8 @@ std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali case
 
 bool ivaMancante(const QString &iva)
 {
-    const auto importo = leggiImporto(iva);
-    return !importo || importo->raw() == 0;
+    const auto letta = importo::leggi(iva);
+    return !letta || letta->raw() == 0;
 }
 
 } // namespace fatture

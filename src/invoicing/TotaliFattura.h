@@ -1,13 +1,14 @@
 #pragma once
 // The totals of an invoice window, as plain procedures over the texts of the
 // five amount boxes (Esente, Imponibile, Iva, Ritenuta, Totale). Every
-// procedure works in exact cents: the amounts are read the Italian way
-// ("1.234,56"), every intermediate value is kept as an exact fraction and
-// rounded half away from zero to the cent only where it is written
-// ("#,##0.00"). A step that reads a box reads what an earlier step wrote.
+// procedure works in exact cents through the amount module: the amounts are
+// read the Italian way ("1.234,56") and rounded to the cent, every VAT or
+// withholding is rounded once, and what the boxes show adds up: Totale is
+// the sum of the rounded parts, or the gross when they are split from it.
 //
 // Contract: a procedure returns false when a box, a rate or the gross cannot
-// be read (empty or not a number, no dossier or letter found); the boxes it
+// be read (empty or not a number, no dossier or letter found) or a figure
+// is beyond what an amount holds; the boxes it
 // wrote before that step keep their new texts, the others are untouched. A
 // gross of zero is no failure: the boxes of the type take "0". An empty
 // Esente or Ritenuta box counts as nothing (a new invoice leaves them empty).
@@ -61,11 +62,6 @@ struct IngressiTotali {
 // Runs one procedure on the boxes.
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &ingressi, CaselleTotali &caselle);
 
-// An amount as the boxes show it: "#,##0.00" with the Italian separators.
-QString formatoImporto(Currency importo);
-// A box or a rate read the Italian way; nullopt when empty or not a number.
-std::optional<Currency> leggiImporto(const QString &testo);
-
 // The procedure the plate look-up runs at the end of a type's section.
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo);
 
@@ -77,8 +73,10 @@ enum class EventoCasella { Uscita, Invio }; // leaving the box, Enter in it
 struct AzioneTotali {
     ProceduraTotali procedura;
     // Leaving the Iva box of a commission invoice: only when the VAT is
-    // missing (ivaMancante) is the operator told and the procedure run.
+    // missing (ivaMancante) is the operator told and the procedure run;
+    // a VAT present is kept and `seIvaPresente` brings the total in line.
     bool soloSeIvaMancante = false;
+    std::optional<ProceduraTotali> seIvaPresente;
 };
 std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali casella, EventoCasella evento);
 

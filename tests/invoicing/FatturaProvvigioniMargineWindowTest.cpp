@@ -442,6 +442,15 @@ TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
     digita(w->Text1, "500,00");
     lascia(w->Text1);
     EXPECT_EQ(w->Text3->text(), "7.500,00");
+    // Totals that no longer add up are not stored.
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0].text, "Il TOTALE 8.500,00 non torna: IMPONIBILE + IVA + ESENTE fa 8.000,00 !!! "
+                                  "Correggere gli importi.");
+    EXPECT_EQ(margine()[0]["Esente"].toString(), "1.000,00");
+    digita(w->Text1, "1.000,00");
+    lascia(w->Text1);
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(margine()[0]["FlagFattura"].toString(), "12");
     EXPECT_EQ(campoPratica(idMargine, "NumFatturaVendita").toString(), "1 M 2026");

@@ -2,6 +2,7 @@
 // and the box events that run them.
 #include <gtest/gtest.h>
 
+#include "Importo.h"
 #include "TotaliFattura.h"
 
 using namespace fatture;
@@ -11,7 +12,7 @@ namespace {
 
 Currency euro(const char *testo)
 {
-    return *leggiImporto(QString::fromUtf8(testo));
+    return *importo::leggi(QString::fromUtf8(testo));
 }
 
 struct Caso {
@@ -176,13 +177,14 @@ TEST(TotaliFattura, TheSplitsAlwaysAddUpToTheTotal)
         {P::Art13, true}, {P::SpeseAgenzia, true}, {P::SpeseAgenziaDisabili, true}};
     for (const auto &[p, conEsente] : procedure) {
         for (int centesimi = 1; centesimi < 40000; centesimi += 37) {
-            const QString lordo = formatoImporto(Currency::fromCents(centesimi * 13 + 17));
+            const QString lordo = importo::mostra(Currency::fromCents(centesimi * 13 + 17));
             IngressiTotali in = ingressi(std::nullopt);
-            in.lordo = *leggiImporto(lordo);
+            in.lordo = *importo::leggi(lordo);
             CaselleTotali c{"1,05", "", "", "", lordo};
             ASSERT_TRUE(calcolaTotali(p, in, c)) << int(p) << " " << lordo.toStdString();
-            const Currency esente = conEsente ? *leggiImporto(c.esente) : Currency();
-            EXPECT_EQ(esente + *leggiImporto(c.imponibile) + *leggiImporto(c.iva), *leggiImporto(c.totale))
+            const Currency esente = conEsente ? *importo::leggi(c.esente) : Currency();
+            EXPECT_EQ(esente + *importo::leggi(c.imponibile) + *importo::leggi(c.iva),
+                      *importo::leggi(c.totale))
                 << int(p) << " " << lordo.toStdString();
         }
     }
@@ -220,7 +222,7 @@ TEST(TotaliFattura, BoxEventsRunTheProcedureOfTheType)
         {"4", C::Esente, E::Uscita, P::Provvigioni},
         {"4", C::Imponibile, E::Invio, P::Provvigioni},
         {"4", C::Iva, E::Uscita, P::Provvigioni, true},
-        {"4", C::Iva, E::Invio, std::nullopt},
+        {"4", C::Iva, E::Invio, P::RicalcolaProvvigioni}, // a typed VAT goes into the total
         {"4", C::Ritenuta, E::Uscita, P::RicalcolaProvvigioni},
         {"5", C::Iva, E::Uscita, P::Finanziaria50},
         {"5", C::Iva, E::Invio, P::RicalcolaFinanziaria50},
@@ -246,6 +248,8 @@ TEST(TotaliFattura, BoxEventsRunTheProcedureOfTheType)
         if (azione) {
             EXPECT_EQ(azione->procedura, *e.attesa);
             EXPECT_EQ(azione->soloSeIvaMancante, e.soloSeMancante);
+            // A VAT present when the Iva box is left goes into the total.
+            EXPECT_EQ(azione->seIvaPresente.has_value(), e.soloSeMancante);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RicercaTarga.h"
+#include "Importo.h"
 #include "TotaliFattura.h"
 
 using namespace fatture;
@@ -12,7 +13,7 @@ namespace {
 
 Currency euro(const char *testo)
 {
-    return *leggiImporto(QString::fromUtf8(testo));
+    return *importo::leggi(QString::fromUtf8(testo));
 }
 
 // The procedure the look-up of a window runs for a type; nullopt for none.

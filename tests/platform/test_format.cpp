@@ -10,6 +10,7 @@
 
 #include "Decimal.h"
 #include "Format.h"
+#include "Importo.h"
 #include "TypedTextCases.h"
 
 namespace {
@@ -203,6 +204,37 @@ TEST(Format, CompiledPatternsKeepWhatTheyHaveNoValueFor)
     EXPECT_EQ(sino(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(nessuno(1500.5), QStringLiteral("1500,5"));
     EXPECT_EQ(nessuno(QVariant()), CStr(QVariant()));
+}
+
+TEST(Format, AmountsShowAsTheAmountModuleShowsThem)
+{
+    // Windows format bound boxes with Format and computed figures with the
+    // amount module: the same amount reads the same in both.
+    const std::int64_t valori[] = {0,
+                                   1,
+                                   49,
+                                   50,
+                                   -49,
+                                   -50,
+                                   5000,
+                                   -5000,
+                                   12345650,
+                                   -12345650,
+                                   15005000,
+                                   4999,
+                                   9999999999,
+                                   1000000000,
+                                   importo::kMassimo.raw(),
+                                   -importo::kMassimo.raw()};
+    const char *formati[] = {"#,##0.00", "###,###,###", "##,#0.00",  "0.00",
+                             "#,##0",    "€ #,##0.00",  "#,##0.0###"};
+    for (const std::int64_t raw : valori)
+        for (const char *formato : formati) {
+            const Currency c = Currency::fromRaw(raw);
+            EXPECT_EQ(importo::mostra(c, QString::fromUtf8(formato)),
+                      Format(QVariant::fromValue(c), QString::fromUtf8(formato)))
+                << raw << ' ' << formato;
+        }
 }
 
 TEST(Format, StoredDatesAgreeWithTheGeneralReading)

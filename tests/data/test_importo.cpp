@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "Importo.h"
+
+// Failures show the amount, not its bytes.
+static void PrintTo(const Currency &c, std::ostream *os)
+{
+    *os << c.toString().toStdString();
+}
+
+namespace {
+
+using importo::kMassimo;
+
+std::optional<Currency> centesimi(std::int64_t c)
+{
+    return Currency::fromCents(c);
+}
+
+struct Lettura {
+    const char *testo;
+    std::optional<Currency> atteso;
+};
+
+TEST(Importo, ReadsTheItalianWayAndRoundsOnceToTheCent)
+{
+    const Lettura casi[] = {
+        {"1.234,56", centesimi(123456)},
+        {"1234,565", centesimi(123457)},   // half up
+        {"7320,005", centesimi(732001)},   // half up
+        {"1234,5649", centesimi(123456)},  // below half: one rounding, not two
+        {"1,00495", centesimi(100)},       // 1,0050 at four decimals would round up again
+        {"-1234,565", centesimi(-123457)}, // half away from zero
+        {"-0,004", centesimi(0)},
+        {"1500.50", centesimi(150050)},
+        {"€ 5", centesimi(500)},
+        {"922.337.203.685.477,58", kMassimo},
+        {"-922.337.203.685.477,58", -kMassimo},
+        {"922.337.203.685.477,585", std::nullopt}, // rounds beyond the limit
+        {"922.337.203.685.478", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"1,2,3", std::nullopt},
+    };
+    for (const Lettura &c : casi)
+        EXPECT_EQ(importo::leggi(QString::fromUtf8(c.testo)), c.atteso) << c.testo;
+}
+
+TEST(Importo, RatesKeepFourDecimals)
+{
+    EXPECT_EQ(importo::leggiAliquota(QStringLiteral("22,5")), Currency::fromRaw(225000));
+    EXPECT_EQ(importo::leggiAliquota(QStringLiteral("4,1234")), Currency::fromRaw(41234));
+    EXPECT_EQ(importo::leggiAliquota(QString()), std::nullopt);
+}
+
+struct Mostrato {
+    std::int64_t raw;
+    const char *formato;
+    const char *atteso;
+};
+
+TEST(Importo, ShowsInAPattern)
+{
+    const Mostrato casi[] = {
+        {12345650, "#,##0.00", "1.234,57"},
+        {-12345650, "#,##0.00", "-1.234,57"},
+        {-49, "#,##0.00", "0,00"}, // rounds to zero: no minus
+        {-50, "#,##0.00", "-0,01"},
+        {0, "#,##0.00", "0,00"},
+        {kMassimo.raw(), "#,##0.00", "922.337.203.685.477,58"},
+        {-kMassimo.raw(), "#,##0.00", "-922.337.203.685.477,58"},
+        {15005000, "###,###,###", "1.501"},
+        {4000, "###,###,###", ""},
+        {12345678, "##,#0.00", "1.234,57"},
+        {12345678, "0.00", "1234,57"},
+        {12345678, "€ #,##0.00", "€ 1.234,57"},
+        {12345678, "#,##0.0###", "1.234,5678"},
+        {12340000, "#,##0.0###", "1.234,0"},
+    };
+    for (const Mostrato &c : casi)
+        EXPECT_EQ(importo::mostra(Currency::fromRaw(c.raw), QString::fromUtf8(c.formato)),
+                  QString::fromUtf8(c.atteso))
+            << c.raw << ' ' << c.formato;
+    EXPECT_EQ(importo::riscrivi(QStringLiteral("1500,5")), QStringLiteral("1.500,50"));
+    EXPECT_EQ(importo::riscrivi(QStringLiteral("1500,555")), QStringLiteral("1.500,56"));
+    EXPECT_EQ(importo::riscrivi(QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+TEST(Importo, SumsAreRefusedBeyondTheLimit)
+{
+    const Currency meta = *importo::leggi(QStringLiteral("500.000.000.000.000"));
+    const Currency uno = Currency::fromCents(1);
+    EXPECT_EQ(importo::somma(meta, meta), std::nullopt); // wrapped to -844.674.407.370.955,16 before
+    EXPECT_EQ(importo::somma(kMassimo, uno), std::nullopt);
+    EXPECT_EQ(importo::somma(kMassimo, -uno), kMassimo - uno);
+    EXPECT_EQ(importo::somma(-kMassimo, -uno), std::nullopt);
+    EXPECT_EQ(importo::differenza(-kMassimo, uno), std::nullopt);
+    EXPECT_EQ(importo::differenza(kMassimo, kMassimo), Currency());
+    // A sum may pass the limit on the way and come back within it: refused
+    // all the same, as the figures on screen would have shown it.
+    EXPECT_EQ(importo::somma({meta, meta, -meta}), std::nullopt);
+    EXPECT_EQ(importo::somma({meta, -meta, meta}), meta);
+    EXPECT_EQ(importo::somma({std::optional<Currency>(uno), std::nullopt}), std::nullopt);
+    EXPECT_EQ(importo::somma({std::optional<Currency>(uno), std::optional<Currency>(uno)}), centesimi(2));
+}
+
+struct Iva {
+    const char *base;
+    const char *aliquota;
+    const char *iva;        // of the base as taxable amount
+    const char *imponibile; // inside the base as gross amount
+};
+
+TEST(Importo, VatRoundsOnceHalfUp)
+{
+    const Iva casi[] = {
+        {"100", "22", "22,00", "81,97"},
+        {"14.640", "22", "3.220,80", "12.000,00"},
+        {"0,025", "22", "0,01", "0,02"}, // 0,03 read; 0,0066 VAT; 0,0246 taxable
+        {"2,50", "22", "0,55", "2,05"},
+        {"0,25", "10", "0,03", "0,23"},    // 0,025 VAT half up; 0,2273 taxable
+        {"-0,25", "10", "-0,03", "-0,23"}, // a credit note rounds as its invoice
+        {"1.000", "22,5", "225,00", "816,33"},
+        {"1.000", "4,1234", "41,23", "960,40"},
+        {"1.000", "0", "0,00", "1.000,00"},
+        {"922.337.203.685.477,58", "22", "202.914.184.810.805,07", "756.014.101.381.539,00"},
+        {"922.337.203.685.477,58", "100,01", nullptr, "461.145.544.565.510,51"}, // VAT beyond the limit
+    };
+    for (const Iva &c : casi) {
+        const Currency base = *importo::leggi(QString::fromUtf8(c.base));
+        const Currency aliquota = *importo::leggiAliquota(QString::fromUtf8(c.aliquota));
+        const auto iva = importo::iva(base, aliquota);
+        EXPECT_EQ(iva ? importo::mostra(*iva) : QString(), QString::fromUtf8(c.iva ? c.iva : ""))
+            << c.base << " @ " << c.aliquota;
+        const auto imponibile = importo::imponibileDaLordo(base, aliquota);
+        EXPECT_EQ(imponibile ? importo::mostra(*imponibile) : QString(), QString::fromUtf8(c.imponibile))
+            << c.base << " @ " << c.aliquota;
+    }
+    EXPECT_EQ(importo::imponibileDaLordo(Currency::fromUnits(100), Currency::fromUnits(-100)), std::nullopt);
+    EXPECT_EQ(importo::proporzione(Currency::fromUnits(1), 1, 3), centesimi(33));
+    EXPECT_EQ(importo::proporzione(Currency::fromUnits(2), 1, 3), centesimi(67));
+    EXPECT_EQ(importo::proporzione(Currency::fromUnits(1), 1, 0), std::nullopt);
+    EXPECT_EQ(importo::proporzione(kMassimo, 2, 1), std::nullopt);
+}
+
+} // namespace
