@@ -6,7 +6,6 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Format.h"
-#include "MsgBox.h"
 #include "Recordset.h"
 #include "Registro.h"
 #include "Stampa.h"
@@ -98,10 +97,7 @@ QList<RigaScadenza> FrmElencoScadenze::righe() const
 void FrmElencoScadenze::stampa()
 {
     const QList<RigaScadenza> r = righe();
-    if (r.isEmpty()) {
-        MsgBox(QStringLiteral("Nessuna scadenza da stampare !!!"), vb::Exclamation);
-        return;
-    }
+    // No deadline in the period prints the empty page.
     if (!m_stampa)
         m_stampa = std::make_unique<Stampa>();
     stampaScadenze(*m_stampa, r);

@@ -171,10 +171,7 @@ void SchedaContabile::stampa()
         MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
         return;
     }
-    if (movimenti.isEmpty()) {
-        MsgBox(QStringLiteral("Nessun movimento da stampare !!!"), vb::Exclamation);
-        return;
-    }
+    // An empty period prints its page all the same.
     if (!saldoMovimenti(movimenti)) {
         MsgBox(kSaldoTroppoGrande, vb::OKOnly | vb::Exclamation);
         return;

@@ -9,10 +9,13 @@
 
 namespace {
 
+// A value prints inside its column's box: text from x, cut at the box's
+// right edge; an amount ending at x, printed smaller when it is wider.
 struct Colonna {
     const char *intestazione;
     float xIntestazione;
     float x;
+    float larghezza;
     bool destra;
     QString Movimento::*testo; // nullptr for an amount
     std::optional<Currency> Movimento::*importo;
@@ -32,7 +35,8 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
         s.FontName(QStringLiteral("Arial"));
         s.FontBold(false);
         s.Fontsize(10);
-        s.PrintCentre(s.PageWidth() / 2, 5, titolo);
+        s.PrintBox(margine, 5, s.PageWidth() - 2 * margine, titolo, Stampa::BoxAlign::Centre, 1,
+                   Stampa::BoxFit::Shrink);
         s.Fontsize(8);
         s.FontBold(true);
         for (const Colonna &c : colonne)
@@ -62,16 +66,18 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
             if (t.isEmpty())
                 continue;
             if (c.destra)
-                s.PrintRight(c.x, y, t);
+                s.PrintBox(c.x - c.larghezza, y, c.larghezza, t, Stampa::BoxAlign::Right, 1,
+                           Stampa::BoxFit::Shrink);
             else
-                s.PrintLeft(c.x, y, t);
+                s.PrintBox(c.x, y, c.larghezza, t);
         }
         y += 4;
     }
     if (saldo) {
         s.FontBold(true);
         s.Fontsize(12);
-        s.PrintLeft(245, s.PageHeight() - 15, QStringLiteral("SALDO ") + *saldo);
+        s.PrintBox(245, s.PageHeight() - 15, s.PageWidth() - 245 - margine, QStringLiteral("SALDO ") + *saldo,
+                   Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Shrink);
     }
     piede(7);
     return s.EndDoc();
@@ -123,15 +129,15 @@ bool stampaPrimaNota(Stampa &s, float margineSinistro, const QString &dal, const
                      const QList<Movimento> &movimenti)
 {
     const QList<Colonna> colonne = {
-        {"Data Mov.", 16, 16, false, &Movimento::dataMovimento, nullptr},
-        {"Nominativo", 35, 35, false, &Movimento::nominativo, nullptr},
-        {"Causale", 75, 75, false, &Movimento::causale, nullptr},
-        {"Descrizione", 115, 115, false, &Movimento::descrizione, nullptr},
-        {"N° Effetto", 175, 175, false, &Movimento::numero, nullptr},
-        {"Istituto", 195, 195, false, &Movimento::istituto, nullptr},
-        {"Scad. Oper.", 225, 225, false, &Movimento::scadenza, nullptr},
-        {"Dare", 250, 257, true, nullptr, &Movimento::dare},
-        {"Avere", 270, 277, true, nullptr, &Movimento::avere},
+        {"Data Mov.", 16, 16, 18, false, &Movimento::dataMovimento, nullptr},
+        {"Nominativo", 35, 35, 39, false, &Movimento::nominativo, nullptr},
+        {"Causale", 75, 75, 39, false, &Movimento::causale, nullptr},
+        {"Descrizione", 115, 115, 59, false, &Movimento::descrizione, nullptr},
+        {"N° Effetto", 175, 175, 19, false, &Movimento::numero, nullptr},
+        {"Istituto", 195, 195, 29, false, &Movimento::istituto, nullptr},
+        {"Scad. Oper.", 225, 225, 15, false, &Movimento::scadenza, nullptr},
+        {"Dare", 250, 257, 16, true, nullptr, &Movimento::dare},
+        {"Avere", 270, 277, 18, true, nullptr, &Movimento::avere},
     };
     const QString titolo =
         QStringLiteral("Stampa Contabile ") + QStringLiteral(" dal ") + dal + QStringLiteral(" al ") + al;
@@ -142,13 +148,13 @@ bool stampaEstrattoConto(Stampa &s, float margineSinistro, Conto conto, const QS
                          const QList<Movimento> &movimenti)
 {
     const QList<Colonna> colonne = {
-        {"Data Movimento", 16, 16, false, &Movimento::dataMovimento, nullptr},
-        {"Descrizione", 40, 40, false, &Movimento::descrizione, nullptr},
-        {"N Titolo", 120, 120, false, &Movimento::numero, nullptr},
-        {"Banca", 150, 150, false, &Movimento::istituto, nullptr},
-        {"Scadenza", 210, 210, false, &Movimento::scadenza, nullptr},
-        {"Dare", 240, 247, true, nullptr, &Movimento::dare},
-        {"Avere", 270, 277, true, nullptr, &Movimento::avere},
+        {"Data Movimento", 16, 16, 23, false, &Movimento::dataMovimento, nullptr},
+        {"Descrizione", 40, 40, 79, false, &Movimento::descrizione, nullptr},
+        {"N Titolo", 120, 120, 29, false, &Movimento::numero, nullptr},
+        {"Banca", 150, 150, 59, false, &Movimento::istituto, nullptr},
+        {"Scadenza", 210, 210, 19, false, &Movimento::scadenza, nullptr},
+        {"Dare", 240, 247, 17, true, nullptr, &Movimento::dare},
+        {"Avere", 270, 277, 29, true, nullptr, &Movimento::avere},
     };
     const QString titolo = (conto == Conto::Cliente ? QStringLiteral("Stampa Contabile Cliente: ")
                                                     : QStringLiteral("Stampa Contabile Fornitore: ")) +

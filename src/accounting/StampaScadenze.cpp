@@ -50,11 +50,12 @@ bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe)
             n = 0;
         }
         const float y = mm(2250 + 300 * n);
-        s.PrintLeft(mm(720), y, r.scadenza);
-        s.PrintLeft(mm(2010), y, r.nominativo, 0, qint16(mm(4005)));
-        s.PrintRight(mm(6450 + 1485), y, r.fattura);
-        s.PrintRight(mm(7980 + 1485), y, r.dataFattura);
-        s.PrintRight(mm(9510 + 1485), y, r.importo);
+        using A = Stampa::BoxAlign;
+        s.PrintBox(mm(720), y, mm(1230), r.scadenza);
+        s.PrintBox(mm(2010), y, mm(4005), r.nominativo);
+        s.PrintBox(mm(6450), y, mm(1485), r.fattura, A::Right);
+        s.PrintBox(mm(7980), y, mm(1485), r.dataFattura, A::Right);
+        s.PrintBox(mm(9510), y, mm(1485), r.importo, A::Right, 1, Stampa::BoxFit::Shrink);
         ++n;
     }
     return s.EndDoc();

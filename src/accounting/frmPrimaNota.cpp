@@ -354,10 +354,7 @@ void frmPrimaNota::stampa()
         MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
         return;
     }
-    if (movimenti.isEmpty()) {
-        MsgBox(QStringLiteral("Nessun movimento da stampare !!!"), vb::Exclamation);
-        return;
-    }
+    // An empty period prints its page all the same.
     if (!objStampa)
         objStampa = std::make_unique<Stampa>();
     stampaPrimaNota(*objStampa, MargineSinistro, Text1->text(), Text2->text(), movimenti);

@@ -261,7 +261,7 @@ QList<VoceStampa> Dichiarazione::pagina()
 bool Dichiarazione::stampa()
 {
     const QList<VoceStampa> voci = pagina();
-    objStampa->Titolo(windowTitle());
+    objStampa->Titolo(nomeStampa());
     stampaVoci(*objStampa, voci, m_config.immagine);
     return objStampa->EndDoc();
 }

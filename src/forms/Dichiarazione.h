@@ -38,7 +38,9 @@ struct CasellaDichiarazione {
 struct ConfigDichiarazione {
     QString nome;    // window name ("frmAllegato2")
     QString caption; // title bar
-    QString titolo;  // framed title label; empty: none
+    // The printout's name (print queue, PDF in Stampe); empty: the caption.
+    QString nomeStampa;
+    QString titolo; // framed title label; empty: none
     int titoloLeft = 0, titoloTop = 0, titoloWidth = 0;
     double titoloPunti = 12;
     QColor titoloColore = QColor(0, 0, 0xFF);
@@ -84,6 +86,8 @@ public:
     QList<VoceStampa> pagina();
     // "Stampa": one page, then the job ends. False when the output failed.
     bool stampa();
+    // What the printout is called in the print queue and in Stampe.
+    QString nomeStampa() const { return m_config.nomeStampa.isEmpty() ? windowTitle() : m_config.nomeStampa; }
 
     const ConfigDichiarazione &config() const { return m_config; }
 

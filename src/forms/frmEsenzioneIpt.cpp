@@ -7,6 +7,7 @@ ConfigDichiarazione configurazione()
     ConfigDichiarazione c;
     c.nome = QStringLiteral("frmEsenzioneIpt");
     c.caption = QStringLiteral("Modello TT2120");
+    c.nomeStampa = QStringLiteral("Dichiarazione esenzione IPT");
     c.titolo = QStringLiteral("MOD. ESENZIONE IPT");
     c.titoloLeft = 7470;
     c.titoloTop = 180;

@@ -7,6 +7,7 @@ ConfigDichiarazione configurazione()
     ConfigDichiarazione c;
     c.nome = QStringLiteral("frmRappresentante");
     c.caption = QStringLiteral("Modello TT2120");
+    c.nomeStampa = QStringLiteral("Dichiarazione legale rappresentante");
     c.titolo = QStringLiteral("MOD. LEGALE RAPPRESENTANTE");
     c.titoloLeft = 5475;
     c.titoloTop = 120;

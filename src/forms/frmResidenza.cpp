@@ -7,6 +7,7 @@ ConfigDichiarazione configurazione()
     ConfigDichiarazione c;
     c.nome = QStringLiteral("frmResidenza");
     c.caption = QStringLiteral("Modello TT2120");
+    c.nomeStampa = QStringLiteral("Dichiarazione di residenza");
     c.titolo = QStringLiteral("MOD. RESIDENZA/SEDE LEGALE");
     c.titoloLeft = 3735;
     c.titoloTop = 120;

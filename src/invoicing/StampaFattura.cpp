@@ -1,9 +1,9 @@
 #include "StampaFattura.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "Importo.h"
-#include "ACapo.h"
 #include "DatiFatturaElettronica.h"
 #include "Format.h"
 #include "MsgBox.h"
@@ -342,6 +342,11 @@ constexpr float kXImporto = 30;
 constexpr float kXAliquota = 44;
 constexpr float kXImposta = 62;
 constexpr float kXNota = 66;
+// The frames: their left and right edges, the rules left of the rate and the tax.
+constexpr float kXFrame = 13;
+constexpr float kXDestra = 193;
+constexpr float kXColonnaAliquota = 37;
+constexpr float kXColonnaImposta = 45;
 
 const QString kEuro = QStringLiteral("€   ");
 
@@ -454,14 +459,12 @@ private:
             m_s.DrawWidth(1);
             break;
         case Op::Sinistra:
-            if (p.valore == Valore::Descrizione || p.valore == Valore::Pagamento)
-                // Left of the double rule; the frame has room below.
-                m_s.PrintLeft(p.x, p.y, aCapo(testo(p.valore), kXDoppiaRiga - 1 - p.x), 0, 0);
-            else
-                m_s.PrintLeft(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            sinistra(p);
             break;
         case Op::Destra:
-            m_s.PrintRight(p.x, p.y, testo(p.valore, p.testo), 0, 0);
+            // The description's amount, in the column right of the double rule.
+            m_s.PrintBox(kXDoppiaRiga + 2, p.y, p.x - kXDoppiaRiga - 2, testo(p.valore, p.testo),
+                         Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
             break;
         case Op::Riga:
             m_s.PrintShape(p.x, p.y, p.misura, 0, 0);
@@ -475,11 +478,38 @@ private:
         }
     }
 
-    // `t` broken into lines no wider than `larghezza` mm in the current font.
-    QString aCapo(const QString &t, float larghezza) const
+    void sinistra(const Passo &p)
     {
-        return ::aCapo(t, larghezza, [this](const QString &r) { return m_s.TextWidth(r); })
-            .join(QStringLiteral("\r\n"));
+        using A = Stampa::BoxAlign;
+        using F = Stampa::BoxFit;
+        const QString t = testo(p.valore, p.testo);
+        const float riga = m_s.TextHeight(QStringLiteral("X"));
+        switch (p.valore) {
+        case Valore::Cliente:
+        case Valore::Indirizzo:
+        case Valore::Localita: {
+            // The addressee is never cut: a second line inside the block, the
+            // lines below moving down with it.
+            const int n = m_s.PrintBox(p.x, p.y + m_giuIndirizzo, kXDestra - p.x, t, A::Left, 2, F::Shrink);
+            m_giuIndirizzo += float(std::max(n, 1) - 1) * riga;
+            break;
+        }
+        case Valore::PartitaIva:
+        case Valore::CodiceFiscale:
+            m_s.PrintBox(p.x, p.y + m_giuIndirizzo, kXDestra - p.x, t);
+            break;
+        case Valore::Descrizione:
+            // Left of the double rule, down to the summary block.
+            m_s.PrintBox(p.x, p.y, kXDoppiaRiga - 1 - p.x, t, A::Left, int((basso(200) - 1 - p.y) / riga));
+            break;
+        case Valore::Pagamento:
+            // Left of the totals, above the withholding note.
+            m_s.PrintBox(p.x, p.y, kXDoppiaRiga - 1 - p.x, t, A::Left, int((basso(246) - p.y) / riga));
+            break;
+        default:
+            m_s.PrintBox(p.x, p.y, kXDestra - p.x, t);
+            break;
+        }
     }
 
     void disegnaLogo(float x, float y)
@@ -507,37 +537,41 @@ private:
         m_s.FontItalic(false);
         m_s.FontBold(true);
         m_s.Fontsize(12);
-        m_s.PrintLeft(x, y + 3, nome, 0, 0);
+        // Left of the addressee's block.
+        const float larghezza = 110 - x;
+        m_s.PrintBox(x, y + 3, larghezza, nome, Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Shrink);
         m_s.FontBold(false);
         m_s.Fontsize(9);
         float yRiga = y + 9;
         for (const QString &r : righeDitta) {
             if (r.isEmpty())
                 continue;
-            m_s.PrintLeft(x, yRiga, r, 0, 0);
+            m_s.PrintBox(x, yRiga, larghezza, r);
             yRiga += 4.5f;
         }
     }
 
-    void cella(float x, float y, const Cella &c, bool aDestra)
+    // A cell of a summary row: right-aligned ending at x from `sinistra`, or from x.
+    void cella(float sinistra, float x, float y, const Cella &c, bool aDestra)
     {
         if (c.valore == Valore::Nulla)
             return;
         const QString t = testo(c.valore, c.testo);
         if (aDestra)
-            m_s.PrintRight(x, y, t, 0, 0);
+            // An amount grows leftwards inside its column, smaller when wider.
+            m_s.PrintBox(sinistra, y, x - sinistra, t, Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
         else
-            m_s.PrintLeft(x, y, t, 0, 0);
+            m_s.PrintBox(x, y, kXDestra - x, t);
     }
 
     void rigaRiepilogo(const RigaRiepilogo &r)
     {
         if (r.y <= 0)
             return;
-        cella(kXImporto, r.y, r.importo, true);
-        cella(kXAliquota, r.y, r.aliquota, true);
-        cella(kXImposta, r.y, r.imposta, true);
-        cella(kXNota, r.y, r.nota, false);
+        cella(kXFrame + 0.5f, kXImporto, r.y, r.importo, true);
+        cella(kXColonnaAliquota + 0.5f, kXAliquota, r.y, r.aliquota, true);
+        cella(kXColonnaImposta + 0.5f, kXImposta, r.y, r.imposta, true);
+        cella(kXNota, kXNota, r.y, r.nota, false);
     }
 
     void disegnaSezione()
@@ -559,7 +593,11 @@ private:
                 continue;
             if (t.grassetto)
                 m_s.FontBold(true);
-            m_s.PrintRight(t.x, t.y, testo(t.valore), 0, 0);
+            if (t.valore == Valore::NotaRitenuta)
+                m_s.PrintBox(kXFrame, t.y, t.x - kXFrame, testo(t.valore), Stampa::BoxAlign::Right);
+            else
+                m_s.PrintBox(kXDoppiaRiga + 2, t.y, t.x - kXDoppiaRiga - 2, testo(t.valore),
+                             Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
         }
     }
 
@@ -567,6 +605,7 @@ private:
     Stampa &m_s;
     const FinestraFattura m_finestra;
     const Sezione *const m_sezione; // nullptr: the type prints no summary and no totals
+    float m_giuIndirizzo = 0;       // mm the addressee's lines moved down by wrapping
 };
 
 } // namespace

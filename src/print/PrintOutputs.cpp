@@ -1,6 +1,9 @@
 #include "PrintOutputs.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QLabel>
+#include <QScreen>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -573,11 +576,40 @@ bool SystemPrinterOutput::endJob(QString *error)
     options.mediaKey = pageSizeFor(m_jobSettings.paperSize).key();
     options.copies = m_jobSettings.copies;
     options.monochrome = m_jobSettings.colorMode == 1;
+    // While the job is followed the windows keep drawing, and a small window
+    // says what is awaited; the operator's clicks and keys wait until it is
+    // over, so that none is lost and none runs twice.
+    std::unique_ptr<QLabel> attesa;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        attesa = std::make_unique<QLabel>(
+            QStringLiteral("Attendere: invio della stampa \"%1\" alla stampante \"%2\"…")
+                .arg(m_title.printout, m_name));
+        attesa->setObjectName(QStringLiteral("AttesaStampa"));
+        attesa->setWindowTitle(QStringLiteral("Stampa"));
+        attesa->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint);
+        attesa->setMargin(16);
+        attesa->adjustSize();
+        if (const QScreen *schermo = QGuiApplication::primaryScreen())
+            attesa->move(schermo->availableGeometry().center() - attesa->rect().center());
+        attesa->show();
+        options.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        options.whileWaiting();
+    }
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const printservice::JobOutcome outcome = printservice::submitPdf(m_name, pdf, options, m_waitMs);
     QGuiApplication::restoreOverrideCursor();
+    attesa.reset();
     if (outcome.result == printservice::JobOutcome::Printed)
         return true;
+    if (outcome.result == printservice::JobOutcome::Queued && outcome.printing) {
+        // Already on its way to paper: a PDF kept now would print it twice.
+        if (error)
+            *error = QStringLiteral(
+                         "La stampa \"%1\" è in corso sulla stampante \"%2\", non ancora completata: %3")
+                         .arg(m_title.printout, m_name, outcome.error);
+        return false;
+    }
     if (outcome.result == printservice::JobOutcome::Queued) {
         // Offered as a PDF only with the queued job cancelled, so that it
         // never prints twice; a job the service holds while it does not

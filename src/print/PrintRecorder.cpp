@@ -190,6 +190,7 @@ bool PrintRecorder::drawPicture(const QRectF &rect, const QImage &picture, const
     i.wMm = rect.width();
     i.hMm = rect.height();
     i.pictureSize = picture.size();
+    i.picture = picture;
     add(i);
     return true;
 }

@@ -3,6 +3,7 @@
 // with its place on the paper in millimetres, its page and the settings it
 // was drawn with. It behaves as a printer with the unprintable margins it is
 // given for portrait paper (none unless told), turned with a landscape page.
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -40,6 +41,7 @@ struct PrintItem {
     int drawWidth = 0;
     double lineWidthMm = 0; // on paper
     QSize pictureSize;      // pixels of the picture drawn
+    QImage picture;         // the picture itself
 };
 
 struct RecordedJob {

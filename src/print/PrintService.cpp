@@ -1,6 +1,12 @@
 #include "PrintService.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <QThread>
 #include <cups/cups.h>
 #include <memory>
@@ -19,12 +25,33 @@ struct IppDelete {
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
+int &requestLimitMs()
+{
+    static int ms = 4000;
+    return ms;
+}
+
+// Set when a request of this thread waited its whole time limit.
+thread_local bool silent = false;
+
+int giveUp(http_t *, void *)
+{
+    silent = true;
+    return 0; // stop waiting: the request fails
+}
+
 // A connection of its own to the service, opened per use so that a service
-// that stopped or came back is seen as it is now.
+// that stopped or came back is seen as it is now. Connecting and every
+// request on it wait at most requestLimitMs(): a service that accepts
+// connections and never answers fails the request, and silent tells so.
 Http connect()
 {
-    return Http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+    silent = false;
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, requestLimitMs(),
+                           nullptr));
+    if (http)
+        httpSetTimeout(http.get(), requestLimitMs() / 1000.0, giveUp, nullptr);
+    return http;
 }
 
 std::function<void()> &afterSendHook()
@@ -33,15 +60,24 @@ std::function<void()> &afterSendHook()
     return hook;
 }
 
-QString lastError()
+// The service cannot be reached or does not answer: the system's own words
+// in brackets, never read as a printer's state ("Host is down" here is the
+// service's computer, not the printer).
+QString serviceDown()
 {
-    return italianReason(QString::fromUtf8(cupsLastErrorString()));
+    const QString raw = silent ? QString() : QString::fromUtf8(cupsLastErrorString()).trimmed();
+    return raw.isEmpty() ? QStringLiteral("il servizio di stampa non risponde")
+                         : QStringLiteral("il servizio di stampa non risponde (%1)").arg(raw);
 }
 
-QString unreachable(const QString &why)
+// Why the last request failed; a request that waited out its time limit
+// failed because the service does not answer, whatever libcups says of it.
+QString lastError()
 {
-    return why.isEmpty() ? QStringLiteral("il servizio di stampa non risponde")
-                         : QStringLiteral("il servizio di stampa non risponde: %1").arg(why);
+    if (silent)
+        return serviceDown();
+    const QString why = italianReason(QString::fromUtf8(cupsLastErrorString()));
+    return why.isEmpty() ? QStringLiteral("errore sconosciuto del servizio di stampa") : why;
 }
 
 QByteArray printerUri(const QString &queue)
@@ -136,6 +172,8 @@ QString italianReason(const QString &reason)
     static const Voce voci[] = {
         {"is not accepting jobs", "la stampante non accetta lavori"},
         {"not accepting jobs", "la stampante non accetta lavori"},
+        {"Service Unavailable", "il servizio di stampa non è disponibile"},
+        {"Request Entity Too Large", "la stampa è troppo grande per il servizio di stampa"},
         {"Host is down", "la stampante è spenta o non raggiungibile"},
         {"No route to host", "la stampante non è raggiungibile in rete"},
         {"Network is unreachable", "la rete non è raggiungibile"},
@@ -148,6 +186,7 @@ QString italianReason(const QString &reason)
         {"No such file or directory", "il servizio non è in esecuzione"},
         {"Unable to connect", "impossibile collegarsi alla stampante, nuovo tentativo fra poco"},
         {"not responding", "la stampante non risponde"},
+        {"Waiting for printer to finish", "in attesa che la stampante finisca il lavoro"},
         {"Waiting for printer", "in attesa che la stampante sia disponibile"},
         {"Connecting to printer", "collegamento alla stampante in corso"},
         {"Connected to printer", "collegata alla stampante"},
@@ -185,25 +224,66 @@ void setAfterSendHook(std::function<void()> hook)
     afterSendHook() = std::move(hook);
 }
 
-QString defaultQueue()
+void setRequestLimitMs(int ms)
 {
+    requestLimitMs() = ms;
+}
+
+namespace {
+
+QString defaultQueueNow(bool *answered)
+{
+    if (answered)
+        *answered = false;
     const Http http = connect();
     if (!http)
         return {};
     cups_dest_t *dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
-    if (!dest)
+    if (!dest) {
+        const ipp_status_t status = cupsLastError();
+        if (answered)
+            *answered =
+                !silent && (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_CONFLICTING);
         return {};
+    }
+    if (answered)
+        *answered = true;
     const QString name = QString::fromUtf8(dest->name);
     cupsFreeDests(1, dest);
     return name;
 }
 
-bool cancelJob(const QString &queue, int jobId, QString *why)
+Queues listQueuesNow()
+{
+    Queues out;
+    const Http http = connect();
+    if (!http)
+        return out;
+    cups_dest_t *dests = nullptr;
+    const int n = cupsGetDests2(http.get(), &dests);
+    if (silent || (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
+                   cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)) {
+        cupsFreeDests(n, dests);
+        return out;
+    }
+    out.answered = true;
+    for (int i = 0; i < n; ++i) {
+        if (dests[i].instance)
+            continue;
+        out.names << QString::fromUtf8(dests[i].name);
+        if (dests[i].is_default)
+            out.defaultName = QString::fromUtf8(dests[i].name);
+    }
+    cupsFreeDests(n, dests);
+    return out;
+}
+
+bool cancelJobNow(const QString &queue, int jobId, QString *why)
 {
     const Http http = connect();
     if (!http) {
         if (why)
-            *why = unreachable(lastError());
+            *why = serviceDown();
         return false;
     }
     if (cupsCancelJob2(http.get(), queue.toUtf8().constData(), jobId, 0) > IPP_STATUS_OK_CONFLICTING) {
@@ -214,22 +294,22 @@ bool cancelJob(const QString &queue, int jobId, QString *why)
     return true;
 }
 
-Queue findQueue(const QString &name, QSizeF paperMm)
+Queue findQueueNow(const QString &name, QSizeF paperMm)
 {
     Queue q;
     const Http http = connect();
     if (!http) {
-        q.error = unreachable(lastError());
+        q.error = serviceDown();
         return q;
     }
     cups_dest_t *dest = cupsGetNamedDest(http.get(), name.toUtf8().constData(), nullptr);
     if (!dest) {
         const ipp_status_t status = cupsLastError();
-        if (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_CONFLICTING) {
+        if (!silent && (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_CONFLICTING)) {
             q.status = Queue::Unknown;
             q.error = QStringLiteral("il servizio di stampa non ha una stampante con questo nome");
         } else {
-            q.error = unreachable(lastError());
+            q.error = serviceDown();
         }
         return q;
     }
@@ -248,12 +328,21 @@ Queue findQueue(const QString &name, QSizeF paperMm)
     return q;
 }
 
-JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs)
+struct Progress {
+    std::atomic<int> jobId{0};
+    std::atomic<bool> sent{false};
+    std::atomic<bool> hookDone{false};
+    std::atomic<qint64> lastAnswer{0}; // ms since the epoch
+    bool withHook = false;
+};
+
+JobOutcome submitPdfNow(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs,
+                        Progress *progress)
 {
     JobOutcome out;
     const Http http = connect();
     if (!http) {
-        out.error = unreachable(lastError());
+        out.error = serviceDown();
         return out;
     }
     const QByteArray name = queue.toUtf8();
@@ -267,10 +356,12 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
     if (options.monochrome)
         n = cupsAddOption("print-color-mode", "monochrome", n, &opts);
     out.jobId = cupsCreateJob(http.get(), name.constData(), title.constData(), n, opts);
+    progress->jobId = out.jobId;
     cupsFreeOptions(n, opts);
     if (out.jobId <= 0) {
-        out.error = withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"),
-                               QString::fromUtf8(cupsLastErrorString()));
+        out.error = silent ? serviceDown()
+                           : withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"),
+                                        QString::fromUtf8(cupsLastErrorString()));
         return out;
     }
     bool sent = cupsStartDocument(http.get(), name.constData(), out.jobId, title.constData(), CUPS_FORMAT_PDF,
@@ -281,13 +372,17 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
     }
     const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
-        out.error = withReason(QStringLiteral("il lavoro non è arrivato alla stampante"),
-                               QString::fromUtf8(cupsLastErrorString()));
+        out.error = silent ? serviceDown()
+                           : withReason(QStringLiteral("il lavoro non è arrivato alla stampante"),
+                                        QString::fromUtf8(cupsLastErrorString()));
         cupsCancelJob2(http.get(), name.constData(), out.jobId, 0);
         return out;
     }
-    if (afterSendHook())
-        afterSendHook()();
+    progress->jobId = out.jobId;
+    progress->sent = true;
+    // The test's hook runs on the caller's thread: wait for it.
+    while (progress->withHook && !progress->hookDone)
+        QThread::msleep(10);
 
     // From here the job is in the queue: until the service completes it, it
     // is reported as waiting, never as printed.
@@ -295,13 +390,14 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
     QElapsedTimer timer;
     timer.start();
     for (;;) {
+        progress->lastAnswer = QDateTime::currentMSecsSinceEpoch();
         const JobState job = jobState(http.get(), uri, out.jobId);
         if (!job.answered) {
             out.result = JobOutcome::Queued;
             out.serviceLost = true;
             out.error = withReason(QStringLiteral("il servizio di stampa non risponde più e non dice se il "
                                                   "lavoro è stato stampato"),
-                                   QString::fromUtf8(cupsLastErrorString()));
+                                   silent ? QString() : QString::fromUtf8(cupsLastErrorString()));
             return out;
         }
         switch (job.state) {
@@ -339,6 +435,7 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
         }
         if (timer.elapsed() >= waitMs) {
             out.result = JobOutcome::Queued;
+            out.printing = job.state == IPP_JSTATE_PROCESSING;
             out.error = waiting(
                 job.state == IPP_JSTATE_PROCESSING
                     ? QStringLiteral("il lavoro è in corso ma la stampante non lo ha ancora completato")
@@ -348,6 +445,167 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
         }
         QThread::msleep(100);
     }
+}
+
+// ---- every call on a thread of its own, waited for at most its time limit
+
+// Runs work on a thread of its own with this thread's server and user, and
+// waits at most ms for it, calling whileWaiting meanwhile (about every 20
+// ms). False when it did not end in time: it is left to end on its own, on
+// its own connection, whenever the service answers.
+template <typename T>
+bool withinLimit(std::function<T()> work, qint64 ms, T *result,
+                 const std::function<void()> &whileWaiting = {},
+                 const std::function<bool()> &stillWaiting = {})
+{
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        T result;
+    };
+    auto st = std::make_shared<State>();
+    const QByteArray server = cupsServer();
+    const QByteArray user = cupsUser();
+    std::thread([st, work = std::move(work), server, user] {
+        cupsSetServer(server.constData());
+        cupsSetUser(user.constData());
+        T r = work();
+        const std::lock_guard<std::mutex> lock(st->m);
+        st->result = std::move(r);
+        st->done = true;
+        st->cv.notify_all();
+    }).detach();
+    QElapsedTimer t;
+    t.start();
+    std::unique_lock<std::mutex> lock(st->m);
+    while (!st->done) {
+        const qint64 left = ms - t.elapsed();
+        if (left <= 0 || (stillWaiting && !stillWaiting()))
+            return false;
+        if (whileWaiting) {
+            lock.unlock();
+            whileWaiting();
+            lock.lock();
+            if (!st->done)
+                st->cv.wait_for(lock, std::chrono::milliseconds(std::min<qint64>(left, 20)));
+        } else {
+            st->cv.wait_for(lock, std::chrono::milliseconds(left));
+        }
+    }
+    *result = std::move(st->result);
+    return true;
+}
+
+// A look-up makes a few requests: it waits for each one's limit.
+qint64 lookUpLimit()
+{
+    return 2LL * requestLimitMs();
+}
+
+} // namespace
+
+QString defaultQueue(bool *answered)
+{
+    struct R {
+        QString name;
+        bool answered = false;
+    };
+    R r;
+    const bool inTime = withinLimit<R>(
+        [] {
+            R x;
+            x.name = defaultQueueNow(&x.answered);
+            return x;
+        },
+        lookUpLimit(), &r);
+    if (answered)
+        *answered = inTime && r.answered;
+    return inTime ? r.name : QString();
+}
+
+Queues listQueues()
+{
+    Queues q;
+    if (!withinLimit<Queues>([] { return listQueuesNow(); }, lookUpLimit(), &q))
+        q = Queues();
+    return q;
+}
+
+bool cancelJob(const QString &queue, int jobId, QString *why)
+{
+    struct R {
+        bool ok = false;
+        QString why;
+    };
+    R r;
+    if (!withinLimit<R>(
+            [queue, jobId] {
+                R x;
+                x.ok = cancelJobNow(queue, jobId, &x.why);
+                return x;
+            },
+            lookUpLimit(), &r))
+        r = R{false, QStringLiteral("il servizio di stampa non risponde")};
+    if (!r.ok && why)
+        *why = r.why;
+    return r.ok;
+}
+
+Queue findQueue(const QString &name, QSizeF paperMm)
+{
+    Queue q;
+    if (!withinLimit<Queue>([name, paperMm] { return findQueueNow(name, paperMm); }, lookUpLimit(), &q)) {
+        q = Queue();
+        q.error = QStringLiteral("il servizio di stampa non risponde");
+    }
+    return q;
+}
+
+JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs)
+{
+    auto progress = std::make_shared<Progress>();
+    progress->withHook = bool(afterSendHook());
+    JobOptions own = options;
+    own.whileWaiting = nullptr; // the caller's thread calls it
+    // Sending: each request's limit, and a second a megabyte; then the wait,
+    // each look at the job within its limit.
+    const qint64 sending = 4LL * requestLimitMs() + pdf.size() / 1000;
+    const qint64 limit = sending + waitMs + lookUpLimit();
+    QElapsedTimer started;
+    started.start();
+    const auto stillWaiting = [&] {
+        if (!progress->sent)
+            return started.elapsed() < sending;
+        const qint64 last = progress->lastAnswer;
+        return last == 0 || QDateTime::currentMSecsSinceEpoch() - last < lookUpLimit();
+    };
+    const auto whileWaiting = [&] {
+        if (progress->sent && progress->withHook && !progress->hookDone) {
+            afterSendHook()();
+            progress->hookDone = true;
+        }
+        if (options.whileWaiting)
+            options.whileWaiting();
+    };
+    JobOutcome out;
+    if (withinLimit<JobOutcome>([queue, pdf, own, waitMs,
+                                 progress] { return submitPdfNow(queue, pdf, own, waitMs, progress.get()); },
+                                limit, &out, whileWaiting, stillWaiting))
+        return out;
+    // The service stopped answering on the way.
+    out = JobOutcome();
+    out.jobId = progress->jobId;
+    if (progress->sent) {
+        out.result = JobOutcome::Queued;
+        out.serviceLost = true;
+        out.error =
+            QStringLiteral("il servizio di stampa non risponde più e non dice se il lavoro è stato stampato");
+    } else {
+        out.result = JobOutcome::Failed;
+        out.error = QStringLiteral("il servizio di stampa non risponde");
+    }
+    return out;
 }
 
 } // namespace printservice

@@ -8,6 +8,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace printservice {
@@ -29,14 +30,31 @@ struct Queue {
 Queue findQueue(const QString &name, QSizeF paperMm);
 
 // The service's default queue (or the user's, from lpoptions); empty when it
-// has none or does not answer.
-QString defaultQueue();
+// has none or does not answer (answered tells which).
+QString defaultQueue(bool *answered = nullptr);
+
+// The service's queues and its default one, for a choice of printer;
+// answered false (and nothing listed) when the service does not answer.
+struct Queues {
+    bool answered = false;
+    QStringList names;
+    QString defaultName;
+};
+Queues listQueues();
+
+// Every request to the service (connecting included) waits at most this
+// long for an answer; one that gets none fails as "the print service does
+// not answer". A few seconds unless set.
+void setRequestLimitMs(int ms);
 
 struct JobOptions {
     QString title;    // the job's name as the queue shows it
     QString mediaKey; // "A4", "Letter" ...
     int copies = 1;
     bool monochrome = false;
+    // Called about every 100 ms while the job is followed (the windows
+    // keep drawing); nothing when empty.
+    std::function<void()> whileWaiting;
 };
 
 struct JobOutcome {
@@ -51,6 +69,9 @@ struct JobOutcome {
     // Queued, and the service stopped answering: the job cannot be cancelled
     // now, and prints when the service is back.
     bool serviceLost = false;
+    // Queued, and the printer is receiving or printing it: it can no longer
+    // be taken back without the risk of printing it twice.
+    bool printing = false;
 };
 
 // Sends the PDF to the queue as one job and follows it for at most waitMs,

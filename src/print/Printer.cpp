@@ -1,6 +1,7 @@
 #include "Printer.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -179,9 +180,13 @@ PrintDevice *Printer::device()
         return m_recorder;
     // Read for every job: a printer chosen while the program runs is used.
     QString name = Settings::instance().printerName().trimmed();
+    m_serviceSilent = false;
     if (name.compare(QLatin1String(pdfPrinterName), Qt::CaseInsensitive) != 0) {
-        if (name.isEmpty())
-            name = printservice::defaultQueue();
+        if (name.isEmpty()) {
+            bool answered = false;
+            name = printservice::defaultQueue(&answered);
+            m_serviceSilent = !answered;
+        }
         if (!name.isEmpty()) {
             // Looked up again for every job: a queue that came back prints.
             m_system = std::make_unique<SystemPrinterOutput>(name, m_jobWaitMs);
@@ -303,6 +308,9 @@ bool Printer::ensureJob(PrintFailure *failure)
     }
     m_job = d;
     m_page = 1;
+    // The system's printer was asked for and the service did not answer: the
+    // operator is told where the printout went when it is complete.
+    m_jobToPdfSilently = m_serviceSilent && d == m_pdf.get();
     return true;
 }
 
@@ -318,6 +326,7 @@ void Printer::closeJob()
     m_jobTitle.clear();
     m_jobName = PrintJobName();
     m_jobBroken = false;
+    m_jobToPdfSilently = false;
     m_page = 1;
     m_pos = QPointF();
     // The next printout starts from the defaults, whatever this one set.
@@ -415,6 +424,10 @@ bool Printer::endDoc(PrintFailure *failure)
         return true;
     QString error;
     const bool ok = m_job->endJob(&error);
+    if (ok && m_jobToPdfSilently)
+        m_notice =
+            QStringLiteral("Il servizio di stampa non risponde: la stampa è stata salvata come PDF in %1")
+                .arg(QDir::toNativeSeparators(m_pdf->lastFile()));
     if (!ok && failure) {
         failure->unsentPdf = m_job->unsentPdf();
         failure->name = m_jobName;

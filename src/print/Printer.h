@@ -23,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One DrawWidth pixel on paper, whatever the output: a 300 dpi printer's dot.
@@ -222,6 +223,10 @@ public:
     // reported as sent and not yet printed.
     void setJobWaitMs(int ms) { m_jobWaitMs = ms; }
     int jobWaitMs() const { return m_jobWaitMs; }
+    // What the operator is to be told of the last job that went well (it
+    // went to a PDF because the service did not answer); empty when nothing.
+    // Taking it clears it.
+    QString takeNotice() { return std::exchange(m_notice, QString()); }
     // Tests: settings back to the defaults, an open job abandoned.
     void restoreDefaults();
 
@@ -252,6 +257,9 @@ private:
     PrintJobName m_jobName;
     PrintDevice *m_job = nullptr; // device of the open job
     bool m_jobBroken = false;     // the job could not start; already told
+    bool m_serviceSilent = false; // the last choice of device found the service silent
+    bool m_jobToPdfSilently = false;
+    QString m_notice;
     QString m_jobTitle;
     int m_jobWaitMs = 15000;
     PrintRecorder *m_recorder = nullptr;

@@ -1,6 +1,9 @@
 #include "Stampa.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QPointer>
 #include <QLabel>
 #include <QPixmap>
 #include <QVariant>
@@ -91,6 +94,66 @@ void reportJobFailure(const PrintFailure &failure)
     QString file, error;
     if (!Printer::instance().keepAsPdf(failure, &file, &error))
         showPrintError(failure.number, error);
+}
+
+// Focus events held back while a window is drawn without its focus: the
+// window's own handlers of leaving a box (look-ups, checks) must not run.
+class FocusHeld : public QObject
+{
+public:
+    FocusHeld() { qApp->installEventFilter(this); }
+    ~FocusHeld() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        return e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    }
+};
+
+// The window's image as a printout shows it: no text selected, no focus frame
+// and no text cursor; everything is as it was afterwards.
+QImage immagineSenzaScelta(QWidget *window)
+{
+    struct Scelta {
+        QPointer<QLineEdit> box;
+        int start, length;
+    };
+    QList<Scelta> scelte;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+        if (e->hasSelectedText()) {
+            scelte.append({e, e->selectionStart(), int(e->selectedText().size())});
+            e->deselect();
+        }
+    QPointer<QWidget> fuoco = QApplication::focusWidget();
+    if (fuoco && !window->isAncestorOf(fuoco) && fuoco != window)
+        fuoco = nullptr;
+    QPointer<QLineEdit> cursore = qobject_cast<QLineEdit *>(fuoco.data());
+    const bool solaLettura = cursore && cursore->isReadOnly();
+    QImage image;
+    {
+        const FocusHeld held;
+        if (cursore)
+            cursore->setReadOnly(true); // no text cursor
+        if (fuoco)
+            fuoco->clearFocus();
+        image = window->grab().toImage();
+        if (fuoco)
+            fuoco->setFocus(Qt::OtherFocusReason);
+        if (cursore)
+            cursore->setReadOnly(solaLettura);
+    }
+    for (const Scelta &c : scelte)
+        if (c.box)
+            c.box->setSelection(c.start, c.length);
+    return image;
+}
+
+void tellNotice()
+{
+    const QString notice = Printer::instance().takeNotice();
+    if (!notice.isEmpty())
+        MsgBox(notice, vb::Information, QStringLiteral("VaziVezuz"));
 }
 
 } // namespace
@@ -432,6 +495,138 @@ void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 Wi
     printText(Align::Centre, XPos, YPos, Testo, 0, WidthMax);
 }
 
+QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
+                                  bool *tutto) const
+{
+    QStringList out;
+    *tutto = true;
+    const auto sta = [&](const QString &riga) { return LarghezzaRiga(riga) <= larghezza; };
+    const auto piena = [&] {
+        if (out.size() < righeMax)
+            return false;
+        *tutto = false;
+        return true;
+    };
+    for (const QString &paragrafo : Righe(testo)) {
+        if (piena())
+            return out;
+        if (sta(paragrafo)) { // as it is, blanks and all
+            out.append(paragrafo);
+            continue;
+        }
+        // A line keeps the text's own blanks; it breaks at a run of blanks, which goes.
+        qsizetype inizio = 0;
+        while (inizio < paragrafo.size() && paragrafo.at(inizio) == u' ')
+            ++inizio;
+        if (inizio == paragrafo.size()) {
+            out.append(QString());
+            continue;
+        }
+        while (inizio < paragrafo.size()) {
+            if (piena())
+                return out;
+            // The longest run of whole words from `inizio` that fits.
+            qsizetype fine = inizio;
+            for (qsizetype i = inizio; i <= paragrafo.size(); ++i) {
+                if (i < paragrafo.size() && paragrafo.at(i) != u' ')
+                    continue;
+                if (i > inizio && paragrafo.at(i - 1) != u' ' && sta(paragrafo.mid(inizio, i - inizio)))
+                    fine = i;
+                else if (i > inizio && paragrafo.at(i - 1) != u' ')
+                    break;
+            }
+            if (fine == inizio) {
+                // One word wider than the box.
+                qsizetype parola = inizio;
+                while (parola < paragrafo.size() && paragrafo.at(parola) != u' ')
+                    ++parola;
+                if (!spezza) {
+                    *tutto = false;
+                    fine = parola;
+                } else {
+                    fine = parola - 1;
+                    while (fine > inizio + 1 && !sta(paragrafo.mid(inizio, fine - inizio)))
+                        --fine;
+                    if (fine < paragrafo.size() && paragrafo.at(fine).isLowSurrogate())
+                        --fine;
+                }
+            }
+            out.append(paragrafo.mid(inizio, fine - inizio));
+            inizio = fine;
+            while (inizio < paragrafo.size() && paragrafo.at(inizio) == u' ')
+                ++inizio;
+        }
+    }
+    return out;
+}
+
+int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo, BoxAlign Allinea,
+                     int RigheMax, BoxFit Adatta)
+{
+    Printer &p = Printer::instance();
+    usa();
+    // Never past the printable width of the page.
+    const float destra = std::min(XPos + std::max(Larghezza, 0.0f), PageWidth());
+    const float w = std::max(destra - XPos, 0.0f);
+    const int righeMax = std::max(RigheMax, 1);
+    const double punti = m_stile.fontSize;
+    bool tutto = false;
+    QStringList righe =
+        ADisposizione(Testo, w, Adatta == BoxFit::Cut ? std::numeric_limits<int>::max() : righeMax,
+                      Adatta == BoxFit::Cut, &tutto);
+    if (Adatta == BoxFit::Cut && righe.size() > righeMax) {
+        // The rest runs on the last line, cut below at the box's edge.
+        righe[righeMax - 1] = righe.mid(righeMax - 1).join(u' ');
+        righe.resize(righeMax);
+    } else if (Adatta == BoxFit::Shrink && !tutto) {
+        // The largest size, in steps of a quarter point, that fits.
+        double basso = 0.25, alto = punti;
+        while (alto - basso > 0.25) {
+            const double prova = std::floor((basso + alto) / 2 * 4) / 4;
+            m_stile.fontSize = prova;
+            usa();
+            bool sta = false;
+            ADisposizione(Testo, w, righeMax, false, &sta);
+            (sta ? basso : alto) = prova;
+        }
+        m_stile.fontSize = basso;
+        usa();
+        righe = ADisposizione(Testo, w, righeMax, true, &tutto);
+    }
+    const float h = float(p.lineHeight());
+    int stampate = 0;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        QString line = righe.at(i);
+        while (!line.isEmpty() && LarghezzaRiga(line) > w)
+            line.chop(line.size() > 1 && line.back().isLowSurrogate() ? 2 : 1);
+        if (line.isEmpty())
+            continue;
+        const float lw = LarghezzaRiga(line);
+        float x = XPos;
+        if (Allinea == BoxAlign::Right)
+            x = destra - lw;
+        else if (Allinea == BoxAlign::Centre)
+            x = XPos + (w - lw) / 2;
+        PrintTextRun run;
+        run.pos = QPointF(x + m_offsetX, YPos + m_offsetY + float(i) * (h + m_spaziaturaLinea));
+        run.text = line;
+        run.widthMm = lw;
+        run.heightMm = h;
+        run.align = Allinea == BoxAlign::Left    ? PrintAlign::Left
+                    : Allinea == BoxAlign::Right ? PrintAlign::Right
+                                                 : PrintAlign::Centre;
+        PrintFailure failure;
+        if (!p.printLine(run, &failure)) {
+            if (!failure.reported)
+                MostraErrore(failure.number, failure.description);
+            break;
+        }
+        stampate = int(i) + 1;
+    }
+    m_stile.fontSize = punti;
+    return stampate;
+}
+
 float Stampa::TextWidth(const QString &sText) const
 {
     usa();
@@ -532,6 +727,8 @@ bool Stampa::EndDoc()
     m_pagina = PageSetup();
     if (!ok)
         reportJobFailure(failure);
+    else
+        tellNotice();
     return ok;
 }
 
@@ -586,7 +783,7 @@ bool printWindow(QWidget *window, const QString &title)
         showPrintError(failure.number, failure.description);
         return false;
     }
-    const QImage image = window->grab().toImage();
+    const QImage image = immagineSenzaScelta(window);
     // A4 portrait with the default faces, whatever the printout before.
     const QRectF printable = p.geometry(PageSetup()).printableMm;
     p.use(PrintStyle(), PageSetup(), printable.topLeft());
@@ -601,5 +798,6 @@ bool printWindow(QWidget *window, const QString &title)
         reportJobFailure(failure);
         return false;
     }
+    tellNotice();
     return true;
 }

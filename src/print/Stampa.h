@@ -88,6 +88,21 @@ public:
     void PrintRight(float XPos, float YPos, const QString &Testo, float Rientro = 0, qint16 WidthMax = 0);
     // Centre: each line centred on XPos.
     void PrintCentre(float XPos, float YPos, const QString &Testo, qint16 WidthMax = 0);
+    // A text inside a box: XPos is the box's left edge, Larghezza its width,
+    // YPos the top of its first line; the box never reaches past the page's
+    // printable width. The text is wrapped at blanks (a word wider than the
+    // box at any character) onto at most RigheMax lines, each one the line
+    // height plus SpaziaturaLinea below the one before, and each placed left,
+    // right or centred in the box; line breaks in the text start new lines.
+    //  - Cut: what does not fit on the last line is cut at the box's edge.
+    //  - Shrink: never cut (an amount, a name that must be whole): the text
+    //    keeps its words and prints in a smaller size, as large as lets it
+    //    fit into the lines allowed. The size goes back after the call.
+    // Returns the number of lines printed (0 for an empty text).
+    enum class BoxAlign { Left, Right, Centre };
+    enum class BoxFit { Cut, Shrink };
+    int PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo,
+                 BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1, BoxFit Adatta = BoxFit::Cut);
     // Rectangle outline (height 0 or width 0 gives a rule); Rounded > 0 rounds
     // the corners, radius at most half the shorter side. Leaves the position at
     // the bottom-right corner.
@@ -128,6 +143,11 @@ private:
     // Hands the object's settings and origin to the printer before it draws or measures.
     void usa() const;
     static QStringList Righe(const QString &text);
+    // The text wrapped to the width at the current face, at most righeMax
+    // lines; *tutto false when something was left out or a word had to be
+    // broken (spezza false: it is left whole, and counts as not fitting).
+    QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
+                              bool *tutto) const;
     QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
     // Width of one line without breaks, the settings already handed over.
     float LarghezzaRiga(const QString &riga) const;

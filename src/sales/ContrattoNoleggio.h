@@ -16,10 +16,15 @@ struct DatiContrattoNoleggio {
     QImage pagina1, testata, pagina2;
 };
 
+// A text in its box on the page: cut at the box, or (intera) never cut and
+// printed smaller to fit the lines the box has.
 struct VoceContratto {
     float x = 0; // mm from the paper's top-left edge
     float y = 0;
     QString testo;
+    float larghezza = 0; // mm from x
+    int righe = 1;
+    bool intera = false;
 };
 
 // The 67 texts of page 1 and the 5 of page 2, in printing order.

@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "PrintService.h"
 #include "Printer.h"
 #include "Settings.h"
 
@@ -45,7 +45,8 @@ frmStampante::frmStampante()
 std::function<frmStampante::Code()> &frmStampante::leggiCode()
 {
     static std::function<Code()> lettore = [] {
-        return Code{QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
+        const printservice::Queues q = printservice::listQueues();
+        return Code{q.names, q.defaultName, q.answered};
     };
     return lettore;
 }
@@ -87,8 +88,10 @@ void frmStampante::carica()
 {
     List1->clear();
     const Code code = leggiCode()();
+    const QString silenzio = QStringLiteral("il servizio di stampa non risponde");
     aggiungi(List1,
-             code.predefinita.isEmpty()
+             !code.risponde ? QStringLiteral("Stampante predefinita del sistema (%1: file PDF)").arg(silenzio)
+             : code.predefinita.isEmpty()
                  ? QStringLiteral("Stampante predefinita del sistema (nessuna: file PDF)")
                  : QStringLiteral("Stampante predefinita del sistema (%1)").arg(code.predefinita),
              QString());
@@ -99,8 +102,12 @@ void frmStampante::carica()
     // A queue named in the settings that the system no longer has stays
     // visible, so the operator sees why nothing prints there.
     const QString attuale = Settings::instance().printerName();
+    // With the service silent, whether it still has the queue is not known.
     if (!attuale.isEmpty() && attuale != kPdf && !code.nomi.contains(attuale))
-        aggiungi(List1, QStringLiteral("%1 (non trovata)").arg(attuale), attuale);
+        aggiungi(List1,
+                 code.risponde ? QStringLiteral("%1 (non trovata)").arg(attuale)
+                               : QStringLiteral("%1 (%2)").arg(attuale, silenzio),
+                 attuale);
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->data(Qt::UserRole).toString() == attuale)
             List1->setCurrentRow(i);

@@ -21,6 +21,7 @@ public:
     struct Code {
         QStringList nomi;
         QString predefinita;
+        bool risponde = true; // false: the print service does not answer
     };
     static std::function<Code()> &leggiCode();
 

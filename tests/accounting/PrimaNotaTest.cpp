@@ -1,6 +1,7 @@
 // The cash book, its pickers and printout, the account statements of the
 // two registers, and the deadline list's printout.
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "FrmElencoScadenze.h"
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "Registro.h"
@@ -60,10 +62,8 @@ TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
     // Nothing to modify, print or save yet.
     testsupport::messages().clear();
     w->modifica();
-    w->stampa();
     EXPECT_FALSE(w->salva());
-    EXPECT_EQ(testi(),
-              (QStringList{"Nessun movimento da modificare !!!", "Nessun movimento da stampare !!!"}));
+    EXPECT_EQ(testi(), (QStringList{"Nessun movimento da modificare !!!"}));
 
     w->cmdInserisci->click();
     EXPECT_TRUE(w->Picture1->isEnabled());
@@ -377,4 +377,143 @@ TEST_F(Contabilita, CashBookPrintsOnePdf)
     EXPECT_TRUE(testo.contains("MOVIMENTO 3"));
     EXPECT_TRUE(testo.contains("Pagina n. 1"));
     w->unload();
+}
+
+// An empty period is a document too: its page with title, headings, rule,
+// page number and, for an account, a balance of 0,00.
+TEST_F(Contabilita, EmptyPeriodsPrintTheirPage)
+{
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "SENZA MOVIMENTI"}});
+    struct Caso {
+        const char *nome;
+        std::function<void()> stampa;
+        QStringList testi; // among those printed
+        QString assente;   // a message not given
+    };
+    frmPrimaNota *w = nullptr;
+    frmClienti *c = nullptr;
+    FrmElencoScadenze *l = nullptr;
+    const Caso casi[] = {
+        {"cash book",
+         [&] {
+             apriPrimaNota();
+             w = form<frmPrimaNota>();
+             w->Text1->setText("01/01/2024");
+             w->Text2->setText("31/01/2024");
+             ASSERT_TRUE(w->filtra());
+             w->stampa();
+         },
+         {"Stampa Contabile  dal 01/01/2024 al 31/01/2024", "Data Mov.", "Avere", "Pagina n. 1"},
+         "Nessun movimento da stampare !!!"},
+        {"customer statement",
+         [&] {
+             c = form<frmClienti>();
+             c->show();
+             c->SSTab1->setTab(2);
+             c->findChild<SchedaContabile *>()->stampa();
+         },
+         {"Stampa Contabile Cliente:  SENZA MOVIMENTI", "Data Movimento", "Banca", "SALDO 0,00",
+          "Pagina n. 1"},
+         "Nessun movimento da stampare !!!"},
+        {"deadlines",
+         [&] {
+             l = form<FrmElencoScadenze>();
+             QString errore;
+             l->mostra(*scadenze::queryFiltro({false, false, {}, "01/01/1980", "31/12/2050"}, &errore));
+             l->stampa();
+         },
+         {"Elenco Scadenze", "Scadenza", "Nominativo", "Importo"},
+         "Nessuna scadenza da stampare !!!"},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        testsupport::messages().clear();
+        ScopedPrintRecorder rec;
+        k.stampa();
+        EXPECT_FALSE(testi().contains(k.assente));
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_TRUE(rec.jobs()[0].ended);
+        EXPECT_EQ(rec.jobs()[0].pages, 1);
+        for (const QString &t : k.testi)
+            EXPECT_NE(rec.findText(t), nullptr) << t.toStdString();
+        int regole = 0;
+        for (const PrintItem &i : rec.items())
+            regole += i.kind == PrintItem::Rect || i.kind == PrintItem::Line;
+        EXPECT_GE(regole, 1);
+    }
+    w->unload();
+    c->SSTab1->setTab(0);
+    c->unload();
+    l->unload();
+}
+
+// A long description or bank name stays in its column, an amount of any
+// size prints whole at its right edge, and nothing leaves the paper.
+TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
+{
+    const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
+    const QString descrizione = "Saldo fattura n. 123/2024 del 15/03/2024 per fornitura di ricambi e "
+                                "manodopera officina esterna";
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}});
+    aggiungi("PrimaNota.mdb", "PrimaNota",
+             {{"CodCli", 1},
+              {"DataMovimento", g(1, 3, 2024)},
+              {"Nominativo", "Società Cooperativa Autotrasportatori Riuniti dell'Adriatico a r.l."},
+              {"TipoOperazione", "Incasso acconto su fattura con assegno bancario non trasferibile"},
+              {"Descrizione", descrizione},
+              {"Noperazione", "EFF-2024-000123456789"},
+              {"Istituto", banca},
+              {"ScadenzaOp", g(15, 3, 2024)},
+              {"Dare", 1234567890.12},
+              {"Avere", 12200}});
+    struct Caso {
+        const char *nome;
+        std::function<void()> stampa;
+        double bordoAvere;
+    };
+    frmPrimaNota *w = nullptr;
+    frmClienti *c = nullptr;
+    const Caso casi[] = {
+        {"cash book",
+         [&] {
+             apriPrimaNota();
+             w = form<frmPrimaNota>();
+             w->Text1->setText("01/01/2024");
+             w->Text2->setText("31/12/2024");
+             ASSERT_TRUE(w->filtra());
+             w->stampa();
+         },
+         277},
+        {"customer statement",
+         [&] {
+             c = form<frmClienti>();
+             c->show();
+             c->SSTab1->setTab(2);
+             c->findChild<SchedaContabile *>()->stampa();
+         },
+         277},
+    };
+    for (const Caso &k : casi) {
+        SCOPED_TRACE(k.nome);
+        ScopedPrintRecorder rec;
+        k.stampa();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(297, 210)), QStringList());
+        const PrintItem *avere = rec.findText("12.200,00");
+        ASSERT_NE(avere, nullptr);
+        EXPECT_NEAR(avere->xMm + avere->wMm, k.bordoAvere, 0.01);
+        EXPECT_EQ(avere->fontSize, 8);
+        const PrintItem *dare = rec.findText("1.234.567.890,12");
+        ASSERT_NE(dare, nullptr);
+        EXPECT_LT(dare->fontSize, 8);
+        // The bank is cut at its column, from its start.
+        bool bancaTagliata = false;
+        for (const PrintItem &i : rec.texts())
+            bancaTagliata |=
+                i.text.startsWith("Cassa di Risparmio") && banca.startsWith(i.text) && i.text != banca;
+        EXPECT_TRUE(bancaTagliata);
+    }
+    w->unload();
+    c->SSTab1->setTab(0);
+    c->unload();
 }

@@ -2,6 +2,7 @@
 // lands in Stampe and its words stand where the page puts them.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -82,14 +83,15 @@ TEST_F(Pdf, EveryDeclarationFilledFromAPlateAndPrinted)
         std::function<Dichiarazione *()> apri;
         const char *parola;
         double x, y;
+        const char *file; // how the PDF in Stampe is named
     } casi[] = {
-        {[] { return new frmTargaProva; }, "DELEGO", -1, 140},
-        {[] { return new frmAllegatoD; }, "Allegato", 150, 10},
-        {[] { return new frmAllegato2; }, "Allegato", 150, 10},
-        {[] { return new frmEsenzioneIpt; }, "DICHIARA", 95, 130},
-        {[] { return new frmModTT; }, "DA", 20, 18},
-        {[] { return new frmResidenza; }, "DICHIARA", 95, 123},
-        {[] { return new frmRappresentante; }, "DICHIARA", 95, 119},
+        {[] { return new frmTargaProva; }, "DELEGO", -1, 140, "Delega Targa Prova "},
+        {[] { return new frmAllegatoD; }, "Allegato", 150, 10, "Dichiarazione Sostitutiva"},
+        {[] { return new frmAllegato2; }, "Allegato", 150, 10, "Dichiarazione Sostitutiva"},
+        {[] { return new frmEsenzioneIpt; }, "DICHIARA", 95, 130, "Dichiarazione esenzione IPT "},
+        {[] { return new frmModTT; }, "DA", 20, 18, "Modello TT2120 "},
+        {[] { return new frmResidenza; }, "DICHIARA", 95, 123, "Dichiarazione di residenza "},
+        {[] { return new frmRappresentante; }, "DICHIARA", 95, 119, "Dichiarazione legale rappresentante "},
     };
     for (const auto &c : casi) {
         Dichiarazione *w = c.apri();
@@ -100,7 +102,9 @@ TEST_F(Pdf, EveryDeclarationFilledFromAPlateAndPrinted)
         lasciaTarga(w->Targa);
         w->setTesto("Qualita", w->testo("Qualita").isEmpty() ? "Luca D'Amico" : w->testo("Qualita"));
         w->cdmStampa->click();
-        const QList<Parola> p = parole(ultimo(nome));
+        const QString file = ultimo(nome);
+        EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QLatin1String(c.file))) << file.toStdString();
+        const QList<Parola> p = parole(file);
         ASSERT_FALSE(p.isEmpty()) << "pdftotext produced nothing";
         bool trovata = false;
         for (const Parola &x : p) {

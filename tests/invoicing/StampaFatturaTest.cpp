@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "Stampa.h"
@@ -780,4 +781,48 @@ TEST_F(StampaFatturaPdfTest, OnePagePerWindowReadsBackInPlace)
         }
     }
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// Long values: the addressee wraps whole inside its block, amounts of
+// millions stay whole inside their cells, and no text runs over another or
+// off the paper, for the types with one or two summary rows.
+TEST_F(StampaFatturaTest, LongValuesStayInsideTheirBoxes)
+{
+    const QString cliente = "SOCIETÀ COOPERATIVA AUTOTRASPORTATORI RIUNITI DELL'ADRIATICO E DEL MOLISE "
+                            "A RESPONSABILITÀ LIMITATA";
+    const QString indirizzo = "VIA DEL CONSORZIO INDUSTRIALE DELLA VAL PESCARA ZONA ARTIGIANALE SUD "
+                              "CAPANNONE 12 INTERNO 4";
+    for (const char *tipo : {"2", "13", "8", "4"}) {
+        SCOPED_TRACE(tipo);
+        DatiStampaFattura d = fattura(tipo);
+        d.cliente = cliente;
+        d.indirizzo = indirizzo;
+        d.imponibile = "25123456,78";
+        d.esente = "3123456,78";
+        d.iva = "5527160,49";
+        d.ritenuta = "2889197,53";
+        d.totale = "33773773,83";
+        ScopedPrintRecorder rec;
+        Stampa s;
+        ASSERT_TRUE(fatture::StampaFattura(d, FinestraFattura::Veicoli, s));
+        EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+        // The addressee is whole, on lines inside the block.
+        QStringList righe;
+        for (const PrintItem &i : rec.texts())
+            if (i.xMm >= 112.9 && i.yMm >= 69 && i.yMm < 100) {
+                righe << i.text;
+                EXPECT_LE(i.xMm + i.wMm, 193.01) << i.text.toStdString();
+            }
+        EXPECT_TRUE(righe.join(' ').startsWith(cliente + ' ' + indirizzo)) << righe.join('|').toStdString();
+        // Amounts whole, inside the frame and their columns.
+        for (const char *importo : {"25.123.456,78", "5.527.160,49", "33.773.773,83"}) {
+            const PrintItem *i = rec.findText(importo);
+            ASSERT_NE(i, nullptr) << importo;
+            EXPECT_GE(i->xMm, 13) << importo;
+        }
+        for (const PrintItem &i : rec.texts())
+            if (i.text == "5.527.160,49" && i.xMm < 65) { // the summary row's tax, right of the rate's rule
+                EXPECT_GE(i.xMm, 45) << i.text.toStdString();
+            }
+    }
 }

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cups/cups.h>
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,14 @@ public:
             m_cupsd->waitForFinished(5000);
         }
         m_cupsd.reset();
+    }
+
+    // Stops the scheduler's process where it is, or lets it go on: stopped,
+    // it still accepts connections and never answers.
+    void pause(bool on)
+    {
+        if (m_cupsd && m_cupsd->processId() > 0)
+            ::kill(pid_t(m_cupsd->processId()), on ? SIGSTOP : SIGCONT);
     }
 
     // Runs one of the CUPS administration commands on this server.

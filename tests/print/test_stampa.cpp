@@ -2,7 +2,9 @@
 // line splitting, shortening, shapes, pictures, and that no setting stays
 // from one printout to the next.
 #include <QImage>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -103,6 +105,81 @@ TEST_F(StampaTest, CentreTextIsCentredOnXPosWithoutIndent)
         EXPECT_NEAR(t.xMm + t.wMm / 2, 105, eps) << t.text.toStdString();
         EXPECT_EQ(t.align, PrintAlign::Centre);
     }
+}
+
+// The one call every printout uses for a value in a column or box.
+TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
+{
+    using A = Stampa::BoxAlign;
+    using F = Stampa::BoxFit;
+    recorder.setMargins(5, 5, 5, 5);
+    Stampa s;
+    const float giusta = s.TextWidth("Cassa di Risparmio");
+    const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
+    const struct {
+        const char *caso;
+        QString testo;
+        float larghezza;
+        A allinea;
+        int righeMax;
+        F adatta;
+        QStringList righe; // as printed; empty: not checked
+        bool rimpicciolito;
+    } casi[] = {
+        {"short", "Rossi", 40, A::Left, 1, F::Cut, {"Rossi"}, false},
+        {"own blanks kept", "Cliente:  ROSSI", 40, A::Left, 1, F::Cut, {"Cliente:  ROSSI"}, false},
+        {"exact fit", "Cassa di Risparmio", giusta, A::Right, 1, F::Cut, {"Cassa di Risparmio"}, false},
+        {"too long, cut", banca, 30, A::Left, 1, F::Cut, {}, false},
+        {"too long, two lines", banca, 60, A::Left, 2, F::Cut, {}, false},
+        {"wraps whole", banca, 80, A::Centre, 3, F::Cut, {}, false},
+        {"one long word", QString(60, u'W'), 20, A::Left, 2, F::Cut, {}, false},
+        {"amount too wide", "5.123.456,78", 10, A::Right, 1, F::Shrink, {"5.123.456,78"}, true},
+        {"name kept whole", banca, 60, A::Left, 1, F::Shrink, {banca}, true},
+        {"line breaks",
+         "Via Roma 1\r\n65100 Pescara\rPE",
+         40,
+         A::Left,
+         3,
+         F::Cut,
+         {"Via Roma 1", "65100 Pescara", "PE"},
+         false},
+        {"breaks past the lines", "uno\ndue\ntre", 40, A::Left, 2, F::Cut, {"uno", "due tre"}, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        recorder.clear();
+        s.Fontsize(10);
+        const float x = 100, y = 50;
+        const int n = s.PrintBox(x, y, c.larghezza, c.testo, c.allinea, c.righeMax, c.adatta);
+        const QList<PrintItem> t = texts();
+        EXPECT_EQ(n, t.size());
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_LE(t.size(), c.righeMax);
+        QStringList stampate;
+        for (const PrintItem &i : t) {
+            stampate << i.text;
+            EXPECT_GE(i.xMm, x - eps) << i.text.toStdString();
+            EXPECT_LE(i.xMm + i.wMm, x + c.larghezza + eps) << i.text.toStdString();
+            EXPECT_EQ(i.fontSize < 10, c.rimpicciolito) << i.fontSize;
+        }
+        if (!c.righe.isEmpty()) {
+            EXPECT_EQ(stampate, c.righe);
+        } else if (c.adatta == F::Cut) { // the box is filled, then cut
+            EXPECT_TRUE(c.testo.startsWith(stampate.first()));
+        }
+        if (c.allinea == A::Right) {
+            EXPECT_NEAR(t.first().xMm + t.first().wMm, x + c.larghezza, eps);
+        }
+        for (int i = 1; i < t.size(); ++i)
+            EXPECT_GT(t[i].yMm, t[i - 1].yMm + t[i - 1].hMm - eps);
+        // The size goes back after the call.
+        EXPECT_EQ(s.Fontsize(), 10);
+    }
+    // Never past the page, whatever the box says.
+    recorder.clear();
+    s.PrintBox(s.PageWidth() - 10, 10, 100, banca);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_LE(texts().first().xMm + texts().first().wMm, 210 + eps); // A4's edge
 }
 
 // A multi-line box holds LF; older data and pasted text hold CR LF or CR.
@@ -668,6 +745,45 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
 }
 
 // A PDF in Stampe is named after its job; the name stays inside the folder.
+// A window printed as shown has no text selected and no focus frame, and is
+// left as it was: the selection back, the focus back, no box left.
+TEST_F(StampaTest, PrintWindowShowsNoSelectionNorFocus)
+{
+    QWidget w;
+    w.resize(300, 100);
+    auto *cognome = new QLineEdit("ROSSI", &w);
+    cognome->setGeometry(10, 10, 200, 30);
+    auto *nome = new QLineEdit("MARIO", &w);
+    nome->setGeometry(10, 50, 200, 30);
+    int lasciate = 0;
+    QObject::connect(cognome, &QLineEdit::editingFinished, [&lasciate] { ++lasciate; });
+    w.show();
+    w.activateWindow();
+    cognome->setFocus();
+    cognome->selectAll();
+    QApplication::processEvents();
+    const auto evidenziati = [&w](const QImage &img) {
+        const QImage i = img.convertToFormat(QImage::Format_RGB32);
+        const QRgb colori[] = {w.palette().color(QPalette::Active, QPalette::Highlight).rgb(),
+                               w.palette().color(QPalette::Inactive, QPalette::Highlight).rgb()};
+        int n = 0;
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x)
+                n += i.pixel(x, y) == colori[0] || i.pixel(x, y) == colori[1];
+        return n;
+    };
+    ASSERT_GT(evidenziati(w.grab().toImage()), 0); // the selection is drawn on screen
+    ASSERT_TRUE(printWindow(&w, "Codice fiscale"));
+    ASSERT_EQ(recorder.jobs().size(), 1);
+    const QImage stampata = recorder.jobs()[0].items.at(0).picture;
+    ASSERT_FALSE(stampata.isNull());
+    EXPECT_EQ(evidenziati(stampata), 0);
+    EXPECT_EQ(cognome->selectedText(), "ROSSI");
+    EXPECT_TRUE(cognome->hasFocus() || QApplication::focusWidget() == cognome);
+    EXPECT_FALSE(cognome->isReadOnly());
+    EXPECT_EQ(lasciate, 0);
+}
+
 TEST(PrintJobNameTest, FileNamesKeepSafeCharactersOnly)
 {
     struct Case {
@@ -709,6 +825,14 @@ TEST(PrintServiceReasonTest, EnglishReasonsAreSaidInItalianWithTheOriginal)
         {"Connection refused", "collegamento rifiutato (Connection refused)"},
         {"The printer is not responding.", "la stampante non risponde (The printer is not responding.)"},
         {"No such file or directory", "il servizio non è in esecuzione (No such file or directory)"},
+        {"Service Unavailable", "il servizio di stampa non è disponibile (Service Unavailable)"},
+        {"Request Entity Too Large",
+         "la stampa è troppo grande per il servizio di stampa (Request Entity Too Large)"},
+        // The printer is busy with another job, not away.
+        {"Waiting for printer to finish.",
+         "in attesa che la stampante finisca il lavoro (Waiting for printer to finish.)"},
+        {"Waiting for printer to become available.",
+         "in attesa che la stampante sia disponibile (Waiting for printer to become available.)"},
         {"Qualcosa di nuovo", "Qualcosa di nuovo"}, // unknown: as it is
         {"  ", ""},
         {"Success", ""}, // nothing to say

@@ -3,7 +3,11 @@
 // program's own PDF of the same printout, words and line widths; failures of
 // the service and of the queue name are reported, and a job the queue has not
 // printed is never reported as printed.
+#include <QApplication>
 #include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -373,32 +377,92 @@ TEST_F(StampaCupsTest, APausedQueuePrintsItsJobOnceWhenItResumes)
 
 // A device that never answers: the job waits in the queue and the operator
 // is told so, with the queue's state in Italian; never that it printed.
-TEST_F(StampaCupsTest, AJobOnADeviceThatNeverAnswersIsReportedAsNotYetPrinted)
+// The device never answers: the job is in progress, being sent to it. It is
+// reported as not yet printed and never offered as a PDF, which would make
+// the printout twice once the device takes it.
+TEST_F(StampaCupsTest, AJobOnADeviceThatNeverAnswersIsReportedAsPrintingWithoutAnOffer)
 {
     const QString queue = QStringLiteral("RukMuta");
     Settings::instance().setPrinterName(queue);
     Printer::instance().setJobWaitMs(3000);
-    for (const int answer : {int(vb::No), int(vb::Yes)}) {
-        SCOPED_TRACE(answer == vb::Yes ? "kept as PDF" : "left in the queue");
+    testsupport::messages().clear();
+    // Meanwhile the event loop runs (the windows keep drawing) and a small
+    // window names the printout awaited.
+    QString attesa;
+    QTimer::singleShot(1000, [&attesa] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("AttesaStampa") && w->isVisible())
+                attesa = qobject_cast<QLabel *>(w)->text();
+    });
+    Stampa s;
+    pagina(s, QStringLiteral("Scheda pratica 12"));
+    EXPECT_FALSE(s.EndDoc());
+    EXPECT_TRUE(attesa.contains(QStringLiteral("\"Scheda pratica 12\""))) << attesa.toStdString();
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    const QString text = testsupport::messages()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral(
+        "La stampa \"Scheda pratica 12\" è in corso sulla stampante \"RukMuta\", non ancora completata: ")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PDF"))) << text.toStdString();
+    EXPECT_EQ(testsupport::messages()[0].style & 0xF, int(vb::OKOnly));
+    const CupsServer::Job job = CupsServer::lastJob(queue);
+    EXPECT_EQ(job.state, int(IPP_JSTATE_PROCESSING));
+    EXPECT_TRUE(pdfs().isEmpty());
+    server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
+}
+
+// A service that accepts connections and never answers (its process
+// stopped): every request gives up after its own time limit. A named queue
+// is "the print service does not answer" with the PDF offered, never an
+// unknown printer; the system's default printer makes a PDF and says so.
+TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
+{
+    constexpr int limite = 1500;
+    printservice::setRequestLimitMs(limite);
+    struct Caso {
+        const char *nome;
+        QString stampante;
+        int risposta; // to the offer of a PDF; -1: none expected
+        bool stampata;
+        QString messaggio;
+    };
+    const Caso casi[] = {
+        {"named queue", QStringLiteral("RukPDF"), int(vb::Yes), false,
+         QStringLiteral(
+             "La stampa \"Muto\" non è arrivata alla stampante \"RukPDF\": il servizio di stampa non "
+             "risponde\n\nSalvare la stampa come PDF nella cartella Stampe?")},
+        {"system default", QString(), -1, true,
+         QStringLiteral("Il servizio di stampa non risponde: la stampa è stata salvata come PDF in ")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Settings::instance().setPrinterName(c.stampante);
         testsupport::messages().clear();
-        testsupport::answerNext({answer});
-        Stampa s;
-        pagina(s, QStringLiteral("Scheda pratica 12"));
-        EXPECT_FALSE(s.EndDoc());
+        if (c.risposta >= 0)
+            testsupport::answerNext({c.risposta});
+        const qsizetype prima = pdfs().size();
+        server->pause(true);
+        QElapsedTimer t;
+        t.start();
+        bool stampata = false;
+        {
+            Stampa s;
+            pagina(s, QStringLiteral("Muto"));
+            stampata = s.EndDoc();
+        }
+        const qint64 ms = t.elapsed();
+        server->pause(false);
+        EXPECT_EQ(stampata, c.stampata);
+        // Two look-ups of the queue and the sending, each cut at its limit:
+        // seconds, not minutes.
+        EXPECT_LT(ms, 10 * limite) << ms;
         ASSERT_EQ(testsupport::messages().size(), 1);
         const QString text = testsupport::messages()[0].text;
-        std::cout << text.toStdString() << "\n";
-        EXPECT_TRUE(text.startsWith(QStringLiteral(
-            "La stampa \"Scheda pratica 12\" è stata inviata alla stampante, non ancora stampata: ")))
-            << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("stampata.")) &&
-                     !text.contains(QStringLiteral("non ancora")));
-        const CupsServer::Job job = CupsServer::lastJob(queue);
-        EXPECT_EQ(job.state, answer == vb::Yes ? int(IPP_JSTATE_CANCELED) : int(IPP_JSTATE_PROCESSING))
-            << job.state;
-        EXPECT_EQ(pdfs().size(), answer == vb::Yes ? 1 : 0);
+        EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("non disponibile"))) << text.toStdString();
+        EXPECT_EQ(pdfs().size(), prima + 1);
     }
-    server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
+    printservice::setRequestLimitMs(4000);
 }
 
 // The service stops once it has the job: not reported as printed, and not

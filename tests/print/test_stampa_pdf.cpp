@@ -270,14 +270,18 @@ TEST_F(StampaPdfTest, APrinterWithoutAServiceIsReportedAndThePrintoutCanBeKept)
     ASSERT_NE(find(kept, QStringLiteral("due")), nullptr);
     EXPECT_NEAR(find(kept, QStringLiteral("due"))->xMin, 10, 0.5);
 
-    // No printer named and no service, so no default queue: a PDF, told to nobody.
+    // The system's printer asked for and no service: a PDF, and the operator
+    // is told once where it went.
     Settings::instance().setPrinterName(QString());
     testsupport::messages().clear();
     Stampa s;
     s.Titolo(QStringLiteral("Senza stampante"));
     s.PrintLeft(10, 10, "tre", 0, 0);
     EXPECT_TRUE(s.EndDoc());
-    EXPECT_TRUE(testsupport::messages().isEmpty());
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(testsupport::messages()[0].text,
+              QStringLiteral("Il servizio di stampa non risponde: la stampa è stata salvata come PDF in ") +
+                  QDir::toNativeSeparators(Printer::instance().lastPdfFile()));
     EXPECT_EQ(pdfs().size(), 2);
     EXPECT_TRUE(QFileInfo(Printer::instance().lastPdfFile())
                     .fileName()

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "ContrattoNoleggio.h"
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "SalesTestUtil.h"
@@ -129,6 +130,52 @@ TEST(ContrattoNoleggio, PageTwoPrintsTheCompanyIntoTheGapsOfItsPicture)
         EXPECT_EQ(scuri, 0) << i.text.toStdString() << " at " << i.xMm << ", " << i.yMm;
     }
     EXPECT_EQ(testi, 5);
+}
+
+// Values as long as their boxes take: every line stays clear of the page
+// picture's rules and printed words, and a name of the contract's party or
+// of the company is printed whole.
+TEST(ContrattoNoleggio, LongValuesStayInsideTheirBoxesOnBothPages)
+{
+    DatiContrattoNoleggio d = esempio();
+    d.caselle[2] =
+        QStringLiteral("Agenzia di Pescara Porta Nuova - Via Tiburtina Valeria 112 - 65128 Pescara (PE)");
+    d.caselle[4] =
+        QStringLiteral("Società Cooperativa Autotrasportatori Riuniti dell'Adriatico Centrale a r.l.");
+    d.caselle[14] = QStringLiteral("San Giovanni Teatino frazione Sambuceto di Chieti");
+    d.caselle[15] = QStringLiteral("Via del Consorzio Industriale della Val Pescara 12");
+    d.caselle[58] = QStringLiteral("123456789,5");
+    d.ragioneSociale =
+        QStringLiteral("Autonoleggio e Servizi di Mobilità D'Amico & Figli Società a r.l. Pescara");
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(StampaContrattoNoleggio(s, d));
+    const QImage pagine[] = {d.pagina1.convertToFormat(QImage::Format_Grayscale8),
+                             d.pagina2.convertToFormat(QImage::Format_Grayscale8)};
+    QStringList sovrapposti;
+    QString ditta;
+    for (const PrintItem &i : rec.jobs().first().items) {
+        if (i.kind != PrintItem::Text || i.text.trimmed().isEmpty())
+            continue;
+        const QImage &pagina = pagine[i.page - 1];
+        const auto px = [&pagina](double mm, bool x) {
+            return int((mm + 1) * (x ? pagina.width() / 213.0 : pagina.height() / 302.0));
+        };
+        int scuri = 0;
+        // The glyphs' height: from the line's top to its descent.
+        for (int y = px(i.yMm + 0.3, false); y <= px(i.yMm + i.hMm * 0.85, false); ++y)
+            for (int x = px(i.xMm, true); x <= px(i.xMm + i.wMm, true); ++x)
+                scuri += qGray(pagina.pixel(x, y)) < 128;
+        if (scuri > 0)
+            sovrapposti << QStringLiteral("p%1 %2,%3 %4").arg(i.page).arg(i.xMm).arg(i.yMm).arg(i.text);
+        if (i.page == 2 && i.yMm > 220 && i.yMm < 232)
+            ditta += (ditta.isEmpty() ? "" : " ") + i.text;
+    }
+    EXPECT_EQ(sovrapposti, QStringList());
+    EXPECT_EQ(ditta, d.ragioneSociale);
+    for (const QString &parte : {d.caselle[4], QStringLiteral("€  123.456.789,50")})
+        EXPECT_NE(rec.findText(parte), nullptr) << parte.toStdString();
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
 }
 
 class ContrattoFinestra : public SalesTest

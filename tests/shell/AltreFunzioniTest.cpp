@@ -292,6 +292,24 @@ TEST_F(AltreFunzioni, PrinterChoiceKeepsTheChosenQueue)
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmStampante>());
     EXPECT_EQ(Settings::instance().printerName(), QStringLiteral("Vecchia"));
+
+    // A print service that does not answer says so: the queue chosen is not
+    // known to be gone.
+    frmStampante::leggiCode() = [] { return frmStampante::Code{{}, {}, false}; };
+    scegli("mnuStampante");
+    w = aperta<frmStampante>("servizio muto");
+    ASSERT_NE(w, nullptr);
+    QStringList voci;
+    for (int i = 0; i < w->List1->count(); ++i)
+        voci << w->List1->item(i)->text();
+    EXPECT_EQ(voci,
+              QStringList({"Stampante predefinita del sistema (il servizio di stampa non risponde: file PDF)",
+                           "PDF (un file per stampa nella cartella Stampe)",
+                           "Vecchia (il servizio di stampa non risponde)"}));
+    EXPECT_EQ(w->List1->currentItem()->text(),
+              QStringLiteral("Vecchia (il servizio di stampa non risponde)"));
+    QTest::keyClick(w->List1, Qt::Key_Escape);
+    testsupport::pump();
     frmStampante::leggiCode() = [] { return frmStampante::Code{}; };
 }
 
