@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FatturaPratica.h"
+#include "Importo.h"
 
 using namespace fatturapratica;
 
@@ -152,7 +153,7 @@ TEST(FatturaPraticaTotali, PriceBoxesAreRewrittenOnlyWhenTheyHoldANumber)
         {"  ", "  "},
     };
     for (const auto &[testo, atteso] : casi)
-        EXPECT_EQ(formattaPrezzo(testo), atteso) << testo.toStdString();
+        EXPECT_EQ(importo::riscrivi(testo), atteso) << testo.toStdString();
 }
 
 TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
