@@ -171,6 +171,14 @@ QString mostra(const std::optional<Currency> &c, const QString &formato)
     return c ? mostra(*c, formato) : QString();
 }
 
+QString decimale(Currency c)
+{
+    const std::int64_t centesimi = alCent(c).raw() / kRawPerCent;
+    const std::uint64_t assoluto = centesimi < 0 ? 0 - std::uint64_t(centesimi) : std::uint64_t(centesimi);
+    return (centesimi < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString riscrivi(const QString &testo)
 {
     const std::optional<Currency> c = leggi(testo);

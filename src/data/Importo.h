@@ -38,6 +38,9 @@ Currency alCent(Currency c);
 QString mostra(Currency c, const QString &formato = QStringLiteral("#,##0.00"));
 // The same, and empty for no amount (a Null or unreadable field).
 QString mostra(const std::optional<Currency> &c, const QString &formato = QStringLiteral("#,##0.00"));
+// The amount as files write it (the electronic invoice): rounded to the
+// cent, a point before two decimals, no grouping: "-1234.50".
+QString decimale(Currency c);
 // A box's text once left: an amount is shown "#,##0.00" (rounded to the
 // cent); empty text or text that is no amount comes back unchanged.
 QString riscrivi(const QString &testo);
