@@ -233,10 +233,7 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     for (int i = 0; i < 5; ++i) {
         const std::optional<Currency> c = importo::leggi(dati.prezzi[size_t(i)]);
         if (!c)
-            return rifiuta((dataconv::parseAmount(dati.prezzi[size_t(i)])
-                                ? QStringLiteral("Il prezzo della riga %1 è troppo grande !!!")
-                                : QStringLiteral("Il prezzo della riga %1 non è un numero !!!"))
-                               .arg(i + 1),
+            return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
                            CasellaPratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
