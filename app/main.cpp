@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "ContrattiFinestre.h"
+#include "frmAutoNoleggio.h"
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
 #include "Database.h"
@@ -74,7 +75,8 @@ int main(int argc, char **argv)
     // What a crash left half stored across two files, before any window reads it.
     fatture::completaOperazioniInSospeso();
 
-    // The dossier opens the contract window through the sales area.
+    // The dossier opens the contract window and the fleet entry through the sales area.
     collegaContratti();
+    collegaFlotta();
     return runShell();
 }

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <vector>
 #include <map>
@@ -45,6 +46,7 @@
 #include <sqlite3.h>
 #include <string>
 
+#include "ArchivioPratiche.h"
 #include "Currency.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -60,8 +62,7 @@
 
 namespace {
 
-const int kRows =
-    qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
+const int kRows = archivio::righe();
 constexpr int kScroll = 10000;
 constexpr int kScreen = 64; // rows of a screenful, as the grid reads them
 
@@ -71,67 +72,16 @@ const char *const kColonne =
     "PrezzoEsposto, PrezzoVendita, Fornitore, Rivenditore, DataScadenzaEsenzione, "
     "DataScadenzaComunicazione, IntCognome, Venduta";
 
-const char *const kMarche[] = {"FIAT",   "ALFA ROMEO",    "LANCIA",  "VOLKSWAGEN", "AUDI",    "BMW",
-                               "FORD",   "OPEL",          "RENAULT", "PEUGEOT",    "CITROEN", "TOYOTA",
-                               "NISSAN", "MERCEDES-BENZ", "SEAT",    "SKODA",      "KIA",     "HYUNDAI"};
-const char *const kModelli[] = {"PUNTO",   "PANDA",    "GIULIETTA", "YPSILON", "GOLF",    "POLO", "A3",
-                                "SERIE 1", "FIESTA",   "CORSA",     "CLIO",    "208",     "C3",   "YARIS",
-                                "MICRA",   "CLASSE A", "IBIZA",     "FABIA",   "PICANTO", "I10"};
-const char *const kCognomi[] = {"ROSSI", "RUSSO",    "FERRARI", "ESPOSITO", "BIANCHI",  "ROMANO", "COLOMBO",
-                                "RICCI", "MARINO",   "GRECO",   "BRUNO",    "GALLO",    "CONTI",  "DE LUCA",
-                                "COSTA", "GIORDANO", "MANCINI", "RIZZO",    "LOMBARDI", "D'AMICO"};
-
 struct Fixture {
-    QTemporaryDir dir;
-
     Fixture()
     {
-        Settings::instance().useMemoryOnly();
-        Settings::instance().setDataFolder(dir.path());
-        Database::setFolder(dir.path());
-        declareRegistersTables();
-        declareDossierTables();
         setMsgAnswerer([](const MsgRecord &) { return int(vb::OK); });
-
-        auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
-        pratiche->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QRandomGenerator rnd(42);
-        const QString insert = QStringLiteral(
-            "INSERT INTO [Pratica] ([NumRif], [NumReg], [Targa], [GiaTarga], [Marca], [Modello], [Telaio], "
-            "[Fornitore], [Rivenditore], [IntCognome], [NumeroFatturaAcquisto], [DataCarico], [DataCarico1], "
-            "[DataVendita], [DataScadenzaEsenzione], [PrezzoAcquisto], [PrezzoEsposto], [PrezzoVendita], "
-            "[Venduta]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
-        Database::Transaction tx(*pratiche);
-        for (int n = 1; n <= kRows; ++n) {
-            const QString targa = QString(lettera()) + lettera() +
-                                  QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
-                                  lettera() + lettera();
-            const QDate carico = QDate(2010, 1, 1).addDays(rnd.bounded(5000));
-            const bool venduta = rnd.bounded(10) < 6;
-            const QVariant vendita = venduta ? QVariant(carico.addDays(rnd.bounded(200))) : QVariant();
-            const QString cognome = venduta ? QStringLiteral("%1 %2")
-                                                  .arg(QLatin1String(kCognomi[rnd.bounded(20)]))
-                                                  .arg(rnd.bounded(1000))
-                                            : QString();
-            const qint64 prezzo = 100000 + rnd.bounded(3000000);
-            pratiche->execute(
-                insert,
-                {n, QString::number(n), targa, QVariant(), QLatin1String(kMarche[rnd.bounded(18)]),
-                 QLatin1String(kModelli[rnd.bounded(20)]),
-                 QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
-                 QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)), QVariant(),
-                 cognome.isEmpty() ? QVariant() : QVariant(cognome), QStringLiteral("F%1").arg(n), carico,
-                 carico.toString(QStringLiteral("dd/MM/yyyy")), vendita, carico.addYears(1),
-                 QVariant::fromValue(Currency::fromCents(prezzo)),
-                 QVariant::fromValue(Currency::fromCents(prezzo * 12 / 10)),
-                 venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(), venduta});
-        }
-        tx.commit();
+        auto pratiche = archivio::apri(archivio::cartella());
         // A narrow copy: the grid's columns only, with the indexes a
         // hand-written program would have.
         const char *plain =
-            "CREATE TABLE Piana (IdPratica INTEGER PRIMARY KEY, NumRif INTEGER, NumReg TEXT COLLATE NOCASE, "
+            "CREATE TABLE IF NOT EXISTS Piana (IdPratica INTEGER PRIMARY KEY, NumRif INTEGER, NumReg TEXT "
+            "COLLATE NOCASE, "
             "Targa TEXT COLLATE NOCASE, Marca TEXT COLLATE NOCASE, Modello TEXT COLLATE NOCASE, DataCarico, "
             "DataVendita, PrezzoAcquisto, PrezzoEsposto, PrezzoVendita, Fornitore TEXT COLLATE NOCASE, "
             "Rivenditore TEXT COLLATE NOCASE, DataScadenzaEsenzione, DataScadenzaComunicazione TEXT COLLATE "
@@ -139,9 +89,11 @@ struct Fixture {
             "INSERT INTO Piana SELECT IdPratica, NumRif, NumReg, Targa, Marca, Modello, DataCarico, "
             "DataVendita, "
             "PrezzoAcquisto, PrezzoEsposto, PrezzoVendita, Fornitore, Rivenditore, DataScadenzaEsenzione, "
-            "DataScadenzaComunicazione, IntCognome, Venduta FROM Pratica;"
-            "CREATE INDEX PianaTarga ON Piana (Targa); CREATE INDEX PianaCognome ON Piana (IntCognome);"
-            "CREATE INDEX PianaNumRif ON Piana (NumRif);";
+            "DataScadenzaComunicazione, IntCognome, Venduta FROM Pratica WHERE NOT EXISTS (SELECT 1 FROM "
+            "Piana);"
+            "CREATE INDEX IF NOT EXISTS PianaTarga ON Piana (Targa); CREATE INDEX IF NOT EXISTS PianaCognome "
+            "ON Piana (IntCognome);"
+            "CREATE INDEX IF NOT EXISTS PianaNumRif ON Piana (NumRif);";
         if (sqlite3_exec(pratiche->handle(), plain, nullptr, nullptr, nullptr) != SQLITE_OK)
             std::fprintf(stderr, "Piana: %s\n", sqlite3_errmsg(pratiche->handle()));
         this->db = pratiche;
@@ -189,10 +141,28 @@ qint64 scorri(DBGrid *grid, int first, int count)
     return caratteri;
 }
 
+// The window painted now, as after a key: what the operator waits for.
+void ridisegna(QWidget *w)
+{
+    w->repaint();
+}
+
 // The first screenful of cells, as the grid paints them after a search.
 qint64 primaSchermata(DBGrid *grid)
 {
-    return scorri(grid, 0, kScreen);
+    const qint64 n = scorri(grid, 0, kScreen);
+    ridisegna(grid->window());
+    return n;
+}
+
+// The grid moved to the screenful at `first` and painted there (PageDown,
+// PageUp, a scroll bar dragged).
+qint64 schermataA(DBGrid *grid, int first)
+{
+    grid->scrollTo(grid->model()->index(first, 0), QAbstractItemView::PositionAtTop);
+    const qint64 n = scorri(grid, first, kScreen);
+    ridisegna(grid->window());
+    return n;
 }
 
 // A search by hand: every matching row stepped, the first screenful read.
@@ -418,6 +388,57 @@ void ListInc_HeadingOrder(benchmark::State &state)
     state.counters["peak_MiB"] = picco;
 }
 
+// The "Consegna" heading, its first screenful, then PageDown past it: the
+// grid reads ahead of what it paints, so the two are timed together against
+// the count and the first two screenfuls.
+void ListInc_HeadingPageDown(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        caratteri += primaSchermata(w->DBGrid1);
+        caratteri += schermataA(w->DBGrid1, kScreen);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// 10,000 rows of the "Consegna" order from its start, through the grid.
+void ListInc_HeadingScroll10000Rows(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        caratteri += primaSchermata(w->DBGrid1);
+        caratteri += scorri(w->DBGrid1, 0, kScroll);
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+
+// The unsold list opened (at its last row, as the main window opens it),
+// then PageUp past the last screenful.
+void ListIncGiac_PageUpFromEnd(benchmark::State &state)
+{
+    fx();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<frmListIncGiac>();
+        const int ultima = w->DBGrid1->rowCountShown() - kScreen;
+        caratteri += schermataA(w->DBGrid1, ultima);
+        state.ResumeTiming();
+        caratteri += schermataA(w->DBGrid1, std::max(0, ultima - kScreen));
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 // "ELABORA TOTALI", then the scroll bar dragged to the middle: the screenful
 // there, on a list just opened (a list that has read its rows is no test).
 void ListInc_JumpToMiddle(benchmark::State &state)
@@ -432,6 +453,7 @@ void ListInc_JumpToMiddle(benchmark::State &state)
         state.ResumeTiming();
         barra->setValue(barra->maximum() / 2);
         caratteri += scorri(w->DBGrid1, meta, kScreen);
+        ridisegna(w.get());
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -456,6 +478,8 @@ void ListInc_Scroll10000Rows(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
 
+// The unsold list scrolled 10,000 rows at a time from its first row on,
+// each stretch new, set against the same rows read in order by hand.
 void ListIncGiac_Scroll10000Rows(benchmark::State &state)
 {
     fx();
@@ -465,7 +489,9 @@ void ListIncGiac_Scroll10000Rows(benchmark::State &state)
     const int righe = w->DBGrid1->rowCountShown();
     for (auto _ : state) {
         caratteri += scorri(w->DBGrid1, primo, kScroll);
-        primo = (primo + kScroll) % std::max(1, righe - kScroll);
+        primo += kScroll;
+        if (primo + kScroll > righe)
+            primo = 0;
     }
     benchmark::DoNotOptimize(caratteri);
     state.SetItemsProcessed(state.iterations() * kScroll);
@@ -497,21 +523,21 @@ void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
     contaEPrimi(state, "Venduta = 0", "Marca, Modello");
 }
 
-// The grid's columns of `count` rows after `primo`, each turned into the text
-// the grid shows: dates day first, amounts the Italian way with two decimals.
-qint64 testiPiani(int primo, int count)
+// The grid's columns of the rows of `st` (the columns of kColonne, then
+// possibly more), each turned into the text the grid shows: dates day
+// first, amounts the Italian way with two decimals. The statement is reset.
+qint64 testi(sqlite3_stmt *st, int *righe = nullptr, const std::function<void(sqlite3_stmt *)> &riga = {})
 {
     enum Tipo { Testo, Numero, Data, Importo, SiNo };
     static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
                                 Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
     static const QLocale italiano(QLocale::Italian);
-    static const QByteArray sql =
-        QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
-    sqlite3_stmt *st = preparata(sql.constData());
-    sqlite3_bind_int(st, 1, primo);
-    sqlite3_bind_int(st, 2, count);
     qint64 caratteri = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++n;
+        if (riga)
+            riga(st);
         for (int c = 0; c < int(std::size(tipi)); ++c) {
             QString testo;
             if (sqlite3_column_type(st, c) == SQLITE_NULL) {
@@ -531,8 +557,109 @@ qint64 testiPiani(int primo, int count)
             }
             caratteri += testo.size();
         }
+    }
     sqlite3_reset(st);
+    if (righe)
+        *righe = n;
     return caratteri;
+}
+
+// The grid's columns of `count` rows after `primo` in table order, as texts.
+qint64 testiPiani(int primo, int count)
+{
+    static const QByteArray sql =
+        QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
+    sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_int(st, 1, primo);
+    sqlite3_bind_int(st, 2, count);
+    return testi(st);
+}
+
+// The screenful past the first in the "Consegna" order, with the count.
+void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql =
+        QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY DataVendita, rowid LIMIT 128";
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
+        sqlite3_step(c);
+        caratteri += sqlite3_column_int(c, 0);
+        sqlite3_reset(c);
+        caratteri += testi(preparata(sql.constData()));
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql = QByteArray("SELECT ") + kColonne +
+                                  " FROM Pratica ORDER BY DataVendita, rowid LIMIT " +
+                                  QByteArray::number(kScroll);
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
+        sqlite3_step(c);
+        caratteri += sqlite3_column_int(c, 0);
+        sqlite3_reset(c);
+        caratteri += testi(preparata(sql.constData()));
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+
+// The screenful before the last in the unsold list's order.
+void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql =
+        QByteArray("SELECT ") + kColonne +
+        " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, rowid DESC "
+        "LIMIT 64 OFFSET 64";
+    qint64 caratteri = 0;
+    for (auto _ : state)
+        caratteri += testi(preparata(sql.constData()));
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The unsold list's rows in order, 10,000 at a time after the last row read
+// (by its key), from the first row on.
+void ListIncGiac_Scroll10000Rows_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray primi =
+        QByteArray("SELECT ") + kColonne +
+        ", rowid FROM Pratica WHERE Venduta = 0 ORDER BY Marca, Modello, rowid LIMIT " +
+        QByteArray::number(kScroll);
+    static const QByteArray dopo =
+        QByteArray("SELECT ") + kColonne +
+        ", rowid FROM Pratica WHERE Venduta = 0 AND (Marca, Modello, rowid) > (?1, ?2, "
+        "?3) ORDER BY Marca, Modello, rowid LIMIT " +
+        QByteArray::number(kScroll);
+    qint64 caratteri = 0;
+    QByteArray marca, modello;
+    qint64 rowid = -1;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata(rowid < 0 ? primi.constData() : dopo.constData());
+        if (rowid >= 0) {
+            sqlite3_bind_text(st, 1, marca.constData(), int(marca.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, modello.constData(), int(modello.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 3, rowid);
+        }
+        // the last row's key, read as the rows go
+        int n = 0;
+        caratteri += testi(st, &n, [&](sqlite3_stmt *r) {
+            marca = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(r, 3)));
+            modello = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(r, 4)));
+            rowid = sqlite3_column_int64(r, 16);
+        });
+        if (n < kScroll)
+            rowid = -1;
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.SetItemsProcessed(state.iterations() * kScroll);
 }
 
 void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
@@ -723,11 +850,18 @@ BENCHMARK(ListInc_SearchSurnameWithApostrophe)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingPageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingScroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -32,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchivioPratiche.h"
 #include "Currency.h"
 #include "Database.h"
 #include "Desktop.h"
@@ -45,63 +48,19 @@
 
 namespace {
 
-const int kRows =
-    qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
+const int kRows = archivio::righe();
 const int kReps =
     qEnvironmentVariableIsSet("RUK_BENCH_REPS") ? qEnvironmentVariableIntValue("RUK_BENCH_REPS") : 5;
 
-const char *const kMarche[] = {"FIAT",   "ALFA ROMEO",    "LANCIA",  "VOLKSWAGEN", "AUDI",    "BMW",
-                               "FORD",   "OPEL",          "RENAULT", "PEUGEOT",    "CITROEN", "TOYOTA",
-                               "NISSAN", "MERCEDES-BENZ", "SEAT",    "SKODA",      "KIA",     "HYUNDAI"};
-const char *const kModelli[] = {"PUNTO",   "PANDA",    "GIULIETTA", "YPSILON", "GOLF",    "POLO", "A3",
-                                "SERIE 1", "FIESTA",   "CORSA",     "CLIO",    "208",     "C3",   "YARIS",
-                                "MICRA",   "CLASSE A", "IBIZA",     "FABIA",   "PICANTO", "I10"};
-
-// The archive: kRows dossiers, about 40 % of them unsold (the stock listing).
+// The archive (ArchivioPratiche.h), about 40 % of it unsold (the stock listing).
 void riempi(const QString &cartella)
 {
-    Settings::instance().useMemoryOnly();
-    Settings::instance().setDataFolder(cartella);
-    Database::setFolder(cartella);
-    declareRegistersTables();
-    declareDossierTables();
     setMsgAnswerer([](const MsgRecord &m) {
         std::fprintf(stderr, "messaggio: %s\n", m.text.toUtf8().constData());
         return int(vb::OK);
     });
     setFileOpener([](const QString &) { return true; });
-
-    auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
-    pratiche->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    QRandomGenerator rnd(42);
-    const QString insert = QStringLiteral(
-        "INSERT INTO [Pratica] ([NumRif], [NumReg], [Targa], [Marca], [Modello], [Telaio], [Fornitore], "
-        "[IntCognome], [DataCarico], [DataImmatricolazione], [DataVendita], [PrezzoAcquisto], "
-        "[PrezzoEsposto], "
-        "[PrezzoVendita], [Venduta]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
-    Database::Transaction tx(*pratiche);
-    for (int n = 1; n <= kRows; ++n) {
-        const QString targa = QString(lettera()) + lettera() +
-                              QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
-                              lettera() + lettera();
-        const QDate carico = QDate(2010, 1, 1).addDays(rnd.bounded(5000));
-        const bool venduta = rnd.bounded(10) < 6;
-        const qint64 prezzo = 100000 + rnd.bounded(3000000);
-        pratiche->execute(insert,
-                          {n, QString::number(n), targa, QLatin1String(kMarche[rnd.bounded(18)]),
-                           QLatin1String(kModelli[rnd.bounded(20)]),
-                           QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
-                           QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)),
-                           venduta ? QVariant(QStringLiteral("ROSSI %1").arg(rnd.bounded(1000))) : QVariant(),
-                           carico, carico.addYears(-rnd.bounded(8)),
-                           venduta ? QVariant(carico.addDays(rnd.bounded(200))) : QVariant(),
-                           QVariant::fromValue(Currency::fromCents(prezzo)),
-                           QVariant::fromValue(Currency::fromCents(prezzo * 12 / 10)),
-                           venduta ? QVariant::fromValue(Currency::fromCents(prezzo * 11 / 10)) : QVariant(),
-                           venduta});
-    }
-    tx.commit();
+    archivio::apri(cartella);
 }
 
 // --- measuring ----------------------------------------------------------------
@@ -234,6 +193,38 @@ int soloRighe()
     return int(n);
 }
 
+// The words of pages `da`..`a` of a PDF (pdftotext), blanks and line ends
+// aside: what both printouts must show alike.
+QStringList paroleDi(const QString &pdf, int da, int a)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(da), QStringLiteral("-l"),
+                                          QString::number(a), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(120000))
+        return {QStringLiteral("(pdftotext non riuscito)")};
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// True when the two PDFs print the same words on their first two and last pages.
+bool stessoTesto(const QString &programma, const QString &piana, int pagine)
+{
+    bool uguali = true;
+    for (const auto &[da, a] : {std::pair{1, std::min(2, pagine)}, std::pair{pagine, pagine}}) {
+        const QStringList x = paroleDi(programma, da, a), y = paroleDi(piana, da, a);
+        if (x != y) {
+            uguali = false;
+            qsizetype k = 0;
+            while (k < x.size() && k < y.size() && x[k] == y[k])
+                ++k;
+            std::fprintf(stderr, "Pagine %d-%d diverse dalla parola %lld: elenco \"%s\", QPainter \"%s\"\n",
+                         da, a, static_cast<long long>(k), qPrintable(x.mid(k, 8).join(QLatin1Char(' '))),
+                         qPrintable(y.mid(k, 8).join(QLatin1Char(' '))));
+        }
+    }
+    return uguali;
+}
+
 // Pages of a PDF, counted after the run; the file is then removed.
 int pagineDi(const QString &pdf)
 {
@@ -260,19 +251,25 @@ QString data(const unsigned char *iso)
     return QString::fromLatin1(out, 10);
 }
 
-// "12345.6" as "12.345,60".
-QString importo(const unsigned char *testo, qint64 *centesimi)
+// An amount in cents as "12.345,60".
+QString euro(qint64 c)
 {
-    if (!testo)
-        return {};
-    const double v = std::strtod(reinterpret_cast<const char *>(testo), nullptr);
-    const qint64 c = qint64(std::llround(v * 100));
-    *centesimi += c;
     QString intero = QString::number(std::llabs(c) / 100);
     for (qsizetype k = intero.size() - 3; k > 0; k -= 3)
         intero.insert(k, QLatin1Char('.'));
     return (c < 0 ? QStringLiteral("-") : QString()) + intero + QLatin1Char(',') +
            QStringLiteral("%1").arg(std::llabs(c) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// A stored amount (ten-thousandths of a unit) printed, added to the cents.
+QString importo(sqlite3_stmt *st, int colonna, qint64 *centesimi)
+{
+    if (sqlite3_column_type(st, colonna) == SQLITE_NULL)
+        return {};
+    const qint64 decimillesimi = sqlite3_column_int64(st, colonna);
+    const qint64 c = (decimillesimi + (decimillesimi < 0 ? -50 : 50)) / 100;
+    *centesimi += c;
+    return euro(c);
 }
 
 int stampaPiana(const QString &cartella)
@@ -349,7 +346,7 @@ int stampaPiana(const QString &cartella)
         testo(93, y, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
         testo(108, y, data(sqlite3_column_text(st, 3)));
         testo(125, y, data(sqlite3_column_text(st, 4)));
-        destra(196, y, importo(sqlite3_column_text(st, 5), &totale));
+        destra(196, y, importo(st, 5, &totale));
         y += 4;
         ++numero;
         if (y >= 270) {
@@ -363,11 +360,7 @@ int stampaPiana(const QString &cartella)
     QFont dodici = normale;
     dodici.setPointSizeF(12);
     p.setFont(dodici);
-    const unsigned char *t = nullptr;
-    qint64 nessuno = 0;
-    const QByteArray euro = QByteArray::number(double(totale) / 100, 'f', 2);
-    t = reinterpret_cast<const unsigned char *>(euro.constData());
-    const QString riga = QStringLiteral("Valore Totale Magazzino  ") + importo(t, &nessuno);
+    const QString riga = QStringLiteral("Valore Totale Magazzino  ") + euro(totale);
     testo(196 - QFontMetricsF(dodici, &writer).horizontalAdvance(riga) / px, 280, riga);
     QFont sette = normale;
     sette.setPointSizeF(7);
@@ -414,7 +407,10 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir cartella;
+    struct {
+        QString p;
+        QString path() const { return p; }
+    } cartella{archivio::cartella()};
     std::printf("Archivio di %d pratiche...\n", kRows);
     std::fflush(stdout);
     riempi(cartella.path());
@@ -427,6 +423,11 @@ int main(int argc, char **argv)
         lettura.aggiungi(misura([] { return soloRighe(); }));
         programma.aggiungi(a);
         piana.aggiungi(b);
+        if (r == 0 && !stessoTesto(Printer::instance().lastPdfFile(),
+                                   QDir(cartella.path()).filePath(QStringLiteral("piana.pdf")), b.pagine)) {
+            std::fprintf(stderr, "L'elenco e la stampa con QPainter non stampano lo stesso testo.\n");
+            return 1;
+        }
         paginePrg = pagineDi(Printer::instance().lastPdfFile());
         paginePiana = pagineDi(QDir(cartella.path()).filePath(QStringLiteral("piana.pdf")));
         std::printf(

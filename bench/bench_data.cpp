@@ -268,19 +268,23 @@ void PrefixSearch_recordset(benchmark::State &state)
     }
 }
 
+// By hand, the prefix is the range of the plate's index (the stored order
+// ignores the case of ASCII letters), as the list benchmark searches: a plain
+// LIKE would go through the connection's own like(), which no index serves.
 void PrefixSearch_sqlite(benchmark::State &state)
 {
     Fixture &f = fx();
     (void)f;
-    const QString pattern = likePrefix(QStringLiteral("abc"));
     for (auto _ : state) {
-        Prepared count("SELECT count(*) FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\'");
-        bindText(count, 1, pattern);
+        Prepared count("SELECT count(*) FROM \"Pratica\" WHERE \"Targa\" >= ?1 AND \"Targa\" < ?2");
+        bindText(count, 1, QStringLiteral("abc"));
+        bindText(count, 2, QStringLiteral("abd"));
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
-        Prepared first(
-            "SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" LIKE ?1 ESCAPE '\\' ORDER BY rowid LIMIT 1");
-        bindText(first, 1, pattern);
+        Prepared first("SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" >= ?1 AND \"Targa\" < ?2 ORDER BY "
+                       "rowid LIMIT 1");
+        bindText(first, 1, QStringLiteral("abc"));
+        bindText(first, 2, QStringLiteral("abd"));
         sqlite3_step(first);
         benchmark::DoNotOptimize(dataconv::read(first, 0, dataconv::Kind::Text));
     }

@@ -26,6 +26,7 @@ if [[ "${1:-}" == "--test" ]]; then
     cups printer-driver-cups-pdf # a private print server with PDF queues for the print tests
     libxml2-utils       # xmllint on electronic invoices
     qpdf                # structure check of the PDF writer's files
+    xvfb openbox x11-utils # window-front tests: a private X server under a window manager
   )
 fi
 if [[ "${1:-}" == "--metrics" ]]; then

@@ -26,9 +26,7 @@ void apriPrimaNota()
     frmPrimaNota *w = form<frmPrimaNota>();
     w->vaiAllUltimo();
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 
 void apriSceltaLibri()
@@ -37,15 +35,12 @@ void apriSceltaLibri()
     frmscadenzascelta *w = form<frmscadenzascelta>();
     if (nuova)
         w->centerOnScreen();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 
 void apriSceltaScadenze()
 {
     frmSceltaScadenze *w = form<frmSceltaScadenze>();
-    w->showMaximized();
-    w->raise();
-    w->activateWindow();
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    w->mostraDavanti();
 }

@@ -67,9 +67,7 @@ void FrmElencoScadenze::mostra(const scadenze::Query &q)
     Data1->refresh();
     moveTwips(0, 0);
     setWindowState(Qt::WindowMaximized);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
 }
 
 QList<RigaScadenza> FrmElencoScadenze::righe() const

@@ -2,7 +2,9 @@
 
 #include "Conversions.h"
 #include "Database.h"
+#include "DatiFatturaElettronica.h"
 #include "Importo.h"
+#include "NumeroSuccessivo.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
 
@@ -10,9 +12,8 @@ namespace scadenze {
 
 int prossimoNumero(Database &db, const QString &tabella)
 {
-    const QVariant massimo =
-        db.scalar(QStringLiteral("select max([Numero Registrazione]) from [%1]").arg(tabella));
-    return isNull(massimo) ? 1 : int(CLng(massimo)) + 1;
+    return int(
+        numeroSuccessivo(db, tabella, QStringLiteral("Numero Registrazione"), RegolaNumero::SopraIlMassimo));
 }
 
 QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
@@ -53,8 +54,14 @@ std::optional<FatturaScadenze> fatturaMemorizzata(const QString &database, const
         return std::nullopt;
     rs->moveFirst();
     FatturaScadenze f;
-    f.numero = CStr(rs->value(QStringLiteral("NumeroFattura")));
     f.anno = CStr(rs->value(QStringLiteral("TipoFattura")));
+    // The three registers each number from 1: the number as printed names its register.
+    RegistroFatture registro = RegistroFatture::FattureIva;
+    for (RegistroFatture r :
+         {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti})
+        if (databaseRegistro(r).compare(database, Qt::CaseInsensitive) == 0)
+            registro = r;
+    f.numero = numeroDocumento(registro, CStr(rs->value(QStringLiteral("NumeroFattura"))), f.anno);
     const QVariant data = rs->value(QStringLiteral("DataFattura"));
     if (IsDate(data))
         f.data = CDate(data);

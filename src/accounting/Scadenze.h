@@ -45,7 +45,7 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out);
 
 // The invoice that instalments belong to, as its register stores it.
 struct FatturaScadenze {
-    QString numero; // NumeroFattura as text
+    QString numero; // the number as printed: "12/2026", "12/P/2026", "12/M/2026"
     QString anno;   // TipoFattura, the year suffix
     QDate data;     // invalid when the invoice has none
     QString cliente;

@@ -5,6 +5,7 @@
 
 #include "Conversions.h"
 #include "DBGrid.h"
+#include "DatiFatturaElettronica.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "Fonts.h"
@@ -190,11 +191,14 @@ void Scadenziario::createDataControls()
     placeTwips(DBGrid1, 120, 3900, 11100, 3600);
 
     if (!m_config.passive) {
-        const QList<GridColumn> fatture = {
-            {QStringLiteral("N° Fatt."), QStringLiteral("NumeroFattura"), {}, 800},
-            {QString(), QStringLiteral("TipoFattura"), {}, 700},
-            {QStringLiteral("Data"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1400},
-            {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 2700}};
+        // Each register numbers from 1: the heading names the register and its mark.
+        const auto fatture = [](const QString &registro) {
+            return QList<GridColumn>{
+                {registro, QStringLiteral("NumeroFattura"), {}, 1500},
+                {QString(), QStringLiteral("TipoFattura"), {}, 700},
+                {QStringLiteral("Data"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1400},
+                {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 2700}};
+        };
         const QString ordine = QStringLiteral("select * from [%1] order by [TipoFattura], [NumeroFattura]");
         Data1 = controllo(this, "Data1", QStringLiteral("FattureIva.mdb"),
                           ordine.arg(QStringLiteral("FattureIva")));
@@ -202,9 +206,9 @@ void Scadenziario::createDataControls()
                           ordine.arg(QStringLiteral("FattureIva")));
         Data2 = controllo(this, "Data2", QStringLiteral("FattureEsenti.mdb"),
                           ordine.arg(QStringLiteral("FattureEsenti")));
-        DBGrid2 = griglia(this, "DBGrid2", Data1, fatture);
-        DBGrid4 = griglia(this, "DBGrid4", Data3, fatture);
-        DBGrid3 = griglia(this, "DBGrid3", Data2, fatture);
+        DBGrid2 = griglia(this, "DBGrid2", Data1, fatture(QStringLiteral("Fatt. IVA")));
+        DBGrid4 = griglia(this, "DBGrid4", Data3, fatture(QStringLiteral("Fatt. Provv. P")));
+        DBGrid3 = griglia(this, "DBGrid3", Data2, fatture(QStringLiteral("Fatt. Margine M")));
         DBGrid2->setToolTip(QStringLiteral("Fatture IVA"));
         DBGrid4->setToolTip(QStringLiteral("Fatture provvigioni"));
         DBGrid3->setToolTip(QStringLiteral("Fatture con IVA assolta (margine)"));
@@ -259,12 +263,28 @@ void Scadenziario::createConnections()
     connect(Command1, &QPushButton::clicked, this, &Scadenziario::trova);
     connect(cmdChiudi, &QPushButton::clicked, this, &Scadenziario::chiudi);
     connect(DBGrid1, &DBGrid::headClick, this, &Scadenziario::ordina);
+    // A row of a picker is picked by Enter or a click (a double click's
+    // first click picks it).
     for (DBGrid *g : griglieScelta()) {
         g->installEventFilter(this);
-        connect(g, &QAbstractItemView::clicked, this, &Scadenziario::nascondiScelte);
+        connect(g, &QAbstractItemView::clicked, this, [this, g] { copiaDa(g); });
     }
     Text3->installEventFilter(this);
     Text2->installEventFilter(this);
+    // Tab goes from the box that shows a picker into it (hidden grids are
+    // passed over).
+    QWidget *primo = Text3;
+    for (DBGrid *g :
+         m_config.passive ? QList<DBGrid *>{DBGrid2} : QList<DBGrid *>{DBGrid2, DBGrid4, DBGrid3}) {
+        setTabOrder(primo, g);
+        primo = g;
+    }
+    if (Text1)
+        setTabOrder(primo, Text1);
+    if (m_config.passive) {
+        setTabOrder(Text2, DBGrid3);
+        setTabOrder(DBGrid3, Note);
+    }
 
     // A new deadline is stored only by Salva: a move away from it asks first.
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
@@ -463,7 +483,7 @@ void Scadenziario::trova()
         return;
     datPrimaryRS->setRecordSource(
         QStringLiteral("SELECT * FROM [%1] where [Debitore] like ? ESCAPE '\\'").arg(m_config.tabella),
-        {likePrefix(risposta)});
+        {likeSearch(risposta)});
     datPrimaryRS->refresh();
     if (m_config.nonTrovato.isEmpty())
         return;
@@ -521,7 +541,7 @@ void Scadenziario::scegliFornitore()
 {
     Data2->setRecordSource(
         QStringLiteral("select * from [Fornitori] where [Denominazione] LIKE ? ESCAPE '\\'"),
-        {likePrefix(senzaBlanchiFinali(Text2->text()))});
+        {likeSearch(senzaBlanchiFinali(Text2->text()))});
     Data2->refresh();
     DBGrid3->setVisible(true);
     DBGrid3->raise();
@@ -550,7 +570,11 @@ void Scadenziario::copiaDa(DBGrid *g)
                 Format(rs->value(QStringLiteral("DataFatturaAcquisto")), QStringLiteral("dd/mm/yyyy")));
         } else {
             Text2->setText(campo("Cliente"));
-            Text3->setText(campo("NumeroFattura"));
+            // The number as the invoice prints it, with its register's mark.
+            const RegistroFatture registro = g == DBGrid4   ? RegistroFatture::FattureIva1
+                                             : g == DBGrid3 ? RegistroFatture::FattureEsenti
+                                                            : RegistroFatture::FattureIva;
+            Text3->setText(numeroDocumento(registro, campo("NumeroFattura"), campo("TipoFattura")));
             Text1->setText(campo("TipoFattura"));
             MaskEdBox1->setText(
                 Format(rs->value(QStringLiteral("DataFattura")), QStringLiteral("dd/mm/yyyy")));

@@ -52,12 +52,10 @@ void frmCercaFornitori::cerca(frmPrimaNota *primaNota, const QString &prefisso)
     m_primaNota = primaNota;
     Data1->setRecordSource(
         QStringLiteral("select * from [Fornitori] where [Denominazione] like ? ESCAPE '\\'"),
-        {likePrefix(prefisso)});
+        {likeSearch(prefisso)});
     Data1->refresh();
     moveTwips(3200, 4000);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
 }
 
 void frmCercaFornitori::inserisci()

@@ -302,17 +302,20 @@ void frmPrimaNota::elimina()
 
 void frmPrimaNota::cerca()
 {
+    // A customer is found by the name the register shows: a company by its
+    // name, a person by the surname.
     if (Combo1->currentText() == QLatin1String("Attivo"))
         form<frmCercaCliente>()->cerca(
             this, QStringLiteral("1"), [this](const ClienteScelto &cliente) { impostaCliente(cliente); },
-            QStringLiteral("Cognome"), txtFields(1)->text(), 3200, 4000);
+            QStringList{QStringLiteral("Denominazione"), QStringLiteral("Cognome")}, txtFields(1)->text(),
+            3200, 4000);
     if (Combo1->currentText() == QLatin1String("Passivo"))
         form<frmCercaFornitori>()->cerca(this, txtFields(1)->text());
 }
 
 void frmPrimaNota::impostaCliente(const ClienteScelto &cliente)
 {
-    txtFields(1)->setText(cliente.cognomeNome());
+    txtFields(1)->setText(cliente.intestazione());
     txtFields(15)->setText(cliente.idCliente);
 }
 

@@ -139,9 +139,7 @@ frmScadenzeAttive *frmScadenzeAttive::apri(const FatturaPerScadenze &fattura)
                                                                             : QStringLiteral("1"));
     if (nuova)
         w->centerOnScreen();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
     w->Text(1)->setFocus(Qt::OtherFocusReason);
     return w;
 }

@@ -8,9 +8,7 @@ template <class T> void apriLibro()
 {
     T *w = form<T>();
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 } // namespace
 

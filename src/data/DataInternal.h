@@ -35,8 +35,9 @@ struct ColumnInfo {
     FieldDef def;
     dataconv::Kind kind = dataconv::Kind::Auto;
     bool rowidAlias = false;
-    bool ranged = false;  // see SqlNames::Field::ranged
-    bool indexed = false; // the first field of a declared index
+    bool ranged = false;     // see SqlNames::Field::ranged
+    bool indexed = false;    // the first field of a declared index
+    bool trimRanged = false; // see SqlNames::Field::trimRanged
 };
 
 struct TableInfo {
@@ -55,6 +56,7 @@ struct TableInfo {
 QString quoteIdent(const QString &name);
 // The index on the texts beyond ASCII of a searched column.
 QString nonAsciiIndexName(const QString &table, const QString &column);
+QString trimmedIndexName(const QString &table, const QString &column);
 
 class Stmt;
 

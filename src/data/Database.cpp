@@ -169,6 +169,11 @@ QString nonAsciiIndexName(const QString &table, const QString &column)
     return table + QLatin1Char('.') + column + QStringLiteral(".nonascii");
 }
 
+QString trimmedIndexName(const QString &table, const QString &column)
+{
+    return table + QLatin1Char('.') + column + QStringLiteral(".trim");
+}
+
 QString quoteIdent(const QString &name)
 {
     QString q = name;
@@ -426,6 +431,8 @@ void Database::Impl::loadTables() const
                                               ix.fields[0].compare(c.name, Qt::CaseInsensitive) == 0);
             c.ranged = c.kind == dataconv::Kind::Text &&
                        indexes.contains(dataimpl::nonAsciiIndexName(names[i], c.name).toCaseFolded());
+            c.trimRanged =
+                c.ranged && indexes.contains(dataimpl::trimmedIndexName(names[i], c.name).toCaseFolded());
             info->byFolded.insert(c.name.toCaseFolded(), int(info->cols.size()));
             info->cols.push_back(std::move(c));
         }
@@ -466,7 +473,7 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         if (!info)
             continue;
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged};
     }
     bool known = false;
     for (const QString &t : scope)
@@ -475,7 +482,7 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         return std::nullopt;
     for (const auto &info : tableCache)
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged};
     return std::nullopt;
 }
 
@@ -576,6 +583,19 @@ void Database::Impl::upgrade()
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
                                        sqlfn::nonAsciiExpr(dataimpl::quoteIdent(f->name))));
+        }
+        // Look-ups of the text without its blanks read an index of the trimmed text.
+        for (const IndexDef &ix : t.indexes) {
+            const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;
+            if (!f || f->type != FieldType::Text)
+                continue;
+            const QString n = dataimpl::trimmedIndexName(tableName, f->name);
+            if (existingIndexes.contains(n.toCaseFolded()))
+                continue;
+            existingIndexes.insert(n.toCaseFolded());
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
+                                       sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
         }
     }
     if (statements.isEmpty())

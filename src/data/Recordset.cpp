@@ -190,6 +190,8 @@ void Recordset::Impl::start()
 {
     added.clear();
     clearCache();
+    if (mode == Mode::Keyset)
+        order = indexableOrder(orderAsked);
     resetNav(false);
     hwm = kMaxRowid;
     stopListening();
@@ -383,7 +385,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     r.table = shape->table;
     r.from = shape->from;
     r.where = shape->where;
-    r.order = shape->order;
+    r.order = r.orderAsked = shape->order;
     r.materialSql = shape->materialSql;
     r.mode = shape->mode;
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
@@ -853,8 +855,9 @@ void Recordset::setIndex(const QString &indexName)
         rowOrder = rowOrder && c->rowidAlias;
     }
     d->indexName = ix->name;
-    d->order = rowOrder ? QString() : cols.join(QStringLiteral(", "));
+    d->orderAsked = rowOrder ? QString() : cols.join(QStringLiteral(", "));
     d->mode = rowOrder ? Impl::Mode::Natural : Impl::Mode::Keyset;
+    d->order = d->mode == Impl::Mode::Keyset ? d->indexableOrder(d->orderAsked) : d->orderAsked;
     d->cancelEdit();
     d->resetNav(false);
     d->moveFirst();

@@ -14,6 +14,7 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     Criteria c;
     c.sql = t.sql;
     c.values = dd->convertParams(t, values);
+    c.lookUp = t.equalitySearch;
     return c;
 }
 
@@ -36,12 +37,18 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
     };
     const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
     const QString dir = forward ? QString() : QStringLiteral(" DESC");
-    const QString bound = fromRowid ? QStringLiteral(" AND rowid %1 %2").arg(cmp, ctl(2)) : QString();
+    const QString bound =
+        fromRowid ? QStringLiteral(" AND %1 %2 %3")
+                        .arg(c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid"), cmp, ctl(2))
+                  : QString();
+    // A look-up reads its index, its few rows sorted here: in table order
+    // SQLite would walk the table until the first of them.
+    const QString rowidTerm = c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid");
     auto inN = [&]() -> std::optional<Rowid> {
-        const auto got = rowids(
-            QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
-                .arg(from, ctl(1), bound, andWhere(), c.sql, dir),
-            fromRowid);
+        const auto got =
+            rowids(QStringLiteral("SELECT rowid FROM %1 WHERE %7 <= %2%3%4 AND (%5) ORDER BY %7%6 LIMIT 1")
+                       .arg(from, ctl(1), bound, andWhere(), c.sql, dir, rowidTerm),
+                   fromRowid);
         if (got.empty())
             return std::nullopt;
         return got.front();

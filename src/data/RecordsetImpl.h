@@ -9,6 +9,7 @@
 //   Recordset.cpp              opening, setup and the public calls
 #include <QString>
 #include <QVariant>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +29,29 @@ constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
 constexpr int kEnds = 64; // rows of an order read from either end before sorting every key
+// How far past a stretch of an order an index serves the walk goes on from
+// its last key; further away a stretch of its own starts there.
+constexpr int kReach = 4096;
+
+// The values of an order's terms in one row, kept to read on from it.
+struct KeyValues {
+    std::vector<sqlite3_value *> v; // one per term, the rowid last
+    KeyValues() = default;
+    KeyValues(const KeyValues &) = delete;
+    KeyValues &operator=(const KeyValues &) = delete;
+    ~KeyValues()
+    {
+        for (sqlite3_value *x : v)
+            sqlite3_value_free(x);
+    }
+};
+using KeyPtr = std::shared_ptr<const KeyValues>;
+
+// One term of an order: its expression and direction.
+struct OrderTerm {
+    QString expr;
+    bool desc = false;
+};
 
 struct Field {
     QString name; // as the recordset shows it
@@ -111,6 +135,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::shared_ptr<RecordsetShape> shape;
     std::shared_ptr<const dataimpl::TableInfo> info;
     QString table, from, where, order, materialSql;
+    // The order as the source or the index asks for it; `order` is the same
+    // order written so that an index can serve it, when that can be told.
+    QString orderAsked;
     int nParams = 0;
     QVariantList params;
     QString indexName;
@@ -163,6 +190,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> tail; // last rows, last first
     bool headRead = false, tailRead = false;
     std::optional<int> keyCount;
+    // An order an index serves (walked): the rows at and after the head,
+    // before the tail, and around a stretch in the middle are read from the
+    // key next to them, a stretch at a time; every key is never needed.
+    std::optional<bool> walkable;
+    std::vector<rsimpl::OrderTerm> walkTerms; // the order's terms
+    rsimpl::KeyPtr headKey, tailKey;          // of the last row of head, of tail
+    std::deque<Rowid> kmid;                   // positions kmidStart..
+    int kmidStart = 0;
+    rsimpl::KeyPtr kmidFirst, kmidLast;
+    int walkChunk = rsimpl::kFirstChunk;
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;
@@ -273,7 +310,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Without every key: the rows at either end of the order and their count.
     bool lazyKeys() const { return mode == Mode::Keyset && !keysValid && !order.isEmpty(); }
     void clearEnds();
-    std::vector<Rowid> orderQuery(bool reversed, int limit);
+    std::vector<Rowid> orderQuery(bool reversed, int limit, rsimpl::KeyPtr *lastKey = nullptr);
+    // The order's rows after the row of `from` (before it when !forward),
+    // up to `limit`; `lastKey` becomes the key of the last one read.
+    std::vector<Rowid> walk(rsimpl::KeyPtr from, bool forward, int limit, rsimpl::KeyPtr &lastKey);
+    // Rows `limit` from position `p` on, read by skipping (a stretch far
+    // from the ends); with the keys of its first and last.
+    std::vector<Rowid> orderAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
+    bool isWalkable();
+    std::optional<Rowid> walkAt(int p);
+    // The order of the source with every text term whose column holds only
+    // ASCII texts in the stored (NOCASE) order: the same order, which the
+    // column's index serves.
+    QString indexableOrder(const QString &asked);
     // Both ends and the count in one pass, for an order of texts only.
     bool scanEnds();
     int keyTotal();
@@ -337,6 +386,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     struct Criteria {
         QString sql;
         QVariantList values;
+        bool lookUp = false; // an indexed equality (SqlText::equalitySearch)
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);

@@ -7,6 +7,7 @@
 #include "SqlFunctions.h"
 
 using namespace rsimpl;
+using dataimpl::quoteIdent;
 using dataimpl::Stmt;
 
 void Recordset::Impl::resolveFirst()
@@ -57,6 +58,13 @@ void Recordset::Impl::clearEnds()
     tail.clear();
     headRead = tailRead = false;
     keyCount.reset();
+    headKey.reset();
+    tailKey.reset();
+    kmid.clear();
+    kmidStart = 0;
+    kmidFirst.reset();
+    kmidLast.reset();
+    walkChunk = kFirstChunk;
 }
 
 namespace {
@@ -108,19 +116,256 @@ QString reversedOrder(const QString &order)
 
 } // namespace
 
-std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit)
+namespace {
+
+// The order's terms with their directions (a term without one goes up).
+std::vector<OrderTerm> parseTerms(const QString &order)
 {
-    const QString sql = QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3 LIMIT %4")
-                            .arg(from, whereClause(),
+    std::vector<OrderTerm> out;
+    for (QString t : orderTerms(order)) {
+        OrderTerm term;
+        const QString upper = t.toUpper();
+        if (upper.endsWith(QLatin1String(" DESC"))) {
+            t.chop(5);
+            term.desc = true;
+        } else if (upper.endsWith(QLatin1String(" ASC"))) {
+            t.chop(4);
+        }
+        term.expr = t.trimmed();
+        out.push_back(term);
+    }
+    return out;
+}
+
+// The values of the row `s` stands on: columns 1.. are the terms, 0 the rowid.
+KeyPtr keyOf(sqlite3_stmt *s, int nTerms)
+{
+    auto k = std::make_shared<KeyValues>();
+    for (int i = 1; i <= nTerms; ++i)
+        k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
+    k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
+    return k;
+}
+
+} // namespace
+
+QString Recordset::Impl::indexableOrder(const QString &asked)
+{
+    if (asked.isEmpty() || !info)
+        return asked;
+    static const QRegularExpression re(
+        QStringLiteral("^\"([^\"]+)\"\\s+COLLATE\\s+%1((?:\\s+(?:ASC|DESC))?)$")
+            .arg(QLatin1String(sqlfn::kCollation)),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    bool changed = false;
+    for (const QString &t : orderTerms(asked)) {
+        const auto m = re.match(t);
+        const dataimpl::ColumnInfo *c = m.hasMatch() ? info->column(m.captured(1)) : nullptr;
+        if (c && c->ranged) {
+            // Its index on the texts beyond ASCII tells at once whether there is any.
+            const QString col = quoteIdent(c->name);
+            Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2 > 0 LIMIT 1")
+                             .arg(quoteIdent(info->name), sqlfn::nonAsciiExpr(col)));
+            if (!any.step()) {
+                out.append(col + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation) +
+                           m.captured(2));
+                changed = true;
+                continue;
+            }
+        }
+        out.append(t);
+    }
+    return changed ? out.join(QStringLiteral(", ")) : asked;
+}
+
+bool Recordset::Impl::isWalkable()
+{
+    if (walkable)
+        return *walkable;
+    walkable = false;
+    if (order.isEmpty() || order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
+        return false;
+    // Only an order read from an index: any other is sorted whole each time.
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3, rowid")
+                      .arg(from, whereClause(), order));
+    while (plan.step())
+        if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)))
+                .contains(QLatin1String("TEMP B-TREE")))
+            return false;
+    walkTerms = parseTerms(order);
+    walkable = true;
+    return true;
+}
+
+std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr *lastKey)
+{
+    QString cols;
+    if (lastKey)
+        for (const OrderTerm &t : walkTerms)
+            cols += QStringLiteral(", ") + t.expr;
+    const QString sql = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                            .arg(cols, from, whereClause(),
                                  reversed ? reversedOrder(order + QStringLiteral(", rowid"))
                                           : order + QStringLiteral(", rowid"),
                                  QString::number(limit));
     Stmt s(dd, sql);
     bindSource(s);
     std::vector<Rowid> out;
-    while (s.step())
+    while (s.step()) {
         out.push_back(s.int64(0));
+        if (lastKey)
+            *lastKey = keyOf(s, int(walkTerms.size()));
+    }
     return out;
+}
+
+std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
+{
+    QString cols;
+    for (const OrderTerm &t : walkTerms)
+        cols += QStringLiteral(", ") + t.expr;
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4, rowid LIMIT %5 OFFSET %6")
+                   .arg(cols, from, whereClause(), order, QString::number(limit), QString::number(p)));
+    bindSource(s);
+    std::vector<Rowid> out;
+    while (s.step()) {
+        out.push_back(s.int64(0));
+        lastKey = keyOf(s, int(walkTerms.size()));
+        if (out.size() == 1)
+            firstKey = lastKey;
+    }
+    return out;
+}
+
+std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, KeyPtr &lastKey)
+{
+    const KeyValues &k = *start; // kept while lastKey moves on
+    // The rows after a key are, in order: those equal to it in every term
+    // with a later rowid, then those equal in the terms before the last
+    // and later in the last, and so on up to those later in the first.
+    // Each is one read of the index from an equality and a bound.
+    const int nt = int(walkTerms.size());
+    QString cols;
+    for (const OrderTerm &t : walkTerms)
+        cols += QStringLiteral(", ") + t.expr;
+    const QString orderSql =
+        forward ? order + QStringLiteral(", rowid") : reversedOrder(order + QStringLiteral(", rowid"));
+    std::vector<Rowid> out;
+    auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
+        QString w = conds.join(QStringLiteral(" AND "));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                       .arg(cols, from, w, orderSql, QString::number(limit - int(out.size()))));
+        bindSource(s);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_value(s, param(int(i) + 1), values[i]);
+        while (s.step()) {
+            out.push_back(s.int64(0));
+            lastKey = keyOf(s, nt);
+        }
+    };
+    for (int level = nt; level >= 0 && int(out.size()) < limit; --level) {
+        QStringList eq;
+        std::vector<sqlite3_value *> values;
+        for (int j = 0; j < level; ++j) {
+            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
+            sqlite3_value *v = k.v[size_t(j)];
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
+                eq << e + QStringLiteral(" IS NULL");
+            } else {
+                values.push_back(v);
+                eq << e + QStringLiteral(" = ") + p(int(values.size()));
+            }
+        }
+        sqlite3_value *v = k.v[size_t(level)];
+        if (level == nt) {
+            values.push_back(v);
+            query(eq + QStringList{QStringLiteral("rowid %1 %2")
+                                       .arg(forward ? QStringLiteral(">") : QStringLiteral("<"),
+                                            p(int(values.size())))},
+                  values);
+            continue;
+        }
+        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
+        // Null comes first going up, last going down.
+        const bool down = walkTerms[size_t(level)].desc == forward;
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (!down)
+                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
+            continue;
+        }
+        values.push_back(v);
+        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
+                               p(int(values.size()))},
+              values);
+        if (down && int(out.size()) < limit) {
+            values.pop_back();
+            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
+        }
+    }
+    return out;
+}
+
+std::optional<Rowid> Recordset::Impl::walkAt(int p)
+{
+    auto grow = [this](int need) {
+        const int n = std::max(need, walkChunk);
+        walkChunk = std::min(walkChunk * 4, kMaxChunk);
+        return n;
+    };
+    // from the first row on
+    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
+        const int want = grow(p - int(head.size()) + 1);
+        const std::vector<Rowid> got =
+            headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
+        head.insert(head.end(), got.begin(), got.end());
+        headRead = true;
+        if (int(got.size()) < want) { // that is every row
+            keys = head;
+            keysValid = true;
+            clearEnds();
+        }
+        return keyPeek(p);
+    }
+    const int n = keyTotal();
+    if (p >= n)
+        return std::nullopt;
+    const int q = n - 1 - p; // from the last row back
+    if (q < int(tail.size()) + kReach) {
+        const int want = grow(q - int(tail.size()) + 1);
+        const std::vector<Rowid> got =
+            tailKey ? walk(tailKey, false, want, tailKey) : orderQuery(true, want, &tailKey);
+        tail.insert(tail.end(), got.begin(), got.end());
+        tailRead = true;
+        if (int(tail.size()) > n) { // the count is already out of date
+            buildKeys();
+            return keyPeek(p);
+        }
+        return keyPeek(p);
+    }
+    const int midEnd = kmidStart + int(kmid.size());
+    if (!kmid.empty() && p >= kmidStart - kReach && p < midEnd + kReach) {
+        if (p < kmidStart) {
+            const int want = std::min(grow(kmidStart - p), kmidStart);
+            const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
+            for (Rowid r : got)
+                kmid.push_front(r);
+            kmidStart -= int(got.size());
+        } else {
+            const std::vector<Rowid> got = walk(kmidLast, true, grow(p - midEnd + 1), kmidLast);
+            kmid.insert(kmid.end(), got.begin(), got.end());
+        }
+        return keyPeek(p);
+    }
+    // far from what was read: a stretch of its own around p
+    const int start = std::max(0, p - kEnds / 2);
+    walkChunk = kFirstChunk;
+    const std::vector<Rowid> got = orderAt(start, kEnds * 2, kmidFirst, kmidLast);
+    kmid.assign(got.begin(), got.end());
+    kmidStart = start;
+    return keyPeek(p);
 }
 
 namespace {
@@ -273,6 +518,8 @@ std::optional<Rowid> Recordset::Impl::keyPeek(int p) const
         return head[size_t(p)];
     if (keyCount && p < *keyCount && p >= *keyCount - int(tail.size()))
         return tail[size_t(*keyCount - 1 - p)];
+    if (p >= kmidStart && p < kmidStart + int(kmid.size()))
+        return kmid[size_t(p - kmidStart)];
     return std::nullopt;
 }
 
@@ -283,6 +530,8 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
     if (lazyKeys()) {
         if (const auto r = keyPeek(p))
             return r;
+        if (isWalkable())
+            return walkAt(p);
         // texts only: both ends and the count at once
         if (p < kEnds && !headRead && !tailRead && !keyCount && scanEnds())
             return keyAt(p);
@@ -325,6 +574,9 @@ int Recordset::Impl::keyPosOf(Rowid r)
         const auto t = std::find(tail.begin(), tail.end(), r);
         if (t != tail.end())
             return keyTotal() - 1 - int(t - tail.begin());
+        const auto m = std::find(kmid.begin(), kmid.end(), r);
+        if (m != kmid.end())
+            return kmidStart + int(m - kmid.begin());
     }
     ensureKeys();
     const auto it = std::find(keys.begin(), keys.end(), r);
@@ -344,6 +596,7 @@ void Recordset::Impl::resetNav(bool keepPos)
     if (mode == Mode::Keyset) {
         keysValid = false;
         clearEnds();
+        walkable.reset();
     }
     if (!keepPos)
         pos = -1;

@@ -32,6 +32,9 @@ struct IndexDef {
     QStringList fields; // in key order
     bool unique = false;
     bool primary = false;
+    // A text field looked up without the blanks around it (UCase(Trim(...)) = ?):
+    // a second index on the trimmed text serves those look-ups.
+    bool trimmed = false;
 };
 
 struct TableDef {

@@ -20,12 +20,13 @@ struct Tok {
     bool space = false;
     std::optional<FieldType> fieldType; // a resolved field
     QString fieldName;
-    int param = 0;          // 1-based number of a '?'
-    bool inserted = false;  // IFNULL wrapping added here
-    bool tablePos = false;  // names a table
-    bool ranged = false;    // a column with a range index (SqlNames::Field::ranged)
-    bool indexed = false;   // the first field of an index
-    bool noCollate = false; // compared in stored order on purpose
+    int param = 0;           // 1-based number of a '?'
+    bool inserted = false;   // IFNULL wrapping added here
+    bool tablePos = false;   // names a table
+    bool ranged = false;     // a column with a range index (SqlNames::Field::ranged)
+    bool indexed = false;    // the first field of an index
+    bool trimRanged = false; // a column with a trimmed range index (SqlNames::Field::trimRanged)
+    bool noCollate = false;  // compared in stored order on purpose
 };
 
 const QSet<QString> &keywords()
@@ -500,6 +501,7 @@ public:
                 t.fieldName = f->name;
                 t.ranged = f->ranged;
                 t.indexed = f->indexed;
+                t.trimRanged = f->trimRanged;
             }
         }
     }
@@ -883,6 +885,7 @@ public:
 
     QList<SqlText::Derived> derived;
     bool rangeSearch = false;
+    bool equalitySearch = false;
 
     // "Col" LIKE v [ESCAPE 'c'] and "Col" = v on a ranged column: an index
     // range in stored order, or a text beyond ASCII, then the comparison.
@@ -895,15 +898,17 @@ public:
         size_t i = 0;
         while (i < toks.size()) {
             if (indexedEquality(i))
-                rangeSearch = true;
-            const size_t end = rangeAt(i);
+                rangeSearch = equalitySearch = true;
+            const size_t trimmedEnd = trimmedAt(i);
+            const size_t end = trimmedEnd ? trimmedEnd : rangeAt(i);
             if (end == 0) {
                 out.push_back(toks[i++]);
                 continue;
             }
-            const Tok &col = toks[i];
-            const bool like = isKeyword(toks[i + 1], "LIKE");
-            const Tok &value = toks[i + 2];
+            const bool trimmed = trimmedEnd != 0;
+            const Tok &col = trimmed ? toks[i + 4] : toks[i];
+            const bool like = !trimmed && isKeyword(toks[i + 1], "LIKE");
+            const Tok &value = trimmed ? toks[i + 8] : toks[i + 2];
             QChar escape;
             if (like && end == i + 5)
                 escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
@@ -923,13 +928,14 @@ public:
                 paramFields.append(QString());
             }
             const QString c = quoteIdent(col.text);
+            const QString key = trimmed ? sqlfn::trimmedExpr(c) : c;
             // One opening token for the one closing below, so that the
             // clauses after the condition are still found at their depth.
             Tok open;
             open.kind = T::LParen;
-            open.space = col.space;
+            open.space = toks[i].space;
             open.text = QStringLiteral("(((%1 >= ?%2 AND %1 <= ?%3) OR %4 > 0) AND ")
-                            .arg(c)
+                            .arg(key)
                             .arg(lo)
                             .arg(lo + 1)
                             .arg(sqlfn::nonAsciiExpr(c));
@@ -941,9 +947,33 @@ public:
             close.text = QStringLiteral(")");
             out.push_back(close);
             rangeSearch = true;
+            equalitySearch = equalitySearch || !like;
             i = end;
         }
         toks.swap(out);
+    }
+
+    // UCase(Trim("Col")) = value (or Upper) standing alone, Col with a
+    // trimmed index: the end (exclusive) of the comparison, 0 if none.
+    size_t trimmedAt(size_t i) const
+    {
+        if (i + 8 >= toks.size() || (i > 0 && !opensCondition(toks[i - 1])))
+            return 0;
+        if (!isKeyword(toks[i], "UCASE") && !isKeyword(toks[i], "UPPER"))
+            return 0;
+        const Tok &col = toks[i + 4];
+        if (toks[i + 1].kind != T::LParen || !isKeyword(toks[i + 2], "TRIM") ||
+            toks[i + 3].kind != T::LParen || col.kind != T::QIdent || !col.trimRanged ||
+            toks[i + 5].kind != T::RParen || toks[i + 6].kind != T::RParen)
+            return 0;
+        const Tok &op = toks[i + 7];
+        const Tok &value = toks[i + 8];
+        if (!(op.kind == T::Op && (op.text == QLatin1String("=") || op.text == QLatin1String("=="))) ||
+            (value.kind != T::Param && value.kind != T::Str))
+            return 0;
+        if (i + 9 < toks.size() && !closesCondition(toks[i + 9]))
+            return 0;
+        return i + 9;
     }
 
     // "Col" = value standing alone, Col the first field of an index.
@@ -1225,6 +1255,7 @@ SqlText finish(Translator &tr, bool statement)
     r.tables = tr.tables;
     r.derived = tr.derived;
     r.rangeSearch = tr.rangeSearch;
+    r.equalitySearch = tr.equalitySearch;
     if (statement)
         analyseSelect(tr.toks, r);
     return r;
@@ -1291,22 +1322,33 @@ QString senzaBlanchiFinali(const QString &typed)
     return typed.left(n);
 }
 
-QString likeSearch(const QString &typed)
+QString likeDigitato(const QString &typed)
 {
     QString out;
     out.reserve(typed.size() + 4);
-    for (const QChar c : typed) {
-        if (c == QLatin1Char('*'))
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        if (c == QLatin1Char('*')) {
             out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
+        } else if (c == QLatin1Char('?') || c == QLatin1Char('#')) {
             out += QLatin1Char('_');
-        else {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-                out += QLatin1Char('\\');
-            out += c;
+        } else if (c == QLatin1Char('[') && typed.indexOf(QLatin1Char(']'), i + 1) > i + 1) {
+            const qsizetype chiusa = typed.indexOf(QLatin1Char(']'), i + 1);
+            if (chiusa == i + 2)
+                out += likeEscape(typed.at(i + 1));
+            else
+                out += QLatin1Char('_');
+            i = chiusa;
+        } else {
+            out += likeEscape(c);
         }
     }
-    return out + QLatin1Char('%');
+    return out;
+}
+
+QString likeSearch(const QString &typed)
+{
+    return likeDigitato(typed) + QLatin1Char('%');
 }
 
 void fillDerived(const SqlText &t, QVariantList &values)

@@ -12,6 +12,8 @@
 //   → an index range of the stored order, or a text beyond ASCII, AND the
 //   comparison itself: (((Col >= ?lo AND Col <= ?hi) OR nonAscii(Col) > 0)
 //   AND Col LIKE v); ?lo and ?hi are added parameters (SqlText::derived).
+//   UCase(Trim(Col)) = v (or Upper) on a column with a trimmed index
+//   (Field::trimRanged) → the same with the range on trim(Col).
 // Values bound to a ? compared with a known field are converted to that
 // field's kind (a "05/03/2021" text for a date field, 12.5 for a Currency
 // field), and so are number literals for Currency and Yes/No fields.
@@ -41,6 +43,9 @@ public:
         bool ranged = false;
         // The first field of an index: equality with a value reads that index.
         bool indexed = false;
+        // Ranged, and with an index on its trimmed text in the stored order
+        // (sqlfn::trimmedExpr): UCase(Trim(Col)) = v becomes a range of it.
+        bool trimRanged = false;
     };
     virtual std::optional<Field> field(const QStringList &tables, const QString &name) const = 0;
 };
@@ -66,6 +71,9 @@ struct SqlText {
     // The condition holds an index range or an indexed equality: its rows
     // are better read through the index than in table order.
     bool rangeSearch = false;
+    // Among them an equality (a look-up): its few rows are best found by
+    // the index even where the first in table order is wanted.
+    bool equalitySearch = false;
 
     bool isSelect = false;
     // A plain select of one table: SELECT list FROM table [WHERE …] [ORDER BY …].
@@ -90,11 +98,18 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
                           int firstParam = 1);
 
 // A typed prefix for `LIKE ? ESCAPE '\'`: its \ % _ escaped, '%' appended.
+// Every character plain: for code's own prefixes, never a search box.
 QString likePrefix(const QString &typed);
 // The typed text without its trailing blanks; leading blanks stay.
 QString senzaBlanchiFinali(const QString &typed);
-// A typed search for `LIKE ? ESCAPE '\'`, as the search lists take it: '*'
-// any run and '?' any one character, \ % _ plain characters, '%' appended.
+// The operator's wildcards, the one rule of every search box and typed
+// filter, for `LIKE ? ESCAPE '\'`: '*' any run of characters, '?' and '#'
+// any one character, "[x]" the character x itself ("[*]" a star), "[..]"
+// any one character; \ % _ and an unclosed '[' are plain characters. The
+// pattern matches the whole text.
+QString likeDigitato(const QString &typed);
+// A search box's text: what begins with it, under the rule above
+// (likeDigitato plus a final '%').
 QString likeSearch(const QString &typed);
 // Fills the added parameters of `t` (SqlText::derived) into `values`, which
 // holds the statement's own parameters.

@@ -169,8 +169,9 @@ TableDef pratica()
     };
     t.indexes = {
         {QStringLiteral("PrimaryKey"), {QStringLiteral("IdPratica")}, true, true},
-        // The invoice windows and the official forms find a dossier by plate.
-        {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false},
+        // The invoice windows and the official forms find a dossier by plate,
+        // the forms and the transport document without the blanks around it.
+        {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true},
         {QStringLiteral("NumRif"), {QStringLiteral("NumRif")}, false, false},
         // What the search lists search by.
         {QStringLiteral("GiaTarga"), {QStringLiteral("GiaTarga")}, false, false},
@@ -181,6 +182,12 @@ TableDef pratica()
         {QStringLiteral("Fornitore"), {QStringLiteral("Fornitore")}, false, false},
         {QStringLiteral("Modello"), {QStringLiteral("Modello")}, false, false},
         {QStringLiteral("NumeroFatturaAcquisto"), {QStringLiteral("NumeroFatturaAcquisto")}, false, false},
+        // The orders the lists and the listings read a screenful at a time:
+        // the unsold list, the headings "Carico" and "Consegna", the
+        // listings by load and by delivery date.
+        {QStringLiteral("MarcaModello"), {QStringLiteral("Marca"), QStringLiteral("Modello")}, false, false},
+        {QStringLiteral("DataCarico"), {QStringLiteral("DataCarico")}, false, false},
+        {QStringLiteral("DataVendita"), {QStringLiteral("DataVendita")}, false, false},
     };
     return t;
 }

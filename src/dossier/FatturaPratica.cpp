@@ -20,6 +20,7 @@
 #include "CasellePratica.h"
 #include "PraticaSnapshot.h"
 #include "MsgBox.h"
+#include "NumerazioneFattura.h"
 #include "Recordset.h"
 #include "Stampa.h"
 #include "StampaFatturaPratica.h"
@@ -90,12 +91,12 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
     if (rigaOltreIlLimite(prezzi))
         return {};
     Totali t = attuali;
-    const std::optional<Currency> sommaPrezzi = somma(prezzi);
+    const std::optional<Currency> prezziSommati = somma(prezzi);
     if (check4 == Qt::Unchecked) {
         // Without a sum the taxable box keeps its amount; an amount that is
         // no number counts as 0.
         const Currency imponibile =
-            sommaPrezzi ? *sommaPrezzi : importo::leggi(attuali.imponibile).value_or(Currency());
+            prezziSommati ? *prezziSommati : importo::leggi(attuali.imponibile).value_or(Currency());
         const std::optional<Imposta> imposta = calcolaImposta(imponibile, aliquota(iva).value_or(Currency()));
         if (!imposta)
             return {};
@@ -105,7 +106,7 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
         return t;
     }
     // Margin scheme: the VAT box is the operator's; the total adds it as shown.
-    const Currency imponibile = sommaPrezzi.value_or(Currency());
+    const Currency imponibile = prezziSommati.value_or(Currency());
     t.imponibile = importo::mostra(imponibile);
     const std::optional<Currency> ivaBox = importo::leggi(attuali.iva);
     const std::optional<Currency> totale = ivaBox ? importo::somma(imponibile, *ivaBox) : std::nullopt;
@@ -116,31 +117,9 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
     return t;
 }
 
-Numerazione prossimaFattura(Recordset *registro, const QDate &oggi)
+RegistroFatture registroFatture(Archivio a)
 {
-    Numerazione n;
-    n.anno = Format(oggi, QStringLiteral("yyyy"));
-    if (!registro)
-        return n;
-    try {
-        if (registro->recordCount() == 0)
-            return n;
-        registro->moveLast();
-    } catch (const DbError &) {
-        return n;
-    }
-    try {
-        n.numero = CLng(registro->value(QStringLiteral("NumeroFattura"))) + 1;
-    } catch (const std::exception &) {
-        // No number in the last record: the series starts again from 1.
-        n.numero = 1;
-    }
-    try {
-        n.anno = StrNonNull(registro->value(QStringLiteral("TipoFattura")));
-    } catch (const DbError &) {
-        // The year of today stays.
-    }
-    return n;
+    return a == Archivio::FattureIva ? RegistroFatture::FattureIva : RegistroFatture::FattureEsenti;
 }
 
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
@@ -282,6 +261,15 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     campo("PIvaCliente", dati.partitaIva);
     campo("CodFiscCliente", dati.codiceFiscale);
     campo("TipoPagamento", dati.tipoPagamento);
+    // What the electronic invoice is made from is stored with the invoice, so
+    // that every resend of it is the same document.
+    campo("TipoDocumento", QStringLiteral("TD01 - Fattura"));
+    const QString condizioni = dati.condizioniPagamento.trimmed();
+    const QString modalita = dati.modalitaPagamento.trimmed();
+    campo("CondizioniPagamento", condizioni.isEmpty() ? QVariant() : QVariant(condizioni));
+    campo("ModalitaPagamento", modalita.isEmpty() ? QVariant() : QVariant(modalita));
+    if (!condizioni.isEmpty() || !modalita.isEmpty())
+        campo("ImportoPagamento", importo::mostra(*totale));
     // The buyer goes with the invoice: the electronic invoice reads it here,
     // whatever the dossier names later.
     campo("CodiceCliente", dati.codiceCliente.trimmed());
@@ -320,6 +308,8 @@ DatiFattura datiFattura(const PraticaSnapshot &p)
     d.descrizioni = p.descrizioni;
     d.prezzi = p.prezzi;
     d.totali = {p.imponibile, p.iva, p.totale};
+    d.condizioniPagamento = p.condizioniPagamento;
+    d.modalitaPagamento = p.modalitaPagamento;
     d.numRif = p.numRif;
     d.marca = p.marca;
     d.modello = p.modello;
@@ -465,7 +455,15 @@ void FatturaPratica::creaFattura()
         return;
 
     const QDate oggi = QDate::currentDate();
-    const Numerazione n = prossimaFattura(apriArchivio(m_w, *archivio), oggi);
+    fatture::NumeroFattura n;
+    try {
+        apriArchivio(m_w, *archivio);
+        n = fatture::prossimoNumero(registroFatture(*archivio), oggi);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(),
+               vb::OKOnly | vb::Critical);
+        return;
+    }
     const DatiFattura d = dati();
     auto scrivi = [this](const QString &box, const QString &valore) {
         CasellaPratica::scrivi(m_w, box, valore);
@@ -513,9 +511,17 @@ bool FatturaPratica::salvaFattura()
             QStringLiteral("select count(*) from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?")
                 .arg(tabellaArchivio(*archivio)),
             {record.numero, record.anno});
+        const bool giaSalvata = m_salvata && m_salvata->archivio == *archivio &&
+                                m_salvata->numero == record.numero && m_salvata->anno == record.anno;
+        if (presenti.toLongLong() == 0 &&
+            fatture::numeroConFile(registroFatture(*archivio), record.numero, record.anno)) {
+            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
+                                  "dare di nuovo: premere Crea Fattura per un nuovo numero !!!")
+                       .arg(numeroAnno),
+                   vb::OKOnly | vb::Exclamation);
+            return false;
+        }
         if (presenti.toLongLong() > 0) {
-            const bool giaSalvata = m_salvata && m_salvata->archivio == *archivio &&
-                                    m_salvata->numero == record.numero && m_salvata->anno == record.anno;
             MsgBox(giaSalvata ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(numeroAnno)
                               : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
                                                "premere Crea Fattura per un nuovo numero !!!")

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "DatiFatturaElettronica.h"
 
 class frmPratica;
 class Recordset;
@@ -63,14 +64,8 @@ std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota);
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali);
 
-// Number and year of the next invoice of a register: one above the last
-// record's NumeroFattura (1 when it is empty), its TipoFattura unchanged;
-// 1 and `oggi`'s year for an empty or unreadable register.
-struct Numerazione {
-    qint64 numero = 1;
-    QString anno;
-};
-Numerazione prossimaFattura(Recordset *registro, const QDate &oggi);
+// The invoice register of the numbering and the electronic invoice.
+RegistroFatture registroFatture(Archivio a);
 
 // Line 1's description as "Crea Fattura" writes it into Text15.
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
@@ -96,6 +91,8 @@ struct DatiFattura {
     std::array<QString, 5> descrizioni; // Text15 .. Text19
     std::array<QString, 5> prezzi;      // Text20 .. Text24
     Totali totali;                      // Imponibile, Iva, Totale
+    QString condizioniPagamento;        // CONDIZIONI PAGAMENTO ("TP02 - Pagamento completo")
+    QString modalitaPagamento;          // MODALITA' PAGAMENTO ("MP05 - Bonifico")
     // The dossier
     QString numRif;                            // NumRif
     QString marca;                             // Marca

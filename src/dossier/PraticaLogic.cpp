@@ -5,6 +5,7 @@
 #include "Currency.h"
 #include "Database.h"
 #include "Format.h"
+#include "NumeroSuccessivo.h"
 #include "Recordset.h"
 #include "Schema.h"
 
@@ -259,17 +260,10 @@ QString captionCasella(const QString &box)
 
 // --- Numbering --------------------------------------------------------------
 
-int ultimoNumRif(Recordset &rs)
+int prossimoNumRif(Database &db)
 {
-    if (rs.bof() && rs.eof())
-        return 0;
-    rs.moveLast();
-    if (rs.eof())
-        return 0;
-    const QVariant v = rs.value(QStringLiteral("NumRif"));
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    return ok ? n : 0;
+    return int(
+        numeroSuccessivo(db, QStringLiteral("Pratica"), QStringLiteral("NumRif"), RegolaNumero::DopoLUltimo));
 }
 
 // --- Dates written on save ------------------------------------------------
@@ -492,7 +486,7 @@ QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate
 int aggiungiPermuta(Recordset &rs, const DatiPermuta &dati, const QDate &oggi)
 {
     Database::Transaction transazione(*rs.database());
-    const int numRif = ultimoNumRif(rs) + 1;
+    const int numRif = prossimoNumRif(*rs.database());
     rs.addNew();
     try {
         for (const CampoValore &c : campiPermuta(dati, numRif, oggi))

@@ -13,6 +13,7 @@
 
 #include "CasellePratica.h"
 
+class Database;
 class Recordset;
 struct PraticaSnapshot;
 
@@ -59,9 +60,9 @@ struct Esito {
 
 // --- Numbering --------------------------------------------------------------
 
-// NumRif of the last record in table order (0 for an empty table or a last
-// record without a number). Moves the recordset to its last record.
-int ultimoNumRif(Recordset &rs);
+// The NumRif a new dossier takes: one above the last record's in table
+// order (1 for an empty table or a last record without a number).
+int prossimoNumRif(Database &db);
 
 // --- Dates written on save ------------------------------------------------
 

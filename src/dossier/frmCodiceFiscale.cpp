@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -19,6 +20,22 @@
 #include "TypeAhead.h"
 
 namespace {
+
+frmCodiceFiscale::SceltaComune &sceltaInstallata()
+{
+    static frmCodiceFiscale::SceltaComune s;
+    return s;
+}
+
+int scegliConLista(const QStringList &nomi)
+{
+    bool ok = false;
+    const QString scelto = QInputDialog::getItem(
+        QApplication::activeWindow(), QStringLiteral("Scelta comune"),
+        QStringLiteral("Più comuni iniziano con il nome digitato: scegliere il luogo di nascita"), nomi, 0,
+        false, &ok);
+    return ok ? int(nomi.indexOf(scelto)) : -1;
+}
 
 const QColor kRossoScuro(128, 0, 0);
 // The system colour of the active window border, the window's background.
@@ -215,9 +232,7 @@ bool frmCodiceFiscale::eventFilter(QObject *watched, QEvent *event)
 void frmCodiceFiscale::apri(const QString &modo)
 {
     Text5->setText(modo);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
 }
 
 void frmCodiceFiscale::coloraLuogo(const QColor &colore)
@@ -287,25 +302,66 @@ bool frmCodiceFiscale::elabora()
         MsgBox(QStringLiteral("La data di nascita non e' valida."), vb::OKOnly);
         return false;
     }
-    // A name that had several codes (a municipality merged and made anew, a
-    // former state) takes the one valid on the birth date.
-    const QString codice = Text3->text().trimmed();
-    if (m_comuni && !codice.isEmpty() && codice != QLatin1String("?")) {
-        try {
-            if (const auto luogo = luogoAllaData(*m_comuni, Text1->text(), *nascita)) {
-                Text2->setText(luogo->provincia);
-                Text3->setText(luogo->codice);
-            }
-        } catch (const DbError &) {
-            // The code found while typing stays.
-        }
+    const std::optional<LuogoNascita> luogo = luogoDiNascita(*nascita);
+    if (!luogo) {
+        // Never a code with an unknown place, nor the previous person's.
+        txtCodiceFiscale->clear();
+        return false;
     }
+    Text1->setText(luogo->nome);
+    Text2->setText(luogo->provincia);
+    Text3->setText(luogo->codice);
+    coloraLuogo(Qt::black);
+    m_ultimoLuogo = luogo->nome;
     txtCodiceFiscale->setText(
         CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, Text4->text(), Text3->text().trimmed()));
     if (Text5->text() == QLatin1String("1") && formLoaded<frmPratica>())
         if (QLineEdit *cf = form<frmPratica>()->casella(CasellaPratica::CFFornitore))
             cf->setText(txtCodiceFiscale->text());
     return true;
+}
+
+void frmCodiceFiscale::setSceltaComune(SceltaComune scelta)
+{
+    sceltaInstallata() = std::move(scelta);
+}
+
+std::optional<LuogoNascita> frmCodiceFiscale::luogoDiNascita(const QDate &nascita)
+{
+    const QString nonInElenco =
+        QStringLiteral("Comune di nascita non in elenco: codice fiscale non calcolato !!!");
+    // What the operator typed, before the completion added the rest of the
+    // first name of the list.
+    const QString luogo = Text1->text().trimmed();
+    const bool completato = !m_ultimoLuogo.isEmpty() && luogo.size() > m_ultimoLuogo.size() &&
+                            luogo.startsWith(m_ultimoLuogo, Qt::CaseInsensitive);
+    const QString digitato = completato ? m_ultimoLuogo : luogo;
+    if (digitato.isEmpty() || !m_comuni) {
+        MsgBox(nonInElenco, vb::OKOnly);
+        return std::nullopt;
+    }
+    try {
+        const QStringList nomi = comuniPossibili(*m_comuni, digitato);
+        if (nomi.isEmpty()) {
+            MsgBox(nonInElenco, vb::OKOnly);
+            return std::nullopt;
+        }
+        int scelto = 0;
+        if (nomi.size() > 1) {
+            scelto = sceltaInstallata() ? sceltaInstallata()(nomi) : scegliConLista(nomi);
+            if (scelto < 0 || scelto >= nomi.size())
+                return std::nullopt;
+        }
+        // A name that had several codes (a municipality merged and made anew,
+        // a former state) takes the one valid on the birth date.
+        const auto trovato = luogoAllaData(*m_comuni, nomi.at(scelto), nascita);
+        if (!trovato)
+            MsgBox(nonInElenco, vb::OKOnly);
+        return trovato;
+    } catch (const DbError &e) {
+        mostraErrore(e.code(), e.message());
+        return std::nullopt;
+    }
 }
 
 bool frmCodiceFiscale::stampa()

@@ -10,11 +10,14 @@
 // window's "CODICI FISCALI" with no mode, so the window is a plain
 // calculator again even when a dossier marked it before.
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "Form.h"
 #include "TextBox.h"
+
+#include "ReferenceTables.h"
 
 class Database;
 class Recordset;
@@ -45,9 +48,16 @@ public:
     // Writes the opener's mode into Text5 and shows the window.
     void apri(const QString &modo = QString());
 
-    // "&Elabora": false when the date of birth is not a date (then nothing
-    // is computed nor copied).
+    // "&Elabora": false when nothing is computed nor copied: the date of
+    // birth is not a date, the place is no municipality of the list, or
+    // several begin with what was typed and the operator chose none.
     bool elabora();
+
+    // How the operator chooses among several places that begin with what he
+    // typed: the index of the chosen name, -1 for none. Tests replace it; an
+    // empty function restores the list on screen.
+    using SceltaComune = std::function<int(const QStringList &nomi)>;
+    static void setSceltaComune(SceltaComune scelta);
     // "&Stampa": prints the window as shown, without its button bar.
     bool stampa();
     // "E&sci".
@@ -66,6 +76,9 @@ private:
     void createDataControls();
     void createConnections();
     void coloraLuogo(const QColor &colore);
+    // The place of birth for `nascita`, chosen by the operator where several
+    // begin with what he typed; nothing (already told) when there is none.
+    std::optional<LuogoNascita> luogoDiNascita(const QDate &nascita);
     static void mostraErrore(int numero, const QString &descrizione);
 
     std::shared_ptr<Database> m_comuni;

@@ -154,6 +154,17 @@ std::function<void(const PraticaSnapshot &)> &frmPratica::apriContratto()
     return azione;
 }
 
+std::function<void()> &frmPratica::apriFlotta()
+{
+    static std::function<void()> azione;
+    return azione;
+}
+
+QPushButton *frmPratica::cmdFlotta() const
+{
+    return control<QPushButton>(QStringLiteral("cmdFlotta"));
+}
+
 QPushButton *frmPratica::cmdContratto() const
 {
     return Command(3);
@@ -295,6 +306,11 @@ void frmPratica::createConnections()
         if (apriContratto())
             apriContratto()(snapshot());
     });
+    cmdFlotta()->setEnabled(bool(apriFlotta()));
+    connect(cmdFlotta(), &QPushButton::clicked, this, [] {
+        if (apriFlotta())
+            apriFlotta()();
+    });
 
     // A click on the tab already shown counts as a click too.
     auto cambioScheda = [this] {
@@ -377,10 +393,7 @@ bool frmPratica::nuovaPratica()
     // Nothing is stored until the first "SALVA": the number shown is the one
     // the dossier would take now, and the save takes it again.
     int numero = 1;
-    {
-        auto rs = Database::open(kPratiche)->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-        numero = pratica::ultimoNumRif(*rs) + 1;
-    }
+    numero = pratica::prossimoNumRif(*Database::open(kPratiche));
     mostraNuova();
     Text(1)->setText(QString::number(numero));
     casella(CasellaPratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
@@ -388,9 +401,7 @@ bool frmPratica::nuovaPratica()
     m_aperta = true;
     m_nuovaIniziale = statoCaselle();
     moveTwips(0, 0);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
     return true;
 }
 
@@ -435,9 +446,7 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
     Text(10)->setText(modo);
     m_aperta = true;
     moveTwips(0, 0);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
     return true;
 }
 
@@ -569,8 +578,7 @@ bool frmPratica::salva()
         if (nuova) {
             // The number is taken where the record is stored: one above the
             // last of the whole table.
-            auto tabella = rs->database()->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
-            const QString numero = QString::number(pratica::ultimoNumRif(*tabella) + 1);
+            const QString numero = QString::number(pratica::prossimoNumRif(*rs->database()));
             if (Text(1)->text() != numero)
                 Text(1)->setText(numero);
         } else if (rs->editMode() == EditMode::None) {

@@ -49,6 +49,9 @@ public:
     // the sales area (which links the dossier, not the other way round).
     // While it is empty the button stays disabled.
     static std::function<void(const PraticaSnapshot &)> &apriContratto();
+    // What "FLOTTA NOLEGGIO" does: opens the fleet entry, which reads the
+    // dossier on screen. Set at start-up by the sales area, as above.
+    static std::function<void()> &apriFlotta();
 
     // A numbered box: casella(CasellaPratica::Targa).
     QLineEdit *casella(CasellaPratica::Numero n) const { return m_c.txtFields(n); }
@@ -65,6 +68,7 @@ public:
     QPushButton *cmdContratto() const;            // "CONTRATTO"
     QPushButton *cmdComunicazioneVendita() const; // "COMUNICAZIONE VENDITA"
     QPushButton *cmdInserisciEsenzione() const;   // "INSERISCI IN ESENZIONE"
+    QPushButton *cmdFlotta() const;               // "FLOTTA NOLEGGIO"
     // The invoice tab's register choice: "ARCHIVIO 1", "2", "3".
     QRadioButton *optArchivio(int n) const;
 

@@ -35,7 +35,7 @@ bool preparaPicker(Form *picker, const QString &query, const QString &prefisso, 
     auto *data1 = picker->control<DataControl>(QStringLiteral("Data1"));
     if (!data1)
         return false;
-    data1->setRecordSource(query, {likePrefix(prefisso)});
+    data1->setRecordSource(query, {likeSearch(prefisso)});
     data1->refresh();
     picker->moveTwips(left, top);
     return true;
@@ -98,9 +98,7 @@ void frmPratica::cercaLocalita(int modo)
         return;
     if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
         t1->setText(QString::number(modo));
-    picker->show();
-    picker->raise();
-    picker->activateWindow();
+    picker->mostraDavanti();
 }
 
 void frmPratica::cercaCliente()

@@ -245,6 +245,8 @@ frmPraticaTabAcquisto::frmPraticaTabAcquisto(PraticaControlli &c, QWidget *paren
         ->setToolTip(QStringLiteral("Clicca qui per stampare la scheda"));
     veicolo->bottone(QStringLiteral("Command7"), QStringLiteral("USCITA"), 4, 2)
         ->setToolTip(QStringLiteral("Clicca qui per uscire dalla pratica"));
+    veicolo->bottone(QStringLiteral("cmdFlotta"), QStringLiteral("FLOTTA NOLEGGIO"), 4, 3)
+        ->setToolTip(QStringLiteral("Clicca qui per inserire il veicolo nella flotta del noleggio"));
     veicolo->check(C::Venduta, QStringLiteral("VENDUTA"), 4, 5)->setVisible(false);
 
     auto *costi = new PannelloPratica(QStringLiteral("Picture5"), QStringLiteral("COSTI E PREZZI"), this);

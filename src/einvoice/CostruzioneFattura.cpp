@@ -495,6 +495,19 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
     return out;
 }
 
+bool naturaFuoriIva(const QString &natura)
+{
+    return natura == QLatin1String("N1") || natura.startsWith(QLatin1String("N2")) ||
+           natura == QLatin1String("N4");
+}
+
+std::optional<Currency> bolloDovuto(Currency fuoriIva)
+{
+    if (fuoriIva > Currency::fromCents(7747))
+        return Currency::fromUnits(2);
+    return std::nullopt;
+}
+
 Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
 {
     Costruzione c;
@@ -523,7 +536,11 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
             r.aliquota = ::importo::proporzione(*aliquota, *v.quotaRitenuta, 100).value_or(Currency());
         doc.ritenuta = r;
     }
-    doc.bollo = v.bolloVirtuale;
+    Currency fuoriIva;
+    for (const Riepilogo &r : doc.riepiloghi)
+        if (naturaFuoriIva(r.natura))
+            fuoriIva += r.imponibile;
+    doc.bollo = bolloDovuto(fuoriIva);
 
     if (v.totale == Variante::Totale::Campo) {
         doc.importoTotale = importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, errori);

@@ -58,9 +58,6 @@ struct Variante {
     // commission: AliquotaRitenuta is the parameters' rate times the share,
     // ImportoRitenuta the record's Ritenuta; the line gets Ritenuta "SI".
     std::optional<int> quotaRitenuta;
-    // DatiBollo: virtual stamp duty of this amount.
-    std::optional<Currency> bolloVirtuale;
-
     // ImportoTotaleDocumento: the record's Totale, or the taxable amounts
     // and VAT of the summaries where Totale is net of withholding.
     enum class Totale { Campo, Riepiloghi };
@@ -83,6 +80,12 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
 QString descrizioneRiga(const QString &campo, const QString &testo, QStringList &errori);
 // The rate of a variant from the parameters (0 for Aliquota::Zero).
 Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori);
+
+// Stamp duty, the same rule on paper and in the file: 2,00 on an invoice
+// whose amounts outside VAT (natures N1 excluded, N2 not subject, N4 exempt)
+// exceed 77,47; none on any other, of any type.
+bool naturaFuoriIva(const QString &natura);
+std::optional<Currency> bolloDovuto(Currency fuoriIva);
 
 struct Costruzione {
     Documento documento;

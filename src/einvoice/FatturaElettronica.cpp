@@ -230,6 +230,10 @@ CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, co
         f.modalitaPagamento = testo(*rs, QStringLiteral("ModalitaPagamento"));
         f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
         f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
+        // An invoice the dossier's tab saved before it stored the document
+        // type is an invoice all the same.
+        if (f.costi[0] && f.tipoDocumento.trimmed().isEmpty())
+            f.tipoDocumento = QStringLiteral("TD01 - Fattura");
         if (pratica) {
             // Only this dossier's invoice, to the buyer it was saved for.
             const QString rif = testo(*rs, QStringLiteral("Riferimento Pratica")).trimmed();
@@ -251,10 +255,7 @@ CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, co
                         .arg(chi);
                 return out;
             }
-            // The dossier tab stores neither the document type nor the
-            // payment: they are the tab's.
-            if (f.tipoDocumento.trimmed().isEmpty())
-                f.tipoDocumento = QStringLiteral("TD01 - Fattura");
+            // An invoice saved before the tab stored its payment takes the tab's.
             if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()) {
                 f.condizioniPagamento = pratica->condizioniPagamento;
                 f.modalitaPagamento = pratica->modalitaPagamento;
@@ -341,7 +342,11 @@ CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const
 
 EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati)
 {
-    const fatturapa::Variante *v = fatturapa::varianteDelTipo(dati.registro, dati.fattura.flagFattura);
+    // The dossier's own tab stores line prices: its invoice is written line by
+    // line, from whichever window it is sent.
+    const fatturapa::Variante *v = dati.fattura.costi[0]
+                                       ? fatturapa::varianteDellaPratica(dati.fattura.flagFattura)
+                                       : fatturapa::varianteDelTipo(dati.registro, dati.fattura.flagFattura);
     if (!v)
         return fallita(
             QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
@@ -502,6 +507,22 @@ EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &n
         return fallita(
             QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
     return crea(c.dati, *v);
+}
+
+QSet<qint64> numeriConFile(RegistroFatture registro, const QString &anno)
+{
+    QSet<qint64> numeri;
+    auto rs = Database::open(kTabelle)->openRecordset(
+        QStringLiteral("SELECT [NumeroFattura] FROM [%1] WHERE [Registro] = ? AND [TipoFattura] = ?")
+            .arg(kFile),
+        RecordsetType::Snapshot, {databaseRegistro(registro), anno.trimmed()});
+    for (; !rs->eof(); rs->moveNext()) {
+        bool ok = false;
+        const qint64 n = testo(*rs, QStringLiteral("NumeroFattura")).trimmed().toLongLong(&ok);
+        if (ok)
+            numeri.insert(n);
+    }
+    return numeri;
 }
 
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno)

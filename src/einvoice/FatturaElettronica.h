@@ -13,6 +13,7 @@
 // skipped). On any failure (missing or malformed values, schema, disk,
 // database) the result says what to fix and no file is left behind.
 // Nothing here shows a window.
+#include <QSet>
 #include <QString>
 
 #include "DatiFatturaElettronica.h"
@@ -76,8 +77,14 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
                                       const DatiPratica &pratica);
 
-// The name of the last file written for an invoice; empty when none.
+// The name of the last file written for an invoice; empty when none. The
+// record stays when the invoice is deleted: its number is never given again.
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno);
+
+// The numbers of the year `anno` of a register that ever had a file, whether
+// their invoice still exists or not. Throws DbError when Tabelle.mdb cannot
+// be read.
+QSet<qint64> numeriConFile(RegistroFatture registro, const QString &anno);
 
 // The sending number `n` (1 to 36^5 - 1) as five characters 0-9A-Z.
 QString progressivo(qint64 n);

@@ -50,13 +50,12 @@ Variante speseAgenziaCon(const char *nome, Variante::Aliquota aliquota)
     return v;
 }
 
-// Finance commissions: exempt, withholding on a share of the commission,
-// virtual stamp duty; Totale is net of withholding.
+// Finance commissions: exempt, withholding on a share of the commission;
+// Totale is net of withholding.
 Variante finanziaria(const char *nome, int quota, const char *riferimento)
 {
     Variante v = senzaIva(nome, "N4", QString::fromLatin1(riferimento), Variante::Importo::Imponibile);
     v.quotaRitenuta = quota;
-    v.bolloVirtuale = Currency::fromUnits(2);
     v.totale = Variante::Totale::Riepiloghi;
     return v;
 }

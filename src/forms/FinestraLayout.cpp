@@ -136,9 +136,7 @@ bool FinestraLayout::mostraRichiesta(const QStringList &caselle)
         Label(e.label)->setText(testi.value(i));
     }
     moveTwips(0, 0);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
     return true;
 }
 

@@ -630,6 +630,7 @@ bool FormFattura::currentRecord() const
 void FormFattura::annullaInSospeso()
 {
     m_stato = Stato::Consultazione;
+    m_righePratica.reset();
     m_pratica.reset();
     m_praticaPrezzo.reset();
     datPrimaryRS->updateControls();
@@ -852,7 +853,7 @@ void FormFattura::aggiungi()
         return;
     NumeroFattura n;
     try {
-        n = prossimoNumero(*Database::open(m_config.database), m_config.tabella, QDate::currentDate());
+        n = prossimoNumero(*Database::open(m_config.database), m_config.registro, QDate::currentDate());
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
         return;
@@ -879,14 +880,33 @@ void FormFattura::modifica()
         MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
         return;
     }
+    const QString file =
+        FatturaElettronica::ultimoFile(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+    if (!file.isEmpty() &&
+        MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
+                              "Una fattura cambiata è un nuovo documento: va annullata con una nota di "
+                              "credito e inviata di nuovo.\nModificare comunque questa fattura ???")
+                   .arg(file),
+               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes)
+        return;
+    std::array<std::optional<Currency>, 5> righe;
     try {
         Recordset *rs = datPrimaryRS->recordset();
+        for (int i = 0; i < 5; ++i) {
+            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
+            if (!c.isNull())
+                righe[size_t(i)] = c.value<Currency>();
+        }
         if (rs->editMode() == EditMode::None)
             rs->edit();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile modificare la fattura: ") + e.message(), vb::Critical);
         return;
     }
+    // Only the dossier's own invoice tab stores line prices.
+    m_righePratica.reset();
+    if (righe[0])
+        m_righePratica = righe;
     m_stato = Stato::Modifica;
     m_pratica.reset();
     m_praticaPrezzo.reset();
@@ -922,6 +942,14 @@ bool FormFattura::salva()
         return false;
     }
     const ValoriFattura &valori = controllo.valori;
+    if (m_stato == Stato::Modifica && m_righePratica) {
+        const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);
+        if (!disaccordo.isEmpty()) {
+            MsgBox(disaccordo, vb::OKOnly | vb::Exclamation);
+            Text3->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     const qint64 numero = valori.numero;
     const QString &anno = valori.anno;
     const std::optional<QDate> &dataFattura = valori.data;
@@ -941,6 +969,21 @@ bool FormFattura::salva()
                        .arg(numero)
                        .arg(anno),
                    vb::OKOnly | vb::Exclamation);
+            txtFields(0)->setFocus();
+            return false;
+        }
+        // A number that had an electronic file stays with that document.
+        const bool numeroProprio =
+            m_stato == Stato::Modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
+            StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
+        if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
+            m_salvando = false;
+            MsgBox(
+                QStringLiteral("Il numero %1/%2 è già stato usato per una fattura elettronica e non si può "
+                               "dare di nuovo: cambiare il numero !!!")
+                    .arg(numero)
+                    .arg(anno),
+                vb::OKOnly | vb::Exclamation);
             txtFields(0)->setFocus();
             return false;
         }
@@ -974,6 +1017,7 @@ bool FormFattura::salva()
     }
     m_salvando = false;
     m_stato = Stato::Consultazione;
+    m_righePratica.reset();
     m_pratica.reset();
     m_praticaPrezzo.reset();
     const QByteArray scritta = rs->lastModified();
@@ -995,17 +1039,31 @@ void FormFattura::elimina()
     }
     if (!currentRecord())
         return;
-    if (MsgBox(QStringLiteral("Cancellare questa fattura ???"), vb::YesNo | vb::Question,
+    Recordset *rs = datPrimaryRS->recordset();
+    QString numero, anno;
+    try {
+        numero = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))).trimmed();
+        anno = StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed();
+    } catch (const DbError &) {
+    }
+    // A transmitted invoice is cancelled by a credit note: its number stays used.
+    const QString file = FatturaElettronica::ultimoFile(m_config.registro, numero, anno);
+    const QString domanda =
+        file.isEmpty()
+            ? QStringLiteral("Cancellare questa fattura ???")
+            : QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
+                             "Una fattura trasmessa si annulla con una nota di credito, non cancellandola; "
+                             "il numero %2 non sarà più dato a un'altra fattura.\n"
+                             "Cancellare comunque questa fattura ???")
+                  .arg(file, numeroDocumento(m_config.registro, numero, anno));
+    if (MsgBox(domanda, vb::YesNo | vb::Question | (file.isEmpty() ? 0 : vb::DefaultButton2),
                QStringLiteral("Cancella")) != vb::Yes)
         return;
-    Recordset *rs = datPrimaryRS->recordset();
     // Only the dossier this invoice's own record names, and only while its
     // sale reference is still this invoice: another register numbers its
     // invoices the same way.
     QString numeroAnno, numeroAnnoScheda, rifPratica, tipo;
     try {
-        const QString numero = StrNonNull(rs->value(QStringLiteral("NumeroFattura")));
-        const QString anno = StrNonNull(rs->value(QStringLiteral("TipoFattura")));
         numeroAnno = riferimentoVendita(numero, anno);
         // As the dossier's own invoice tab writes it, when the invoice is one it saved.
         numeroAnnoScheda = riferimentoVendita(numero, anno, true);
@@ -1036,12 +1094,23 @@ void FormFattura::elimina()
     } catch (const DbError &) {
         vendute.clear();
     }
+    // A dossier that another stored invoice sells stays sold, named by that invoice.
+    std::optional<FatturaDiVendita> altra;
+    if (!vendute.isEmpty()) {
+        try {
+            altra = altraFatturaDiVendita(rifPratica, {m_config.registro, numero, anno});
+        } catch (const DbError &e) {
+            MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
+            return;
+        }
+    }
     bool annullaVendita = false;
-    if (!vendute.isEmpty())
-        annullaVendita = MsgBox(QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
-                                               "Togliere anche il segno di vendita dalla pratica ???")
-                                    .arg(descrizioni.join(QStringLiteral(", "))),
-                                vb::YesNo | vb::Question, QStringLiteral("Cancella")) == vb::Yes;
+    if (!vendute.isEmpty() && !altra)
+        annullaVendita =
+            MsgBox(QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
+                                  "Togliere anche il segno di vendita dalla pratica ???")
+                       .arg(descrizioni.join(QStringLiteral(", "))),
+                   vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Cancella")) == vb::Yes;
 
     m_salvando = true;
     try {
@@ -1050,8 +1119,21 @@ void FormFattura::elimina()
             if (!datPrimaryRS->remove())
                 throw DbError(QStringLiteral("La fattura non è stata cancellata."));
         };
-        if (annullaVendita)
+        if (altra) {
             // Two files: both or neither, even after a crash.
+            const QDate giorno = altra->data.toDate();
+            salvaFatturaEPratiche(
+                *rs->database(), vendute,
+                [&](const MarchiPratica &prima) {
+                    return MarchiPratica{prima.fatturaVendita, testoRiferimento(altra->riferimento),
+                                         giorno.isValid() ? QVariant(giorno) : prima.dataFattVendita,
+                                         giorno.isValid()
+                                             ? QVariant(giorno.toString(QStringLiteral("dd/MM/yyyy")))
+                                             : prima.dataFattVendita1,
+                                         prima.venduta};
+                },
+                cancella);
+        } else if (annullaVendita)
             salvaFatturaEPratiche(
                 *rs->database(), vendute,
                 [](const MarchiPratica &) {
@@ -1195,6 +1277,9 @@ void FormFattura::chiudi()
 void FormFattura::ricercaTarga()
 {
     if (m_stato == Stato::Consultazione || m_inRicerca)
+        return;
+    // The look-up knows one line: an invoice of the dossier's tab keeps its own.
+    if (m_stato == Stato::Modifica && m_righePratica)
         return;
     // Only the invoice's own type runs: the code it carries, or the one Aggiungi gave it.
     const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text());

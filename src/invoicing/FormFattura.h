@@ -179,6 +179,8 @@ private:
     Stato m_stato = Stato::Consultazione;
     std::optional<fatture::PraticaTrovata> m_pratica;       // marked sold on save
     std::optional<fatture::PraticaTrovata> m_praticaPrezzo; // the price of type "13"
+    // The line prices of an invoice the dossier's tab made, while it is edited.
+    std::optional<std::array<std::optional<Currency>, 5>> m_righePratica;
     EvidenziaCampo *m_evidenzia = nullptr;
     std::unique_ptr<Stampa> m_objStampa;
     bool m_inRicerca = false;

@@ -1,7 +1,8 @@
 #include "InvoicingTables.h"
 
-#include "VenditaPratica.h"
+#include "FatturaElettronica.h"
 
+#include "VenditaPratica.h"
 
 namespace {
 
@@ -90,5 +91,7 @@ void declareInvoicingTables()
     Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
     // What keeps an invoice and its dossier's sold marks together across files.
     fatture::declareVenditaTables();
+    // The numbering skips the numbers that had an electronic file.
+    FatturaElettronica::declareEinvoiceTables();
     // The rental letters the rental invoices are made from.
 }

@@ -1,25 +1,41 @@
 #include "NumerazioneFattura.h"
 
 #include "Database.h"
+#include "FatturaElettronica.h"
 #include "Generale.h"
 #include "Recordset.h"
 
 namespace fatture {
 
-NumeroFattura prossimoNumero(Database &db, const QString &tabella, const QDate &oggi)
+NumeroFattura prossimoNumero(Database &db, RegistroFatture registro, const QDate &oggi)
 {
+    const QString tabella = tabellaRegistro(registro);
     NumeroFattura n;
     n.anno = oggi.toString(QStringLiteral("yyyy"));
-    auto rs = db.openRecordset(tabella, RecordsetType::Table);
-    if (rs->recordCount() == 0)
-        return n;
-    const QVariant massimo = db.scalar(QStringLiteral("select max([NumeroFattura]) from [%1]").arg(tabella));
-    n.numero = massimo.isValid() && !massimo.isNull() ? massimo.toLongLong() + 1 : 1;
-    rs->moveLast();
-    const QString anno = StrNonNull(rs->value(QStringLiteral("TipoFattura")));
-    if (!anno.trimmed().isEmpty())
-        n.anno = anno;
+    {
+        auto rs = db.openRecordset(tabella, RecordsetType::Table);
+        if (!(rs->bof() && rs->eof())) {
+            rs->moveLast();
+            const QString anno = StrNonNull(rs->value(QStringLiteral("TipoFattura")));
+            if (!anno.trimmed().isEmpty())
+                n.anno = anno;
+        }
+    }
+    const QVariant massimo = db.scalar(
+        QStringLiteral("select max([NumeroFattura]) from [%1] where [TipoFattura] = ?").arg(tabella),
+        {n.anno});
+    bool ok = false;
+    const qint64 alto = massimo.isNull() ? 0 : massimo.toString().toLongLong(&ok);
+    n.numero = ok ? alto + 1 : 1;
+    const QSet<qint64> conFile = FatturaElettronica::numeriConFile(registro, n.anno);
+    while (conFile.contains(n.numero))
+        ++n.numero;
     return n;
+}
+
+NumeroFattura prossimoNumero(RegistroFatture registro, const QDate &oggi)
+{
+    return prossimoNumero(*Database::open(databaseRegistro(registro)), registro, oggi);
 }
 
 bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const QString &anno,
@@ -32,6 +48,11 @@ bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const Q
         if (escluso.isEmpty() || rs->bookmark() != escluso)
             return true;
     return false;
+}
+
+bool numeroConFile(RegistroFatture registro, qint64 numero, const QString &anno)
+{
+    return FatturaElettronica::numeriConFile(registro, anno).contains(numero);
 }
 
 } // namespace fatture

@@ -8,6 +8,8 @@
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"
+#include "TotaliFattura.h"
+#include "CostruzioneFattura.h"
 
 namespace fatture {
 
@@ -217,11 +219,16 @@ struct Sezione {
     RigaRiepilogo seconda;
     Valore totaleFattura;
     const char *quotaRitenuta; // share of the taxable amount under withholding, nullptr: none
+    // The amount outside VAT (exempt, excluded, not subject), as the
+    // electronic invoice's nature of the type says; Nulla: none.
+    Valore fuoriIva = Valore::Nulla;
 };
 
 constexpr float kRiga1 = basso(204);
 constexpr float kRiga2 = basso(209);
 constexpr float kRiga2Agenzia = basso(210);
+// Below the two summary rows any type prints.
+constexpr float kRigaBollo = basso(219);
 
 constexpr const char *kMargine =
     "Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del margine Beni Usati";
@@ -236,21 +243,34 @@ constexpr Sezione kSezioni[] = {
      {kRiga1, imponibile, aliquotaIva, iva, notaIva},
      {kRiga2, esente, nulla, nulla, fissa("Importo escluso art. 15")},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
     {"3", {kRiga1, imponibile, nulla, iva, fissa(kMargine)}, {}, Valore::Totale, nullptr},
     {"12",
      {kRiga1, imponibile, nulla, iva, fissa(kMargine)},
      {kRiga2, esente, nulla, nulla, fissa("Importo esente art. 15")},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
     {"14",
      {kRiga1, imponibile, aliquotaIva, iva, nulla},
      {kRiga2, esente, nulla, nulla, fissa("Fuori campo Iva ex ART. 13, COMMA 3, DPR 633/72")},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
     {"4", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, "50"},
-    {"5", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}, {}, Valore::Imponibile, "50"},
-    {"15", {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)}, {}, Valore::Imponibile, "20"},
+    {"5",
+     {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)},
+     {},
+     Valore::Imponibile,
+     "50",
+     Valore::Imponibile},
+    {"15",
+     {kRiga1, imponibile, zeroPerCento, zero, fissa(kArt10)},
+     {},
+     Valore::Imponibile,
+     "20",
+     Valore::Imponibile},
     // The non-taxable types carry their amount in Esente.
     {"6",
      {kRiga1, esente, zeroPerCento, zero, fissa("Non Imponibile ai sensi Art. 8 D.P.R. 633/72")},
@@ -268,7 +288,8 @@ constexpr Sezione kSezioni[] = {
       fissa("Iva non imponibile ai sensi Art. 15 D.P.R. 633/72 - Operazione non Imponibile")},
      {},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
     {"11",
      {kRiga1, esente, zeroPerCento, zero,
       fissa("Iva non imponibile ai sensi Art. 8 lett. C DPR n. 633/1972")},
@@ -279,13 +300,15 @@ constexpr Sezione kSezioni[] = {
      {kRiga1, imponibile, aliquotaIva, iva, notaIva},
      {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
     {"9", {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili}, {}, Valore::Totale, nullptr},
     {"10",
      {kRiga1, imponibile, aliquotaDisabili, iva, notaDisabili},
      {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15)},
      Valore::Totale,
-     nullptr},
+     nullptr,
+     Valore::Esente},
 };
 
 // Codes of one window that print the section of another code.
@@ -526,6 +549,11 @@ private:
         m_s.Fontsize(8);
         rigaRiepilogo(m_sezione->prima);
         rigaRiepilogo(m_sezione->seconda);
+        if (const std::optional<Currency> bollo = bolloFattura(m_d, m_finestra)) {
+            m_s.PrintRight(kXImporto, kRigaBollo, importo::mostra(*bollo), 0, 0);
+            m_s.PrintLeft(kXNota, kRigaBollo, QStringLiteral("Imposta di bollo assolta in modo virtuale"), 0,
+                          0);
+        }
         for (const ValoreTotale &t : kTotali) {
             if (t.valore == Valore::NotaRitenuta && !m_sezione->quotaRitenuta)
                 continue;
@@ -566,6 +594,15 @@ RegistroFatture registroDi(FinestraFattura finestra)
     return RegistroFatture::FattureIva;
 }
 } // namespace
+
+std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFattura finestra)
+{
+    const Sezione *s = trovaSezione(sezioneFattura(dati.tipo, finestra));
+    if (!s || s->fuoriIva == Valore::Nulla)
+        return std::nullopt;
+    const QString &fuoriIva = s->fuoriIva == Valore::Imponibile ? dati.imponibile : dati.esente;
+    return fatturapa::bolloDovuto(importo::leggi(fuoriIva).value_or(Currency()));
+}
 
 QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)
 {

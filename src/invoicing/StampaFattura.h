@@ -15,6 +15,9 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <optional>
+
+#include "Currency.h"
 
 class Stampa;
 
@@ -81,6 +84,11 @@ QString sezioneFattura(const QString &tipo, FinestraFattura finestra);
 // acconto n.° " (TD02), then number, " / ", the register's mark and " / "
 // (commission "P", margin scheme "M"), year, "  del " and date.
 QString titoloFattura(const DatiStampaFattura &dati, FinestraFattura finestra);
+
+// The stamp duty the page prints: the electronic invoice's rule (2,00 above
+// 77,47) on the amount of the invoice's type that is outside VAT; nullopt
+// for none, and for a code without a section.
+std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFattura finestra);
 
 // True when the window shows no invoice: no number, customer, description,
 // type, amount or payment text.

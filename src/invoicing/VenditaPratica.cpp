@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "FatturaElettronica.h"
 #include "Recordset.h"
+#include "RicercaTarga.h"
 #include "Schema.h"
 
 namespace fatture {
@@ -201,6 +202,47 @@ int completaVenditeInSospeso()
         // An archive that cannot be read now is tried again at the next start.
     }
     return trovate;
+}
+
+std::optional<FatturaDiVendita> altraFatturaDiVendita(const QString &numRif,
+                                                      const RiferimentoFattura &escluso)
+{
+    const QString rif = numRif.trimmed();
+    if (rif.isEmpty())
+        return std::nullopt;
+    const std::pair<RegistroFatture, const QList<RegolaSezione> *> registri[] = {
+        {RegistroFatture::FattureIva, &sezioniVeicoli()},
+        {RegistroFatture::FattureIva1, &sezioniProvvigioni()},
+        {RegistroFatture::FattureEsenti, &sezioniMargine()},
+    };
+    std::optional<FatturaDiVendita> ultima;
+    QDate dataUltima;
+    for (const auto &[registro, sezioni] : registri) {
+        auto rs = Database::open(databaseRegistro(registro))
+                      ->openRecordset(QStringLiteral("select * from [%1] where [Riferimento Pratica] = ?")
+                                          .arg(tabellaRegistro(registro)),
+                                      RecordsetType::Snapshot, {rif});
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString numero = rs->value(QStringLiteral("NumeroFattura")).toString().trimmed();
+            const QString anno = rs->value(QStringLiteral("TipoFattura")).toString().trimmed();
+            if (registro == escluso.registro && numero == escluso.numero.trimmed() &&
+                anno == escluso.anno.trimmed())
+                continue;
+            // Only the dossier's own tab fills the line prices.
+            const bool dallaPratica = !rs->value(QStringLiteral("Costo")).isNull();
+            const RegolaSezione *regola =
+                sezioneDelTipo(*sezioni, rs->value(QStringLiteral("FlagFattura")).toString().trimmed());
+            if (!dallaPratica && !(regola && regola->segnaPratica))
+                continue;
+            const QVariant data = rs->value(QStringLiteral("DataFattura"));
+            const QDate giorno = data.toDate();
+            if (ultima && giorno.isValid() && dataUltima.isValid() && giorno < dataUltima)
+                continue;
+            ultima = FatturaDiVendita{{registro, numero, anno, dallaPratica}, data};
+            dataUltima = giorno;
+        }
+    }
+    return ultima;
 }
 
 void completaOperazioniInSospeso()

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+#include "DatiFatturaElettronica.h"
 
 class Database;
 
@@ -40,6 +43,20 @@ void declareVenditaTables();
 void salvaFatturaEPratiche(Database &registro, const QList<QVariant> &idPratiche,
                            const std::function<MarchiPratica(const MarchiPratica &prima)> &marchi,
                            const std::function<void()> &scriviFattura);
+
+// A stored invoice that sells a dossier, as the dossier's sale reference
+// and sale date name it.
+struct FatturaDiVendita {
+    RiferimentoFattura riferimento;
+    QVariant data; // DataFattura
+};
+
+// The latest (by date, then by register order) stored invoice of any of the
+// three registers, other than `escluso`, whose record names the dossier
+// `numRif` and whose type marks its dossier sold (or that the dossier's own
+// invoice tab made); nullopt when there is none. Throws DbError.
+std::optional<FatturaDiVendita> altraFatturaDiVendita(const QString &numRif,
+                                                      const RiferimentoFattura &escluso);
 
 // At start-up, before any window: completes or undoes the pairs a crash
 // left half stored. Returns how many it found.

@@ -619,14 +619,20 @@ private:
 
 } // namespace
 
-int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s)
+int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s,
+                 const AvanzamentoElenco &avanzamento)
 {
     RigheInMemoria righe(d.righe);
-    return StampaElenco(e, d, righe, s);
+    return StampaElenco(e, d, righe, s, avanzamento);
 }
 
-int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &righe, Stampa &s)
+int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &righe, Stampa &s,
+                 const AvanzamentoElenco &avanzamento)
 {
+    if (avanzamento && !avanzamento(1)) {
+        s.KillDoc();
+        return -1;
+    }
     std::array<std::optional<Currency>, 4> totali{Currency(), Currency(), Currency(), Currency()};
     std::array<std::optional<Currency>, 4> lordi = totali; // of the split parts
     std::array<Parte, 4> parti{};
@@ -683,6 +689,10 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         if (y >= e.sogliaPagina) {
             pieDiPagina(s);
             s.NewPage();
+            if (avanzamento && !avanzamento(s.Page())) {
+                s.KillDoc();
+                return -1;
+            }
             titolo(e, d, s, s.Page(), ancora ? &prossima : nullptr);
             s.Fontsize(8);
             if (e.corpoPrimaPagina != 8)

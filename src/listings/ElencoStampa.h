@@ -124,10 +124,17 @@ const QList<DefinizioneElenco> &definizioniElenchi();
 // The listing of a code; nullptr for a code no listing has.
 const DefinizioneElenco *definizioneElenco(int codice);
 
+// The page a printout has reached, told as each page begins (1 first);
+// false stops the printout.
+using AvanzamentoElenco = std::function<bool(int pagina)>;
+
 // Prints one listing on `s`, its rows from `righe` (or dati.righe). Returns
-// the number of pages.
-int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, RigheElenco &righe, Stampa &s);
-int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa &s);
+// the number of pages; -1 when `avanzamento` stopped it, the job then
+// abandoned (KillDoc): nothing of it is printed.
+int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, RigheElenco &righe, Stampa &s,
+                 const AvanzamentoElenco &avanzamento = {});
+int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa &s,
+                 const AvanzamentoElenco &avanzamento = {});
 
 // A field as an amount, to the cent; nullopt for Null or a value that is
 // not a number.

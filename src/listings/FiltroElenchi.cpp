@@ -174,33 +174,6 @@ const QList<ModoFiltro> tabellaElenco1 = {
      }},
 };
 
-// A typed name for `LIKE ? ESCAPE '\'` with the wildcards of the like
-// operator the windows know: * any run, ? and # any one character, [x] the
-// character itself, [..] any one character; \ % _ are plain characters.
-QString likeDigitato(const QString &typed)
-{
-    QString out;
-    out.reserve(typed.size() + 4);
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        const QChar c = typed.at(i);
-        if (c == QLatin1Char('*')) {
-            out += QLatin1Char('%');
-        } else if (c == QLatin1Char('?') || c == QLatin1Char('#')) {
-            out += QLatin1Char('_');
-        } else if (c == QLatin1Char('[') && typed.indexOf(QLatin1Char(']'), i + 1) > i + 1) {
-            const qsizetype chiusa = typed.indexOf(QLatin1Char(']'), i + 1);
-            if (chiusa == i + 2)
-                out += likeEscape(typed.at(i + 1));
-            else
-                out += QLatin1Char('_');
-            i = chiusa;
-        } else {
-            out += likeEscape(c);
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 const QList<ModoFiltro> &modiElenco()

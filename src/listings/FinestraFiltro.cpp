@@ -168,9 +168,7 @@ bool FinestraFiltro::Command1_Click()
     if (!w->apri(std::get<SelezioneElenco>(esito)))
         return false;
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
     if (m_chiudiDopoFiltro)
         unload();
     return true;

@@ -81,9 +81,7 @@ const struct {
 void mostra(Form *w, int top, int left)
 {
     w->moveTwips(left, top);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 
 void lancia(const LanciatoreElenchi &l)

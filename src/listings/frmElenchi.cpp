@@ -13,6 +13,7 @@
 #include "Fonts.h"
 #include "MsgBox.h"
 #include "Recordset.h"
+#include "AvanzamentoStampa.h"
 #include "Stampa.h"
 
 namespace {
@@ -289,10 +290,13 @@ void frmElenchi::Command1_Click()
     }
     if (!objStampa)
         ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Invariata);
+    // A long printout shows the page it has reached, and can be stopped.
+    AvanzamentoStampa avanzamento(this);
     setHourglass(true);
     try {
         if (righe)
-            StampaElenco(*elenco, dati, *righe, *objStampa);
+            StampaElenco(*elenco, dati, *righe, *objStampa,
+                         [&avanzamento](int pagina) { return avanzamento.avanza(pagina); });
         else
             StampaElenco(*elenco, dati, *objStampa);
     } catch (const DbError &e) {

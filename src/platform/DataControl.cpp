@@ -17,6 +17,7 @@
 #include "MsgBox.h"
 #include "Schema.h"
 #include "TextBox.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool truthy(const QVariant &v)
 
 // A record stands on screen: one being added or edited, or a current
 // record (not before the first, past the last, or just deleted).
-bool hasCurrentRecord(Recordset *rs)
+bool standsOn(Recordset *rs)
 {
     if (rs->editMode() != EditMode::None)
         return true;
@@ -128,6 +129,14 @@ struct DataControl::Impl {
     bool closeFailed = false;
     quint64 changeSerial = 0;
     quint64 failSerial = 0;
+    quint64 cleanSerial = 0;
+
+    QList<std::function<bool()>> checks;
+    QString question;
+    QString questionNew;
+    std::function<bool()> save;
+    QList<QPointer<QWidget>> watched;
+    bool asking = false;
 
     QLabel *caption = nullptr;
 
@@ -294,7 +303,7 @@ void DataControl::open()
     }
     showRecord();
     emit refreshed();
-    emit repositioned();
+    settle();
 }
 
 void DataControl::refresh()
@@ -440,6 +449,101 @@ void DataControl::markChanged(QWidget *control)
     }
 }
 
+void DataControl::watchWidget(QWidget *box)
+{
+    if (!box)
+        return;
+    for (const QPointer<QWidget> &w : d->watched)
+        if (w == box)
+            return;
+    d->watched.append(box);
+}
+
+void DataControl::watch(QLineEdit *box)
+{
+    watchWidget(box);
+    connect(box, &QLineEdit::textChanged, this, [this] {
+        if (d->showing == 0)
+            ++d->changeSerial;
+    });
+}
+
+void DataControl::watch(QPlainTextEdit *box)
+{
+    watchWidget(box);
+    connect(box, &QPlainTextEdit::textChanged, this, [this] {
+        if (d->showing == 0)
+            ++d->changeSerial;
+    });
+}
+
+void DataControl::watch(QCheckBox *box)
+{
+    watchWidget(box);
+    connect(box, &QCheckBox::stateChanged, this, [this] {
+        if (d->showing == 0)
+            ++d->changeSerial;
+    });
+}
+
+void DataControl::watch(QComboBox *box)
+{
+    watchWidget(box);
+    auto count = [this] {
+        if (d->showing == 0)
+            ++d->changeSerial;
+    };
+    connect(box, &QComboBox::editTextChanged, this, count);
+    connect(box, &QComboBox::currentIndexChanged, this, count);
+}
+
+void DataControl::markClean()
+{
+    d->cleanSerial = d->changeSerial;
+}
+
+bool DataControl::touched() const
+{
+    return d->changeSerial != d->cleanSerial;
+}
+
+bool DataControl::hasCurrentRecord()
+{
+    Recordset *rs = recordset();
+    return rs && standsOn(rs);
+}
+
+void DataControl::addCheck(const std::function<bool()> &check)
+{
+    d->checks.append(check);
+}
+
+bool DataControl::checksPass()
+{
+    for (const auto &check : d->checks)
+        if (!check())
+            return false;
+    return true;
+}
+
+void DataControl::setQuestion(const QString &question, const QString &questionNew)
+{
+    d->question = question;
+    d->questionNew = questionNew.isEmpty() ? question : questionNew;
+}
+
+void DataControl::setSave(const std::function<bool()> &save)
+{
+    d->save = save;
+}
+
+void DataControl::settle()
+{
+    emit repositioned();
+    // What the window puts in its boxes on showing a record is no change.
+    d->cleanSerial = d->changeSerial;
+}
+
 void DataControl::clearChanged()
 {
     for (Binding &b : d->bindings)
@@ -510,6 +614,7 @@ void DataControl::showRecord()
     }
     --d->showing;
     d->closeFailed = false;
+    d->cleanSerial = d->changeSerial;
 }
 
 QVariant DataControl::valueForField(const QString &field, const QString &text) const
@@ -622,7 +727,8 @@ void DataControl::writeChanged(Recordset *rs)
 
 DataControl::SaveResult DataControl::saveBound(DataAction action)
 {
-    bool save = dataChanged();
+    // A watched box the window's save writes counts as a change too.
+    bool save = dataChanged() || ((!d->checks.isEmpty() || !d->question.isEmpty()) && touched());
     d->cancelled = false;
     emit validate(action, &save);
     if (d->cancelled) {
@@ -632,11 +738,53 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
     Recordset *rs = d->rs.get();
     if (!rs)
         return SaveResult::Done;
-    if (!hasCurrentRecord(rs)) {
+    if (!standsOn(rs)) {
         // Typed where no record stands: there is nothing to write it to.
         clearChanged();
         return SaveResult::Done;
     }
+    return leaveBound(rs, save);
+}
+
+DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
+{
+    const bool hasLife = !d->checks.isEmpty() || !d->question.isEmpty();
+    auto drop = [&] {
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending to drop.
+        }
+        clearChanged();
+        return SaveResult::Done;
+    };
+    if (hasLife && !touched())
+        return drop();
+    if (hasLife && save && !d->question.isEmpty() && !d->asking) {
+        d->asking = true;
+        const int answer = MsgBox(rs->editMode() == EditMode::Add ? d->questionNew : d->question,
+                                  vb::YesNoCancel | vb::Question);
+        d->asking = false;
+        switch (answer) {
+        case vb::Yes:
+            if (d->save) {
+                if (!d->save())
+                    return SaveResult::Refused;
+                // The window's save stored the record; a pending state it
+                // left is its own.
+                clearChanged();
+                return SaveResult::Done;
+            }
+            break;
+        case vb::No:
+            return drop();
+        default:
+            return SaveResult::Cancelled;
+        }
+    }
+    if (save && (dataChanged() || touched()) && !checksPass())
+        return SaveResult::Refused;
     try {
         if (save && dataChanged()) {
             writeChanged(rs);
@@ -651,6 +799,61 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
     }
     clearChanged();
     return SaveResult::Done;
+}
+
+bool DataControl::leaveRecord(DataAction action)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return true;
+    return saveBound(action) == SaveResult::Done;
+}
+
+bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    if (!checksPass())
+        return false;
+    const EditMode mode = rs->editMode();
+    const CaselleDigitate typed(window());
+    bool written = false;
+    try {
+        auto db = database();
+        if (!db)
+            return false;
+        Database::Transaction transaction(*db);
+        if (inside)
+            inside(*db);
+        updateRecord();
+        written = true;
+        transaction.commit();
+    } catch (const DbError &e) {
+        setHourglass(false);
+        // The boxes show what was typed before the operator reads why.
+        if (written) {
+            try {
+                if (mode == EditMode::Add) {
+                    rs->addNew();
+                } else {
+                    showRecord();
+                    if (rs->editMode() == EditMode::None && standsOn(rs))
+                        rs->edit();
+                }
+            } catch (const DbError &) {
+                // The boxes keep the text all the same; the next save says what fails.
+            }
+        }
+        typed.ripristina();
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + notSaved,
+               vb::Critical);
+        return false;
+    }
+    const QByteArray stored = rs->lastModified();
+    if (stored.isEmpty() || !setBookmark(stored))
+        reposition();
+    return true;
 }
 
 bool DataControl::navigate(DataAction action, const std::function<void(Recordset *)> &op)
@@ -668,7 +871,7 @@ bool DataControl::navigate(DataAction action, const std::function<void(Recordset
         raiseError(e.code(), e.message());
     }
     showRecord();
-    emit repositioned();
+    settle();
     return ok;
 }
 
@@ -765,7 +968,7 @@ bool DataControl::remove()
         if (rs->editMode() == EditMode::Add) {
             rs->cancelUpdate();
             showRecord();
-            emit repositioned();
+            settle();
             return true;
         }
         if (rs->editMode() == EditMode::Edit)
@@ -783,7 +986,7 @@ bool DataControl::remove()
 void DataControl::reposition()
 {
     showRecord();
-    emit repositioned();
+    settle();
 }
 
 void DataControl::moveAfterDelete()
@@ -868,9 +1071,9 @@ bool DataControl::closeSave()
 {
     if (!d->rs)
         return true;
-    if (d->closeFailed && d->changeSerial == d->failSerial) {
-        // Closed again after a failed save with nothing changed: the
-        // operator gives the changes up.
+    if (d->closeFailed && d->changeSerial == d->failSerial && d->question.isEmpty()) {
+        // Closed again after a refused or failed save with nothing changed:
+        // the operator gives the changes up.
         try {
             if (d->rs->editMode() != EditMode::None)
                 d->rs->cancelUpdate();
@@ -886,6 +1089,7 @@ bool DataControl::closeSave()
         return true;
     case SaveResult::Cancelled:
         return false;
+    case SaveResult::Refused:
     case SaveResult::Failed:
         d->closeFailed = true;
         d->failSerial = d->changeSerial;

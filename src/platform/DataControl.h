@@ -82,11 +82,11 @@ public:
     // Text boxes show the value as CStr gives it ("1500,5", "dd/mm/yyyy");
     // an empty box writes Null; text is read the Italian way for number,
     // amount, date and yes/no fields.
-    void bind(QLineEdit *box, const QString &field); // TextBox and MaskEdBox too
-    void bind(QCheckBox *box, const QString &field); // Null is grey; clicks set or clear
-    void bind(QComboBox *box, const QString &field); // its text
+    void bind(QLineEdit *box, const QString &field);      // TextBox and MaskEdBox too
+    void bind(QCheckBox *box, const QString &field);      // Null is grey; clicks set or clear
+    void bind(QComboBox *box, const QString &field);      // its text
     void bind(QPlainTextEdit *box, const QString &field); // memo, several lines
-    void bind(QLabel *label, const QString &field);  // read-only
+    void bind(QLabel *label, const QString &field);       // read-only
     void unbind(QWidget *control);
 
     // Writes the changed bound boxes into the current record and stores it
@@ -129,12 +129,56 @@ public:
     // return false; the stored record is unchanged.
     bool writeField(const QString &field, const QString &text);
 
-    // Called by the window when it closes: Validate (Close), changed boxes
-    // written, a pending add or edit with nothing changed dropped. Returns
+    // Called by the window when it closes: Validate (Close), then the record
+    // on screen is left as a move leaves it (the record life below). Returns
     // false when the window should stay open: the Validate handler cancelled,
-    // or the write failed (raised through error()). A second close with
-    // nothing changed since the failure drops the changes and returns true.
+    // a check refused, the operator cancelled, or the write failed (raised
+    // through error()). Without a question, a second close with nothing
+    // changed since a refusal or failure drops the changes and returns true.
     bool closeSave();
+
+    // The record life, registered once by the window and run on every way
+    // the record on screen is left or stored: Salva (save()), a move, a
+    // refresh, a new record, the window's close (Chiudi, the close box, the
+    // program's end).
+    //
+    // A check runs before every write the control makes: false refuses the
+    // write, the check having named the box to the operator and put the
+    // focus there. Checks run in the order registered.
+    void addCheck(const std::function<bool()> &check);
+    bool checksPass();
+    // Leaving a touched record asks `question` ("Salvare ???"; `questionNew`
+    // for a record being added, when given), Sì / No / Annulla: Sì stores it through the window's save
+    // (setSave; without one the checks, then the bound boxes), No drops what was typed, Annulla stays on it.
+    // Without a question a touched record is checked, then written. Leaving an untouched record writes
+    // nothing (a new one is dropped).
+    void setQuestion(const QString &question, const QString &questionNew = {});
+    void setSave(const std::function<bool()> &save);
+    // A box the window's save writes that is not bound: a change in it
+    // touches the record, and a failed save keeps it as typed.
+    void watch(QLineEdit *box);
+    void watch(QPlainTextEdit *box);
+    void watch(QCheckBox *box);
+    void watch(QComboBox *box);
+    // What the record on screen shows now is its clean state (called after
+    // the defaults of a new record; moves and saves do it themselves).
+    void markClean();
+    // A bound or watched box changed since the record was shown, stored or
+    // marked clean (by the operator or by code).
+    bool touched() const;
+    // A record stands on screen: one being added or edited, or a current one
+    // (not before the first, past the last, nor just deleted).
+    bool hasCurrentRecord();
+    // Salva: the checks, then one transaction with `inside` (the window's own
+    // writes in it: a number, other tables) and the bound boxes. Stored, the
+    // stored record is shown. Not stored (a check refused, or the write or
+    // its commit failed): the record stays pending with every box as typed,
+    // the operator told "Salvataggio non riuscito: <why>" and `notSaved`.
+    // Throws nothing.
+    bool save(const QString &notSaved, const std::function<void(Database &)> &inside = {});
+    // The record on screen is left as a move leaves it (Validate with
+    // `action`, checks, question); false when it stays.
+    bool leaveRecord(DataAction action = DataAction::Bookmark);
 
     // Inside a Validate handler: the action does not take place.
     void cancelAction();
@@ -164,7 +208,10 @@ signals:
     void recordWritten();
 
 private:
-    enum class SaveResult { Done, Cancelled, Failed };
+    enum class SaveResult { Done, Cancelled, Refused, Failed };
+    SaveResult leaveBound(Recordset *rs, bool save);
+    void watchWidget(QWidget *box);
+    void settle();
     SaveResult saveBound(DataAction action);
     void applyChanged(Recordset *rs);
     void writeChanged(Recordset *rs);

@@ -67,8 +67,6 @@ std::optional<ElencoRicerca::Query> ElencoRicerca::ricerca(const Config &config,
     }
     case Confronto::Prefisso:
         return Query{inizio + QStringLiteral(" like ? ESCAPE '\\'"), {likeSearch(t)}};
-    case Confronto::PrefissoLetterale:
-        return Query{inizio + QStringLiteral(" like ? ESCAPE '\\'"), {likePrefix(t)}};
     }
     return std::nullopt;
 }

@@ -31,9 +31,8 @@ class ElencoRicerca : public Form
 public:
     // How a key compares the typed text (trailing blanks dropped, leading kept).
     enum class Confronto {
-        Numero,           // a whole number, by equality
-        Prefisso,         // a prefix; '*' and '?' the operator's wildcards, '%' '_' plain
-        PrefissoLetterale // a prefix; every character plain
+        Numero,   // a whole number, by equality
+        Prefisso, // a prefix with the operator's wildcards (likeSearch), '%' '_' plain
     };
     // One search key: its code (also the index of its button), caption,
     // prompt, the field it searches and how.

@@ -63,6 +63,15 @@ void Form::centerOnScreen()
          area.y() + (area.height() - frameGeometry().height()) / 2);
 }
 
+void Form::mostraDavanti()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
 void Form::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::WindowStateChange && m_bordoFisso &&

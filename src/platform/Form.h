@@ -55,6 +55,11 @@ public:
     // Centres the window on its screen.
     void centerOnScreen();
 
+    // How every window the program opens or points to appears: shown,
+    // restored when it was minimised (a maximised one stays maximised), in
+    // front of the others and active.
+    void mostraDavanti();
+
     // Unload: closes and destroys the window; the next reference makes a new
     // one. False when the window refused to close.
     bool unload();

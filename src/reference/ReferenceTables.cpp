@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Recordset.h"
 #include "Schema.h"
+#include "SqlTranslate.h"
 
 #include <QFile>
 #include <QHash>
@@ -177,4 +178,26 @@ std::optional<LuogoNascita> luogoAllaData(Database &comuni, const QString &nome,
     if (valido)
         return valido;
     return aperto ? aperto : ultimo;
+}
+
+QStringList comuniPossibili(Database &comuni, const QString &digitato)
+{
+    const QString t = digitato.trimmed();
+    if (t.isEmpty())
+        return {};
+    auto rs = comuni.openRecordset(
+        QStringLiteral("SELECT [COMU_DESCR] FROM [Comuni] WHERE [COMU_DESCR] like ? ESCAPE '\\' "
+                       "ORDER BY [COMU_DESCR]"),
+        RecordsetType::Snapshot, {likePrefix(t)});
+    QStringList nomi;
+    if (rs->recordCount() == 0)
+        return nomi;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
+        const QString nome = rs->value(QStringLiteral("COMU_DESCR")).toString();
+        if (nome.compare(t, Qt::CaseInsensitive) == 0)
+            return {nome};
+        if (nomi.isEmpty() || nomi.last() != nome)
+            nomi << nome;
+    }
+    return nomi;
 }

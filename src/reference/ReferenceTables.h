@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class Database;
@@ -33,3 +34,9 @@ struct LuogoNascita {
 // then, the first still valid, else the one that ended last. Nothing when
 // no row has that name. `comuni` is Comuni.mdb. Throws DbError.
 std::optional<LuogoNascita> luogoAllaData(Database &comuni, const QString &nome, const QDate &nascita);
+
+// The names of `Comuni` that a typed place may mean, in the table's order of
+// names, each once: the name equal to `digitato` (any case, blanks around
+// it dropped) alone when there is one, else every name that begins with it.
+// Nothing for an empty text. Throws DbError.
+QStringList comuniPossibili(Database &comuni, const QString &digitato);

@@ -123,21 +123,33 @@ void frmCercaCliente::createConnections()
 void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,
                             const QString &prefisso, int left, int top)
 {
-    // The field comes from the caller's code; a name that could close the
+    cerca(chiamante, modo, std::move(ricevi), QStringList{campo}, prefisso, left, top);
+}
+
+void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi,
+                            const QStringList &campi, const QString &prefisso, int left, int top)
+{
+    // The fields come from the caller's code; a name that could close the
     // brackets is refused rather than spliced.
-    if (campo.isEmpty() || campo.contains(QLatin1Char('[')) || campo.contains(QLatin1Char(']')))
+    if (campi.isEmpty())
         return;
+    QStringList condizioni;
+    QVariantList valori;
+    for (const QString &campo : campi) {
+        if (campo.isEmpty() || campo.contains(QLatin1Char('[')) || campo.contains(QLatin1Char(']')))
+            return;
+        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(campo);
+        valori << likeSearch(prefisso);
+    }
     m_target = chiamante;
     m_ricevi = std::move(ricevi);
     m_modoRicevi = modo;
     Text1->setText(modo);
-    Data1->setRecordSource(QStringLiteral("select * from [Clienti] where [%1] like ? ESCAPE '\\'").arg(campo),
-                           {likePrefix(prefisso)});
+    Data1->setRecordSource(
+        QStringLiteral("select * from [Clienti] where ") + condizioni.join(QStringLiteral(" or ")), valori);
     Data1->refresh();
     moveTwips(left, top);
-    show();
-    raise();
-    activateWindow();
+    mostraDavanti();
 }
 
 void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo,

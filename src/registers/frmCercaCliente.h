@@ -13,7 +13,8 @@
 //                                  QStringLiteral("CFisc"), txtFields(1)->text(), 3200, 4000);
 //
 // which lists the customers whose field begins with the typed text (a bound
-// prefix: apostrophes, '*', '%' and '_' are plain characters), places the
+// search: '*' and the operator's other wildcards as in every search box,
+// apostrophes, '%' and '_' plain characters), places the
 // picker (left, top in twips), writes the mode, and shows it.
 //
 // The receiver belongs to the launch that gave it: it is called only while
@@ -56,6 +57,10 @@ public:
     // long as `chiamante` is open.
     using Ricevitore = std::function<void(const ClienteScelto &)>;
     void cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,
+               const QString &prefisso, int left, int top);
+    // The same on several fields: a customer is listed when any of them
+    // begins with `prefisso`.
+    void cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QStringList &campi,
                const QString &prefisso, int left, int top);
 
     // The dossier's launch: mode "".

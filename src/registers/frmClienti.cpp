@@ -274,9 +274,9 @@ void frmClienti::cerca()
 
 void frmClienti::trova()
 {
-    // The typed text is a prefix of the field and nothing more: its own
-    // wildcards and apostrophes are plain characters.
-    const QString chiave = likePrefix(senzaBlanchiFinali(RicercaTxt->text()));
+    // What begins with the typed text, the operator's wildcards as in every
+    // search box; apostrophes, '%' and '_' are plain characters.
+    const QString chiave = likeSearch(senzaBlanchiFinali(RicercaTxt->text()));
     auto cercaPer = [this, &chiave](const QString &campo) {
         datPrimaryRS->setRecordSource(
             QStringLiteral("SELECT * FROM [Clienti] where [%1] like ? ESCAPE '\\'").arg(campo), {chiave});

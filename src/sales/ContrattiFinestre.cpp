@@ -11,9 +11,7 @@ namespace {
 template <class T> void mostraInAlto(T *w)
 {
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
+#include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
 #include "Recordset.h"
 #include "VerificaCaselle.h"
@@ -263,10 +264,10 @@ QString cittaAzienda()
     }
 }
 
-int prossimoNumeroContratto(Database &db)
+qint64 prossimoNumeroContratto(Database &db)
 {
-    const QVariant massimo = db.scalar(QStringLiteral("select max([NContratto]) from [Contratti]"));
-    return isNull(massimo) ? 1 : int(CLng(massimo)) + 1;
+    return numeroSuccessivo(db, QStringLiteral("Contratti"), QStringLiteral("NContratto"),
+                            RegolaNumero::SopraIlMassimo);
 }
 
 void salvaContratto(Database &db, DatiContratto &d)

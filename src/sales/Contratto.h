@@ -119,7 +119,7 @@ QString nomeDocumentoContratto(const DatiContratto &d);
 QString cittaAzienda();
 
 // The number a new contract would get now: highest NContratto + 1.
-int prossimoNumeroContratto(Database &db);
+qint64 prossimoNumeroContratto(Database &db);
 // Checks the boxes that hold a date, an amount or kilometres and the total
 // of the supply (recomputed). Valid texts are rewritten in `d` as stored
 // ("dd/mm/yyyy", "#,##0.00"); nullopt when every box is valid, otherwise

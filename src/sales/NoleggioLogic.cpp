@@ -8,6 +8,7 @@
 #include "Generale.h"
 #include "Importo.h"
 #include "Numerazione.h"
+#include "NumeroSuccessivo.h"
 
 namespace noleggio {
 
@@ -15,7 +16,8 @@ QVariant nuovaLettera(Database &db)
 {
     Database::Transaction transazione(db);
     auto rs = db.openRecordset(QStringLiteral("Noleggio"), RecordsetType::Table);
-    const int numero = prossimoNumero(db, QStringLiteral("Noleggio"), QStringLiteral("NLettera"));
+    const qint64 numero = numeroSuccessivo(db, QStringLiteral("Noleggio"), QStringLiteral("NLettera"),
+                                           RegolaNumero::SopraIlMassimo);
     rs->addNew();
     rs->setValue(QStringLiteral("NLettera"), numero);
     rs->setValue(QStringLiteral("DataLettera"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

@@ -48,7 +48,7 @@ const Elenco &elencoVeicoli();
 // Removes the letter of key `idNoleggio` (a new letter the operator left).
 void eliminaLettera(Database &db, const QVariant &idNoleggio);
 
-// The bound query of a look-up; its one value is likePrefix(typed text).
+// The bound query of a look-up; its one value is likeSearch(typed text).
 QString sqlElenco(const Elenco &elenco);
 // The query of a look-up with an empty search box: every record, also those
 // whose key field is empty (Null), which no like pattern matches.

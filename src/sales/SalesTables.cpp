@@ -44,7 +44,9 @@ void veicoli()
         siNo("AirbagConducente"),
         siNo("AirbagPasseggero"),
     };
-    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true}};
+    t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdVeicolo")}, true, true},
+                 // the rentals find a vehicle by plate, without the blanks around it
+                 {QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false, true}};
     Schema::add(t);
 }
 

@@ -51,6 +51,17 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
     return rs->value(QStringLiteral("IdVeicolo"));
 }
 
+void collegaFlotta()
+{
+    frmPratica::apriFlotta() = [] {
+        const bool nuova = !formLoaded<frmAutoNoleggio>();
+        frmAutoNoleggio *w = form<frmAutoNoleggio>();
+        if (nuova)
+            w->centerOnScreen();
+        w->mostraDavanti();
+    };
+}
+
 frmAutoNoleggio::frmAutoNoleggio()
 {
     createControls();

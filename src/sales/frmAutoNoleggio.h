@@ -1,7 +1,7 @@
 #pragma once
 // "Form1": enters the vehicle of the dossier shown in frmPratica into the
-// rental fleet, with a daily rate and a category typed here. No control of
-// the program opens it.
+// rental fleet, with a daily rate and a category typed here. The dossier's
+// "FLOTTA NOLEGGIO" opens it.
 #include <QPushButton>
 
 #include "Form.h"
@@ -18,6 +18,9 @@ VeicoloFlotta veicoloDaPratica(const frmPratica &pratica);
 // Stores one fleet record; the daily rate read the Italian way. Throws
 // DbError (with an Italian message) when it cannot be stored.
 QVariant inserisciVeicolo(const VeicoloFlotta &v);
+
+// Makes the dossier's "FLOTTA NOLEGGIO" open this window. Called once at start-up.
+void collegaFlotta();
 
 class frmAutoNoleggio : public Form
 {

@@ -436,7 +436,7 @@ void frmContratto::statoModifica()
 
 void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
 {
-    int numero = 1;
+    qint64 numero = 1;
     try {
         numero = prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
     } catch (const DbError &) {

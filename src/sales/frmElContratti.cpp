@@ -67,9 +67,7 @@ bool frmElContratti::apri(const QVariant &id)
     if (!w->apriContratto(int(id.toLongLong())))
         return false;
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
     return true;
 }
 

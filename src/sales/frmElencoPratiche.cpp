@@ -13,11 +13,11 @@ ElencoRicerca::Config frmElencoPratiche::configurazione()
         {1, QStringLiteral("N° Pratica"), QStringLiteral("INSERIRE IL N° DI PRATICA"),
          QStringLiteral("NLettera"), Confronto::Numero},
         {6, QStringLiteral("Veicolo"), QStringLiteral("INSERIRE LA MARCA"), QStringLiteral("Veicolo"),
-         Confronto::PrefissoLetterale},
+         Confronto::Prefisso},
         {7, QStringLiteral("Cliente"), QStringLiteral("INSERIRE IL COGNOME CLIENTE"),
-         QStringLiteral("Cognome"), Confronto::PrefissoLetterale},
+         QStringLiteral("Cognome"), Confronto::Prefisso},
         {2, QStringLiteral("Targa"), QStringLiteral("INSERIRE LA TARGA"), QStringLiteral("Targa"),
-         Confronto::PrefissoLetterale},
+         Confronto::Prefisso},
     };
     c.colonne = {
         {QStringLiteral("N° Documento"), QStringLiteral("NLettera"), {}, 1300},
@@ -59,9 +59,7 @@ bool frmElencoPratiche::apri(const QVariant &id)
     if (!w->apriLettera(id))
         return false;
     w->moveTwips(0, 0);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
     return true;
 }
 

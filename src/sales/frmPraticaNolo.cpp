@@ -575,7 +575,7 @@ void frmPraticaNolo::cerca(const Ricerca &r)
     if (chiave.isEmpty())
         r.dati->setRecordSource(noleggio::sqlElencoIntero(*r.elenco));
     else
-        r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likePrefix(chiave)});
+        r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likeSearch(chiave)});
     r.dati->refresh();
     if (!r.dati->recordset())
         return;

@@ -16,6 +16,8 @@
 #include "Importo.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroSuccessivo.h"
+#include "VitaRecord.h"
 #include "Preventivo.h"
 #include "Registro.h"
 #include "SSTab.h"
@@ -198,6 +200,10 @@ void frmPreventivi::createDataControls()
     datPrimaryRS->setVisible(false);
     datPrimaryRS->setDatabaseName(QStringLiteral("Preventivi.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Preventivi"));
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
+                              QStringLiteral("Il nuovo preventivo non è stato salvato.\nSalvarlo ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 }
 
 void frmPreventivi::createBindings()
@@ -313,8 +319,9 @@ void frmPreventivi::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return;
     try {
-        imposta(7, QString::number(prossimoNumero(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
-                                                  QStringLiteral("NumeroPreventivo"))));
+        imposta(7, QString::number(numeroSuccessivo(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
+                                                    QStringLiteral("NumeroPreventivo"),
+                                                    RegolaNumero::SopraIlMassimo)));
     } catch (const DbError &) {
         // The number is given on save.
     }
@@ -323,7 +330,7 @@ void frmPreventivi::aggiungi()
     abilitaCampi(true);
     SSTAB1->setTab(0);
     txtFields(0)->setFocus(Qt::OtherFocusReason);
-    m_nuovoIniziale = testiCaselle(this);
+    datPrimaryRS->markClean();
 }
 
 void frmPreventivi::modifica()
@@ -342,11 +349,8 @@ void frmPreventivi::modifica()
     txtFields(0)->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmPreventivi::salva()
+bool frmPreventivi::controlla()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
-        return false;
     QStringList prezzi;
     for (int n = 16; n <= 22; ++n)
         prezzi << testo(n);
@@ -379,6 +383,13 @@ bool frmPreventivi::salva()
     for (int n = 16; n <= 22; ++n)
         imposta(n, importo::riscrivi(testo(n)));
     imposta(23, *totale);
+    return true;
+}
+
+bool frmPreventivi::salva()
+{
+    if (!datPrimaryRS->hasCurrentRecord())
+        return false;
     if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"), QStringLiteral("NumeroPreventivo"),
                        *txtFields(7), QStringLiteral("Il preventivo non è stato salvato.")))
         return false;
@@ -396,19 +407,6 @@ void frmPreventivi::chiudi()
 {
     setHourglass(false);
     unload();
-}
-
-void frmPreventivi::closeEvent(QCloseEvent *e)
-{
-    // A new record is stored only by "Salva": untouched it is dropped, typed
-    // in the operator says.
-    if (!lasciaNuovo(*datPrimaryRS, this, m_nuovoIniziale,
-                     QStringLiteral("Il nuovo preventivo non è stato salvato.\nSalvarlo ???"),
-                     [this] { return salva(); })) {
-        e->ignore();
-        return;
-    }
-    Form::closeEvent(e);
 }
 
 bool frmPreventivi::queryUnload()

@@ -58,7 +58,6 @@ public:
     QPushButton *cmdStampaPreventivo = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool queryUnload() override;
 
 private:
@@ -67,8 +66,10 @@ private:
     void createBindings();
     void createConnections();
     void abilitaCampi(bool on);
+    // The date and prices, checked before every write of the quote and
+    // stored in their one form; the total recomputed.
+    bool controlla();
 
     EvidenziaCampo *m_evidenzia = nullptr;
-    QImage m_carta;              // "Preventivo.jpg", the whole page
-    QStringList m_nuovoIniziale; // the boxes as "Aggiungi" left them
+    QImage m_carta; // "Preventivo.jpg", the whole page
 };

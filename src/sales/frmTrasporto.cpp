@@ -13,6 +13,8 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroSuccessivo.h"
+#include "VitaRecord.h"
 #include "Registro.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
@@ -188,6 +190,11 @@ void frmTrasporto::createDataControls()
 {
     datPrimaryRS->setDatabaseName(QStringLiteral("Trasporto.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Trasporto"));
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(
+        QStringLiteral("Salvare ???"),
+        QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
 }
 
 void frmTrasporto::createBindings()
@@ -238,7 +245,8 @@ bool frmTrasporto::aggiungi()
     QString tipo;
     try {
         auto db = datPrimaryRS->database();
-        numero = prossimoNumero(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"));
+        numero = int(numeroSuccessivo(*db, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
+                                      RegolaNumero::SopraIlMassimo));
         tipo =
             StrNonNull(db->scalar(QStringLiteral("select [Tipo] from [Trasporto] where [Numero] is not null "
                                                  "order by [Numero] desc, [IdTrasporto] desc")));
@@ -256,7 +264,7 @@ bool frmTrasporto::aggiungi()
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_targaCompilata.clear();
     txtFields(2)->setFocus(Qt::OtherFocusReason);
-    m_nuovoIniziale = testiCaselle(this);
+    datPrimaryRS->markClean();
     return true;
 }
 
@@ -280,13 +288,10 @@ bool frmTrasporto::modifica()
     return true;
 }
 
-bool frmTrasporto::salva()
+bool frmTrasporto::controlla()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || (rs->editMode() == EditMode::None && (rs->eof() || rs->bof())))
-        return false;
     // The transport's date, time and counts are stored in one form; a box
-    // that holds none stops the save, and everything typed stays.
+    // that holds none stops the write, and everything typed stays.
     using verificacaselle::Tipo;
     static const QList<verificacaselle::Controllo> controlli = {
         {14, QStringLiteral("COLLI"), Tipo::Quantita},
@@ -304,6 +309,13 @@ bool frmTrasporto::salva()
     for (const auto &[n, t] : verificati)
         if (txtFields(n)->text() != t)
             txtFields(n)->setText(t);
+    return true;
+}
+
+bool frmTrasporto::salva()
+{
+    if (!datPrimaryRS->hasCurrentRecord())
+        return false;
     if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"), *txtFields(0),
                        QStringLiteral("Il documento non è stato salvato.")))
         return false;
@@ -324,19 +336,6 @@ void frmTrasporto::chiudi()
 {
     setHourglass(false);
     unload();
-}
-
-void frmTrasporto::closeEvent(QCloseEvent *e)
-{
-    // A new record is stored only by "Salva": untouched it is dropped, typed
-    // in the operator says.
-    if (!lasciaNuovo(*datPrimaryRS, this, m_nuovoIniziale,
-                     QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"),
-                     [this] { return salva(); })) {
-        e->ignore();
-        return;
-    }
-    Form::closeEvent(e);
 }
 
 bool frmTrasporto::queryUnload()

@@ -50,7 +50,6 @@ public:
     QPushButton *cmdChiudi = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool queryUnload() override;
 
@@ -60,6 +59,7 @@ private:
     void createBindings();
     void createConnections();
     void abilitaCampi(bool on);
+    // The date, time and counts, checked before every write of the document.
+    bool controlla();
     QString m_targaCompilata;
-    QStringList m_nuovoIniziale; // the boxes as "Aggiungi" left them
 };

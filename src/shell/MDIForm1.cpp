@@ -1,6 +1,7 @@
 #include "MDIForm1.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <optional>
 #include <QFileInfo>
 #include <QAction>
@@ -169,17 +170,13 @@ QString immagine(const char *name)
 template <class T> T *mostra(T *w, int top, int left)
 {
     w->moveTwips(left, top);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
     return w;
 }
 
-void mostraCentrata(QWidget *w)
+void mostraCentrata(Form *w)
 {
-    w->show();
-    w->raise();
-    w->activateWindow();
+    w->mostraDavanti();
 }
 
 // A list opens on its last record; a list that cannot move opens where it stands.
@@ -641,9 +638,8 @@ void MDIForm1::mnuSceltaScadenze_Click()
     // Placed at the top-left corner; its own settings maximise it.
     frmSceltaScadenze *w = form<frmSceltaScadenze>();
     w->moveTwips(0, 0);
-    w->showMaximized();
-    w->raise();
-    w->activateWindow();
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    w->mostraDavanti();
 }
 
 void MDIForm1::mnuResidenza_Click()
@@ -680,10 +676,19 @@ std::optional<Periodo> periodoAperto()
 }
 
 // Without a period the chooser opens, as "ESENZIONE" opens it, and says why.
+// The message belongs to the active window: asked before the window manager
+// has activated the chooser, it would keep the main window over it. So it
+// waits for that a moment, and the chooser comes forward again after it.
 void chiediPeriodo(const QString &perche)
 {
-    mostra(form<frmSceltaAnno>(), 3500, 6000);
+    QPointer<frmSceltaAnno> scelta = mostra(form<frmSceltaAnno>(), 3500, 6000);
+    QElapsedTimer attesa;
+    attesa.start();
+    while (scelta && !scelta->isActiveWindow() && attesa.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     MsgBox(perche, vb::Exclamation);
+    if (scelta)
+        scelta->mostraDavanti();
 }
 
 } // namespace

@@ -124,8 +124,7 @@ frmAutentica *frmAutentica::apri()
             // Not editable: the record is shown as stored.
         }
     }
-    w->show();
-    w->raise();
+    w->mostraDavanti();
     return w;
 }
 

@@ -335,15 +335,14 @@ void frmEsenzione::apri(const Periodo &periodo)
     Data5->setRecordSource(queryTestata(), parametri(periodo));
     Data5->refresh();
     Recordset *righe = Data2->recordset();
-    Recordset *testata = Data5->recordset();
+    // The count shows whenever the list has rows; without a header it is
+    // only shown, there being no record to keep it.
     if (righe && !righe->eof()) {
-        if (testata && !testata->eof())
-            Txtfields(13)->setText(formatoConteggio(righe->recordCount()));
+        Txtfields(13)->setText(formatoConteggio(righe->recordCount()));
         Data2->moveLast();
     }
     setWindowState(windowState() | Qt::WindowMaximized);
-    show();
-    raise();
+    mostraDavanti();
 }
 
 bool frmEsenzione::leggi(QList<RigaEsenzione> *righe)

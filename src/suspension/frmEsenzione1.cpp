@@ -228,7 +228,7 @@ void frmEsenzione1::apri(const Periodo &periodo)
         MsgBox(QStringLiteral("Impossibile leggere l'intestazione: ") + e.message(), vb::Critical);
     }
     mostraContatori(conteggio, importo);
-    show();
+    mostraDavanti();
 }
 
 void frmEsenzione1::mostraContatori(qint64 conteggio, Currency importo)

@@ -368,3 +368,111 @@ TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
     EXPECT_EQ(tutte[0]["Dare"].value<Currency>(), Currency::fromCents(123456));
     w->unload();
 }
+
+// Every picker of the two books takes its row by Enter, a click or a double
+// click, and Tab from the box that showed it reaches it.
+TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
+{
+    aggiungi("FattureIva.mdb", "FattureIva",
+             {{"NumeroFattura", 4},
+              {"TipoFattura", "2024"},
+              {"DataFattura", g(6, 3, 2024)},
+              {"Cliente", "ROSSI"}});
+    aggiungi(
+        "FattureIva.mdb", "FattureIva",
+        {{"NumeroFattura", 5}, {"TipoFattura", "2024"}, {"DataFattura", g(7, 3, 2024)}, {"Cliente", "NERI"}});
+    aggiungi("FattureIva1.mdb", "FattureIva",
+             {{"NumeroFattura", 2},
+              {"TipoFattura", "2024"},
+              {"DataFattura", g(8, 3, 2024)},
+              {"Cliente", "VERDI"}});
+    aggiungi(
+        "FattureEsenti.mdb", "FattureEsenti",
+        {{"NumeroFattura", 9}, {"TipoFattura", "2023"}, {"DataFattura", g(9, 3, 2023)}, {"Cliente", "BLU"}});
+    aggiungi("Pratiche.mdb", "Pratica",
+             {{"Fornitore", "L'AUTO SRL"},
+              {"NumeroFatturaAcquisto", "A1"},
+              {"DataFatturaAcquisto", g(1, 2, 2024)}});
+    aggiungi("Pratiche.mdb", "Pratica",
+             {{"Fornitore", "LAURO SPA"},
+              {"NumeroFatturaAcquisto", "B2"},
+              {"DataFatturaAcquisto", g(2, 2, 2024)}});
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
+    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAVA SNC"}});
+
+    enum class Come { Invio, Clic, DoppioClic, TabInvio };
+    struct Caso {
+        bool passive;
+        const char *griglia;
+        Come come;
+        int riga;
+        const char *atteso; // Text3|Text1|MaskEdBox1|Text2
+    };
+    const Caso casi[] = {
+        {false, "DBGrid2", Come::Clic, 0, "4|2024|06/03/2024|ROSSI"},
+        {false, "DBGrid2", Come::DoppioClic, 1, "5|2024|07/03/2024|NERI"},
+        {false, "DBGrid4", Come::Clic, 0, "2|2024|08/03/2024|VERDI"},
+        {false, "DBGrid3", Come::DoppioClic, 0, "9|2023|09/03/2023|BLU"},
+        {false, "DBGrid2", Come::TabInvio, 1, "5|2024|07/03/2024|NERI"},
+        {true, "DBGrid2", Come::Clic, 0, "A1||01/02/2024|L'AUTO SRL"},
+        {true, "DBGrid2", Come::DoppioClic, 1, "B2||02/02/2024|LAURO SPA"},
+        {true, "DBGrid2", Come::TabInvio, 1, "B2||02/02/2024|LAURO SPA"},
+        {true, "DBGrid3", Come::Clic, 1, "|||LAVA SNC"},
+        {true, "DBGrid3", Come::Invio, 0, "|||LAURO SPA"},
+        {true, "DBGrid3", Come::TabInvio, 1, "|||LAVA SNC"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.griglia) + (c.passive ? " passive " : " attive ") +
+                     std::to_string(int(c.come)) + " " + std::to_string(c.riga));
+        Scadenziario *w = c.passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                    : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->aggiungi();
+        const bool fornitore = c.passive && QLatin1String(c.griglia) == QLatin1String("DBGrid3");
+        QLineEdit *apre = fornitore ? static_cast<QLineEdit *>(w->Text2) : w->Text3;
+        if (fornitore)
+            w->Text2->setText("LA");
+        apre->setFocus();
+        QTest::keyClick(apre, Qt::Key_Return);
+        auto *g = w->findChild<DBGrid *>(QString::fromLatin1(c.griglia));
+        ASSERT_TRUE(g && g->isVisible());
+        const QPoint punto = g->visualRect(g->model()->index(c.riga, 0)).center();
+        switch (c.come) {
+        case Come::Invio:
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(c.riga, 0));
+            QTest::keyClick(g, Qt::Key_Return);
+            break;
+        case Come::Clic:
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+            break;
+        case Come::DoppioClic:
+            // As the window system gives it: a click, then the second press.
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+            break;
+        case Come::TabInvio:
+            apre->setFocus();
+            QTest::keyClick(apre, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), g);
+            g->setCurrentIndex(g->model()->index(c.riga, 0));
+            QTest::keyClick(g, Qt::Key_Return);
+            break;
+        }
+        const QString letto =
+            QStringList{w->Text3->text(), w->Text1 ? w->Text1->text() : QString(),
+                        w->MaskEdBox1->text().trimmed() == "__/__/____" ? QString() : w->MaskEdBox1->text(),
+                        w->Text2->text()}
+                .join("|");
+        EXPECT_EQ(letto.toStdString(), c.atteso);
+        for (const char *nome : {"DBGrid2", "DBGrid3", "DBGrid4"}) {
+            if (auto *altra = w->findChild<DBGrid *>(QString::fromLatin1(nome))) {
+                EXPECT_FALSE(altra->isVisible()) << nome;
+            }
+        }
+        w->elimina(); // drops the new deadline
+        w->unload();
+        testsupport::pump();
+    }
+}

@@ -96,7 +96,8 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
-    // The cash book names a company's customer by surname and name too.
+    // A company's customer is found by its person's surname too, and the
+    // movement names the company.
     w->txtFields(1)->setText("damas");
     w->Combo1->setEditText("Attivo");
     w->cerca();
@@ -107,7 +108,7 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
     ASSERT_EQ(testsupport::messages().size(), 1);
     EXPECT_EQ(testsupport::messages()[0].text, "Memorizzare il cliente in prima nota ???");
     EXPECT_FALSE(formLoaded<frmCercaCliente>());
-    EXPECT_EQ(w->txtFields(1)->text(), "DAMASCO PIA");
+    EXPECT_EQ(w->txtFields(1)->text(), "L'ANCORA SRL");
     EXPECT_EQ(w->txtFields(15)->text(), "3");
 
     w->txtFields(1)->setText("d'am");
@@ -145,6 +146,60 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
     const QVariantMap r = righe("PrimaNota.mdb", "PrimaNota").value(0);
     EXPECT_EQ(r["CodCli"].toInt(), 1);
     EXPECT_EQ(r["CodFor"].toInt(), 1);
+    w->unload();
+}
+
+// The picker finds a customer by the name the register shows: a company
+// without a surname by its name, a person by the surname.
+TEST_F(Contabilita, CashBookPickerReachesACompanyWithoutSurname)
+{
+    aggiungi("Clienti.mdb", "Clienti", {{"Denominazione", "Officina D'Angelo S.n.c."}});
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "OFFIDA"}, {"Nome", "RITA"}});
+    aggiungi("Clienti.mdb", "Clienti", {{"Denominazione", "  "}, {"Cognome", "D'ANGELO"}, {"Nome", "ELIO"}});
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->aggiungi();
+    struct Caso {
+        const char *digitato;
+        QStringList denominazioni; // column 0 of the picker, in table order
+        QStringList cognomi;       // column 1
+    };
+    const Caso casi[] = {
+        {"offi", {"Officina D'Angelo S.n.c.", ""}, {"", "OFFIDA"}},
+        {"OFFICINA D'", {"Officina D'Angelo S.n.c."}, {""}},
+        {"d'ang", {"  "}, {"D'ANGELO"}},
+        {"angelo", {}, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->txtFields(1)->setText(QString::fromUtf8(c.digitato));
+        w->Combo1->setEditText("Attivo");
+        w->cerca();
+        ASSERT_TRUE(formLoaded<frmCercaCliente>());
+        frmCercaCliente *p = form<frmCercaCliente>();
+        QStringList denominazioni, cognomi;
+        for (int r = 0; r < p->DBGrid1->rowCountShown(); ++r) {
+            denominazioni << p->DBGrid1->cellText(r, 0);
+            cognomi << p->DBGrid1->cellText(r, 1);
+        }
+        EXPECT_EQ(denominazioni, c.denominazioni);
+        EXPECT_EQ(cognomi, c.cognomi);
+        p->unload();
+        testsupport::pump();
+    }
+
+    // Linked: the movement names the company and keeps its key, so its
+    // account statement finds it.
+    w->txtFields(1)->setText("officina");
+    w->Combo1->setEditText("Attivo");
+    w->cerca();
+    form<frmCercaCliente>()->inserisci();
+    EXPECT_EQ(w->txtFields(1)->text(), "Officina D'Angelo S.n.c.");
+    EXPECT_EQ(w->txtFields(15)->text(), "1");
+    w->Combo2->setCurrentIndex(12);
+    w->txtFields(6)->setText("10,00");
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").value(0)["CodCli"].toInt(), 1);
     w->unload();
 }
 

@@ -12,6 +12,7 @@
 #include "frmScadenzeAttive.h"
 #include "frmSceltaScadenze.h"
 #include "frmFatturaVeicoli.h"
+#include "DatiFatturaElettronica.h"
 
 using namespace contabilitatest;
 
@@ -165,7 +166,7 @@ TEST_F(Contabilita, InstalmentRows)
     EXPECT_TRUE(crediti[2]["Note"].isNull());
     for (int i : {1, 2}) {
         EXPECT_EQ(crediti[i]["Tipo Registrazione"].toString(), "A");
-        EXPECT_EQ(crediti[i]["IdFattura"].toString(), "12");
+        EXPECT_EQ(crediti[i]["IdFattura"].toString(), "12/2024");
         EXPECT_EQ(crediti[i]["TipoFattura"].toString(), "2024");
         EXPECT_EQ(crediti[i]["DataFattura"].toDate(), g(5, 3, 2024));
         EXPECT_EQ(crediti[i]["Debitore"].toString(), "D'AMICO NICOLÒ");
@@ -339,7 +340,7 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     ASSERT_TRUE(w->salva());
     const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
     ASSERT_EQ(crediti.size(), 1);
-    EXPECT_EQ(crediti[0]["IdFattura"].toString(), "12");
+    EXPECT_EQ(crediti[0]["IdFattura"].toString(), "12/2024");
     EXPECT_EQ(crediti[0]["Debitore"].toString(), "D'AMICO NICOLÒ");
     // The book lists it and adds after it.
     frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
@@ -352,7 +353,7 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     EXPECT_TRUE(libro->DBGrid2->isVisibleTo(libro));
     EXPECT_FALSE(libro->DBGrid3->isVisibleTo(libro));
     libro->copiaDa(libro->DBGrid2);
-    EXPECT_EQ(libro->Text3->text(), "13");
+    EXPECT_EQ(libro->Text3->text(), "13/2024");
     EXPECT_EQ(libro->Text1->text(), "2024");
     EXPECT_EQ(libro->Text2->text(), "ROSSI");
     EXPECT_EQ(libro->MaskEdBox1->text(), "06/03/2024");
@@ -361,4 +362,45 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     ASSERT_TRUE(libro->salva());
     EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 2);
     libro->unload();
+}
+
+// Invoice 1 of each register: the instalments, the deadline list and the
+// receivables book's picker tell them apart by the number as printed.
+TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
+{
+    const std::pair<RegistroFatture, QString> registri[] = {{RegistroFatture::FattureIva, "1/2026"},
+                                                            {RegistroFatture::FattureIva1, "1/P/2026"},
+                                                            {RegistroFatture::FattureEsenti, "1/M/2026"}};
+    for (const auto &[registro, stampato] : registri) {
+        testsupport::addRow(databaseRegistro(registro), tabellaRegistro(registro),
+                            {{"NumeroFattura", 1},
+                             {"TipoFattura", "2026"},
+                             {"DataFattura", g(5, 3, 2026)},
+                             {"Cliente", "ROSSI"}});
+        const auto f =
+            scadenze::fatturaMemorizzata(databaseRegistro(registro), tabellaRegistro(registro), "1", "2026");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->numero, stampato);
+        scadenze::salvaRate(*f, {{1, g(30, 4, 2026), Currency::fromUnits(100), {}}}, QDate::currentDate());
+    }
+    QStringList fatture;
+    for (const QVariantMap &r : righe("scadenze.mdb", "Crediti"))
+        fatture << r["IdFattura"].toString();
+    EXPECT_EQ(fatture, (QStringList{"1/2026", "1/P/2026", "1/M/2026"}));
+
+    // The book's picker: each grid names its register, and a pick copies the number as printed.
+    frmScadenziarioAtt *libro = form<frmScadenziarioAtt>();
+    libro->show();
+    libro->aggiungi();
+    const std::pair<DBGrid *, QString> griglie[] = {
+        {libro->DBGrid2, "1/2026"}, {libro->DBGrid4, "1/P/2026"}, {libro->DBGrid3, "1/M/2026"}};
+    QStringList intestazioni;
+    for (const auto &[griglia, stampato] : griglie) {
+        intestazioni << griglia->columns().at(0).caption;
+        griglia->dataSource()->refresh();
+        libro->copiaDa(griglia);
+        EXPECT_EQ(libro->Text3->text(), stampato);
+    }
+    intestazioni.removeDuplicates();
+    EXPECT_EQ(intestazioni.size(), 3);
 }

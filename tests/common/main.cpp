@@ -5,7 +5,9 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, but for the tests run under a window manager (RUK_TEST_QPA=xcb).
+    qputenv("QT_QPA_PLATFORM",
+            qEnvironmentVariableIsEmpty("RUK_TEST_QPA") ? QByteArray("offscreen") : qgetenv("RUK_TEST_QPA"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::initHeadless();

@@ -256,9 +256,21 @@ TEST(Translate, TypedSearchTakesStarAndQuestionMarkAsWildcards)
 {
     struct C {
         const char *typed, *pattern;
-    } cases[] = {
-        {"AB", "AB%"},           {"*1.2", "%1.2%"},       {"Golf*TDI", "Golf%TDI%"}, {"GH?89", "GH_89%"},
-        {"50%_a", "50\\%\\_a%"}, {"D'Amico", "D'Amico%"}, {"a\\b", "a\\\\b%"},       {"", "%"}};
+    } cases[] = {{"AB", "AB%"},
+                 {"*1.2", "%1.2%"},
+                 {"Golf*TDI", "Golf%TDI%"},
+                 {"GH?89", "GH_89%"},
+                 {"50%_a", "50\\%\\_a%"},
+                 {"D'Amico", "D'Amico%"},
+                 {"a\\b", "a\\\\b%"},
+                 {"", "%"},
+                 {"AB#1", "AB_1%"},
+                 {"RO[*]", "RO*%"},
+                 {"[%]x", "\\%x%"},
+                 {"[ab]c", "_c%"},
+                 {"a[b", "a[b%"},
+                 {"a[]b", "a[]b%"},
+                 {"[", "[%"}};
     for (const C &c : cases)
         EXPECT_EQ(likeSearch(QString::fromUtf8(c.typed)), QString::fromUtf8(c.pattern)) << c.typed;
 }

@@ -24,8 +24,16 @@ protected:
         for (const QVariantMap &c :
              {QVariantMap{{"COMU_DESCR", "ROMA"}, {"COMU_PROV", "RM"}, {"COMU_COD", "H501"}},
               QVariantMap{{"COMU_DESCR", "RAVENNA"}, {"COMU_PROV", "RA"}, {"COMU_COD", "H199"}},
-              QVariantMap{{"COMU_DESCR", "MILANO"}, {"COMU_PROV", "MI"}, {"COMU_COD", "F205"}}})
+              QVariantMap{{"COMU_DESCR", "MILANO"}, {"COMU_PROV", "MI"}, {"COMU_COD", "F205"}},
+              QVariantMap{{"COMU_DESCR", "PESCAGLIA"}, {"COMU_PROV", "LU"}, {"COMU_COD", "G480"}},
+              QVariantMap{{"COMU_DESCR", "PESCARA"}, {"COMU_PROV", "PE"}, {"COMU_COD", "G482"}},
+              QVariantMap{{"COMU_DESCR", "PESCASSEROLI"}, {"COMU_PROV", "AQ"}, {"COMU_COD", "G484"}}})
             addRow("Comuni.mdb", "Comuni", c);
+    }
+    void TearDown() override
+    {
+        frmCodiceFiscale::setSceltaComune({});
+        PraticaTest::TearDown();
     }
 
     static QColor colore(QLineEdit *box) { return box->palette().color(QPalette::Text); }
@@ -36,6 +44,7 @@ protected:
         cf->txtCognome->setText("Rossi");
         cf->txtNome->setText("Maria");
         cf->Text4->setText("f");
+        cf->Text1->setText("ROMA");
         cf->Text3->setText(" H501 ");
         cf->txtDataNascita->setText(data);
     }
@@ -183,6 +192,71 @@ TEST_F(CodiceFiscale, ElaboraComputesAndCopiesOnlyWhenTheDossierOpenedIt)
     cf->cmdElabora->click();
     EXPECT_EQ(cf->txtCodiceFiscale->text(), CalcoloCodFis("Rossi", "Mario", QDate(1980, 3, 5), "M", "H501"));
     EXPECT_EQ(w->txtFields(1)->text(), "CODICE DEL FORNITORE");
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+}
+
+// A place that is no municipality of the list gives no code ("?" in the
+// code box is never computed), and the dossier keeps its own.
+TEST_F(CodiceFiscale, ElaboraRefusesAPlaceNotInTheList)
+{
+    frmPratica *w = dossier();
+    w->Command(13)->click();
+    frmCodiceFiscale *cf = form<frmCodiceFiscale>();
+    persona(cf, "05/03/1980");
+    cf->cmdElabora->click();
+    ASSERT_EQ(cf->txtCodiceFiscale->text().size(), 16);
+    w->txtFields(1)->setText("CODICE DEL FORNITORE");
+    for (const char *luogo : {"ROMX", "ZZ", "", "   "}) {
+        SCOPED_TRACE(luogo);
+        messages().clear();
+        cf->Text1->clear();
+        QTest::keyClicks(cf->Text1, QString::fromUtf8(luogo));
+        EXPECT_FALSE(cf->elabora());
+        EXPECT_EQ(cf->txtCodiceFiscale->text(), "");
+        EXPECT_EQ(w->txtFields(1)->text(), "CODICE DEL FORNITORE");
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().last().text,
+                  "Comune di nascita non in elenco: codice fiscale non calcolato !!!");
+    }
+}
+
+// Where several municipalities begin with what was typed, "&Elabora" asks
+// which one; the completion's first name is never taken silently.
+TEST_F(CodiceFiscale, SeveralPlacesBeginningWithTheTypedTextAreChosenByTheOperator)
+{
+    const QStringList pesc = {"PESCAGLIA", "PESCARA", "PESCASSEROLI"};
+    struct Caso {
+        const char *digitato;
+        int scelta;          // the operator's answer; -1 none
+        QStringList offerti; // the names offered; empty: not asked
+        const char *comune;  // the code used; empty: nothing computed
+        const char *luogo;   // the place shown after Elabora
+    };
+    const Caso casi[] = {
+        {"pesc", 1, pesc, "G482", "PESCARA"},      {"pesc", 2, pesc, "G484", "PESCASSEROLI"},
+        {"pesc", -1, pesc, "", "PESCAGLIA"},       {"pescar", 0, {}, "G482", "PESCARA"},
+        {"PESCAGLIA", 0, {}, "G480", "PESCAGLIA"}, {"ro", 0, {}, "H501", "ROMA"},
+    };
+    frmCodiceFiscale *cf = form<frmCodiceFiscale>();
+    cf->apri();
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        QStringList offerti;
+        frmCodiceFiscale::setSceltaComune([&](const QStringList &nomi) {
+            offerti = nomi;
+            return c.scelta;
+        });
+        persona(cf, "05/03/1980");
+        cf->Text1->clear();
+        QTest::keyClicks(cf->Text1, QString::fromUtf8(c.digitato));
+        const bool calcolato = cf->elabora();
+        EXPECT_EQ(offerti, c.offerti);
+        EXPECT_EQ(calcolato, *c.comune != 0);
+        EXPECT_EQ(cf->Text1->text(), QString::fromUtf8(c.luogo));
+        EXPECT_EQ(cf->txtCodiceFiscale->text(), *c.comune ? CalcoloCodFis("Rossi", "Maria", QDate(1980, 3, 5),
+                                                                          "f", QString::fromUtf8(c.comune))
+                                                          : QString());
+    }
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 

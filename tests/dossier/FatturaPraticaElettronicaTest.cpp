@@ -8,6 +8,8 @@
 
 #include "FatturaElettronica.h"
 #include "FatturaPraticaTestUtil.h"
+#include "MsgBox.h"
+#include "frmFatturaVeicoli.h"
 
 using namespace fatturatest;
 using testsupport::messages;
@@ -239,4 +241,130 @@ TEST_F(FatturaElettronicaPratica, AnInvoicedDossierOpenedAgainStillWritesItsFile
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.startsWith("La fattura di questa pratica è stata fatta dalla finestra"));
     EXPECT_EQ(inFatture().size(), 2);
+}
+
+namespace {
+
+// Every element of a file with its path and text, in file order, but the
+// sending number, which each file takes anew.
+QStringList contenuto(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<illeggibile>")};
+    QStringList out, percorso;
+    QXmlStreamReader r(&f);
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement)
+            percorso << r.name().toString();
+        else if (t == QXmlStreamReader::EndElement)
+            percorso.removeLast();
+        else if (t == QXmlStreamReader::Characters && !r.isWhitespace() &&
+                 percorso.value(percorso.size() - 1) != QLatin1String("ProgressivoInvio"))
+            out << percorso.join('/') + '=' + r.text().toString();
+    }
+    return out;
+}
+
+QString percorsoFile(const QString &nome)
+{
+    return QDir(FatturaElettronica::cartellaFatture()).filePath(nome);
+}
+
+} // namespace
+
+// "Salva Fattura" stores what the file is made from: the payment and the
+// document type. Sent again after the dossier was opened again, or from the
+// vehicle invoice window, the invoice is the same document.
+TEST_F(FatturaElettronicaPratica, EveryResendIsTheSameDocument)
+{
+    frmPratica *w = salvata(false);
+    const QVariantMap fattura = fattureIva().value(0);
+    EXPECT_EQ(fattura.value("TipoDocumento"), "TD01 - Fattura");
+    EXPECT_EQ(fattura.value("CondizioniPagamento"), "TP02 - Pagamento completo");
+    EXPECT_EQ(fattura.value("ModalitaPagamento"), "MP05 - Bonifico");
+    EXPECT_EQ(fattura.value("ImportoPagamento"), "12.810,00");
+    creaElettronica(w);
+    ASSERT_TRUE(inFatture().contains("IT01234567897_00001.xml")) << messaggi();
+    const QStringList prima = contenuto(percorsoFile("IT01234567897_00001.xml"));
+    EXPECT_TRUE(
+        prima.contains("FatturaElettronica/FatturaElettronicaBody/DatiPagamento/CondizioniPagamento=TP02"));
+    ASSERT_TRUE(w->salva()) << messaggi();
+    w->close();
+
+    // Opened again, with other payment boxes on the tab.
+    w = apri(m_id);
+    attachFatturaPratica(w);
+    w->Combo(7)->setCurrentIndex(-1);
+    w->Combo(6)->setCurrentIndex(-1);
+    messages().clear();
+    creaElettronica(w);
+    ASSERT_TRUE(inFatture().contains("IT01234567897_00002.xml")) << messaggi();
+    EXPECT_EQ(contenuto(percorsoFile("IT01234567897_00002.xml")), prima);
+
+    // The vehicle invoice window's command writes the same invoice.
+    const EsitoFatturaElettronica e =
+        FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_TRUE(accettato(e.percorso));
+    EXPECT_EQ(contenuto(e.percorso), prima);
+}
+
+// "Modifica" in the vehicle invoice window on an invoice the dossier's tab
+// made: the plate look-up leaves its lines alone, a save never leaves lines
+// and totals apart, and an invoice with a file is edited only after a warning.
+TEST_F(FatturaElettronicaPratica, ModificaKeepsTheLinesOfTheDossierInvoice)
+{
+    frmPratica *p = salvata(false);
+    ASSERT_TRUE(p->salva()) << messaggi();
+    const QVariantMap salvata = fattureIva().value(0);
+    ASSERT_EQ(salvata.value("Imponibile"), "10.500,00");
+
+    frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
+    w->vaiAllUltima();
+    w->show();
+    messages().clear();
+    w->Command1->click();
+    ASSERT_EQ(w->stato(), FormFattura::Stato::Modifica) << messaggi();
+    lasciaCasella(w->txtFields(10));
+    EXPECT_EQ(w->Text3->text(), "10.500,00");
+    EXPECT_EQ(w->Text5->text(), "12.810,00");
+    w->txtFields(6)->setText("ROSSI MARIO SRL");
+    ASSERT_TRUE(w->salva()) << messaggi();
+    QVariantMap dopo = fattureIva().value(0);
+    for (const char *campo :
+         {"Costo", "Costo1", "Descrizione1", "Descrizione2", "Imponibile", "Iva", "Totale"})
+        EXPECT_EQ(dopo.value(campo), salvata.value(campo)) << campo;
+    EXPECT_EQ(dopo.value("Cliente"), "ROSSI MARIO SRL");
+
+    // Totals that no longer add up the lines are refused.
+    w->Command1->click();
+    w->Text3->setText("8.800,00");
+    w->Text4->setText("1.936,00");
+    w->Text5->setText("10.736,00");
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().last().text.contains("si cambiano nella pratica")) << messaggi();
+    EXPECT_EQ(fattureIva().value(0).value("Imponibile"), "10.500,00");
+    testsupport::answerNext({vb::Yes});
+    w->cmdChiudi->click();
+    testsupport::pump();
+
+    // With its file made, Modifica warns first; No (the default) edits nothing.
+    const EsitoFatturaElettronica e =
+        FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    w = form<frmFatturaVeicoli>();
+    w->vaiAllUltima();
+    w->show();
+    messages().clear();
+    testsupport::answerNext({vb::No});
+    w->Command1->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains(e.nomeFile));
+    EXPECT_EQ(messages()[0].style & vb::DefaultButton2, vb::DefaultButton2);
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+    w->unload();
 }

@@ -197,9 +197,12 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     EXPECT_EQ(f.value("Imponibile"), QVariant("22.500,00"));
     EXPECT_EQ(f.value("Iva"), QVariant("4.950,00"));
     EXPECT_EQ(f.value("Totale"), QVariant("27.450,00"));
+    // What the electronic invoice is made from goes with it: an invoice;
+    // no payment was chosen on the tab.
+    EXPECT_EQ(f.value("TipoDocumento"), QVariant("TD01 - Fattura"));
     // Fields the tab does not write stay empty.
-    for (const char *vuoto : {"Marca", "Modello", "Telaio", "Esente", "Ritenuta", "TipoDocumento",
-                              "CondizioniPagamento", "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
+    for (const char *vuoto : {"Marca", "Modello", "Telaio", "Esente", "Ritenuta", "CondizioniPagamento",
+                              "ModalitaPagamento", "ImportoPagamento", "Finanziaria"})
         EXPECT_FALSE(f.value(vuoto).isValid()) << vuoto;
     EXPECT_TRUE(fattureEsenti().isEmpty());
 

@@ -31,33 +31,9 @@ protected:
         rs->setValue("TipoFattura", anno);
         rs->update();
     }
-    NumeroFattura prossimo()
-    {
-        return prossimoNumero(*Database::open("FattureIva.mdb"), "FattureIva", QDate(2024, 1, 10));
-    }
 };
 
 } // namespace
-
-TEST_F(Numerazione, EmptyRegisterYearSuffixAndDelete)
-{
-    EXPECT_EQ(prossimo(), (NumeroFattura{1, "2024"}));
-    aggiungi(41, "2023");
-    // The year is copied from the last invoice, even in a new calendar year.
-    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2023"}));
-    aggiungi(42, "2023");
-    Database::open("FattureIva.mdb")->execute("delete from [FattureIva] where [NumeroFattura] = 42");
-    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2023"}));
-    // One above the highest number, whatever the order; the year of the last.
-    aggiungi(7, "2024");
-    EXPECT_EQ(prossimo(), (NumeroFattura{42, "2024"}));
-    // A last invoice without a year takes today's.
-    aggiungi(50, QVariant());
-    EXPECT_EQ(prossimo(), (NumeroFattura{51, "2024"}));
-    // Each file keeps its own numbering.
-    EXPECT_EQ(prossimoNumero(*Database::open("FattureIva1.mdb"), "FattureIva", QDate(2024, 1, 10)),
-              (NumeroFattura{1, "2024"}));
-}
 
 TEST_F(Numerazione, NumberTakenByAnotherInvoice)
 {

@@ -281,6 +281,12 @@ QStringList sezioneAttesa(const Caso &c)
     riga(190, c.riga1);
     if (c.yRiga2)
         riga(c.yRiga2, c.riga2);
+    // Amounts outside VAT (exempt, excluded, not subject) above 77,47: the
+    // stamp duty, as the electronic invoice has it.
+    static const QStringList conBollo = {"13", "12", "14", "5", "15", "16", "8", "10"};
+    if (conBollo.contains(QLatin1String(c.tipo)))
+        out << "T|R|30|205|8|I|2,00"
+            << "T|L|66|205|8|I|Imposta di bollo assolta in modo virtuale";
     out << QStringLiteral("T|R|190|212|8|I|") + IMP << QStringLiteral("T|R|190|219|8|I|") + ES
         << QStringLiteral("T|R|190|226|8|I|") + IVA;
     if (*c.notaRitenuta)

@@ -2,8 +2,10 @@
 // headings, the rows' cells, the totals block and the page foot, one row of
 // a table per listing; then the page breaks of every listing with a page
 // exactly full and one row more.
+#include <QLabel>
 #include <QPushButton>
 
+#include "AvanzamentoStampa.h"
 #include "DBGrid.h"
 #include "ElenchiTestUtil.h"
 #include "ElencoStampa.h"
@@ -480,4 +482,59 @@ TEST(ElenchiImporti, AnUnreadablePriceAddsNothingAndNeverRepeatsTheRowBefore)
                 "IMPONIBILE VENDITE   300,00  -  TOTALE IVA VENDITE   66,00")));
         }
     }
+}
+
+// A long printout tells each page as it begins and stops when told: the
+// pages are those of the printout without it, and a stopped one leaves no
+// job behind.
+TEST(ElenchiAvanzamento, PagesAreToldInOrderAndAStopDropsTheJob)
+{
+    testsupport::initHeadless();
+    const DefinizioneElenco &e = *definizioneElenco(1);
+    const DatiElenco dati = righeComplete(62 * 5 + 3);
+    QStringList senza;
+    {
+        ScopedPrintRecorder rec;
+        Stampa s;
+        EXPECT_EQ(StampaElenco(e, dati, s), 6);
+        senza = rec.textStrings();
+    }
+    {
+        ScopedPrintRecorder rec;
+        Stampa s;
+        QList<int> dette;
+        EXPECT_EQ(StampaElenco(e, dati, s, [&dette](int p) { return dette << p, true; }), 6);
+        EXPECT_EQ(dette, (QList<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(rec.textStrings(), senza);
+        ASSERT_EQ(rec.jobs().size(), 1);
+        EXPECT_TRUE(rec.jobs().first().ended);
+    }
+    for (const int ferma : {1, 4}) {
+        SCOPED_TRACE(ferma);
+        ScopedPrintRecorder rec;
+        Stampa s;
+        EXPECT_EQ(StampaElenco(e, dati, s, [ferma](int p) { return p < ferma; }), -1);
+        for (const RecordedJob &j : rec.jobs()) {
+            EXPECT_FALSE(j.ended);
+            EXPECT_TRUE(j.killed || j.items.isEmpty());
+        }
+    }
+}
+
+// The progress window appears only past the first pages, shows the page
+// reached, and "Annulla" stops the printout.
+TEST(ElenchiAvanzamento, TheWindowAppearsPastTheFirstPagesAndAnnullaStops)
+{
+    testsupport::initHeadless();
+    AvanzamentoStampa w;
+    for (int p = 1; p <= AvanzamentoStampa::kPagineSenzaFinestra; ++p) {
+        EXPECT_TRUE(w.avanza(p));
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_TRUE(w.avanza(AvanzamentoStampa::kPagineSenzaFinestra + 1));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Pagina->text().contains(QString::number(AvanzamentoStampa::kPagineSenzaFinestra + 1)));
+    testsupport::child<QPushButton>(&w, QStringLiteral("Annulla"))->click();
+    EXPECT_FALSE(w.avanza(AvanzamentoStampa::kPagineSenzaFinestra + 2));
+    EXPECT_TRUE(w.annullata());
 }

@@ -28,7 +28,7 @@ ElencoRicerca::Config configurazione(const QString &filtro = QString())
         {2, QStringLiteral("Nome"), QStringLiteral("INSERIRE IL NOME"), QStringLiteral("Nome"),
          Confronto::Prefisso},
         {3, QStringLiteral("Nome esatto"), QStringLiteral("INSERIRE IL NOME"), QStringLiteral("Nome"),
-         Confronto::PrefissoLetterale},
+         Confronto::Prefisso},
         {4, QStringLiteral("Nessuno"), QStringLiteral("CAMPO CHE NON C'E'"), QStringLiteral("Nessuno"),
          Confronto::Prefisso},
     };
@@ -141,16 +141,10 @@ TEST_F(ElencoRicercaTest, SearchesFindWhatWasTypedWithinTheListsCondition)
         QStringList attesi;
     };
     const Caso casi[] = {
-        {false, 1, "12", {"A*FA"}},
-        {false, 2, "a*a", {"A*FA", "Alfa"}},
-        {false, 3, "a*", {"A*FA"}},
-        {false, 2, "b?", {"B_TA", "Beta"}},
-        {false, 2, "B_", {"B_TA"}},
-        {false, 3, "b_", {"B_TA"}},
-        {false, 2, " d", {" Delta"}},
-        {false, 2, "d", {}},
-        {true, 2, "", {"A*FA", "Alfa"}},
-        {true, 3, "B", {}},
+        {false, 1, "12", {"A*FA"}},  {false, 2, "a*a", {"A*FA", "Alfa"}}, {false, 3, "a[*]", {"A*FA"}},
+        {false, 3, "#lf", {"Alfa"}}, {false, 3, "[xy]eta", {"Beta"}},     {false, 2, "b?", {"B_TA", "Beta"}},
+        {false, 2, "B_", {"B_TA"}},  {false, 3, "b_", {"B_TA"}},          {false, 2, " d", {" Delta"}},
+        {false, 2, "d", {}},         {true, 2, "", {"A*FA", "Alfa"}},     {true, 3, "B", {}},
         {true, 1, "7", {}},
     };
     auto tutti = apri();

@@ -197,7 +197,7 @@ TEST_F(ClientiWindow, RefusedOrInvalidSaveSaysSoAndKeepsWhatIsStored)
     EXPECT_EQ(w->datPrimaryRS->recordset()->editMode(), EditMode::Add);
 }
 
-TEST_F(ClientiWindow, SearchTakesTheTypedTextAsAPlainPrefix)
+TEST_F(ClientiWindow, SearchTakesTheTypedTextAsAPrefixWithTheOperatorsWildcards)
 {
     for (const char *c : {"D'AMICO", "DAMIANI", "ROSSI", "rossetti", "RO%SSI", "RO*MA", "RO_SA", "RO\"MA"})
         cliente({{"Cognome", c}});
@@ -213,11 +213,16 @@ TEST_F(ClientiWindow, SearchTakesTheTypedTextAsAPlainPrefix)
         {false, "D'A", {"D'AMICO"}},
         {false, "ro", {"ROSSI", "rossetti", "RO%SSI", "RO*MA", "RO_SA", "RO\"MA"}},
         {false, "RO%", {"RO%SSI"}},
-        {false, "RO*", {"RO*MA"}},
+        {false, "RO*MA", {"RO*MA", "RO\"MA"}}, // as the dossier lists take it
+        {false, "RO[*]", {"RO*MA"}},
+        {false, "RO?SA", {"RO_SA"}},
+        {false, "*AMI", {"D'AMICO", "DAMIANI"}},
         {false, "RO_", {"RO_SA"}},
         {false, "RO\"", {"RO\"MA"}},
         {false, "rossi   ", {"ROSSI"}}, // trailing blanks do not count
-        {false, "*", {}},
+        {false,
+         "*",
+         {"D'AMICO", "DAMIANI", "ROSSI", "rossetti", "RO%SSI", "RO*MA", "RO_SA", "RO\"MA", "O'HARA"}},
         {false, "'", {}},
         {true, "roma", {"ROMA SRL"}},
         {true, "O'", {"O'HARA SPA"}},

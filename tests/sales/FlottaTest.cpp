@@ -100,3 +100,45 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
 }
 
 } // namespace
+
+namespace {
+
+// The dossier's "FLOTTA NOLEGGIO" opens the fleet entry in front, on the
+// dossier it shows, and a second press brings the same window back.
+TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
+{
+    // Without the sales area the button stays disabled.
+    frmPratica::apriFlotta() = nullptr;
+    EXPECT_FALSE(form<frmPratica>()->cmdFlotta()->isEnabled());
+    form<frmPratica>()->unload();
+    testsupport::pump();
+
+    collegaFlotta();
+    frmPratica *p = form<frmPratica>();
+    p->show();
+    QPushButton *b = p->cmdFlotta();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), QStringLiteral("FLOTTA NOLEGGIO"));
+    ASSERT_TRUE(b->isEnabled());
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
+    b->click();
+    ASSERT_TRUE(formLoaded<frmAutoNoleggio>());
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->isMinimized());
+
+    p->Combo(5)->setEditText(QStringLiteral("LANCIA"));
+    p->txtFields(27)->setText(QStringLiteral("EF456GH"));
+    a->txtFields(0)->setText(QStringLiteral("50"));
+    EXPECT_TRUE(a->inserisci());
+    EXPECT_EQ(
+        leggi(QStringLiteral("Veicoli.mdb"), QStringLiteral("select [Targa] from [Veicoli]")).toString(),
+        QStringLiteral("EF456GH"));
+
+    a->showMinimized();
+    b->click();
+    EXPECT_EQ(form<frmAutoNoleggio>(), a);
+    EXPECT_FALSE(a->isMinimized());
+}
+
+} // namespace

@@ -296,6 +296,24 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     margine->vaiAllUltima();
     scritti << fatturaInFinestra(margine, 0, QStringLiteral("MM203MM"));
 
+    // A mistake: the vehicle invoice deleted after its file was made (the
+    // warning says so; the dossier's sale undone), then made again: it takes
+    // a new number, never the one that had a file.
+    veicoli->vaiAllUltima();
+    const QString cancellato = veicoli->txtFields(0)->text();
+    messages().clear();
+    testsupport::answerNext({vb::Yes, vb::Yes});
+    veicoli->Command4->click();
+    EXPECT_TRUE(testi().value(0).contains(QStringLiteral("nota di credito")))
+        << testi().join('|').toStdString();
+    scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
+    EXPECT_NE(veicoli->txtFields(0)->text(), cancellato);
+    // The dossier's invoice sent again from the vehicle window: the same document.
+    const EsitoFatturaElettronica reinvio = FatturaElettronica::creaDaRegistro(
+        RegistroFatture::FattureIva, QStringLiteral("1"), QDate::currentDate().toString("yyyy"));
+    EXPECT_TRUE(reinvio.ok) << reinvio.messaggio.toStdString();
+    scritti << reinvio.nomeFile;
+
     // Afternoon: the cash book (landscape) and a listing printed.
     addRow("PrimaNota.mdb", "PrimaNota",
            {{"DataMovimento", QDate::currentDate()},
@@ -345,7 +363,9 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     EXPECT_EQ(QSet<QString>(inFatture.begin(), inFatture.end()),
               QSet<QString>(scritti.begin(), scritti.end()))
         << inFatture.join(' ').toStdString();
-    QSet<QString> numeri;
+    // One number, one document: files with one seller, year and number are
+    // resends of the same invoice, equal but for their sending number.
+    QHash<QString, QString> numeri;
     for (const QString &nome : inFatture) {
         SCOPED_TRACE(nome.toStdString());
         int codice = -1;
@@ -358,10 +378,17 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
         const QByteArray xml = f.readAll();
         const QString numero = valori(xml, QStringLiteral("Numero")).value(0);
         const QString anno = valori(xml, QStringLiteral("Data")).value(0).left(4);
-        EXPECT_FALSE(numeri.contains(numero + QLatin1Char('|') + anno)) << "twice: " << numero.toStdString();
-        numeri.insert(numero + QLatin1Char('|') + anno);
+        const QString chiave = numero + QLatin1Char('|') + anno;
+        const QString documento = QString::fromUtf8(xml).remove(
+            QRegularExpression(QStringLiteral("<ProgressivoInvio>[^<]*</ProgressivoInvio>")));
+        if (numeri.contains(chiave)) {
+            EXPECT_EQ(numeri.value(chiave), documento)
+                << "two documents with the number " << numero.toStdString();
+        }
+        numeri.insert(chiave, documento);
     }
-    EXPECT_EQ(numeri.size(), 4);
+    EXPECT_EQ(inFatture.size(), 6);
+    EXPECT_EQ(numeri.size(), 5);
 
     // Every register numbers its own invoices once; every sold dossier names an
     // invoice that exists in the register its reference names.

@@ -1,0 +1,219 @@
+#pragma once
+// The dossier archive the list and print benchmarks run on: RUK_BENCH_ROWS
+// dossiers (100,000 unless told) in `Pratica` of Pratiche.mdb, each with the
+// fields a real dossier fills (about 50 of 125: purchase, vehicle, supplier,
+// prices, and for the 60 % sold the sale and the customer), so that the
+// table is as wide as a real archive's and outgrows the memory map as one
+// does.
+//
+// With RUK_BENCH_DIR set, the archive is kept in <dir>/pratiche-<rows> and
+// reused by later runs (it is written once: a large one takes minutes);
+// otherwise it lives in a temporary folder for the run.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "Currency.h"
+#include "Database.h"
+#include "DossierTables.h"
+#include "RegistersTables.h"
+#include "Settings.h"
+
+namespace archivio {
+
+inline int righe()
+{
+    return qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS")
+                                                       : 100000;
+}
+
+inline const char *const kMarche[] = {
+    "FIAT",    "ALFA ROMEO", "LANCIA", "VOLKSWAGEN", "AUDI",          "BMW",  "FORD",  "OPEL", "RENAULT",
+    "PEUGEOT", "CITROEN",    "TOYOTA", "NISSAN",     "MERCEDES-BENZ", "SEAT", "SKODA", "KIA",  "HYUNDAI"};
+inline const char *const kModelli[] = {
+    "PUNTO", "PANDA", "GIULIETTA", "YPSILON", "GOLF",  "POLO",     "A3",    "SERIE 1", "FIESTA",  "CORSA",
+    "CLIO",  "208",   "C3",        "YARIS",   "MICRA", "CLASSE A", "IBIZA", "FABIA",   "PICANTO", "I10"};
+inline const char *const kCognomi[] = {"ROSSI",    "RUSSO",   "FERRARI", "ESPOSITO", "BIANCHI",
+                                       "ROMANO",   "COLOMBO", "RICCI",   "MARINO",   "GRECO",
+                                       "BRUNO",    "GALLO",   "CONTI",   "DE LUCA",  "COSTA",
+                                       "GIORDANO", "MANCINI", "RIZZO",   "LOMBARDI", "D'AMICO"};
+inline const char *const kCitta[] = {"MILANO", "TORINO", "BERGAMO", "BRESCIA", "VERONA", "PADOVA", "BOLOGNA"};
+
+// The folder of the archive (kept for the run).
+inline QString cartella()
+{
+    static std::unique_ptr<QTemporaryDir> temporanea;
+    const QString dir = qEnvironmentVariable("RUK_BENCH_DIR");
+    if (!dir.isEmpty()) {
+        const QString c = QDir(dir).filePath(QStringLiteral("pratiche-%1").arg(righe()));
+        QDir().mkpath(c);
+        return c;
+    }
+    if (!temporanea)
+        temporanea = std::make_unique<QTemporaryDir>();
+    return temporanea->path();
+}
+
+// Opens the archive of `cartella`, writing its dossiers first when the
+// folder does not hold them yet.
+inline DatabasePtr apri(const QString &cartella)
+{
+    Settings::instance().useMemoryOnly();
+    Settings::instance().setDataFolder(cartella);
+    Database::setFolder(cartella);
+    declareRegistersTables();
+    declareDossierTables();
+    const QString pronto = QDir(cartella).filePath(QStringLiteral("pronto"));
+    const bool esiste = QFile::exists(pronto);
+    auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
+    pratiche->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (esiste)
+        return pratiche;
+    const int n = righe();
+    std::fprintf(stderr, "Archivio di %d pratiche in %s...\n", n, qPrintable(cartella));
+    QRandomGenerator rnd(42);
+    const QStringList campi = {"NumRif",
+                               "NumReg",
+                               "DataPratica",
+                               "DataCarico1",
+                               "DataCarico",
+                               "Canale",
+                               "NumeroFatturaAcquisto",
+                               "DataFatturaAcquisto",
+                               "Marca",
+                               "Modello",
+                               "Targa",
+                               "Categoria",
+                               "DataScadenzaEsenzione",
+                               "Fornitore",
+                               "IndirizzoFornitore",
+                               "CittaFornitore",
+                               "CapFornitore",
+                               "ProvFornitore",
+                               "PiFornitore",
+                               "Telaio",
+                               "Cilindrata",
+                               "Kw",
+                               "Km",
+                               "Alimentazione",
+                               "DataImmatricolazione",
+                               "Colore",
+                               "DataScadenzaRevisione",
+                               "Accessori",
+                               "Venduta",
+                               "PrezzoAcquisto",
+                               "PrezzoTrasporto",
+                               "CostiRiparazioni",
+                               "TotaliSpese",
+                               "PrezzoEsposto",
+                               "DataVendita",
+                               "PrezzoVendita",
+                               "NumFatturaVendita",
+                               "DataFattVendita",
+                               "TipoPagamento",
+                               "IntCognome",
+                               "IntNome",
+                               "CodFiscIntestatario",
+                               "IndirizzoIntestatario",
+                               "CittaIntestatario",
+                               "CapIntestatario",
+                               "ProvIntestatario",
+                               "TelIntestatario",
+                               "NascitaIntestatario",
+                               "SessoIntestatario",
+                               "DataPassaggio",
+                               "DataScadenzaComunicazione"};
+    QStringList colonne, segni;
+    for (const QString &c : campi) {
+        colonne << QLatin1Char('[') + c + QLatin1Char(']');
+        segni << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO [Pratica] (%1) VALUES (%2)")
+                               .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
+    auto cifre = [&rnd](int quante) {
+        QString s;
+        for (int k = 0; k < quante; ++k)
+            s += QChar(QLatin1Char(char('0' + rnd.bounded(10))));
+        return s;
+    };
+    auto importo = [](qint64 centesimi) { return QVariant::fromValue(Currency::fromCents(centesimi)); };
+    Database::Transaction tx(*pratiche);
+    for (int i = 1; i <= n; ++i) {
+        const QString targa = QString(lettera()) + lettera() +
+                              QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
+                              lettera() + lettera();
+        const QDate carico = QDate(2010, 1, 1).addDays(rnd.bounded(5000));
+        const bool venduta = rnd.bounded(10) < 6;
+        const QDate vendita = carico.addDays(rnd.bounded(200));
+        const qint64 prezzo = 100000 + rnd.bounded(3000000);
+        const QString cognome =
+            QStringLiteral("%1 %2").arg(QLatin1String(kCognomi[rnd.bounded(20)])).arg(rnd.bounded(1000));
+        const QString citta = QLatin1String(kCitta[rnd.bounded(7)]);
+        auto seVenduta = [venduta](const QVariant &v) { return venduta ? v : QVariant(); };
+        const QVariantList v = {
+            i,
+            QString::number(i),
+            carico,
+            carico.toString(QStringLiteral("dd/MM/yyyy")),
+            carico,
+            QStringLiteral("CANALE %1").arg(rnd.bounded(5)),
+            QStringLiteral("F%1").arg(i),
+            carico,
+            QLatin1String(kMarche[rnd.bounded(18)]),
+            QLatin1String(kModelli[rnd.bounded(20)]),
+            targa,
+            QStringLiteral("AUTOVETTURA"),
+            carico.addYears(1),
+            QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)),
+            QStringLiteral("VIA DEI FORNITORI %1").arg(rnd.bounded(200)),
+            citta,
+            cifre(5),
+            QStringLiteral("MI"),
+            cifre(11),
+            QStringLiteral("ZFA%1").arg(rnd.bounded(100000000), 9, 10, QLatin1Char('0')),
+            QString::number(1000 + rnd.bounded(2000)),
+            QString::number(40 + rnd.bounded(150)),
+            QString::number(rnd.bounded(200000)),
+            QStringLiteral("BENZINA"),
+            carico.addYears(-rnd.bounded(8)),
+            QStringLiteral("GRIGIO METALLIZZATO"),
+            carico.addYears(2),
+            QStringLiteral("Climatizzatore, radio, cerchi in lega, sensori di parcheggio."),
+            venduta,
+            importo(prezzo),
+            importo(15000),
+            importo(rnd.bounded(100000)),
+            importo(prezzo + 20000),
+            importo(prezzo * 12 / 10),
+            seVenduta(vendita),
+            seVenduta(importo(prezzo * 11 / 10)),
+            seVenduta(QString::number(i)),
+            seVenduta(vendita),
+            seVenduta(QStringLiteral("Bonifico bancario")),
+            seVenduta(cognome),
+            seVenduta(QStringLiteral("MARIO")),
+            seVenduta(QStringLiteral("RSSMRA80A01F205") + lettera()),
+            seVenduta(QStringLiteral("VIA ROMA %1").arg(rnd.bounded(200))),
+            seVenduta(citta),
+            seVenduta(cifre(5)),
+            seVenduta(QStringLiteral("MI")),
+            seVenduta(QStringLiteral("02 ") + cifre(7)),
+            seVenduta(QDate(1950, 1, 1).addDays(rnd.bounded(20000))),
+            seVenduta(QStringLiteral("M")),
+            seVenduta(vendita.addDays(10)),
+            seVenduta(vendita.addDays(60).toString(QStringLiteral("dd/MM/yyyy"))),
+        };
+        pratiche->execute(insert, v);
+    }
+    tx.commit();
+    QFile f(pronto);
+    f.open(QIODevice::WriteOnly);
+    return pratiche;
+}
+
+} // namespace archivio

@@ -1,0 +1,65 @@
+#include "AvanzamentoStampa.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// How often the windows repaint while pages are drawn.
+constexpr int kMillisecondiTraRidisegni = 50;
+
+} // namespace
+
+AvanzamentoStampa::AvanzamentoStampa(QWidget *parent) : QDialog(parent)
+{
+    createControls();
+    createConnections();
+}
+
+void AvanzamentoStampa::createControls()
+{
+    setObjectName(QStringLiteral("AvanzamentoStampa"));
+    setWindowTitle(QStringLiteral("Stampa in corso"));
+    setWindowModality(Qt::ApplicationModal);
+    Pagina = new QLabel(this);
+    Pagina->setObjectName(QStringLiteral("Pagina"));
+    Pagina->setMinimumWidth(260);
+    Annulla = new QPushButton(QStringLiteral("Annulla"), this);
+    Annulla->setObjectName(QStringLiteral("Annulla"));
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(Annulla);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Pagina);
+    layout->addLayout(pulsanti);
+}
+
+void AvanzamentoStampa::createConnections()
+{
+    connect(Annulla, &QPushButton::clicked, this, &AvanzamentoStampa::reject);
+}
+
+void AvanzamentoStampa::reject()
+{
+    m_annullata = true;
+    Annulla->setEnabled(false);
+}
+
+bool AvanzamentoStampa::avanza(int pagina)
+{
+    if (pagina <= kPagineSenzaFinestra)
+        return !m_annullata;
+    Pagina->setText(QStringLiteral("Stampa della pagina %1 in corso...").arg(pagina));
+    if (!isVisible()) {
+        show();
+        m_ultimo.start();
+        QApplication::processEvents();
+    } else if (m_ultimo.elapsed() >= kMillisecondiTraRidisegni) {
+        m_ultimo.restart();
+        QApplication::processEvents();
+    }
+    return !m_annullata;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The steps of a record's life the windows call by name, on top of the data
+// control's own (DataControl.h: checks, question, save).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+#include <utility>
+
+class DataControl;
+class MaskEdBox;
+class QWidget;
+
+// Starts a new record on `dati` (the record on screen is left first, as a
+// move leaves it); false when it could not start (the record shown and its
+// boxes are left as they were). The new record starts clean: the caller
+// puts its defaults, then calls dati.markClean().
+bool iniziaNuovo(DataControl &dati);
+
+// Deletes the record shown on `dati` and shows the next one (the last when
+// it was last), or drops the one being added; nothing when there is none.
+// True when a record being added was dropped (its boxes are then the
+// caller's to close).
+bool eliminaCorrente(DataControl &dati);
+
+// Before a window leaves the record on `dati` in another way than a move
+// of the control: left untouched it is dropped when new, touched the
+// operator is asked the control's question. True when it may be left.
+bool lasciaNuovo(DataControl &dati);
+
+// What the visible boxes of a window show, put back after a save that
+// failed (the data control may have shown another record in between).
+// Hidden boxes hold keys the database gives and are left alone.
+class CaselleDigitate
+{
+public:
+    explicit CaselleDigitate(const QWidget *finestra);
+    // Every box is set again, so the data control counts each as typed.
+    void ripristina() const;
+
+private:
+    QList<std::pair<QPointer<MaskEdBox>, QString>> m_maschere;
+    QList<std::pair<QPointer<QLineEdit>, QString>> m_righe;
+    QList<std::pair<QPointer<QPlainTextEdit>, QString>> m_memo;
+    QList<std::pair<QPointer<QCheckBox>, Qt::CheckState>> m_spunte;
+    QList<std::pair<QPointer<QComboBox>, QString>> m_elenchi;
+};

@@ -1,0 +1,80 @@
+// Stamp duty by one rule for every type, on paper and in the file: 2,00 when
+// the amounts outside VAT (exempt, excluded, not subject) exceed 77,47, and
+// never otherwise.
+#include "EinvoiceTestUtil.h"
+#include "StampaFattura.h"
+#include "TotaliFattura.h"
+
+using namespace eitest;
+
+namespace {
+
+struct CasoBollo {
+    const char *tipo;
+    enum Dove { Imponibile, Esente } dove; // the record field of the amount A
+    int aliquota;                          // VAT on A (Imponibile); 0 none
+    bool fuoriIva;                         // A is outside VAT: the duty goes above 77,47
+};
+
+const CasoBollo kCasi[] = {
+    {"2", CasoBollo::Imponibile, 22, false},  {"20", CasoBollo::Imponibile, 22, false},
+    {"30", CasoBollo::Imponibile, 22, false}, {"3", CasoBollo::Imponibile, 0, false},
+    {"4", CasoBollo::Imponibile, 22, false},  {"9", CasoBollo::Imponibile, 4, false},
+    {"6", CasoBollo::Esente, 0, false},       {"7", CasoBollo::Esente, 0, false},
+    {"5", CasoBollo::Imponibile, 0, true},    {"15", CasoBollo::Imponibile, 0, true},
+    {"16", CasoBollo::Esente, 0, true},       {"8", CasoBollo::Esente, 22, true},
+    {"10", CasoBollo::Esente, 4, true},
+};
+
+QString euro(Currency c)
+{
+    return fatture::formatoImporto(c);
+}
+
+} // namespace
+
+TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
+{
+    int numero = 0;
+    for (const CasoBollo &c : kCasi) {
+        for (const char *testo : {"77,47", "77,48"}) {
+            SCOPED_TRACE(std::string("tipo ") + c.tipo + " importo " + testo);
+            const Currency a = *fatture::leggiImporto(QString::fromLatin1(testo));
+            // Types "8" and "10" carry a fee with VAT beside the sum outside it.
+            const Currency imponibile = c.dove == CasoBollo::Imponibile ? a
+                                        : c.aliquota                    ? Currency::fromUnits(100)
+                                                                        : Currency();
+            const Currency esente = c.dove == CasoBollo::Esente ? a : Currency();
+            const Currency iva = imponibile.mul(Currency::fromUnits(c.aliquota)).mulRatio(1, 100).rounded(2);
+            const Currency ritenuta = imponibile.mulRatio(23, 200).rounded(2);
+            QVariantMap f{{"FlagFattura", c.tipo},
+                          {"Imponibile", euro(imponibile)},
+                          {"Iva", euro(iva)},
+                          {"Esente", euro(esente)},
+                          {"Ritenuta", euro(ritenuta)},
+                          {"Totale", euro(imponibile + iva + esente)},
+                          {"ImportoPagamento", euro(imponibile + iva + esente)}};
+            fattura(++numero, f);
+            const EsitoFatturaElettronica e = crea(numero);
+            ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+            EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+            const bool dovuto = c.fuoriIva && QLatin1String(testo) == QLatin1String("77,48");
+            const QByteArray xml = leggi(e.percorso);
+            EXPECT_EQ(valore(xml, "ImportoBollo"),
+                      dovuto ? QStringLiteral("2.00") : QStringLiteral("<none>"));
+            EXPECT_EQ(valore(xml, "BolloVirtuale"), dovuto ? QStringLiteral("SI") : QStringLiteral("<none>"));
+
+            // The paper invoice of the same record says the same.
+            fatture::DatiStampaFattura carta;
+            carta.tipo = QString::fromLatin1(c.tipo);
+            carta.imponibile = euro(imponibile);
+            carta.esente = euro(esente);
+            const std::optional<Currency> bollo =
+                fatture::bolloFattura(carta, fatture::FinestraFattura::Veicoli);
+            EXPECT_EQ(bollo.has_value(), dovuto);
+            if (bollo) {
+                EXPECT_EQ(*bollo, Currency::fromUnits(2));
+            }
+        }
+    }
+}

@@ -1,0 +1,263 @@
+// The record life a window registers once on its data control: its checks
+// run on every way out, a touched record is asked about, an untouched new
+// one is dropped, and a save that fails keeps every box as typed.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <sqlite3.h>
+
+#include "DataControl.h"
+#include "Form.h"
+#include "MsgBox.h"
+#include "PlatformFixture.h"
+#include "TextBox.h"
+#include "VitaRecord.h"
+
+using namespace platformtest;
+using testsupport::answerNext;
+using testsupport::messages;
+
+namespace {
+
+const QString kRifiuto = QStringLiteral("Nome non valido nella casella \"NOME\": ?x !!!");
+
+// A window that registers its life: Nome may not begin with "?", an
+// unbound box "Nota" its save writes, and the question.
+class Scheda : public Form
+{
+public:
+    Scheda()
+    {
+        dati = new DataControl(this);
+        dati->setDatabaseName(kDb);
+        dati->setRecordSource(QStringLiteral("Articoli"));
+        nome = new TextBox(this);
+        prezzo = new TextBox(this);
+        nota = new TextBox(this);
+        auto *etichetta = new QLabel(QStringLiteral("NOME"), this);
+        etichetta->setBuddy(nome);
+        dati->bind(nome, QStringLiteral("Nome"));
+        dati->bind(prezzo, QStringLiteral("Prezzo"));
+        dati->watch(nota);
+        dati->addCheck([this] {
+            if (!nome->text().startsWith(QLatin1Char('?')))
+                return true;
+            MsgBox(QStringLiteral("Nome non valido nella casella \"NOME\": %1 !!!").arg(nome->text()),
+                   vb::Exclamation);
+            nome->setFocus(Qt::OtherFocusReason);
+            return false;
+        });
+        dati->setQuestion(QStringLiteral("Salvare ???"));
+        dati->setSave([this] { return salva(); });
+    }
+    bool salva()
+    {
+        ++salvataggi;
+        return dati->save(QStringLiteral("L'articolo non è stato salvato."));
+    }
+    DataControl *dati;
+    TextBox *nome, *prezzo, *nota;
+    int salvataggi = 0;
+};
+
+class VitaRecord : public ArticoliTest
+{
+protected:
+    void SetUp() override
+    {
+        ArticoliTest::SetUp();
+        w = new Scheda;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        w->dati->recordset();
+        messages().clear();
+    }
+    void TearDown() override
+    {
+        if (w)
+            w->dati->setQuestion({});
+        delete w.data();
+        ArticoliTest::TearDown();
+    }
+    QPointer<Scheda> w;
+};
+
+TEST_F(VitaRecord, ABadValueIsRefusedOnEveryWayOutAndNothingIsStored)
+{
+    const struct {
+        const char *via;
+        std::function<void(Scheda *)> esci;
+    } vie[] = {
+        {"Salva", [](Scheda *s) { s->salva(); }},
+        {"a move", [](Scheda *s) { s->dati->moveNext(); }},
+        {"Chiudi", [](Scheda *s) { s->unload(); }},
+        {"the close box", [](Scheda *s) { s->close(); }},
+        {"a new record", [](Scheda *s) { iniziaNuovo(*s->dati); }},
+        {"a refresh", [](Scheda *s) { s->dati->refresh(); }},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        ASSERT_TRUE(w);
+        w->nome->setText(QStringLiteral("?x"));
+        messages().clear();
+        v.esci(w);
+        testsupport::pump();
+        ASSERT_TRUE(w) << "the window closed";
+        // Salva checks at once; the other ways ask first (answered Yes).
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().last().text, kRifiuto);
+        EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+        EXPECT_EQ(count(), 3);
+        EXPECT_EQ(w->nome->text(), QStringLiteral("?x"));
+        EXPECT_EQ(w->focusWidget(), w->nome);
+        EXPECT_EQ(w->dati->recordset()->absolutePosition(), 0);
+    }
+    // Mended, the close stores it.
+    w->nome->setText(QStringLiteral("Alfa 2"));
+    EXPECT_TRUE(w->unload());
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa 2"));
+}
+
+TEST_F(VitaRecord, LeavingATouchedRecordAsksAndAnUntouchedNewOneIsDropped)
+{
+    const struct {
+        const char *caso;
+        bool nuovo;
+        std::function<void(Scheda *)> digita; // nothing: left untouched
+        int risposta;                         // 0: no question expected
+        bool chiusa;                          // the window closed
+        int articoli;                         // records stored after
+        const char *nome1;                    // the first record's name after
+    } casi[] = {
+        {"new, untouched", true, {}, 0, true, 3, "Alfa"},
+        {"new, only defaults", true, [](Scheda *s) { s->dati->markClean(); }, 0, true, 3, "Alfa"},
+        {"new, typed, Yes", true, [](Scheda *s) { s->nome->setText(QStringLiteral("Delta")); }, vb::Yes, true,
+         4, "Alfa"},
+        {"new, typed, No", true, [](Scheda *s) { s->nome->setText(QStringLiteral("Delta")); }, vb::No, true,
+         3, "Alfa"},
+        {"new, typed, Annulla", true, [](Scheda *s) { s->nome->setText(QStringLiteral("Delta")); },
+         vb::Cancel, false, 3, "Alfa"},
+        {"stored, untouched", false, {}, 0, true, 3, "Alfa"},
+        {"stored, changed, Yes", false, [](Scheda *s) { s->nome->setText(QStringLiteral("Alfa 2")); },
+         vb::Yes, true, 3, "Alfa 2"},
+        {"stored, changed, No", false, [](Scheda *s) { s->nome->setText(QStringLiteral("Alfa 2")); }, vb::No,
+         true, 3, "Alfa"},
+        {"stored, an unbound box the save writes", false,
+         [](Scheda *s) { s->nota->setText(QStringLiteral("nota")); }, vb::Cancel, false, 3, "Alfa"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (!w) {
+            w = new Scheda;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        }
+        if (c.nuovo) {
+            ASSERT_TRUE(iniziaNuovo(*w->dati));
+            w->prezzo->setText(QStringLiteral("1,00")); // a default, before markClean
+            w->dati->markClean();
+        }
+        if (c.digita)
+            c.digita(w);
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        w->close();
+        testsupport::pump();
+        if (c.risposta) {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+            EXPECT_EQ(messages().first().style & 7, vb::YesNoCancel);
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+        }
+        EXPECT_EQ(w.isNull(), c.chiusa);
+        EXPECT_EQ(count(), c.articoli);
+        EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QString::fromUtf8(c.nome1));
+        if (w) {
+            w->dati->setQuestion({});
+            w->dati->updateControls();
+            w->dati->markClean();
+            delete w.data();
+        }
+        // Back to the three records for the next case.
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
+        Database::open(kDb)->execute(
+            QStringLiteral("update [Articoli] set [Nome] = 'Alfa' where [Codice] = 1"));
+    }
+}
+
+TEST_F(VitaRecord, AMoveAsksTooAndNoDropsWhatWasTyped)
+{
+    w->nome->setText(QStringLiteral("Alfa 2"));
+    answerNext({vb::No});
+    w->dati->moveNext();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+    EXPECT_EQ(w->nome->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+    EXPECT_FALSE(w->dati->touched());
+}
+
+int rifiutaCommit(void *)
+{
+    return 1;
+}
+
+TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
+{
+    for (const bool nuovo : {true, false}) {
+        SCOPED_TRACE(nuovo ? "new" : "stored");
+        if (nuovo) {
+            ASSERT_TRUE(iniziaNuovo(*w->dati));
+        }
+        w->nome->setText(QStringLiteral("Dell'Orto"));
+        w->prezzo->setText(QStringLiteral("12,50"));
+        w->nota->setText(QStringLiteral("a margine"));
+        sqlite3 *db = Database::open(kDb)->handle();
+        sqlite3_commit_hook(db, rifiutaCommit, nullptr);
+        messages().clear();
+        EXPECT_FALSE(w->salva());
+        sqlite3_commit_hook(db, nullptr, nullptr);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().text.startsWith(QStringLiteral("Salvataggio non riuscito: ")));
+        EXPECT_TRUE(messages().first().text.endsWith(QStringLiteral("\nL'articolo non è stato salvato.")));
+        EXPECT_EQ(count(), 3);
+        EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+        EXPECT_EQ(w->nome->text(), QStringLiteral("Dell'Orto"));
+        EXPECT_EQ(w->prezzo->text(), QStringLiteral("12,50"));
+        EXPECT_EQ(w->nota->text(), QStringLiteral("a margine"));
+        EXPECT_TRUE(w->dati->touched());
+        EXPECT_EQ(w->dati->recordset()->editMode(), nuovo ? EditMode::Add : EditMode::Edit);
+
+        messages().clear();
+        ASSERT_TRUE(w->salva());
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(count(), nuovo ? 4 : 3);
+        EXPECT_EQ(stored(QStringLiteral("Dell'Orto"), QStringLiteral("Prezzo")).value<Currency>().raw(),
+                  125000);
+        EXPECT_FALSE(w->dati->touched());
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
+        w->dati->refresh();
+    }
+}
+
+TEST_F(VitaRecord, DeletingMovesOnAndTheCurrentRecordIsKnown)
+{
+    EXPECT_TRUE(w->dati->hasCurrentRecord());
+    EXPECT_FALSE(eliminaCorrente(*w->dati));
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(w->nome->text(), QStringLiteral("Beta"));
+    ASSERT_TRUE(iniziaNuovo(*w->dati));
+    EXPECT_TRUE(w->dati->hasCurrentRecord());
+    EXPECT_TRUE(eliminaCorrente(*w->dati));
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(eliminaCorrente(*w->dati));
+    EXPECT_FALSE(eliminaCorrente(*w->dati));
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(w->dati->hasCurrentRecord());
+    EXPECT_FALSE(eliminaCorrente(*w->dati)); // none: nothing happens
+}
+
+} // namespace
