@@ -1,5 +1,7 @@
 #include "MDIForm1.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <optional>

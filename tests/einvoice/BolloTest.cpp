@@ -2,6 +2,7 @@
 // the amounts outside VAT (exempt, excluded, not subject) exceed 77,47, and
 // never otherwise.
 #include "EinvoiceTestUtil.h"
+#include "Importo.h"
 #include "StampaFattura.h"
 #include "TotaliFattura.h"
 
@@ -28,7 +29,7 @@ const CasoBollo kCasi[] = {
 
 QString euro(Currency c)
 {
-    return fatture::formatoImporto(c);
+    return importo::mostra(c);
 }
 
 } // namespace
@@ -39,14 +40,14 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
     for (const CasoBollo &c : kCasi) {
         for (const char *testo : {"77,47", "77,48"}) {
             SCOPED_TRACE(std::string("tipo ") + c.tipo + " importo " + testo);
-            const Currency a = *fatture::leggiImporto(QString::fromLatin1(testo));
+            const Currency a = *importo::leggi(QString::fromLatin1(testo));
             // Types "8" and "10" carry a fee with VAT beside the sum outside it.
             const Currency imponibile = c.dove == CasoBollo::Imponibile ? a
                                         : c.aliquota                    ? Currency::fromUnits(100)
                                                                         : Currency();
             const Currency esente = c.dove == CasoBollo::Esente ? a : Currency();
-            const Currency iva = imponibile.mul(Currency::fromUnits(c.aliquota)).mulRatio(1, 100).rounded(2);
-            const Currency ritenuta = imponibile.mulRatio(23, 200).rounded(2);
+            const Currency iva = *importo::iva(imponibile, Currency::fromUnits(c.aliquota));
+            const Currency ritenuta = *importo::proporzione(imponibile, 23, 200);
             QVariantMap f{{"FlagFattura", c.tipo},
                           {"Imponibile", euro(imponibile)},
                           {"Iva", euro(iva)},

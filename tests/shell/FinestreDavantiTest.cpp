@@ -69,7 +69,10 @@ protected:
         QObject::connect(t, &QTimer::timeout, t, [t] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 messages().append({box->text(), 0, box->windowTitle()});
-                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->close();
+                if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->close();
             }
         });
         t->start();
