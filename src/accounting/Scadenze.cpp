@@ -3,6 +3,7 @@
 #include "Conversions.h"
 #include "Database.h"
 #include "DatiFatturaElettronica.h"
+#include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
@@ -27,12 +28,13 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
         const std::optional<QDate> data = parseDate(r.data);
         if (!data)
             return riga + QStringLiteral("data di scadenza non valida !!!");
-        std::optional<Currency> importo = Currency();
+        // Rounded to the cent as typed: the instalments add up to the invoice.
+        std::optional<Currency> somma = Currency();
         if (!r.importo.trimmed().isEmpty())
-            importo = parseAmount(r.importo);
-        if (!importo)
+            somma = importo::leggi(r.importo);
+        if (!somma)
             return riga + QStringLiteral("importo non valido !!!");
-        lette.append({i + 1, *data, *importo, r.note});
+        lette.append({i + 1, *data, *somma, r.note});
     }
     *out = lette;
     return {};

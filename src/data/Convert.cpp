@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Database.h"
+#include "Importo.h"
 
 namespace dataconv {
 
@@ -295,7 +296,8 @@ QVariant toField(const FieldDef &f, const QVariant &v, bool checkSize)
             const QString s = trimmedText(v);
             if (s.isEmpty())
                 return {};
-            const auto a = parseAmount(s);
+            // A typed amount is whole cents, as every amount box reads it.
+            const auto a = importo::leggi(s);
             if (!a)
                 badValue(f, QStringLiteral("Il valore \"%2\" non è un importo valido per il campo %1."), v);
             c = *a;

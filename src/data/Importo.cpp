@@ -166,6 +166,19 @@ QString mostra(Currency c, const QString &formato)
     return (negativo ? QStringLiteral("-") : QString()) + prima + testo + dopo;
 }
 
+QString mostra(const std::optional<Currency> &c, const QString &formato)
+{
+    return c ? mostra(*c, formato) : QString();
+}
+
+QString decimale(Currency c)
+{
+    const std::int64_t centesimi = alCent(c).raw() / kRawPerCent;
+    const std::uint64_t assoluto = centesimi < 0 ? 0 - std::uint64_t(centesimi) : std::uint64_t(centesimi);
+    return (centesimi < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString riscrivi(const QString &testo)
 {
     const std::optional<Currency> c = leggi(testo);
@@ -225,6 +238,15 @@ std::optional<Currency> imponibileDaLordo(Currency lordo, Currency aliquota)
     if (divisore <= 0)
         return std::nullopt;
     return daCentesimi(dividi(Intero(lordo.raw()) * kCentoPercento, divisore * kRawPerCent));
+}
+
+std::optional<Scorporo> scorpora(Currency lordo, Currency aliquota)
+{
+    const std::optional<Currency> imponibile = imponibileDaLordo(lordo, aliquota);
+    const std::optional<Currency> iva = imponibile ? differenza(lordo, *imponibile) : std::nullopt;
+    if (!iva)
+        return std::nullopt;
+    return Scorporo{*imponibile, *iva};
 }
 
 std::optional<Currency> proporzione(Currency importo, std::int64_t num, std::int64_t den)

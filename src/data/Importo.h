@@ -36,6 +36,11 @@ Currency alCent(Currency c);
 // away from zero to the pattern's decimals; a negative amount that rounds
 // to zero shows no minus. The same text as Format gives for that pattern.
 QString mostra(Currency c, const QString &formato = QStringLiteral("#,##0.00"));
+// The same, and empty for no amount (a Null or unreadable field).
+QString mostra(const std::optional<Currency> &c, const QString &formato = QStringLiteral("#,##0.00"));
+// The amount as files write it (the electronic invoice): rounded to the
+// cent, a point before two decimals, no grouping: "-1234.50".
+QString decimale(Currency c);
 // A box's text once left: an amount is shown "#,##0.00" (rounded to the
 // cent); empty text or text that is no amount comes back unchanged.
 QString riscrivi(const QString &testo);
@@ -53,6 +58,13 @@ std::optional<Currency> iva(Currency imponibile, Currency aliquota);
 // rate), rounded once to the cent. Its VAT is gross − taxable, so that the
 // two always add up to the gross.
 std::optional<Currency> imponibileDaLordo(Currency lordo, Currency aliquota);
+// A gross amount split at a rate: the taxable amount as above and the VAT
+// that is left of the gross.
+struct Scorporo {
+    Currency imponibile;
+    Currency iva;
+};
+std::optional<Scorporo> scorpora(Currency lordo, Currency aliquota);
 // amount × num / den, rounded once to the cent (den ≠ 0); nullopt when den
 // is 0 or the result is beyond kMassimo.
 std::optional<Currency> proporzione(Currency importo, std::int64_t num, std::int64_t den);

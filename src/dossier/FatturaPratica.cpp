@@ -16,6 +16,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 #include "CasellePratica.h"
 #include "PraticaSnapshot.h"
 #include "MsgBox.h"
@@ -29,31 +30,24 @@ namespace fatturapratica {
 
 namespace {
 
-const QString kImporto = QStringLiteral("#,##0.00");
-
-using Int128 = __int128;
-
-// n / d rounded half away from zero; d > 0.
-Int128 dividiArrotondando(Int128 n, Int128 d)
+// The five prices added up; nullopt when one holds no amount or the sum
+// cannot be held (then `oltre` is the row that took it beyond).
+std::optional<Currency> somma(const std::array<QString, 5> &prezzi, std::optional<int> *oltre = nullptr)
 {
-    Int128 q = n / d;
-    const Int128 r = n % d;
-    const Int128 resto = r < 0 ? -r : r;
-    if (2 * resto >= d)
-        q += n < 0 ? -1 : 1;
-    return q;
-}
-
-std::optional<Currency> sommaPrezzi(const std::array<QString, 5> &prezzi)
-{
-    Currency somma;
-    for (const QString &p : prezzi) {
-        const std::optional<Currency> c = parseAmount(p);
+    Currency totale;
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<Currency> c = importo::leggi(prezzi[size_t(i)]);
         if (!c)
             return std::nullopt;
-        somma += *c;
+        const std::optional<Currency> nuovo = importo::somma(totale, *c);
+        if (!nuovo) {
+            if (oltre)
+                *oltre = i;
+            return std::nullopt;
+        }
+        totale = *nuovo;
     }
-    return somma;
+    return totale;
 }
 
 } // namespace
@@ -63,15 +57,11 @@ QString tabellaArchivio(Archivio a)
     return a == Archivio::FattureIva ? QStringLiteral("FattureIva") : QStringLiteral("FattureEsenti");
 }
 
-QString formatoImporto(Currency c)
+std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi)
 {
-    return Format(QVariant::fromValue(c), kImporto);
-}
-
-QString formattaPrezzo(const QString &testo)
-{
-    const std::optional<Currency> c = parseAmount(testo);
-    return c ? formatoImporto(*c) : testo;
+    std::optional<int> oltre;
+    somma(prezzi, &oltre);
+    return oltre;
 }
 
 std::optional<Currency> aliquota(const QVariant &iva)
@@ -85,39 +75,45 @@ std::optional<Currency> aliquota(const QVariant &iva)
     }
 }
 
-Imposta calcolaImposta(Currency imponibile, Currency aliquota)
+std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota)
 {
-    // Ten-thousandths of a euro times ten-thousandths of a percent: the exact
-    // VAT in units of 1e-10 euro; 1e8 of them make a cent.
-    constexpr Int128 unitaPerCentesimo = 100000000;
-    const Int128 esatta = Int128(imponibile.raw()) * aliquota.raw();
-    const Int128 imposta = dividiArrotondando(esatta, unitaPerCentesimo);
-    const Int128 totale = dividiArrotondando(Int128(imponibile.raw()) * 1000000 + esatta, unitaPerCentesimo);
-    return {Currency::fromCents(static_cast<std::int64_t>(imposta)),
-            Currency::fromCents(static_cast<std::int64_t>(totale))};
+    const std::optional<Currency> imposta = importo::iva(imponibile, aliquota);
+    const std::optional<Currency> totale = importo::somma({std::optional<Currency>(imponibile), imposta});
+    if (!totale)
+        return std::nullopt;
+    return Imposta{*imposta, *totale};
 }
 
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali)
 {
+    // Prices that add up past what an amount holds leave no figure to show.
+    if (rigaOltreIlLimite(prezzi))
+        return {};
     Totali t = attuali;
-    const std::optional<Currency> somma = sommaPrezzi(prezzi);
+    const std::optional<Currency> prezziSommati = somma(prezzi);
     if (check4 == Qt::Unchecked) {
         // Without a sum the taxable box keeps its amount; an amount that is
         // no number counts as 0.
-        const Currency imponibile = somma ? *somma : parseAmount(attuali.imponibile).value_or(Currency());
-        const Imposta imposta = calcolaImposta(imponibile, aliquota(iva).value_or(Currency()));
-        t.imponibile = formatoImporto(imponibile);
-        t.iva = formatoImporto(imposta.imposta);
-        t.totale = formatoImporto(imposta.totale);
+        const Currency imponibile =
+            prezziSommati ? *prezziSommati : importo::leggi(attuali.imponibile).value_or(Currency());
+        const std::optional<Imposta> imposta = calcolaImposta(imponibile, aliquota(iva).value_or(Currency()));
+        if (!imposta)
+            return {};
+        t.imponibile = importo::mostra(imponibile);
+        t.iva = importo::mostra(imposta->imposta);
+        t.totale = importo::mostra(imposta->totale);
         return t;
     }
     // Margin scheme: the VAT box is the operator's; the total adds it as shown.
-    t.imponibile = formatoImporto(somma.value_or(Currency()));
-    const std::optional<Currency> imponibile = parseAmount(t.imponibile);
-    const std::optional<Currency> ivaBox = parseAmount(attuali.iva);
-    if (imponibile && ivaBox)
-        t.totale = formatoImporto(*imponibile + *ivaBox);
+    const Currency imponibile = prezziSommati.value_or(Currency());
+    t.imponibile = importo::mostra(imponibile);
+    const std::optional<Currency> ivaBox = importo::leggi(attuali.iva);
+    const std::optional<Currency> totale = ivaBox ? importo::somma(imponibile, *ivaBox) : std::nullopt;
+    if (totale)
+        t.totale = importo::mostra(*totale);
+    else if (ivaBox)
+        t.totale.clear();
     return t;
 }
 
@@ -151,16 +147,23 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
                        const QVariant &iva, const Totali &attuali)
 {
     Totali t = attuali;
-    const std::optional<Currency> prezzo = parseAmount(prezzoVendita);
+    const std::optional<Currency> prezzo = importo::leggi(prezzoVendita);
     if (archivio == Archivio::FattureIva && check4 == Qt::Unchecked) {
         // The sale price is the taxable amount.
-        t.imponibile = formattaPrezzo(prezzoVendita);
-        if (prezzo)
-            t.iva = formatoImporto(calcolaImposta(*prezzo, aliquota(iva).value_or(Currency())).imposta);
-        const std::optional<Currency> imponibile = parseAmount(t.imponibile);
-        const std::optional<Currency> imposta = parseAmount(t.iva);
-        if (imponibile && imposta)
-            t.totale = formatoImporto(*imponibile + *imposta);
+        t.imponibile = importo::riscrivi(prezzoVendita);
+        if (prezzo) {
+            const std::optional<Imposta> imposta =
+                calcolaImposta(*prezzo, aliquota(iva).value_or(Currency()));
+            t.iva = imposta ? importo::mostra(imposta->imposta) : QString();
+            t.totale = imposta ? importo::mostra(imposta->totale) : QString();
+            return t;
+        }
+        const std::optional<Currency> imponibile = importo::leggi(t.imponibile);
+        const std::optional<Currency> imposta = importo::leggi(t.iva);
+        const std::optional<Currency> totale =
+            imponibile && imposta ? importo::somma(*imponibile, *imposta) : std::nullopt;
+        if (totale)
+            t.totale = importo::mostra(*totale);
         return t;
     }
     // The margin-scheme register gets totals only for a margin-scheme vehicle.
@@ -168,11 +171,15 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
         return t;
     // Margin scheme: the sale price is the total; the taxable amount is what
     // is left of it after the amount in the VAT box.
-    t.totale = formattaPrezzo(prezzoVendita);
-    const std::optional<Currency> totale = parseAmount(t.totale);
-    const std::optional<Currency> imposta = parseAmount(attuali.iva);
-    if (totale && imposta)
-        t.imponibile = formatoImporto(*totale - *imposta);
+    t.totale = importo::riscrivi(prezzoVendita);
+    const std::optional<Currency> totale = importo::leggi(t.totale);
+    const std::optional<Currency> imposta = importo::leggi(attuali.iva);
+    const std::optional<Currency> imponibile =
+        totale && imposta ? importo::differenza(*totale, *imposta) : std::nullopt;
+    if (imponibile)
+        t.imponibile = importo::mostra(*imponibile);
+    else if (totale && imposta)
+        t.imponibile.clear();
     return t;
 }
 
@@ -203,22 +210,36 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
 
     std::array<Currency, 5> costi;
     for (int i = 0; i < 5; ++i) {
-        const std::optional<Currency> c = parseAmount(dati.prezzi[size_t(i)]);
+        const std::optional<Currency> c = importo::leggi(dati.prezzi[size_t(i)]);
         if (!c)
             return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
                            CasellaPratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
     const bool conIva = archivio == Archivio::FattureIva && dati.ivaMargine == Qt::Unchecked;
-    const std::optional<Currency> imponibile = parseAmount(dati.totali.imponibile);
-    const std::optional<Currency> iva = parseAmount(dati.totali.iva);
-    const std::optional<Currency> totale = parseAmount(dati.totali.totale);
+    if (const std::optional<int> riga = rigaOltreIlLimite(dati.prezzi))
+        return rifiuta(
+            QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
+                .arg(*riga + 1),
+            CasellaPratica::prezzoRiga(*riga));
+    const std::optional<Currency> imponibile = importo::leggi(dati.totali.imponibile);
+    const std::optional<Currency> iva = importo::leggi(dati.totali.iva);
+    const std::optional<Currency> totale = importo::leggi(dati.totali.totale);
     if (!imponibile)
         return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), CasellaPratica::Imponibile);
     if (conIva && !iva)
         return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), CasellaPratica::Iva);
     if (!totale)
         return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), CasellaPratica::Totale);
+    // What is stored adds up: the total is the taxable amount and its VAT
+    // (under the margin scheme, the amount the VAT box holds, if any).
+    const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
+    if ((conIva || iva) && (!parti || *parti != *totale))
+        return rifiuta(
+            QStringLiteral("Il TOTALE %1 non torna: IMPONIBILE + IVA fa %2 !!! Correggere gli importi.")
+                .arg(importo::mostra(*totale),
+                     parti ? importo::mostra(*parti) : QStringLiteral("più di quanto un importo può tenere")),
+            CasellaPratica::Totale);
 
     r.ok = true;
     r.numero = numero.toLongLong();
@@ -248,7 +269,7 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     campo("CondizioniPagamento", condizioni.isEmpty() ? QVariant() : QVariant(condizioni));
     campo("ModalitaPagamento", modalita.isEmpty() ? QVariant() : QVariant(modalita));
     if (!condizioni.isEmpty() || !modalita.isEmpty())
-        campo("ImportoPagamento", formatoImporto(*totale));
+        campo("ImportoPagamento", importo::mostra(*totale));
     // The buyer goes with the invoice: the electronic invoice reads it here,
     // whatever the dossier names later.
     campo("CodiceCliente", dati.codiceCliente.trimmed());
@@ -260,13 +281,13 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
         r.campi.append({QStringLiteral("Costo%1").arg(i), QVariant::fromValue(costi[size_t(i)])});
     if (conIva) {
         campo("FlagFattura", QStringLiteral("2"));
-        campo("Imponibile", formatoImporto(*imponibile));
-        campo("Iva", formatoImporto(*iva));
-        campo("Totale", formatoImporto(*totale));
+        campo("Imponibile", importo::mostra(*imponibile));
+        campo("Iva", importo::mostra(*iva));
+        campo("Totale", importo::mostra(*totale));
     } else {
         campo("FlagFattura", QStringLiteral("3"));
-        campo("Totale", formatoImporto(*totale));
-        campo("Imponibile", formatoImporto(*imponibile));
+        campo("Totale", importo::mostra(*totale));
+        campo("Imponibile", importo::mostra(*imponibile));
     }
     return r;
 }
@@ -454,7 +475,7 @@ void FatturaPratica::creaFattura()
            *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
                                              : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
     const QString prezzoVendita = testo(CasellaPratica::nome(CasellaPratica::PrezzoVendita));
-    scrivi(CasellaPratica::prezzoRiga(0), formattaPrezzo(prezzoVendita));
+    scrivi(CasellaPratica::prezzoRiga(0), importo::riscrivi(prezzoVendita));
     mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
 }
 
@@ -557,10 +578,17 @@ void FatturaPratica::calcolaTotaliRighe()
 
 void FatturaPratica::lasciaPrezzo(QLineEdit *box)
 {
-    const QString formattato = formattaPrezzo(box->text());
+    const QString formattato = importo::riscrivi(box->text());
     if (formattato != box->text())
         box->setText(formattato);
     calcolaTotaliRighe();
+    std::array<QString, 5> prezzi;
+    for (int i = 0; i < 5; ++i)
+        prezzi[size_t(i)] = testo(CasellaPratica::prezzoRiga(i));
+    if (const std::optional<int> riga = rigaOltreIlLimite(prezzi))
+        MsgBox(QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
+                   .arg(*riga + 1),
+               vb::OKOnly | vb::Exclamation);
 }
 
 bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)

@@ -38,30 +38,29 @@ struct Totali {
     bool operator==(const Totali &) const = default;
 };
 
-// An amount as the boxes show it: "#,##0.00" with the Italian separators.
-QString formatoImporto(Currency c);
-// The text of a price box once left: a number is rewritten "#,##0.00"
-// ("1500" → "1.500,00", "1500,5" → "1.500,50"); empty or other text stays.
-QString formattaPrezzo(const QString &testo);
+// The row (0..4) whose price takes the sum of the prices beyond what an
+// amount holds; nullopt when they add up.
+std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi);
 
 // The VAT rate of Parametri (field IVA) as an exact percentage; nullopt when
 // it cannot be read as a number.
 std::optional<Currency> aliquota(const QVariant &iva);
 
-// VAT of an amount at a rate (percent), kept exact and rounded half away
-// from zero to the cent only where it is shown.
+// VAT of an amount at a rate (percent), rounded once to the cent, and the
+// total they make; nullopt when the total cannot be held.
 struct Imposta {
-    Currency imposta; // rounded to the cent
-    Currency totale;  // amount + exact VAT, rounded to the cent
+    Currency imposta;
+    Currency totale; // amount + VAT
 };
-Imposta calcolaImposta(Currency imponibile, Currency aliquota);
+std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota);
 
 // Recomputes the totals from the five line prices. `check4` is the dossier's
 // margin-scheme box: clear computes VAT at `iva` (Parametri's IVA, 0 when it
 // cannot be read); set or grey adds the taxable amount to whatever the VAT
 // box holds. A price that holds no number makes the sum fail: with VAT the
 // taxable box keeps its amount and the rest is recomputed from it; under the
-// margin scheme the taxable amount counts as 0.
+// margin scheme the taxable amount counts as 0. Prices that add up past what
+// an amount holds empty the three boxes.
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali);
 

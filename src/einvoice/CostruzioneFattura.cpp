@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "Format.h"
+#include "Importo.h"
 #include "Identificativi.h"
 
 namespace fatturapa {
@@ -208,8 +209,8 @@ void cedente(const Cedente &c, Documento &doc, QStringList &errori)
             rea.ufficio = *uff;
         rea.numero = testo(chi + QStringLiteral(", numero REA"), c.rea, 20, true, true, true);
         if (!c.capitaleSociale.trimmed().isEmpty()) {
-            if (const auto v = parseAmount(c.capitaleSociale))
-                rea.capitaleSociale = v->rounded(2);
+            if (const auto v = ::importo::leggi(c.capitaleSociale))
+                rea.capitaleSociale = *v;
             else
                 errori << QStringLiteral("%1, capitale sociale: «%2» non è un importo")
                               .arg(chi, c.capitaleSociale);
@@ -388,11 +389,6 @@ void pagamento(const DocumentoFattura &f, Documento &doc, QStringList &errori)
     doc.pagamento = p;
 }
 
-QString italiano(Currency c)
-{
-    return Format(QVariant::fromValue(c), QStringLiteral("#,##0.00"));
-}
-
 // One summary per rate and nature, in the order the lines first use them.
 QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
 {
@@ -419,7 +415,7 @@ QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
     }
     for (qsizetype i = 0; i < out.size(); ++i) {
         Riepilogo &r = out[i];
-        const Currency calcolata = r.imponibile.mul(r.aliquota).mulRatio(1, 100).rounded(2);
+        const Currency calcolata = ::importo::iva(r.imponibile, r.aliquota).value_or(Currency());
         if (r.aliquota == Currency()) {
             r.imposta = Currency();
             continue;
@@ -430,7 +426,8 @@ QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
         if (scarto > Currency::fromUnits(1) || scarto < Currency::fromUnits(-1))
             errori << QStringLiteral(
                           "Fattura, IVA: %1 non corrisponde all'imponibile %2 all'aliquota del %3 %")
-                          .arg(italiano(r.imposta), italiano(r.imponibile), italiano(r.aliquota));
+                          .arg(::importo::mostra(r.imposta), ::importo::mostra(r.imponibile),
+                               ::importo::mostra(r.aliquota));
     }
     return out;
 }
@@ -443,12 +440,12 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
         errori << QStringLiteral("%1: mancante").arg(campo);
         return {};
     }
-    const auto v = parseAmount(testo);
+    const auto v = ::importo::leggi(testo);
     if (!v) {
         errori << QStringLiteral("%1: «%2» non è un importo").arg(campo, testo);
         return {};
     }
-    const Currency c = v->rounded(2);
+    const Currency c = *v;
     if (c > Currency::fromUnits(99'999'999'999) || c < Currency::fromUnits(-99'999'999'999)) {
         errori << QStringLiteral("%1: importo troppo grande").arg(campo);
         return {};
@@ -544,7 +541,7 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         if (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100))
             errori << QStringLiteral("Parametri, ritenuta d'acconto: aliquota mancante o non valida");
         else
-            r.aliquota = aliquota->mulRatio(*v.quotaRitenuta, 100).rounded(2);
+            r.aliquota = ::importo::proporzione(*aliquota, *v.quotaRitenuta, 100).value_or(Currency());
         doc.ritenuta = r;
     }
     Currency fuoriIva;
@@ -563,7 +560,7 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
             errori << QStringLiteral(
                           "Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
                           "ricalcolare i totali e salvare di nuovo la fattura")
-                          .arg(italiano(*doc.importoTotale), italiano(somma));
+                          .arg(::importo::mostra(*doc.importoTotale), ::importo::mostra(somma));
     } else {
         Currency t;
         for (const Riepilogo &r : doc.riepiloghi)

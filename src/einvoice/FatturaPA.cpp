@@ -1,5 +1,7 @@
 #include "FatturaPA.h"
 
+#include "Importo.h"
+
 #include <vector>
 
 namespace fatturapa {
@@ -105,7 +107,7 @@ Nodo header(const Documento &d)
         rea.campo(QStringLiteral("Ufficio"), d.rea->ufficio);
         rea.campo(QStringLiteral("NumeroREA"), d.rea->numero);
         if (d.rea->capitaleSociale)
-            rea.campo(QStringLiteral("CapitaleSociale"), importo(*d.rea->capitaleSociale));
+            rea.campo(QStringLiteral("CapitaleSociale"), ::importo::decimale(*d.rea->capitaleSociale));
         rea.opzionale(QStringLiteral("SocioUnico"), d.rea->socioUnico);
         rea.campo(QStringLiteral("StatoLiquidazione"), d.rea->statoLiquidazione);
     }
@@ -132,17 +134,17 @@ Nodo body(const Documento &d)
     if (d.ritenuta) {
         Nodo &r = gen.gruppo(QStringLiteral("DatiRitenuta"));
         r.campo(QStringLiteral("TipoRitenuta"), d.ritenuta->tipo);
-        r.campo(QStringLiteral("ImportoRitenuta"), importo(d.ritenuta->importo));
-        r.campo(QStringLiteral("AliquotaRitenuta"), importo(d.ritenuta->aliquota));
+        r.campo(QStringLiteral("ImportoRitenuta"), ::importo::decimale(d.ritenuta->importo));
+        r.campo(QStringLiteral("AliquotaRitenuta"), ::importo::decimale(d.ritenuta->aliquota));
         r.campo(QStringLiteral("CausalePagamento"), d.ritenuta->causale);
     }
     if (d.bollo) {
         Nodo &r = gen.gruppo(QStringLiteral("DatiBollo"));
         r.campo(QStringLiteral("BolloVirtuale"), QStringLiteral("SI"));
-        r.campo(QStringLiteral("ImportoBollo"), importo(*d.bollo));
+        r.campo(QStringLiteral("ImportoBollo"), ::importo::decimale(*d.bollo));
     }
     if (d.importoTotale)
-        gen.campo(QStringLiteral("ImportoTotaleDocumento"), importo(*d.importoTotale));
+        gen.campo(QStringLiteral("ImportoTotaleDocumento"), ::importo::decimale(*d.importoTotale));
 
     Nodo &beni = b.gruppo(QStringLiteral("DatiBeniServizi"));
     int numero = 0;
@@ -153,19 +155,19 @@ Nodo body(const Documento &d)
         n.campo(QStringLiteral("Descrizione"), l.descrizione);
         n.campo(QStringLiteral("Quantita"), QStringLiteral("1.00"));
         n.campo(QStringLiteral("UnitaMisura"), QStringLiteral("NM"));
-        n.campo(QStringLiteral("PrezzoUnitario"), importo(l.prezzo));
-        n.campo(QStringLiteral("PrezzoTotale"), importo(l.prezzo));
-        n.campo(QStringLiteral("AliquotaIVA"), importo(l.aliquota));
+        n.campo(QStringLiteral("PrezzoUnitario"), ::importo::decimale(l.prezzo));
+        n.campo(QStringLiteral("PrezzoTotale"), ::importo::decimale(l.prezzo));
+        n.campo(QStringLiteral("AliquotaIVA"), ::importo::decimale(l.aliquota));
         if (l.ritenuta)
             n.campo(QStringLiteral("Ritenuta"), QStringLiteral("SI"));
         n.opzionale(QStringLiteral("Natura"), l.natura);
     }
     for (const Riepilogo &r : d.riepiloghi) {
         Nodo &n = beni.gruppo(QStringLiteral("DatiRiepilogo"));
-        n.campo(QStringLiteral("AliquotaIVA"), importo(r.aliquota));
+        n.campo(QStringLiteral("AliquotaIVA"), ::importo::decimale(r.aliquota));
         n.opzionale(QStringLiteral("Natura"), r.natura);
-        n.campo(QStringLiteral("ImponibileImporto"), importo(r.imponibile));
-        n.campo(QStringLiteral("Imposta"), importo(r.imposta));
+        n.campo(QStringLiteral("ImponibileImporto"), ::importo::decimale(r.imponibile));
+        n.campo(QStringLiteral("Imposta"), ::importo::decimale(r.imposta));
         if (r.esigibilitaImmediata)
             n.campo(QStringLiteral("EsigibilitaIVA"), QStringLiteral("I"));
         n.opzionale(QStringLiteral("RiferimentoNormativo"), r.riferimentoNormativo);
@@ -176,21 +178,13 @@ Nodo body(const Documento &d)
         p.campo(QStringLiteral("CondizioniPagamento"), d.pagamento->condizioni);
         Nodo &det = p.gruppo(QStringLiteral("DettaglioPagamento"));
         det.campo(QStringLiteral("ModalitaPagamento"), d.pagamento->modalita);
-        det.campo(QStringLiteral("ImportoPagamento"), importo(d.pagamento->importo));
+        det.campo(QStringLiteral("ImportoPagamento"), ::importo::decimale(d.pagamento->importo));
         det.opzionale(QStringLiteral("IstitutoFinanziario"), d.pagamento->istitutoFinanziario);
     }
     return b;
 }
 
 } // namespace
-
-QString importo(Currency c)
-{
-    const std::int64_t cent = c.rounded(2).raw() / 100;
-    const std::int64_t assoluto = cent < 0 ? -cent : cent;
-    return (cent < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
-}
 
 QString escapeXml(const QString &value)
 {

@@ -118,9 +118,6 @@ struct Documento {
 // The XML file of one document.
 QByteArray scriviXml(const Documento &doc);
 
-// "1234.50": two decimals, a point, no grouping.
-QString importo(Currency c);
-
 // XML text of a value: & < > ' " as entities.
 QString escapeXml(const QString &value);
 

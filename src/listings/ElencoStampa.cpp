@@ -8,11 +8,11 @@
 
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 #include "Stampa.h"
 
 namespace {
 
-const QString formatoImporto = QStringLiteral("#,##0.00");
 const QString formatoData = QStringLiteral("dd/mm/yyyy");
 
 QVariant campo(const RigaElenco &riga, const QString &nome)
@@ -34,11 +34,6 @@ QString dataCampo(const RigaElenco &riga, const QString &nome)
     if (tipo != QMetaType::QDate && tipo != QMetaType::QDateTime)
         return {};
     return Format(v, formatoData);
-}
-
-QString testoImporto(const std::optional<Currency> &c)
-{
-    return c ? Format(QVariant::fromValue(*c), formatoImporto) : QString();
 }
 
 // Make, one blank and model; an empty half leaves the blank. `taglio` > 0
@@ -104,12 +99,13 @@ ColonnaElenco colData(const char *intestazione, float xIntestazione, const char 
 ColonnaElenco colImporto(const char *intestazione, float xIntestazione, float x, const char *nomeCampo)
 {
     const QString nome = QString::fromLatin1(nomeCampo);
-    return {QString::fromUtf8(intestazione),
-            xIntestazione,
-            x,
-            ColonnaElenco::Destra,
-            [nome](const RigaElenco &r, const ImportiRiga &) { return testoImporto(importo(r, nome)); },
-            {nome}};
+    return {
+        QString::fromUtf8(intestazione),
+        xIntestazione,
+        x,
+        ColonnaElenco::Destra,
+        [nome](const RigaElenco &r, const ImportiRiga &) { return importo::mostra(importoCampo(r, nome)); },
+        {nome}};
 }
 
 ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float x, int indice)
@@ -118,7 +114,7 @@ ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float 
             xIntestazione,
             x,
             ColonnaElenco::Destra,
-            [indice](const RigaElenco &, const ImportiRiga &i) { return testoImporto(i[indice]); },
+            [indice](const RigaElenco &, const ImportiRiga &i) { return importo::mostra(i[indice]); },
             {}};
 }
 
@@ -171,16 +167,24 @@ Titolo daRecordCorrente(const char *prefisso, const char *nomeCampo)
 const QString kPrezzoAcquisto = QStringLiteral("PrezzoAcquisto");
 const QString kPrezzoVendita = QStringLiteral("PrezzoVendita");
 
+// A gross amount split into slots `k` (taxable) and `k + 1` (VAT).
+void scorporaIn(ImportiCalcolati &i, size_t k, const std::optional<Currency> &lordo, Currency aliquota)
+{
+    const auto parti = lordo ? importo::scorpora(*lordo, aliquota) : std::nullopt;
+    if (!parti)
+        return;
+    i.celle[k] = parti->imponibile;
+    i.celle[k + 1] = parti->iva;
+    i.quote[k] = {Parte::Imponibile, *lordo};
+    i.quote[k + 1] = {Parte::Iva, *lordo};
+}
+
 // [0] taxable, [1] VAT of a VAT-inclusive field.
-std::function<ImportiRiga(const RigaElenco &, Currency)> scorporo(const QString &nome)
+std::function<ImportiCalcolati(const RigaElenco &, Currency)> scorporo(const QString &nome)
 {
     return [nome](const RigaElenco &r, Currency aliquota) {
-        ImportiRiga i;
-        if (const auto lordo = importo(r, nome)) {
-            const auto [imponibile, iva] = scorporaIva(*lordo, aliquota);
-            i[0] = imponibile;
-            i[1] = iva;
-        }
+        ImportiCalcolati i;
+        scorporaIn(i, 0, importoCampo(r, nome), aliquota);
         return i;
     };
 }
@@ -194,54 +198,47 @@ std::function<ImportiRiga(const RigaElenco &, const ImportiRiga &)> sommaCampo(c
 {
     return [nome](const RigaElenco &r, const ImportiRiga &) {
         ImportiRiga i;
-        i[0] = importo(r, nome);
+        i[0] = importoCampo(r, nome);
         return i;
     };
 }
 
 // Margin-scheme sale: [2] margin, [0] its taxable part, [1] its VAT.
-ImportiRiga margine(const RigaElenco &r, Currency aliquota)
+ImportiCalcolati margine(const RigaElenco &r, Currency aliquota)
 {
-    ImportiRiga i;
-    const auto acquisto = importo(r, kPrezzoAcquisto);
-    const auto vendita = importo(r, kPrezzoVendita);
-    if (acquisto && vendita) {
-        const Currency m = *vendita - *acquisto;
-        const auto [imponibile, iva] = scorporaIva(m, aliquota);
-        i[0] = imponibile;
-        i[1] = iva;
-        i[2] = m;
-    }
+    ImportiCalcolati i;
+    const auto acquisto = importoCampo(r, kPrezzoAcquisto);
+    const auto vendita = importoCampo(r, kPrezzoVendita);
+    const auto m = acquisto && vendita ? importo::differenza(*vendita, *acquisto) : std::nullopt;
+    scorporaIn(i, 0, m, aliquota);
+    if (i.celle[0])
+        i.celle[2] = m;
     return i;
 }
 
 // The purchase and sales register (code 2): [0] purchase taxable, [1]
 // purchase VAT, [2] sale taxable, [3] sale VAT. Only an explicit False in
 // IvaAcquisto is a purchase with VAT.
-ImportiRiga registroIva(const RigaElenco &r, Currency aliquota)
+ImportiCalcolati registroIva(const RigaElenco &r, Currency aliquota)
 {
-    ImportiRiga i;
+    ImportiCalcolati i;
     const QVariant ivaAcquisto = campo(r, QStringLiteral("IvaAcquisto"));
     const bool conIva = !isNull(ivaAcquisto) && !ivaAcquisto.toBool();
-    const auto acquisto = importo(r, kPrezzoAcquisto);
-    const auto vendita = importo(r, kPrezzoVendita);
+    const auto acquisto = importoCampo(r, kPrezzoAcquisto);
+    const auto vendita = importoCampo(r, kPrezzoVendita);
     if (conIva) {
-        if (acquisto) {
-            const auto [imponibile, iva] = scorporaIva(*acquisto, aliquota);
-            i[0] = imponibile;
-            i[1] = iva;
-        }
-        if (vendita) {
-            const auto [imponibile, iva] = scorporaIva(*vendita, aliquota);
-            i[2] = imponibile;
-            i[3] = iva;
-        }
+        scorporaIn(i, 0, acquisto, aliquota);
+        scorporaIn(i, 2, vendita, aliquota);
     } else {
-        i[0] = acquisto;
-        i[1] = Currency();
-        i[2] = vendita;
-        if (acquisto && vendita)
-            i[3] = scorporaIva(*vendita - *acquisto, aliquota).second;
+        i.celle[0] = acquisto;
+        i.celle[1] = Currency();
+        i.celle[2] = vendita;
+        const auto m = acquisto && vendita ? importo::differenza(*vendita, *acquisto) : std::nullopt;
+        const auto parti = m ? importo::scorpora(*m, aliquota) : std::nullopt;
+        if (parti) {
+            i.celle[3] = parti->iva;
+            i.quote[3] = {Parte::Iva, *m};
+        }
     }
     return i;
 }
@@ -256,19 +253,20 @@ const QList<RigaTotale> soloImponibile = {
     {QStringLiteral("TOTALE IMPONIBILE "), 220, 279, 16, 0},
 };
 
-QString totale(Currency c)
+// A total past what an amount holds prints empty, never a wrapped figure.
+QString totale(const std::optional<Currency> &c)
 {
-    return Format(QVariant::fromValue(c), formatoImporto);
+    return importo::mostra(c);
 }
 
-void valoreMagazzino(Stampa &s, const std::array<Currency, 4> &t)
+void valoreMagazzino(Stampa &s, const std::array<std::optional<Currency>, 4> &t)
 {
     s.Fontsize(12);
     s.FontBold(false);
     s.PrintRight(196, 280, QStringLiteral("Valore Totale Magazzino  ") + totale(t[0]));
 }
 
-void totaliRegistroIva(Stampa &s, const std::array<Currency, 4> &t)
+void totaliRegistroIva(Stampa &s, const std::array<std::optional<Currency>, 4> &t)
 {
     s.Fontsize(9);
     s.FontBold(true);
@@ -522,28 +520,20 @@ void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagi
 
 } // namespace
 
-std::pair<Currency, Currency> scorporaIva(Currency lordo, Currency aliquota)
-{
-    // 100 % is 1 000 000 in ten-thousandths.
-    constexpr std::int64_t cento = 1000000;
-    const Currency imponibile = lordo.mulRatio(cento, cento + aliquota.raw());
-    return {imponibile, lordo - imponibile};
-}
-
-std::optional<Currency> importo(const RigaElenco &riga, const QString &nome)
+std::optional<Currency> importoCampo(const RigaElenco &riga, const QString &nome)
 {
     const QVariant v = riga.value(nome);
     if (isNull(v))
         return std::nullopt;
     if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
+        return importo::alCent(v.value<Currency>());
     if (v.metaType().id() == QMetaType::QString)
-        return parseAmount(v.toString());
+        return importo::leggi(v.toString());
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
-    return Currency::fromDouble(d);
+    return importo::alCent(Currency::fromDouble(d));
 }
 
 const QList<DefinizioneElenco> &definizioniElenchi()
@@ -643,7 +633,9 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         s.KillDoc();
         return -1;
     }
-    std::array<Currency, 4> totali{};
+    std::array<std::optional<Currency>, 4> totali{Currency(), Currency(), Currency(), Currency()};
+    std::array<std::optional<Currency>, 4> lordi = totali; // of the split parts
+    std::array<Parte, 4> parti{};
     RigaElenco corrente;
     const bool conCorrente = d.rigaCorrente >= 0 && righe.leggi(d.rigaCorrente, e.campi, corrente);
 
@@ -665,7 +657,8 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     bool ancora = righe.leggi(0, e.campi, riga);
     for (qsizetype i = 0; ancora; ++i) {
         s.PrintLeft(15, y, QString::number(numero));
-        const ImportiRiga importi = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiRiga{};
+        const ImportiCalcolati calcolati = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiCalcolati{};
+        const ImportiRiga &importi = calcolati.celle;
         for (qsizetype k = 0; k < e.colonne.size(); ++k) {
             const ColonnaElenco &c = e.colonne.at(k);
             const QString testo = c.valore(riga, importi);
@@ -679,9 +672,16 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         }
         if (e.somma) {
             const ImportiRiga aggiunte = e.somma(riga, importi);
-            for (size_t k = 0; k < totali.size(); ++k)
-                if (aggiunte[k])
-                    totali[k] += *aggiunte[k];
+            for (size_t k = 0; k < totali.size(); ++k) {
+                const QuotaLorda &q = calcolati.quote[k];
+                if (q.parte != Parte::Cifra) {
+                    parti[k] = q.parte;
+                    if (lordi[k])
+                        lordi[k] = importo::somma(*lordi[k], q.lordo);
+                } else if (aggiunte[k] && totali[k]) {
+                    totali[k] = importo::somma(*totali[k], *aggiunte[k]);
+                }
+            }
         }
         ancora = righe.leggi(i + 1, e.campi, prossima);
         y += 4;
@@ -705,6 +705,15 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         std::swap(riga, prossima);
     }
 
+    // Each split part's total is that part of the summed grosses.
+    for (size_t k = 0; k < totali.size(); ++k) {
+        if (parti[k] == Parte::Cifra || !totali[k])
+            continue;
+        const auto split = lordi[k] ? importo::scorpora(*lordi[k], d.aliquotaIva) : std::nullopt;
+        totali[k] =
+            split ? importo::somma(*totali[k], parti[k] == Parte::Imponibile ? split->imponibile : split->iva)
+                  : std::nullopt;
+    }
     s.Fontsize(7);
     s.FontBold(false);
     if (e.bloccoProprio) {
@@ -712,11 +721,12 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     } else {
         for (const RigaTotale &t : e.totali7) {
             const float yt = s.PageHeight() - t.distanzaDalFondo;
-            const Currency importo = t.restoDelLordo
-                                         ? (totali[0] + totali[1]).rounded(2) - totali[0].rounded(2)
-                                         : totali[size_t(t.totale)];
+            // Every split is whole cents, so the VAT total is already the
+            // rest of the gross once the taxable total is taken off it.
+            const std::optional<Currency> cifra =
+                t.restoDelLordo && !totali[0] ? std::nullopt : totali[size_t(t.totale)];
             s.PrintLeft(t.xEtichetta, yt, t.etichetta);
-            s.PrintRight(t.xImporto, yt, totale(importo));
+            s.PrintRight(t.xImporto, yt, totale(cifra));
         }
     }
     s.Fontsize(7);

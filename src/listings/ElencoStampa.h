@@ -58,6 +58,20 @@ struct DatiElenco {
 // Amounts a listing computes for a row before its cells are printed.
 using ImportiRiga = std::array<std::optional<Currency>, 4>;
 
+// How a computed amount enters the running totals: as it stands, or as the
+// taxable part or the VAT of a gross amount. The totals split the sum of the
+// grosses once, so that they are the sums of the unrounded parts, rounded
+// once when printed.
+enum class Parte { Cifra, Imponibile, Iva };
+struct QuotaLorda {
+    Parte parte = Parte::Cifra;
+    Currency lordo;
+};
+struct ImportiCalcolati {
+    ImportiRiga celle; // to the cent, as the cells show them
+    std::array<QuotaLorda, 4> quote;
+};
+
 struct ColonnaElenco {
     enum Allineamento { Sinistra, Destra };
     QString intestazione; // empty: no heading
@@ -75,8 +89,8 @@ struct RigaTotale {
     float xImporto = 279;        // right edge of the amount
     float distanzaDalFondo = 16; // y = PageHeight - distanzaDalFondo
     int totale = 0;              // index into the running totals
-    // The VAT line: totals 0 and 1 together rounded, less total 0 rounded, so
-    // that the printed taxable and VAT add up to the gross.
+    // The VAT line: printed only with the taxable total, of which it is the
+    // rest of the gross.
     bool restoDelLordo = false;
 };
 
@@ -94,11 +108,12 @@ struct DefinizioneElenco {
     int corpoPrimaPagina = 8; // body font size on the first page
     // Per-row amounts (before the cells) and what each row adds to the
     // running totals (after the cells); totals that stay empty are not printed.
-    std::function<ImportiRiga(const RigaElenco &, Currency aliquota)> calcola;
+    std::function<ImportiCalcolati(const RigaElenco &, Currency aliquota)> calcola;
     std::function<ImportiRiga(const RigaElenco &, const ImportiRiga &)> somma;
     QList<RigaTotale> totali7; // the block in Arial 7
     // A block of its own in place of the 7-point lines (codes 1 and 2).
-    std::function<void(Stampa &, const std::array<Currency, 4> &)> bloccoProprio;
+    // Each total, or nullopt when it went past what an amount holds.
+    std::function<void(Stampa &, const std::array<std::optional<Currency>, 4> &)> bloccoProprio;
     bool usaAliquota = false; // splits VAT: needs the parameters' rate
     // Every field the listing reads (cells, amounts, titles): all a row keeps.
     QStringList campi;
@@ -121,9 +136,6 @@ int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, RigheE
 int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa &s,
                  const AvanzamentoElenco &avanzamento = {});
 
-// Splits a VAT-inclusive amount at `aliquota` percent: {taxable, VAT}, each
-// to four decimals (the running totals add them so; cells round to cents).
-std::pair<Currency, Currency> scorporaIva(Currency lordo, Currency aliquota);
-
-// A field as an amount; nullopt for Null or a value that is not a number.
-std::optional<Currency> importo(const RigaElenco &riga, const QString &campo);
+// A field as an amount, to the cent; nullopt for Null or a value that is
+// not a number.
+std::optional<Currency> importoCampo(const RigaElenco &riga, const QString &campo);

@@ -14,6 +14,7 @@
 
 #include "Database.h"
 #include "Format.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "Schema.h"
 #include "TextBox.h"
@@ -667,7 +668,8 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
         return QVariant(*n);
     }
     case FieldType::Currency: {
-        const auto c = parseAmount(text);
+        // Every amount box stores whole cents, rounded as the boxes read them.
+        const auto c = importo::leggi(text);
         if (!c)
             throw invalid();
         return QVariant::fromValue(*c);

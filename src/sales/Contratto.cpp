@@ -4,18 +4,15 @@
 
 #include "Conversions.h"
 #include "Database.h"
-#include "FatturaPratica.h"
 #include "Format.h"
 #include "Generale.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "PraticaSnapshot.h"
 #include "Recordset.h"
 #include "VerificaCaselle.h"
 
 using namespace Contratto;
-using fatturapratica::formatoImporto;
-using fatturapratica::formattaPrezzo;
 
 namespace {
 
@@ -117,12 +114,12 @@ DatiContratto contrattoDaPratica(const PraticaSnapshot &p, const QString &citta,
     d[TipoPagamento] = p.tipoPagamento;
     d[VeicoloPermuta] = unisci(p.marcaPermuta, p.modelloPermuta);
     d[TargaPermuta] = p.targaPermuta;
-    d[ImportoConcordato] = formattaPrezzo(p.prezzoVendita);
+    d[ImportoConcordato] = importo::riscrivi(p.prezzoVendita);
     d[Opzione1Costo] = QStringLiteral("0,00");
     d[Opzione2Costo] = QStringLiteral("0,00");
     d[Opzione3Costo] = QStringLiteral("0,00");
-    d[TotalePassaggio] = formattaPrezzo(p.importoPagamento);
-    d[ImportoPermuta] = formattaPrezzo(p.importoPermuta);
+    d[TotalePassaggio] = importo::riscrivi(p.importoPagamento);
+    d[ImportoPermuta] = importo::riscrivi(p.importoPermuta);
     d[Chiavi] = QStringLiteral("1");
     d[Nota1] = notaChiavi(d[Chiavi]);
     if (const auto totale = totaleContratto(d))
@@ -137,15 +134,15 @@ std::optional<QString> totaleContratto(const DatiContratto &d)
         const QString testo = d[casella].trimmed();
         if (testo.isEmpty())
             continue;
-        const std::optional<Currency> c = parseAmount(testo);
+        const std::optional<Currency> c = importo::leggi(testo);
         if (!c)
             return std::nullopt;
-        const std::optional<Currency> nuova = sommaImporti(somma, *c);
+        const std::optional<Currency> nuova = importo::somma(somma, *c);
         if (!nuova)
             return std::nullopt;
         somma = *nuova;
     }
-    return formatoImporto(somma);
+    return importo::mostra(somma);
 }
 
 std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
@@ -197,16 +194,11 @@ QString formaData(const QString &testo)
     return data->toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString formaImporto(const QString &testo)
-{
-    return formattaPrezzo(testo);
-}
-
 Sostituzioni sostituzioniContratto(const DatiContratto &d)
 {
     const auto come = [&d](int c) { return d[c]; };
     const auto data = [&d](int c) { return formaData(d[c]); };
-    const auto importo = [&d](int c) { return formaImporto(d[c]); };
+    const auto importo = [&d](int c) { return importo::riscrivi(d[c]); };
     return {
         {QStringLiteral("%Loccontratto%"), come(LocalitaContratto)},
         {QStringLiteral("%Nominativo%"), come(Nominativo)},

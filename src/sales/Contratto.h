@@ -105,8 +105,6 @@ QString notaChiavi(const QString &chiavi);
 
 // A date box for the document: "5/3/1970" gives "05/03/1970"; other text unchanged.
 QString formaData(const QString &testo);
-// An amount for the document: a number "#,##0.00"; empty or other text unchanged.
-QString formaImporto(const QString &testo);
 
 // The replacements of the contract document, in order (33, three
 // placeholders twice).

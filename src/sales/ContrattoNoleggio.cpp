@@ -2,7 +2,7 @@
 
 #include "Conversions.h"
 #include "Format.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "Stampa.h"
 
 namespace {
@@ -128,7 +128,7 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
             if (p.forma == Forma::Data)
                 valore = data(valore);
             else if (p.forma == Forma::Importo)
-                valore = formattaImporto(valore);
+                valore = importo::riscrivi(valore);
         }
         voci.append({p.x, p.y, QString::fromUtf8(p.prima) + valore + QString::fromUtf8(p.dopo), p.larghezza,
                      p.righe, p.forma == Forma::Importo || p.forma == Forma::Parte});

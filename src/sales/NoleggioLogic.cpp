@@ -6,7 +6,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "Numerazione.h"
 #include "NumeroSuccessivo.h"
 
@@ -46,7 +46,7 @@ QString campo(const Recordset &rs, const char *nome, Forma forma)
         case Forma::MeseAnno:
             return Format(v, QStringLiteral("mm/yyyy"));
         case Forma::Importo:
-            return formattaImporto(StrNonNull(v));
+            return importo::riscrivi(StrNonNull(v));
         case Forma::Provincia:
             return ClienteScelto::sigla(StrNonNull(v));
         case Forma::Testo:

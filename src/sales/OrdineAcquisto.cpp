@@ -1,6 +1,7 @@
 #include "OrdineAcquisto.h"
 
 #include "CondizioniGenerali.h"
+#include "Importo.h"
 #include "Stampa.h"
 
 using namespace Contratto;
@@ -106,7 +107,7 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
             s.FontBold(true);
         const QString etichetta = r.etichetta ? QString::fromUtf8(r.etichetta) : c[r.casellaEtichetta];
         s.PrintRight(150, r.y, etichetta);
-        s.PrintRight(195, r.y, formaImporto(c[r.casellaImporto]));
+        s.PrintRight(195, r.y, importo::riscrivi(c[r.casellaImporto]));
         s.PrintShape(155, r.y + 5, d.larghezzaUtile - 140, 0, 0);
         if (i == kRigaTotale)
             s.FontBold(false);

@@ -1,6 +1,6 @@
 #include "Preventivo.h"
 
-#include "Importi.h"
+#include "Importo.h"
 
 std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
 {
@@ -8,13 +8,13 @@ std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
     for (int i = 0; i < prezzi.size(); ++i) {
         if (prezzi.at(i).trimmed().isEmpty())
             continue;
-        const std::optional<Currency> p = leggiImporto(prezzi.at(i));
+        const std::optional<Currency> p = importo::leggi(prezzi.at(i));
         if (!p) {
             if (errato)
                 *errato = i;
             return std::nullopt;
         }
-        const std::optional<Currency> nuova = sommaImporti(somma, *p);
+        const std::optional<Currency> nuova = importo::somma(somma, *p);
         if (!nuova) {
             if (errato)
                 *errato = -1;
@@ -22,14 +22,14 @@ std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
         }
         somma = *nuova;
     }
-    return mostraImporto(somma);
+    return importo::mostra(somma);
 }
 
 std::optional<QString> totaleSulloSchermo(const QStringList &prezzi)
 {
     QStringList leggibili;
     for (const QString &p : prezzi)
-        leggibili << (leggiImporto(p) ? p : QString());
+        leggibili << (importo::leggi(p) ? p : QString());
     return totalePreventivo(leggibili);
 }
 
@@ -47,8 +47,8 @@ Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
     };
     for (int n = 1; n <= 7; ++n) {
         s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(8 + n)});
-        s.append({QStringLiteral("%Prezzo%1%").arg(n), formattaImporto(c.value(15 + n))});
+        s.append({QStringLiteral("%Prezzo%1%").arg(n), importo::riscrivi(c.value(15 + n))});
     }
-    s.append({QStringLiteral("%Totale%"), formattaImporto(c.value(23))});
+    s.append({QStringLiteral("%Totale%"), importo::riscrivi(c.value(23))});
     return s;
 }

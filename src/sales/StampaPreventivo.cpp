@@ -1,6 +1,6 @@
 #include "StampaPreventivo.h"
 
-#include "Importi.h"
+#include "Importo.h"
 #include "Stampa.h"
 
 bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
@@ -17,7 +17,7 @@ bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
     s.Fontsize(7);
     if (!d.descrizione.isEmpty())
         s.PrintLeft(40, 92, d.descrizione);
-    if (const QString prezzo = formattaImporto(d.prezzo); !prezzo.isEmpty())
+    if (const QString prezzo = importo::riscrivi(d.prezzo); !prezzo.isEmpty())
         s.PrintRight(191, 92, prezzo);
     s.DrawWidth(1);
     s.PrintShape(d.margineSinistro, 94, d.larghezzaUtile, 40);

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "Conversions.h"
-#include "Importi.h"
+#include "Importo.h"
 
 namespace verificacaselle {
 
@@ -65,10 +65,10 @@ std::optional<QString> normalizza(Tipo tipo, const QString &testo)
         return QString();
     switch (tipo) {
     case Tipo::Importo: {
-        const std::optional<Currency> c = leggiImporto(t);
+        const std::optional<Currency> c = importo::leggi(t);
         if (!c)
             return std::nullopt;
-        return mostraImporto(*c);
+        return importo::mostra(*c);
     }
     case Tipo::Data:
         return data(t);

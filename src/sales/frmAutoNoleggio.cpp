@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "Database.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "frmPratica.h"
 
@@ -27,7 +27,7 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
 {
     std::optional<Currency> importo;
     if (!v.importoGiornaliero.trimmed().isEmpty()) {
-        importo = leggiImporto(v.importoGiornaliero);
+        importo = importo::leggi(v.importoGiornaliero);
         if (!importo)
             throw DbError(QStringLiteral("Importo giornaliero non valido: ") + v.importoGiornaliero);
     }

@@ -13,6 +13,7 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
@@ -397,7 +398,7 @@ void frmContratto::invio(int casella)
 void frmContratto::lasciaCasella()
 {
     for (int c : caselleImporto())
-        txtFields(c)->setText(formaImporto(txtFields(c)->text()));
+        txtFields(c)->setText(importo::riscrivi(txtFields(c)->text()));
     if (const std::optional<QString> totale = totaleContratto(dati()))
         txtFields(TotalePrezzo)->setText(*totale);
 }

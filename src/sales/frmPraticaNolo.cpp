@@ -15,7 +15,7 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Generale.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
 #include "Registro.h"
@@ -373,7 +373,7 @@ void frmPraticaNolo::createConnections()
     // An amount is shown formatted as soon as the operator leaves its box.
     for (int n : caselleImporto())
         connect(txtFields(n), &QLineEdit::editingFinished, this,
-                [this, n] { imposta(n, formattaImporto(testo(n))); });
+                [this, n] { imposta(n, importo::riscrivi(testo(n))); });
     gestisciEventiDati(datPrimaryRS);
     // Whatever record is shown, its amounts read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
@@ -550,7 +550,7 @@ bool frmPraticaNolo::queryUnload()
 void frmPraticaNolo::formattaImporti()
 {
     for (int n : caselleImporto())
-        imposta(n, formattaImporto(testo(n)));
+        imposta(n, importo::riscrivi(testo(n)));
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const

@@ -13,7 +13,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
-#include "Importi.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
 #include "NumeroSuccessivo.h"
@@ -25,6 +25,9 @@
 #include "VerificaCaselle.h"
 
 namespace {
+
+const QString kTotaleTroppoGrande = QStringLiteral(
+    "Il TOTALE supera l'importo più grande che l'archivio può tenere: correggere gli importi !!!");
 
 struct Campo {
     int indice;
@@ -240,7 +243,7 @@ void frmPreventivi::createConnections()
     // Prices and total of the quote shown read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
         for (int n = 16; n <= 23; ++n)
-            imposta(n, formattaImporto(testo(n)));
+            imposta(n, importo::riscrivi(testo(n)));
     });
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::coloreFinestra());
     for (TextBox *t : txtFields.items())
@@ -251,7 +254,7 @@ void frmPreventivi::createConnections()
     // total follows.
     for (int n = 16; n <= 22; ++n)
         connect(txtFields(n), &QLineEdit::editingFinished, this, [this, n] {
-            imposta(n, formattaImporto(testo(n)));
+            imposta(n, importo::riscrivi(testo(n)));
             calcolaTotale();
         });
 }
@@ -295,9 +298,12 @@ void frmPreventivi::calcolaTotale()
     for (int n = 16; n <= 22; ++n)
         prezzi << testo(n);
     // While the quote is typed a price that is no amount counts 0; "Salva"
-    // refuses it.
-    if (const auto totale = totaleSulloSchermo(prezzi))
-        imposta(23, *totale);
+    // refuses it. Prices past what an amount holds leave no total, never
+    // the last good one.
+    const auto totale = totaleSulloSchermo(prezzi);
+    imposta(23, totale.value_or(QString()));
+    if (!totale)
+        MsgBox(kTotaleTroppoGrande, vb::Exclamation);
 }
 
 void frmPreventivi::cambioTab()
@@ -321,7 +327,7 @@ void frmPreventivi::aggiungi()
         // The number is given on save.
     }
     imposta(8, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    imposta(23, mostraImporto(Currency()));
+    imposta(23, importo::mostra(Currency()));
     abilitaCampi(true);
     SSTAB1->setTab(0);
     txtFields(0)->setFocus(Qt::OtherFocusReason);
@@ -361,9 +367,7 @@ bool frmPreventivi::controlla()
     int errato = -1;
     const std::optional<QString> totale = totalePreventivo(prezzi, &errato);
     if (!totale && errato < 0) {
-        MsgBox(QStringLiteral("Il TOTALE supera l'importo più grande che l'archivio può tenere: "
-                              "correggere gli importi !!!"),
-               vb::Exclamation);
+        MsgBox(kTotaleTroppoGrande, vb::Exclamation);
         SSTAB1->setTab(1);
         txtFields(16)->setFocus(Qt::OtherFocusReason);
         return false;
@@ -378,7 +382,7 @@ bool frmPreventivi::controlla()
     }
     imposta(8, *giorno);
     for (int n = 16; n <= 22; ++n)
-        imposta(n, formattaImporto(testo(n)));
+        imposta(n, importo::riscrivi(testo(n)));
     imposta(23, *totale);
     return true;
 }
@@ -416,6 +420,8 @@ bool frmPreventivi::stampa()
 {
     // The document's total is the sum of the prices it shows.
     calcolaTotale();
+    if (testo(23).trimmed().isEmpty())
+        return false;
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
 }
 

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "TextBox.h"
 
@@ -19,11 +20,14 @@ namespace {
 
 const QString kDb = QStringLiteral("Esenzione.mdb");
 
-double leggiImporto(const QString &testo)
+// The period's amount as its header or box holds it; nothing readable is 0.
+Currency importoPeriodo(const QString &testo)
 {
-    const QString t = testo.trimmed();
-    return IsNumeric(t) ? CDbl(t) : 0.0;
+    return importo::leggi(testo).value_or(Currency());
 }
+
+const QString kImportoTroppoGrande = QStringLiteral(
+    "L'IMPORTO del quadrimestre è troppo grande per essere registrato: la voce non è stata %1 !!!");
 
 qint64 leggiConteggio(const QString &testo)
 {
@@ -37,7 +41,7 @@ QVariant testoONull(const QString &s)
 }
 
 // Writes the counters into the period's header, inside the caller's transaction.
-void scriviContatori(Database &db, const Periodo &p, qint64 conteggio, double importo)
+void scriviContatori(Database &db, const Periodo &p, qint64 conteggio, Currency importo)
 {
     auto rs = db.openRecordset(queryTestata(), RecordsetType::Dynaset, parametri(p));
     if (rs->eof())
@@ -46,7 +50,7 @@ void scriviContatori(Database &db, const Periodo &p, qint64 conteggio, double im
                 .arg(p.quadrimestre, p.anno));
     rs->edit();
     rs->setValue(QStringLiteral("NRecords"), Format(conteggio, QStringLiteral("0000")));
-    rs->setValue(QStringLiteral("Importo"), Format(importo, QStringLiteral("#,##0.00")));
+    rs->setValue(QStringLiteral("Importo"), importo::mostra(importo));
     rs->update();
 }
 
@@ -216,11 +220,11 @@ void frmEsenzione1::apri(const Periodo &periodo)
     Data2->setRecordSource(queryRighe(), parametri(periodo));
     Data2->refresh();
     qint64 conteggio = 0;
-    double importo = 0;
+    Currency importo;
     try {
         if (const auto t = leggiTestata(periodo)) {
             conteggio = leggiConteggio(StrNonNull(t->nRecords));
-            importo = leggiImporto(StrNonNull(t->importo));
+            importo = importoPeriodo(StrNonNull(t->importo));
         }
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere l'intestazione: ") + e.message(), vb::Critical);
@@ -229,10 +233,10 @@ void frmEsenzione1::apri(const Periodo &periodo)
     mostraDavanti();
 }
 
-void frmEsenzione1::mostraContatori(qint64 conteggio, double importo)
+void frmEsenzione1::mostraContatori(qint64 conteggio, Currency importo)
 {
     Text10->setText(Format(conteggio, QStringLiteral("0000")));
-    Text1->setText(Format(importo, QStringLiteral("#,##0.00")));
+    Text1->setText(importo::mostra(importo));
 }
 
 void frmEsenzione1::PulisciCampi()
@@ -337,7 +341,13 @@ bool frmEsenzione1::scriviVoce()
     }
     const bool acquisto = Txtfields(0)->text() == QLatin1String("A");
     const qint64 conteggio = leggiConteggio(Text10->text()) + 1;
-    const double importo = leggiImporto(Text1->text()) + (acquisto ? kImportoPerVoce : 0.0);
+    const std::optional<Currency> nuovo =
+        importo::somma(importoPeriodo(Text1->text()), acquisto ? kImportoPerVoce : Currency());
+    if (!nuovo) {
+        MsgBox(kImportoTroppoGrande.arg(QStringLiteral("salvata")), vb::Exclamation);
+        return;
+    }
+    const Currency importo = *nuovo;
     try {
         auto db = Database::open(kDb);
         Database::Transaction tr(*db);
@@ -375,7 +385,13 @@ void frmEsenzione1::elimina()
     const qint64 id = rs->value(QStringLiteral("IdEsenzione")).toLongLong();
     const bool acquisto = StrNonNull(rs->value(QStringLiteral("Operazione"))) == QLatin1String("A");
     const qint64 conteggio = leggiConteggio(Text10->text()) - 1;
-    const double importo = leggiImporto(Text1->text()) - (acquisto ? kImportoPerVoce : 0.0);
+    const std::optional<Currency> restante =
+        importo::differenza(importoPeriodo(Text1->text()), acquisto ? kImportoPerVoce : Currency());
+    if (!restante) {
+        MsgBox(kImportoTroppoGrande.arg(QStringLiteral("eliminata")), vb::Exclamation);
+        return;
+    }
+    const Currency importo = *restante;
     try {
         auto db = Database::open(kDb);
         Database::Transaction tr(*db);

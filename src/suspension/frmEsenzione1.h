@@ -5,6 +5,7 @@
 // window's menu "Altre funzioni", which calls apri() with the period.
 #include <QList>
 
+#include "Currency.h"
 #include "Esenzione.h"
 #include "Form.h"
 
@@ -22,7 +23,7 @@ public:
     frmEsenzione1();
 
     // The amount each "A" entry adds to the period's amount, and its delete takes away.
-    static constexpr double kImportoPerVoce = 170.0;
+    static constexpr Currency kImportoPerVoce = Currency::fromUnits(170);
 
     // Sets the period and reads its counters from the header.
     void apri(const Periodo &periodo);
@@ -57,7 +58,7 @@ private:
     bool scriviVoce();
     bool voceDigitata() const;
     void elimina();
-    void mostraContatori(qint64 conteggio, double importo);
+    void mostraContatori(qint64 conteggio, Currency importo);
 
     bool m_inAggiunta = false;
 };

@@ -175,6 +175,28 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
     }
 }
 
+// An amount typed with a fraction of a cent is stored rounded to the cent,
+// so the grid and the box show the figure the book keeps.
+TEST_F(Contabilita, BooksStoreWholeCents)
+{
+    for (bool passive : {false, true}) {
+        SCOPED_TRACE(passive ? "payables" : "receivables");
+        Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
+                                  : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
+        w->show();
+        w->aggiungi();
+        w->MaskEdBox2->setText("01/04/2024");
+        w->MaskEdBox3->setText("1500,555");
+        w->Text2->setText("ROSSI");
+        ASSERT_TRUE(w->salva());
+        const QVariantMap r = righe("scadenze.mdb", passive ? "Debiti" : "Crediti").first();
+        EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(150056));
+        EXPECT_EQ(w->DBGrid1->cellText(0, w->DBGrid1->columnCount() - 1), "1.500,56");
+        w->unload();
+        testsupport::pump();
+    }
+}
+
 TEST_F(Contabilita, TabInTheNotesMovesOn)
 {
     for (bool passive : {false, true}) {

@@ -514,6 +514,67 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
         EXPECT_TRUE(bancaTagliata);
     }
     w->unload();
+// Amounts typed into the cash book are stored in whole cents, and one too
+// large for an amount is refused naming its box.
+TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
+{
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    const struct {
+        const char *dare;
+        std::optional<qint64> centesimi; // stored; nullopt: refused
+    } casi[] = {
+        {"1234,565", 123457},
+        {"7320,005", 732001},
+        {"-0,004", 0},
+        {"500.000.000.000.000", 50000000000000000},
+        {"99999999999999999999", std::nullopt},
+    };
+    int salvati = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.dare);
+        w->cmdInserisci->click();
+        w->Combo2->setCurrentIndex(12);
+        w->txtFields(1)->setText("D'ANGELO");
+        w->txtFields(6)->setText(QString::fromUtf8(c.dare));
+        testsupport::messages().clear();
+        EXPECT_EQ(w->salva(), c.centesimi.has_value());
+        if (!c.centesimi) {
+            ASSERT_EQ(testi().size(), 1);
+            EXPECT_TRUE(testi()[0].contains(QString::fromUtf8(c.dare))) << testi()[0].toStdString();
+            break; // the last case: the movement stays in entry
+        }
+        const QList<QVariantMap> r = righe("PrimaNota.mdb", "PrimaNota");
+        ASSERT_EQ(r.size(), ++salvati);
+        EXPECT_EQ(r.last()["Dare"].value<Currency>(), Currency::fromCents(*c.centesimi));
+    }
+    w->unload();
+}
+
+// Two Dare of 500.000.000.000.000,00 pass what a balance can hold: the
+// statement shows no figure, never a wrapped one, says why and prints nothing.
+TEST_F(Contabilita, StatementRefusesABalanceAnAmountCannotHold)
+{
+    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    for (int i = 0; i < 2; ++i)
+        aggiungi("PrimaNota.mdb", "PrimaNota",
+                 {{"CodCli", 1},
+                  {"Descrizione", "GRANDE"},
+                  {"Dare", QVariant::fromValue(Currency::fromUnits(500'000'000'000'000LL))}});
+    frmClienti *c = form<frmClienti>();
+    c->show();
+    SchedaContabile *s = c->findChild<SchedaContabile *>();
+    ASSERT_NE(s, nullptr);
+    testsupport::messages().clear();
+    c->SSTab1->setTab(2);
+    EXPECT_EQ(s->txtFields(34)->text(), "");
+    ASSERT_FALSE(testi().isEmpty());
+    EXPECT_TRUE(testi().last().startsWith("Il Saldo dei movimenti di questo conto è troppo grande"));
+    ScopedPrintRecorder rec;
+    testsupport::messages().clear();
+    s->stampa();
+    EXPECT_TRUE(rec.jobs().isEmpty());
+    EXPECT_EQ(testi().size(), 1);
     c->SSTab1->setTab(0);
     c->unload();
 }

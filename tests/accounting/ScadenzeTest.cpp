@@ -174,6 +174,24 @@ TEST_F(Contabilita, InstalmentRows)
     }
 }
 
+// The two halves of a 14.640,00 invoice typed with a fraction of a cent are
+// stored in whole cents, so the book adds them up to the invoice again.
+TEST_F(Contabilita, InstalmentsAreStoredInWholeCents)
+{
+    fatturaMemorizzata();
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    w->Text(1)->setText("5/4/2024");
+    w->Text(8)->setText("7320,005");
+    w->Text(2)->setText("5/5/2024");
+    w->Text(9)->setText("7319,995");
+    ASSERT_TRUE(w->salva());
+    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    ASSERT_EQ(crediti.size(), 2);
+    EXPECT_EQ(crediti[0]["Importo"].value<Currency>(), Currency::fromCents(732001));
+    EXPECT_EQ(crediti[1]["Importo"].value<Currency>(), Currency::fromCents(732000));
+    testsupport::pump();
+}
+
 TEST_F(Contabilita, InstalmentsOfAnInvoiceNotStoredAreRefused)
 {
     testsupport::messages().clear();

@@ -83,6 +83,11 @@ TEST(Importo, ShowsInAPattern)
         EXPECT_EQ(importo::mostra(Currency::fromRaw(c.raw), QString::fromUtf8(c.formato)),
                   QString::fromUtf8(c.atteso))
             << c.raw << ' ' << c.formato;
+    // Files write a point and no grouping.
+    EXPECT_EQ(importo::decimale(Currency::fromRaw(-12345650)), QStringLiteral("-1234.57"));
+    EXPECT_EQ(importo::decimale(Currency::fromRaw(-49)), QStringLiteral("0.00"));
+    EXPECT_EQ(importo::decimale(importo::kMassimo), QStringLiteral("922337203685477.58"));
+    EXPECT_EQ(importo::mostra(std::optional<Currency>()), QString());
     EXPECT_EQ(importo::riscrivi(QStringLiteral("1500,5")), QStringLiteral("1.500,50"));
     EXPECT_EQ(importo::riscrivi(QStringLiteral("1500,555")), QStringLiteral("1.500,56"));
     EXPECT_EQ(importo::riscrivi(QStringLiteral("abc")), QStringLiteral("abc"));

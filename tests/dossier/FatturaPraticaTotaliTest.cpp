@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FatturaPratica.h"
+#include "Importo.h"
 
 using namespace fatturapratica;
 
@@ -138,6 +139,28 @@ TEST(FatturaPraticaTotali, LineTotalsByVatModeAndBadInput)
     }
 }
 
+// Two prices of 500.000.000.000.000,00 once gave a taxable amount of
+// -844.674.407.370.955,16: now the boxes show nothing rather than a wrapped
+// figure, and the row that took the sum past the limit is named.
+TEST(FatturaPraticaTotali, PricesPastTheLimitLeaveNoTotals)
+{
+    const Totali prima{"1,00", "0,22", "1,22"};
+    const std::array<QString, 5> prezzi = {"500.000.000.000.000,00", "500.000.000.000.000,00", "0", "0", "0"};
+    for (Qt::CheckState check4 : {Qt::Unchecked, Qt::Checked}) {
+        SCOPED_TRACE(int(check4));
+        EXPECT_EQ(CalcolaTotaliRighe(prezzi, check4, 22, prima), Totali());
+    }
+    EXPECT_EQ(rigaOltreIlLimite(prezzi), 1);
+    EXPECT_EQ(rigaOltreIlLimite({"500.000.000.000.000,00", "-1", "500.000.000.000.000,00", "0", "0"}), 2);
+    EXPECT_EQ(rigaOltreIlLimite({"1", "2", "3", "4", "5"}), std::nullopt);
+    // The VAT of a price within the limit whose total is not.
+    EXPECT_EQ(CalcolaTotaliRighe({"800.000.000.000.000", "0", "0", "0", "0"}, Qt::Unchecked, 22, prima),
+              Totali());
+    // Fractions of a cent are rounded as the price is read, once.
+    EXPECT_EQ(CalcolaTotaliRighe({"1234,565", "0,004", "0", "0", "0"}, Qt::Unchecked, 22, prima),
+              (Totali{"1.234,57", "271,61", "1.506,18"}));
+}
+
 TEST(FatturaPraticaTotali, PriceBoxesAreRewrittenOnlyWhenTheyHoldANumber)
 {
     const std::pair<QString, QString> casi[] = {
@@ -152,7 +175,7 @@ TEST(FatturaPraticaTotali, PriceBoxesAreRewrittenOnlyWhenTheyHoldANumber)
         {"  ", "  "},
     };
     for (const auto &[testo, atteso] : casi)
-        EXPECT_EQ(formattaPrezzo(testo), atteso) << testo.toStdString();
+        EXPECT_EQ(importo::riscrivi(testo), atteso) << testo.toStdString();
 }
 
 TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
@@ -397,6 +420,11 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
          "L'IMPONIBILE non è un numero !!!"},
         {"vat", [](DatiFattura &d) { d.totali.iva = "x"; }, "Text27", "L'IVA non è un numero !!!"},
         {"total", [](DatiFattura &d) { d.totali.totale = "x"; }, "Text28", "Il TOTALE non è un numero !!!"},
+        {"prices past the limit",
+         [](DatiFattura &d) { d.prezzi[1] = d.prezzi[3] = "500.000.000.000.000,00"; }, "Text23",
+         "La somma dei prezzi è troppo grande: correggere il prezzo della riga 4 !!!"},
+        {"total that does not add up", [](DatiFattura &d) { d.totali.totale = "27.633,62"; }, "Text28",
+         "Il TOTALE 27.633,62 non torna: IMPONIBILE + IVA fa 27.633,61 !!! Correggere gli importi."},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -405,7 +433,7 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
         const RecordFattura r = recordFattura(d, Archivio::FattureIva);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.casella, QString::fromLatin1(c.casella));
-        EXPECT_EQ(r.messaggio, QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(r.messaggio, QString::fromUtf8(c.messaggio)) << r.messaggio.toStdString();
         EXPECT_TRUE(r.campi.isEmpty());
     }
 }

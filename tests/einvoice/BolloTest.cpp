@@ -48,8 +48,8 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
                                         : c.aliquota                    ? Currency::fromUnits(100)
                                                                         : Currency();
             const Currency esente = c.dove == CasoBollo::Esente ? a : Currency();
-            const Currency iva = imponibile.mul(Currency::fromUnits(c.aliquota)).mulRatio(1, 100).rounded(2);
-            const Currency ritenuta = imponibile.mulRatio(23, 200).rounded(2);
+            const Currency iva = *importo::iva(imponibile, Currency::fromUnits(c.aliquota));
+            const Currency ritenuta = *importo::proporzione(imponibile, 23, 200);
             QVariantMap f{{"FlagFattura", c.tipo},
                           {"Imponibile", euro(imponibile)},
                           {"Iva", euro(iva)},

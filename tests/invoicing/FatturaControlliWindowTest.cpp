@@ -234,6 +234,51 @@ TEST_F(FatturaControlliTest, TotalsStartFromTheTypedAmountRoundedAsStored)
               mostrate);
 }
 
+// Totals that do not add up by the type's own formula are not stored: the
+// message names the boxes and the figure they make. A VAT typed by hand in a
+// commission invoice goes into the total as soon as the box is left.
+TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
+{
+    frmFatturaVeicoli *w = apri();
+    nuova(w, 4, "AB123CD");
+    digita(w->Text3, "1000");
+    lascia(w->Text3);
+    EXPECT_EQ(w->Text5->text(), "1.105,00");
+    digita(w->Text4, "200,00");
+    lascia(w->Text4);
+    EXPECT_EQ(w->Text4->text(), "200,00");
+    EXPECT_EQ(w->Text5->text(), "1.085,00"); // not the stale 1.105,00
+
+    const struct {
+        const char *imponibile, *iva, *ritenuta, *totale;
+        const char *messaggio; // nullptr: stored
+    } casi[] = {
+        {"1.234,57", "271,61", "141,98", "14.640,00",
+         "Il TOTALE 14.640,00 non torna: IMPONIBILE + IVA - RITENUTA fa 1.364,20 !!! Correggere gli "
+         "importi."},
+        {"1.000,00", "200,00", "115,00", "1.085,01",
+         "Il TOTALE 1.085,01 non torna: IMPONIBILE + IVA - RITENUTA fa 1.085,00 !!! Correggere gli importi."},
+        {"1.000,00", "200,00", "115,00", "1.085,004", nullptr}, // the cent the register keeps
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.totale);
+        w->Text3->setText(QString::fromUtf8(c.imponibile));
+        w->Text4->setText(QString::fromUtf8(c.iva));
+        w->Text7->setText(QString::fromUtf8(c.ritenuta));
+        w->Text5->setText(QString::fromUtf8(c.totale));
+        messages().clear();
+        EXPECT_EQ(w->salva(), c.messaggio == nullptr);
+        if (c.messaggio) {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.messaggio));
+            EXPECT_TRUE(w->Text5->hasFocus() || !w->isActiveWindow());
+            EXPECT_TRUE(registro().isEmpty());
+        }
+    }
+    const QVariantMap f = registro().value(0);
+    EXPECT_EQ(f["Totale"].toString(), "1.085,00");
+}
+
 // A full disk while the register is written, and a commit refused after the
 // invoice was written: the window keeps the invoice as typed, in adding and
 // in editing, and the next Salva stores it.

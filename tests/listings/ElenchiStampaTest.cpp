@@ -363,10 +363,11 @@ TEST(ElenchiImporti, TotalsAddTheUnroundedAmounts)
         {18, "21", {100, 100}, "17,36", "165,29", "34,71"},
         {55, "21", {1210}, "210,00", "1.000,00", "210,00"},
         {500, "22", {1000, 1000, 1000}, "180,33", "2.459,02", "540,98"},
-        // 1,705 and 0,375 would round to 1,71 and 0,38, a cent over the gross
-        // 2,08: the VAT line is what the gross leaves after the taxable.
-        {100, "22", {1.04, 1.04}, "0,19", "1,71", "0,37"},
-        {500, "22", {1.04, 1.04}, "0,19", "1,71", "0,37"},
+        // The unrounded taxable parts add up to 1,7049…, rounded once: 1,70
+        // (rounding each part to four decimals first gave 1,7050 and 1,71);
+        // the VAT line is what the gross 2,08 leaves after it.
+        {100, "22", {1.04, 1.04}, "0,19", "1,70", "0,38"},
+        {500, "22", {1.04, 1.04}, "0,19", "1,70", "0,38"},
     };
     for (const Atteso &a : casi) {
         SCOPED_TRACE(a.codice);

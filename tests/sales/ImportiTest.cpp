@@ -1,7 +1,7 @@
 // Amounts typed in the sales windows: read the Italian way, formatted once.
 #include <gtest/gtest.h>
 
-#include "Importi.h"
+#include "Importo.h"
 #include "Preventivo.h"
 
 TEST(Importi, TypedAmountsAreReadTheItalianWay)
@@ -23,9 +23,9 @@ TEST(Importi, TypedAmountsAreReadTheItalianWay)
         {"12 mesi", "12 mesi"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(formattaImporto(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(importo::riscrivi(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
     // Formatting twice changes nothing.
-    EXPECT_EQ(formattaImporto(formattaImporto(QStringLiteral("1500.50"))), QStringLiteral("1.500,50"));
+    EXPECT_EQ(importo::riscrivi(importo::riscrivi(QStringLiteral("1500.50"))), QStringLiteral("1.500,50"));
 }
 
 TEST(Importi, QuoteTotalAddsThePricesOrNamesTheBadOne)

@@ -65,6 +65,45 @@ TEST_F(Preventivi, NumberTotalAndDescriptionsOnSave)
     EXPECT_DOUBLE_EQ(campo("Totale").toDouble(), 1250.5);
 }
 
+// Prices past what an amount holds leave the on-screen TOTALE empty, never
+// its last good figure, with a message; "Stampa" prints no document and
+// "Salva" stores nothing. A price with a fraction of a cent is stored rounded.
+TEST_F(Preventivi, TotalNeverStaleAndPricesInWholeCents)
+{
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->cmdInserisci->click();
+    w->txtFields(0)->setText(QStringLiteral("Rossi"));
+    w->SSTAB1->setTab(1);
+    w->txtFields(16)->setText(QStringLiteral("1234,565"));
+    emit w->txtFields(16)->editingFinished();
+    EXPECT_EQ(w->txtFields(16)->text(), QStringLiteral("1.234,57"));
+    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("1.234,57"));
+    testsupport::messages().clear();
+    for (int n : {17, 18}) {
+        w->txtFields(n)->setText(QStringLiteral("500.000.000.000.000"));
+        emit w->txtFields(n)->editingFinished();
+    }
+    EXPECT_EQ(w->txtFields(23)->text(), QString());
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(
+        testsupport::messages()[0].text,
+        QStringLiteral("Il TOTALE supera l'importo più grande che l'archivio può tenere: correggere gli "
+                       "importi !!!"));
+    EXPECT_FALSE(w->stampa());
+    EXPECT_FALSE(w->salva());
+    EXPECT_EQ(
+        leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]")).toInt(),
+        0);
+    w->txtFields(18)->clear();
+    emit w->txtFields(18)->editingFinished();
+    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("500.000.000.001.234,57"));
+    ASSERT_TRUE(w->salva());
+    EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [Prezzo1] from [Preventivi]"))
+                  .toDouble(),
+              1234.57);
+}
+
 TEST_F(Preventivi, DocumentFillsEveryPlaceholderOfTheTemplate)
 {
     QHash<int, QString> c;
