@@ -345,7 +345,7 @@ bool frmEsenzione1::scriviVoce()
         importo::somma(importoPeriodo(Text1->text()), acquisto ? kImportoPerVoce : Currency());
     if (!nuovo) {
         MsgBox(kImportoTroppoGrande.arg(QStringLiteral("salvata")), vb::Exclamation);
-        return;
+        return false;
     }
     const Currency importo = *nuovo;
     try {

@@ -514,6 +514,8 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
         EXPECT_TRUE(bancaTagliata);
     }
     w->unload();
+}
+
 // Amounts typed into the cash book are stored in whole cents, and one too
 // large for an amount is refused naming its box.
 TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
