@@ -409,11 +409,11 @@ TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
         const char *atteso; // Text3|Text1|MaskEdBox1|Text2
     };
     const Caso casi[] = {
-        {false, "DBGrid2", Come::Clic, 0, "4|2024|06/03/2024|ROSSI"},
-        {false, "DBGrid2", Come::DoppioClic, 1, "5|2024|07/03/2024|NERI"},
-        {false, "DBGrid4", Come::Clic, 0, "2|2024|08/03/2024|VERDI"},
-        {false, "DBGrid3", Come::DoppioClic, 0, "9|2023|09/03/2023|BLU"},
-        {false, "DBGrid2", Come::TabInvio, 1, "5|2024|07/03/2024|NERI"},
+        {false, "DBGrid2", Come::Clic, 0, "4/2024|2024|06/03/2024|ROSSI"},
+        {false, "DBGrid2", Come::DoppioClic, 1, "5/2024|2024|07/03/2024|NERI"},
+        {false, "DBGrid4", Come::Clic, 0, "2/P/2024|2024|08/03/2024|VERDI"},
+        {false, "DBGrid3", Come::DoppioClic, 0, "9/M/2023|2023|09/03/2023|BLU"},
+        {false, "DBGrid2", Come::TabInvio, 1, "5/2024|2024|07/03/2024|NERI"},
         {true, "DBGrid2", Come::Clic, 0, "A1||01/02/2024|L'AUTO SRL"},
         {true, "DBGrid2", Come::DoppioClic, 1, "B2||02/02/2024|LAURO SPA"},
         {true, "DBGrid2", Come::TabInvio, 1, "B2||02/02/2024|LAURO SPA"},

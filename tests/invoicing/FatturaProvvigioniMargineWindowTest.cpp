@@ -420,6 +420,7 @@ TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
     aggiungiRiga("FattureEsenti.mdb", "FattureEsenti",
                  {{"NumeroFattura", 1},
                   {"TipoFattura", "2026"},
+                  {"DataFattura", QDate(2026, 3, 10)},
                   {"FlagFattura", "12"},
                   {"Targa", "MG456HH"},
                   {"Esente", "1.000,00"},

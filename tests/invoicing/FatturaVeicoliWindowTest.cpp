@@ -473,6 +473,7 @@ TEST_F(FatturaVeicoliTest, StoredTypesWithoutOptionsAndType13TakeTheLookedUpPric
         aggiungiRiga("FattureIva.mdb", "FattureIva",
                      {{"NumeroFattura", QString(tipo).toInt()},
                       {"TipoFattura", "2026"},
+                      {"DataFattura", QDate(2026, 3, 10)},
                       {"FlagFattura", tipo},
                       {"Targa", QString(tipo) == "12" ? "MG456HH" : "AB123CD"}});
     frmFatturaVeicoli *w = apri();
@@ -494,7 +495,7 @@ TEST_F(FatturaVeicoliTest, StoredTypesWithoutOptionsAndType13TakeTheLookedUpPric
         EXPECT_EQ(w->Text3->text(), a.imponibile);
         EXPECT_EQ(w->Text4->text(), a.iva);
         EXPECT_EQ(w->Text5->text(), a.totale);
-        ASSERT_TRUE(w->salva());
+        ASSERT_TRUE(w->salva()) << testi().join(QChar(0x7c)).toStdString();
     }
     // Type 13: the price of the dossier found by its plate.
     w->DBGrid1->selectRow(2);

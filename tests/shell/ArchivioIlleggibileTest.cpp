@@ -144,7 +144,7 @@ TEST_F(ArchivioIlleggibile, EveryWindowClosesAfterSayingSoAndTheProgramGoesOn)
         {"frmCercaFornitori", [] { return form<frmCercaFornitori>(); }},
         {"frmElenchi", [] { return form<frmElenchi>(); }},
         {"frmEsenzione", [] { return form<frmEsenzione>(); }},
-        {"frmContratto", [] { return form<frmContratto>(); }, false},
+        {"frmContratto", [] { return form<frmContratto>(); }},
         {"frmElContratti", [] { return form<frmElContratti>(); }},
         {"frmElencoPratiche", [] { return form<frmElencoPratiche>(); }},
         {"frmPraticaNolo", [] { return form<frmPraticaNolo>(); }},
