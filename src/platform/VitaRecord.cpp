@@ -1,6 +1,7 @@
 #include "VitaRecord.h"
 
 #include "DataControl.h"
+#include "MsgBox.h"
 #include "TextBox.h"
 
 bool iniziaNuovo(DataControl &dati)
@@ -100,4 +101,16 @@ bool CaselleDigitate::cambiate() const
         if (c && c->currentText() != t)
             return true;
     return false;
+}
+
+bool chiediSeSalvare(const std::function<bool()> &salva)
+{
+    switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+    case vb::Yes:
+        return salva();
+    case vb::No:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <utility>
 
 class DataControl;
@@ -30,6 +31,11 @@ bool eliminaCorrente(DataControl &dati);
 // of the control: left untouched it is dropped when new, touched the
 // operator is asked the control's question. True when it may be left.
 bool lasciaNuovo(DataControl &dati);
+
+// Work typed in a window without a data control of its own, when the window
+// is left: "Salvare ???" Sì runs `salva`, No drops the work, Annulla stays.
+// True when the window may be left.
+bool chiediSeSalvare(const std::function<bool()> &salva);
 
 // What the visible boxes of a window show, put back after a save that
 // failed (the data control may have shown another record in between).

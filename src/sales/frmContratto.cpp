@@ -440,19 +440,7 @@ bool frmContratto::queryUnload()
 {
     // A contract typed and not stored is stored or dropped as the operator
     // says, whichever way the window closes.
-    if (cmdUpdate->isEnabled() && m_mostrato.cambiate()) {
-        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
-        case vb::Yes:
-            if (!salva())
-                return false;
-            break;
-        case vb::No:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
+    return !(cmdUpdate->isEnabled() && m_mostrato.cambiate()) || chiediSeSalvare([this] { return salva(); });
 }
 
 void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)

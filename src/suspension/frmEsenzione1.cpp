@@ -14,6 +14,7 @@
 #include "Generale.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "VitaRecord.h"
 #include "TextBox.h"
 
 namespace {
@@ -298,19 +299,7 @@ bool frmEsenzione1::voceDigitata() const
 bool frmEsenzione1::queryUnload()
 {
     // An entry being typed is stored or dropped as the operator says.
-    if (voceDigitata()) {
-        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
-        case vb::Yes:
-            if (!scriviVoce())
-                return false;
-            break;
-        case vb::No:
-            break;
-        default:
-            return false;
-        }
-    }
-    return true;
+    return !(voceDigitata()) || chiediSeSalvare([this] { return scriviVoce(); });
 }
 
 bool frmEsenzione1::scriviVoce()
