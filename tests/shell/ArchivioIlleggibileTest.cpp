@@ -118,9 +118,6 @@ TEST_F(ArchivioIlleggibile, EveryWindowClosesAfterSayingSoAndTheProgramGoesOn)
     struct Caso {
         const char *nome;
         std::function<Form *()> apri;
-        // Its archive is read when it opens (the contract reads the company
-        // header only to print).
-        bool leggeAllApertura = true;
     };
     const Caso casi[] = {
         {"frmPratica", [] { return form<frmPratica>(); }},
@@ -185,17 +182,10 @@ TEST_F(ArchivioIlleggibile, EveryWindowClosesAfterSayingSoAndTheProgramGoesOn)
         bool detto = false;
         for (const MsgRecord &m : messages())
             detto = detto || m.text.contains(QDir::toNativeSeparators(file));
-        EXPECT_EQ(detto, c.leggeAllApertura) << messages().value(0).text.toStdString();
+        EXPECT_TRUE(detto) << messages().value(0).text.toStdString();
         chiudiTutto();
 
         // The next window gets a fresh archive.
-        Database::closeAll();
-        for (const char *s : {"", "-wal", "-shm"})
-            QFile::remove(file + QLatin1String(s));
-        Database::createAll();
-        if (Database::open(QStringLiteral("Tabelle.mdb"))
-                ->scalar("SELECT COUNT(*) FROM [Parametri]")
-                .toInt() == 0)
-            addParametri();
+        rifai(file);
     }
 }
