@@ -7,7 +7,6 @@
 #include "Database.h"
 #include "Format.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "Stampa.h"
 #include "StampaScadenze.h"
 
@@ -30,7 +29,7 @@ void FrmElencoScadenze::createControls()
     Data1->setCaption(QStringLiteral("Scadenze"));
     Data1->setReadOnly(true);
     Data1->setVisible(false);
-    gestisciEventiDati(Data1);
+    Data1->useStandardEvents();
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(Data1);

@@ -14,7 +14,6 @@
 #include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "Scadenze.h"
 #include "SqlTranslate.h"
 
@@ -177,7 +176,7 @@ void Scadenziario::createDataControls()
 {
     datPrimaryRS = controllo(this, "datPrimaryRS", QStringLiteral("scadenze.mdb"), m_config.tabella);
     placeTwips(datPrimaryRS, 120, 3450, 3980, 330);
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
 
     QList<GridColumn> libro = {
         {QStringLiteral("Scadenza"), QStringLiteral("Scadenza"), QStringLiteral("dd/mm/yyyy"), 1300},

@@ -16,7 +16,6 @@
 #include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "SSTab.h"
 #include "Stampa.h"
 #include "frmClienti.h"
@@ -64,7 +63,7 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [CodCli] = ?"), {-1});
     Data1->setReadOnly(true);
     Data1->setVisible(false);
-    gestisciEventiDati(Data1);
+    Data1->useStandardEvents();
 
     DBGrid2 = new DBGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));

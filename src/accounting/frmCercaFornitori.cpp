@@ -8,7 +8,6 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "SqlTranslate.h"
 #include "frmPrimaNota.h"
 
@@ -26,7 +25,7 @@ frmCercaFornitori::frmCercaFornitori()
     Data1->setRecordSource(QStringLiteral("Fornitori"));
     Data1->setReadOnly(true);
     Data1->setVisible(false);
-    gestisciEventiDati(Data1);
+    Data1->useStandardEvents();
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(Data1);

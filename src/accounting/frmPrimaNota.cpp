@@ -11,7 +11,6 @@
 #include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "Stampa.h"
 #include "StampaContabile.h"
 #include "ClienteScelto.h"
@@ -162,7 +161,7 @@ void frmPrimaNota::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("PrimaNota.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("PrimaNota"));
     placeTwips(datPrimaryRS, 120, 4400, 6600, 330);
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

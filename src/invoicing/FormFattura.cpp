@@ -29,7 +29,6 @@
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
 #include "Recordset.h"
-#include "Registro.h"
 #include "RegistersTables.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
@@ -481,7 +480,7 @@ void FormFattura::createDataControls()
     Data4 = dati("Data4", QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), true);
     Data5 = dati("Data5", QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), true);
     Data6 = dati("Data6", kNoleggio, QStringLiteral("Noleggio"), true);
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
     // The other tables are only read: a table missing there leaves its boxes empty.
     for (DataControl *dc : {Data1, Data2, Data3, Data4, Data5, Data6})
         connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });

@@ -1129,3 +1129,32 @@ void DataControl::raiseError(int code, const QString &message)
     if (response != 0)
         MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
 }
+
+void DataControl::useStandardEvents()
+{
+    connect(this, &DataControl::error, this, [](int, const QString &message, int *response) {
+        MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
+        if (response)
+            *response = 0;
+    });
+    connect(this, &DataControl::repositioned, this, [this] {
+        setHourglass(false);
+        Recordset *rs = recordset();
+        if (!rs)
+            return;
+        try {
+            // A record being added stands after the last one.
+            const int posizione =
+                rs->editMode() == EditMode::Add ? rs->recordCount() + 1 : rs->absolutePosition() + 1;
+            setCaption(QStringLiteral("Record: ") + QString::number(posizione));
+        } catch (const DbError &) {
+            // The caption keeps its text.
+        }
+    });
+    // Only Reposition, Chiudi and the window's unload put the pointer back.
+    connect(this, &DataControl::validate, this, [](DataAction action, bool *) {
+        if (action == DataAction::Close)
+            setHourglass(false);
+        setHourglass(true);
+    });
+}

@@ -187,6 +187,12 @@ public:
     // Inside a Validate handler: the action does not take place.
     void cancelAction();
 
+    // The standard handling of the three events, for a window that wants it:
+    // Error shows "Data error event hit err:" and the error text, Reposition
+    // puts the pointer back and shows "Record: n", Validate shows the
+    // hourglass (Close puts it back first).
+    void useStandardEvents();
+
     // Raises error() and, unless the handler sets *response = 0, shows the
     // notice "Data error event hit err:" followed by the message.
     void raiseError(int code, const QString &message);

@@ -243,7 +243,7 @@ void Registro::createConnections()
     connect(cmdAggiorna, &QToolButton::clicked, this, &Registro::salva);
     connect(cmdChiudi, &QToolButton::clicked, this, &Registro::chiudi);
 
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
     connect(datPrimaryRS, &DataControl::repositioned, this, &Registro::mostraImporti);
 
     if (!m_config.ordinamento.isEmpty())
@@ -382,33 +382,4 @@ void Registro::ordinaPerColonna(int colIndex)
         return;
     datPrimaryRS->setRecordSource(m_config.ordinamento + columns.at(colIndex).field);
     datPrimaryRS->refresh();
-}
-
-void gestisciEventiDati(DataControl *dc)
-{
-    QObject::connect(dc, &DataControl::error, dc, [](int, const QString &message, int *response) {
-        MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
-        if (response)
-            *response = 0;
-    });
-    QObject::connect(dc, &DataControl::repositioned, dc, [dc] {
-        setHourglass(false);
-        Recordset *rs = dc->recordset();
-        if (!rs)
-            return;
-        try {
-            // A record being added stands after the last one.
-            const int posizione =
-                rs->editMode() == EditMode::Add ? rs->recordCount() + 1 : rs->absolutePosition() + 1;
-            dc->setCaption(QStringLiteral("Record: ") + QString::number(posizione));
-        } catch (const DbError &) {
-            // The caption keeps its text.
-        }
-    });
-    // Only Reposition, Chiudi and the window's unload put the pointer back.
-    QObject::connect(dc, &DataControl::validate, dc, [](DataAction action, bool *) {
-        if (action == DataAction::Close)
-            setHourglass(false);
-        setHourglass(true);
-    });
 }

@@ -23,12 +23,6 @@
 
 class EvidenziaCampo;
 
-// The three data-control events of the register design, for any data
-// control: Error shows "Data error event hit err:" and the error text,
-// Reposition puts the pointer back and shows "Record: n", Validate shows
-// the hourglass.
-void gestisciEventiDati(DataControl *dc);
-
 // A box: its index in txtFields, field, label, length, tooltip (followed by
 // the register's suffissoCampi), and where box and label sit (twips).
 struct CampoRegistro {

@@ -12,7 +12,6 @@
 #include "MsgBox.h"
 #include "PaginaContabile.h"
 #include "ReferenceTables.h"
-#include "Registro.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "frmClientiNascita.h"
@@ -119,7 +118,7 @@ void frmClienti::createConnections()
     connect(cmdChiudi, &QPushButton::clicked, this, &frmClienti::chiudi);
     connect(DBGrid1, &DBGrid::headClick, this, &frmClienti::ordinaPerColonna);
 
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
 
     // The two boxes of the residence province show one field.
     connect(txtFields(22), &QLineEdit::textEdited, txtFields(8), &QLineEdit::setText);

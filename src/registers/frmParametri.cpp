@@ -11,7 +11,6 @@
 #include "Database.h"
 #include "Format.h"
 #include "MsgBox.h"
-#include "Registro.h"
 
 frmParametri::frmParametri()
 {
@@ -140,7 +139,7 @@ void frmParametri::createBindings()
 void frmParametri::createConnections()
 {
     connect(Command1(0), &QPushButton::clicked, this, &frmParametri::salvaChiudi);
-    gestisciEventiDati(Data1);
+    Data1->useStandardEvents();
     // The window may stay hidden with typed values until the program ends:
     // they are stored then rather than lost.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {

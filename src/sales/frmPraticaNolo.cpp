@@ -18,7 +18,6 @@
 #include "Importo.h"
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
-#include "Registro.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
@@ -374,7 +373,7 @@ void frmPraticaNolo::createConnections()
     for (int n : caselleImporto())
         connect(txtFields(n), &QLineEdit::editingFinished, this,
                 [this, n] { imposta(n, importo::riscrivi(testo(n))); });
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
     // Whatever record is shown, its amounts read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
 

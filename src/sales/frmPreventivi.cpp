@@ -19,7 +19,6 @@
 #include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
 #include "Preventivo.h"
-#include "Registro.h"
 #include "SSTab.h"
 #include "Stampa.h"
 #include "VerificaCaselle.h"
@@ -239,7 +238,7 @@ void frmPreventivi::createConnections()
     connect(cmdStampaPreventivo, &QPushButton::clicked, this, &frmPreventivi::stampaPreventivo);
     connect(DBGrid1, &DBGrid::headClick, this, &frmPreventivi::ordinaPerColonna);
     connect(SSTAB1, &SSTab::click, this, [this](int) { cambioTab(); });
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
     // Prices and total of the quote shown read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
         for (int n = 16; n <= 23; ++n)

@@ -15,7 +15,6 @@
 #include "Numerazione.h"
 #include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
-#include "Registro.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
 #include "VerificaCaselle.h"
@@ -222,7 +221,7 @@ void frmTrasporto::createConnections()
     connect(Command2, &QPushButton::clicked, this, &frmTrasporto::stampa);
     connect(Command4, &QPushButton::clicked, this, &frmTrasporto::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmTrasporto::chiudi);
-    gestisciEventiDati(datPrimaryRS);
+    datPrimaryRS->useStandardEvents();
     txtFields(2)->installEventFilter(this);
 }
 

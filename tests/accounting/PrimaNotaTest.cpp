@@ -13,7 +13,6 @@
 #include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
-#include "Registro.h"
 #include "SSTab.h"
 #include "SchedaContabile.h"
 #include "Scadenze.h"

@@ -491,4 +491,35 @@ TEST_F(DataControlTest, GridCellWriteGoesWithTheChangedBoxes)
     EXPECT_EQ(dc->recordset()->editMode(), EditMode::None);
 }
 
+// The standard events on a control with no handlers of its own: a new record
+// stands after the last one, a leave shows the hourglass and the arrival puts
+// it back, an error is shown once.
+TEST_F(ArticoliTest, StandardEventsShowPositionHourglassAndOneNotice)
+{
+    Form w;
+    auto *dc = new DataControl(&w);
+    dc->setDatabaseName(kDb);
+    dc->setRecordSource(QStringLiteral("Articoli"));
+    dc->useStandardEvents();
+
+    dc->refresh();
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 1"));
+    EXPECT_FALSE(hourglassShown());
+    bool hourglassWhileLeaving = false;
+    QObject::connect(dc, &DataControl::validate, dc,
+                     [&](DataAction, bool *) { hourglassWhileLeaving = hourglassShown(); });
+    dc->moveLast();
+    EXPECT_TRUE(hourglassWhileLeaving);
+    EXPECT_FALSE(hourglassShown());
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 3"));
+    ASSERT_TRUE(dc->addNew());
+    EXPECT_EQ(dc->caption(), QStringLiteral("Record: 4"));
+
+    dc->setRecordSource(QStringLiteral("select * from [NonEsiste]"));
+    dc->refresh();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.startsWith(kNotice));
+    setHourglass(false);
+}
+
 } // namespace

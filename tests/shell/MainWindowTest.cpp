@@ -11,7 +11,6 @@
 #include "frmTabPostit.h"
 
 #include "Format.h"
-#include "Registro.h"
 #include "frmAgenzie.h"
 #include "frmClienti.h"
 #include "frmCodiceFiscale.h"
