@@ -25,8 +25,7 @@ void apriPrimaNota()
 {
     frmPrimaNota *w = form<frmPrimaNota>();
     w->vaiAllUltimo();
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
+    w->mostraDavanti(0, 0);
 }
 
 void apriSceltaLibri()

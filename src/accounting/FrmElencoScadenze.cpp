@@ -63,9 +63,8 @@ void FrmElencoScadenze::mostra(const scadenze::Query &q)
 {
     Data1->setRecordSource(q.sql, q.parametri);
     Data1->refresh();
-    moveTwips(0, 0);
     setWindowState(Qt::WindowMaximized);
-    mostraDavanti();
+    mostraDavanti(0, 0);
 }
 
 QList<RigaScadenza> FrmElencoScadenze::righe() const

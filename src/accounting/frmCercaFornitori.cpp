@@ -53,8 +53,7 @@ void frmCercaFornitori::cerca(frmPrimaNota *primaNota, const QString &prefisso)
         QStringLiteral("select * from [Fornitori] where [Denominazione] like ? ESCAPE '\\'"),
         {likeSearch(prefisso)});
     Data1->refresh();
-    moveTwips(3200, 4000);
-    mostraDavanti();
+    mostraDavanti(3200, 4000);
 }
 
 void frmCercaFornitori::inserisci()

@@ -3,15 +3,6 @@
 #include "Fonts.h"
 #include "Scadenziario.h"
 
-namespace {
-template <class T> void apriLibro()
-{
-    T *w = form<T>();
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
-}
-} // namespace
-
 frmscadenzascelta::frmscadenzascelta()
 {
     createControls();
@@ -44,12 +35,12 @@ void frmscadenzascelta::createConnections()
 
 void frmscadenzascelta::attive()
 {
-    apriLibro<frmScadenziarioAtt>();
+    form<frmScadenziarioAtt>()->mostraDavanti(0, 0);
     unload();
 }
 
 void frmscadenzascelta::passive()
 {
-    apriLibro<frmScadenziarioPass>();
+    form<frmScadenziarioPass>()->mostraDavanti(0, 0);
     unload();
 }

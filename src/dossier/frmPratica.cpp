@@ -424,8 +424,7 @@ bool frmPratica::nuovaPratica()
     Text(10)->setText(QStringLiteral("1"));
     m_aperta = true;
     m_datPrimaryRS->markClean();
-    moveTwips(0, 0);
-    mostraDavanti();
+    mostraDavanti(0, 0);
     return true;
 }
 
@@ -470,8 +469,7 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
     mostraPratica(idPratica);
     Text(10)->setText(modo);
     m_aperta = true;
-    moveTwips(0, 0);
-    mostraDavanti();
+    mostraDavanti(0, 0);
     return true;
 }
 

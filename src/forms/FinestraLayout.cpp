@@ -135,8 +135,7 @@ bool FinestraLayout::mostraRichiesta(const QStringList &caselle)
         posiziona(e.label, p[i].top, p[i].left);
         Label(e.label)->setText(testi.value(i));
     }
-    moveTwips(0, 0);
-    mostraDavanti();
+    mostraDavanti(0, 0);
     return true;
 }
 

@@ -167,8 +167,7 @@ bool FinestraFiltro::Command1_Click()
     frmElenchi *w = form<frmElenchi>();
     if (!w->apri(std::get<SelezioneElenco>(esito)))
         return false;
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
+    w->mostraDavanti(0, 0);
     if (m_chiudiDopoFiltro)
         unload();
     return true;

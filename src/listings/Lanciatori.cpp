@@ -78,12 +78,6 @@ const struct {
     {"mnuElenco1Agenzia", "Elenco C.D.P. consegnati ad agenzia"},
 };
 
-void mostra(Form *w, int top, int left)
-{
-    w->moveTwips(left, top);
-    w->mostraDavanti();
-}
-
 void lancia(const LanciatoreElenchi &l)
 {
     SelezioneElenco s;
@@ -92,7 +86,7 @@ void lancia(const LanciatoreElenchi &l)
     s.codice = QString::fromLatin1(l.codice);
     frmElenchi *w = form<frmElenchi>();
     if (w->apri(s))
-        mostra(w, 0, 0);
+        w->mostraDavanti(0, 0);
 }
 
 void lancia(const LanciatoreFiltro &l)
@@ -109,14 +103,14 @@ void lancia(const LanciatoreFiltro &l)
     } else {
         w->caricaCanali(l.canali == LanciatoreFiltro::ConDate);
     }
-    mostra(w, l.top, l.left);
+    w->mostraDavanti(l.left, l.top);
 }
 
 void lancia(const LanciatoreFiltro1 &l)
 {
     frmElenco1 *w = form<frmElenco1>();
     w->prepara(QString::fromLatin1(l.modo));
-    mostra(w, 3500, 6000);
+    w->mostraDavanti(6000, 3500);
 }
 
 bool voceMenu(const char *nome)

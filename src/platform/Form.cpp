@@ -74,6 +74,12 @@ void Form::mostraDavanti()
     activateWindow();
 }
 
+void Form::mostraDavanti(int leftTwips, int topTwips)
+{
+    moveTwips(leftTwips, topTwips);
+    mostraDavanti();
+}
+
 void Form::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::WindowStateChange && m_bordoFisso &&

@@ -60,6 +60,8 @@ public:
     // restored when it was minimised (a maximised one stays maximised), in
     // front of the others and active.
     void mostraDavanti();
+    // The same, placed first at left, top (twips; 0, 0 is the top-left corner).
+    void mostraDavanti(int leftTwips, int topTwips);
 
     // Unload: closes and destroys the window; the next reference makes a new
     // one. False when the window refused to close.

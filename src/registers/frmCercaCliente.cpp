@@ -148,8 +148,7 @@ void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore 
     Data1->setRecordSource(
         QStringLiteral("select * from [Clienti] where ") + condizioni.join(QStringLiteral(" or ")), valori);
     Data1->refresh();
-    moveTwips(left, top);
-    mostraDavanti();
+    mostraDavanti(left, top);
 }
 
 void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo,

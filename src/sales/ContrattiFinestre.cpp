@@ -6,22 +6,12 @@
 #include "frmPratica.h"
 #include "frmPrenotazione.h"
 
-namespace {
-
-template <class T> void mostraInAlto(T *w)
-{
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
-}
-
-} // namespace
-
 void collegaContratti()
 {
     frmPratica::apriContratto() = [](const PraticaSnapshot &pratica) {
         frmContratto *w = form<frmContratto>();
         w->apriDaPratica(pratica);
-        mostraInAlto(w);
+        w->mostraDavanti(0, 0);
     };
 }
 
@@ -30,10 +20,10 @@ void apriElencoContratti()
     frmElContratti *w = form<frmElContratti>();
     // An empty or unreadable list still opens.
     w->DataList->moveLast();
-    mostraInAlto(w);
+    w->mostraDavanti(0, 0);
 }
 
 void apriPrenotazioni()
 {
-    mostraInAlto(form<frmPrenotazione>());
+    form<frmPrenotazione>()->mostraDavanti(0, 0);
 }

@@ -66,8 +66,7 @@ bool frmElContratti::apri(const QVariant &id)
     frmContratto *w = form<frmContratto>();
     if (!w->apriContratto(int(id.toLongLong())))
         return false;
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
+    w->mostraDavanti(0, 0);
     return true;
 }
 

@@ -58,8 +58,7 @@ bool frmElencoPratiche::apri(const QVariant &id)
     frmPraticaNolo *w = form<frmPraticaNolo>();
     if (!w->apriLettera(id))
         return false;
-    w->moveTwips(0, 0);
-    w->mostraDavanti();
+    w->mostraDavanti(0, 0);
     return true;
 }
 

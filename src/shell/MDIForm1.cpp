@@ -170,19 +170,6 @@ QString immagine(const char *name)
     return QStringLiteral(":/shell/icons/%1.png").arg(QLatin1String(name));
 }
 
-// Places a window at Top, Left (twips) and brings it forward.
-template <class T> T *mostra(T *w, int top, int left)
-{
-    w->moveTwips(left, top);
-    w->mostraDavanti();
-    return w;
-}
-
-void mostraCentrata(Form *w)
-{
-    w->mostraDavanti();
-}
-
 // A list opens on its last record; a list that cannot move opens where it stands.
 void vaiAllUltimo(DataControl *dc)
 {
@@ -445,34 +432,34 @@ void MDIForm1::closeEvent(QCloseEvent *e)
 
 void MDIForm1::cmdFornitori_Click()
 {
-    mostra(form<frmFornitori>(), 0, 0);
+    form<frmFornitori>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdClienti_Click()
 {
-    mostra(form<frmClienti>(), 0, 0);
+    form<frmClienti>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdAgenzie_Click()
 {
-    mostra(form<frmAgenzie>(), 0, 0);
+    form<frmAgenzie>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdCanali_Click()
 {
-    mostra(form<frmCanali>(), 0, 0);
+    form<frmCanali>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdParametri_Click()
 {
-    mostra(form<frmParametri>(), 0, 0);
+    form<frmParametri>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdIntestazione_Click()
 {
     frmIntestazione *w = form<frmIntestazione>();
     w->preparaRecord();
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdInserimentoPratica_Click()
@@ -484,72 +471,72 @@ void MDIForm1::cmdInserimentoPratica_Click()
         MsgBox(QStringLiteral("Impossibile creare la nuova pratica:\n") + e.message(), vb::Critical);
         return;
     }
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdElaboraGiacenza_Click()
 {
     frmListIncGiac *w = form<frmListIncGiac>();
     vaiAllUltimo(w->DataList);
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdElaboraTotali_Click()
 {
     frmListInc *w = form<frmListInc>();
     vaiAllUltimo(w->DataList);
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command13_Click()
 {
     frmFatturaVeicoli *w = form<frmFatturaVeicoli>();
     w->vaiAllUltima();
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command14_Click()
 {
     frmFatturaSenza *w = form<frmFatturaSenza>();
     w->vaiAllUltima();
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command16_Click()
 {
     frmFatturaIva1 *w = form<frmFatturaIva1>();
     w->vaiAllUltima();
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdInsNoleggio_Click()
 {
     frmPraticaNolo *w = form<frmPraticaNolo>();
     if (w->nuovaLettera())
-        mostra(w, 0, 0);
+        w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdElaboraNoleggio_Click()
 {
     frmElencoPratiche *w = form<frmElencoPratiche>();
     vaiAllUltimo(w->DataList);
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command1_Click()
 {
-    mostra(form<frmVeicoli>(), 0, 0);
+    form<frmVeicoli>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdPreventivi_Click()
 {
-    mostra(form<frmPreventivi>(), 0, 0);
+    form<frmPreventivi>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdTrasporto_Click()
 {
     frmTrasporto *w = form<frmTrasporto>();
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
     w->setWindowState(Qt::WindowMaximized);
 }
 
@@ -561,37 +548,37 @@ void MDIForm1::Command20_Click()
 
 void MDIForm1::Command9_Click()
 {
-    mostra(form<frmAllegato2>(), 0, 0);
+    form<frmAllegato2>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command10_Click()
 {
-    mostra(form<frmAllegatoD>(), 0, 0);
+    form<frmAllegatoD>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command7_Click()
 {
-    mostra(form<frmTargaProva>(), 0, 0);
+    form<frmTargaProva>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command12_Click()
 {
-    mostra(form<frmModTT>(), 0, 0);
+    form<frmModTT>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command11_Click()
 {
-    mostra(form<frmEsenzioneIpt>(), 0, 0);
+    form<frmEsenzioneIpt>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::Command5_Click()
 {
-    mostra(form<frmSceltaAnno>(), 3500, 6000);
+    form<frmSceltaAnno>()->mostraDavanti(6000, 3500);
 }
 
 void MDIForm1::Command23_Click()
 {
-    mostraCentrata(form<frmGestPass>());
+    form<frmGestPass>()->mostraDavanti();
 }
 
 void MDIForm1::Command21_Click()
@@ -618,7 +605,7 @@ void MDIForm1::Command22_Click()
             }
         });
     }
-    mostraCentrata(t);
+    t->mostraDavanti();
 }
 
 bool MDIForm1::chiudiFinestre()
@@ -646,38 +633,37 @@ void MDIForm1::Command2_Click()
 
 void MDIForm1::mnuRivenditori_Click()
 {
-    mostra(form<frmRivenditori>(), 500, 1500);
+    form<frmRivenditori>()->mostraDavanti(1500, 500);
 }
 
 void MDIForm1::mnuElencoClienti_Click()
 {
     frmElencoClienti *w = form<frmElencoClienti>();
     w->apri(QStringLiteral("Elenco Totale Clienti"), QStringLiteral("1"));
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::mnuSceltaScadenze_Click()
 {
     // Placed at the top-left corner; its own settings maximise it.
     frmSceltaScadenze *w = form<frmSceltaScadenze>();
-    w->moveTwips(0, 0);
     w->setWindowState(w->windowState() | Qt::WindowMaximized);
-    w->mostraDavanti();
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::mnuResidenza_Click()
 {
-    mostra(form<frmResidenza>(), 0, 0);
+    form<frmResidenza>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::mnuRappresentante_Click()
 {
-    mostra(form<frmRappresentante>(), 0, 0);
+    form<frmRappresentante>()->mostraDavanti(0, 0);
 }
 
 void MDIForm1::mnuModello_Click()
 {
-    mostra(form<frmModello>(), 0, 0);
+    form<frmModello>()->mostraDavanti(0, 0);
 }
 
 namespace {
@@ -704,7 +690,8 @@ std::optional<Periodo> periodoAperto()
 // waits for that a moment, and the chooser comes forward again after it.
 void chiediPeriodo(const QString &perche)
 {
-    QPointer<frmSceltaAnno> scelta = mostra(form<frmSceltaAnno>(), 3500, 6000);
+    QPointer<frmSceltaAnno> scelta = form<frmSceltaAnno>();
+    scelta->mostraDavanti(6000, 3500);
     QElapsedTimer attesa;
     attesa.start();
     while (scelta && !scelta->isActiveWindow() && attesa.elapsed() < 500)
@@ -726,7 +713,7 @@ void MDIForm1::mnuEsenzioneManuale_Click()
     }
     frmEsenzione1 *w = form<frmEsenzione1>();
     w->apri(*periodo);
-    mostra(w, 0, 0);
+    w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::mnuAciCorrente_Click()
@@ -749,10 +736,10 @@ void MDIForm1::mnuStampante_Click()
 {
     frmStampante *w = form<frmStampante>();
     w->carica();
-    mostraCentrata(w);
+    w->mostraDavanti();
 }
 
 void MDIForm1::mnuInformazioni_Click()
 {
-    mostraCentrata(form<frmAbout>());
+    form<frmAbout>()->mostraDavanti();
 }
