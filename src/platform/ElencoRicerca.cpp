@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -257,6 +258,13 @@ void ElencoRicerca::resizeEvent(QResizeEvent *event)
 {
     Form::resizeEvent(event);
     piazzaControlli();
+}
+
+void ElencoRicerca::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (m_config.apreSullaPrimaChiave && !event->spontaneous() && !m_config.chiavi.isEmpty())
+        sceltaChiave(m_config.chiavi.first().codice);
 }
 
 void ElencoRicerca::piazzaControlli()

@@ -56,6 +56,9 @@ public:
         bool modificaInGriglia = false; // cells edited in place
         QString campoId;                // the key "Visualizza" hands over
         PostoElimina postoElimina = PostoElimina::Ultimo;
+        // Shown by the program, the list opens on its search box (the first
+        // key chosen), never on "Elimina".
+        bool apreSullaPrimaChiave = false;
         QString captionDati; // non-empty: the data control shown under the grid with this caption
         // Messages.
         QString numeroNonValido; // a number key given no whole number
@@ -107,6 +110,7 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();

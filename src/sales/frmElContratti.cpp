@@ -1,7 +1,5 @@
 #include "frmElContratti.h"
 
-#include <QShowEvent>
-
 #include "frmContratto.h"
 
 ElencoRicerca::Config frmElContratti::configurazione()
@@ -34,6 +32,7 @@ ElencoRicerca::Config frmElContratti::configurazione()
     };
     c.campoId = QStringLiteral("IdAcquisto");
     c.postoElimina = PostoElimina::Ultimo;
+    c.apreSullaPrimaChiave = true;
     c.numeroNonValido = QStringLiteral("Il N° di contratto deve essere un numero intero !!!");
     c.nessunaScelta = QStringLiteral("Nessun contratto selezionato !!!");
     c.eliminaVuoto = c.nessunaScelta;
@@ -68,11 +67,4 @@ bool frmElContratti::apri(const QVariant &id)
         return false;
     w->mostraDavanti(0, 0);
     return true;
-}
-
-void frmElContratti::showEvent(QShowEvent *e)
-{
-    ElencoRicerca::showEvent(e);
-    if (!e->spontaneous() && !config().chiavi.isEmpty())
-        sceltaChiave(config().chiavi.first().codice);
 }

@@ -1,7 +1,5 @@
 #include "frmElencoPratiche.h"
 
-#include <QShowEvent>
-
 #include "frmPraticaNolo.h"
 
 ElencoRicerca::Config frmElencoPratiche::configurazione()
@@ -31,6 +29,7 @@ ElencoRicerca::Config frmElencoPratiche::configurazione()
     };
     c.campoId = QStringLiteral("IdNoleggio");
     c.postoElimina = PostoElimina::Ultimo;
+    c.apreSullaPrimaChiave = true;
     c.captionDati = QStringLiteral("Pratiche");
     c.numeroNonValido = QStringLiteral("Il N° di pratica deve essere un numero intero !!!");
     c.nessunaScelta = QStringLiteral("Nessuna pratica selezionata: l'elenco è vuoto !!!");
@@ -60,11 +59,4 @@ bool frmElencoPratiche::apri(const QVariant &id)
         return false;
     w->mostraDavanti(0, 0);
     return true;
-}
-
-void frmElencoPratiche::showEvent(QShowEvent *e)
-{
-    ElencoRicerca::showEvent(e);
-    if (!e->spontaneous() && !config().chiavi.isEmpty())
-        sceltaChiave(config().chiavi.first().codice);
 }

@@ -19,6 +19,4 @@ public:
 
 protected:
     bool apri(const QVariant &id) override;
-    // The list opens on its search box (the first key), never on "Elimina".
-    void showEvent(QShowEvent *e) override;
 };

@@ -228,4 +228,23 @@ TEST_F(ElencoRicercaTest, EliminaAndVisualizzaOnTheCurrentRowOnly)
     EXPECT_EQ(stored("Gamma", "Codice"), QStringLiteral("<nessun record>"));
 }
 
+// Set, the list shows its search panel on the first key each time the program
+// shows it; unset, it opens on the list alone.
+TEST_F(ElencoRicercaTest, OpeningOnTheFirstKeyIsTheListsSetting)
+{
+    auto semplice = apri();
+    EXPECT_TRUE(semplice->Picture5->isHidden());
+
+    ElencoRicerca::Config c = configurazione();
+    c.apreSullaPrimaChiave = true;
+    auto w = apri(c);
+    EXPECT_FALSE(w->Picture5->isHidden());
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->Label2->text(), QStringLiteral("INSERIRE LA QUANTITA'"));
+    w->chiudiRicerca();
+    w->hide();
+    w->show();
+    EXPECT_FALSE(w->Picture5->isHidden());
+}
+
 } // namespace
