@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "DataInternal.h"
+#include "InterruzioneDiProva.h"
 #include "SqlFunctions.h"
 
 #include <cerrno>
@@ -867,16 +868,12 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     return db;
 }
 
-void (*Database::interruzioneDiProva)(const QString &archivio, const char *punto) = nullptr;
-
 void Database::makeWhole(const QString &path, const QString &name, const Fill &fill)
 {
     const QString file = QDir::toNativeSeparators(path);
     const QString temp = temporaryPathOf(path);
-    const auto step = [&](const char *punto) {
-        if (interruzioneDiProva)
-            interruzioneDiProva(name, punto);
-    };
+    // Each step of making an archive, where tests stage a crash.
+    const auto step = [&](const char *punto) { interrompiPerProva(name, punto); };
     const auto failed = [&](const QString &why) {
         removeTemporary(temp);
         return DbError(QStringLiteral("Impossibile creare il database %1: %2").arg(file, why), 3044, path);

@@ -59,10 +59,6 @@ public:
     // rows of a new archive belong to it from its first moment).
     using Fill = std::function<void(Database &)>;
     static void createAll(const Fill &fill = {});
-    // Tests: called at each step of making an archive ("creato",
-    // "strutturato", "riempito", "sincronizzato", "rinominato"), so that a
-    // crash can be staged there.
-    static void (*interruzioneDiProva)(const QString &archivio, const char *punto);
     // Drops every cached connection (tests, and a change of data folder;
     // setFolder() does it). Recordsets still open keep theirs.
     static void closeAll();

@@ -11,13 +11,13 @@
 #include "CostruzioneFattura.h"
 #include "Database.h"
 #include "FatturaPA.h"
+#include "InterruzioneDiProva.h"
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
 namespace FatturaElettronica {
 
 const char *const kCreata = "Fattura Elettronica Creata !!!!";
-void (*interruzioneDiProva)(const char *punto) = nullptr;
 
 namespace {
 
@@ -80,13 +80,6 @@ bool scriviTutto(const QString &path, const QByteArray &dati, QString &errore)
     }
     f.close();
     return f.error() == QFileDevice::NoError;
-}
-
-// Tests stop here as a crash would.
-void interrompiPerProva(const char *punto)
-{
-    if (interruzioneDiProva)
-        interruzioneDiProva(punto);
 }
 
 QString nomeProvvisorio(const QString &nome)
@@ -403,7 +396,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             return fallita(
                 QStringLiteral("Fattura elettronica non creata: il file non si può scrivere in %1 (%2)")
                     .arg(QDir::toNativeSeparators(cartella), errore));
-        interrompiPerProva("file-scritto");
+        interrompiPerProva(QStringLiteral("FatturaElettronica"), "file-scritto");
 
         if (nuovoContatore)
             db->execute(QStringLiteral("INSERT INTO [%1] ([UltimoProgressivo]) VALUES (?)").arg(kContatore),
@@ -437,7 +430,7 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
         // The record first: from here the hidden file is the invoice's, and
         // a crash before its rename is completed at the next start.
         tx.commit();
-        interrompiPerProva("file-registrato");
+        interrompiPerProva(QStringLiteral("FatturaElettronica"), "file-registrato");
 
         if (!completa(provvisorio, percorso)) {
             // The number stays used; the invoice goes back to its last file.

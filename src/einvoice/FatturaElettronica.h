@@ -99,7 +99,4 @@ void completaFileInSospeso();
 
 extern const char *const kCreata; // "Fattura Elettronica Creata !!!!"
 
-// Tests set it to stop the program at a named step, as a crash would.
-extern void (*interruzioneDiProva)(const char *punto);
-
 } // namespace FatturaElettronica

@@ -4,13 +4,12 @@
 
 #include "Database.h"
 #include "FatturaElettronica.h"
+#include "InterruzioneDiProva.h"
 #include "Recordset.h"
 #include "RicercaTarga.h"
 #include "Schema.h"
 
 namespace fatture {
-
-void (*interruzioneDiProva)(const char *punto) = nullptr;
 
 namespace {
 
@@ -19,12 +18,6 @@ const QString kNota = QStringLiteral("VenditeInSospeso");
 const QString kGettone = QStringLiteral("OperazioniVendita");
 // The registers whose invoices mark dossiers sold.
 const char *const kRegistri[] = {"FattureIva.mdb", "FattureIva1.mdb", "FattureEsenti.mdb"};
-
-void interrompiPerProva(const char *punto)
-{
-    if (interruzioneDiProva)
-        interruzioneDiProva(punto);
-}
 
 // The marks of the current row: the dossier and the note name them alike.
 MarchiPratica marchiDi(Recordset &rs)
@@ -124,7 +117,7 @@ void salvaFatturaEPratiche(Database &registro, const QList<QVariant> &idPratiche
         }
         tx.commit();
     }
-    interrompiPerProva("pratica-segnata");
+    interrompiPerProva(QStringLiteral("VenditaPratica"), "pratica-segnata");
     try {
         Database::Transaction tx(registro);
         scriviFattura();
@@ -139,7 +132,7 @@ void salvaFatturaEPratiche(Database &registro, const QList<QVariant> &idPratiche
         }
         throw;
     }
-    interrompiPerProva("fattura-salvata");
+    interrompiPerProva(QStringLiteral("VenditaPratica"), "fattura-salvata");
     // Both stored: note and token are tidied now, or at the next start.
     try {
         pratiche->execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kNota), {operazione});

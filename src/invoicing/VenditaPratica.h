@@ -66,7 +66,4 @@ int completaVenditeInSospeso();
 // these pairs and the electronic invoices' files.
 void completaOperazioniInSospeso();
 
-// Tests set it to stop the program at a named step, as a crash would.
-extern void (*interruzioneDiProva)(const char *punto);
-
 } // namespace fatture

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "EinvoiceTestUtil.h"
+#include "InterruzioneDiProva.h"
 
 using namespace eitest;
 
@@ -60,7 +61,7 @@ TEST(FiglioFatturaElettronica, CreaEInterrompe)
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
     Database::setFolder(cartella);
-    FatturaElettronica::interruzioneDiProva = [](const char *punto) {
+    interruzioneDiProva = [](const QString &, const char *punto) {
         if (qgetenv(kPunto) == punto)
             ::_exit(kInterrotto);
     };
@@ -124,7 +125,7 @@ TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
     const EsitoFatturaElettronica primo = crea(1);
     ASSERT_TRUE(primo.ok) << primo.messaggio.toStdString();
     // Another file takes the name between the record and the rename.
-    FatturaElettronica::interruzioneDiProva = [](const char *punto) {
+    interruzioneDiProva = [](const QString &, const char *punto) {
         if (QByteArray(punto) != "file-registrato")
             return;
         QFile f(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00002.xml"));
@@ -132,7 +133,7 @@ TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
             f.write("altro");
     };
     const EsitoFatturaElettronica e = crea(1);
-    FatturaElettronica::interruzioneDiProva = nullptr;
+    interruzioneDiProva = nullptr;
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("non si può completare")) << e.messaggio.toStdString();
     EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), primo.nomeFile);

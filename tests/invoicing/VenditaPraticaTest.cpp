@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Database.h"
+#include "InterruzioneDiProva.h"
 #include "DatiFatturaElettronica.h"
 #include "DossierTables.h"
 #include "InvoicingTables.h"
@@ -121,7 +122,7 @@ TEST(FiglioVendita, SalvaEInterrompe)
     declareDossierTables();
     declareInvoicingTables();
     Database::setFolder(cartella);
-    fatture::interruzioneDiProva = [](const char *punto) {
+    interruzioneDiProva = [](const QString &, const char *punto) {
         if (qgetenv(kPunto) == punto)
             ::_exit(kInterrotto);
     };

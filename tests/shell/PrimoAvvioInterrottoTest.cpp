@@ -12,6 +12,7 @@
 
 #include "DataFolderSetup.h"
 #include "Database.h"
+#include "InterruzioneDiProva.h"
 #include "Schema.h"
 #include "TutteLeTabelle.h"
 
@@ -52,7 +53,7 @@ TEST(FiglioPrimoAvvio, PreparaEInterrompe)
     if (cartella.isEmpty())
         GTEST_SKIP() << "run by the crash tests as another process";
     declareAllTables();
-    Database::interruzioneDiProva = [](const QString &archivio, const char *punto) {
+    interruzioneDiProva = [](const QString &archivio, const char *punto) {
         if (qEnvironmentVariable(kPunto) == archivio + QLatin1Char(':') + QLatin1String(punto))
             ::_exit(kInterrotto);
     };
