@@ -12,35 +12,9 @@
 #include "MsgBox.h"
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
+#include "CodiciPagamento.h"
 
 namespace C = CasellaPratica;
-
-QStringList frmPraticaTabFattura::condizioniPagamento()
-{
-    return {QStringLiteral("TP01 - Pagamento a rate"), QStringLiteral("TP02 - Pagamento completo"),
-            QStringLiteral("TP03 - Anticipo")};
-}
-
-QStringList frmPraticaTabFattura::modalitaPagamento()
-{
-    return {QStringLiteral("MP01 - Contanti"),
-            QStringLiteral("MP02 - Assegno"),
-            QStringLiteral("MP03 - Assegno circolare"),
-            QStringLiteral("MP04 - Contanti presso Tesoreria"),
-            QStringLiteral("MP05 - Bonifico"),
-            QStringLiteral("MP06 - Vaglia cambiario"),
-            QStringLiteral("MP07 - Bollettino bancario"),
-            QStringLiteral("MP08 - Carta di credito"),
-            QStringLiteral("MP09 - RID"),
-            QStringLiteral("MP10 - RID utenze"),
-            QStringLiteral("MP11 - RID veloce"),
-            QStringLiteral("MP12 - RIBA"),
-            QStringLiteral("MP13 - MAV"),
-            QStringLiteral("MP14 - Quietanza erario"),
-            QStringLiteral("MP15 - Giroconto su conti di contabilità speciale"),
-            QStringLiteral("MP16 - Domiciliazione bancaria"),
-            QStringLiteral("MP17 - Domiciliazione postale")};
-}
 
 frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent) : QWidget(parent)
 {
@@ -73,10 +47,10 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
     righe->txtFieldMemo(c, C::PagamentoFattura, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4, 2)
         ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     righe
-        ->combo(C::CondizioniPagamento, QStringLiteral("CONDIZIONI PAGAMENTO"), condizioniPagamento(), 7, 0,
+        ->combo(C::CondizioniPagamento, QStringLiteral("CONDIZIONI PAGAMENTO"), fatturapa::condizioniPagamento(), 7, 0,
                 2)
         ->setEditable(false);
-    righe->combo(C::ModalitaPagamento, QStringLiteral("MODALITA' PAGAMENTO"), modalitaPagamento(), 7, 2, 2)
+    righe->combo(C::ModalitaPagamento, QStringLiteral("MODALITA' PAGAMENTO"), fatturapa::modalitaPagamento(), 7, 2, 2)
         ->setEditable(false);
 
     auto *totali = new PannelloPratica(QStringLiteral("Picture17"), QStringLiteral("TOTALI"), this);

@@ -10,9 +10,6 @@ class frmPraticaTabFattura : public QWidget
 public:
     frmPraticaTabFattura(PraticaControlli &c, QWidget *parent);
 
-    static QStringList condizioniPagamento();
-    static QStringList modalitaPagamento();
-
 private:
     // Command24: the electronic invoice of the invoice the tab saved.
     void creaFatturaElettronica();

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "ClientiTable.h"
+#include "CodiciPagamento.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
@@ -275,13 +276,13 @@ QWidget *FormFattura::creaCliente()
     Text6 = memo(QStringLiteral("Text6"), 3);
     Combo2 = new QComboBox(Picture2);
     Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->addItems(vociCondizioniPagamento());
+    Combo2->addItems(fatturapa::condizioniPagamento());
     // Three short terms: each shows whole.
     Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Combo2->setCurrentIndex(-1);
     Combo3 = new QComboBox(Picture2);
     Combo3->setObjectName(QStringLiteral("Combo3"));
-    Combo3->addItems(vociModalitaPagamento());
+    Combo3->addItems(fatturapa::modalitaPagamento());
     restringi(Combo3);
     Combo3->setCurrentIndex(-1);
     Text14 = importo("Text14");

@@ -45,8 +45,4 @@ bool tipoDocumentoMemorizzabile(const QString &voce);
 // or for a fragment the entry it continues. Empty when the text is not in the list.
 QString tipoDocumentoDellaVoce(const QString &voce);
 
-// Payment terms (CondizioniPagamento) and methods (ModalitaPagamento).
-const QStringList &vociCondizioniPagamento();
-const QStringList &vociModalitaPagamento();
-
 } // namespace fatture

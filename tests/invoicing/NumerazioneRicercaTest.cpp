@@ -2,6 +2,7 @@
 // record, and the plain steps of the plate look-up.
 #include <gtest/gtest.h>
 
+#include "CodiciPagamento.h"
 #include "Database.h"
 #include "InvoicingTables.h"
 #include "NoleggioTable.h"
@@ -67,9 +68,9 @@ TEST(TipiFattura, ListsAndContinuationFragments)
     const QStringList &voci = vociTipoDocumento();
     ASSERT_EQ(voci.size(), 24);
     EXPECT_EQ(voci.at(8), "dall’estero");
-    EXPECT_EQ(vociCondizioniPagamento().size(), 3);
-    EXPECT_EQ(vociModalitaPagamento().size(), 17);
-    EXPECT_EQ(vociModalitaPagamento().at(14), "MP15 - Giroconto su conti di contabilità speciale");
+    EXPECT_EQ(fatturapa::condizioniPagamento().size(), 3);
+    EXPECT_EQ(fatturapa::modalitaPagamento().size(), 17);
+    EXPECT_EQ(fatturapa::modalitaPagamento().at(14), "MP15 - Giroconto su conti di contabilità speciale");
     int frammenti = 0;
     for (const QString &v : voci)
         if (!tipoDocumentoMemorizzabile(v))
