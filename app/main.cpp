@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "Applicazione.h"
+#include "Contabilita.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
 #include "DataFolderLock.h"
@@ -77,8 +78,11 @@ int main(int argc, char **argv)
     // What a crash left half stored across two files, before any window reads it.
     fatture::completaOperazioniInSospeso();
 
-    // The dossier opens the contract window and the fleet entry through the sales area.
+    // The hooks through which one area opens another's windows, set once: the
+    // dossier opens the contract window and the fleet entry of sales, the
+    // invoices the instalment window and the registers their accounts page.
     collegaContratti();
     collegaFlotta();
+    collegaContabilita();
     return runShell();
 }

@@ -15,7 +15,7 @@ void mostraScadenze(const FatturaPerScadenze &fattura)
 }
 } // namespace
 
-void installaContabilita()
+void collegaContabilita()
 {
     setRiceviScadenze(&mostraScadenze);
     setRiempiPaginaContabile(&SchedaContabile::riempi);

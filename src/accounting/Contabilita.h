@@ -4,7 +4,7 @@
 // Sets the hooks through which the invoice windows open the instalment
 // window and the customer and supplier registers fill their page
 // "CONTABILE". Run once at start-up, before those windows are made.
-void installaContabilita();
+void collegaContabilita();
 
 // The main window's buttons.
 void apriPrimaNota();      // "PRIMA NOTA"

@@ -77,7 +77,7 @@ template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento
 
 } // namespace
 
-void attachDocumentiPratica(frmPratica *w)
+void collegaDocumentiPratica(frmPratica *w)
 {
     collega(w, w->cmdResponsabilita(), DocumentiPratica::dichiarazioneResponsabilita);
     collega(w, w->cmdGaranzia(), DocumentiPratica::certificatoGaranzia);

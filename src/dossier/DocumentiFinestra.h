@@ -5,4 +5,4 @@ class frmPratica;
 
 // Connects "DICH. RESPONSABILITA'", "SCHEDA GARANZIA", "GARANZIA" and
 // "DICHIARAZIONE VEICOLO IN PERMUTA" and enables them.
-void attachDocumentiPratica(frmPratica *w);
+void collegaDocumentiPratica(frmPratica *w);

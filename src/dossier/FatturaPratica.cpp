@@ -603,7 +603,7 @@ bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void attachFatturaPratica(frmPratica *w)
+void collegaFatturaPratica(frmPratica *w)
 {
     if (!w || w->findChild<FatturaPratica *>(QString(), Qt::FindDirectChildrenOnly))
         return;

@@ -182,6 +182,6 @@ private:
     std::optional<Salvata> m_salvata;
 };
 
-// Attaches the invoice tab's controller to the dossier window; the window's
+// Connects the invoice tab's controller to the dossier window; the window's
 // constructor calls it once, after its own connections.
-void attachFatturaPratica(frmPratica *w);
+void collegaFatturaPratica(frmPratica *w);

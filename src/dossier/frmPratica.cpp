@@ -51,8 +51,10 @@ frmPratica::frmPratica(QWidget *parent) : Form(parent)
     createDataControls();
     createBindings();
     createConnections();
-    attachFatturaPratica(this);
-    attachDocumentiPratica(this);
+    // Its parts kept in files of their own, connected after its own connections.
+    collegaFatturaPratica(this);
+    collegaDocumentiPratica(this);
+    collegaEsenzione(this);
     carica();
 }
 
@@ -303,7 +305,6 @@ void frmPratica::createConnections()
     connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
     connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
     connect(Command(2), &QPushButton::clicked, this, [this] { StampaSchedaPratica(this); });
-    collegaEsenzione(this);
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });

@@ -189,7 +189,6 @@ void vaiAllUltimo(DataControl *dc)
 
 MDIForm1::MDIForm1()
 {
-    installaContabilita();
     setWindowTitle(captionIniziale);
     createControls();
     createMenu();

@@ -65,7 +65,7 @@ protected:
         declareInvoicingTables();
         declareDossierTables();
         declareAccountingTables();
-        installaContabilita();
+        collegaContabilita();
         DataFolderTest::SetUp();
     }
 };

@@ -142,7 +142,7 @@ protected:
                                         {"TipoPagamento", "Bonifico a 30 giorni"}});
         m_id = id;
         frmPratica *w = apri(id);
-        attachFatturaPratica(w);
+        collegaFatturaPratica(w);
         return w;
     }
 

@@ -371,7 +371,7 @@ TEST_F(FatturaPraticaWindow, ASaveTheRegisterRefusesSaysSoAndLeavesTheDossierUnm
 TEST_F(FatturaPraticaWindow, AttachingTwiceConnectsTheButtonsOnce)
 {
     frmPratica *w = apriVendita();
-    attachFatturaPratica(w);
+    collegaFatturaPratica(w);
     archivio1(w);
     crea(w);
     salvaFattura(w);

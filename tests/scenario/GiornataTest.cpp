@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include "AccountingTables.h"
+#include "Contabilita.h"
 #include "ClientiTable.h"
 #include "ContrattiTables.h"
 #include "DataControl.h"
@@ -116,6 +117,8 @@ protected:
         // Every area's tables, as the program declares them at start.
         declareAllTables();
         DataFolderTest::SetUp();
+        // The hooks between the areas, as the program's start sets them.
+        collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
         addRow("Tabelle.mdb", "Parametri",

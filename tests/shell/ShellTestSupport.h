@@ -9,6 +9,7 @@
 
 #include "Database.h"
 #include "AccountingTables.h"
+#include "Contabilita.h"
 #include "ContrattiTables.h"
 #include "DossierTables.h"
 #include "FormsTables.h"
@@ -62,6 +63,8 @@ protected:
         declareAccountingTables();
         declareSuspensionTables();
         DataFolderTest::SetUp();
+        // As the program's start sets it.
+        collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();
         g_endProgram = &recordEnd;
