@@ -47,10 +47,12 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
     righe->txtFieldMemo(c, C::PagamentoFattura, QStringLiteral("TIPO DI PAGAMENTO"), 6, 0, 4, 2)
         ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     righe
-        ->combo(C::CondizioniPagamento, QStringLiteral("CONDIZIONI PAGAMENTO"), fatturapa::condizioniPagamento(), 7, 0,
-                2)
+        ->combo(C::CondizioniPagamento, QStringLiteral("CONDIZIONI PAGAMENTO"),
+                fatturapa::condizioniPagamento(), 7, 0, 2)
         ->setEditable(false);
-    righe->combo(C::ModalitaPagamento, QStringLiteral("MODALITA' PAGAMENTO"), fatturapa::modalitaPagamento(), 7, 2, 2)
+    righe
+        ->combo(C::ModalitaPagamento, QStringLiteral("MODALITA' PAGAMENTO"), fatturapa::modalitaPagamento(),
+                7, 2, 2)
         ->setEditable(false);
 
     auto *totali = new PannelloPratica(QStringLiteral("Picture17"), QStringLiteral("TOTALI"), this);
