@@ -323,154 +323,206 @@ QString messaggioLetteraNonTrovata()
     return QStringLiteral("Lettera di noleggio non trovata !!!");
 }
 
-EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
-                           const Interazione &io)
+namespace {
+
+using Stato = EsitoRicerca::Stato;
+
+// The totals of `procedura` on the boxes; a box the totals cannot read leaves
+// the amounts as they were.
+void calcola(ProceduraTotali procedura, const IngressiTotali &ingressi, CaselleFattura &c)
 {
-    using Stato = EsitoRicerca::Stato;
+    CaselleTotali t = c.totali;
+    if (calcolaTotali(procedura, ingressi, t))
+        c.totali = t;
+}
+
+EsitoRicerca esitoErrore(const Interazione &io, const DbError &e)
+{
+    io.avvisa(QStringLiteral("Impossibile cercare la targa:\n") + e.message());
     EsitoRicerca esito;
+    esito.stato = Stato::NonTrovata;
+    return esito;
+}
+
+EsitoRicerca esito(Stato stato)
+{
+    EsitoRicerca e;
+    e.stato = stato;
+    return e;
+}
+
+// A type typed by hand: the sending number and the document type; the
+// operator goes on in Imponibile.
+EsitoRicerca compilataAMano(const ContestoRicerca &ctx, CaselleFattura &c)
+{
+    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+    c.tipoDocumento = kTD01;
+    EsitoRicerca e = esito(Stato::Compilata);
+    e.focusImponibile = true;
+    return e;
+}
+
+EsitoRicerca ricercaLibera(const ContestoRicerca &ctx, CaselleFattura &c)
+{
+    // Only a new invoice starts from an empty description; a stored one keeps its own.
+    if (ctx.aggiunta)
+        c.descrizione.clear();
+    return compilataAMano(ctx, c);
+}
+
+EsitoRicerca ricercaFinanziaria(const ContestoRicerca &ctx, CaselleFattura &c)
+{
+    c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
+    return compilataAMano(ctx, c);
+}
+
+EsitoRicerca ricercaNoleggio(const ContestoRicerca &ctx, CaselleFattura &c, const Interazione &io)
+{
+    if (c.targa.trimmed().isEmpty() || !ctx.noleggio)
+        return {};
+    std::optional<LetteraNoleggio> lettera;
+    QString giaFatturata;
+    try {
+        lettera = letteraNoleggio(*ctx.noleggio, c.targa);
+        if (lettera)
+            giaFatturata = fatturaDellaLettera(ctx, lettera->nLettera);
+    } catch (const DbError &e) {
+        return esitoErrore(io, e);
+    }
+    if (!lettera) {
+        io.avvisa(messaggioLetteraNonTrovata());
+        return esito(Stato::NonTrovata);
+    }
+    if (!giaFatturata.isEmpty() || lettera->fatturata) {
+        const QString quale =
+            giaFatturata.isEmpty() ? QString() : QStringLiteral(" con la fattura n° ") + giaFatturata;
+        if (!io.chiedi(QStringLiteral("La lettera di noleggio n° %1 risulta già fatturata%2.\n"
+                                      "Fatturarla di nuovo ???")
+                           .arg(lettera->nLettera, quale)))
+            return esito(Stato::Rinuncia);
+    }
+    c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
+    compilaDaLettera(*lettera, c);
     IngressiTotali ingressi = ctx.ingressi;
-    auto calcola = [&](ProceduraTotali p) {
-        // A box the totals cannot read leaves the amounts as they were.
-        CaselleTotali t = c.totali;
-        if (calcolaTotali(p, ingressi, t))
-            c.totali = t;
-    };
-    auto errore = [&](const DbError &e) {
-        io.avvisa(QStringLiteral("Impossibile cercare la targa:\n") + e.message());
-        esito.stato = Stato::NonTrovata;
-        return esito;
-    };
+    ingressi.lordo = lettera->totale.value_or(Currency());
+    calcola(ProceduraTotali::Noleggio, ingressi, c);
+    return esito(Stato::Compilata);
+}
 
-    switch (regola.sezione) {
-    case Sezione::Libera:
-        // Only a new invoice starts from an empty description; a stored one keeps its own.
-        if (ctx.aggiunta)
-            c.descrizione.clear();
-        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
-        c.tipoDocumento = kTD01;
-        esito.stato = Stato::Compilata;
-        esito.focusImponibile = true;
-        return esito;
-    case Sezione::Finanziaria:
-        c.descrizione = QStringLiteral("Vi emettiamo fattura per intermediazione svolta");
-        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
-        c.tipoDocumento = kTD01;
-        esito.stato = Stato::Compilata;
-        esito.focusImponibile = true;
-        return esito;
-    case Sezione::Noleggio: {
-        if (c.targa.trimmed().isEmpty() || !ctx.noleggio)
-            return esito;
-        std::optional<LetteraNoleggio> lettera;
-        QString giaFatturata;
-        try {
-            lettera = letteraNoleggio(*ctx.noleggio, c.targa);
-            if (lettera)
-                giaFatturata = fatturaDellaLettera(ctx, lettera->nLettera);
-        } catch (const DbError &e) {
-            return errore(e);
-        }
-        if (!lettera) {
-            io.avvisa(messaggioLetteraNonTrovata());
-            esito.stato = Stato::NonTrovata;
-            return esito;
-        }
-        if (!giaFatturata.isEmpty() || lettera->fatturata) {
-            const QString quale =
-                giaFatturata.isEmpty() ? QString() : QStringLiteral(" con la fattura n° ") + giaFatturata;
-            if (!io.chiedi(QStringLiteral("La lettera di noleggio n° %1 risulta già fatturata%2.\n"
-                                          "Fatturarla di nuovo ???")
-                               .arg(lettera->nLettera, quale))) {
-                esito.stato = Stato::Rinuncia;
-                return esito;
-            }
-        }
-        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
-        compilaDaLettera(*lettera, c);
-        ingressi.lordo = lettera->totale.value_or(Currency());
-        calcola(ProceduraTotali::Noleggio);
-        esito.stato = Stato::Compilata;
-        return esito;
-    }
-    case Sezione::IvaEsente:
-    case Sezione::Vendita:
-    case Sezione::Dossier:
-    case Sezione::Provvigioni:
-        break;
-    }
-
+// The dossier with the invoice's plate, the operator choosing among several.
+// Nothing, with `esito` telling why, when there is none to use.
+std::optional<PraticaTrovata> praticaDellaTarga(const ContestoRicerca &ctx, const CaselleFattura &c,
+                                                const Interazione &io, EsitoRicerca &esitoRicerca)
+{
     if (c.targa.trimmed().isEmpty() || !ctx.pratiche)
-        return esito;
+        return std::nullopt;
     QList<PraticaTrovata> trovate;
     try {
         trovate = praticheConTarga(*ctx.pratiche, c.targa);
     } catch (const DbError &e) {
-        return errore(e);
+        esitoRicerca = esitoErrore(io, e);
+        return std::nullopt;
     }
     if (trovate.isEmpty()) {
         io.avvisa(messaggioTargaNonTrovata());
-        esito.stato = Stato::NonTrovata;
-        return esito;
+        esitoRicerca = esito(Stato::NonTrovata);
+        return std::nullopt;
     }
     int scelta = 0;
     if (trovate.size() > 1) {
         scelta = io.scegli(trovate);
         if (scelta < 0 || scelta >= trovate.size()) {
-            esito.stato = Stato::Rinuncia;
-            return esito;
+            esitoRicerca = esito(Stato::Rinuncia);
+            return std::nullopt;
         }
     }
-    const PraticaTrovata &p = trovate.at(scelta);
+    return trovate.at(scelta);
+}
 
-    if (regola.sezione == Sezione::IvaEsente) {
-        esito.praticaPrezzo = p;
-        c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
-        c.tipoDocumento = kTD01;
-        esito.stato = Stato::Compilata;
-        esito.focusImponibile = true;
-        return esito;
-    }
+// Typed by hand, the dossier's price going into the totals.
+EsitoRicerca ricercaIvaEsente(const ContestoRicerca &ctx, CaselleFattura &c, const Interazione &io)
+{
+    EsitoRicerca nessuna;
+    const std::optional<PraticaTrovata> p = praticaDellaTarga(ctx, c, io, nessuna);
+    if (!p)
+        return nessuna;
+    EsitoRicerca e = compilataAMano(ctx, c);
+    e.praticaPrezzo = p;
+    return e;
+}
 
-    if (regola.sezione == Sezione::Vendita && p.ivaAcquisto == regola.rifiutaMargine) {
+// A sale invoice already named by the dossier is used again only when the
+// operator says so. Only a reference other than this invoice's counts: the
+// dossier's own save marks it sold as soon as a buyer is entered, and an
+// invoice window and the dossier's own invoice tab each write this invoice's
+// reference in their own form.
+bool praticaUsabile(const ContestoRicerca &ctx, const CaselleFattura &c, const PraticaTrovata &p,
+                    const Interazione &io)
+{
+    RiferimentoFattura questa{ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()};
+    const QString dallaFinestra = testoRiferimento(questa);
+    questa.dallaPratica = true;
+    const QString dallaScheda = testoRiferimento(questa);
+    const QString fattura = p.numFatturaVendita.trimmed();
+    if (fattura.isEmpty() || fattura == dallaFinestra || fattura == dallaScheda)
+        return true;
+    return io.chiedi(QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
+                                    "Fatturarla di nuovo ???\n\n"
+                                    "Sì: la fattura prende i dati della pratica e, salvata, la segna "
+                                    "venduta con questa fattura.\n"
+                                    "No: la fattura resta com'è e la pratica non viene toccata.")
+                         .arg(p.numRif, p.targa, fattura));
+}
+
+// Vendita, Dossier and Provvigioni: the boxes from the dossier with the plate.
+EsitoRicerca ricercaDaPratica(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
+                              const Interazione &io)
+{
+    EsitoRicerca e;
+    const std::optional<PraticaTrovata> p = praticaDellaTarga(ctx, c, io, e);
+    if (!p)
+        return e;
+    if (regola.sezione == Sezione::Vendita && p->ivaAcquisto == regola.rifiutaMargine) {
         io.rifiuta(regola.messaggioRifiuto);
-        esito.stato = Stato::Rifiutata;
-        return esito;
+        return esito(Stato::Rifiutata);
     }
-
     if (regola.segnaPratica) {
-        // Only a sale invoice already named by the dossier counts: the dossier's
-        // own save marks it sold as soon as a buyer is entered.
-        // An invoice window and the dossier's own invoice tab each write this
-        // invoice's reference in their own form.
-        RiferimentoFattura questa{ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()};
-        const QString dallaFinestra = testoRiferimento(questa);
-        questa.dallaPratica = true;
-        const QString dallaScheda = testoRiferimento(questa);
-        const QString fattura = p.numFatturaVendita.trimmed();
-        if (!fattura.isEmpty() && fattura != dallaFinestra && fattura != dallaScheda) {
-            if (!io.chiedi(
-                    QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
-                                   "Fatturarla di nuovo ???\n\n"
-                                   "Sì: la fattura prende i dati della pratica e, salvata, la segna "
-                                   "venduta con questa fattura.\n"
-                                   "No: la fattura resta com'è e la pratica non viene toccata.")
-                        .arg(p.numRif, p.targa, fattura))) {
-                esito.stato = Stato::Rinuncia;
-                return esito;
-            }
-        }
-        esito.praticaIndividuata = p;
+        if (!praticaUsabile(ctx, c, *p, io))
+            return esito(Stato::Rinuncia);
+        e.praticaIndividuata = p;
     }
-
     c.numeroInvio = numeroInvio(c.numero, ctx.oggi);
-    compilaDaPratica(regola, p, c);
-    ingressi.lordo = p.prezzoVendita.value_or(Currency());
+    compilaDaPratica(regola, *p, c);
+    IngressiTotali ingressi = ctx.ingressi;
+    ingressi.lordo = p->prezzoVendita.value_or(Currency());
     if (regola.sezione == Sezione::Provvigioni)
-        esito.focusImponibile = true;
+        e.focusImponibile = true;
     if (const auto procedura = regola.procedura ? regola.procedura : proceduraDellaRicerca(regola.codice))
-        calcola(*procedura);
-    esito.stato = Stato::Compilata;
-    return esito;
+        calcola(*procedura, ingressi, c);
+    e.stato = Stato::Compilata;
+    return e;
+}
+
+} // namespace
+
+EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
+                           const Interazione &io)
+{
+    switch (regola.sezione) {
+    case Sezione::Libera:
+        return ricercaLibera(ctx, c);
+    case Sezione::Finanziaria:
+        return ricercaFinanziaria(ctx, c);
+    case Sezione::Noleggio:
+        return ricercaNoleggio(ctx, c, io);
+    case Sezione::IvaEsente:
+        return ricercaIvaEsente(ctx, c, io);
+    case Sezione::Vendita:
+    case Sezione::Dossier:
+    case Sezione::Provvigioni:
+        return ricercaDaPratica(regola, ctx, c, io);
+    }
+    return {};
 }
 
 } // namespace fatture
