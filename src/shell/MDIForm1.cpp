@@ -37,7 +37,6 @@
 #include "frmRivenditori.h"
 
 #include "frmPratica.h"
-#include "InvoicingTables.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 #include "frmFatturaVeicoli.h"
