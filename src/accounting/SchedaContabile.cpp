@@ -16,6 +16,7 @@
 #include "FormatoMostrato.h"
 #include "MsgBox.h"
 #include "Recordset.h"
+#include "Registro.h"
 #include "SSTab.h"
 #include "Stampa.h"
 #include "frmClienti.h"

@@ -13,6 +13,7 @@
 #include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
+#include "Registro.h"
 #include "SSTab.h"
 #include "SchedaContabile.h"
 #include "Scadenze.h"

@@ -11,6 +11,7 @@
 #include "frmTabPostit.h"
 
 #include "Format.h"
+#include "Registro.h"
 #include "frmAgenzie.h"
 #include "frmClienti.h"
 #include "frmCodiceFiscale.h"
