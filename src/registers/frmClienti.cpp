@@ -172,13 +172,8 @@ void frmClienti::abilitaPulsanti(bool abilita)
 
 bool frmClienti::recordCorrente() const
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return false;
     try {
-        if (rs->editMode() == EditMode::Add)
-            return false;
-        return rs->recordCount() > 0 && !rs->bof() && !rs->eof() && !rs->bookmark().isEmpty();
+        return datPrimaryRS->hasCurrentRecord() && datPrimaryRS->recordset()->editMode() != EditMode::Add;
     } catch (const DbError &) {
         return false;
     }
