@@ -649,6 +649,9 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
                     name = caption;
                     break;
                 }
+        // A date box says the form it wants: a card's "12/2026" is no date.
+        if (*type == FieldType::DateTime)
+            name += QStringLiteral(" (gg/mm/aaaa)");
         return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, name));
     };
     if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())

@@ -141,9 +141,12 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
         const char *etichetta;
     };
     const Caso casi[] = {
-        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG."}, {"MaskEdBox2", "domani", "DATA SCADENZA PAG."},
-        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},         {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
-        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},      {"MaskEdBox1", "32/01/2024", "DATA FATTURA"},
+        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
+        {"MaskEdBox2", "domani", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
+        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox1", "32/01/2024", "DATA FATTURA (gg/mm/aaaa)"},
     };
     for (bool passive : {false, true}) {
         Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
@@ -284,8 +287,8 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
         int casella;
         const char *testo;
         const char *etichetta;
-    } casi[] = {{0, "31/02/2026", "Data Movimento"},
-                {5, "ieri", "Scad. Operaz."},
+    } casi[] = {{0, "31/02/2026", "Data Movimento (gg/mm/aaaa)"},
+                {5, "ieri", "Scad. Operaz. (gg/mm/aaaa)"},
                 {6, "abc", "Dare"},
                 {7, "1e309", "Avere"}};
     for (const auto &c : casi) {

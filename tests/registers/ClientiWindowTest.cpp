@@ -475,3 +475,43 @@ TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
     EXPECT_EQ(QApplication::focusWidget(), w->txtNascita);
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
 }
+
+// A date the customer's boxes refuse is told with the form they want: a
+// card expiry typed as on the card ("12/2026") is no date of the register.
+TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
+{
+    cliente({{"Cognome", "ROSSI"}});
+    frmClienti *w = showForm<frmClienti>();
+    const struct {
+        int casella;
+        const char *testo;
+        const char *etichetta;
+    } casi[] = {
+        {16, "12/2026", "SCADENZA CARTA"},
+        {16, "13/2026", "SCADENZA CARTA"},
+        {14, "31/02/2026", "SCADENZA DOCUMENTO"},
+        {3, "1980", "DATA NASCITA"},
+    };
+    w->cmdModifica->click();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        messages().clear();
+        w->cmdAggiorna->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text.toStdString(),
+                  QStringLiteral("Salvataggio non riuscito: Il valore \"%1\" non è valido per il campo %2 "
+                                 "(gg/mm/aaaa)\nIl cliente non è stato salvato.")
+                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      .toStdString());
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+        w->txtFields(c.casella)->clear();
+    }
+    QTest::keyClicks(w->txtFields(16), "31/12/2026");
+    messages().clear();
+    w->cmdAggiorna->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+    EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
+}
+
