@@ -515,3 +515,33 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
     EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
 }
 
+// Keys typed in the list neither edit a customer nor move to another: with
+// a half-typed customer on screen nothing is written and nothing is told.
+TEST_F(ClientiWindow, TypingInTheListNeitherEditsNorMoves)
+{
+    for (const char *d : {"1 ALFA SRL", "2 BETA SRL", "BETA SPA"})
+        cliente({{"Denominazione", d}});
+    frmClienti *w = showForm<frmClienti>();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (bool modifica : {false, true}) {
+        SCOPED_TRACE(modifica ? "in modifica" : "in consultazione");
+        w->datPrimaryRS->moveFirst();
+        if (modifica) {
+            w->cmdModifica->click();
+            w->txtFields(3)->setText("31/02/1980");
+        }
+        w->DBGrid1->setFocus();
+        messages().clear();
+        for (const char *tasti : {"2", "B", "9", " "})
+            QTest::keyClicks(w->DBGrid1, tasti);
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 1");
+        EXPECT_EQ(w->txtFields(18)->text(), "1 ALFA SRL");
+        EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(stored("Denominazione"), (QStringList{"1 ALFA SRL", "2 BETA SRL", "BETA SPA"}));
+        if (modifica) {
+            EXPECT_EQ(w->txtFields(3)->text(), "31/02/1980");
+        }
+    }
+}
