@@ -545,3 +545,52 @@ TEST_F(ClientiWindow, TypingInTheListNeitherEditsNorMoves)
         }
     }
 }
+
+// Closing on a customer being added: untouched it goes silently; touched the
+// operator is asked, and every answer holds, even after a refused date (a
+// second close asks again rather than drop what was typed).
+TEST_F(ClientiWindow, ClosingOnATypedCustomerAsksAndEveryAnswerHolds)
+{
+    const struct {
+        const char *caso;
+        const char *data; // nullptr: nothing typed
+        QList<int> risposte;
+        bool chiusa;
+        QStringList salvati;
+    } casi[] = {
+        {"non toccato", nullptr, {}, true, {}},
+        {"No", "01/01/1980", {vb::No}, true, {}},
+        {"Annulla", "01/01/1980", {vb::Cancel}, false, {}},
+        {"Sì", "01/01/1980", {vb::Yes}, true, {"ROSSI"}},
+        {"Sì su una data rifiutata", "31/02/1980", {vb::Yes}, false, {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmClienti *w = showForm<frmClienti>();
+        w->cmdInserisci->click();
+        if (c.data) {
+            QTest::keyClicks(w->txtFields(30), "ROSSI");
+            QTest::keyClicks(w->txtFields(3), c.data);
+        }
+        messages().clear();
+        testsupport::answerNext(c.risposte);
+        EXPECT_EQ(w->close(), c.chiusa);
+        QStringList domande;
+        for (const auto &m : messages())
+            domande << m.text;
+        EXPECT_EQ(domande.value(0), c.data ? "Salvare ???" : "") << domande.join('|').toStdString();
+        EXPECT_EQ(stored("Cognome"), c.salvati);
+        if (!c.chiusa) {
+            EXPECT_EQ(w->txtFields(30)->text(), "ROSSI");
+            EXPECT_EQ(w->txtFields(3)->text(), QString::fromUtf8(c.data));
+            // Closed again: asked again, never dropped unasked.
+            messages().clear();
+            testsupport::answerNext({vb::No});
+            EXPECT_TRUE(w->close());
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages()[0].text, "Salvare ???");
+        }
+        unloadForm<frmClienti>();
+        Database::open(kDb)->execute("delete from [Clienti]");
+    }
+}
