@@ -76,7 +76,8 @@ TEST_F(Files, SosptacMatchesTheGoldenFileByteForByte)
     const EsitoFile e = scriviSosptac(path("Sosptac0.ssp"), testata(), r);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     const QByteArray scritto = leggi(path("Sosptac0.ssp"));
-    testsupport::compareGolden(QStringLiteral(RUK_SOURCE_DIR "/tests/suspension/golden/Sosptac0.ssp"), scritto);
+    testsupport::compareGolden(QStringLiteral(RUK_SOURCE_DIR "/tests/suspension/golden/Sosptac0.ssp"),
+                               scritto);
     const QList<QByteArray> linee = scritto.split('\n');
     ASSERT_EQ(linee.size(), 5); // four lines, the last ended too
     EXPECT_EQ(linee[0].size(), 164);
