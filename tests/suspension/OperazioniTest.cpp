@@ -11,7 +11,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "FileEsenzione.h"
-#include "SuspensionFixture.h"
+#include "SuspensionTestUtil.h"
 #include "frmEsenzione.h"
 #include "frmEsenzione1.h"
 

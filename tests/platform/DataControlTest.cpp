@@ -11,7 +11,7 @@
 #include "DataControl.h"
 #include "Form.h"
 #include "MsgBox.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 #include "TextBox.h"
 #include "TypedTextCases.h"
 

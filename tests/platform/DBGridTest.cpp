@@ -9,7 +9,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Form.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 
 using namespace platformtest;
 using testsupport::messages;
