@@ -172,7 +172,7 @@ QVariant Recordset::Impl::nextCounter()
 void Recordset::Impl::materialise()
 {
     rows.clear();
-    Stmt s(dd, materialSql);
+    Stmt s(dd, indexableSql(materialSql));
     bindSource(s);
     const int n = sqlite3_column_count(s);
     std::vector<dataconv::Kind> kinds(size_t(n), dataconv::Kind::Auto);
@@ -309,6 +309,9 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
         if (sh.materialSql.endsWith(QLatin1Char(';')))
             sh.materialSql.chop(1);
         sh.table = text.tables.isEmpty() ? QString() : text.tables.first();
+        if (text.tables.size() == 1)
+            if (const auto ti = d->tableInfo(sh.table); ti && !ti->isView)
+                sh.materialInfo = ti;
         Stmt s(d, sh.materialSql);
         const int n = sqlite3_column_count(s);
         const bool named = text.itemNames.size() == n;
