@@ -98,10 +98,44 @@ QString Recordset::Impl::whereClause() const
 
 qint64 Recordset::Impl::countAll()
 {
-    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    const QString w = whereClause();
+    // A range read from an index that does not hold the other terms costs a
+    // look-up of the table for each row: past a sixteenth of the table, one
+    // pass over the table costs less. A narrow range ends before that bound
+    // and its count is the count.
+    if (!w.isEmpty() && info && from == quoteIdent(info->name) && countReadsTheTableByIndex()) {
+        Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+        last.step();
+        const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+        Stmt probe(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT %3)")
+                           .arg(from, w, QString::number(bound)));
+        bindSource(probe);
+        probe.step();
+        if (probe.int64(0) < bound)
+            return probe.int64(0);
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED%2").arg(from, w));
+        bindSource(s);
+        s.step();
+        return s.int64(0);
+    }
+    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2").arg(from, w));
     bindSource(s);
     s.step();
     return s.int64(0);
+}
+
+bool Recordset::Impl::countReadsTheTableByIndex()
+{
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    bool byIndex = false;
+    while (plan.step()) {
+        const QString step = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        if (!step.startsWith(QLatin1String("SEARCH ")) || step.contains(QLatin1String("COVERING INDEX")) ||
+            !step.contains(QLatin1String(" USING INDEX ")))
+            return false;
+        byIndex = true;
+    }
+    return byIndex;
 }
 
 void Recordset::Impl::bindSource(Stmt &s) const

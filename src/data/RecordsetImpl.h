@@ -250,6 +250,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString andWhere() const;
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
+    bool countReadsTheTableByIndex();
+    static constexpr qint64 kCountProbe = 4096; // rows a count reads by index at least
     void bindSource(dataimpl::Stmt &s) const;
 
     // Names the windows pass are mostly literals: the same text each time.

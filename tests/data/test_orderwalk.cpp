@@ -232,3 +232,48 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
     EXPECT_EQ(got.size(), 214);
     EXPECT_TRUE(sameNames(got, plainNames(plain)));
 }
+
+// The count of a period: a narrow one is read from the date's index, a wide
+// one in one pass over the table rather than a look-up of the table for each
+// row; either way it is the count of plain SQLite.
+TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
+{
+    struct {
+        QDate dal, al;
+        bool unaPassata;
+    } casi[] = {
+        {QDate(2020, 1, 1), QDate(2020, 1, 3), false},
+        {QDate(2020, 1, 1), QDate(2020, 4, 30), true},
+        {QDate(2019, 1, 1), QDate(2019, 12, 31), false}, // none
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.al.toString(Qt::ISODate).toStdString());
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db->handle(),
+                               "SELECT count(*) FROM Voci WHERE Gruppo <> 3 AND Giorno >= ?1 AND Giorno < ?2",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+        const QByteArray dal = c.dal.toString(Qt::ISODate).toUtf8(), al = c.al.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(st, 1, dal.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, al.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        const int attese = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+
+        int contate = -1;
+        const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            auto rs = db->openRecordset(
+                QStringLiteral(
+                    "select * from Voci where Gruppo <> 3 and Giorno >= ? and Giorno < ? order by Giorno"),
+                RecordsetType::Dynaset, {c.dal, c.al});
+            contate = rs->recordCount();
+        });
+        EXPECT_EQ(contate, attese);
+        bool passata = false;
+        for (const auto &p : piani)
+            passata = passata || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
+                                  !p.plan.contains(QStringLiteral("INDEX")));
+        EXPECT_EQ(passata, c.unaPassata);
+    }
+}
