@@ -98,30 +98,38 @@ QString Recordset::Impl::whereClause() const
 
 qint64 Recordset::Impl::countAll()
 {
-    const QString w = whereClause();
+    qint64 narrow = -1;
+    const bool wide = wideRangeByIndex(&narrow);
+    if (!wide && narrow >= 0)
+        return narrow;
+    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2%3")
+                   .arg(from, wide ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));
+    bindSource(s);
+    s.step();
+    return s.int64(0);
+}
+
+bool Recordset::Impl::wideRangeByIndex(qint64 *narrow)
+{
     // A range read from an index that does not hold the other terms costs a
     // look-up of the table for each row: past a sixteenth of the table, one
     // pass over the table costs less. A narrow range ends before that bound
     // and its count is the count.
-    if (!w.isEmpty() && info && from == quoteIdent(info->name) && countReadsTheTableByIndex()) {
-        Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
-        last.step();
-        const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
-        Stmt probe(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT %3)")
-                           .arg(from, w, QString::number(bound)));
-        bindSource(probe);
-        probe.step();
-        if (probe.int64(0) < bound)
-            return probe.int64(0);
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED%2").arg(from, w));
-        bindSource(s);
-        s.step();
-        return s.int64(0);
-    }
-    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2").arg(from, w));
-    bindSource(s);
-    s.step();
-    return s.int64(0);
+    const QString w = whereClause();
+    if (w.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
+        return false;
+    Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+    last.step();
+    const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+    Stmt probe(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT %3)")
+                       .arg(from, w, QString::number(bound)));
+    bindSource(probe);
+    probe.step();
+    if (probe.int64(0) >= bound)
+        return true;
+    if (narrow)
+        *narrow = probe.int64(0);
+    return false;
 }
 
 bool Recordset::Impl::countReadsTheTableByIndex()

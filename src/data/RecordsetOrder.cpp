@@ -30,9 +30,11 @@ void Recordset::Impl::buildKeys()
     }
     // Without an order the rows of an index range come in table order:
     // sorted here, or SQLite would walk the table to give that order.
+    // (a wide range without an order: one pass gives the table order itself)
+    const bool pass = order.isEmpty() && wideRangeByIndex();
     const QString sql =
-        QStringLiteral("SELECT rowid FROM %1%2%3")
-            .arg(from, whereClause(),
+        QStringLiteral("SELECT rowid FROM %1%2%3%4")
+            .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
                  order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
     Stmt s(dd, sql);
     bindSource(s);

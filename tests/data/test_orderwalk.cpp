@@ -270,6 +270,37 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
             contate = rs->recordCount();
         });
         EXPECT_EQ(contate, attese);
+        // without an order (a name searched too), the rows of the period in table order
+        std::vector<int> righe;
+        const auto pianiRighe = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            auto rs =
+                db->openRecordset(QStringLiteral("select * from Voci where Testo like 'v*' and Gruppo <> 3 "
+                                                 "and Giorno >= ? and Giorno < ?"),
+                                  RecordsetType::Dynaset, {c.dal, c.al});
+            for (; !rs->eof(); rs->moveNext())
+                righe.push_back(rs->value(QStringLiteral("N")).toInt());
+        });
+        std::vector<int> attesePiane;
+        {
+            sqlite3_stmt *q = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(
+                          db->handle(),
+                          "SELECT N FROM Voci WHERE Testo LIKE 'v%' AND Gruppo <> 3 AND Giorno >= ?1 "
+                          "AND Giorno < ?2 ORDER BY rowid",
+                          -1, &q, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_text(q, 1, dal.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(q, 2, al.constData(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(q) == SQLITE_ROW)
+                attesePiane.push_back(sqlite3_column_int(q, 0));
+            sqlite3_finalize(q);
+        }
+        EXPECT_EQ(righe, attesePiane);
+        bool passataRighe = false;
+        for (const auto &p : pianiRighe)
+            passataRighe = passataRighe || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
+                                            !p.plan.contains(QStringLiteral("INDEX")));
+        EXPECT_EQ(passataRighe, c.unaPassata);
         bool passata = false;
         for (const auto &p : piani)
             passata = passata || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
