@@ -121,14 +121,15 @@ bool Recordset::Impl::wideRangeByIndex(qint64 *narrow)
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
     const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
-    Stmt probe(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2 LIMIT %3)")
-                       .arg(from, w, QString::number(bound)));
+    Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1%2 LIMIT %3").arg(from, w, QString::number(bound)));
     bindSource(probe);
-    probe.step();
-    if (probe.int64(0) >= bound)
+    qint64 n = 0;
+    while (probe.step())
+        ++n;
+    if (n >= bound)
         return true;
     if (narrow)
-        *narrow = probe.int64(0);
+        *narrow = n;
     return false;
 }
 
