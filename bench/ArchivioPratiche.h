@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 #include "Currency.h"
 #include "Database.h"
@@ -58,6 +59,33 @@ inline QString cartella()
     return temporanea->path();
 }
 
+// The periods and names the listings select by, written once into an
+// archive made without them: car-tax expiry, and for the sold the delivery
+// note to an agency, a dealer for a third, a finance company for a quarter.
+inline void completa(Database &pratiche, const QString &cartella)
+{
+    const QString fatto = QDir(cartella).filePath(QStringLiteral("periodi"));
+    if (QFile::exists(fatto))
+        return;
+    std::fprintf(stderr, "Periodi e nomi degli elenchi in %s...\n", qPrintable(cartella));
+    char *errore = nullptr;
+    if (sqlite3_exec(
+            pratiche.handle(),
+            "UPDATE Pratica SET DataScadenzaBollo = date(DataCarico, '+' || (rowid % 400) || ' days'), "
+            "DataCdp = CASE WHEN Venduta <> 0 THEN date(DataVendita, '+10 days') END, "
+            "Agenzia = CASE WHEN Venduta <> 0 THEN 'AGENZIA ' || (rowid % 40) END, "
+            "Rivenditore = CASE WHEN Venduta <> 0 AND rowid % 3 = 0 THEN 'RIVENDITORE ' || (rowid % 200) "
+            "END, "
+            "Finanziaria = CASE WHEN Venduta <> 0 AND rowid % 4 = 0 THEN 'FINANZIARIA ' || (rowid % 12) END",
+            nullptr, nullptr, &errore) != SQLITE_OK) {
+        std::fprintf(stderr, "Periodi: %s\n", errore);
+        sqlite3_free(errore);
+        return;
+    }
+    QFile f(fatto);
+    f.open(QIODevice::WriteOnly);
+}
+
 // Opens the archive of `cartella`, writing its dossiers first when the
 // folder does not hold them yet.
 inline DatabasePtr apri(const QString &cartella)
@@ -71,8 +99,10 @@ inline DatabasePtr apri(const QString &cartella)
     const bool esiste = QFile::exists(pronto);
     auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
     pratiche->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (esiste)
+    if (esiste) {
+        completa(*pratiche, cartella);
         return pratiche;
+    }
     const int n = righe();
     std::fprintf(stderr, "Archivio di %d pratiche in %s...\n", n, qPrintable(cartella));
     QRandomGenerator rnd(42);
@@ -213,6 +243,7 @@ inline DatabasePtr apri(const QString &cartella)
     tx.commit();
     QFile f(pronto);
     f.open(QIODevice::WriteOnly);
+    completa(*pratiche, cartella);
     return pratiche;
 }
 

@@ -59,6 +59,8 @@
 #include "Settings.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
+#include "FiltroElenchi.h"
+#include "frmElenchi.h"
 
 namespace {
 
@@ -497,6 +499,163 @@ void ListIncGiac_Scroll10000Rows(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
 
+// --- a descending order, the listings' FILTRA, a chooser, plate look-ups ------
+
+// The grid's columns of `count` rows from `primo` of a recordset, as values.
+qint64 valori(Recordset &rs, int primo, int count)
+{
+    static const QStringList colonne = QString::fromLatin1(kColonne).split(QStringLiteral(", "));
+    std::vector<int> campi;
+    for (const QString &c : colonne)
+        campi.push_back(rs.fieldIndex(c));
+    qint64 letti = 0;
+    for (int p = primo; p < primo + count; ++p)
+        for (int f : campi)
+            letti += rs.valueAt(p, f).isNull() ? 0 : 1;
+    return letti;
+}
+
+const QString kDiscendente = QStringLiteral("select * from [Pratica] order by [DataVendita] desc");
+
+// The whole table latest sale first: the count and the first screenful.
+void Desc_FirstScreen(benchmark::State &state)
+{
+    fx();
+    qint64 letti = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(kDiscendente);
+        letti += rs->recordCount();
+        letti += valori(*rs, 0, kScreen);
+    }
+    benchmark::DoNotOptimize(letti);
+}
+
+// ... and the screenful past it (PageDown).
+void Desc_PageDown(benchmark::State &state)
+{
+    fx();
+    qint64 letti = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(kDiscendente);
+        letti += rs->recordCount();
+        letti += valori(*rs, 0, kScreen);
+        letti += valori(*rs, kScreen, kScreen);
+    }
+    benchmark::DoNotOptimize(letti);
+}
+
+// ... and 10,000 rows of it from the first.
+void Desc_Scroll10000Rows(benchmark::State &state)
+{
+    fx();
+    qint64 letti = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(kDiscendente);
+        letti += rs->recordCount();
+        letti += valori(*rs, 0, kScroll);
+    }
+    benchmark::DoNotOptimize(letti);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+
+// FILTRA in the listing window: the selection of `modo` opened, its count
+// and first screenful painted.
+void filtra(benchmark::State &state, bool elenco1, const char *modo, const char *canale)
+{
+    fx();
+    const Filtro f{QString::fromLatin1(modo), QStringLiteral("01/01/1980"), QStringLiteral("31/12/2030"),
+                   QString::fromLatin1(canale)};
+    const EsitoFiltro e = preparaFiltro(elenco1 ? modiElenco1() : modiElenco(), f);
+    const auto *s = std::get_if<SelezioneElenco>(&e);
+    if (!s) {
+        state.SkipWithError("filtro non valido");
+        return;
+    }
+    auto w = std::make_unique<frmElenchi>();
+    w->show();
+    qint64 letti = 0;
+    int righe = 0;
+    for (auto _ : state) {
+        w->apri(*s);
+        if (Recordset *rs = w->Data1->openedRecordset()) {
+            righe = rs->recordCount();
+            letti += valori(*rs, 0, std::min(kScreen, righe));
+        }
+        ridisegna(w.get());
+    }
+    benchmark::DoNotOptimize(letti);
+    state.counters["rows"] = righe;
+}
+
+void Filtra_StockByLoadDate(benchmark::State &state)
+{
+    filtra(state, false, "10000", "");
+}
+void Filtra_CarTaxExpiry(benchmark::State &state)
+{
+    filtra(state, false, "3", "");
+}
+void Filtra_PurchasesByInvoiceDate(benchmark::State &state)
+{
+    filtra(state, false, "8000", "CANALE 1");
+}
+void Filtra_DeliveryNotesToAnAgency(benchmark::State &state)
+{
+    filtra(state, true, "5", "AGENZIA 1*");
+}
+
+// A listing chooser filled: every supplier once, in order.
+void Chooser_Suppliers(benchmark::State &state)
+{
+    fx();
+    int n = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(
+            QStringLiteral("select distinct [Fornitore] from [Pratica] order by [Fornitore]"),
+            RecordsetType::Snapshot);
+        n = 0;
+        for (; !rs->eof(); rs->moveNext())
+            n += rs->value(0).isNull() ? 0 : 1;
+    }
+    state.counters["rows"] = n;
+}
+
+// A plate in the middle of the archive.
+QString targaDiMezzo()
+{
+    return fx()
+        .db->scalar(QStringLiteral("select [Targa] from [Pratica] where [IdPratica] = ?"), {kRows / 2})
+        .toString();
+}
+
+// The forms' and the transport document's look-up: the plate typed with a blank.
+void Plate_TrimmedLookUp(benchmark::State &state)
+{
+    fx();
+    const QString targa = targaDiMezzo().toLower() + QLatin1Char(' ');
+    qint64 letti = 0;
+    for (auto _ : state) {
+        auto rs =
+            fx().db->openRecordset(QStringLiteral("select * from [Pratica] where UCase(Trim([Targa])) = ?"),
+                                   RecordsetType::Snapshot, {targa.trimmed().toUpper()});
+        for (int p = 0; !rs->eof(); rs->moveNext(), ++p)
+            letti += valori(*rs, p, 1);
+    }
+    benchmark::DoNotOptimize(letti);
+}
+
+// The invoice windows' find on the table.
+void Plate_FindFirst(benchmark::State &state)
+{
+    fx();
+    const QString targa = targaDiMezzo();
+    auto rs = fx().db->openRecordset(QStringLiteral("Pratica"), RecordsetType::Table);
+    int trovate = 0;
+    for (auto _ : state)
+        trovate += rs->findFirst(QStringLiteral("[Targa] = ?"), {targa}) ? 1 : 0;
+    benchmark::DoNotOptimize(trovate);
+}
+
 } // namespace
 
 void ListInc_JumpToMiddle_sqlite(benchmark::State &state)
@@ -724,6 +883,113 @@ void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
     piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"}, "Piana");
 }
 
+// --- their plain pairs -----------------------------------------------------------
+
+// A count of `where` and the grid's columns of the first `righe` rows in `ordine`.
+void contaEPrimiTesti(benchmark::State &state, const char *where, const char *ordine, int righe,
+                      const QList<QByteArray> &valori = {})
+{
+    fx();
+    const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
+    const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
+                             ordine + " LIMIT " + QByteArray::number(righe);
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        for (const QByteArray *sql : {&conta, &primi}) {
+            sqlite3_stmt *st = preparata(sql->constData());
+            for (int i = 0; i < valori.size(); ++i)
+                sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+            if (sql == &conta) {
+                sqlite3_step(st);
+                caratteri += sqlite3_column_int(st, 0);
+                sqlite3_reset(st);
+            } else {
+                caratteri += testi(st);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+void Desc_FirstScreen_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScreen);
+}
+void Desc_PageDown_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", 2 * kScreen);
+}
+void Desc_Scroll10000Rows_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
+    state.SetItemsProcessed(state.iterations() * kScroll);
+}
+void Filtra_StockByLoadDate_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(state, "Venduta = 0 AND DataCarico >= ?1 AND DataCarico < ?2", "DataCarico, rowid",
+                     kScreen, {"1980-01-01", "2030-12-31"});
+}
+void Filtra_CarTaxExpiry_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(state, "Venduta = 0 AND DataScadenzaBollo >= ?1 AND DataScadenzaBollo < ?2",
+                     "DataScadenzaBollo, rowid", kScreen, {"1980-01-01", "2030-12-31"});
+}
+void Filtra_PurchasesByInvoiceDate_sqlite(benchmark::State &state)
+{
+    contaEPrimiTesti(
+        state,
+        "DataFatturaAcquisto >= ?1 AND DataFatturaAcquisto < ?2 AND Canale >= ?3 AND Canale < ?4 "
+        "AND Canale = ?3",
+        "DataFatturaAcquisto, rowid", kScreen, {"1980-01-01", "2030-12-31", "CANALE 1", "CANALE 2"});
+}
+void Filtra_DeliveryNotesToAnAgency_sqlite(benchmark::State &state)
+{
+    // no order: the rows in table order
+    contaEPrimiTesti(state,
+                     "Venduta = 1 AND DataCdp >= ?1 AND DataCdp < ?2 AND Agenzia >= ?3 AND Agenzia < ?4",
+                     "rowid", kScreen, {"1980-01-01", "2030-12-31", "AGENZIA 1", "AGENZIA 2"});
+}
+void Chooser_Suppliers_sqlite(benchmark::State &state)
+{
+    fx();
+    int n = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata("SELECT DISTINCT Fornitore FROM Pratica ORDER BY Fornitore");
+        n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            n += sqlite3_column_type(st, 0) == SQLITE_NULL ? 0 : 1;
+        sqlite3_reset(st);
+    }
+    state.counters["rows"] = n;
+}
+void Plate_TrimmedLookUp_sqlite(benchmark::State &state)
+{
+    fx();
+    const QByteArray targa = targaDiMezzo().toUtf8();
+    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE Targa = ?1";
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata(sql.constData());
+        sqlite3_bind_text(st, 1, targa.constData(), int(targa.size()), SQLITE_TRANSIENT);
+        caratteri += testi(st);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+void Plate_FindFirst_sqlite(benchmark::State &state)
+{
+    fx();
+    const QByteArray targa = targaDiMezzo().toUtf8();
+    int trovate = 0;
+    for (auto _ : state) {
+        sqlite3_stmt *st = preparata("SELECT rowid FROM Pratica WHERE Targa = ?1 ORDER BY rowid LIMIT 1");
+        sqlite3_bind_text(st, 1, targa.constData(), int(targa.size()), SQLITE_TRANSIENT);
+        trovate += sqlite3_step(st) == SQLITE_ROW ? 1 : 0;
+        sqlite3_reset(st);
+    }
+    benchmark::DoNotOptimize(trovate);
+}
+
 // The same searches through the data layer alone, as the list sends them
 // (its statement, its bound value), without the window and the grid: the
 // matching keys, then the grid's columns of the first screenful as values.
@@ -843,6 +1109,26 @@ private:
 };
 
 BENCHMARK(ListInc_OpenOnWholeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_FirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_PageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_StockByLoadDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_CarTaxExpiry)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_PurchasesByInvoiceDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_DeliveryNotesToAnAgency)->Unit(benchmark::kMillisecond);
+BENCHMARK(Chooser_Suppliers)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_TrimmedLookUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_FindFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_FirstScreen_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_PageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Desc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_StockByLoadDate_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_CarTaxExpiry_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_PurchasesByInvoiceDate_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Filtra_DeliveryNotesToAnAgency_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Chooser_Suppliers_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_TrimmedLookUp_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plate_FindFirst_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix)->Unit(benchmark::kMillisecond);

@@ -98,10 +98,53 @@ QString Recordset::Impl::whereClause() const
 
 qint64 Recordset::Impl::countAll()
 {
-    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    qint64 narrow = -1;
+    const bool wide = wideRangeByIndex(&narrow);
+    if (!wide && narrow >= 0)
+        return narrow;
+    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2%3")
+                   .arg(from, wide ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));
     bindSource(s);
     s.step();
     return s.int64(0);
+}
+
+bool Recordset::Impl::wideRangeByIndex(qint64 *narrow)
+{
+    // A range read from an index that does not hold the other terms costs a
+    // look-up of the table for each row: past a sixteenth of the table, one
+    // pass over the table costs less. A narrow range ends before that bound
+    // and its count is the count.
+    const QString w = whereClause();
+    if (w.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
+        return false;
+    Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+    last.step();
+    const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+    Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1%2 LIMIT %3").arg(from, w, QString::number(bound)));
+    bindSource(probe);
+    qint64 n = 0;
+    while (probe.step())
+        ++n;
+    if (n >= bound)
+        return true;
+    if (narrow)
+        *narrow = n;
+    return false;
+}
+
+bool Recordset::Impl::countReadsTheTableByIndex()
+{
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    bool byIndex = false;
+    while (plan.step()) {
+        const QString step = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        if (!step.startsWith(QLatin1String("SEARCH ")) || step.contains(QLatin1String("COVERING INDEX")) ||
+            !step.contains(QLatin1String(" USING INDEX ")))
+            return false;
+        byIndex = true;
+    }
+    return byIndex;
 }
 
 void Recordset::Impl::bindSource(Stmt &s) const
@@ -172,7 +215,7 @@ QVariant Recordset::Impl::nextCounter()
 void Recordset::Impl::materialise()
 {
     rows.clear();
-    Stmt s(dd, materialSql);
+    Stmt s(dd, indexableSql(materialSql));
     bindSource(s);
     const int n = sqlite3_column_count(s);
     std::vector<dataconv::Kind> kinds(size_t(n), dataconv::Kind::Auto);
@@ -309,6 +352,9 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
         if (sh.materialSql.endsWith(QLatin1Char(';')))
             sh.materialSql.chop(1);
         sh.table = text.tables.isEmpty() ? QString() : text.tables.first();
+        if (text.tables.size() == 1)
+            if (const auto ti = d->tableInfo(sh.table); ti && !ti->isView)
+                sh.materialInfo = ti;
         Stmt s(d, sh.materialSql);
         const int n = sqlite3_column_count(s);
         const bool named = text.itemNames.size() == n;

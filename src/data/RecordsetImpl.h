@@ -92,6 +92,8 @@ struct RecordsetShape {
     SqlText text; // the translated source, for its parameters
     std::shared_ptr<const dataimpl::TableInfo> info;
     QString table, from, where, order, materialSql;
+    // the one table a statement read whole reads, if one
+    std::shared_ptr<const dataimpl::TableInfo> materialInfo;
     Mode mode = Mode::Natural;
     bool simple = false; // a table of the file: updatable unless a snapshot
     std::vector<rsimpl::Field> fields;
@@ -248,6 +250,12 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString andWhere() const;
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
+    bool countReadsTheTableByIndex();
+    // True when the source is a wide range of an index that does not hold
+    // its other terms: read in one pass over the table. Else `narrow` gets
+    // the count of a range read by index (left alone when there is none).
+    bool wideRangeByIndex(qint64 *narrow = nullptr);
+    static constexpr qint64 kCountProbe = 4096; // rows a count reads by index at least
     void bindSource(dataimpl::Stmt &s) const;
 
     // Names the windows pass are mostly literals: the same text each time.
@@ -319,10 +327,21 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> orderAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
     bool isWalkable();
     std::optional<Rowid> walkAt(int p);
+    // True when every term of `order` goes down; withTies adds the rowid
+    // that orders the ties, in that direction.
+    static bool tiesGoDown(const QString &order);
+    static QString withTies(const QString &order);
+    // True when the column, one an index keeps in order, holds no text
+    // beyond ASCII: then the program's order and the stored one agree.
+    bool asciiOnly(const dataimpl::TableInfo &t, const dataimpl::ColumnInfo &c);
     // The order of the source with every text term whose column holds only
     // ASCII texts in the stored (NOCASE) order: the same order, which the
     // column's index serves.
     QString indexableOrder(const QString &asked);
+    // A statement read whole with its text columns compared in the stored
+    // order where they hold only ASCII (a list chooser's DISTINCT): the
+    // same rows in the same order, which the columns' indexes serve.
+    QString indexableSql(const QString &sql);
     // Both ends and the count in one pass, for an order of texts only.
     bool scanEnds();
     int keyTotal();

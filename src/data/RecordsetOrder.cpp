@@ -30,11 +30,12 @@ void Recordset::Impl::buildKeys()
     }
     // Without an order the rows of an index range come in table order:
     // sorted here, or SQLite would walk the table to give that order.
+    // (a wide range without an order: one pass gives the table order itself)
+    const bool pass = order.isEmpty() && wideRangeByIndex();
     const QString sql =
-        QStringLiteral("SELECT rowid FROM %1%2%3")
-            .arg(from, whereClause(),
-                 order.isEmpty() ? QString()
-                                 : QStringLiteral(" ORDER BY ") + order + QStringLiteral(", rowid"));
+        QStringLiteral("SELECT rowid FROM %1%2%3%4")
+            .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
+                 order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
     Stmt s(dd, sql);
     bindSource(s);
     while (s.step())
@@ -116,6 +117,23 @@ QString reversedOrder(const QString &order)
 
 } // namespace
 
+bool Recordset::Impl::tiesGoDown(const QString &order)
+{
+    if (order.isEmpty())
+        return false;
+    for (const QString &t : orderTerms(order))
+        if (!t.toUpper().endsWith(QLatin1String(" DESC")))
+            return false;
+    return true;
+}
+
+QString Recordset::Impl::withTies(const QString &order)
+{
+    // Ties go by rowid the way every term goes: an order all going down is
+    // then its index read backwards, and the ascending list turned round.
+    return order + (tiesGoDown(order) ? QStringLiteral(", rowid DESC") : QStringLiteral(", rowid"));
+}
+
 namespace {
 
 // The order's terms with their directions (a term without one goes up).
@@ -149,6 +167,51 @@ KeyPtr keyOf(sqlite3_stmt *s, int nTerms)
 
 } // namespace
 
+bool Recordset::Impl::asciiOnly(const dataimpl::TableInfo &t, const dataimpl::ColumnInfo &c)
+{
+    if (!c.ranged)
+        return false;
+    // Its index on the texts beyond ASCII tells at once whether there is any.
+    Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2 > 0 LIMIT 1")
+                     .arg(quoteIdent(t.name), sqlfn::nonAsciiExpr(quoteIdent(c.name))));
+    return !any.step();
+}
+
+QString Recordset::Impl::indexableSql(const QString &sql)
+{
+    const dataimpl::TableInfo *t = shape ? shape->materialInfo.get() : nullptr;
+    static const QRegularExpression distinct(QStringLiteral("^\\s*SELECT\\s+DISTINCT\\s"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!t || !distinct.match(sql).hasMatch())
+        return sql;
+    const QString collate = QStringLiteral("\\s+COLLATE\\s+%1\\b").arg(QLatin1String(sqlfn::kCollation));
+    // A column named alone in the select list or the order, never one
+    // compared with a value: a value beyond ASCII would compare otherwise.
+    static const QRegularExpression anyTerm(collate, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listed(
+        QStringLiteral("(?:\\bDISTINCT|,|\\bBY)\\s*\"([^\"]+)\"") + collate +
+            QStringLiteral("(?=\\s*(?:,|\\bFROM\\b|\\bASC\\b|\\bDESC\\b|\\bLIMIT\\b|$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype terms = 0;
+    for (auto it = anyTerm.globalMatch(sql); it.hasNext(); it.next())
+        ++terms;
+    QString out;
+    qsizetype copied = 0, done = 0;
+    for (auto it = listed.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        const dataimpl::ColumnInfo *c = t->column(m.captured(1));
+        if (!c || !asciiOnly(*t, *c))
+            return sql; // a column in the program's own order: the statement keeps it
+        out += sql.mid(copied, m.capturedStart(1) - 1 - copied) + quoteIdent(c->name) +
+               QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+        copied = m.capturedEnd();
+        ++done;
+    }
+    if (done == 0 || done != terms)
+        return sql;
+    return out + sql.mid(copied);
+}
+
 QString Recordset::Impl::indexableOrder(const QString &asked)
 {
     if (asked.isEmpty() || !info)
@@ -162,17 +225,11 @@ QString Recordset::Impl::indexableOrder(const QString &asked)
     for (const QString &t : orderTerms(asked)) {
         const auto m = re.match(t);
         const dataimpl::ColumnInfo *c = m.hasMatch() ? info->column(m.captured(1)) : nullptr;
-        if (c && c->ranged) {
-            // Its index on the texts beyond ASCII tells at once whether there is any.
-            const QString col = quoteIdent(c->name);
-            Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2 > 0 LIMIT 1")
-                             .arg(quoteIdent(info->name), sqlfn::nonAsciiExpr(col)));
-            if (!any.step()) {
-                out.append(col + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation) +
-                           m.captured(2));
-                changed = true;
-                continue;
-            }
+        if (c && asciiOnly(*info, *c)) {
+            out.append(quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
+                       QLatin1String(sqlfn::kStoredCollation) + m.captured(2));
+            changed = true;
+            continue;
         }
         out.append(t);
     }
@@ -187,8 +244,8 @@ bool Recordset::Impl::isWalkable()
     if (order.isEmpty() || order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
         return false;
     // Only an order read from an index: any other is sorted whole each time.
-    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3, rowid")
-                      .arg(from, whereClause(), order));
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
+                      .arg(from, whereClause(), withTies(order)));
     while (plan.step())
         if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)))
                 .contains(QLatin1String("TEMP B-TREE")))
@@ -204,11 +261,10 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
     if (lastKey)
         for (const OrderTerm &t : walkTerms)
             cols += QStringLiteral(", ") + t.expr;
-    const QString sql = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                            .arg(cols, from, whereClause(),
-                                 reversed ? reversedOrder(order + QStringLiteral(", rowid"))
-                                          : order + QStringLiteral(", rowid"),
-                                 QString::number(limit));
+    const QString sql =
+        QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
+            .arg(cols, from, whereClause(), reversed ? reversedOrder(withTies(order)) : withTies(order),
+                 QString::number(limit));
     Stmt s(dd, sql);
     bindSource(s);
     std::vector<Rowid> out;
@@ -225,8 +281,9 @@ std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, 
     QString cols;
     for (const OrderTerm &t : walkTerms)
         cols += QStringLiteral(", ") + t.expr;
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4, rowid LIMIT %5 OFFSET %6")
-                   .arg(cols, from, whereClause(), order, QString::number(limit), QString::number(p)));
+    Stmt s(dd,
+           QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+               .arg(cols, from, whereClause(), withTies(order), QString::number(limit), QString::number(p)));
     bindSource(s);
     std::vector<Rowid> out;
     while (s.step()) {
@@ -249,8 +306,8 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     QString cols;
     for (const OrderTerm &t : walkTerms)
         cols += QStringLiteral(", ") + t.expr;
-    const QString orderSql =
-        forward ? order + QStringLiteral(", rowid") : reversedOrder(order + QStringLiteral(", rowid"));
+    const QString orderSql = forward ? withTies(order) : reversedOrder(withTies(order));
+    const bool later = forward != tiesGoDown(order); // the ties after the key have greater rowids
     std::vector<Rowid> out;
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = conds.join(QStringLiteral(" AND "));
@@ -283,7 +340,7 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
         if (level == nt) {
             values.push_back(v);
             query(eq + QStringList{QStringLiteral("rowid %1 %2")
-                                       .arg(forward ? QStringLiteral(">") : QStringLiteral("<"),
+                                       .arg(later ? QStringLiteral(">") : QStringLiteral("<"),
                                             p(int(values.size())))},
                   values);
             continue;
@@ -411,6 +468,7 @@ bool Recordset::Impl::scanEnds()
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3").arg(cols, from, whereClause()));
     bindSource(s);
     const int nt = int(terms->size());
+    const int tie = tiesGoDown(order) ? -1 : 1;
     // <0 when the row of `s` comes before `e` in the order
     auto compareRow = [&](const EndRow &e, Rowid r) {
         for (int i = 0; i < nt; ++i) {
@@ -425,7 +483,7 @@ bool Recordset::Impl::scanEnds()
             if (c != 0)
                 return (*terms)[size_t(i)].desc ? -c : c;
         }
-        return r < e.rowid ? -1 : r > e.rowid ? 1 : 0;
+        return tie * (r < e.rowid ? -1 : r > e.rowid ? 1 : 0);
     };
     auto compareEnds = [&](const EndRow &a, const EndRow &b) {
         for (int i = 0; i < nt; ++i) {
@@ -438,7 +496,7 @@ bool Recordset::Impl::scanEnds()
             if (c != 0)
                 return ((*terms)[size_t(i)].desc ? -c : c) < 0;
         }
-        return a.rowid < b.rowid;
+        return tie > 0 ? a.rowid < b.rowid : a.rowid > b.rowid;
     };
     auto current = [&](Rowid r) {
         EndRow e{r, {}};

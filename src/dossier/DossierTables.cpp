@@ -188,6 +188,17 @@ TableDef pratica()
         {QStringLiteral("MarcaModello"), {QStringLiteral("Marca"), QStringLiteral("Modello")}, false, false},
         {QStringLiteral("DataCarico"), {QStringLiteral("DataCarico")}, false, false},
         {QStringLiteral("DataVendita"), {QStringLiteral("DataVendita")}, false, false},
+        // The other periods the listings select: the unsold by car-tax
+        // expiry, the purchases by invoice date, the sold by delivery note.
+        // (Not led by Venduta: every search of the unsold list would read
+        // that index instead of its own.)
+        {QStringLiteral("DataScadenzaBollo"), {QStringLiteral("DataScadenzaBollo")}, false, false},
+        {QStringLiteral("DataFatturaAcquisto"), {QStringLiteral("DataFatturaAcquisto")}, false, false},
+        {QStringLiteral("DataCdp"), {QStringLiteral("DataCdp")}, false, false},
+        // The names the listing choosers offer, each once and in order.
+        {QStringLiteral("Rivenditore"), {QStringLiteral("Rivenditore")}, false, false},
+        {QStringLiteral("Finanziaria"), {QStringLiteral("Finanziaria")}, false, false},
+        {QStringLiteral("Agenzia"), {QStringLiteral("Agenzia")}, false, false},
     };
     return t;
 }

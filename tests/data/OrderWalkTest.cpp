@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataTestUtil.h"
+#include "SqlFunctions.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;
@@ -115,16 +116,22 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
     const Case cases[] = {
         {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
          true},
-        // ties going down still come in table order: no index gives that
+        // an order all going down is the ascending one turned round, ties too
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid", false},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", true},
-        {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid", false},
+        {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC",
+         true},
+        {"select * from Voci where Gruppo <> 3 order by Giorno desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno DESC, rowid DESC", true},
+        {"select * from Voci order by Gruppo desc, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", true},
         {"select * from Voci order by Gruppo, Testo",
          "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
         {"select * from Voci where Testo like 'v1*' order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid",
+         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid "
+         "DESC",
          false},
         {"select * from Voci where Testo like 'v1*' order by Gruppo, Testo",
          "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
@@ -146,14 +153,158 @@ TEST_F(OrderWalkTest, TextsBeyondAsciiKeepTheProgramsOrder)
     for (const char *t : {"èrba", "Erbz", "ERBA", "erb", "Ébano"})
         db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, 1)"),
                     {kRows + int(qHash(QByteArray(t)) % 1000), QString::fromUtf8(t)});
-    for (const char *source :
-         {"select * from Voci order by Testo", "select * from Voci order by Gruppo, Testo"}) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    for (const auto &[source, plain] : cases) {
         SCOPED_TRACE(source);
-        const QString s = QString::fromUtf8(source);
-        const std::vector<int> expected =
-            plainOrder(s.contains(QLatin1String("Gruppo"))
-                           ? "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid"
-                           : "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid");
-        checkOrder(s, expected, false);
+        checkOrder(QString::fromUtf8(source), plainOrder(plain), false);
+    }
+}
+
+// A chooser's names, each once and in order: on a column of ASCII texts
+// they come from its index, each written as its first row writes it; a
+// text beyond ASCII, or a value compared, keeps the program's comparison.
+// Either way they are the names of plain SQLite in the program's collation.
+TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
+{
+    auto names = [&](const QString &source, const QVariantList &values = {}) {
+        QStringList out;
+        auto rs = db->openRecordset(source, RecordsetType::Snapshot, values);
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(0).toString();
+        return out;
+    };
+    auto plainNames = [&](const char *sql) {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    // the same names in the same order, whichever way each is written
+    auto sameNames = [](const QStringList &a, const QStringList &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype k = 0; k < a.size(); ++k) {
+            const QByteArray x = a[k].toUtf8(), y = b[k].toUtf8();
+            if (sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size())) != 0)
+                return false;
+        }
+        return true;
+    };
+    const QString chooser = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo]");
+    const char *plain = "SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN";
+
+    QStringList got;
+    const auto plans =
+        testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = names(chooser); });
+    ASSERT_EQ(got.size(), 212); // 211 names in either case, and Null
+    EXPECT_TRUE(sameNames(got, plainNames(plain)));
+    EXPECT_EQ(got, plainNames("SELECT Testo, min(rowid) FROM Voci GROUP BY Testo COLLATE NOCASE "
+                              "ORDER BY Testo COLLATE NOCASE"));
+    bool fromIndex = false;
+    for (const auto &p : plans) {
+        EXPECT_FALSE(p.plan.contains(QStringLiteral("TEMP B-TREE"))) << p.sql.toStdString();
+        fromIndex = fromIndex || p.plan.contains(QStringLiteral("COVERING INDEX Voci.Testo"));
+    }
+    EXPECT_TRUE(fromIndex);
+
+    // a value beyond ASCII compared: "vè01" is "ve01" to the program
+    db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                {kRows + 1, QStringLiteral("ve01")});
+    EXPECT_EQ(names(QStringLiteral("select distinct [Testo] from [Voci] where [Testo] = ? order by [Testo]"),
+                    {QStringLiteral("vè01")}),
+              QStringList{QStringLiteral("ve01")});
+
+    // names beyond ASCII: "Vè01" and "ve01" are one name
+    db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                {kRows + 2, QStringLiteral("Vè01")});
+    db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                {kRows + 3, QStringLiteral("èrba")});
+    got = names(chooser);
+    EXPECT_EQ(got.size(), 214);
+    EXPECT_TRUE(sameNames(got, plainNames(plain)));
+}
+
+// The count of a period: a narrow one is read from the date's index, a wide
+// one in one pass over the table rather than a look-up of the table for each
+// row; either way it is the count of plain SQLite.
+TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
+{
+    struct {
+        QDate dal, al;
+        bool unaPassata;
+    } casi[] = {
+        {QDate(2020, 1, 1), QDate(2020, 1, 3), false},
+        {QDate(2020, 1, 1), QDate(2020, 4, 30), true},
+        {QDate(2019, 1, 1), QDate(2019, 12, 31), false}, // none
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.al.toString(Qt::ISODate).toStdString());
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db->handle(),
+                               "SELECT count(*) FROM Voci WHERE Gruppo <> 3 AND Giorno >= ?1 AND Giorno < ?2",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+        const QByteArray dal = c.dal.toString(Qt::ISODate).toUtf8(), al = c.al.toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(st, 1, dal.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, al.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        const int attese = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+
+        int contate = -1;
+        const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            auto rs = db->openRecordset(
+                QStringLiteral(
+                    "select * from Voci where Gruppo <> 3 and Giorno >= ? and Giorno < ? order by Giorno"),
+                RecordsetType::Dynaset, {c.dal, c.al});
+            contate = rs->recordCount();
+        });
+        EXPECT_EQ(contate, attese);
+        // without an order (a name searched too), the rows of the period in table order
+        std::vector<int> righe;
+        const auto pianiRighe = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            auto rs =
+                db->openRecordset(QStringLiteral("select * from Voci where Testo like 'v*' and Gruppo <> 3 "
+                                                 "and Giorno >= ? and Giorno < ?"),
+                                  RecordsetType::Dynaset, {c.dal, c.al});
+            for (; !rs->eof(); rs->moveNext())
+                righe.push_back(rs->value(QStringLiteral("N")).toInt());
+        });
+        std::vector<int> attesePiane;
+        {
+            sqlite3_stmt *q = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(
+                          db->handle(),
+                          "SELECT N FROM Voci WHERE Testo LIKE 'v%' AND Gruppo <> 3 AND Giorno >= ?1 "
+                          "AND Giorno < ?2 ORDER BY rowid",
+                          -1, &q, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_text(q, 1, dal.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(q, 2, al.constData(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(q) == SQLITE_ROW)
+                attesePiane.push_back(sqlite3_column_int(q, 0));
+            sqlite3_finalize(q);
+        }
+        EXPECT_EQ(righe, attesePiane);
+        bool passataRighe = false;
+        for (const auto &p : pianiRighe)
+            passataRighe = passataRighe || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
+                                            !p.plan.contains(QStringLiteral("INDEX")));
+        EXPECT_EQ(passataRighe, c.unaPassata);
+        bool passata = false;
+        for (const auto &p : piani)
+            passata = passata || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
+                                  !p.plan.contains(QStringLiteral("INDEX")));
+        EXPECT_EQ(passata, c.unaPassata);
     }
 }

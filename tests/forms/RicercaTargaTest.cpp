@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 
 #include "Dichiarazione.h"
+#include "CercaPratica.h"
 #include "FormsTestUtil.h"
+#include "TestSupport.h"
 #include "frmAllegato2.h"
 #include "frmAllegatoD.h"
 #include "frmEsenzioneIpt.h"
@@ -240,4 +242,28 @@ TEST_F(RicercaTarga, MaximumLengthsLimitOnlyWhatIsTyped)
     QTest::keyClicks(sottoscritto, "a");
     EXPECT_EQ(sottoscritto->text(), "D'Angelo Lucìa");
     w->unload();
+}
+
+// A form's look-up, typed with blanks around and in any case, reads the index
+// of the trimmed plate and never the table.
+TEST_F(RicercaTarga, TheLookUpReadsTheIndexOfTheTrimmedPlate)
+{
+    QVariantMap p = praticaCompleta();
+    p[QStringLiteral("Targa")] = QStringLiteral(" ab123cd ");
+    addPratica(p);
+    for (int n = 0; n < 40; ++n)
+        addPratica({{QStringLiteral("Targa"), QStringLiteral("ZZ%1AA").arg(n, 3, 10, QLatin1Char('0'))}});
+    QList<DatiPratica> trovate;
+    const auto piani = testsupport::plansOf(
+        Database::open(QStringLiteral("Pratiche.mdb"))->handle(), QStringLiteral("Pratica"),
+        [&] { trovate = cercapratica::praticheConTarga(QStringLiteral("AB123CD ")); });
+    ASSERT_EQ(trovate.size(), 1);
+    EXPECT_EQ(trovate.first().marca, QStringLiteral("FIAT"));
+    int dallIndice = 0;
+    for (const auto &pn : piani) {
+        EXPECT_FALSE(pn.plan.contains(QStringLiteral("SCAN Pratica"))) << pn.sql.toStdString() << "\n"
+                                                                       << pn.plan.toStdString();
+        dallIndice += pn.plan.contains(QStringLiteral("Pratica.Targa.trim")) ? 1 : 0;
+    }
+    EXPECT_GT(dallIndice, 0);
 }

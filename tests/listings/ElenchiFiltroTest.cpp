@@ -263,3 +263,31 @@ TEST_F(ElenchiFiltro, DatesAreCheckedBeforeAnyQuery)
         }
     }
 }
+
+// FILTRA on a period reads that period from an index, whatever its date:
+// its count and its first screenful never read the whole table.
+TEST_F(ElenchiFiltro, EveryPeriodIsReadFromAnIndex)
+{
+    for (const auto &[finestra, modi] : {std::pair{0, &modiElenco()}, std::pair{1, &modiElenco1()}})
+        for (const ModoFiltro &m : *modi) {
+            if (!m.usaDate)
+                continue;
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(finestra).arg(m.modo, m.campoData).toStdString());
+            const EsitoFiltro e =
+                preparaFiltro(*modi, {m.modo, QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"),
+                                      QStringLiteral("SEDE")});
+            ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
+            const SelezioneElenco &s = std::get<SelezioneElenco>(e);
+            auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+            const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Pratica"), [&] {
+                auto rs = db->openRecordset(s.sql, RecordsetType::Dynaset, s.parametri);
+                const int n = rs->recordCount();
+                for (int p = 0; p < std::min(n, 64); ++p)
+                    rs->valueAt(p, 0);
+            });
+            ASSERT_FALSE(piani.isEmpty());
+            for (const auto &p : piani)
+                EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN Pratica"))) << p.sql.toStdString() << "\n"
+                                                                              << p.plan.toStdString();
+        }
+}

@@ -1,12 +1,15 @@
 // Transport documents: numbers of the whole table with the last suffix, the
 // fill from the dossier with that plate, and the printed page.
 #include <QTest>
+#include <functional>
 
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "SalesTestUtil.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
+#include "NoleggioLogic.h"
+#include "TestSupport.h"
 #include "frmTrasporto.h"
 
 using namespace salestest;
@@ -149,3 +152,50 @@ TEST_F(Trasporto, WindowPrintsAsShownAndAsPdfWithoutAPrinter)
 }
 
 } // namespace
+
+// The plate typed, with blanks around and in any case, is looked up in the
+// index of the trimmed plate: the document's dossier and the fleet vehicle
+// whose kilometres a rental letter writes. No look-up reads the table.
+TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
+{
+    pratica(12, " AB123CD ", "ROSSI", "ZFA000111");
+    for (int n = 0; n < 40; ++n)
+        pratica(100 + n, QStringLiteral("ZZ%1AA").arg(n, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                "BIANCHI", "ZFA000999");
+    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+             {{QStringLiteral("Targa"), QStringLiteral("ab123cd ")}});
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    ASSERT_TRUE(w->aggiungi());
+
+    struct {
+        const char *archivio, *tabella;
+        std::function<void()> cerca;
+    } casi[] = {
+        {"Pratiche.mdb", "Pratica",
+         [&] {
+             w->txtFields(2)->setText(QStringLiteral("ab123cd "));
+             EXPECT_TRUE(w->compilaDaTarga());
+             EXPECT_EQ(w->txtFields(3)->text(), QStringLiteral("12"));
+         }},
+        {"Veicoli.mdb", "Veicoli",
+         [&] {
+             EXPECT_EQ(noleggio::aggiornaChilometri(*Database::open(QStringLiteral("Veicoli.mdb")), {},
+                                                    QStringLiteral(" AB123CD"), QStringLiteral("12000")),
+                       noleggio::EsitoKm::Aggiornato);
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tabella);
+        const QString tabella = QString::fromUtf8(c.tabella);
+        const auto piani =
+            testsupport::plansOf(Database::open(QString::fromUtf8(c.archivio))->handle(), tabella, c.cerca);
+        int dallIndice = 0;
+        for (const auto &p : piani) {
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN ") + tabella)) << p.sql.toStdString() << "\n"
+                                                                             << p.plan.toStdString();
+            dallIndice += p.plan.contains(tabella + QStringLiteral(".Targa.trim")) ? 1 : 0;
+        }
+        EXPECT_GT(dallIndice, 0);
+    }
+}
