@@ -29,6 +29,7 @@
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
 #include "Recordset.h"
+#include "VitaRecord.h"
 #include "Registro.h"
 #include "RegistersTables.h"
 #include "Stampa.h"
@@ -482,6 +483,10 @@ void FormFattura::createDataControls()
     Data5 = dati("Data5", QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), true);
     Data6 = dati("Data6", kNoleggio, QStringLiteral("Noleggio"), true);
     gestisciEventiDati(datPrimaryRS);
+    // Every way out of a touched invoice asks, and stores it only through Salva's checks.
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
     // The other tables are only read: a table missing there leaves its boxes empty.
     for (DataControl *dc : {Data1, Data2, Data3, Data4, Data5, Data6})
         connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
@@ -495,10 +500,8 @@ void FormFattura::createBindings()
         {30, "ProvCliente"},  {17, "PIvaCliente"},      {1, "CodFiscCliente"}, {24, "FlagFattura"},
         {2, "Marca"},         {4, "Modello"},           {16, "Telaio"},
     };
-    for (const auto &[indice, campo] : campi) {
+    for (const auto &[indice, campo] : campi)
         datPrimaryRS->bind(txtFields(indice), QString::fromLatin1(campo));
-        m_legati << txtFields(indice);
-    }
     datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
     datPrimaryRS->bind(Combo1, QStringLiteral("TipoDocumento"));
     datPrimaryRS->bind(Combo2, QStringLiteral("CondizioniPagamento"));
@@ -514,8 +517,6 @@ void FormFattura::createBindings()
     datPrimaryRS->bind(Text7, QStringLiteral("Ritenuta"));
     datPrimaryRS->bind(Text5, QStringLiteral("Totale"));
     datPrimaryRS->bind(Tipo, QStringLiteral("FlagFattura"));
-    m_legati << MaskEdBox1 << Combo1 << Combo2 << Combo3 << Text6 << Text14 << Text15 << txtNote << Text11
-             << Text3 << Text1 << Text4 << Text7 << Text5 << Tipo;
 
     Data4->bind(Text2, QStringLiteral("IVA"));
     Data4->bind(Text8, QStringLiteral("IVADisabili"));
@@ -569,20 +570,15 @@ void FormFattura::createConnections()
         Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
     }
 
-    // A pending invoice is stored only by Salva: any move away from it asks first.
-    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
-        if (m_salvando || m_stato == Stato::Consultazione || azione == DataAction::Delete ||
-            azione == DataAction::Update)
-            return;
-        if (!lasciaInSospeso()) {
-            datPrimaryRS->cancelAction();
-            return;
-        }
-        *salvare = false;
+    connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
+        // A record shown that is neither added nor edited: the invoice left
+        // was stored or dropped.
+        Recordset *rs = datPrimaryRS->openedRecordset();
+        if (m_stato != Stato::Consultazione && (!rs || rs->editMode() == EditMode::None))
+            consultazione();
+        // NUMERO INVIO shows the name of the invoice's last electronic invoice file.
+        mostraUltimoFile();
     });
-
-    // NUMERO INVIO shows the name of the invoice's last electronic invoice file.
-    connect(datPrimaryRS, &DataControl::repositioned, this, &FormFattura::mostraUltimoFile);
 
     txtFields(10)->installEventFilter(this);
     for (TextBox *b : {Text1, Text3, Text4, Text7})
@@ -620,36 +616,27 @@ void FormFattura::DisabilitaCampi()
 
 bool FormFattura::currentRecord() const
 {
-    Recordset *rs = datPrimaryRS->openedRecordset();
     try {
-        return rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+        return datPrimaryRS->hasCurrentRecord();
     } catch (const DbError &) {
         return false;
     }
 }
 
-void FormFattura::annullaInSospeso()
+void FormFattura::consultazione()
 {
     m_stato = Stato::Consultazione;
     m_righePratica.reset();
     m_pratica.reset();
     m_praticaPrezzo.reset();
-    datPrimaryRS->updateControls();
+    m_valori.reset();
     DisabilitaCampi();
 }
 
-bool FormFattura::lasciaInSospeso()
+void FormFattura::annullaInSospeso()
 {
-    if (m_stato == Stato::Consultazione)
-        return true;
-    const QString domanda =
-        m_stato == Stato::Aggiunta
-            ? QStringLiteral("La nuova fattura non è stata salvata: abbandonarla ???")
-            : QStringLiteral("Le modifiche alla fattura non sono state salvate: abbandonarle ???");
-    if (MsgBox(domanda, vb::YesNo | vb::Question) != vb::Yes)
-        return false;
-    annullaInSospeso();
-    return true;
+    datPrimaryRS->updateControls();
+    consultazione();
 }
 
 void FormFattura::vaiAllUltima()
@@ -772,58 +759,6 @@ QString FormFattura::riferimentoVendita(const QString &numero, const QString &an
     return testoRiferimento({m_config.registro, numero.trimmed(), anno.trimmed(), dallaPratica});
 }
 
-FormFattura::Istantanea FormFattura::istantanea() const
-{
-    Istantanea s;
-    for (QWidget *w : m_legati) {
-        if (auto *m = qobject_cast<MaskEdBox *>(w))
-            s.testi.append({w, m->isBlank() ? QString() : m->formattedText()});
-        else if (auto *b = qobject_cast<QLineEdit *>(w))
-            s.testi.append({w, b->text()});
-        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-            s.testi.append({w, e->toPlainText()});
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            s.testi.append({w, c->currentText()});
-    }
-    return s;
-}
-
-void FormFattura::ripristina(const Istantanea &digitata, const QByteArray &modificata)
-{
-    // Whatever the failed save left half done is dropped; the invoice is
-    // started or put in edit again and gets every box back as typed, so
-    // that the next Salva stores it.
-    try {
-        datPrimaryRS->updateControls();
-        // Read again: a row written before a refused commit is gone from the file.
-        datPrimaryRS->refresh();
-        if (m_stato == Stato::Aggiunta) {
-            datPrimaryRS->addNew();
-        } else if (!modificata.isEmpty() && datPrimaryRS->setBookmark(modificata)) {
-            Recordset *rs = datPrimaryRS->recordset();
-            if (rs->editMode() == EditMode::None)
-                rs->edit();
-        }
-    } catch (const DbError &) {
-        // The boxes below still show what was typed; the next Salva says what fails.
-    }
-    for (const auto &[w, testo] : digitata.testi) {
-        if (auto *m = qobject_cast<MaskEdBox *>(w)) {
-            if (testo.isEmpty())
-                m->clear();
-            else
-                m->setText(testo);
-        } else if (auto *b = qobject_cast<QLineEdit *>(w)) {
-            b->setText(testo);
-        } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-            e->setPlainText(testo);
-        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-            scriviCombo(c, testo);
-        }
-    }
-    AbilitaCampi();
-}
-
 IngressiTotali FormFattura::ingressiTotali() const
 {
     IngressiTotali in;
@@ -850,20 +785,21 @@ void FormFattura::aggiungi()
         }
         codice = tipo->codice;
     }
-    if (!lasciaInSospeso())
+    // The invoice shown is left first: one stored on the way takes its number.
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
     NumeroFattura n;
     try {
         n = prossimoNumero(*Database::open(m_config.database), m_config.registro, QDate::currentDate());
     } catch (const DbError &e) {
+        annullaInSospeso();
         MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
         return;
     }
-    if (!datPrimaryRS->addNew())
-        return;
     m_stato = Stato::Aggiunta;
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    m_righePratica.reset();
     AbilitaCampi();
     txtFields(0)->setText(QString::number(n.numero));
     txtFields(15)->setText(n.anno);
@@ -871,12 +807,17 @@ void FormFattura::aggiungi()
     Tipo->setText(codice);
     Data4->refresh();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
+    // What Aggiungi puts in is no work of the operator's.
+    datPrimaryRS->markClean();
 }
 
 void FormFattura::modifica()
 {
-    if (m_stato != Stato::Consultazione && !lasciaInSospeso())
-        return;
+    if (m_stato != Stato::Consultazione) {
+        if (!lasciaNuovo(*datPrimaryRS))
+            return;
+        datPrimaryRS->reposition();
+    }
     if (!currentRecord()) {
         MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
         return;
@@ -916,16 +857,9 @@ void FormFattura::modifica()
     txtFields(10)->setFocus(Qt::OtherFocusReason);
 }
 
-bool FormFattura::salva()
+bool FormFattura::controlla()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return false;
-    if (m_stato == Stato::Consultazione) {
-        DisabilitaCampi();
-        return false;
-    }
-
+    m_valori.reset();
     // What would make the stored invoice unreadable is refused before anything is written.
     const QString documento = Combo1->currentText();
     if (!tipoDocumentoMemorizzabile(documento)) {
@@ -953,19 +887,13 @@ bool FormFattura::salva()
     }
     const qint64 numero = valori.numero;
     const QString &anno = valori.anno;
-    const std::optional<QDate> &dataFattura = valori.data;
-
-    std::shared_ptr<Database> registro = rs->database();
-    // The sale reference names the register.
-    const QString numeroAnno = riferimentoVendita(QString::number(numero), anno);
-    // What was typed, to put back when the invoice cannot be stored.
-    const Istantanea digitata = istantanea();
-    QByteArray questa;
-    m_salvando = true;
     try {
-        questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
-        if (numeroOccupato(*registro, m_config.tabella, numero, anno, questa)) {
-            m_salvando = false;
+        Recordset *rs = datPrimaryRS->recordset();
+        if (!rs)
+            return false;
+        const bool modifica = rs->editMode() == EditMode::Edit;
+        if (numeroOccupato(*rs->database(), m_config.tabella, numero, anno,
+                           modifica ? rs->bookmark() : QByteArray())) {
             MsgBox(QStringLiteral("Il numero %1/%2 è già usato da un'altra fattura: cambiare il numero !!!")
                        .arg(numero)
                        .arg(anno),
@@ -975,10 +903,9 @@ bool FormFattura::salva()
         }
         // A number that had an electronic file stays with that document.
         const bool numeroProprio =
-            m_stato == Stato::Modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
+            modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
         if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
-            m_salvando = false;
             MsgBox(
                 QStringLiteral("Il numero %1/%2 è già stato usato per una fattura elettronica e non si può "
                                "dare di nuovo: cambiare il numero !!!")
@@ -988,44 +915,61 @@ bool FormFattura::salva()
             txtFields(0)->setFocus();
             return false;
         }
-        // The register keeps the values as read, never the typed text.
-        scriviValori(valori);
-        if (m_pratica) {
-            // Two files: both or neither, even after a crash.
-            salvaFatturaEPratiche(
-                *registro, {m_pratica->idPratica},
-                [&](const MarchiPratica &prima) {
-                    return MarchiPratica{
-                        1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
-                        dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                                    : prima.dataFattVendita1,
-                        true};
-                },
-                [this] { datPrimaryRS->updateRecord(); });
-        } else {
-            Database::Transaction txFattura(*registro);
-            datPrimaryRS->updateRecord();
-            txFattura.commit();
-        }
     } catch (const DbError &e) {
-        ripristina(digitata, questa);
-        m_salvando = false;
-        setHourglass(false);
-        MsgBox(QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta:\n") +
-                   e.message() + QStringLiteral("\nI dati scritti restano nella finestra: salvare di nuovo."),
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
                vb::OKOnly | vb::Critical);
         return false;
     }
-    m_salvando = false;
-    m_stato = Stato::Consultazione;
-    m_righePratica.reset();
-    m_pratica.reset();
-    m_praticaPrezzo.reset();
-    const QByteArray scritta = rs->lastModified();
-    if (scritta.isEmpty() || !datPrimaryRS->setBookmark(scritta))
-        datPrimaryRS->reposition();
-    DisabilitaCampi();
+    // The register keeps the values as read, never the typed text.
+    scriviValori(valori);
+    m_valori = valori;
+    return true;
+}
+
+QString FormFattura::nonSalvata() const
+{
+    return QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta: i dati "
+                          "scritti restano nella finestra, salvare di nuovo.");
+}
+
+bool FormFattura::salva()
+{
+    if (!datPrimaryRS->recordset())
+        return false;
+    if (m_stato == Stato::Consultazione) {
+        DisabilitaCampi();
+        return false;
+    }
+    const bool salvata = datPrimaryRS->saveThrough(nonSalvata(), [this](const std::function<void()> &scrivi) {
+        Recordset *rs = datPrimaryRS->recordset();
+        std::shared_ptr<Database> registro = rs->database();
+        if (!m_pratica || !m_valori) {
+            Database::Transaction txFattura(*registro);
+            scrivi();
+            txFattura.commit();
+            return;
+        }
+        // The sale reference names the register.
+        const QString numeroAnno = riferimentoVendita(QString::number(m_valori->numero), m_valori->anno);
+        const std::optional<QDate> dataFattura = m_valori->data;
+        // Two files: both or neither, even after a crash.
+        salvaFatturaEPratiche(
+            *registro, {m_pratica->idPratica},
+            [&](const MarchiPratica &prima) {
+                return MarchiPratica{
+                    1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
+                    dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
+                                : prima.dataFattVendita1,
+                    true};
+            },
+            scrivi);
+    });
     setHourglass(false);
+    if (!salvata)
+        return false;
+    // Stored: the record shown is the stored invoice, not added nor edited.
+    if (m_stato != Stato::Consultazione)
+        consultazione();
     return true;
 }
 
@@ -1034,7 +978,7 @@ void FormFattura::elimina()
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
         if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
-            annullaInSospeso();
+            eliminaCorrente(*datPrimaryRS);
         return;
     }
     if (!currentRecord())
@@ -1111,7 +1055,6 @@ void FormFattura::elimina()
                        .arg(descrizioni.join(QStringLiteral(", "))),
                    vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Cancella")) == vb::Yes;
 
-    m_salvando = true;
     try {
         m_stato = Stato::Consultazione;
         const auto cancella = [this] {
@@ -1142,12 +1085,10 @@ void FormFattura::elimina()
         else
             cancella();
     } catch (const DbError &e) {
-        m_salvando = false;
         MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
         datPrimaryRS->refresh();
         return;
     }
-    m_salvando = false;
     m_pratica.reset();
     datPrimaryRS->moveAfterDelete();
     DisabilitaCampi();
