@@ -141,7 +141,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createControls();
+    void createControls(); // with the crea* below, in FormFatturaUi.cpp
     void createDataControls();
     void createBindings();
     void createConnections();
