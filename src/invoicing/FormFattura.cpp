@@ -2,36 +2,26 @@
 
 #include "AggiungiScadenze.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
-#include <QVBoxLayout>
 
-#include "ClientiTable.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "FatturaElettronica.h"
-#include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
-#include "InvoicingTables.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
+#include "Parse.h"
 #include "Recordset.h"
 #include "VitaRecord.h"
 #include "Registro.h"
-#include "RegistersTables.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
 #include "ClienteScelto.h"
@@ -162,18 +152,7 @@ void FormFattura::createBindings()
         {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
     };
     DBGrid1->setColumns(colonne);
-    // Every heading shows whole, whatever the font.
-    const QHeaderView *testata = DBGrid1->horizontalHeader();
-    bool allargate = false;
-    for (int i = 0; i < colonne.size(); ++i) {
-        const int serve = testata->sectionSizeHint(i);
-        if (tw(colonne[i].widthTwips) < serve) {
-            colonne[i].widthTwips = serve * 15;
-            allargate = true;
-        }
-    }
-    if (allargate)
-        DBGrid1->setColumns(colonne);
+    DBGrid1->widenToCaptions();
 }
 
 void FormFattura::createConnections()
