@@ -915,7 +915,11 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     // Qt names the box the operator clicked before the plate box hears it is left.
     const QPointer<QWidget> dove = QApplication::focusWidget();
     m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
+    // Without a plate the look-up only puts the type's defaults: no work to ask about.
+    const bool intatta = !datPrimaryRS->touched() && txtFields(10)->text().trimmed().isEmpty();
     ricercaTarga();
+    if (intatta && m_stato != Stato::Consultazione)
+        datPrimaryRS->markClean();
     const bool clic = m_fuocoDoveCliccato;
     m_fuocoDoveCliccato = false;
     // A message of the look-up takes the focus while it is shown: it goes back where the click put it.

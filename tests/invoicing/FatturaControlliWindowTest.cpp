@@ -377,11 +377,13 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         }
     }
 
-    // Untouched after Aggiungi: no question, nothing stored.
+    // Untouched after Aggiungi (the empty plate box left puts only the
+    // type's defaults): no question, nothing stored.
     if (!w || !w->isVisible())
         w = apri();
     w->Option(13)->click();
     w->cmdInserisci->click();
+    lascia(w->txtFields(10));
     messages().clear();
     EXPECT_TRUE(w->unload());
     EXPECT_TRUE(messages().isEmpty());
