@@ -9,13 +9,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <functional>
-#include <sqlite3.h>
+#include <optional>
 
 #include "ControlloFattura.h"
 #include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "MsgBox.h"
+#include "StorageFaults.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 
@@ -309,12 +309,6 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
     libera(w);
     ASSERT_TRUE(w->salva());
     int salvate = 1;
-    auto testi = [] {
-        QStringList t;
-        for (const MsgRecord &m : messages())
-            t << m.text;
-        return t;
-    };
     for (const auto &v : vie) {
         SCOPED_TRACE(v.via);
         if (!w)
@@ -327,7 +321,7 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         v.esci(w);
         testsupport::pump();
         ASSERT_TRUE(w && w->isVisible());
-        EXPECT_EQ(testi(), (QStringList{"Salvare ???", dataErrata}));
+        EXPECT_EQ(testsupport::messageTexts(), (QStringList{"Salvare ???", dataErrata}));
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
         EXPECT_EQ(w->MaskEdBox1->text(), "32/13/2026");
         EXPECT_EQ(w->caselle().cliente, "Bianchi Anna");
@@ -339,7 +333,7 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         v.esci(w);
         testsupport::pump();
         ASSERT_TRUE(w && w->isVisible());
-        EXPECT_EQ(testi(), QStringList{"Salvare ???"});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
         EXPECT_EQ(w->MaskEdBox1->text(), "32/13/2026");
 
@@ -349,7 +343,7 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         answerNext({vb::Yes});
         v.esci(w);
         testsupport::pump();
-        EXPECT_EQ(testi(), QStringList{"Salvare ???"});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
         ASSERT_EQ(registro().size(), ++salvate);
         EXPECT_EQ(registro().last()["DataFattura"].toDate(), QDate(2026, 3, 15));
         EXPECT_EQ(registro().last()["Totale"].toString(), "122,00");
@@ -367,7 +361,7 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         answerNext({vb::No});
         v.esci(w);
         testsupport::pump();
-        EXPECT_EQ(testi(), QStringList{"Salvare ???"});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
         EXPECT_EQ(registro().size(), salvate);
         EXPECT_EQ(!w || !w->isVisible(), v.chiude);
         if (w && w->isVisible()) {
@@ -396,21 +390,12 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
 namespace {
 
 struct Guasto {
-    std::function<void(sqlite3 *)> inserisci, togli;
+    bool discoPieno; // else the commit is refused
     const char *messaggio;
 };
 
-const Guasto kDiscoPieno = {
-    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); },
-    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr); },
-    "Spazio su disco esaurito"};
-
-const Guasto kCommitRifiutato = {[](sqlite3 *db) {
-                                     sqlite3_commit_hook(
-                                         db, [](void *) { return 1; }, nullptr);
-                                 },
-                                 [](sqlite3 *db) { sqlite3_commit_hook(db, nullptr, nullptr); },
-                                 "Impossibile salvare"};
+const Guasto kDiscoPieno = {true, "Spazio su disco esaurito"};
+const Guasto kCommitRifiutato = {false, "Impossibile salvare"};
 
 } // namespace
 
@@ -418,7 +403,13 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
 {
     // Long enough to need new pages in the register's file.
     const QString lunga = QStringLiteral("Riga di descrizione lunga. ").repeated(4000);
-    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
+    // The full disk is under the register before the window opens it.
+    std::optional<testsupport::DiscoPieno> disco;
+    if (g.discoPieno)
+        disco.emplace("FattureIva.mdb");
+    std::optional<testsupport::CommitRifiutato> rifiuto;
+    const auto guasta = [&] { g.discoPieno ? disco->pieno(true) : void(rifiuto.emplace("FattureIva.mdb")); };
+    const auto ripara = [&] { g.discoPieno ? disco->pieno(false) : rifiuto.reset(); };
     frmFatturaVeicoli *w = apri();
 
     // Adding.
@@ -431,10 +422,10 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     // Boxes the operator does not see, filled by Aggiungi and the look-up.
     const QString tipo = w->Tipo->text(), marca = w->txtFields(2)->text();
     ASSERT_FALSE(marca.isEmpty());
-    g.inserisci(registroDb);
+    guasta();
     messages().clear();
     EXPECT_FALSE(w->salva());
-    g.togli(registroDb);
+    ripara();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.contains("La fattura NON è stata salvata"))
         << messages()[0].text.toStdString();
@@ -466,9 +457,9 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     w->txtFields(6)->setText("ROSSI MARIA");
     w->Text6->setPlainText(lunga + lunga);
     const QStringList modificato = schermo(w);
-    g.inserisci(registroDb);
+    guasta();
     EXPECT_FALSE(w->salva());
-    g.togli(registroDb);
+    ripara();
     EXPECT_EQ(schermo(w), modificato);
     EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
@@ -607,12 +598,12 @@ TEST_F(FatturaControlliTest, ARefusedDeleteKeepsTheInvoiceAndTheDossiersMarks)
     ASSERT_TRUE(w->salva());
     ASSERT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
 
-    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
-    kCommitRifiutato.inserisci(registroDb);
-    messages().clear();
-    answerNext({vb::Yes, vb::Yes});
-    w->Command4->click();
-    kCommitRifiutato.togli(registroDb);
+    {
+        testsupport::CommitRifiutato rifiuto("FattureIva.mdb");
+        messages().clear();
+        answerNext({vb::Yes, vb::Yes});
+        w->Command4->click();
+    }
     ASSERT_EQ(messages().size(), 3);
     EXPECT_TRUE(messages()[2].text.startsWith("Cancellazione non riuscita:"))
         << messages()[2].text.toStdString();
@@ -702,11 +693,11 @@ TEST_F(FatturaControlliTest, GridHeadingsAndPaymentTermsShowWhole)
         for (const auto &[db, tabella] : {std::pair{"FattureIva.mdb", "FattureIva"},
                                           {"FattureIva1.mdb", "FattureIva"},
                                           {"FattureEsenti.mdb", "FattureEsenti"}})
-            aggiungiRiga(db, tabella,
-                         {{"NumeroFattura", n},
-                          {"TipoFattura", anno()},
-                          {"Cliente", "Bianchi Anna"},
-                          {"Totale", "1.000.000,00"}});
+            addRow(db, tabella,
+                   {{"NumeroFattura", n},
+                    {"TipoFattura", anno()},
+                    {"Cliente", "Bianchi Anna"},
+                    {"Totale", "1.000.000,00"}});
     const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
                                            apriFinestra<frmFatturaSenza>()};
     for (FormFattura *w : finestre) {
