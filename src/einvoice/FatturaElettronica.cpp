@@ -159,165 +159,193 @@ QString cartellaFatture()
 
 namespace {
 
+// The invoice of the register with this number and year, checked for this
+// dossier when one is given; false with the reason in `out.messaggio`.
+bool leggiFattura(RegistroFatture registro, const QString &numero, const QString &anno,
+                  const DatiPratica *pratica, CaricamentoFattura &out)
+{
+    const QString chi = QStringLiteral("%1/%2").arg(numero.trimmed(), anno.trimmed());
+    bool ok = false;
+    const qlonglong n = numero.trimmed().toLongLong(&ok);
+    if (!ok) {
+        out.messaggio = QStringLiteral("Salvare la fattura prima di creare la fattura elettronica !!!");
+        return false;
+    }
+    auto db = Database::open(databaseRegistro(registro));
+    QString sql =
+        QStringLiteral("SELECT * FROM [%1] WHERE [NumeroFattura] = ? AND ").arg(tabellaRegistro(registro));
+    QVariantList par{n};
+    if (anno.trimmed().isEmpty()) {
+        sql += QStringLiteral("([TipoFattura] IS NULL OR [TipoFattura] = '')");
+    } else {
+        sql += QStringLiteral("[TipoFattura] = ?");
+        par << anno.trimmed();
+    }
+    auto rs = db->openRecordset(sql, RecordsetType::Snapshot, par);
+    if (rs->recordCount() == 0) {
+        out.messaggio = QStringLiteral("La fattura n. %1 non è nel registro: salvarla prima di creare la "
+                                       "fattura elettronica !!!")
+                            .arg(chi);
+        return false;
+    }
+    if (rs->recordCount() > 1) {
+        out.messaggio =
+            QStringLiteral("Nel registro ci sono più fatture n. %1: correggere la numerazione prima "
+                           "di creare la fattura elettronica !!!")
+                .arg(chi);
+        return false;
+    }
+    rs->moveFirst();
+    DocumentoFattura &f = out.dati.fattura;
+    f.numeroFattura = testo(*rs, QStringLiteral("NumeroFattura"));
+    f.tipoFattura = testo(*rs, QStringLiteral("TipoFattura"));
+    const QVariant data = rs->value(QStringLiteral("DataFattura"));
+    if (!data.isNull())
+        f.dataFattura = data.toDate();
+    f.tipoDocumento = testo(*rs, QStringLiteral("TipoDocumento"));
+    f.flagFattura = testo(*rs, QStringLiteral("FlagFattura"));
+    f.codiceCliente = testo(*rs, QStringLiteral("CodiceCliente"));
+    f.descrizione1 = testo(*rs, QStringLiteral("Descrizione1"));
+    for (int i = 0; i < 4; ++i)
+        f.descrizioniAltre[i] = testo(*rs, QStringLiteral("Descrizione%1").arg(i + 2));
+    for (int i = 0; i < 5; ++i) {
+        const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
+        if (!c.isNull())
+            f.costi[i] = c.value<Currency>();
+    }
+    f.imponibile = testo(*rs, QStringLiteral("Imponibile"));
+    f.iva = testo(*rs, QStringLiteral("Iva"));
+    f.esente = testo(*rs, QStringLiteral("Esente"));
+    f.ritenuta = testo(*rs, QStringLiteral("Ritenuta"));
+    f.totale = testo(*rs, QStringLiteral("Totale"));
+    f.condizioniPagamento = testo(*rs, QStringLiteral("CondizioniPagamento"));
+    f.modalitaPagamento = testo(*rs, QStringLiteral("ModalitaPagamento"));
+    f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
+    f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
+    // An invoice the dossier's tab saved before it stored the document
+    // type is an invoice all the same.
+    if (f.costi[0] && f.tipoDocumento.trimmed().isEmpty())
+        f.tipoDocumento = QStringLiteral("TD01 - Fattura");
+    if (pratica) {
+        // Only this dossier's invoice, to the buyer it was saved for.
+        const QString rif = testo(*rs, QStringLiteral("Riferimento Pratica")).trimmed();
+        if (rif != pratica->numRif.trimmed()) {
+            out.messaggio =
+                rif.isEmpty()
+                    ? QStringLiteral("La fattura n. %1 non è di questa pratica: fattura elettronica "
+                                     "non creata !!!")
+                          .arg(chi)
+                    : QStringLiteral("La fattura n. %1 è della pratica n. %2, non di questa pratica: "
+                                     "fattura elettronica non creata !!!")
+                          .arg(chi, rif);
+            return false;
+        }
+        if (f.codiceCliente.trimmed().isEmpty()) {
+            out.messaggio =
+                QStringLiteral("La fattura n. %1 non indica il cliente: fattura elettronica non creata !!!")
+                    .arg(chi);
+            return false;
+        }
+        // An invoice saved before the tab stored its payment takes the tab's.
+        if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()) {
+            f.condizioniPagamento = pratica->condizioniPagamento;
+            f.modalitaPagamento = pratica->modalitaPagamento;
+            if (f.importoPagamento.trimmed().isEmpty() &&
+                !(f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()))
+                f.importoPagamento = f.totale;
+        }
+    }
+    return true;
+}
+
+// The customer by its exact key, never by a prefix; not found when none.
+Cessionario leggiCliente(const QString &codiceCliente)
+{
+    Cessionario c;
+    c.idCliente = codiceCliente.trimmed();
+    bool ok = false;
+    const qlonglong id = c.idCliente.toLongLong(&ok);
+    if (ok) {
+        auto cl = Database::open(QStringLiteral("Clienti.mdb"))
+                      ->openRecordset(QStringLiteral("SELECT * FROM [Clienti] WHERE [IdCliente] = ?"),
+                                      RecordsetType::Snapshot, {id});
+        if (cl->recordCount() > 0) {
+            cl->moveFirst();
+            c.trovato = true;
+            c.codiceDest = testo(*cl, QStringLiteral("CodiceDest"));
+            c.pec = testo(*cl, QStringLiteral("Pec"));
+            c.pIva = testo(*cl, QStringLiteral("PIva"));
+            c.cFisc = testo(*cl, QStringLiteral("CFisc"));
+            c.nazione = testo(*cl, QStringLiteral("Nazione"));
+            c.denominazione = testo(*cl, QStringLiteral("Denominazione"));
+            c.nome = testo(*cl, QStringLiteral("Nome"));
+            c.cognome = testo(*cl, QStringLiteral("Cognome"));
+            c.indirizzo = testo(*cl, QStringLiteral("Indirizzo"));
+            c.civico = testo(*cl, QStringLiteral("Civico"));
+            c.cap = testo(*cl, QStringLiteral("CAP"));
+            c.citta = testo(*cl, QStringLiteral("Città"));
+            c.provincia = testo(*cl, QStringLiteral("Provincia"));
+        }
+    }
+    return c;
+}
+
+// The company issuing the invoice.
+Cedente leggiCedente(Database &tabelle)
+{
+    Cedente s;
+    auto in = tabelle.openRecordset(QStringLiteral("Intestazione"), RecordsetType::Snapshot);
+    if (in->recordCount() > 0) {
+        in->moveFirst();
+        s.ragioneSociale = testo(*in, QStringLiteral("Ragione Sociale"));
+        s.nome = testo(*in, QStringLiteral("Nome"));
+        s.cognome = testo(*in, QStringLiteral("Cognome"));
+        s.partitaIva = testo(*in, QStringLiteral("Partita iva"));
+        s.codiceFiscale = testo(*in, QStringLiteral("Codice Fiscale"));
+        s.nazione = testo(*in, QStringLiteral("Nazione"));
+        s.regimeFiscale = testo(*in, QStringLiteral("RegimeFiscale"));
+        s.indirizzo = testo(*in, QStringLiteral("Indirizzo"));
+        s.civico = testo(*in, QStringLiteral("Civico"));
+        s.cap = testo(*in, QStringLiteral("CAP"));
+        s.citta = testo(*in, QStringLiteral("Città"));
+        s.provincia = testo(*in, QStringLiteral("Provincia"));
+        s.provReg = testo(*in, QStringLiteral("ProvReg"));
+        s.rea = testo(*in, QStringLiteral("Rea"));
+        s.capitaleSociale = testo(*in, QStringLiteral("CapitaleSociale"));
+        s.socioUnico = testo(*in, QStringLiteral("SocioUnico"));
+        s.statoLiq = testo(*in, QStringLiteral("StatoLiq"));
+    }
+    return s;
+}
+
+// The rates and the sender of the electronic invoice.
+ParametriFE leggiParametri(Database &tabelle)
+{
+    ParametriFE p;
+    auto par2 = tabelle.openRecordset(QStringLiteral("Parametri"), RecordsetType::Snapshot);
+    if (par2->recordCount() > 0) {
+        par2->moveFirst();
+        p.idPaese = testo(*par2, QStringLiteral("IdPaese"));
+        p.codiceTrasmittente = testo(*par2, QStringLiteral("CodiceTrasmittente"));
+        p.iva = aliquota(*par2, QStringLiteral("IVA"));
+        p.ivaDisabili = aliquota(*par2, QStringLiteral("IVADisabili"));
+        p.ritenuta = aliquota(*par2, QStringLiteral("Ritenuta di acconto"));
+    }
+    return p;
+}
+
 CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, const QString &anno,
                              const DatiPratica *pratica)
 {
     CaricamentoFattura out;
     out.dati.registro = registro;
-    const QString chi = QStringLiteral("%1/%2").arg(numero.trimmed(), anno.trimmed());
     try {
-        bool ok = false;
-        const qlonglong n = numero.trimmed().toLongLong(&ok);
-        if (!ok) {
-            out.messaggio = QStringLiteral("Salvare la fattura prima di creare la fattura elettronica !!!");
+        if (!leggiFattura(registro, numero, anno, pratica, out))
             return out;
-        }
-        auto db = Database::open(databaseRegistro(registro));
-        QString sql = QStringLiteral("SELECT * FROM [%1] WHERE [NumeroFattura] = ? AND ")
-                          .arg(tabellaRegistro(registro));
-        QVariantList par{n};
-        if (anno.trimmed().isEmpty()) {
-            sql += QStringLiteral("([TipoFattura] IS NULL OR [TipoFattura] = '')");
-        } else {
-            sql += QStringLiteral("[TipoFattura] = ?");
-            par << anno.trimmed();
-        }
-        auto rs = db->openRecordset(sql, RecordsetType::Snapshot, par);
-        if (rs->recordCount() == 0) {
-            out.messaggio = QStringLiteral("La fattura n. %1 non è nel registro: salvarla prima di creare la "
-                                           "fattura elettronica !!!")
-                                .arg(chi);
-            return out;
-        }
-        if (rs->recordCount() > 1) {
-            out.messaggio =
-                QStringLiteral("Nel registro ci sono più fatture n. %1: correggere la numerazione prima "
-                               "di creare la fattura elettronica !!!")
-                    .arg(chi);
-            return out;
-        }
-        rs->moveFirst();
-        DocumentoFattura &f = out.dati.fattura;
-        f.numeroFattura = testo(*rs, QStringLiteral("NumeroFattura"));
-        f.tipoFattura = testo(*rs, QStringLiteral("TipoFattura"));
-        const QVariant data = rs->value(QStringLiteral("DataFattura"));
-        if (!data.isNull())
-            f.dataFattura = data.toDate();
-        f.tipoDocumento = testo(*rs, QStringLiteral("TipoDocumento"));
-        f.flagFattura = testo(*rs, QStringLiteral("FlagFattura"));
-        f.codiceCliente = testo(*rs, QStringLiteral("CodiceCliente"));
-        f.descrizione1 = testo(*rs, QStringLiteral("Descrizione1"));
-        for (int i = 0; i < 4; ++i)
-            f.descrizioniAltre[i] = testo(*rs, QStringLiteral("Descrizione%1").arg(i + 2));
-        for (int i = 0; i < 5; ++i) {
-            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
-            if (!c.isNull())
-                f.costi[i] = c.value<Currency>();
-        }
-        f.imponibile = testo(*rs, QStringLiteral("Imponibile"));
-        f.iva = testo(*rs, QStringLiteral("Iva"));
-        f.esente = testo(*rs, QStringLiteral("Esente"));
-        f.ritenuta = testo(*rs, QStringLiteral("Ritenuta"));
-        f.totale = testo(*rs, QStringLiteral("Totale"));
-        f.condizioniPagamento = testo(*rs, QStringLiteral("CondizioniPagamento"));
-        f.modalitaPagamento = testo(*rs, QStringLiteral("ModalitaPagamento"));
-        f.importoPagamento = testo(*rs, QStringLiteral("ImportoPagamento"));
-        f.finanziaria = testo(*rs, QStringLiteral("Finanziaria"));
-        // An invoice the dossier's tab saved before it stored the document
-        // type is an invoice all the same.
-        if (f.costi[0] && f.tipoDocumento.trimmed().isEmpty())
-            f.tipoDocumento = QStringLiteral("TD01 - Fattura");
-        if (pratica) {
-            // Only this dossier's invoice, to the buyer it was saved for.
-            const QString rif = testo(*rs, QStringLiteral("Riferimento Pratica")).trimmed();
-            if (rif != pratica->numRif.trimmed()) {
-                out.messaggio =
-                    rif.isEmpty()
-                        ? QStringLiteral("La fattura n. %1 non è di questa pratica: fattura elettronica "
-                                         "non creata !!!")
-                              .arg(chi)
-                        : QStringLiteral("La fattura n. %1 è della pratica n. %2, non di questa pratica: "
-                                         "fattura elettronica non creata !!!")
-                              .arg(chi, rif);
-                return out;
-            }
-            if (f.codiceCliente.trimmed().isEmpty()) {
-                out.messaggio =
-                    QStringLiteral(
-                        "La fattura n. %1 non indica il cliente: fattura elettronica non creata !!!")
-                        .arg(chi);
-                return out;
-            }
-            // An invoice saved before the tab stored its payment takes the tab's.
-            if (f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()) {
-                f.condizioniPagamento = pratica->condizioniPagamento;
-                f.modalitaPagamento = pratica->modalitaPagamento;
-                if (f.importoPagamento.trimmed().isEmpty() &&
-                    !(f.condizioniPagamento.trimmed().isEmpty() && f.modalitaPagamento.trimmed().isEmpty()))
-                    f.importoPagamento = f.totale;
-            }
-        }
-
-        // The customer by its exact key, never by a prefix.
-        Cessionario &c = out.dati.cliente;
-        c.idCliente = f.codiceCliente.trimmed();
-        const qlonglong id = c.idCliente.toLongLong(&ok);
-        if (ok) {
-            auto cl = Database::open(QStringLiteral("Clienti.mdb"))
-                          ->openRecordset(QStringLiteral("SELECT * FROM [Clienti] WHERE [IdCliente] = ?"),
-                                          RecordsetType::Snapshot, {id});
-            if (cl->recordCount() > 0) {
-                cl->moveFirst();
-                c.trovato = true;
-                c.codiceDest = testo(*cl, QStringLiteral("CodiceDest"));
-                c.pec = testo(*cl, QStringLiteral("Pec"));
-                c.pIva = testo(*cl, QStringLiteral("PIva"));
-                c.cFisc = testo(*cl, QStringLiteral("CFisc"));
-                c.nazione = testo(*cl, QStringLiteral("Nazione"));
-                c.denominazione = testo(*cl, QStringLiteral("Denominazione"));
-                c.nome = testo(*cl, QStringLiteral("Nome"));
-                c.cognome = testo(*cl, QStringLiteral("Cognome"));
-                c.indirizzo = testo(*cl, QStringLiteral("Indirizzo"));
-                c.civico = testo(*cl, QStringLiteral("Civico"));
-                c.cap = testo(*cl, QStringLiteral("CAP"));
-                c.citta = testo(*cl, QStringLiteral("Città"));
-                c.provincia = testo(*cl, QStringLiteral("Provincia"));
-            }
-        }
-
+        out.dati.cliente = leggiCliente(out.dati.fattura.codiceCliente);
         auto tabelle = Database::open(kTabelle);
-        auto in = tabelle->openRecordset(QStringLiteral("Intestazione"), RecordsetType::Snapshot);
-        if (in->recordCount() > 0) {
-            in->moveFirst();
-            Cedente &s = out.dati.cedente;
-            s.ragioneSociale = testo(*in, QStringLiteral("Ragione Sociale"));
-            s.nome = testo(*in, QStringLiteral("Nome"));
-            s.cognome = testo(*in, QStringLiteral("Cognome"));
-            s.partitaIva = testo(*in, QStringLiteral("Partita iva"));
-            s.codiceFiscale = testo(*in, QStringLiteral("Codice Fiscale"));
-            s.nazione = testo(*in, QStringLiteral("Nazione"));
-            s.regimeFiscale = testo(*in, QStringLiteral("RegimeFiscale"));
-            s.indirizzo = testo(*in, QStringLiteral("Indirizzo"));
-            s.civico = testo(*in, QStringLiteral("Civico"));
-            s.cap = testo(*in, QStringLiteral("CAP"));
-            s.citta = testo(*in, QStringLiteral("Città"));
-            s.provincia = testo(*in, QStringLiteral("Provincia"));
-            s.provReg = testo(*in, QStringLiteral("ProvReg"));
-            s.rea = testo(*in, QStringLiteral("Rea"));
-            s.capitaleSociale = testo(*in, QStringLiteral("CapitaleSociale"));
-            s.socioUnico = testo(*in, QStringLiteral("SocioUnico"));
-            s.statoLiq = testo(*in, QStringLiteral("StatoLiq"));
-        }
-        auto par2 = tabelle->openRecordset(QStringLiteral("Parametri"), RecordsetType::Snapshot);
-        if (par2->recordCount() > 0) {
-            par2->moveFirst();
-            ParametriFE &p = out.dati.parametri;
-            p.idPaese = testo(*par2, QStringLiteral("IdPaese"));
-            p.codiceTrasmittente = testo(*par2, QStringLiteral("CodiceTrasmittente"));
-            p.iva = aliquota(*par2, QStringLiteral("IVA"));
-            p.ivaDisabili = aliquota(*par2, QStringLiteral("IVADisabili"));
-            p.ritenuta = aliquota(*par2, QStringLiteral("Ritenuta di acconto"));
-        }
+        out.dati.cedente = leggiCedente(*tabelle);
+        out.dati.parametri = leggiParametri(*tabelle);
     } catch (const DbError &e) {
         out.messaggio = QStringLiteral("Fattura elettronica non creata: %1").arg(e.message());
         return out;

@@ -2,35 +2,25 @@
 
 #include "AggiungiScadenze.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
-#include <QVBoxLayout>
 
-#include "ClientiTable.h"
-#include "CodiciPagamento.h"
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "FatturaElettronica.h"
-#include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
-#include "InvoicingTables.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
+#include "Parse.h"
 #include "Recordset.h"
-#include "RegistersTables.h"
+#include "VitaRecord.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
 #include "ClienteScelto.h"
@@ -43,35 +33,6 @@ namespace {
 
 const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kNoleggio = QStringLiteral("Noleggio.mdb");
-
-const QColor kRossoScuro(192, 0, 0);
-const QColor kBluScuro(0, 0, 192);
-const QColor kVerdeChiaro(192, 255, 192);
-
-// A list as wide as its column allows, not as its longest entry.
-void restringi(QComboBox *c)
-{
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(10);
-}
-
-void colora(QWidget *w, const QColor &testo, const QColor &sfondo = Qt::white)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, testo);
-    p.setColor(QPalette::Base, sfondo);
-    w->setPalette(p);
-}
-
-QLabel *etichetta(const QString &testo, QWidget *parent)
-{
-    auto *l = new QLabel(testo, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    l->setFont(f);
-    return l;
-}
 
 QString testoMemo(const QPlainTextEdit *e)
 {
@@ -119,350 +80,6 @@ QRadioButton *FormFattura::Option(int n) const
     return control<QRadioButton>(QStringLiteral("Option%1").arg(n));
 }
 
-// --- Controls ---------------------------------------------------------------
-
-void FormFattura::createControls()
-{
-    setObjectName(m_config.nomeFinestra);
-    setWindowTitle(m_config.titolo);
-
-    auto *griglia = new QGridLayout(this);
-    griglia->setContentsMargins(6, 6, 6, 6);
-    griglia->setHorizontalSpacing(8);
-    griglia->setVerticalSpacing(6);
-
-    auto *sinistra = new QVBoxLayout;
-    sinistra->addWidget(creaTestata());
-    sinistra->addWidget(creaCliente(), 1);
-
-    ImgLogo = new QLabel(this);
-    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
-    ImgLogo->setAlignment(Qt::AlignCenter);
-    ImgLogo->setMaximumHeight(tw(1200));
-
-    Picture6 = new QWidget(this);
-    Picture6->setObjectName(QStringLiteral("Picture6"));
-    DBGrid1 = new DBGrid(Picture6);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    auto *l6 = new QVBoxLayout(Picture6);
-    l6->setContentsMargins(0, 0, 0, 0);
-    l6->addWidget(DBGrid1);
-
-    auto *destra = new QVBoxLayout;
-    destra->addWidget(ImgLogo);
-    destra->addWidget(Picture6, 1);
-    destra->addWidget(creaTipi());
-
-    griglia->addLayout(sinistra, 0, 0);
-    griglia->addLayout(destra, 0, 1);
-    // The grid's five columns show whole beside the customer panel.
-    griglia->setColumnStretch(0, 4);
-    griglia->setColumnStretch(1, 3);
-    griglia->addWidget(creaPulsanti(), 1, 0, 1, 2);
-
-    creaNascosti();
-    resizeTwips(18300, 10800);
-}
-
-QWidget *FormFattura::creaTestata()
-{
-    Picture1 = new QGroupBox(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    auto *g = new QGridLayout(Picture1);
-    g->setContentsMargins(6, 6, 6, 6);
-
-    auto box = [this](int indice, int lunghezza) {
-        auto *b = new TextBox(Picture1);
-        b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
-        b->setMaxLength(lunghezza);
-        txtFields.add(indice, b);
-        return b;
-    };
-    TextBox *numero = box(0, 8);
-    numero->setAlignment(Qt::AlignRight);
-    TextBox *anno = box(15, 5);
-    TextBox *targa = box(10, 10);
-    TextBox *riferimento = box(3, 0);
-    riferimento->setReadOnly(true);
-    // Tab passes over what cannot be typed into; a click still selects it to copy.
-    riferimento->setFocusPolicy(Qt::ClickFocus);
-    riferimento->setAlignment(Qt::AlignRight);
-    for (TextBox *b : {numero, anno, targa, riferimento}) {
-        colora(b, kRossoScuro);
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-    }
-    MaskEdBox1 = new MaskEdBox(Picture1);
-    MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-    MaskEdBox1->setMask(QStringLiteral("##/##/####"));
-    Combo1 = new QComboBox(Picture1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems(vociTipoDocumento());
-    restringi(Combo1);
-    Combo1->setCurrentIndex(-1);
-
-    g->addWidget(etichetta(QStringLiteral("N° FATTURA"), Picture1), 0, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("DATA"), Picture1), 0, 2);
-    g->addWidget(etichetta(m_config.etichettaTarga, Picture1), 0, 3);
-    g->addWidget(etichetta(QStringLiteral("RIF. PRAT."), Picture1), 0, 4);
-    g->addWidget(numero, 1, 0);
-    g->addWidget(anno, 1, 1);
-    g->addWidget(MaskEdBox1, 1, 2);
-    g->addWidget(targa, 1, 3);
-    g->addWidget(riferimento, 1, 4);
-    g->addWidget(etichetta(QStringLiteral("TIPO DOCUMENTO"), Picture1), 2, 0, 1, 5);
-    g->addWidget(Combo1, 3, 0, 1, 5);
-    g->setColumnStretch(0, 2);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 2);
-    g->setColumnStretch(3, 2);
-    g->setColumnStretch(4, 2);
-    // Tab goes through the header as it is laid out.
-    setTabOrder(numero, anno);
-    setTabOrder(anno, MaskEdBox1);
-    setTabOrder(MaskEdBox1, targa);
-    setTabOrder(targa, Combo1);
-    return Picture1;
-}
-
-QWidget *FormFattura::creaCliente()
-{
-    Picture2 = new QGroupBox(this);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    auto *g = new QGridLayout(Picture2);
-    g->setContentsMargins(6, 6, 6, 6);
-
-    auto box = [this](int indice, int lunghezza) {
-        auto *b = new TextBox(Picture2);
-        b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
-        b->setMaxLength(lunghezza);
-        colora(b, kBluScuro);
-        txtFields.add(indice, b);
-        return b;
-    };
-    auto memo = [this](const QString &nome, int righe) {
-        auto *e = new QPlainTextEdit(Picture2);
-        e->setObjectName(nome);
-        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        e->setTabChangesFocus(true);
-        e->setFixedHeight(e->fontMetrics().lineSpacing() * righe + 10);
-        colora(e, kBluScuro);
-        return e;
-    };
-    auto importo = [this](const char *nome) {
-        auto *b = new TextBox(Picture2);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setMaxLength(11);
-        b->setAlignment(Qt::AlignRight);
-        return b;
-    };
-
-    TextBox *cliente = box(6, 100);
-    TextBox *indirizzo = box(25, 100);
-    TextBox *citta = box(29, 100);
-    TextBox *cap = box(28, 0);
-    TextBox *provincia = box(30, 0);
-    TextBox *piva = box(17, 16);
-    TextBox *codFisc = box(1, 16);
-    colora(codFisc, kBluScuro, kVerdeChiaro);
-    Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
-    Command6->setObjectName(QStringLiteral("Command6"));
-    Text11 = new TextBox(Picture2);
-    Text11->setObjectName(QStringLiteral("Text11"));
-    Text11->setReadOnly(true);
-    Text11->setFocusPolicy(Qt::ClickFocus);
-    Text11->setToolTip(QStringLiteral("Codice cliente"));
-    Text6 = memo(QStringLiteral("Text6"), 3);
-    Combo2 = new QComboBox(Picture2);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->addItems(fatturapa::condizioniPagamento());
-    // Three short terms: each shows whole.
-    Combo2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    Combo2->setCurrentIndex(-1);
-    Combo3 = new QComboBox(Picture2);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    Combo3->addItems(fatturapa::modalitaPagamento());
-    restringi(Combo3);
-    Combo3->setCurrentIndex(-1);
-    Text14 = importo("Text14");
-    Text15 = memo(QStringLiteral("Text15"), 1);
-    txtNote = memo(arrayName(QStringLiteral("txtFields"), 23), 2);
-    Text12 = new TextBox(Picture2);
-    Text12->setObjectName(QStringLiteral("Text12"));
-    Text12->setAlignment(Qt::AlignRight);
-
-    int r = 0;
-    g->addWidget(etichetta(QStringLiteral("NOMINATIVO / RAGIONE SOCIALE"), Picture2), r, 0, 1, 4);
-    g->addWidget(etichetta(QStringLiteral("INDIRIZZO"), Picture2), r++, 4, 1, 2);
-    g->addWidget(cliente, r, 0, 1, 4);
-    g->addWidget(indirizzo, r++, 4, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("CITTA'"), Picture2), r, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("CAP"), Picture2), r, 2);
-    g->addWidget(etichetta(QStringLiteral("PROV."), Picture2), r, 3);
-    g->addWidget(etichetta(QStringLiteral("P.IVA"), Picture2), r, 4);
-    g->addWidget(etichetta(QStringLiteral("COD.FISC."), Picture2), r++, 5);
-    g->addWidget(citta, r, 0, 1, 2);
-    g->addWidget(cap, r, 2);
-    g->addWidget(provincia, r, 3);
-    g->addWidget(piva, r, 4);
-    g->addWidget(codFisc, r++, 5);
-    g->addWidget(Command6, r, 4, 1, 2);
-    g->addWidget(Text11, r, 3, Qt::AlignRight);
-    g->addWidget(etichetta(QStringLiteral("DESCRIZIONE"), Picture2), r++, 0, 1, 3);
-    g->addWidget(Text6, r++, 0, 1, 6);
-    g->addWidget(etichetta(QStringLiteral("CONDIZIONI PAGAMENTO"), Picture2), r, 0, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("MODALITA' PAGAMENTO"), Picture2), r, 2, 1, 2);
-    g->addWidget(etichetta(QStringLiteral("IMPORTO PAGAMENTO"), Picture2), r, 4);
-    g->addWidget(etichetta(QStringLiteral("NUMERO INVIO"), Picture2), r++, 5);
-    g->addWidget(Combo2, r, 0, 1, 2);
-    g->addWidget(Combo3, r, 2, 1, 2);
-    g->addWidget(Text14, r, 4);
-    g->addWidget(Text12, r++, 5);
-    g->addWidget(etichetta(QStringLiteral("FINANZIARIA"), Picture2), r++, 0, 1, 4);
-    g->addWidget(Text15, r++, 0, 1, 4);
-    g->addWidget(etichetta(QStringLiteral("NOTE"), Picture2), r++, 0, 1, 4);
-    g->addWidget(txtNote, r, 0, 2, 4);
-
-    auto *totali = new QGroupBox(QStringLiteral("TOTALI"), Picture2);
-    totali->setObjectName(QStringLiteral("Frame1"));
-    auto *gt = new QGridLayout(totali);
-    gt->setContentsMargins(6, 4, 6, 4);
-    gt->setVerticalSpacing(2);
-    Text3 = importo("Text3");
-    Text1 = importo("Text1");
-    Text4 = importo("Text4");
-    Text7 = importo("Text7");
-    Text5 = importo("Text5");
-    const std::pair<const char *, TextBox *> righe[] = {
-        {"IMPONIBILE      Euro", Text3},       {"ESENTE             Euro", Text1},
-        {"IVA                   Euro", Text4}, {"RITENUTA         Euro", Text7},
-        {"TOTALE            Euro", Text5},
-    };
-    int rt = 0;
-    for (const auto &[testo, b] : righe) {
-        gt->addWidget(etichetta(QString::fromLatin1(testo).simplified(), totali), rt, 0);
-        gt->addWidget(b, rt++, 1);
-    }
-    g->addWidget(totali, r - 3, 4, 5, 2);
-    r += 2;
-    Command3 = new QPushButton(QStringLiteral("Aggiungi Scadenze"), Picture2);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    g->addWidget(Command3, r, 4, 1, 2);
-    // The tax boxes show their 16 characters whole.
-    const int sedici = piva->fontMetrics().horizontalAdvance(QStringLiteral("RSSMRA70A01L219XW"));
-    piva->setMinimumWidth(sedici);
-    codFisc->setMinimumWidth(sedici);
-    Text11->setMaximumWidth(tw(1200));
-    for (int c = 0; c < 6; ++c)
-        g->setColumnStretch(c, c == 2 || c == 3 ? 1 : 3);
-    g->setRowStretch(r + 1, 1);
-    return Picture2;
-}
-
-QWidget *FormFattura::creaTipi()
-{
-    opzioni = new QButtonGroup(this);
-    opzioni->setExclusive(true);
-    if (m_config.tipi.isEmpty()) {
-        Picture3 = new QWidget(this);
-        Picture3->setObjectName(QStringLiteral("Picture3"));
-        auto *l = new QVBoxLayout(Picture3);
-        l->setContentsMargins(0, 0, 0, 0);
-        Label7 = new QLabel(m_config.insegna, Picture3);
-        Label7->setObjectName(QStringLiteral("Label7"));
-        Label7->setAlignment(Qt::AlignCenter);
-        Label7->setAutoFillBackground(true);
-        QPalette p = Label7->palette();
-        p.setColor(QPalette::Window, QColor(128, 0, 0));
-        p.setColor(QPalette::WindowText, QColor(255, 255, 0));
-        Label7->setPalette(p);
-        QFont f = Label7->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.6);
-        Label7->setFont(f);
-        Label7->setMinimumHeight(tw(600));
-        l->addWidget(Label7);
-        return Picture3;
-    }
-    Picture3 = new QGroupBox(QStringLiteral("SELEZIONARE IL TIPO DI FATTURA"), this);
-    Picture3->setObjectName(QStringLiteral("Picture3"));
-    auto *g = new QGridLayout(Picture3);
-    g->setContentsMargins(6, 4, 6, 4);
-    g->setVerticalSpacing(1);
-    QFont piccolo = Picture3->font();
-    piccolo.setPointSizeF(piccolo.pointSizeF() * 0.9);
-    int posto = 0;
-    // Two columns, so that the longest captions show whole at 1280x800.
-    int visibili = 0;
-    for (const TipoFattura &t : m_config.tipi)
-        visibili += t.stato != StatoOpzione::Nascosta;
-    const int perColonna = std::max(1, (visibili + 1) / 2);
-    for (const TipoFattura &t : m_config.tipi) {
-        auto *o = new QRadioButton(t.didascalia, Picture3);
-        o->setFont(piccolo);
-        o->setObjectName(QStringLiteral("Option%1").arg(t.opzione));
-        opzioni->addButton(o, t.opzione);
-        if (t.stato == StatoOpzione::Nascosta) {
-            o->setVisible(false);
-            o->setEnabled(false);
-            continue;
-        }
-        o->setEnabled(t.stato == StatoOpzione::Attiva);
-        g->addWidget(o, posto % perColonna, posto / perColonna);
-        ++posto;
-    }
-    return Picture3;
-}
-
-QWidget *FormFattura::creaPulsanti()
-{
-    Picture7 = new QWidget(this);
-    Picture7->setObjectName(QStringLiteral("Picture7"));
-    auto *h = new QHBoxLayout(Picture7);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto pulsante = [this, h](const char *nome, const char *testo) {
-        auto *b = new QPushButton(QString::fromUtf8(testo), Picture7);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setMinimumHeight(tw(500));
-        h->addWidget(b);
-        return b;
-    };
-    cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi");
-    Command1 = pulsante("Command1", "Mo&difica");
-    cmdAggiorna = pulsante("cmdAggiorna", "&Salva");
-    Command2 = pulsante("Command2", "Stampa");
-    Command5 = pulsante("Command5", "Fattura Elettronica");
-    Command4 = pulsante("Command4", "Elimina");
-    segnaCancellazione(Command4);
-    cmdChiudi = pulsante("cmdChiudi", "&Chiudi");
-    return Picture7;
-}
-
-void FormFattura::creaNascosti()
-{
-    auto nascosta = [this](const QString &nome) {
-        auto *b = new TextBox(this);
-        b->setObjectName(nome);
-        b->setVisible(false);
-        return b;
-    };
-    Tipo = nascosta(QStringLiteral("Tipo"));
-    for (const auto &[indice, lunghezza] : {std::pair{24, 0}, {2, 50}, {4, 50}, {16, 30}, {26, 0}}) {
-        TextBox *b = nascosta(arrayName(QStringLiteral("txtFields"), indice));
-        b->setMaxLength(lunghezza);
-        txtFields.add(indice, b);
-    }
-    Text2 = nascosta(QStringLiteral("Text2"));
-    Text8 = nascosta(QStringLiteral("Text8"));
-    Text9 = nascosta(QStringLiteral("Text9"));
-    Text10 = nascosta(QStringLiteral("Text10"));
-    Text13 = nascosta(QStringLiteral("Text13"));
-    Check1 = new QCheckBox(this);
-    Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setVisible(false);
-}
-
 void FormFattura::createDataControls()
 {
     auto dati = [this](const char *nome, const QString &database, const QString &sorgente, bool soloLettura) {
@@ -482,6 +99,10 @@ void FormFattura::createDataControls()
     Data5 = dati("Data5", QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), true);
     Data6 = dati("Data6", kNoleggio, QStringLiteral("Noleggio"), true);
     datPrimaryRS->useStandardEvents();
+    // Every way out of a touched invoice asks, and stores it only through Salva's checks.
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
     // The other tables are only read: a table missing there leaves its boxes empty.
     for (DataControl *dc : {Data1, Data2, Data3, Data4, Data5, Data6})
         connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
@@ -495,10 +116,8 @@ void FormFattura::createBindings()
         {30, "ProvCliente"},  {17, "PIvaCliente"},      {1, "CodFiscCliente"}, {24, "FlagFattura"},
         {2, "Marca"},         {4, "Modello"},           {16, "Telaio"},
     };
-    for (const auto &[indice, campo] : campi) {
+    for (const auto &[indice, campo] : campi)
         datPrimaryRS->bind(txtFields(indice), QString::fromLatin1(campo));
-        m_legati << txtFields(indice);
-    }
     datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
     datPrimaryRS->bind(Combo1, QStringLiteral("TipoDocumento"));
     datPrimaryRS->bind(Combo2, QStringLiteral("CondizioniPagamento"));
@@ -514,8 +133,6 @@ void FormFattura::createBindings()
     datPrimaryRS->bind(Text7, QStringLiteral("Ritenuta"));
     datPrimaryRS->bind(Text5, QStringLiteral("Totale"));
     datPrimaryRS->bind(Tipo, QStringLiteral("FlagFattura"));
-    m_legati << MaskEdBox1 << Combo1 << Combo2 << Combo3 << Text6 << Text14 << Text15 << txtNote << Text11
-             << Text3 << Text1 << Text4 << Text7 << Text5 << Tipo;
 
     Data4->bind(Text2, QStringLiteral("IVA"));
     Data4->bind(Text8, QStringLiteral("IVADisabili"));
@@ -534,18 +151,7 @@ void FormFattura::createBindings()
         {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
     };
     DBGrid1->setColumns(colonne);
-    // Every heading shows whole, whatever the font.
-    const QHeaderView *testata = DBGrid1->horizontalHeader();
-    bool allargate = false;
-    for (int i = 0; i < colonne.size(); ++i) {
-        const int serve = testata->sectionSizeHint(i);
-        if (tw(colonne[i].widthTwips) < serve) {
-            colonne[i].widthTwips = serve * 15;
-            allargate = true;
-        }
-    }
-    if (allargate)
-        DBGrid1->setColumns(colonne);
+    DBGrid1->widenToCaptions();
 }
 
 void FormFattura::createConnections()
@@ -569,20 +175,15 @@ void FormFattura::createConnections()
         Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
     }
 
-    // A pending invoice is stored only by Salva: any move away from it asks first.
-    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
-        if (m_salvando || m_stato == Stato::Consultazione || azione == DataAction::Delete ||
-            azione == DataAction::Update)
-            return;
-        if (!lasciaInSospeso()) {
-            datPrimaryRS->cancelAction();
-            return;
-        }
-        *salvare = false;
+    connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
+        // A record shown that is neither added nor edited: the invoice left
+        // was stored or dropped.
+        Recordset *rs = datPrimaryRS->openedRecordset();
+        if (m_stato != Stato::Consultazione && (!rs || rs->editMode() == EditMode::None))
+            consultazione();
+        // NUMERO INVIO shows the name of the invoice's last electronic invoice file.
+        mostraUltimoFile();
     });
-
-    // NUMERO INVIO shows the name of the invoice's last electronic invoice file.
-    connect(datPrimaryRS, &DataControl::repositioned, this, &FormFattura::mostraUltimoFile);
 
     txtFields(10)->installEventFilter(this);
     for (TextBox *b : {Text1, Text3, Text4, Text7})
@@ -620,36 +221,27 @@ void FormFattura::DisabilitaCampi()
 
 bool FormFattura::currentRecord() const
 {
-    Recordset *rs = datPrimaryRS->openedRecordset();
     try {
-        return rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+        return datPrimaryRS->hasCurrentRecord();
     } catch (const DbError &) {
         return false;
     }
 }
 
-void FormFattura::annullaInSospeso()
+void FormFattura::consultazione()
 {
     m_stato = Stato::Consultazione;
     m_righePratica.reset();
     m_pratica.reset();
     m_praticaPrezzo.reset();
-    datPrimaryRS->updateControls();
+    m_valori.reset();
     DisabilitaCampi();
 }
 
-bool FormFattura::lasciaInSospeso()
+void FormFattura::annullaInSospeso()
 {
-    if (m_stato == Stato::Consultazione)
-        return true;
-    const QString domanda =
-        m_stato == Stato::Aggiunta
-            ? QStringLiteral("La nuova fattura non è stata salvata: abbandonarla ???")
-            : QStringLiteral("Le modifiche alla fattura non sono state salvate: abbandonarle ???");
-    if (MsgBox(domanda, vb::YesNo | vb::Question) != vb::Yes)
-        return false;
-    annullaInSospeso();
-    return true;
+    datPrimaryRS->updateControls();
+    consultazione();
 }
 
 void FormFattura::vaiAllUltima()
@@ -772,58 +364,6 @@ QString FormFattura::riferimentoVendita(const QString &numero, const QString &an
     return testoRiferimento({m_config.registro, numero.trimmed(), anno.trimmed(), dallaPratica});
 }
 
-FormFattura::Istantanea FormFattura::istantanea() const
-{
-    Istantanea s;
-    for (QWidget *w : m_legati) {
-        if (auto *m = qobject_cast<MaskEdBox *>(w))
-            s.testi.append({w, m->isBlank() ? QString() : m->formattedText()});
-        else if (auto *b = qobject_cast<QLineEdit *>(w))
-            s.testi.append({w, b->text()});
-        else if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-            s.testi.append({w, e->toPlainText()});
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            s.testi.append({w, c->currentText()});
-    }
-    return s;
-}
-
-void FormFattura::ripristina(const Istantanea &digitata, const QByteArray &modificata)
-{
-    // Whatever the failed save left half done is dropped; the invoice is
-    // started or put in edit again and gets every box back as typed, so
-    // that the next Salva stores it.
-    try {
-        datPrimaryRS->updateControls();
-        // Read again: a row written before a refused commit is gone from the file.
-        datPrimaryRS->refresh();
-        if (m_stato == Stato::Aggiunta) {
-            datPrimaryRS->addNew();
-        } else if (!modificata.isEmpty() && datPrimaryRS->setBookmark(modificata)) {
-            Recordset *rs = datPrimaryRS->recordset();
-            if (rs->editMode() == EditMode::None)
-                rs->edit();
-        }
-    } catch (const DbError &) {
-        // The boxes below still show what was typed; the next Salva says what fails.
-    }
-    for (const auto &[w, testo] : digitata.testi) {
-        if (auto *m = qobject_cast<MaskEdBox *>(w)) {
-            if (testo.isEmpty())
-                m->clear();
-            else
-                m->setText(testo);
-        } else if (auto *b = qobject_cast<QLineEdit *>(w)) {
-            b->setText(testo);
-        } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-            e->setPlainText(testo);
-        } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-            scriviCombo(c, testo);
-        }
-    }
-    AbilitaCampi();
-}
-
 IngressiTotali FormFattura::ingressiTotali() const
 {
     IngressiTotali in;
@@ -850,20 +390,21 @@ void FormFattura::aggiungi()
         }
         codice = tipo->codice;
     }
-    if (!lasciaInSospeso())
+    // The invoice shown is left first: one stored on the way takes its number.
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
     NumeroFattura n;
     try {
         n = prossimoNumero(*Database::open(m_config.database), m_config.registro, QDate::currentDate());
     } catch (const DbError &e) {
+        annullaInSospeso();
         MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
         return;
     }
-    if (!datPrimaryRS->addNew())
-        return;
     m_stato = Stato::Aggiunta;
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    m_righePratica.reset();
     AbilitaCampi();
     txtFields(0)->setText(QString::number(n.numero));
     txtFields(15)->setText(n.anno);
@@ -871,12 +412,17 @@ void FormFattura::aggiungi()
     Tipo->setText(codice);
     Data4->refresh();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
+    // What Aggiungi puts in is no work of the operator's.
+    datPrimaryRS->markClean();
 }
 
 void FormFattura::modifica()
 {
-    if (m_stato != Stato::Consultazione && !lasciaInSospeso())
-        return;
+    if (m_stato != Stato::Consultazione) {
+        if (!lasciaNuovo(*datPrimaryRS))
+            return;
+        datPrimaryRS->reposition();
+    }
     if (!currentRecord()) {
         MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
         return;
@@ -916,16 +462,9 @@ void FormFattura::modifica()
     txtFields(10)->setFocus(Qt::OtherFocusReason);
 }
 
-bool FormFattura::salva()
+bool FormFattura::controlla()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return false;
-    if (m_stato == Stato::Consultazione) {
-        DisabilitaCampi();
-        return false;
-    }
-
+    m_valori.reset();
     // What would make the stored invoice unreadable is refused before anything is written.
     const QString documento = Combo1->currentText();
     if (!tipoDocumentoMemorizzabile(documento)) {
@@ -953,19 +492,13 @@ bool FormFattura::salva()
     }
     const qint64 numero = valori.numero;
     const QString &anno = valori.anno;
-    const std::optional<QDate> &dataFattura = valori.data;
-
-    std::shared_ptr<Database> registro = rs->database();
-    // The sale reference names the register.
-    const QString numeroAnno = riferimentoVendita(QString::number(numero), anno);
-    // What was typed, to put back when the invoice cannot be stored.
-    const Istantanea digitata = istantanea();
-    QByteArray questa;
-    m_salvando = true;
     try {
-        questa = m_stato == Stato::Modifica ? rs->bookmark() : QByteArray();
-        if (numeroOccupato(*registro, m_config.tabella, numero, anno, questa)) {
-            m_salvando = false;
+        Recordset *rs = datPrimaryRS->recordset();
+        if (!rs)
+            return false;
+        const bool modifica = rs->editMode() == EditMode::Edit;
+        if (numeroOccupato(*rs->database(), m_config.tabella, numero, anno,
+                           modifica ? rs->bookmark() : QByteArray())) {
             MsgBox(QStringLiteral("Il numero %1/%2 è già usato da un'altra fattura: cambiare il numero !!!")
                        .arg(numero)
                        .arg(anno),
@@ -975,10 +508,9 @@ bool FormFattura::salva()
         }
         // A number that had an electronic file stays with that document.
         const bool numeroProprio =
-            m_stato == Stato::Modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
+            modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
         if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
-            m_salvando = false;
             MsgBox(
                 QStringLiteral("Il numero %1/%2 è già stato usato per una fattura elettronica e non si può "
                                "dare di nuovo: cambiare il numero !!!")
@@ -988,44 +520,61 @@ bool FormFattura::salva()
             txtFields(0)->setFocus();
             return false;
         }
-        // The register keeps the values as read, never the typed text.
-        scriviValori(valori);
-        if (m_pratica) {
-            // Two files: both or neither, even after a crash.
-            salvaFatturaEPratiche(
-                *registro, {m_pratica->idPratica},
-                [&](const MarchiPratica &prima) {
-                    return MarchiPratica{
-                        1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
-                        dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                                    : prima.dataFattVendita1,
-                        true};
-                },
-                [this] { datPrimaryRS->updateRecord(); });
-        } else {
-            Database::Transaction txFattura(*registro);
-            datPrimaryRS->updateRecord();
-            txFattura.commit();
-        }
     } catch (const DbError &e) {
-        ripristina(digitata, questa);
-        m_salvando = false;
-        setHourglass(false);
-        MsgBox(QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta:\n") +
-                   e.message() + QStringLiteral("\nI dati scritti restano nella finestra: salvare di nuovo."),
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
                vb::OKOnly | vb::Critical);
         return false;
     }
-    m_salvando = false;
-    m_stato = Stato::Consultazione;
-    m_righePratica.reset();
-    m_pratica.reset();
-    m_praticaPrezzo.reset();
-    const QByteArray scritta = rs->lastModified();
-    if (scritta.isEmpty() || !datPrimaryRS->setBookmark(scritta))
-        datPrimaryRS->reposition();
-    DisabilitaCampi();
+    // The register keeps the values as read, never the typed text.
+    scriviValori(valori);
+    m_valori = valori;
+    return true;
+}
+
+QString FormFattura::nonSalvata() const
+{
+    return QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta: i dati "
+                          "scritti restano nella finestra, salvare di nuovo.");
+}
+
+bool FormFattura::salva()
+{
+    if (!datPrimaryRS->recordset())
+        return false;
+    if (m_stato == Stato::Consultazione) {
+        DisabilitaCampi();
+        return false;
+    }
+    const bool salvata = datPrimaryRS->saveThrough(nonSalvata(), [this](const std::function<void()> &scrivi) {
+        Recordset *rs = datPrimaryRS->recordset();
+        std::shared_ptr<Database> registro = rs->database();
+        if (!m_pratica || !m_valori) {
+            Database::Transaction txFattura(*registro);
+            scrivi();
+            txFattura.commit();
+            return;
+        }
+        // The sale reference names the register.
+        const QString numeroAnno = riferimentoVendita(QString::number(m_valori->numero), m_valori->anno);
+        const std::optional<QDate> dataFattura = m_valori->data;
+        // Two files: both or neither, even after a crash.
+        salvaFatturaEPratiche(
+            *registro, {m_pratica->idPratica},
+            [&](const MarchiPratica &prima) {
+                return MarchiPratica{
+                    1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
+                    dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
+                                : prima.dataFattVendita1,
+                    true};
+            },
+            scrivi);
+    });
     setHourglass(false);
+    if (!salvata)
+        return false;
+    // Stored: the record shown is the stored invoice, not added nor edited.
+    if (m_stato != Stato::Consultazione)
+        consultazione();
     return true;
 }
 
@@ -1034,7 +583,7 @@ void FormFattura::elimina()
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
         if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
-            annullaInSospeso();
+            eliminaCorrente(*datPrimaryRS);
         return;
     }
     if (!currentRecord())
@@ -1111,7 +660,6 @@ void FormFattura::elimina()
                        .arg(descrizioni.join(QStringLiteral(", "))),
                    vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Cancella")) == vb::Yes;
 
-    m_salvando = true;
     try {
         m_stato = Stato::Consultazione;
         const auto cancella = [this] {
@@ -1142,12 +690,10 @@ void FormFattura::elimina()
         else
             cancella();
     } catch (const DbError &e) {
-        m_salvando = false;
         MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
         datPrimaryRS->refresh();
         return;
     }
-    m_salvando = false;
     m_pratica.reset();
     datPrimaryRS->moveAfterDelete();
     DisabilitaCampi();
@@ -1368,7 +914,11 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     // Qt names the box the operator clicked before the plate box hears it is left.
     const QPointer<QWidget> dove = QApplication::focusWidget();
     m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
+    // Without a plate the look-up only puts the type's defaults: no work to ask about.
+    const bool intatta = !datPrimaryRS->touched() && txtFields(10)->text().trimmed().isEmpty();
     ricercaTarga();
+    if (intatta && m_stato != Stato::Consultazione)
+        datPrimaryRS->markClean();
     const bool clic = m_fuocoDoveCliccato;
     m_fuocoDoveCliccato = false;
     // A message of the look-up takes the focus while it is shown: it goes back where the click put it.

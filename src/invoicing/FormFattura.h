@@ -6,9 +6,10 @@
 // (its register, its types and look-up sections, its picker mode).
 //
 // Saving stores the invoice and the sold marks of the dossier it was made
-// from together: both or neither, and a failure is told. A pending invoice
-// is never stored by a move, a grid click or a close: the operator is asked
-// whether to drop it.
+// from together: both or neither, and a failure is told and keeps every box
+// as typed. The invoice's checks run on every way out: leaving a touched
+// invoice (a move, a grid click, Chiudi, the close box, the program's end)
+// asks "Salvare ???", and Sì stores it only as Salva would.
 #include <QByteArray>
 #include <QComboBox>
 #include <QLabel>
@@ -140,7 +141,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createControls();
+    void createControls(); // with the crea* below, in FormFatturaUi.cpp
     void createDataControls();
     void createBindings();
     void createConnections();
@@ -158,19 +159,17 @@ private:
     void scriviValori(const fatture::ValoriFattura &v);
     // The dossier's sale reference to an invoice of this register.
     QString riferimentoVendita(const QString &numero, const QString &anno, bool dallaPratica = false) const;
-    // The texts of every box bound to the invoice, as typed.
-    struct Istantanea {
-        QList<QPair<QWidget *, QString>> testi;
-    };
-    Istantanea istantanea() const;
-    // After a failed save: the invoice added or edited again, with every box as typed.
-    void ripristina(const Istantanea &digitata, const QByteArray &modificata);
+    // Salva's checks, run before every write of the invoice; the values read
+    // are kept for the write.
+    bool controlla();
+    QString nonSalvata() const;
     // Leaving the plate box: the look-up, then the focus where the operator put it.
     void lasciaTarga(Qt::FocusReason motivo);
     fatture::IngressiTotali ingressiTotali() const;
+    // Back to showing invoices: nothing added or edited.
+    void consultazione();
+    // The invoice added or edited is dropped.
     void annullaInSospeso();
-    // Asks before a pending invoice would be left; true when it may go.
-    bool lasciaInSospeso();
     void arrotondaImporti();
     void segnalaImportoNonValido();
     bool currentRecord() const;
@@ -183,8 +182,7 @@ private:
     std::optional<std::array<std::optional<Currency>, 5>> m_righePratica;
     EvidenziaCampo *m_evidenzia = nullptr;
     std::unique_ptr<Stampa> m_objStampa;
+    std::optional<fatture::ValoriFattura> m_valori; // as the checks read them
     bool m_inRicerca = false;
-    bool m_salvando = false;
     bool m_fuocoDoveCliccato = false; // the plate box left by a click: the focus stays there
-    QList<QWidget *> m_legati;        // the boxes bound to the invoice
 };

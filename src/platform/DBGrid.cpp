@@ -297,6 +297,22 @@ void DBGrid::setColumns(const QList<GridColumn> &columns)
     rebind();
 }
 
+void DBGrid::widenToCaptions()
+{
+    QList<GridColumn> cols = d->model->explicitColumns;
+    const QHeaderView *header = horizontalHeader();
+    bool widened = false;
+    for (int i = 0; i < cols.size() && i < header->count(); ++i) {
+        const int needed = header->sectionSizeHint(i);
+        if (tw(cols[i].widthTwips) < needed) {
+            cols[i].widthTwips = toTwips(needed);
+            widened = true;
+        }
+    }
+    if (widened)
+        setColumns(cols);
+}
+
 QList<GridColumn> DBGrid::columns() const
 {
     return d->model->cols;

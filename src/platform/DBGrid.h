@@ -29,6 +29,9 @@ public:
     // Without explicit columns the grid shows every field, headed by its name.
     void setColumns(const QList<GridColumn> &columns);
     QList<GridColumn> columns() const;
+    // Every column narrower than its caption is widened to show the caption
+    // whole, as the header measures it in its own font.
+    void widenToCaptions();
     // A column to change in place; rebind() applies the change.
     GridColumn &column(int index);
     int columnCount() const;

@@ -830,6 +830,23 @@ bool DataControl::leaveRecord(DataAction action)
 
 bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)
 {
+    if (!recordset())
+        return false;
+    const DatabasePtr db = database();
+    if (!db)
+        return false;
+    return saveThrough(notSaved, [&](const std::function<void()> &store) {
+        Database::Transaction transaction(*db);
+        if (inside)
+            inside(*db);
+        store();
+        transaction.commit();
+    });
+}
+
+bool DataControl::saveThrough(const QString &notSaved,
+                              const std::function<void(const std::function<void()> &store)> &write)
+{
     Recordset *rs = recordset();
     if (!rs)
         return false;
@@ -837,39 +854,65 @@ bool DataControl::save(const QString &notSaved, const std::function<void(Databas
         return false;
     const EditMode mode = rs->editMode();
     const CaselleDigitate typed(window());
+    // Bound boxes the operator does not see (filled by a look-up, a type
+    // code) are written too: they are kept as typed with the others.
+    QList<std::pair<QPointer<QWidget>, QString>> hidden;
+    for (const Binding &b : d->bindings)
+        if (b.control && b.changed && b.control->isHidden() && b.kind == KindLine)
+            hidden.append({b.control, static_cast<QLineEdit *>(b.control.data())->QLineEdit::text()});
+    QByteArray where;
+    try {
+        if (mode != EditMode::Add && standsOn(rs))
+            where = rs->bookmark();
+    } catch (const DbError &) {
+        // No record to come back to: the boxes are kept all the same.
+    }
     bool written = false;
     try {
-        auto db = database();
-        if (!db)
-            return false;
-        Database::Transaction transaction(*db);
-        if (inside)
-            inside(*db);
-        updateRecord();
-        written = true;
-        transaction.commit();
+        write([&] {
+            updateRecord();
+            written = true;
+        });
     } catch (const DbError &e) {
         setHourglass(false);
         // The boxes show what was typed before the operator reads why.
         if (written) {
             try {
+                // A row written before a refused commit is gone from the file:
+                // the records are read again and the one on screen taken up
+                // again, added or edited.
+                d->rs.reset();
+                ++d->generation;
+                d->db = Database::open(d->databaseName);
+                d->rs = d->db->openRecordset(d->recordSource, d->readOnly ? RecordsetType::Snapshot : d->type,
+                                             d->params);
                 if (mode == EditMode::Add) {
-                    rs->addNew();
-                } else {
-                    showRecord();
-                    if (rs->editMode() == EditMode::None && standsOn(rs))
-                        rs->edit();
+                    d->rs->addNew();
+                } else if (!where.isEmpty()) {
+                    d->rs->setBookmark(where);
+                    if (d->rs->editMode() == EditMode::None && standsOn(d->rs.get()))
+                        d->rs->edit();
                 }
             } catch (const DbError &) {
                 // The boxes keep the text all the same; the next save says what fails.
             }
+            emit refreshed();
+            showRecord();
+            settle();
+            for (const auto &[control, text] : hidden)
+                if (Binding *b = d->find(control)) {
+                    ++d->showing;
+                    static_cast<QLineEdit *>(control.data())->QLineEdit::setText(text);
+                    --d->showing;
+                    b->changed = true;
+                }
         }
         typed.ripristina();
         MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + notSaved,
                vb::Critical);
         return false;
     }
-    const QByteArray stored = rs->lastModified();
+    const QByteArray stored = d->rs->lastModified();
     if (stored.isEmpty() || !setBookmark(stored))
         reposition();
     return true;

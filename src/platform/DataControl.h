@@ -176,6 +176,12 @@ public:
     // the operator told "Salvataggio non riuscito: <why>" and `notSaved`.
     // Throws nothing.
     bool save(const QString &notSaved, const std::function<void(Database &)> &inside = {});
+    // The same Salva with the write in the window's hands: `write` calls
+    // `store` (the bound boxes into the record) inside transactions of its
+    // own, e.g. when another file must be stored together with the record.
+    // A DbError out of `write` is a failed save, as above.
+    bool saveThrough(const QString &notSaved,
+                     const std::function<void(const std::function<void()> &store)> &write);
     // The record on screen is left as a move leaves it (Validate with
     // `action`, checks, question); false when it stays.
     bool leaveRecord(DataAction action = DataAction::Bookmark);

@@ -1,9 +1,7 @@
 #include "ElencoRicerca.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QStyle>
@@ -199,23 +197,21 @@ void ElencoRicerca::createDataControls()
                                                                   : m_config.sorgenteIniziale);
 }
 
-QList<GridColumn> ElencoRicerca::colonneMisurate() const
+QList<GridColumn> ElencoRicerca::colonneGriglia() const
 {
     QList<GridColumn> c = m_config.colonne;
-    // Every heading readable whole.
-    const QFontMetrics fm = DBGrid1->horizontalHeader()->fontMetrics();
-    for (GridColumn &col : c) {
-        col.widthTwips = std::max(col.widthTwips, toTwips(fm.horizontalAdvance(col.caption) + 12));
-        if (m_config.modificaInGriglia)
+    if (m_config.modificaInGriglia)
+        for (GridColumn &col : c)
             col.locked = false; // the data control writes the cells
-    }
     return c;
 }
 
 void ElencoRicerca::createBindings()
 {
     DBGrid1->setDataSource(DataList);
-    DBGrid1->setColumns(colonneMisurate());
+    DBGrid1->setColumns(colonneGriglia());
+    // Every heading readable whole.
+    DBGrid1->widenToCaptions();
     if (m_config.modificaInGriglia)
         DBGrid1->setAllowUpdate(true);
 }

@@ -118,7 +118,8 @@ private:
     void createBindings();
     void createConnections();
     void piazzaControlli();
-    QList<GridColumn> colonneMisurate() const;
+    // The configured columns; cells written in the grid are not locked.
+    QList<GridColumn> colonneGriglia() const;
     // Runs a new record source; false (with a message) when it cannot be read.
     bool leggi(const Query &query);
 

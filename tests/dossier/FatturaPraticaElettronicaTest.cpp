@@ -348,7 +348,8 @@ TEST_F(FatturaElettronicaPratica, ModificaKeepsTheLinesOfTheDossierInvoice)
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_TRUE(messages().last().text.contains("si cambiano nella pratica")) << messaggi();
     EXPECT_EQ(fattureIva().value(0).value("Imponibile"), "10.500,00");
-    testsupport::answerNext({vb::Yes});
+    // "Salvare ???" No: the edit is dropped and the window closes.
+    testsupport::answerNext({vb::No});
     w->cmdChiudi->click();
     testsupport::pump();
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -33,7 +34,8 @@ QStringList schermo(FormFattura *w)
       << c.cliente << c.indirizzo << c.citta << c.cap << c.provincia << c.partitaIva << c.codiceFiscale
       << c.descrizione << c.finanziaria << c.tipoPagamento << w->Combo2->currentText()
       << w->Combo3->currentText() << w->Text14->text() << c.totali.imponibile << c.totali.esente
-      << c.totali.iva << c.totali.ritenuta << c.totali.totale << w->Tipo->text();
+      << c.totali.iva << c.totali.ritenuta << c.totali.totale << w->Tipo->text() << c.marca << c.modello
+      << c.telaio;
     return s;
 }
 
@@ -279,6 +281,109 @@ TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
     EXPECT_EQ(f["Totale"].toString(), "1.085,00");
 }
 
+// Every way out of an invoice being added asks "Salvare ???": Sì runs
+// Salva's checks (a refusal keeps the window on the invoice as typed, the
+// focus on the box), Annulla stays, No drops it; an untouched new invoice
+// goes without a question.
+TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
+{
+    const QString dataErrata = QStringLiteral(
+        "La data «32/13/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!");
+    using S = FormFattura::Stato;
+    const struct {
+        const char *via;
+        std::function<void(frmFatturaVeicoli *)> esci;
+        bool chiude;
+        S dopo; // after the invoice was stored or dropped
+    } vie[] = {
+        {"a move", [](frmFatturaVeicoli *w) { w->datPrimaryRS->moveFirst(); }, false, S::Consultazione},
+        {"a grid click",
+         [](frmFatturaVeicoli *w) { w->DBGrid1->selectRow(w->DBGrid1->currentIndex().row() == 0 ? 1 : 0); },
+         false, S::Consultazione},
+        {"Aggiungi", [](frmFatturaVeicoli *w) { w->cmdInserisci->click(); }, false, S::Aggiunta},
+        {"Modifica", [](frmFatturaVeicoli *w) { w->Command1->click(); }, false, S::Modifica},
+        {"Chiudi", [](frmFatturaVeicoli *w) { w->cmdChiudi->click(); }, true, S::Consultazione},
+        {"the close box", [](frmFatturaVeicoli *w) { w->close(); }, true, S::Consultazione},
+    };
+    QPointer<frmFatturaVeicoli> w = apri();
+    libera(w);
+    ASSERT_TRUE(w->salva());
+    int salvate = 1;
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        if (!w)
+            w = apri();
+        libera(w);
+        w->MaskEdBox1->setText("32/13/2026");
+
+        messages().clear();
+        answerNext({vb::Yes});
+        v.esci(w);
+        testsupport::pump();
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(testsupport::messageTexts(), (QStringList{"Salvare ???", dataErrata}));
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        EXPECT_EQ(w->MaskEdBox1->text(), "32/13/2026");
+        EXPECT_EQ(w->caselle().cliente, "Bianchi Anna");
+        EXPECT_EQ(w->focusWidget(), w->MaskEdBox1);
+        EXPECT_EQ(registro().size(), salvate);
+
+        messages().clear();
+        answerNext({vb::Cancel});
+        v.esci(w);
+        testsupport::pump();
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        EXPECT_EQ(w->MaskEdBox1->text(), "32/13/2026");
+
+        // Mended, Sì stores it as Salva does.
+        w->MaskEdBox1->setText("15/03/2026");
+        messages().clear();
+        answerNext({vb::Yes});
+        v.esci(w);
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
+        ASSERT_EQ(registro().size(), ++salvate);
+        EXPECT_EQ(registro().last()["DataFattura"].toDate(), QDate(2026, 3, 15));
+        EXPECT_EQ(registro().last()["Totale"].toString(), "122,00");
+        EXPECT_EQ(!w || !w->isVisible(), v.chiude);
+        if (w && w->isVisible()) {
+            EXPECT_EQ(w->stato(), v.dopo);
+            EXPECT_FALSE(w->datPrimaryRS->touched());
+        }
+
+        // No drops what was typed.
+        if (!w || !w->isVisible())
+            w = apri();
+        libera(w);
+        messages().clear();
+        answerNext({vb::No});
+        v.esci(w);
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Salvare ???"});
+        EXPECT_EQ(registro().size(), salvate);
+        EXPECT_EQ(!w || !w->isVisible(), v.chiude);
+        if (w && w->isVisible()) {
+            EXPECT_EQ(w->stato(), v.dopo);
+            EXPECT_EQ(w->Picture2->isEnabled(), v.dopo != S::Consultazione);
+            EXPECT_FALSE(w->datPrimaryRS->touched());
+        }
+    }
+
+    // Untouched after Aggiungi (the empty plate box left puts only the
+    // type's defaults): no question, nothing stored.
+    if (!w || !w->isVisible())
+        w = apri();
+    w->Option(13)->click();
+    w->cmdInserisci->click();
+    lascia(w->txtFields(10));
+    messages().clear();
+    EXPECT_TRUE(w->unload());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(registro().size(), salvate);
+}
+
 // A full disk while the register is written, and a commit refused after the
 // invoice was written: the window keeps the invoice as typed, in adding and
 // in editing, and the next Salva stores it.
@@ -314,12 +419,15 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     w->Combo3->setCurrentIndex(4);
     w->MaskEdBox1->setText("15/03/2026");
     const QStringList digitato = schermo(w);
+    // Boxes the operator does not see, filled by Aggiungi and the look-up.
+    const QString tipo = w->Tipo->text(), marca = w->txtFields(2)->text();
+    ASSERT_FALSE(marca.isEmpty());
     guasta();
     messages().clear();
     EXPECT_FALSE(w->salva());
     ripara();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.startsWith("La fattura NON è stata salvata"))
+    EXPECT_TRUE(messages()[0].text.contains("La fattura NON è stata salvata"))
         << messages()[0].text.toStdString();
     EXPECT_TRUE(messages()[0].text.contains(g.messaggio)) << messages()[0].text.toStdString();
     EXPECT_EQ(schermo(w), digitato);
@@ -336,6 +444,8 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
     EXPECT_EQ(registro()[0]["ModalitaPagamento"].toString(), "MP05 - Bonifico");
     EXPECT_EQ(registro()[0]["DataFattura"].toDate(), QDate(2026, 3, 15));
+    EXPECT_EQ(registro()[0]["FlagFattura"].toString(), tipo);
+    EXPECT_EQ(registro()[0]["Marca"].toString(), marca);
     EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
 
     // Editing the first of two invoices: the window stays on it.

@@ -376,7 +376,7 @@ TEST_F(FatturaVeicoliTest, FailedSaveStoresNeitherInvoiceNorMarks)
     w->txtFields(25)->setText(QString(120, 'x'));
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.startsWith(
+    EXPECT_TRUE(messages()[0].text.contains(
         "La fattura NON è stata salvata e la pratica non è stata segnata venduta"));
     EXPECT_TRUE(registro().isEmpty());
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
@@ -525,6 +525,7 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     lascia(w->Text3);
     EXPECT_EQ(testsupport::messageTexts(),
               QStringList{"L'importo «mille» della casella IMPONIBILE non è un numero !!!"});
+    answerNext({vb::No});
     w->cmdInserisci->click();
 
     nuova(w, 5, "");
@@ -600,21 +601,21 @@ TEST_F(FatturaVeicoliTest, CustomerPickerFillsTheInvoice)
     EXPECT_EQ(registro()[0]["FlagFattura"].toString(), "30");
 }
 
-TEST_F(FatturaVeicoliTest, PendingInvoiceIsNeverStoredByAMoveOrAClose)
+TEST_F(FatturaVeicoliTest, PendingInvoiceIsStoredByAMoveOrACloseOnlyWhenTold)
 {
     frmFatturaVeicoli *w = apri();
     nuova(w, 2, "AB123CD");
     ASSERT_TRUE(w->salva());
     nuova(w, 3, "MG456HH");
     messages().clear();
-    answerNext({vb::No});
+    answerNext({vb::Cancel});
     w->vaiAllUltima();
     EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
     EXPECT_EQ(w->txtFields(6)->text(), "D'ANNUNZIO GABRIELE");
-    answerNext({vb::No});
+    answerNext({vb::Cancel});
     EXPECT_FALSE(w->unload());
-    EXPECT_EQ(messages().size(), 2);
-    answerNext({vb::Yes});
+    EXPECT_EQ(testsupport::messageTexts(), (QStringList{"Salvare ???", "Salvare ???"}));
+    answerNext({vb::No});
     EXPECT_TRUE(w->unload());
     testsupport::pump();
     EXPECT_EQ(registro().size(), 1);

@@ -35,10 +35,14 @@ public:
         nome = new TextBox(this);
         prezzo = new TextBox(this);
         nota = new TextBox(this);
+        // Filled by code, never seen: a look-up's result.
+        quantita = new TextBox(this);
+        quantita->setVisible(false);
         auto *etichetta = new QLabel(QStringLiteral("NOME"), this);
         etichetta->setBuddy(nome);
         dati->bind(nome, QStringLiteral("Nome"));
         dati->bind(prezzo, QStringLiteral("Prezzo"));
+        dati->bind(quantita, QStringLiteral("Quantita"));
         dati->watch(nota);
         dati->addCheck([this] {
             if (!nome->text().startsWith(QLatin1Char('?')))
@@ -57,7 +61,7 @@ public:
         return dati->save(QStringLiteral("L'articolo non è stato salvato."));
     }
     DataControl *dati;
-    TextBox *nome, *prezzo, *nota;
+    TextBox *nome, *prezzo, *nota, *quantita;
     int salvataggi = 0;
 };
 
@@ -210,6 +214,7 @@ TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
         w->nome->setText(QStringLiteral("Dell'Orto"));
         w->prezzo->setText(QStringLiteral("12,50"));
         w->nota->setText(QStringLiteral("a margine"));
+        w->quantita->setText(QStringLiteral("7"));
         {
             testsupport::CommitRifiutato rifiuto(kDb);
             messages().clear();
@@ -223,8 +228,11 @@ TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
         EXPECT_EQ(w->nome->text(), QStringLiteral("Dell'Orto"));
         EXPECT_EQ(w->prezzo->text(), QStringLiteral("12,50"));
         EXPECT_EQ(w->nota->text(), QStringLiteral("a margine"));
+        EXPECT_EQ(w->quantita->text(), QStringLiteral("7"));
         EXPECT_TRUE(w->dati->touched());
         EXPECT_EQ(w->dati->recordset()->editMode(), nuovo ? EditMode::Add : EditMode::Edit);
+        // The row the refused commit took back is not among the records read.
+        EXPECT_EQ(w->dati->recordset()->recordCount(), 3);
 
         messages().clear();
         ASSERT_TRUE(w->salva());
@@ -232,6 +240,7 @@ TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
         EXPECT_EQ(count(), nuovo ? 4 : 3);
         EXPECT_EQ(stored(QStringLiteral("Dell'Orto"), QStringLiteral("Prezzo")).value<Currency>().raw(),
                   125000);
+        EXPECT_EQ(stored(QStringLiteral("Dell'Orto"), QStringLiteral("Quantita")).toInt(), 7);
         EXPECT_FALSE(w->dati->touched());
         Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
         w->dati->refresh();
