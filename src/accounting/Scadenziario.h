@@ -3,7 +3,8 @@
 // `Debiti` of scadenze.mdb, configured by their differences (table, type of
 // registration, labels, the year box, the search's prompt and message, the
 // pickers). The records' numbers are given when they are stored, one above
-// the highest of the whole table; a new deadline is stored only by "&Salva".
+// the highest of the whole table; a touched deadline left another way is
+// stored or dropped as the operator answers.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
