@@ -4,6 +4,7 @@
 #include <functional>
 #include <sqlite3.h>
 
+#include "ContrattiTables.h"
 #include "SalesTestUtil.h"
 #include "frmPrenotazione.h"
 #include "frmPreventivi.h"
@@ -46,6 +47,12 @@ void guastoAlCommit(const QString &archivio, bool guasto)
 
 class DiscoPieno : public SalesTest
 {
+protected:
+    void SetUp() override
+    {
+        declareContrattiTables(); // the reservations live with the contracts
+        SalesTest::SetUp();
+    }
 };
 
 TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
