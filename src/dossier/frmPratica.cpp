@@ -454,7 +454,8 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
     casella(CasellaPratica::DataImmatricolazione)->clear();
-    if (Recordset *rs = m_datPrimaryRS->recordset(); rs && !rs->eof()) {
+    if (m_datPrimaryRS->hasCurrentRecord()) {
+        Recordset *rs = m_datPrimaryRS->recordset();
         try {
             rs->edit();
             for (const auto &[box, campo] : pratica::caselleDateDaCampi()) {
