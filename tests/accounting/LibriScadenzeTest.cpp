@@ -138,9 +138,8 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
 // same way out stores it once there is room again.
 TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
 {
-    aggiungi(
-        "scadenze.mdb", "Crediti",
-        {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
     testsupport::DiscoPieno disco("scadenze.mdb");
     const struct {
         const char *via;
@@ -166,7 +165,7 @@ TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
                 d.nome = QStringLiteral("VERDI ") + QString::fromUtf8(v.via);
             }
             digita(w, d);
-            const int prima = righe("scadenze.mdb", "Crediti").size();
+            const int prima = rowsOf("scadenze.mdb", "Crediti").size();
             const QString domanda =
                 nuova ? QStringLiteral("La nuova scadenza non è stata salvata.\nSalvarla ???")
                       : QStringLiteral("Salvare ???");
@@ -176,7 +175,7 @@ TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
             testsupport::answerNext({vb::Cancel});
             v.esci(w);
             testsupport::pump();
-            EXPECT_EQ(testi(), QStringList{domanda});
+            EXPECT_EQ(messageTexts(), QStringList{domanda});
             ASSERT_TRUE(formLoaded<frmScadenziarioAtt>());
             restaDigitato(w, d);
 
@@ -187,23 +186,25 @@ TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
             v.esci(w);
             testsupport::pump();
             disco.pieno(false);
-            ASSERT_EQ(testi().size(), 2) << testi().join("\n").toStdString();
-            EXPECT_EQ(testi().first(), domanda);
-            EXPECT_TRUE(testi().last().startsWith("Scadenza non salvata:\n")) << testi().last().toStdString();
-            EXPECT_TRUE(testi().last().contains("Spazio su disco esaurito")) << testi().last().toStdString();
+            ASSERT_EQ(messageTexts().size(), 2) << messageTexts().join("\n").toStdString();
+            EXPECT_EQ(messageTexts().first(), domanda);
+            EXPECT_TRUE(messageTexts().last().startsWith("Scadenza non salvata:\n"))
+                << messageTexts().last().toStdString();
+            EXPECT_TRUE(messageTexts().last().contains("Spazio su disco esaurito"))
+                << messageTexts().last().toStdString();
             ASSERT_TRUE(formLoaded<frmScadenziarioAtt>());
             restaDigitato(w, d);
             EXPECT_EQ(w->inAggiunta(), nuova);
-            EXPECT_EQ(righe("scadenze.mdb", "Crediti").size(), prima);
+            EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), prima);
 
             // Sì with room again: stored.
             testsupport::messages().clear();
             testsupport::answerNext({vb::Yes});
             v.esci(w);
             testsupport::pump();
-            EXPECT_EQ(testi(), QStringList{domanda});
+            EXPECT_EQ(messageTexts(), QStringList{domanda});
             EXPECT_EQ(formLoaded<frmScadenziarioAtt>(), !v.chiude);
-            const QList<QVariantMap> tutte = righe("scadenze.mdb", "Crediti");
+            const QList<QVariantMap> tutte = rowsOf("scadenze.mdb", "Crediti");
             ASSERT_EQ(tutte.size(), nuova ? prima + 1 : prima);
             memorizzato(tutte.last(), d);
             if (formLoaded<frmScadenziarioAtt>()) {

@@ -123,9 +123,9 @@ TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
 
 TEST_F(DiscoPieno, AReservationKeepsEveryBoxWhenItsCommitFailsOnEveryWayOut)
 {
-    aggiungi(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
-             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
-              {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
+    addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+           {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+            {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
     const QString domanda = QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???");
     const struct {
         const char *via;
@@ -160,7 +160,7 @@ TEST_F(DiscoPieno, AReservationKeepsEveryBoxWhenItsCommitFailsOnEveryWayOut)
             v.esci(w);
             testsupport::pump();
         }
-        const QStringList testi = testiMessaggi();
+        const QStringList testi = testsupport::messageTexts();
         ASSERT_EQ(testi.size(), v.chiede ? 2 : 1) << testi.join("\n").toStdString();
         if (v.chiede) {
             EXPECT_EQ(testi.first(), domanda);
@@ -180,7 +180,7 @@ TEST_F(DiscoPieno, AReservationKeepsEveryBoxWhenItsCommitFailsOnEveryWayOut)
         testsupport::answerNext({vb::Yes});
         v.esci(w);
         testsupport::pump();
-        EXPECT_EQ(testiMessaggi(), v.chiede ? QStringList{domanda} : QStringList{});
+        EXPECT_EQ(testsupport::messageTexts(), v.chiede ? QStringList{domanda} : QStringList{});
         EXPECT_EQ(formLoaded<frmPrenotazione>(), !v.chiude);
         ASSERT_EQ(conta(cliente), 1);
         EXPECT_EQ(leggi(QStringLiteral("Archivio.mdb"),
