@@ -16,6 +16,7 @@
 #include "Recordset.h"
 #include "Scadenze.h"
 #include "SqlTranslate.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -177,6 +178,10 @@ void Scadenziario::createDataControls()
     datPrimaryRS = controllo(this, "datPrimaryRS", QStringLiteral("scadenze.mdb"), m_config.tabella);
     placeTwips(datPrimaryRS, 120, 3450, 3980, 330);
     datPrimaryRS->useStandardEvents();
+    datPrimaryRS->addCheck([this] { return controlla(); });
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
+                              QStringLiteral("La nuova scadenza non è stata salvata.\nSalvarla ???"));
+    datPrimaryRS->setSave([this] { return registra(); });
 
     QList<GridColumn> libro = {
         {QStringLiteral("Scadenza"), QStringLiteral("Scadenza"), QStringLiteral("dd/mm/yyyy"), 1300},
@@ -285,19 +290,6 @@ void Scadenziario::createConnections()
         setTabOrder(Text2, DBGrid3);
         setTabOrder(DBGrid3, Note);
     }
-
-    // A new deadline is stored only by Salva: a move away from it asks first.
-    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
-        if (!m_aggiunta || azione == DataAction::Update)
-            return;
-        if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"),
-                   vb::YesNo | vb::Question, QStringLiteral("Conferma")) == vb::Yes) {
-            *salvare = false;
-            m_aggiunta = false;
-        } else {
-            datPrimaryRS->cancelAction();
-        }
-    });
 }
 
 QList<DBGrid *> Scadenziario::griglieScelta() const
@@ -332,27 +324,21 @@ bool Scadenziario::eventFilter(QObject *watched, QEvent *event)
     return Form::eventFilter(watched, event);
 }
 
-bool Scadenziario::lasciaNuova()
-{
-    if (!m_aggiunta)
-        return true;
-    if (MsgBox(QStringLiteral("La nuova scadenza non è stata salvata: abbandonarla ???"),
-               vb::YesNo | vb::Question, QStringLiteral("Conferma")) != vb::Yes)
-        return false;
-    m_aggiunta = false;
-    datPrimaryRS->updateControls();
-    return true;
-}
-
 void Scadenziario::nascondiScelte()
 {
     for (DBGrid *g : griglieScelta())
         g->setVisible(false);
 }
 
+bool Scadenziario::inAggiunta() const
+{
+    const Recordset *rs = datPrimaryRS->openedRecordset();
+    return rs && rs->editMode() == EditMode::Add;
+}
+
 void Scadenziario::aggiungi()
 {
-    if (m_aggiunta)
+    if (inAggiunta())
         return;
     int numero = 1;
     try {
@@ -360,92 +346,68 @@ void Scadenziario::aggiungi()
     } catch (const DbError &) {
         // Shown as 1; the number is given again when the record is stored.
     }
-    if (!datPrimaryRS->addNew())
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
-    m_aggiunta = true;
     txtFields(0)->setText(QString::number(numero));
     txtFields(1)->setText(m_config.tipo);
     MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    datPrimaryRS->markClean();
     MaskEdBox2->setFocus();
 }
 
-QList<QPair<QString, QVariant>> Scadenziario::valoriDigitati() const
+bool Scadenziario::controlla()
 {
     const auto maschera = [](const MaskEdBox *box) {
         return box->isBlank() ? QString() : box->formattedText();
     };
-    QList<QPair<QString, QString>> testi = {
-        {QStringLiteral("Scadenza"), maschera(MaskEdBox2)},
-        {QStringLiteral("Importo"), maschera(MaskEdBox3)},
-        {QStringLiteral("IdFattura"), Text3->text()},
-        {QStringLiteral("DataFattura"), maschera(MaskEdBox1)},
-        {QStringLiteral("Debitore"), Text2->text()},
-        // Stored texts keep CR LF line ends, as the binding writes them.
-        {QStringLiteral("Note"), Note->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))},
+    QList<std::pair<QWidget *, std::pair<QString, QString>>> caselle = {
+        {MaskEdBox2, {QStringLiteral("Scadenza"), maschera(MaskEdBox2)}},
+        {MaskEdBox3, {QStringLiteral("Importo"), maschera(MaskEdBox3)}},
+        {MaskEdBox1, {QStringLiteral("DataFattura"), maschera(MaskEdBox1)}},
     };
     if (Text1)
-        testi.append({QStringLiteral("TipoFattura"), Text1->text()});
-    QList<QPair<QString, QVariant>> valori;
-    for (const auto &[campo, testo] : testi)
-        valori.append({campo, datPrimaryRS->valueForField(campo, testo)});
-    return valori;
+        caselle.append({Text1, {QStringLiteral("TipoFattura"), Text1->text()}});
+    for (const auto &[box, valore] : caselle) {
+        try {
+            datPrimaryRS->valueForField(valore.first, valore.second);
+        } catch (const DbError &e) {
+            setHourglass(false);
+            MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
+            box->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Scadenziario::salva()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return false;
-    QByteArray segno; // the stored deadline being changed
-    if (!m_aggiunta) {
-        if (!datPrimaryRS->dataChanged()) {
-            rileggi();
-            return true;
-        }
-        try {
-            segno = rs->bookmark();
-        } catch (const DbError &) {
-            MsgBox(QStringLiteral(
-                       "Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
-                   vb::Exclamation);
-            return false;
-        }
+    if (!inAggiunta() && !datPrimaryRS->touched()) {
+        rileggi();
+        return true;
     }
-    // Written through a recordset of its own: until the transaction has
-    // committed, the window keeps the deadline as typed and pending, so a
-    // failure (a refused value, a full disk) loses nothing and the next
-    // Salva stores it.
-    try {
-        const QList<QPair<QString, QVariant>> valori = valoriDigitati();
-        auto db = Database::open(QStringLiteral("scadenze.mdb"));
-        Database::Transaction t(*db);
-        auto scrivi = db->openRecordset(m_config.tabella);
-        if (m_aggiunta) {
-            scrivi->addNew();
-            scrivi->setValue(QStringLiteral("Numero Registrazione"),
-                             scadenze::prossimoNumero(*db, m_config.tabella));
-            scrivi->setValue(QStringLiteral("Tipo Registrazione"), m_config.tipo);
-            scrivi->setValue(
-                QStringLiteral("Registrazione"),
-                datPrimaryRS->valueForField(QStringLiteral("Registrazione"), MaskEdBox5->text()));
-        } else {
-            scrivi->setBookmark(segno);
-            scrivi->edit();
-        }
-        for (const auto &[campo, valore] : valori)
-            scrivi->setValue(campo, valore);
-        scrivi->update();
-        t.commit();
-    } catch (const DbError &e) {
-        setHourglass(false);
-        MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
+    if (!registra())
         return false;
-    }
-    // Stored: the boxes' pending copy is dropped and the book read again.
-    m_aggiunta = false;
-    datPrimaryRS->updateControls();
     rileggi();
     return true;
+}
+
+bool Scadenziario::registra()
+{
+    if (!datPrimaryRS->hasCurrentRecord()) {
+        MsgBox(QStringLiteral("Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
+               vb::Exclamation);
+        return false;
+    }
+    // Numbered where it is stored: one above the highest of the whole book.
+    const bool nuova = inAggiunta();
+    return datPrimaryRS->save(QStringLiteral("Scadenza non salvata:\n%1"), [&](Database &db) {
+        if (!nuova)
+            return;
+        txtFields(0)->setText(QString::number(scadenze::prossimoNumero(db, m_config.tabella)));
+        txtFields(1)->setText(m_config.tipo);
+        MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    });
 }
 
 void Scadenziario::rileggi()
@@ -460,26 +422,13 @@ void Scadenziario::rileggi()
 
 void Scadenziario::elimina()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (m_aggiunta) {
-        m_aggiunta = false;
-        datPrimaryRS->updateControls();
-        return;
-    }
-    try {
-        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof())
-            return;
-    } catch (const DbError &) {
-        return;
-    }
-    if (datPrimaryRS->remove())
-        datPrimaryRS->moveAfterDelete();
+    eliminaCorrente(*datPrimaryRS);
 }
 
 void Scadenziario::trova()
 {
     const QString risposta = senzaBlanchiFinali(InputBox(m_config.domandaTrova, QStringLiteral("Ricerca")));
-    if (risposta.trimmed().isEmpty() || !lasciaNuova())
+    if (risposta.trimmed().isEmpty() || !lasciaNuovo(*datPrimaryRS))
         return;
     datPrimaryRS->setRecordSource(
         QStringLiteral("SELECT * FROM [%1] where [Debitore] like ? ESCAPE '\\'").arg(m_config.tabella),
@@ -494,7 +443,7 @@ void Scadenziario::trova()
 
 void Scadenziario::ordina(int colonna)
 {
-    if (colonna < 0 || colonna >= DBGrid1->columnCount() || !lasciaNuova())
+    if (colonna < 0 || colonna >= DBGrid1->columnCount() || !lasciaNuovo(*datPrimaryRS))
         return;
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [%1] order by [%2]")
                                       .arg(m_config.tabella, DBGrid1->columns().at(colonna).field));

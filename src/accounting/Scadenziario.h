@@ -3,7 +3,8 @@
 // `Debiti` of scadenze.mdb, configured by their differences (table, type of
 // registration, labels, the year box, the search's prompt and message, the
 // pickers). The records' numbers are given when they are stored, one above
-// the highest of the whole table; a new deadline is stored only by "&Salva".
+// the highest of the whole table; a touched deadline left another way is
+// stored or dropped as the operator answers.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,9 +59,11 @@ public:
                 *cmdChiudi = nullptr;
 
     const ConfigScadenziario &config() const { return m_config; }
-    bool inAggiunta() const { return m_aggiunta; }
+    // A new deadline stands on screen, not yet stored.
+    bool inAggiunta() const;
 
     void aggiungi();
+    // Stores the deadline shown and reads the book again.
     bool salva();
     void elimina();
     void trova();
@@ -82,16 +85,14 @@ private:
     void createBindings();
     void createConnections();
     QList<DBGrid *> griglieScelta() const;
-    // The visible boxes' values as the record takes them; throws DbError
-    // naming the box whose text does not fit its field.
-    QList<QPair<QString, QVariant>> valoriDigitati() const;
+    // Every typed box fits its field; else the box is named and has the focus.
+    bool controlla();
+    // Stores the deadline shown, numbered when new; the record stays shown.
+    bool registra();
     // Reads the book again with its current source and shows its last record.
     void rileggi();
-    // A new deadline not yet saved: asks whether to drop it; false to keep it.
-    bool lasciaNuova();
 
     ConfigScadenziario m_config;
-    bool m_aggiunta = false;
 };
 
 class frmScadenziarioAtt : public Scadenziario

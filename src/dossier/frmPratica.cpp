@@ -37,6 +37,7 @@
 #include "frmPraticaTabPermuta.h"
 #include "frmPraticaTabVendita.h"
 #include "TypeAhead.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -251,6 +252,11 @@ void frmPratica::createDataControls()
     };
     m_datPrimaryRS = crea(QStringLiteral("datPrimaryRS"), kPratiche, QStringLiteral("Pratica"));
     registerDataControl(m_datPrimaryRS);
+    // A new dossier is stored by "SALVA" or on the operator's word; changes
+    // to a stored one are stored as "SALVA" stores them, never unchecked.
+    m_datPrimaryRS->addCheck([this] { return controlla(); });
+    m_datPrimaryRS->setQuestion({}, QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"));
+    m_datPrimaryRS->setSave([this] { return salva(); });
     for (const Def &d : defs) {
         DataControl *dc = crea(QStringLiteral("Data%1").arg(d.n), QString::fromLatin1(d.database),
                                QString::fromLatin1(d.source));
@@ -436,18 +442,18 @@ void frmPratica::mostraNuova()
     m_datPrimaryRS->updateControls();
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] is null"));
     m_datPrimaryRS->refresh();
-    casella(CasellaPratica::DataImmatricolazione)->clear();
     m_datPrimaryRS->addNew();
+    casella(CasellaPratica::DataImmatricolazione)->clear();
 }
 
 void frmPratica::mostraPratica(const QVariant &idPratica)
 {
-    // The registration date has no binding: cleared, so that a dossier
-    // without one never shows (and stores) the date of the one seen before.
-    casella(CasellaPratica::DataImmatricolazione)->clear();
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] = ?"),
                                     {idPratica});
     m_datPrimaryRS->refresh();
+    // The registration date has no binding: cleared, so that a dossier
+    // without one never shows (and stores) the date of the one seen before.
+    casella(CasellaPratica::DataImmatricolazione)->clear();
     if (m_datPrimaryRS->hasCurrentRecord()) {
         Recordset *rs = m_datPrimaryRS->recordset();
         try {
@@ -481,82 +487,18 @@ bool frmPratica::inAggiunta() const
     return rs && rs->editMode() == EditMode::Add;
 }
 
-frmPratica::StatoCaselle frmPratica::statoCaselle() const
-{
-    StatoCaselle stato;
-    for (QLineEdit *box : findChildren<QLineEdit *>())
-        if (!box->objectName().isEmpty() && !qobject_cast<QComboBox *>(box->parentWidget()))
-            stato.testi.insert(box->objectName(), box->text());
-    for (QPlainTextEdit *box : findChildren<QPlainTextEdit *>())
-        if (!box->objectName().isEmpty())
-            stato.testi.insert(box->objectName(), box->toPlainText());
-    for (QComboBox *box : findChildren<QComboBox *>())
-        if (!box->objectName().isEmpty())
-            stato.testi.insert(box->objectName(), box->currentText());
-    for (QCheckBox *box : findChildren<QCheckBox *>())
-        if (!box->objectName().isEmpty())
-            stato.spunte.insert(box->objectName(), box->checkState());
-    return stato;
-}
-
-void frmPratica::ripristina(const StatoCaselle &stato)
-{
-    // Written back as typed: each box that differs from the record shown
-    // counts as changed, so the next save stores it.
-    for (auto it = stato.testi.cbegin(); it != stato.testi.cend(); ++it) {
-        QWidget *w = control<QWidget>(it.key());
-        if (auto *box = qobject_cast<QLineEdit *>(w)) {
-            if (box->text() != it.value())
-                box->setText(it.value());
-        } else if (auto *righe = qobject_cast<QPlainTextEdit *>(w)) {
-            if (righe->toPlainText() != it.value())
-                righe->setPlainText(it.value());
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            if (combo->currentText() != it.value()) {
-                const int i = combo->findText(it.value(), Qt::MatchExactly);
-                combo->setCurrentIndex(i);
-                if (combo->isEditable())
-                    combo->setEditText(it.value());
-            }
-        }
-    }
-    for (auto it = stato.spunte.cbegin(); it != stato.spunte.cend(); ++it)
-        if (auto *box = control<QCheckBox>(it.key()); box && box->checkState() != it.value()) {
-            if (it.value() == Qt::PartiallyChecked)
-                box->setTristate(true);
-            box->setCheckState(it.value());
-        }
-}
-
 bool frmPratica::lasciaPratica()
 {
     // Before the first dossier is shown the boxes hold only the window's own set-up.
     if (!m_aperta)
         return true;
-    if (inAggiunta()) {
-        // A new dossier is stored only by "SALVA": untouched it is dropped,
-        // typed in the operator says.
-        if (m_datPrimaryRS->touched()) {
-            switch (MsgBox(QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"),
-                           vb::YesNoCancel | vb::Question, kTitolo)) {
-            case vb::Yes:
-                return salva();
-            case vb::No:
-                break;
-            default:
-                return false;
-            }
-        }
-        m_datPrimaryRS->updateControls();
-        m_aperta = false;
+    const bool nuova = inAggiunta();
+    if (lasciaNuovo(*m_datPrimaryRS))
         return true;
-    }
-    // A change in any box the save writes, bound or not, is stored as
-    // "SALVA" stores it; refused, the operator says whether to drop it.
-    if (!m_datPrimaryRS->touched())
-        return true;
-    if (salva())
-        return true;
+    // Changes to a stored dossier that cannot be stored: the operator says
+    // whether to drop them.
+    if (nuova || !m_datPrimaryRS->touched())
+        return false;
     if (MsgBox(QStringLiteral("Le modifiche alla pratica NON sono state salvate.\nAbbandonarle ???"),
                vb::YesNo | vb::Question, kTitolo) != vb::Yes)
         return false;
@@ -575,87 +517,59 @@ void frmPratica::closeEvent(QCloseEvent *e)
 
 // --- Saving -----------------------------------------------------------------
 
-bool frmPratica::salva()
+bool frmPratica::controlla()
 {
     auto testo = [this](const QString &box) { return CasellaPratica::testo(this, box); };
-    const pratica::EsitoDate date = pratica::aggiornaDate(testo);
-    pratica::Esito controllo = date;
+    pratica::Esito controllo = pratica::aggiornaDate(testo);
     if (controllo.ok)
         controllo = pratica::controllaCaselle(testo);
-    if (!controllo.ok) {
-        MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
-        if (QWidget *w = control<QWidget>(controllo.box))
-            w->setFocus();
-        return false;
-    }
+    if (controllo.ok)
+        return true;
+    MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
+    if (QWidget *w = control<QWidget>(controllo.box))
+        w->setFocus();
+    return false;
+}
 
-    Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
-
+bool frmPratica::salva()
+{
     if (!m_datPrimaryRS->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
         return false;
     }
     Recordset *rs = m_datPrimaryRS->recordset();
     const bool nuova = rs->editMode() == EditMode::Add;
-    const QVariant id = nuova ? QVariant() : rs->value(QStringLiteral("IdPratica"));
-    const StatoCaselle digitato = statoCaselle();
-    QVariant salvata;
-    try {
-        Database::Transaction transazione(*rs->database());
-        if (nuova) {
-            // The number is taken where the record is stored: one above the
-            // last of the whole table.
-            const QString numero = QString::number(pratica::prossimoNumRif(*rs->database()));
-            if (Text(1)->text() != numero)
-                Text(1)->setText(numero);
-        } else if (rs->editMode() == EditMode::None) {
-            rs->edit();
-        }
-        for (const pratica::CampoValore &v : date.valori)
-            rs->setValue(v.field, v.value);
-        m_datPrimaryRS->updateRecord();
-        if (nuova) {
-            rs->setBookmark(rs->lastModified());
-            salvata = rs->value(QStringLiteral("IdPratica"));
-        }
-        transazione.commit();
-    } catch (const DbError &e) {
-        // The boxes show what was typed while the operator reads why.
-        riprendi(nuova, id, digitato);
-        MsgBox(QStringLiteral("La pratica NON è stata salvata:\n%1").arg(e.message()),
-               vb::OKOnly | vb::Critical, kTitolo);
+    const bool salvata =
+        m_datPrimaryRS->save(QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](Database &db) {
+            Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked
+                                                                                    : Qt::Unchecked);
+            if (nuova) {
+                // The number is taken where the record is stored: one above
+                // the last of the whole table.
+                const QString numero = QString::number(pratica::prossimoNumRif(db));
+                if (Text(1)->text() != numero)
+                    Text(1)->setText(numero);
+            } else if (rs->editMode() == EditMode::None) {
+                rs->edit();
+            }
+            const auto testo = [this](const QString &box) { return CasellaPratica::testo(this, box); };
+            for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
+                rs->setValue(v.field, v.value);
+        });
+    if (!salvata)
         return false;
-    }
-
     if (nuova) {
         // From now on the dossier is one of the table, opened in edit.
-        mostraPratica(salvata);
-    } else {
+        QVariant id;
         try {
-            rs->setBookmark(rs->lastModified());
-            m_datPrimaryRS->reposition();
+            id = rs->value(QStringLiteral("IdPratica"));
         } catch (const DbError &) {
-            // Stored: the record shown stays where it is.
+            // Stored, but not found again: the window shows nothing in its place.
         }
+        mostraPratica(id);
     }
     aggiornaListe();
     return true;
-}
-
-void frmPratica::riprendi(bool nuova, const QVariant &id, const StatoCaselle &digitato)
-{
-    // Nothing was stored: the record is read again as the file holds it,
-    // pending as before, and the boxes get back what was typed.
-    try {
-        m_datPrimaryRS->updateControls();
-    } catch (const DbError &) {
-        // Nothing pending to drop.
-    }
-    if (nuova)
-        mostraNuova();
-    else
-        mostraPratica(id);
-    ripristina(digitato);
 }
 
 void frmPratica::aggiornaListe()

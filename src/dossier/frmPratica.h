@@ -126,8 +126,9 @@ public:
 
     // Before the dossier shown is closed or replaced by another: typed
     // changes are stored as "SALVA" stores them (date fields and sold flag
-    // included), never half. When that fails the operator chooses between
-    // dropping them and staying on the dossier (false).
+    // included), never half; a new dossier typed in is stored or dropped as
+    // the operator answers. When storing fails the operator chooses between
+    // dropping the changes and staying on the dossier (false).
     bool lasciaPratica();
 
 protected:
@@ -148,19 +149,11 @@ private:
     void cercaCliente();
     void trovaCodiceFiscale();
 
-    // What the boxes hold, by name, to tell a touched new dossier and to
-    // give the boxes back after a failed save.
-    struct StatoCaselle {
-        QHash<QString, QString> testi;
-        QHash<QString, Qt::CheckState> spunte;
-        bool operator!=(const StatoCaselle &o) const { return testi != o.testi || spunte != o.spunte; }
-    };
-    StatoCaselle statoCaselle() const;
-    void ripristina(const StatoCaselle &stato);
+    // The boxes the save writes can be stored; else the box is named and has the focus.
+    bool controlla();
     void mostraNuova();
     void mostraPratica(const QVariant &idPratica);
     bool inAggiunta() const;
-    void riprendi(bool nuova, const QVariant &id, const StatoCaselle &digitato);
 
     void sommeCosti(int lasciata);
     void tooltipLire(QLineEdit *box);

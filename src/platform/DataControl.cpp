@@ -141,6 +141,7 @@ struct DataControl::Impl {
     std::function<bool()> save;
     QList<QPointer<QWidget>> watched;
     bool asking = false;
+    bool storing = false;
 
     QLabel *caption = nullptr;
 
@@ -455,56 +456,52 @@ void DataControl::markChanged(QWidget *control)
     }
 }
 
-void DataControl::watchWidget(QWidget *box)
+bool DataControl::watchWidget(QWidget *box)
 {
     if (!box)
-        return;
+        return false;
     for (const QPointer<QWidget> &w : d->watched)
         if (w == box)
-            return;
+            return false;
     d->watched.append(box);
     if (auto *line = qobject_cast<QLineEdit *>(box))
         scartaControlli(line);
     else if (auto *combo = qobject_cast<QComboBox *>(box))
         scartaControlli(combo->lineEdit());
+    return true;
+}
+
+void DataControl::countChange()
+{
+    // What the control itself shows on a reposition is no change.
+    if (d->showing == 0)
+        ++d->changeSerial;
 }
 
 void DataControl::watch(QLineEdit *box)
 {
-    watchWidget(box);
-    connect(box, &QLineEdit::textChanged, this, [this] {
-        if (d->showing == 0)
-            ++d->changeSerial;
-    });
+    if (watchWidget(box))
+        connect(box, &QLineEdit::textChanged, this, &DataControl::countChange);
 }
 
 void DataControl::watch(QPlainTextEdit *box)
 {
-    watchWidget(box);
-    connect(box, &QPlainTextEdit::textChanged, this, [this] {
-        if (d->showing == 0)
-            ++d->changeSerial;
-    });
+    if (watchWidget(box))
+        connect(box, &QPlainTextEdit::textChanged, this, &DataControl::countChange);
 }
 
 void DataControl::watch(QCheckBox *box)
 {
-    watchWidget(box);
-    connect(box, &QCheckBox::stateChanged, this, [this] {
-        if (d->showing == 0)
-            ++d->changeSerial;
-    });
+    if (watchWidget(box))
+        connect(box, &QCheckBox::stateChanged, this, &DataControl::countChange);
 }
 
 void DataControl::watch(QComboBox *box)
 {
-    watchWidget(box);
-    auto count = [this] {
-        if (d->showing == 0)
-            ++d->changeSerial;
-    };
-    connect(box, &QComboBox::editTextChanged, this, count);
-    connect(box, &QComboBox::currentIndexChanged, this, count);
+    if (!watchWidget(box))
+        return;
+    connect(box, &QComboBox::editTextChanged, this, &DataControl::countChange);
+    connect(box, &QComboBox::currentIndexChanged, this, &DataControl::countChange);
 }
 
 void DataControl::markClean()
@@ -540,6 +537,16 @@ void DataControl::setQuestion(const QString &question, const QString &questionNe
 {
     d->question = question;
     d->questionNew = questionNew.isEmpty() ? question : questionNew;
+}
+
+bool DataControl::hasLife() const
+{
+    return !d->checks.isEmpty() || !d->question.isEmpty() || !d->questionNew.isEmpty() || d->save;
+}
+
+QString DataControl::questionFor(const Recordset *rs) const
+{
+    return rs && rs->editMode() == EditMode::Add ? d->questionNew : d->question;
 }
 
 void DataControl::setSave(const std::function<bool()> &save)
@@ -747,7 +754,7 @@ void DataControl::writeChanged(Recordset *rs)
 DataControl::SaveResult DataControl::saveBound(DataAction action)
 {
     // A watched box the window's save writes counts as a change too.
-    bool save = dataChanged() || ((!d->checks.isEmpty() || !d->question.isEmpty()) && touched());
+    bool save = dataChanged() || (hasLife() && touched());
     d->cancelled = false;
     emit validate(action, &save);
     if (d->cancelled) {
@@ -767,7 +774,7 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
 
 DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
 {
-    const bool hasLife = !d->checks.isEmpty() || !d->question.isEmpty();
+    const bool life = hasLife();
     auto drop = [&] {
         try {
             if (rs->editMode() != EditMode::None)
@@ -776,30 +783,33 @@ DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
             // Nothing pending to drop.
         }
         clearChanged();
+        // What was typed is given up: the next way out does not ask again.
+        markClean();
         return SaveResult::Done;
     };
-    if (hasLife && !touched())
+    if (life && !touched())
         return drop();
-    if (hasLife && save && !d->question.isEmpty() && !d->asking) {
-        d->asking = true;
-        const int answer = MsgBox(rs->editMode() == EditMode::Add ? d->questionNew : d->question,
-                                  vb::YesNoCancel | vb::Question);
-        d->asking = false;
-        switch (answer) {
-        case vb::Yes:
-            if (d->save) {
-                if (!d->save())
-                    return SaveResult::Refused;
-                // The window's save stored the record; a pending state it
-                // left is its own.
-                clearChanged();
-                return SaveResult::Done;
-            }
-            break;
-        case vb::No:
-            return drop();
-        default:
-            return SaveResult::Cancelled;
+    if (life && save && !d->asking && !d->storing) {
+        const QString question = questionFor(rs);
+        if (!question.isEmpty()) {
+            d->asking = true;
+            const int answer = MsgBox(question, vb::YesNoCancel | vb::Question);
+            d->asking = false;
+            if (answer == vb::No)
+                return drop();
+            if (answer != vb::Yes)
+                return SaveResult::Cancelled;
+        }
+        if (d->save) {
+            d->storing = true;
+            const bool stored = d->save();
+            d->storing = false;
+            if (!stored)
+                return SaveResult::Refused;
+            // The window's save stored the record; a pending state it
+            // left is its own.
+            clearChanged();
+            return SaveResult::Done;
         }
     }
     if (save && (dataChanged() || touched()) && !checksPass())
@@ -908,7 +918,9 @@ bool DataControl::saveThrough(const QString &notSaved,
                 }
         }
         typed.ripristina();
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + notSaved,
+        MsgBox(notSaved.contains(QLatin1String("%1")) ? notSaved.arg(e.message())
+                                                      : QStringLiteral("Salvataggio non riuscito: ") +
+                                                            e.message() + QLatin1Char('\n') + notSaved,
                vb::Critical);
         return false;
     }
@@ -1133,7 +1145,7 @@ bool DataControl::closeSave()
 {
     if (!d->rs)
         return true;
-    if (d->closeFailed && d->changeSerial == d->failSerial && d->question.isEmpty()) {
+    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
         // Closed again after a refused or failed save with nothing changed:
         // the operator gives the changes up.
         try {

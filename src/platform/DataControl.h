@@ -148,9 +148,12 @@ public:
     void addCheck(const std::function<bool()> &check);
     bool checksPass();
     // Leaving a touched record asks `question` ("Salvare ???"; `questionNew`
-    // for a record being added, when given), Sì / No / Annulla: Sì stores it through the window's save
-    // (setSave; without one the checks, then the bound boxes), No drops what was typed, Annulla stays on it.
-    // Without a question a touched record is checked, then written. Leaving an untouched record writes
+    // for a record being added, when given; an empty `question` with a
+    // `questionNew` asks about new records only), Sì / No / Annulla: Sì stores
+    // it through the window's save (setSave; without one the checks, then the
+    // bound boxes), No drops what was typed, Annulla stays on it. A touched
+    // record left without a question is stored through the window's save, or
+    // without one checked, then written. Leaving an untouched record writes
     // nothing (a new one is dropped).
     void setQuestion(const QString &question, const QString &questionNew = {});
     void setSave(const std::function<bool()> &save);
@@ -173,7 +176,8 @@ public:
     // writes in it: a number, other tables) and the bound boxes. Stored, the
     // stored record is shown. Not stored (a check refused, or the write or
     // its commit failed): the record stays pending with every box as typed,
-    // the operator told "Salvataggio non riuscito: <why>" and `notSaved`.
+    // the operator told "Salvataggio non riuscito: <why>" and `notSaved`,
+    // or `notSaved` alone with <why> in place of its "%1" when it has one.
     // Throws nothing.
     bool save(const QString &notSaved, const std::function<void(Database &)> &inside = {});
     // The same Salva with the write in the window's hands: `write` calls
@@ -226,7 +230,10 @@ signals:
 private:
     enum class SaveResult { Done, Cancelled, Refused, Failed };
     SaveResult leaveBound(Recordset *rs, bool save);
-    void watchWidget(QWidget *box);
+    bool watchWidget(QWidget *box);
+    void countChange();
+    bool hasLife() const;
+    QString questionFor(const Recordset *rs) const;
     void settle();
     SaveResult saveBound(DataAction action);
     void applyChanged(Recordset *rs);

@@ -29,7 +29,8 @@ bool eliminaCorrente(DataControl &dati);
 
 // Before a window leaves the record on `dati` in another way than a move
 // of the control: left untouched it is dropped when new, touched the
-// operator is asked the control's question. True when it may be left.
+// operator is asked the control's question (without one for the record, it
+// is stored through the window's save). True when it may be left.
 bool lasciaNuovo(DataControl &dati);
 
 // Work typed in a window without a data control of its own, when the window

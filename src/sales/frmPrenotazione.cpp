@@ -19,6 +19,7 @@
 #include "Prenotazioni.h"
 #include "Recordset.h"
 #include "Settings.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -149,6 +150,9 @@ void frmPrenotazione::createControls()
     datPrimaryRS->setVisible(false);
     datPrimaryRS->setDatabaseName(QStringLiteral("Archivio.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Prenotazione"));
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
+                              QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???"));
+    datPrimaryRS->setSave([this] { return registra(); });
 }
 
 void frmPrenotazione::createBindings()
@@ -159,6 +163,8 @@ void frmPrenotazione::createBindings()
     datPrimaryRS->bind(Combo1, QStringLiteral("Colore"));
     for (int i = 0; i < 7; ++i)
         datPrimaryRS->bind(txtFields(i), kCampiCliente.at(i));
+    // The paint is stored with the colour of a new reservation.
+    datPrimaryRS->watch(Combo2);
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns({
         {QStringLiteral("Data Prenotazione"), QStringLiteral("DataPrenota"), QStringLiteral("dd/mm/yyyy"),
@@ -184,17 +190,16 @@ void frmPrenotazione::createConnections()
         w->installEventFilter(this);
     for (TextBox *t : txtFields.items())
         t->installEventFilter(this);
-    // Leaving an addition typed but not saved asks, as closing does.
-    connect(datPrimaryRS, &DataControl::validate, this, &frmPrenotazione::primaDiLasciare);
     // Once off the addition, "Aggiungi" is usable again.
-    connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
-        Recordset *rs = datPrimaryRS->openedRecordset();
-        if (m_aggiunta && (!rs || rs->editMode() != EditMode::Add)) {
-            m_aggiunta = false;
-            Command1->setEnabled(true);
-            Command2->setEnabled(false);
-        }
-    });
+    connect(datPrimaryRS, &DataControl::repositioned, this, &frmPrenotazione::aggiornaPulsanti);
+}
+
+void frmPrenotazione::aggiornaPulsanti()
+{
+    const Recordset *rs = datPrimaryRS->openedRecordset();
+    const bool aggiunta = rs && rs->editMode() == EditMode::Add;
+    Command1->setEnabled(!aggiunta);
+    Command2->setEnabled(aggiunta);
 }
 
 bool frmPrenotazione::eventFilter(QObject *watched, QEvent *event)
@@ -217,88 +222,14 @@ bool frmPrenotazione::eventFilter(QObject *watched, QEvent *event)
     return Form::eventFilter(watched, event);
 }
 
-void frmPrenotazione::closeEvent(QCloseEvent *e)
-{
-    switch (aggiuntaInSospeso()) {
-    case Sospeso::Nessuno:
-    case Sospeso::Salvato:
-        break;
-    case Sospeso::Scartato:
-        datPrimaryRS->updateControls();
-        break;
-    case Sospeso::Resta:
-        e->ignore();
-        return;
-    }
-    Form::closeEvent(e);
-}
-
-bool frmPrenotazione::aggiuntaDigitata() const
-{
-    if (!Text3->text().trimmed().isEmpty() || !Text4->text().trimmed().isEmpty() ||
-        !Combo1->currentText().trimmed().isEmpty())
-        return true;
-    for (const TextBox *t : txtFields.items())
-        if (!t->text().trimmed().isEmpty())
-            return true;
-    return false;
-}
-
-frmPrenotazione::Sospeso frmPrenotazione::aggiuntaInSospeso()
-{
-    Recordset *rs = datPrimaryRS->openedRecordset();
-    if (!m_aggiunta || !rs || rs->editMode() != EditMode::Add)
-        return Sospeso::Nessuno;
-    // Nothing typed: the empty addition is simply dropped.
-    if (!aggiuntaDigitata())
-        return Sospeso::Scartato;
-    switch (MsgBox(QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???"),
-                   vb::YesNoCancel | vb::Question)) {
-    case vb::Yes:
-        return registra() ? Sospeso::Salvato : Sospeso::Resta;
-    case vb::No:
-        return Sospeso::Scartato;
-    default:
-        return Sospeso::Resta;
-    }
-}
-
-void frmPrenotazione::primaDiLasciare(DataAction azione, bool *salva)
-{
-    // The boxes of an addition just stored are written already: never again
-    // into the record shown behind it.
-    if (m_appenaRegistrata) {
-        m_appenaRegistrata = false;
-        *salva = false;
-        return;
-    }
-    if (azione == DataAction::Close || azione == DataAction::Unload)
-        return; // the close handles its own addition
-    switch (aggiuntaInSospeso()) {
-    case Sospeso::Nessuno:
-        break;
-    case Sospeso::Salvato:
-        m_appenaRegistrata = false;
-        *salva = false;
-        break;
-    case Sospeso::Scartato:
-        *salva = false;
-        break;
-    case Sospeso::Resta:
-        datPrimaryRS->cancelAction();
-        break;
-    }
-}
-
 void frmPrenotazione::aggiungi()
 {
     const QString vernice = Combo2->currentText();
-    if (!datPrimaryRS->addNew())
+    if (!iniziaNuovo(*datPrimaryRS))
         return;
     Combo2->setCurrentText(vernice);
-    m_aggiunta = true;
-    Command1->setEnabled(false);
-    Command2->setEnabled(true);
+    datPrimaryRS->markClean();
+    aggiornaPulsanti();
     Text3->setFocus(Qt::OtherFocusReason);
 }
 
@@ -309,59 +240,32 @@ bool frmPrenotazione::salva()
         MsgBox(QStringLiteral("Nessuna prenotazione da salvare: premere Aggiungi !!!"), vb::Exclamation);
         return false;
     }
-    if (!registra())
-        return false;
-    datPrimaryRS->setBookmark(rs->lastModified());
-    Text1->setText(StrNonNull(rs->value(QStringLiteral("IdPrenota"))));
-    return true;
+    return registra();
 }
 
 bool frmPrenotazione::registra()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->editMode() != EditMode::Add)
+    if (!rs || !datPrimaryRS->hasCurrentRecord())
         return false;
-    try {
-        Database::Transaction t(*rs->database());
-        rs->setValue(QStringLiteral("DataPrenota"), QDate::currentDate());
-        rs->setValue(QStringLiteral("Marca"), StrNonNull(Text3->text()));
-        rs->setValue(QStringLiteral("Modello"), StrNonNull(Text4->text()));
-        rs->setValue(QStringLiteral("Colore"),
-                     Combo1->currentText() + QLatin1Char(' ') + Combo2->currentText());
-        for (int i = 0; i < 7; ++i)
-            rs->setValue(kCampiCliente.at(i), StrNonNull(txtFields(i)->text()));
-        rs->update();
-        t.commit();
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("La prenotazione non e' stata salvata:\n") + e.message(), vb::Critical);
-        return false;
-    }
-    m_aggiunta = false;
-    m_appenaRegistrata = true;
-    Command1->setEnabled(true);
-    Command2->setEnabled(false);
-    return true;
+    const bool nuova = rs->editMode() == EditMode::Add;
+    const bool salvata =
+        datPrimaryRS->save(QStringLiteral("La prenotazione non è stata salvata:\n%1"), [&](Database &) {
+            if (!nuova)
+                return;
+            rs->setValue(QStringLiteral("DataPrenota"), QDate::currentDate());
+            // A new reservation's colour is stored with its paint; a failed
+            // save gives the box back as typed.
+            Combo1->setCurrentText(Combo1->currentText() + QLatin1Char(' ') + Combo2->currentText());
+        });
+    aggiornaPulsanti();
+    return salvata;
 }
 
 void frmPrenotazione::elimina()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return;
-    if (rs->editMode() == EditMode::Add) {
-        datPrimaryRS->updateControls();
-        return;
-    }
-    try {
-        if (rs->bof() || rs->eof()) {
-            datPrimaryRS->moveAfterDelete();
-            return;
-        }
-    } catch (const DbError &) {
-        return;
-    }
-    if (datPrimaryRS->remove())
-        datPrimaryRS->moveAfterDelete();
+    eliminaCorrente(*datPrimaryRS);
+    aggiornaPulsanti();
 }
 
 bool frmPrenotazione::stampa()

@@ -40,21 +40,14 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    // An addition typed but not saved when the operator leaves it.
-    enum class Sospeso { Nessuno, Salvato, Scartato, Resta };
-    Sospeso aggiuntaInSospeso();
-    bool aggiuntaDigitata() const;
-    void primaDiLasciare(DataAction azione, bool *salva);
-    bool registra(); // stores the addition; the record shown stays
+    bool registra(); // stores the reservation shown, which stays shown
+    void aggiornaPulsanti();
 
     void createControls();
     void createBindings();
     void createConnections();
 
     EvidenziaCampo *m_evidenzia = nullptr;
-    bool m_aggiunta = false;
-    bool m_appenaRegistrata = false;
 };

@@ -133,6 +133,87 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
     }
 }
 
+// Every way out of a touched deadline asks first; "Sì" stores it as Salva
+// does, so a full disk keeps the window open on what was typed, and the
+// same way out stores it once there is room again.
+TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
+{
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
+    testsupport::DiscoPieno disco("scadenze.mdb");
+    const struct {
+        const char *via;
+        bool chiude;
+        std::function<void(Scadenziario *)> esci;
+    } vie[] = {
+        {"Chiudi", true, [](Scadenziario *w) { w->cmdChiudi->click(); }},
+        {"the close box", true, [](Scadenziario *w) { w->close(); }},
+        {"a move", false, [](Scadenziario *w) { w->datPrimaryRS->moveFirst(); }},
+        {"a sort", false, [](Scadenziario *w) { w->ordina(0); }},
+    };
+    for (const bool nuova : {true, false})
+        for (const auto &v : vie) {
+            SCOPED_TRACE(std::string(v.via) + (nuova ? ", new" : ", stored"));
+            Scadenziario *w = form<frmScadenziarioAtt>();
+            w->show();
+            testsupport::pump();
+            Digitato d;
+            if (nuova) {
+                w->aggiungi();
+            } else {
+                w->datPrimaryRS->moveLast();
+                d.nome = QStringLiteral("VERDI ") + QString::fromUtf8(v.via);
+            }
+            digita(w, d);
+            const int prima = rowsOf("scadenze.mdb", "Crediti").size();
+            const QString domanda =
+                nuova ? QStringLiteral("La nuova scadenza non è stata salvata.\nSalvarla ???")
+                      : QStringLiteral("Salvare ???");
+
+            // Annulla: nothing happens.
+            testsupport::messages().clear();
+            testsupport::answerNext({vb::Cancel});
+            v.esci(w);
+            testsupport::pump();
+            EXPECT_EQ(messageTexts(), QStringList{domanda});
+            ASSERT_TRUE(formLoaded<frmScadenziarioAtt>());
+            restaDigitato(w, d);
+
+            // Sì on a full disk: told why, the window stays as typed.
+            testsupport::messages().clear();
+            testsupport::answerNext({vb::Yes});
+            disco.pieno(true);
+            v.esci(w);
+            testsupport::pump();
+            disco.pieno(false);
+            ASSERT_EQ(messageTexts().size(), 2) << messageTexts().join("\n").toStdString();
+            EXPECT_EQ(messageTexts().first(), domanda);
+            EXPECT_TRUE(messageTexts().last().startsWith("Scadenza non salvata:\n"))
+                << messageTexts().last().toStdString();
+            EXPECT_TRUE(messageTexts().last().contains("Spazio su disco esaurito"))
+                << messageTexts().last().toStdString();
+            ASSERT_TRUE(formLoaded<frmScadenziarioAtt>());
+            restaDigitato(w, d);
+            EXPECT_EQ(w->inAggiunta(), nuova);
+            EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), prima);
+
+            // Sì with room again: stored.
+            testsupport::messages().clear();
+            testsupport::answerNext({vb::Yes});
+            v.esci(w);
+            testsupport::pump();
+            EXPECT_EQ(messageTexts(), QStringList{domanda});
+            EXPECT_EQ(formLoaded<frmScadenziarioAtt>(), !v.chiude);
+            const QList<QVariantMap> tutte = rowsOf("scadenze.mdb", "Crediti");
+            ASSERT_EQ(tutte.size(), nuova ? prima + 1 : prima);
+            memorizzato(tutte.last(), d);
+            if (formLoaded<frmScadenziarioAtt>()) {
+                w->unload();
+                testsupport::pump();
+            }
+        }
+}
+
 TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
 {
     struct Caso {

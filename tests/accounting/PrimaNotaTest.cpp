@@ -514,6 +514,7 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
         EXPECT_TRUE(bancaTagliata);
     }
     w->unload();
+    c->unload();
 }
 
 // Amounts typed into the cash book are stored in whole cents, and one too

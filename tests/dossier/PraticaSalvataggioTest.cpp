@@ -56,6 +56,8 @@ protected:
         w->txtFields(61)->setText("5000");
         w->memo("Text2")->setPlainText(QString(6000, QLatin1Char('x')) + "\nfreni");
         w->chkFields(5)->setChecked(true);
+        // Bound to no field: the save writes it all the same.
+        w->casella(CasellaPratica::DataImmatricolazione)->setText("15/03/2021");
     }
     static void verificaDigitato(frmPratica *w, const char *caso)
     {
@@ -64,6 +66,7 @@ protected:
         EXPECT_EQ(w->txtFields(61)->text(), "5000") << caso;
         EXPECT_TRUE(w->memo("Text2")->toPlainText().endsWith("\nfreni")) << caso;
         EXPECT_TRUE(w->chkFields(5)->isChecked()) << caso;
+        EXPECT_EQ(w->casella(CasellaPratica::DataImmatricolazione)->text(), "15/03/2021") << caso;
     }
 
     std::optional<testsupport::DiscoPieno> m_disco;
@@ -123,11 +126,13 @@ TEST_F(PraticaSalvataggio, AFailedSaveKeepsTheBoxesAndTheNextSaveStoresThem)
         w->Command(1)->click();
         EXPECT_TRUE(messages().isEmpty()) << c.nome << messaggi();
         EXPECT_EQ(contaPratiche(), 2) << c.nome;
-        const QVariantMap p = ultimaPratica({"NumRif", "Targa", "Marca", "ContoVendita"});
+        const QVariantMap p =
+            ultimaPratica({"NumRif", "Targa", "Marca", "ContoVendita", "DataImmatricolazione"});
         EXPECT_EQ(p.value("NumRif").toInt(), 7) << c.nome;
         EXPECT_EQ(p.value("Targa").toString(), "AB123CD") << c.nome;
         EXPECT_EQ(p.value("Marca").toString(), "FIAT") << c.nome;
         EXPECT_EQ(p.value("ContoVendita"), QVariant(true)) << c.nome;
+        EXPECT_EQ(p.value("DataImmatricolazione").toDate(), QDate(2021, 3, 15)) << c.nome;
         verificaDigitato(w, c.nome);
 
         // Stored once: a later save changes the same dossier.
@@ -137,6 +142,78 @@ TEST_F(PraticaSalvataggio, AFailedSaveKeepsTheBoxesAndTheNextSaveStoresThem)
         EXPECT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "CD456EF") << c.nome;
         w->unload();
         testsupport::pump();
+        messages().clear();
+    }
+}
+
+// Leaving the dossier (USCITA, or another dossier from a list) stores it as
+// "SALVA" does: when that fails the window stays on what was typed, and the
+// same way out stores it once the disk takes it.
+TEST_F(PraticaSalvataggio, AFailedSaveOnLeavingKeepsTheWindowOnWhatWasTyped)
+{
+    const QString nuovaDomanda = QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???");
+    const QString abbandonare =
+        QStringLiteral("Le modifiche alla pratica NON sono state salvate.\nAbbandonarle ???");
+    struct Caso {
+        const char *nome;
+        bool nuova;
+        bool uscita; // USCITA; else another dossier opened from a list
+    };
+    const Caso casi[] = {
+        {"nuova, USCITA", true, true},
+        {"nuova, altra pratica", true, false},
+        {"esistente, USCITA", false, true},
+        {"esistente, altra pratica", false, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Database::open(pratiche())->execute("delete from Pratica");
+        const QVariant altra = addPratica({{"NumRif", 6}, {"Targa", "ZZ999ZZ"}});
+        frmPratica *w = nullptr;
+        if (c.nuova) {
+            w = form<frmPratica>();
+            w->nuovaPratica();
+        } else {
+            w = apri(addPratica({{"NumRif", 7}, {"Targa", "OLD"}}));
+        }
+        digita(w);
+        const auto esci = [&] {
+            if (c.uscita) {
+                w->Command(7)->click();
+                testsupport::pump();
+                return !formLoaded<frmPratica>();
+            }
+            return w->apriPratica(altra, "2");
+        };
+
+        guasta(Guasto::AlCommit);
+        messages().clear();
+        // The new dossier is asked about; a stored one, not saved, offers to drop the changes.
+        testsupport::answerNext({c.nuova ? vb::Yes : vb::OK, vb::No});
+        EXPECT_FALSE(esci());
+        ripara();
+        ASSERT_EQ(messages().size(), 2) << messaggi();
+        if (c.nuova) {
+            EXPECT_EQ(messages().at(0).text, nuovaDomanda);
+            EXPECT_TRUE(messages().at(1).text.startsWith("La pratica NON è stata salvata:\n")) << messaggi();
+        } else {
+            EXPECT_TRUE(messages().at(0).text.startsWith("La pratica NON è stata salvata:\n")) << messaggi();
+            EXPECT_EQ(messages().at(1).text, abbandonare);
+        }
+        ASSERT_TRUE(formLoaded<frmPratica>());
+        verificaDigitato(w, c.nome);
+        EXPECT_EQ(contaPratiche(), c.nuova ? 1 : 2);
+
+        messages().clear();
+        testsupport::answerNext({vb::Yes});
+        EXPECT_TRUE(esci());
+        EXPECT_EQ(messages().size(), c.nuova ? 1 : 0) << messaggi();
+        EXPECT_EQ(contaPratiche(), 2);
+        EXPECT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "AB123CD");
+        if (formLoaded<frmPratica>()) {
+            w->unload();
+            testsupport::pump();
+        }
         messages().clear();
     }
 }

@@ -247,6 +247,83 @@ TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
     }
 }
 
+// A window that asks about new records only: a stored record left with
+// changes goes through the window's save, checks included, without a word.
+TEST_F(VitaRecord, AskedAboutNewRecordsOnlyAStoredOneIsStoredByTheWindowsSave)
+{
+    const struct {
+        const char *caso;
+        bool nuovo;
+        const char *nome;
+        int risposta;          // 0: no question expected
+        bool chiusa;           // the window closed
+        int salvataggi;        // the window's save ran
+        const char *messaggio; // the last message, when one is expected
+        const char *nome1;     // the first record's name after
+    } casi[] = {
+        {"stored, changed", false, "Alfa 2", 0, true, 1, nullptr, "Alfa 2"},
+        {"stored, a bad value", false, "?x", 0, false, 1, "Nome non valido nella casella \"NOME\": ?x !!!",
+         "Alfa"},
+        {"new, typed, Yes", true, "Delta", vb::Yes, true, 1, "Nuovo articolo ???", "Alfa"},
+        {"new, typed, No", true, "Delta", vb::No, true, 0, "Nuovo articolo ???", "Alfa"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (!w) {
+            w = new Scheda;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        }
+        w->dati->setQuestion({}, QStringLiteral("Nuovo articolo ???"));
+        if (c.nuovo) {
+            ASSERT_TRUE(iniziaNuovo(*w->dati));
+        }
+        w->nome->setText(QString::fromUtf8(c.nome));
+        w->salvataggi = 0;
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        w->close();
+        testsupport::pump();
+        EXPECT_EQ(w.isNull(), c.chiusa);
+        if (c.messaggio) {
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().last().text, QString::fromUtf8(c.messaggio));
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+        }
+        if (w) {
+            EXPECT_EQ(w->salvataggi, c.salvataggi);
+            EXPECT_EQ(w->nome->text(), QString::fromUtf8(c.nome));
+            w->dati->setQuestion({});
+            w->dati->updateControls();
+            w->dati->markClean();
+            delete w.data();
+        }
+        EXPECT_EQ(count(), c.nuovo && c.risposta == vb::Yes ? 4 : 3);
+        EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QString::fromUtf8(c.nome1));
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
+        Database::open(kDb)->execute(
+            QStringLiteral("update [Articoli] set [Nome] = 'Alfa' where [Codice] = 1"));
+    }
+}
+
+// A window may word the whole message of a failed save, the reason where its "%1" stands.
+TEST_F(VitaRecord, AFailedSaveCanBeToldInTheWindowsOwnWords)
+{
+    w->nome->setText(QStringLiteral("Alfa 2"));
+    {
+        const testsupport::CommitRifiutato rifiuto(kDb);
+        EXPECT_FALSE(w->dati->save(QStringLiteral("Articolo NON salvato:\n%1")));
+    }
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.startsWith(QStringLiteral("Articolo NON salvato:\n")));
+    EXPECT_GT(messages().first().text.size(), QStringLiteral("Articolo NON salvato:\n").size());
+    EXPECT_FALSE(messages().first().text.contains(QStringLiteral("%1")));
+    EXPECT_EQ(w->nome->text(), QStringLiteral("Alfa 2"));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+}
+
 TEST_F(VitaRecord, DeletingMovesOnAndTheCurrentRecordIsKnown)
 {
     EXPECT_TRUE(w->dati->hasCurrentRecord());

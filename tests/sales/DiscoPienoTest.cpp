@@ -1,11 +1,13 @@
 // A save that meets a full disk says so and keeps every box as typed, and
 // the next save, once there is room again, stores what was typed: quotes
-// and transport documents, new and edited.
+// and transport documents, new and edited; reservations on every way out.
 #include <functional>
 #include <optional>
 
+#include "ContrattiTables.h"
 #include "SalesTestUtil.h"
 #include "StorageFaults.h"
+#include "frmPrenotazione.h"
 #include "frmPreventivi.h"
 #include "frmTrasporto.h"
 
@@ -15,6 +17,12 @@ namespace {
 
 class DiscoPieno : public SalesTest
 {
+protected:
+    void SetUp() override
+    {
+        declareContrattiTables(); // the reservations live with the contracts
+        SalesTest::SetUp();
+    }
 };
 
 TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
@@ -111,6 +119,85 @@ TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
                           1);
             }
         }
+}
+
+TEST_F(DiscoPieno, AReservationKeepsEveryBoxWhenItsCommitFailsOnEveryWayOut)
+{
+    addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+           {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+            {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
+    const QString domanda = QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???");
+    const struct {
+        const char *via;
+        bool chiede, chiude;
+        std::function<void(frmPrenotazione *)> esci;
+    } vie[] = {
+        {"Salva", false, false, [](frmPrenotazione *w) { w->Command2->click(); }},
+        {"a move", true, false, [](frmPrenotazione *w) { w->datPrimaryRS->moveFirst(); }},
+        {"Chiudi", true, true, [](frmPrenotazione *w) { w->Command3->click(); }},
+    };
+    const auto conta = [](const QString &cliente) {
+        return leggi(QStringLiteral("Archivio.mdb"),
+                     QStringLiteral("select count(*) from [Prenotazione] where [Cliente] = ?"), {cliente})
+            .toInt();
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        const QString cliente = QStringLiteral("Dell'Acqua ") + QString::fromUtf8(v.via);
+        frmPrenotazione *w = form<frmPrenotazione>();
+        w->show();
+        w->Combo2->setCurrentText(QStringLiteral("Metallizzato"));
+        w->aggiungi();
+        w->Text3->setText(QStringLiteral("Alfa Romeo"));
+        w->Combo1->setCurrentText(QStringLiteral("Rosso"));
+        w->txtFields(0)->setText(cliente);
+        w->txtFields(5)->setText(QStringLiteral("085 123456"));
+
+        {
+            const testsupport::CommitRifiutato rifiutato(QStringLiteral("Archivio.mdb"));
+            testsupport::messages().clear();
+            testsupport::answerNext({vb::Yes});
+            v.esci(w);
+            testsupport::pump();
+        }
+        const QStringList testi = testsupport::messageTexts();
+        ASSERT_EQ(testi.size(), v.chiede ? 2 : 1) << testi.join("\n").toStdString();
+        if (v.chiede) {
+            EXPECT_EQ(testi.first(), domanda);
+        }
+        EXPECT_TRUE(testi.last().startsWith(QStringLiteral("La prenotazione non è stata salvata:\n")))
+            << testi.last().toStdString();
+        ASSERT_TRUE(formLoaded<frmPrenotazione>());
+        EXPECT_EQ(w->Text3->text(), QStringLiteral("Alfa Romeo"));
+        EXPECT_EQ(w->Combo1->currentText(), QStringLiteral("Rosso"));
+        EXPECT_EQ(w->Combo2->currentText(), QStringLiteral("Metallizzato"));
+        EXPECT_EQ(w->txtFields(0)->text(), cliente);
+        EXPECT_EQ(w->txtFields(5)->text(), QStringLiteral("085 123456"));
+        EXPECT_TRUE(w->Command2->isEnabled());
+        EXPECT_EQ(conta(cliente), 0);
+
+        testsupport::messages().clear();
+        testsupport::answerNext({vb::Yes});
+        v.esci(w);
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(), v.chiede ? QStringList{domanda} : QStringList{});
+        EXPECT_EQ(formLoaded<frmPrenotazione>(), !v.chiude);
+        ASSERT_EQ(conta(cliente), 1);
+        EXPECT_EQ(leggi(QStringLiteral("Archivio.mdb"),
+                        QStringLiteral("select [Colore] from [Prenotazione] where [Cliente] = ?"), {cliente})
+                      .toString(),
+                  QStringLiteral("Rosso Metallizzato"));
+        EXPECT_EQ(leggi(QStringLiteral("Archivio.mdb"),
+                        QStringLiteral("select [DataPrenota] from [Prenotazione] where [Cliente] = ?"),
+                        {cliente})
+                      .toDate(),
+                  QDate::currentDate());
+        if (formLoaded<frmPrenotazione>()) {
+            w->unload();
+            testsupport::pump();
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("Bianchi")), 1);
 }
 
 } // namespace
