@@ -162,8 +162,8 @@ TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
     for (int n = 0; n < 40; ++n)
         pratica(100 + n, QStringLiteral("ZZ%1AA").arg(n, 3, 10, QLatin1Char('0')).toUtf8().constData(),
                 "BIANCHI", "ZFA000999");
-    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-             {{QStringLiteral("Targa"), QStringLiteral("ab123cd ")}});
+    addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+           {{QStringLiteral("Targa"), QStringLiteral("ab123cd ")}});
     frmTrasporto *w = form<frmTrasporto>();
     w->show();
     ASSERT_TRUE(w->aggiungi());
