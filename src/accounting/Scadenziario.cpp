@@ -357,7 +357,8 @@ void Scadenziario::aggiungi()
         return;
     int numero = 1;
     try {
-        numero = scadenze::prossimoNumero(*Database::open(QStringLiteral("scadenze.mdb")), m_config.tabella);
+        numero = scadenze::prossimoNumeroRegistrazione(*Database::open(QStringLiteral("scadenze.mdb")),
+                                                       m_config.tabella);
     } catch (const DbError &) {
         // Shown as 1; the number is given again when the record is stored.
     }
@@ -424,7 +425,7 @@ bool Scadenziario::salva()
         if (m_aggiunta) {
             scrivi->addNew();
             scrivi->setValue(QStringLiteral("Numero Registrazione"),
-                             scadenze::prossimoNumero(*db, m_config.tabella));
+                             scadenze::prossimoNumeroRegistrazione(*db, m_config.tabella));
             scrivi->setValue(QStringLiteral("Tipo Registrazione"), m_config.tipo);
             scrivi->setValue(
                 QStringLiteral("Registrazione"),

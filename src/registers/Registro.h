@@ -29,6 +29,8 @@ class EvidenziaCampo;
 // the hourglass.
 void gestisciEventiDati(DataControl *dc);
 
+namespace registri {
+
 // A box: its index in txtFields, field, label, length, tooltip (followed by
 // the register's suffissoCampi), and where box and label sit (twips).
 struct CampoRegistro {
@@ -71,8 +73,8 @@ struct RegistroConfig {
 
     // The boxes, check boxes and grid columns; no boxes: those of the
     // name-and-address register (or of the channel register), placed by it.
-    QList<CampoRegistro> campi;
-    QList<SpuntaRegistro> spunte;
+    QList<registri::CampoRegistro> campi;
+    QList<registri::SpuntaRegistro> spunte;
     QList<GridColumn> colonne;
     QString campoCodice;                 // bound to the hidden box txtFields(100); empty = none
     bool caselleInConsultazione = false; // boxes open while browsing too
@@ -95,11 +97,13 @@ struct RegistroConfig {
     QString nomeRecord = QStringLiteral("record"); // in the failure messages
 };
 
+} // namespace registri
+
 class Registro : public QWidget
 {
     Q_OBJECT
 public:
-    Registro(Form *owner, const RegistroConfig &config, QWidget *parent = nullptr);
+    Registro(Form *owner, const registri::RegistroConfig &config, QWidget *parent = nullptr);
 
     // Controls, under the names other windows and the tests use.
     DataControl *datPrimaryRS = nullptr;
@@ -113,7 +117,7 @@ public:
     QToolButton *cmdAggiorna = nullptr;
     QToolButton *cmdChiudi = nullptr;
 
-    const RegistroConfig &config() const { return m_config; }
+    const registri::RegistroConfig &config() const { return m_config; }
     EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
 
     // The handlers of the five buttons and of the grid's heading.
@@ -141,6 +145,6 @@ private:
     void mostraImporti();
 
     Form *m_owner;
-    RegistroConfig m_config;
+    registri::RegistroConfig m_config;
     EvidenziaCampo *m_evidenzia = nullptr;
 };

@@ -61,7 +61,7 @@ protected:
     void SetUp() override
     {
         testsupport::initHeadless();
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
         declareAccountingTables();

@@ -87,8 +87,8 @@ protected:
         declareDossierTables();
         declareInvoicingTables();
         declareNoleggioTable();
-        declareRegistersTables();
-        declareClientiTable();
+        registri::declareRegistersTables();
+        registri::declareClientiTable();
         FatturaElettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         aggiungiRiga("Tabelle.mdb", "Parametri",

@@ -149,7 +149,7 @@ protected:
     void SetUp() override
     {
         declareDossierTables();
-        declareRegistersTables();
+        registri::declareRegistersTables();
         DataFolderTest::SetUp();
         impostaIva(22);
         aggiungi(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "SEDE"}});

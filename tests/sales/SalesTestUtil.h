@@ -18,7 +18,7 @@ class SalesTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareDossierTables();
         declareSalesTables();
         DataFolderTest::SetUp();

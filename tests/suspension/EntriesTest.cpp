@@ -6,6 +6,7 @@
 #include "SuspensionFixture.h"
 
 using namespace sosptest;
+using namespace esenzione;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "SuspensionFixture.h"
 
 using namespace sosptest;
+using namespace esenzione;
 
 namespace {
 
