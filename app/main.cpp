@@ -24,7 +24,7 @@
 int main(int argc, char **argv)
 {
     // Before anything is written: the archives, documents and printouts are private.
-    restrictNewFilesToOwner();
+    programma::restrictNewFilesToOwner();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -63,12 +63,12 @@ int main(int argc, char **argv)
     const QString dataDir = QDir(settings.dataFolder()).absolutePath();
 
     Database::setFolder(dataDir);
-    declareAllTables();
+    programma::declareAllTables();
 
     QString error;
     // Held until the program ends: one program per data folder.
     DataFolderLock folderLock;
-    if (!ensureDataFolder(dataDir, &error, &folderLock)) {
+    if (!programma::ensureDataFolder(dataDir, &error, &folderLock)) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
         return 1;
@@ -84,5 +84,5 @@ int main(int argc, char **argv)
     collegaContratti();
     collegaFlotta();
     collegaContabilita();
-    return runShell();
+    return programma::runShell();
 }

@@ -93,7 +93,7 @@ inline DatabasePtr apri(const QString &cartella)
     Settings::instance().useMemoryOnly();
     Settings::instance().setDataFolder(cartella);
     Database::setFolder(cartella);
-    declareRegistersTables();
+    registri::declareRegistersTables();
     declareDossierTables();
     const QString pronto = QDir(cartella).filePath(QStringLiteral("pronto"));
     const bool esiste = QFile::exists(pronto);

@@ -159,10 +159,10 @@ template <class F> Misura misura(F &&lavoro)
 
 int stampaDalProgramma()
 {
-    const EsitoFiltro e = preparaFiltro(
-        modiElenco(),
+    const elenchi::EsitoFiltro e = elenchi::preparaFiltro(
+        elenchi::modiElenco(),
         {QStringLiteral("10000"), QStringLiteral("01/01/1980"), QStringLiteral("31/12/2030"), {}});
-    const auto *s = std::get_if<SelezioneElenco>(&e);
+    const auto *s = std::get_if<elenchi::SelezioneElenco>(&e);
     if (!s)
         return -1;
     auto w = std::make_unique<frmElenchi>();
@@ -178,15 +178,15 @@ int stampaDalProgramma()
 // listing's fields, nothing printed.
 int soloRighe()
 {
-    const EsitoFiltro e = preparaFiltro(
-        modiElenco(),
+    const elenchi::EsitoFiltro e = elenchi::preparaFiltro(
+        elenchi::modiElenco(),
         {QStringLiteral("10000"), QStringLiteral("01/01/1980"), QStringLiteral("31/12/2030"), {}});
     auto w = std::make_unique<frmElenchi>();
-    if (!w->apri(std::get<SelezioneElenco>(e)))
+    if (!w->apri(std::get<elenchi::SelezioneElenco>(e)))
         return -1;
-    const std::unique_ptr<RigheElenco> righe = w->righeStampa();
-    const QStringList campi = definizioneElenco(1)->campi;
-    RigaElenco r;
+    const std::unique_ptr<elenchi::RigheElenco> righe = w->righeStampa();
+    const QStringList campi = elenchi::definizioneElenco(1)->campi;
+    elenchi::RigaElenco r;
     qsizetype n = 0;
     while (righe->leggi(n, campi, r))
         ++n;

@@ -18,7 +18,7 @@ void mostraScadenze(const FatturaPerScadenze &fattura)
 void collegaContabilita()
 {
     setRiceviScadenze(&mostraScadenze);
-    setRiempiPaginaContabile(&SchedaContabile::riempi);
+    registri::setRiempiPaginaContabile(&SchedaContabile::riempi);
 }
 
 void apriPrimaNota()

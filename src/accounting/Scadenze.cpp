@@ -10,7 +10,7 @@
 
 namespace scadenze {
 
-int prossimoNumero(Database &db, const QString &tabella)
+int prossimoNumeroRegistrazione(Database &db, const QString &tabella)
 {
     return int(
         numeroSuccessivo(db, tabella, QStringLiteral("Numero Registrazione"), RegolaNumero::SopraIlMassimo));
@@ -73,7 +73,7 @@ void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, con
 {
     auto db = Database::open(QStringLiteral("scadenze.mdb"));
     Database::Transaction t(*db);
-    int numero = prossimoNumero(*db, QStringLiteral("Crediti"));
+    int numero = prossimoNumeroRegistrazione(*db, QStringLiteral("Crediti"));
     auto rs = db->openRecordset(QStringLiteral("Crediti"));
     for (const RataLetta &r : rate) {
         rs->addNew();
@@ -93,7 +93,7 @@ void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, con
     t.commit();
 }
 
-std::optional<Query> queryFiltro(const Filtro &f, QString *errore)
+std::optional<Query> queryFiltro(const FiltroScadenze &f, QString *errore)
 {
     const std::optional<QDate> dal = parseDate(f.dal);
     if (!dal) {

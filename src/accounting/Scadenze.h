@@ -24,7 +24,7 @@ class Database;
 namespace scadenze {
 
 // The next number of `tabella` ("Crediti", "Debiti") in `db`.
-int prossimoNumero(Database &db, const QString &tabella);
+int prossimoNumeroRegistrazione(Database &db, const QString &tabella);
 
 // An instalment row as typed.
 struct Rata {
@@ -62,7 +62,7 @@ void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, con
 
 // One case of the deadline filter: the receivables or the payables, for
 // everybody or for one name, due between two dates (both included).
-struct Filtro {
+struct FiltroScadenze {
     bool passive = false; // Debiti instead of Crediti
     bool perNome = false;
     QString nome;
@@ -75,6 +75,6 @@ struct Query {
 };
 // The query of a case, or the message that tells what is wrong with the
 // dates typed ("Data iniziale non valida !!!").
-std::optional<Query> queryFiltro(const Filtro &f, QString *errore);
+std::optional<Query> queryFiltro(const FiltroScadenze &f, QString *errore);
 
 } // namespace scadenze

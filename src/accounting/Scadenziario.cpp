@@ -342,7 +342,8 @@ void Scadenziario::aggiungi()
         return;
     int numero = 1;
     try {
-        numero = scadenze::prossimoNumero(*Database::open(QStringLiteral("scadenze.mdb")), m_config.tabella);
+        numero = scadenze::prossimoNumeroRegistrazione(*Database::open(QStringLiteral("scadenze.mdb")),
+                                                       m_config.tabella);
     } catch (const DbError &) {
         // Shown as 1; the number is given again when the record is stored.
     }
@@ -404,7 +405,7 @@ bool Scadenziario::registra()
     return datPrimaryRS->save(QStringLiteral("Scadenza non salvata:\n%1"), [&](Database &db) {
         if (!nuova)
             return;
-        txtFields(0)->setText(QString::number(scadenze::prossimoNumero(db, m_config.tabella)));
+        txtFields(0)->setText(QString::number(scadenze::prossimoNumeroRegistrazione(db, m_config.tabella)));
         txtFields(1)->setText(m_config.tipo);
         MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     });

@@ -303,14 +303,15 @@ void frmPrimaNota::cerca()
     // name, a person by the surname.
     if (Combo1->currentText() == QLatin1String("Attivo"))
         form<frmCercaCliente>()->cerca(
-            this, QStringLiteral("1"), [this](const ClienteScelto &cliente) { impostaCliente(cliente); },
+            this, QStringLiteral("1"),
+            [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); },
             QStringList{QStringLiteral("Denominazione"), QStringLiteral("Cognome")}, txtFields(1)->text(),
             3200, 4000);
     if (Combo1->currentText() == QLatin1String("Passivo"))
         form<frmCercaFornitori>()->cerca(this, txtFields(1)->text());
 }
 
-void frmPrimaNota::impostaCliente(const ClienteScelto &cliente)
+void frmPrimaNota::impostaCliente(const registri::ClienteScelto &cliente)
 {
     txtFields(1)->setText(cliente.intestazione());
     txtFields(15)->setText(cliente.idCliente);

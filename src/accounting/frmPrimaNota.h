@@ -11,7 +11,9 @@
 #include "Form.h"
 #include "TextBox.h"
 
+namespace registri {
 struct ClienteScelto;
+}
 class DataControl;
 class DBGrid;
 class Stampa;
@@ -54,7 +56,7 @@ public:
     void stampa();
 
     // The customer picker's copy.
-    void impostaCliente(const ClienteScelto &cliente);
+    void impostaCliente(const registri::ClienteScelto &cliente);
     // The supplier picker's copy.
     void impostaFornitore(const QString &denominazione, const QString &codice);
 

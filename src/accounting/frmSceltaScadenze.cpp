@@ -159,7 +159,7 @@ bool frmSceltaScadenze::filtra()
     struct Caso {
         QCheckBox *ramo;
         QCheckBox *caso;
-        scadenze::Filtro filtro;
+        scadenze::FiltroScadenze filtro;
         QWidget *dal;
     };
     const QList<Caso> casi = {

@@ -42,7 +42,4 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind);
 char32_t fold(char32_t c);
 QString foldText(const QString &s);
 
-// Null also when the variant holds nullptr.
-bool isNull(const QVariant &v);
-
 } // namespace dataconv

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QTime>
 #include <optional>
 
@@ -47,5 +48,8 @@ std::optional<QTime> parseTime(const QString &text);
 // "On"/"Off", "-1"/"1"/"0", in any case. A blank text is No, as a Yes/No
 // field stores an empty value.
 std::optional<bool> parseYesNo(const QString &text);
+
+// Null is an invalid QVariant, or one holding nullptr.
+bool isNull(const QVariant &v);
 
 } // namespace dataconv

@@ -210,12 +210,13 @@ Allegati::Scansione Allegati::scansiona(const QString &documento, const QString 
         return s;
     }
     const QString bmp = tmp.filePath(QFileInfo(nome).completeBaseName() + ".bmp");
-    const RisultatoScansione r = acquisisci ? acquisisci(bmp) : acquisisciConDialogo(bmp);
-    if (r.esito == EsitoScansione::Annullato) {
+    const scansione::RisultatoScansione r =
+        acquisisci ? acquisisci(bmp) : scansione::acquisisciConDialogo(bmp);
+    if (r.esito == scansione::EsitoScansione::Annullato) {
         s.esito = Esito::Annullato;
         return s;
     }
-    if (r.esito != EsitoScansione::Fatto) {
+    if (r.esito != scansione::EsitoScansione::Fatto) {
         MsgBox(r.messaggio + "!!!", vb::Exclamation);
         return s;
     }

@@ -45,7 +45,7 @@ public:
         QString file;       // name in Img of the page
         double secondi = 0; // loading, JPEG writing and clean-up, not the scan
     };
-    using Acquisizione = std::function<RisultatoScansione(const QString &bmpPath)>;
+    using Acquisizione = std::function<scansione::RisultatoScansione(const QString &bmpPath)>;
     // Scans one page (through acquisisci, default: the scanning dialog) and
     // stores it as a JPEG in Img. A cancelled scan says nothing; an existing
     // page is replaced only when the operator confirms.

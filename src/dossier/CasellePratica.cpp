@@ -13,7 +13,7 @@ QString nome(Numero n)
     return QStringLiteral("txtFields(%1)").arg(int(n));
 }
 
-QString descrizioneRiga(int i)
+QString casellaDescrizione(int i)
 {
     return QStringLiteral("Text%1").arg(15 + i);
 }

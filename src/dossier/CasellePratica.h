@@ -143,7 +143,7 @@ inline const QString CondizioniPagamento = QStringLiteral("Combo7");
 inline const QString ModalitaPagamento = QStringLiteral("Combo6");
 // Line i (0 … 4) of the invoice: description Text15 … Text19 (line 0 on
 // several lines), price Text20 … Text24.
-QString descrizioneRiga(int i);
+QString casellaDescrizione(int i);
 QString prezzoRiga(int i);
 
 // The text of a box or combo box of the window as it stands; lines of a

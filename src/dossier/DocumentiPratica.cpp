@@ -7,7 +7,7 @@ QString nomeDocumento(const QString &numRif, const QString &tipo)
     return numRif + "_" + tipo + ".doc";
 }
 
-Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso)
+modelli::Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso)
 {
     return {
         {"%Cliente%", v.cognome + " " + v.nome},
@@ -23,7 +23,7 @@ Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateT
     };
 }
 
-Sostituzioni garanzia(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni garanzia(const Valori &v, const Intestazione &h)
 {
     return {
         {"%Venditrice%", h.ragioneSociale + " " + " - " + h.indirizzo + " - " + h.citta},
@@ -38,7 +38,7 @@ Sostituzioni garanzia(const Valori &v, const Intestazione &h)
     };
 }
 
-Sostituzioni permuta(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni permuta(const Valori &v, const Intestazione &h)
 {
     return {
         {"%Venditore%",
@@ -53,7 +53,7 @@ Sostituzioni permuta(const Valori &v, const Intestazione &h)
     };
 }
 
-Sostituzioni procura(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni procura(const Valori &v, const Intestazione &h)
 {
     return {
         {"%Fornitore%", v.fornitore},

@@ -33,10 +33,10 @@ inline const QString modelloProcura = QStringLiteral("Procura.rtf");
 // numRif + "_" + kind + ".doc" (kind: responsabilita, garanzia, permuta, procura).
 QString nomeDocumento(const QString &numRif, const QString &tipo);
 
-Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso);
-Sostituzioni garanzia(const Valori &v, const Intestazione &h);
-Sostituzioni permuta(const Valori &v, const Intestazione &h);
-Sostituzioni procura(const Valori &v, const Intestazione &h);
+modelli::Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso);
+modelli::Sostituzioni garanzia(const Valori &v, const Intestazione &h);
+modelli::Sostituzioni permuta(const Valori &v, const Intestazione &h);
+modelli::Sostituzioni procura(const Valori &v, const Intestazione &h);
 
 // The whole click of each button: list, template, output name.
 bool dichiarazioneResponsabilita(const Valori &v, const Intestazione &h);

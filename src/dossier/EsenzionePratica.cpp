@@ -21,7 +21,7 @@ void inserisci(frmPratica *w, bool vendita)
     }
     Recordset *rs = w->datPrimaryRS()->recordset();
     const PraticaSnapshot s = w->snapshot();
-    DatiPraticaEsenzione p;
+    esenzione::DatiPraticaEsenzione p;
     p.idPratica = rs->value(QStringLiteral("IdPratica")).toLongLong();
     p.targa = s.targa;
     p.categoria = s.categoria;
@@ -38,7 +38,8 @@ void inserisci(frmPratica *w, bool vendita)
     const auto domanda = [](const QString &testo, const QString &titolo) {
         return MsgBox(testo, vb::YesNo | vb::Question, titolo) == vb::Yes;
     };
-    const EsitoVoce esito = vendita ? inserisciVendita(p, domanda) : inserisciAcquisto(p, domanda);
+    const esenzione::EsitoVoce esito =
+        vendita ? esenzione::inserisciVendita(p, domanda) : esenzione::inserisciAcquisto(p, domanda);
     if (!esito.messaggio.isEmpty())
         MsgBox(esito.messaggio, esito.memorizzata ? vb::OKOnly : vb::Exclamation);
 }

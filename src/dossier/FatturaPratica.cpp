@@ -457,7 +457,7 @@ void FatturaPratica::creaFattura()
     fatture::NumeroFattura n;
     try {
         apriArchivio(m_w, *archivio);
-        n = fatture::prossimoNumero(registroFatture(*archivio), oggi);
+        n = fatture::prossimoNumeroFattura(registroFatture(*archivio), oggi);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(),
                vb::OKOnly | vb::Critical);
@@ -470,7 +470,7 @@ void FatturaPratica::creaFattura()
     scrivi(CasellaPratica::NumeroFattura, QString::number(n.numero));
     scrivi(CasellaPratica::AnnoFattura, n.anno);
     scrivi(CasellaPratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
-    scrivi(CasellaPratica::descrizioneRiga(0),
+    scrivi(CasellaPratica::casellaDescrizione(0),
            *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
                                              : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
     const QString prezzoVendita = testo(CasellaPratica::nome(CasellaPratica::PrezzoVendita));

@@ -10,7 +10,6 @@
 #include "Schema.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace pratica {
 
@@ -385,13 +384,6 @@ const QList<CasellaPratica::Numero> &caselleProvincia()
     return elenco;
 }
 
-QString siglaProvincia(const QString &testo)
-{
-    static const QRegularExpression voce(QStringLiteral("^\\s*([A-Za-z]{2})\\s+-\\s"));
-    const QRegularExpressionMatch m = voce.match(testo);
-    return m.hasMatch() ? m.captured(1).toUpper() : testo;
-}
-
 // --- Sold flag --------------------------------------------------------------
 
 bool vendutaDaCognome(const QString &cognome)
@@ -509,42 +501,42 @@ const QList<QString> &caselleTypeAhead()
     return elenco;
 }
 
-const Registro *registroPer(const QString &box)
+const RegistroTypeAhead *registroPer(const QString &box)
 {
-    static const Registro fornitori{QStringLiteral("Tabelle.mdb"),
-                                    QStringLiteral("Fornitori"),
-                                    QStringLiteral("NomeForn"),
-                                    QStringLiteral("Denominazione"),
-                                    {{tf(C::IndirizzoFornitore), QStringLiteral("Indirizzo")},
-                                     {tf(C::CittaFornitore), QStringLiteral("Citta")},
-                                     {tf(C::CapFornitore), QStringLiteral("Cap")},
-                                     {tf(C::ProvFornitore), QStringLiteral("Provincia")},
-                                     {tf(C::PiFornitore), QStringLiteral("PIva")},
-                                     {tf(C::CFFornitore), QStringLiteral("CodFisc")}}};
-    static const Registro rivenditori{QStringLiteral("Tabelle.mdb"),
-                                      QStringLiteral("Clienti"),
-                                      QStringLiteral("Nome"),
-                                      QStringLiteral("Denominazione"),
-                                      {{tf(C::IndirizzoRivenditore), QStringLiteral("Indirizzo")},
-                                       {tf(C::CittaRivenditore), QStringLiteral("Citta")},
-                                       {tf(C::CapRivenditore), QStringLiteral("Cap")},
-                                       {tf(C::ProvRivenditore), QStringLiteral("Provincia")},
-                                       {tf(C::TelRivenditore), QStringLiteral("Telefono")},
-                                       {tf(C::PIvaRivenditore), QStringLiteral("PIva")}}};
-    static const Registro agenzie{QStringLiteral("Tabelle.mdb"),
-                                  QStringLiteral("Agenzie"),
-                                  QStringLiteral("NomeAgenzia"),
-                                  QStringLiteral("Denominazione"),
-                                  {{tf(C::IndirizzoAgenzia), QStringLiteral("Indirizzo")},
-                                   {tf(C::CittaAgenzia), QStringLiteral("Citta")},
-                                   {tf(C::CapAgenzia), QStringLiteral("Cap")},
-                                   {tf(C::ProvAgenzia), QStringLiteral("Provincia")}}};
-    static const Registro localita{QStringLiteral("Cap.mdb"),
-                                   QStringLiteral("Codici"),
-                                   QStringLiteral("Luogo"),
-                                   QStringLiteral("Località"),
-                                   {{tf(C::CapIntestatario), QStringLiteral("Cap")},
-                                    {tf(C::ProvIntestatario), QStringLiteral("Provincia")}}};
+    static const RegistroTypeAhead fornitori{QStringLiteral("Tabelle.mdb"),
+                                             QStringLiteral("Fornitori"),
+                                             QStringLiteral("NomeForn"),
+                                             QStringLiteral("Denominazione"),
+                                             {{tf(C::IndirizzoFornitore), QStringLiteral("Indirizzo")},
+                                              {tf(C::CittaFornitore), QStringLiteral("Citta")},
+                                              {tf(C::CapFornitore), QStringLiteral("Cap")},
+                                              {tf(C::ProvFornitore), QStringLiteral("Provincia")},
+                                              {tf(C::PiFornitore), QStringLiteral("PIva")},
+                                              {tf(C::CFFornitore), QStringLiteral("CodFisc")}}};
+    static const RegistroTypeAhead rivenditori{QStringLiteral("Tabelle.mdb"),
+                                               QStringLiteral("Clienti"),
+                                               QStringLiteral("Nome"),
+                                               QStringLiteral("Denominazione"),
+                                               {{tf(C::IndirizzoRivenditore), QStringLiteral("Indirizzo")},
+                                                {tf(C::CittaRivenditore), QStringLiteral("Citta")},
+                                                {tf(C::CapRivenditore), QStringLiteral("Cap")},
+                                                {tf(C::ProvRivenditore), QStringLiteral("Provincia")},
+                                                {tf(C::TelRivenditore), QStringLiteral("Telefono")},
+                                                {tf(C::PIvaRivenditore), QStringLiteral("PIva")}}};
+    static const RegistroTypeAhead agenzie{QStringLiteral("Tabelle.mdb"),
+                                           QStringLiteral("Agenzie"),
+                                           QStringLiteral("NomeAgenzia"),
+                                           QStringLiteral("Denominazione"),
+                                           {{tf(C::IndirizzoAgenzia), QStringLiteral("Indirizzo")},
+                                            {tf(C::CittaAgenzia), QStringLiteral("Citta")},
+                                            {tf(C::CapAgenzia), QStringLiteral("Cap")},
+                                            {tf(C::ProvAgenzia), QStringLiteral("Provincia")}}};
+    static const RegistroTypeAhead localita{QStringLiteral("Cap.mdb"),
+                                            QStringLiteral("Codici"),
+                                            QStringLiteral("Luogo"),
+                                            QStringLiteral("Località"),
+                                            {{tf(C::CapIntestatario), QStringLiteral("Cap")},
+                                             {tf(C::ProvIntestatario), QStringLiteral("Provincia")}}};
     if (box == C::Fornitore)
         return &fornitori;
     if (box == tf(C::Rivenditore))
@@ -556,7 +548,8 @@ const Registro *registroPer(const QString &box)
     return nullptr;
 }
 
-EsitoTypeAhead typeAhead(Recordset *rs, const Registro &registro, const QString &testo, const QString &tag)
+EsitoTypeAhead typeAhead(Recordset *rs, const RegistroTypeAhead &registro, const QString &testo,
+                         const QString &tag)
 {
     EsitoTypeAhead esito;
     const QString s = testo.trimmed();

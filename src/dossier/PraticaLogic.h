@@ -99,9 +99,6 @@ const QList<QPair<QString, QString>> &caselleDateDaCampi();
 
 // The province boxes of the dossier (two-letter fields).
 const QList<CasellaPratica::Numero> &caselleProvincia();
-// A province entry as the registers list it ("AG - Agrigento") reduced to
-// its code; any other text unchanged.
-QString siglaProvincia(const QString &testo);
 
 // --- Sold flag --------------------------------------------------------------
 
@@ -153,7 +150,7 @@ int aggiungiPermuta(Recordset &rs, const DatiPermuta &dati, const QDate &oggi);
 
 // --- Type-ahead on the registers --------------------------------------------
 
-struct Registro {
+struct RegistroTypeAhead {
     QString database; // "Tabelle.mdb"
     QString tabella;  // "Fornitori"
     QString indice;   // "NomeForn"
@@ -162,7 +159,7 @@ struct Registro {
 };
 // The register completing a box (Fornitore, Agenzia, Rivenditore,
 // CittaIntestatario), nullptr for any other box.
-const Registro *registroPer(const QString &box);
+const RegistroTypeAhead *registroPer(const QString &box);
 const QList<QString> &caselleTypeAhead();
 
 struct EsitoTypeAhead {
@@ -175,7 +172,8 @@ struct EsitoTypeAhead {
 // One key released in a type-ahead box: `rs` is the register opened as a
 // table with its index set (nullptr when it could not be opened), `testo` the
 // box's text, `tag` the trimmed text after the previous key.
-EsitoTypeAhead typeAhead(Recordset *rs, const Registro &registro, const QString &testo, const QString &tag);
+EsitoTypeAhead typeAhead(Recordset *rs, const RegistroTypeAhead &registro, const QString &testo,
+                         const QString &tag);
 
 // --- Prefix searches ----------------------------------------------------------
 

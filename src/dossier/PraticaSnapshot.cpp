@@ -174,7 +174,7 @@ PraticaSnapshot leggi(const QWidget *finestra)
             s.*v.stato = stato(finestra, v.box);
     }
     for (int i = 0; i < 5; ++i) {
-        s.descrizioni[size_t(i)] = testo(finestra, descrizioneRiga(i));
+        s.descrizioni[size_t(i)] = testo(finestra, casellaDescrizione(i));
         s.prezzi[size_t(i)] = testo(finestra, prezzoRiga(i));
     }
     return s;

@@ -60,7 +60,7 @@ QStringList condizioniGeneraliVendita()
     };
 }
 
-void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
+void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
 {
     QString titolo = QStringLiteral("Fattura ") + d.numero.trimmed();
     if (!d.marcaRegistro.trimmed().isEmpty())
@@ -176,9 +176,9 @@ void StampaFatturaPratica(const DatiStampaFattura &d, Stampa &s)
     s.EndDoc();
 }
 
-DatiStampaFattura datiStampaFattura(const frmPratica *w)
+DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w)
 {
-    DatiStampaFattura d;
+    DatiStampaFatturaPratica d;
     if (!w)
         return d;
     if (const QLabel *logo = w->Image1())
@@ -213,6 +213,6 @@ void StampaFatturaPratica(frmPratica *w)
 {
     if (!w)
         return;
-    const DatiStampaFattura dati = datiStampaFattura(w);
+    const DatiStampaFatturaPratica dati = datiStampaFatturaPratica(w);
     StampaFatturaPratica(dati, fatturapratica::oggettoStampa(w));
 }

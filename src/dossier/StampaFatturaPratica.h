@@ -10,7 +10,7 @@
 class Stampa;
 class frmPratica;
 
-struct DatiStampaFattura {
+struct DatiStampaFatturaPratica {
     QImage logo;                               // Image1
     QString cognome;                           // IntCognome
     QString nome;                              // IntNome
@@ -40,9 +40,9 @@ struct DatiStampaFattura {
 QStringList condizioniGeneraliVendita();
 
 // Draws the page and ends the job.
-void StampaFatturaPratica(const DatiStampaFattura &dati, Stampa &objStampa);
+void StampaFatturaPratica(const DatiStampaFatturaPratica &dati, Stampa &objStampa);
 
 // The boxes of the window as they stand.
-DatiStampaFattura datiStampaFattura(const frmPratica *w);
+DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w);
 // "Stampa Fattura": the tab's invoice through the window's print object.
 void StampaFatturaPratica(frmPratica *w);

@@ -302,7 +302,7 @@ bool frmCodiceFiscale::elabora()
         MsgBox(QStringLiteral("La data di nascita non e' valida."), vb::OKOnly);
         return false;
     }
-    const std::optional<LuogoNascita> luogo = luogoDiNascita(*nascita);
+    const std::optional<riferimenti::LuogoNascita> luogo = luogoDiNascita(*nascita);
     if (!luogo) {
         // Never a code with an unknown place, nor the previous person's.
         txtCodiceFiscale->clear();
@@ -326,7 +326,7 @@ void frmCodiceFiscale::setSceltaComune(SceltaComune scelta)
     sceltaInstallata() = std::move(scelta);
 }
 
-std::optional<LuogoNascita> frmCodiceFiscale::luogoDiNascita(const QDate &nascita)
+std::optional<riferimenti::LuogoNascita> frmCodiceFiscale::luogoDiNascita(const QDate &nascita)
 {
     const QString nonInElenco =
         QStringLiteral("Comune di nascita non in elenco: codice fiscale non calcolato !!!");
@@ -341,7 +341,7 @@ std::optional<LuogoNascita> frmCodiceFiscale::luogoDiNascita(const QDate &nascit
         return std::nullopt;
     }
     try {
-        const QStringList nomi = comuniPossibili(*m_comuni, digitato);
+        const QStringList nomi = riferimenti::comuniPossibili(*m_comuni, digitato);
         if (nomi.isEmpty()) {
             MsgBox(nonInElenco, vb::OKOnly);
             return std::nullopt;
@@ -354,7 +354,7 @@ std::optional<LuogoNascita> frmCodiceFiscale::luogoDiNascita(const QDate &nascit
         }
         // A name that had several codes (a municipality merged and made anew,
         // a former state) takes the one valid on the birth date.
-        const auto trovato = luogoAllaData(*m_comuni, nomi.at(scelto), nascita);
+        const auto trovato = riferimenti::luogoAllaData(*m_comuni, nomi.at(scelto), nascita);
         if (!trovato)
             MsgBox(nonInElenco, vb::OKOnly);
         return trovato;

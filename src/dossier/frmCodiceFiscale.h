@@ -78,7 +78,7 @@ private:
     void coloraLuogo(const QColor &colore);
     // The place of birth for `nascita`, chosen by the operator where several
     // begin with what he typed; nothing (already told) when there is none.
-    std::optional<LuogoNascita> luogoDiNascita(const QDate &nascita);
+    std::optional<riferimenti::LuogoNascita> luogoDiNascita(const QDate &nascita);
     static void mostraErrore(int numero, const QString &descrizione);
 
     std::shared_ptr<Database> m_comuni;

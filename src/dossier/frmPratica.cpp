@@ -38,6 +38,7 @@
 #include "frmPraticaTabVendita.h"
 #include "TypeAhead.h"
 #include "VitaRecord.h"
+#include "frmClientiListe.h"
 
 namespace {
 
@@ -338,12 +339,15 @@ void frmPratica::createConnections()
     m_allegati->setTarga([this] { return casella(CasellaPratica::Targa)->text(); });
 
     // The customer register lists provinces as "AG - Agrigento": the dossier
-    // keeps the code its two-letter fields hold.
+    // keeps the code its two-letter fields hold. What the operator types
+    // (two letters at most) stays as typed.
     for (CasellaPratica::Numero i : pratica::caselleProvincia()) {
         QLineEdit *box = casella(i);
         connect(box, &QLineEdit::textChanged, this, [box](const QString &testo) {
-            const QString sigla = pratica::siglaProvincia(testo);
-            if (sigla != testo)
+            if (testo.size() <= 2)
+                return;
+            const QString sigla = registri::siglaProvincia(testo);
+            if (!sigla.isEmpty())
                 box->setText(sigla);
         });
     }

@@ -17,7 +17,9 @@
 #include "frmPraticaUi.h"
 
 class AllegatiPanel;
+namespace registri {
 struct ClienteScelto;
+}
 class Database;
 class DataControl;
 class QCheckBox;
@@ -113,7 +115,7 @@ public:
     bool apriPratica(const QVariant &idPratica, const QString &modo);
     // The buyer's boxes from a customer of the register (the customer
     // picker's choice): a company's name goes in the surname box.
-    void intestaA(const ClienteScelto &cliente);
+    void intestaA(const registri::ClienteScelto &cliente);
 
     // "SALVA": true when the dossier was stored. A box that cannot be stored
     // stops it before anything is written, with a message naming the box;

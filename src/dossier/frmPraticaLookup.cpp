@@ -46,7 +46,7 @@ bool preparaPicker(Form *picker, const QString &query, const QString &prefisso, 
 void frmPratica::apriRegistri()
 {
     auto apri = [this](const QString &box) {
-        const pratica::Registro *r = pratica::registroPer(box);
+        const pratica::RegistroTypeAhead *r = pratica::registroPer(box);
         try {
             auto db = Database::open(r->database);
             std::shared_ptr<Recordset> rs = db->openRecordset(r->tabella, RecordsetType::Table);
@@ -64,7 +64,7 @@ void frmPratica::typeAhead(QLineEdit *box)
 {
     const QString name = box->objectName();
     const QString s = box->text().trimmed();
-    const pratica::Registro *registro = pratica::registroPer(name);
+    const pratica::RegistroTypeAhead *registro = pratica::registroPer(name);
     if (s.isEmpty() || !registro) {
         coloraTesto(box, Qt::black);
         m_tag.insert(box, s);
@@ -106,11 +106,11 @@ void frmPratica::cercaCliente()
     // The empty mode is the dossier's: written at every launch, so that a
     // picker left open by another window copies into this one.
     form<frmCercaCliente>()->cercaPer(
-        this, [this](const ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
+        this, [this](const registri::ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
         CasellaPratica::testo(this, CasellaPratica::PIvaIntestatario), 3200, 3000);
 }
 
-void frmPratica::intestaA(const ClienteScelto &cliente)
+void frmPratica::intestaA(const registri::ClienteScelto &cliente)
 {
     namespace C = CasellaPratica;
     const bool privato = cliente.privato();

@@ -453,7 +453,7 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
     return c;
 }
 
-QString descrizioneRiga(const QString &campo, const QString &testo, QStringList &errori)
+QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori)
 {
     return Testi{errori}(campo, testo, 1000);
 }
@@ -478,7 +478,7 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
     QList<Riga> out;
 
     Riga r;
-    r.linea.descrizione = descrizioneRiga(QStringLiteral("Fattura, descrizione"), f.descrizione1, errori);
+    r.linea.descrizione = descrizioneLinea(QStringLiteral("Fattura, descrizione"), f.descrizione1, errori);
     r.linea.prezzo = v.importo == Variante::Importo::Esente
                          ? importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori)
                          : importoRichiesto(QStringLiteral("Fattura, imponibile"), f.imponibile, errori);

@@ -77,7 +77,7 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
 Currency importoRichiesto(const QString &campo, const QString &testo, QStringList &errori);
 // A line's description in capitals, reduced to what the schema accepts;
 // empty or too long adds an error naming `campo`.
-QString descrizioneRiga(const QString &campo, const QString &testo, QStringList &errori);
+QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori);
 // The rate of a variant from the parameters (0 for Aliquota::Zero).
 Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori);
 

@@ -80,8 +80,8 @@ QList<Riga> righePratica(const DatiFatturaElettronica &dati, const Variante &v, 
         }
         Riga r;
         r.linea.numero = i + 1;
-        r.linea.descrizione = descrizioneRiga(QStringLiteral("Fattura, descrizione della riga %1").arg(i + 1),
-                                              descrizione, errori);
+        r.linea.descrizione = descrizioneLinea(
+            QStringLiteral("Fattura, descrizione della riga %1").arg(i + 1), descrizione, errori);
         if (!costo)
             errori << QStringLiteral("Fattura, prezzo della riga %1: mancante").arg(i + 1);
         r.linea.prezzo = costo.value_or(Currency()).rounded(2);

@@ -2,7 +2,7 @@
 
 namespace garanzia1 {
 
-Sostituzioni sostituzioni(const Valori &v)
+modelli::Sostituzioni sostituzioni(const Valori &v)
 {
     return {
         {"%Provinciale%", v.value("UfficioProvinciale")},

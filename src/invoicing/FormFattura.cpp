@@ -395,7 +395,8 @@ void FormFattura::aggiungi()
         return;
     NumeroFattura n;
     try {
-        n = prossimoNumero(*Database::open(m_config.database), m_config.registro, QDate::currentDate());
+        n = prossimoNumeroFattura(*Database::open(m_config.database), m_config.registro,
+                                  QDate::currentDate());
     } catch (const DbError &e) {
         annullaInSospeso();
         MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
@@ -795,11 +796,12 @@ void FormFattura::mostraUltimoFile()
 void FormFattura::cercaCliente()
 {
     form<frmCercaCliente>()->cerca(
-        this, m_config.modoCliente, [this](const ClienteScelto &cliente) { impostaCliente(cliente); },
-        QStringLiteral("CFisc"), txtFields(1)->text(), 3200, 4000);
+        this, m_config.modoCliente,
+        [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); }, QStringLiteral("CFisc"),
+        txtFields(1)->text(), 3200, 4000);
 }
 
-void FormFattura::impostaCliente(const ClienteScelto &cliente)
+void FormFattura::impostaCliente(const registri::ClienteScelto &cliente)
 {
     txtFields(6)->setText(cliente.intestazione());
     Text11->setText(cliente.idCliente);

@@ -30,7 +30,9 @@
 #include "TextBox.h"
 #include "TipiFattura.h"
 
+namespace registri {
 struct ClienteScelto;
+}
 class DataControl;
 class DBGrid;
 class EvidenziaCampo;
@@ -127,7 +129,7 @@ public:
     void cercaCliente(); // Command6 "* CAMPO RICERCA CLIENTE"
     void chiudi();       // cmdChiudi "&Chiudi"
     // The customer picker's copy: the customer's boxes of the invoice.
-    void impostaCliente(const ClienteScelto &cliente);
+    void impostaCliente(const registri::ClienteScelto &cliente);
 
     // Leaving the plate box.
     void ricercaTarga();

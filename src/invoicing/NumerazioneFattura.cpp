@@ -7,7 +7,7 @@
 
 namespace fatture {
 
-NumeroFattura prossimoNumero(Database &db, RegistroFatture registro, const QDate &oggi)
+NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &oggi)
 {
     const QString tabella = tabellaRegistro(registro);
     NumeroFattura n;
@@ -33,9 +33,9 @@ NumeroFattura prossimoNumero(Database &db, RegistroFatture registro, const QDate
     return n;
 }
 
-NumeroFattura prossimoNumero(RegistroFatture registro, const QDate &oggi)
+NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &oggi)
 {
-    return prossimoNumero(*Database::open(databaseRegistro(registro)), registro, oggi);
+    return prossimoNumeroFattura(*Database::open(databaseRegistro(registro)), registro, oggi);
 }
 
 bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const QString &anno,

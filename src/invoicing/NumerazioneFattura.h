@@ -26,9 +26,9 @@ struct NumeroFattura {
 // `db` is the register's file (databaseRegistro(registro)). Throws DbError
 // when the register or the record of electronic files cannot be read. A
 // last invoice without a year suffix gives today's year.
-NumeroFattura prossimoNumero(Database &db, RegistroFatture registro, const QDate &oggi);
+NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &oggi);
 // The same on the register's own file.
-NumeroFattura prossimoNumero(RegistroFatture registro, const QDate &oggi);
+NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &oggi);
 
 // True when an invoice of the register other than the one at `escluso`
 // (a bookmark; empty for none) holds this number and year. Throws DbError.

@@ -90,7 +90,7 @@ QString fatturaDellaLettera(const ContestoRicerca &ctx, const QString &nLettera)
 
 } // namespace
 
-QList<PraticaTrovata> praticheConTarga(Database &pratiche, const QString &targa)
+QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa)
 {
     QList<PraticaTrovata> out;
     auto rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [Targa] = ?"),
@@ -239,18 +239,6 @@ QString numeroInvio(const QString &numero, const QDate &oggi)
     return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
 }
 
-QString siglaProvincia(const QString &provincia)
-{
-    const QString p = provincia.trimmed();
-    static const QRegularExpression sigla(QStringLiteral("^([A-Za-z]{2})(\\s*-.*)?$"));
-    if (const auto m = sigla.match(p); m.hasMatch())
-        return m.captured(1).toUpper();
-    for (const QString &voce : vociProvincia())
-        if (voce.size() > 5 && voce.mid(5).compare(p, Qt::CaseInsensitive) == 0)
-            return voce.left(2);
-    return {};
-}
-
 QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio)
 {
@@ -300,7 +288,7 @@ void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)
         c.citta = l.citta.left(100);
     }
     const QString provincia = privato ? l.provinciaResidenza : l.provincia;
-    const QString sigla = siglaProvincia(provincia);
+    const QString sigla = registri::siglaProvincia(provincia);
     c.provincia = sigla.isEmpty() ? provincia.trimmed() : sigla;
     // The letter keeps one tax identifier: a person's fiscal code, or a VAT number.
     if (codiceFiscalePersona(l.pIva)) {
@@ -418,7 +406,7 @@ std::optional<PraticaTrovata> praticaDellaTarga(const ContestoRicerca &ctx, cons
         return std::nullopt;
     QList<PraticaTrovata> trovate;
     try {
-        trovate = praticheConTarga(*ctx.pratiche, c.targa);
+        trovate = praticheTrovate(*ctx.pratiche, c.targa);
     } catch (const DbError &e) {
         esitoRicerca = esitoErrore(io, e);
         return std::nullopt;

@@ -78,7 +78,7 @@ struct LetteraNoleggio {
 
 // The dossiers whose plate is `targa`, trimmed, without regard to case.
 // Throws DbError.
-QList<PraticaTrovata> praticheConTarga(Database &pratiche, const QString &targa);
+QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // The letter numbered `numero`; nullopt when the text is not a whole number
 // or no letter has it. Throws DbError.
 std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero);
@@ -121,9 +121,6 @@ const RegolaSezione *sezioneDelTipo(const QList<RegolaSezione> &sezioni, const Q
 // The sending number box: the invoice number followed by today's two-digit
 // year, at least six digits with zeros in front ("37" in 2026: "003726").
 QString numeroInvio(const QString &numero, const QDate &oggi);
-// A province as its two-letter code: "RM", "rm", "RM - Roma" and "Roma"
-// give "RM"; an unknown name gives the empty text.
-QString siglaProvincia(const QString &provincia);
 // MK MD TARGA: AB123CD TELAIO N.: T1
 QString descrizioneVeicolo(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio);

@@ -11,6 +11,8 @@
 #include "Importo.h"
 #include "Stampa.h"
 
+namespace elenchi {
+
 namespace {
 
 const QString formatoData = QStringLiteral("dd/mm/yyyy");
@@ -736,3 +738,5 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     s.EndDoc();
     return pagine;
 }
+
+} // namespace elenchi

@@ -24,6 +24,8 @@
 
 class Stampa;
 
+namespace elenchi {
+
 // One record as the listing window holds it: field name → value (Null is an
 // invalid QVariant).
 using RigaElenco = QVariantMap;
@@ -139,3 +141,5 @@ int StampaElenco(const DefinizioneElenco &elenco, const DatiElenco &dati, Stampa
 // A field as an amount, to the cent; nullopt for Null or a value that is
 // not a number.
 std::optional<Currency> importoCampo(const RigaElenco &riga, const QString &campo);
+
+} // namespace elenchi

@@ -3,11 +3,13 @@
 #include "Conversions.h"
 #include "SqlTranslate.h"
 
+namespace elenchi {
+
 const QString messaggioDateVuote = QStringLiteral("Inserire le date per il filtro !!!!");
 
 namespace {
 
-QString periodo(const Filtro &f)
+QString periodo(const FiltroElenco &f)
 {
     return f.dal + QStringLiteral(" al ") + f.al;
 }
@@ -21,7 +23,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("2"),
-     [](const Filtro &f) { return QStringLiteral("Elenco Veicoli Venduti dal ") + periodo(f); }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco Veicoli Venduti dal ") + periodo(f); }},
     {QStringLiteral("5000"),
      true,
      false,
@@ -30,7 +32,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("500"),
-     [](const Filtro &f) { return QStringLiteral("Elenco vendite con Iva dal ") + periodo(f); }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco vendite con Iva dal ") + periodo(f); }},
     {QStringLiteral("6000"),
      true,
      false,
@@ -39,7 +41,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("600"),
-     [](const Filtro &f) { return QStringLiteral("Elenco vendite con margine dal ") + periodo(f); }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco vendite con margine dal ") + periodo(f); }},
     {QStringLiteral("2000"),
      true,
      false,
@@ -48,7 +50,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("2000"),
-     [](const Filtro &f) { return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f); }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f); }},
     {QStringLiteral("10000"),
      true,
      false,
@@ -57,7 +59,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("1"),
-     [](const Filtro &f) { return QStringLiteral("Elenco veicoli in giacenza al ") + f.al; }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli in giacenza al ") + f.al; }},
     {QStringLiteral("100"),
      true,
      false,
@@ -66,7 +68,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("100"),
-     [](const Filtro &f) { return QStringLiteral("Elenco acquisti con Iva") + periodo(f); }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco acquisti con Iva") + periodo(f); }},
     {QStringLiteral("200"),
      true,
      false,
@@ -75,7 +77,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("200"),
-     [](const Filtro &f) { return QStringLiteral("Elenco veicoli acquistati con margine ") + periodo(f); }},
+     [](const FiltroElenco &f) {
+         return QStringLiteral("Elenco veicoli acquistati con margine ") + periodo(f);
+     }},
     {QStringLiteral("3"),
      true,
      false,
@@ -84,7 +88,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataScadenzaBollo]"),
      QStringLiteral("3"),
-     [](const Filtro &f) { return QStringLiteral("Elenco veicoli in scadenza bollo dal ") + periodo(f); }},
+     [](const FiltroElenco &f) {
+         return QStringLiteral("Elenco veicoli in scadenza bollo dal ") + periodo(f);
+     }},
     {QStringLiteral("4"),
      false,
      true,
@@ -93,7 +99,7 @@ const QList<ModoFiltro> tabellaElenco = {
      QStringLiteral("Canale"),
      QStringLiteral("[Marca],[Modello]"),
      QStringLiteral("5"),
-     [](const Filtro &f) { return QStringLiteral("Elenco veicoli ") + f.canale; }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli ") + f.canale; }},
     {QStringLiteral("8000"),
      true,
      true,
@@ -102,13 +108,13 @@ const QList<ModoFiltro> tabellaElenco = {
      QStringLiteral("Canale"),
      QStringLiteral("[DataFatturaAcquisto]"),
      QStringLiteral("55"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f) + QStringLiteral(" per ") +
                 f.canale;
      }},
     {QStringLiteral("9000"), true, true, QStringLiteral("DataVendita"), QStringLiteral("[Venduta] = True"),
      QStringLiteral("Canale"), QStringLiteral("[DataVendita]"), QStringLiteral("56"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco veicoli venduti dal ") + periodo(f) + QStringLiteral(" per ") +
                 f.canale;
      }},
@@ -123,7 +129,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Fornitore"),
      {},
      QStringLiteral("6"),
-     [](const Filtro &f) { return QStringLiteral("Elenco Veicoli in Carico a ") + f.canale; }},
+     [](const FiltroElenco &f) { return QStringLiteral("Elenco Veicoli in Carico a ") + f.canale; }},
     {QStringLiteral("2"),
      true,
      true,
@@ -132,7 +138,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Rivenditore"),
      {},
      QStringLiteral("7"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco Veicoli in Giacenza da ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},
@@ -144,7 +150,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Rivenditore"),
      {},
      QStringLiteral("8"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco Veicoli Venduti da ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},
@@ -156,7 +162,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Finanziaria"),
      {},
      QStringLiteral("9"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco Veicoli Venduti con finanziamento ") + f.canale +
                 QStringLiteral(" dal ") + periodo(f);
      }},
@@ -168,7 +174,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Agenzia"),
      {},
      QStringLiteral("10"),
-     [](const Filtro &f) {
+     [](const FiltroElenco &f) {
          return QStringLiteral("Elenco C.D.P Consegnati a ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},
@@ -186,7 +192,7 @@ const QList<ModoFiltro> &modiElenco1()
     return tabellaElenco1;
 }
 
-EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const Filtro &filtro)
+EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &filtro)
 {
     const ModoFiltro *modo = nullptr;
     for (const ModoFiltro &m : modi)
@@ -235,3 +241,5 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const Filtro &filtro)
     s.contesto = {filtro.dal, filtro.al, filtro.canale};
     return s;
 }
+
+} // namespace elenchi

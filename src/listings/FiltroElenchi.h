@@ -11,6 +11,8 @@
 
 #include "ElencoStampa.h"
 
+namespace elenchi {
+
 // A selection ready for the listing window.
 struct SelezioneElenco {
     QString sql;
@@ -21,7 +23,7 @@ struct SelezioneElenco {
 };
 
 // The typed texts of a filter window.
-struct Filtro {
+struct FiltroElenco {
     QString modo;
     QString dal;
     QString al;
@@ -46,7 +48,7 @@ struct ModoFiltro {
     QString ordine;     // ORDER BY list, empty for none
     QString codice;     // listing code
     // The title from DAL, AL and the channel or name.
-    QString (*titolo)(const Filtro &);
+    QString (*titolo)(const FiltroElenco &);
 };
 
 // Modes of frmElenco (the empty mode first) and of frmElenco1 ("1" to "5").
@@ -56,6 +58,8 @@ const QList<ModoFiltro> &modiElenco1();
 // Checks the typed dates the mode reads and builds the selection. Empty
 // dates: "Inserire le date per il filtro !!!!"; a date that is not a day
 // "dd/mm/yyyy": a message naming it. An unknown mode is reported too.
-EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const Filtro &filtro);
+EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &filtro);
 
 extern const QString messaggioDateVuote; // "Inserire le date per il filtro !!!!"
+
+} // namespace elenchi

@@ -12,6 +12,8 @@
 #include "Recordset.h"
 #include "frmElenchi.h"
 
+using namespace elenchi;
+
 FinestraFiltro::FinestraFiltro(const QList<ModoFiltro> &modi, bool chiudiDopoFiltro)
     : m_modi(modi), m_chiudiDopoFiltro(chiudiDopoFiltro)
 {
@@ -117,7 +119,7 @@ void FinestraFiltro::createConnections()
     connect(Command2, &QPushButton::clicked, this, &FinestraFiltro::Command2_Click);
 }
 
-Filtro FinestraFiltro::filtro() const
+FiltroElenco FinestraFiltro::filtro() const
 {
     return {Text3->text(), Text1->text(), Text2->text(), Combo1->currentText()};
 }
@@ -155,7 +157,7 @@ void FinestraFiltro::riempiElenco(const QString &database, const QString &sql, c
 
 bool FinestraFiltro::Command1_Click()
 {
-    const Filtro f = filtro();
+    const FiltroElenco f = filtro();
     const EsitoFiltro esito = preparaFiltro(m_modi, f);
     if (const auto *errore = std::get_if<FiltroNonValido>(&esito)) {
         MsgBox(errore->messaggio);

@@ -18,7 +18,7 @@ class FinestraFiltro : public Form
     Q_OBJECT
 public:
     // The typed texts as FILTRA reads them.
-    Filtro filtro() const;
+    elenchi::FiltroElenco filtro() const;
 
     // Controls, under their names.
     QLabel *Label3 = nullptr;
@@ -44,13 +44,13 @@ public:
     void Command2_Click();
 
 protected:
-    FinestraFiltro(const QList<ModoFiltro> &modi, bool chiudiDopoFiltro);
+    FinestraFiltro(const QList<elenchi::ModoFiltro> &modi, bool chiudiDopoFiltro);
 
 private:
     void createControls();
     void createDataControls();
     void createConnections();
 
-    const QList<ModoFiltro> &m_modi;
+    const QList<elenchi::ModoFiltro> &m_modi;
     bool m_chiudiDopoFiltro;
 };

@@ -5,6 +5,8 @@
 #include "frmElenco.h"
 #include "frmElenco1.h"
 
+namespace elenchi {
+
 namespace {
 
 // Opens the listing window directly.
@@ -159,3 +161,5 @@ bool lanciaElenco(const QString &pulsante)
         }
     return false;
 }
+
+} // namespace elenchi

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace elenchi {
+
 // The buttons this area serves, in the main window's order.
 QStringList pulsantiElenchi();
 // Runs the launcher of a button or menu entry; false for a name that is
@@ -19,3 +21,5 @@ struct VoceElenco {
     QString titolo;
 };
 QList<VoceElenco> vociElenchi();
+
+} // namespace elenchi

@@ -16,6 +16,8 @@
 #include "AvanzamentoStampa.h"
 #include "Stampa.h"
 
+using namespace elenchi;
+
 namespace {
 
 const QString kPratiche = QStringLiteral("Pratiche.mdb");
@@ -30,7 +32,7 @@ void sfondo(QWidget *w, const QColor &c)
 
 } // namespace
 
-std::optional<Currency> aliquotaParametri()
+std::optional<Currency> elenchi::aliquotaParametri()
 {
     try {
         auto rs = Database::open(QStringLiteral("Tabelle.mdb"))

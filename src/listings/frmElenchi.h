@@ -15,7 +15,9 @@
 class DataControl;
 class DBGrid;
 class Stampa;
+namespace elenchi {
 struct SelezioneElenco;
+}
 
 class frmElenchi : public Form
 {
@@ -27,17 +29,17 @@ public:
     // Runs the selection and shows its rows under the title. False (with the
     // reason shown) when the selection cannot be read: the window then keeps
     // the listing it had, title and code included.
-    bool apri(const SelezioneElenco &selezione);
+    bool apri(const elenchi::SelezioneElenco &selezione);
 
     // The listing code as "Stampa" reads it: the number at the start of Text1.
     int codice() const;
-    const ContestoFiltro &contesto() const { return m_contesto; }
+    const elenchi::ContestoFiltro &contesto() const { return m_contesto; }
     // What a printout of the current listing reads besides its rows (title,
     // context, current row); the rate is the caller's.
-    DatiElenco datiStampa() const;
+    elenchi::DatiElenco datiStampa() const;
     // The listing's rows, read from the grid's recordset as they are printed;
     // nullptr when the window has no rows to read.
-    std::unique_ptr<RigheElenco> righeStampa() const;
+    std::unique_ptr<elenchi::RigheElenco> righeStampa() const;
 
     // Controls, under their names.
     QLabel *Label1 = nullptr;
@@ -60,9 +62,13 @@ private:
     std::unique_ptr<Stampa> objStampa;
     float MargineSinistro = 0;
     float LarghezzaUtile = 0;
-    ContestoFiltro m_contesto;
+    elenchi::ContestoFiltro m_contesto;
 };
+
+namespace elenchi {
 
 // The VAT rate of the working parameters (field Iva of the first record of
 // Parametri, Tabelle.mdb), percent; nullopt when it cannot be read.
 std::optional<Currency> aliquotaParametri();
+
+} // namespace elenchi

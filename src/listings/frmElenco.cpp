@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+using namespace elenchi;
+
 frmElenco::frmElenco() : FinestraFiltro(modiElenco(), true)
 {
     setObjectName(QStringLiteral("frmElenco"));

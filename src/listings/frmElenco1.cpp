@@ -1,5 +1,7 @@
 #include "frmElenco1.h"
 
+using namespace elenchi;
+
 frmElenco1::frmElenco1() : FinestraFiltro(modiElenco1(), false)
 {
     setObjectName(QStringLiteral("frmElenco1"));

@@ -64,11 +64,6 @@ QString dateTimeText(const QDateTime &dt)
 
 } // namespace
 
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.userType() == QMetaType::Nullptr;
-}
-
 QString CStr(const QVariant &value)
 {
     if (isNull(value))

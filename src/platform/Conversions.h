@@ -21,8 +21,7 @@ using dataconv::parseNumber;
 using dataconv::parseTime;
 using dataconv::parseYesNo;
 
-// Null is an invalid QVariant (or one holding nullptr).
-bool isNull(const QVariant &v);
+using dataconv::isNull;
 
 // The standard conversion to text (CStr/Str$ under Italian settings):
 // 1234.5 → "1234,5" (15 significant digits, "1E+20" beyond), dates

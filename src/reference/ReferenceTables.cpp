@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace riferimenti {
+
 namespace {
 
 const QString kComuniDb = QStringLiteral("Comuni.mdb");
@@ -155,7 +157,7 @@ void loadReferenceData(const QString &source)
     const QList<Town> towns = readTowns(source);
     completeComuni(*comuni, towns);
     if (fillCodici)
-        ::fillCodici(*cap, towns);
+        riferimenti::fillCodici(*cap, towns);
 }
 
 bool fillReferenceArchive(Database &db, const QString &source)
@@ -220,3 +222,5 @@ QStringList comuniPossibili(Database &comuni, const QString &digitato)
     }
     return nomi;
 }
+
+} // namespace riferimenti

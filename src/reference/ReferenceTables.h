@@ -13,6 +13,8 @@
 
 class Database;
 
+namespace riferimenti {
+
 // Declares `Comuni` and `Codici`. Called once at start-up (see Schema.h).
 void declareReferenceTables();
 
@@ -43,3 +45,5 @@ std::optional<LuogoNascita> luogoAllaData(Database &comuni, const QString &nome,
 // it dropped) alone when there is one, else every name that begins with it.
 // Nothing for an empty text. Throws DbError.
 QStringList comuniPossibili(Database &comuni, const QString &digitato);
+
+} // namespace riferimenti

@@ -1,7 +1,16 @@
 #include "ClienteScelto.h"
 
+#include "frmClientiListe.h"
+
 #include "Generale.h"
 #include "Recordset.h"
+
+namespace registri {
+
+QString ClienteScelto::siglaProvincia() const
+{
+    return registri::siglaProvincia(provincia);
+}
 
 ClienteScelto ClienteScelto::da(const Recordset &rs)
 {
@@ -22,3 +31,5 @@ ClienteScelto ClienteScelto::da(const Recordset &rs)
     c.partitaIva = campo("PIva");
     return c;
 }
+
+} // namespace registri

@@ -5,6 +5,8 @@
 
 class Recordset;
 
+namespace registri {
+
 struct ClienteScelto {
     QString idCliente;
     QString denominazione;
@@ -28,12 +30,12 @@ struct ClienteScelto {
     // The name an invoice is made out to: "cognome nome" for a private
     // customer, the company name otherwise.
     QString intestazione() const { return privato() ? cognomeNome() : denominazione; }
-    // The province code: the first two characters of the list entry.
-    QString siglaProvincia() const { return sigla(provincia); }
-    // The code of a stored province ("PE - Pescara" gives "PE"), as every
-    // province box and printout takes it; empty stays empty.
-    static QString sigla(const QString &voce) { return voce.trimmed().left(2).toUpper(); }
+    // The province code, as every province box and printout takes it (see
+    // registri::siglaProvincia).
+    QString siglaProvincia() const;
 
     // The current customer of `rs`. Throws DbError when there is none.
     static ClienteScelto da(const Recordset &rs);
 };
+
+} // namespace registri

@@ -2,6 +2,8 @@
 
 #include "Schema.h"
 
+namespace registri {
+
 namespace {
 
 FieldDef testo(const char *name, int size)
@@ -74,3 +76,5 @@ void declareClientiTable()
     };
     Schema::add(t);
 }
+
+} // namespace registri

@@ -1,5 +1,7 @@
 #include "PaginaContabile.h"
 
+namespace registri {
+
 namespace {
 RiempiPaginaContabile g_riempi = nullptr;
 }
@@ -14,3 +16,5 @@ void riempiPaginaContabile(Form *registro, QWidget *pagina)
     if (g_riempi && pagina)
         g_riempi(registro, pagina);
 }
+
+} // namespace registri

@@ -5,7 +5,11 @@
 class Form;
 class QWidget;
 
+namespace registri {
+
 using RiempiPaginaContabile = void (*)(Form *registro, QWidget *pagina);
 void setRiempiPaginaContabile(RiempiPaginaContabile riempi);
 // Called by the register windows once their controls stand.
 void riempiPaginaContabile(Form *registro, QWidget *pagina);
+
+} // namespace registri

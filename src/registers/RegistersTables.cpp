@@ -3,6 +3,8 @@
 #include "ClientiTable.h"
 #include "Schema.h"
 
+namespace registri {
+
 namespace {
 
 // Suppliers, agencies and dealers share one record layout; the index on the
@@ -114,3 +116,5 @@ void declareRegistersTables()
     Schema::add(flag());
     declareClientiTable();
 }
+
+} // namespace registri

@@ -13,6 +13,8 @@
 #include "MsgBox.h"
 #include "VitaRecord.h"
 
+using namespace registri;
+
 namespace {
 
 struct Campo {

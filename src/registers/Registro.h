@@ -23,6 +23,8 @@
 
 class EvidenziaCampo;
 
+namespace registri {
+
 // A box: its index in txtFields, field, label, length, tooltip (followed by
 // the register's suffissoCampi), and where box and label sit (twips).
 struct CampoRegistro {
@@ -65,8 +67,8 @@ struct RegistroConfig {
 
     // The boxes, check boxes and grid columns; no boxes: those of the
     // name-and-address register (or of the channel register), placed by it.
-    QList<CampoRegistro> campi;
-    QList<SpuntaRegistro> spunte;
+    QList<registri::CampoRegistro> campi;
+    QList<registri::SpuntaRegistro> spunte;
     QList<GridColumn> colonne;
     QString campoCodice;                 // bound to the hidden box txtFields(100); empty = none
     bool caselleInConsultazione = false; // boxes open while browsing too
@@ -89,11 +91,13 @@ struct RegistroConfig {
     QString nomeRecord = QStringLiteral("record"); // in the failure messages
 };
 
+} // namespace registri
+
 class Registro : public QWidget
 {
     Q_OBJECT
 public:
-    Registro(Form *owner, const RegistroConfig &config, QWidget *parent = nullptr);
+    Registro(Form *owner, const registri::RegistroConfig &config, QWidget *parent = nullptr);
 
     // Controls, under the names other windows and the tests use.
     DataControl *datPrimaryRS = nullptr;
@@ -107,7 +111,7 @@ public:
     QToolButton *cmdAggiorna = nullptr;
     QToolButton *cmdChiudi = nullptr;
 
-    const RegistroConfig &config() const { return m_config; }
+    const registri::RegistroConfig &config() const { return m_config; }
     EvidenziaCampo *evidenziaCampo() const { return m_evidenzia; }
 
     // The handlers of the five buttons and of the grid's heading.
@@ -135,6 +139,6 @@ private:
     void mostraImporti();
 
     Form *m_owner;
-    RegistroConfig m_config;
+    registri::RegistroConfig m_config;
     EvidenziaCampo *m_evidenzia = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "MsgBox.h"
 #include "SqlTranslate.h"
 
+using namespace registri;
+
 namespace {
 
 struct Modo {

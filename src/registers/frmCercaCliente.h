@@ -55,7 +55,7 @@ public:
     // picker at `left`, `top` (twips), the mode, the caller and its
     // receiver; then shown. "Inserisci" hands the customer to `ricevi` as
     // long as `chiamante` is open.
-    using Ricevitore = std::function<void(const ClienteScelto &)>;
+    using Ricevitore = std::function<void(const registri::ClienteScelto &)>;
     void cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,
                const QString &prefisso, int left, int top);
     // The same on several fields: a customer is listed when any of them

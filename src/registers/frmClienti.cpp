@@ -16,6 +16,8 @@
 #include "SqlTranslate.h"
 #include "frmClientiNascita.h"
 
+using namespace registri;
+
 namespace {
 
 const QString kClienti = QStringLiteral("Clienti.mdb");
@@ -355,7 +357,7 @@ void frmClienti::luogoAllaNascita(const QDate &nascita)
     if (Text9->text().trimmed().isEmpty() || !m_dbComuni)
         return;
     try {
-        if (const auto luogo = luogoAllaData(*m_dbComuni, txtNascita->text(), nascita)) {
+        if (const auto luogo = riferimenti::luogoAllaData(*m_dbComuni, txtNascita->text(), nascita)) {
             Text8->setText(luogo->provincia);
             Text9->setText(luogo->codice);
         }

@@ -14,6 +14,8 @@
 #include "SSTab.h"
 #include "frmClientiListe.h"
 
+using namespace registri;
+
 namespace {
 
 // A caption and its box in a grid of caption and box pairs.

@@ -1,5 +1,9 @@
 #include "frmClientiListe.h"
 
+#include <QRegularExpression>
+
+namespace registri {
+
 namespace {
 
 // Code, " - " and the name, as the entries are stored.
@@ -386,3 +390,17 @@ const QStringList &vociProvincia()
     });
     return lista;
 }
+
+QString siglaProvincia(const QString &testo)
+{
+    const QString p = testo.trimmed();
+    static const QRegularExpression sigla(QStringLiteral("^([A-Za-z]{2})(\\s*-.*)?$"));
+    if (const auto m = sigla.match(p); m.hasMatch())
+        return m.captured(1).toUpper();
+    for (const QString &voce : vociProvincia())
+        if (voce.size() > 5 && voce.mid(5).compare(p, Qt::CaseInsensitive) == 0)
+            return voce.left(2);
+    return {};
+}
+
+} // namespace registri

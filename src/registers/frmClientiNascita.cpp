@@ -3,6 +3,8 @@
 #include "Generale.h"
 #include "Recordset.h"
 
+namespace registri {
+
 EsitoComune cercaComune(Recordset &comuni, const QString &testo)
 {
     const QString indice = QStringLiteral("COMUNI2L");
@@ -18,3 +20,5 @@ EsitoComune cercaComune(Recordset &comuni, const QString &testo)
     esito.inizia = esito.nome.startsWith(testo, Qt::CaseInsensitive);
     return esito;
 }
+
+} // namespace registri

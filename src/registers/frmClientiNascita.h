@@ -6,6 +6,8 @@
 
 class Recordset;
 
+namespace registri {
+
 struct EsitoComune {
     bool trovato = false; // a municipality sorts at or after the text
     bool inizia = false;  // and its name begins with the text (any case)
@@ -17,3 +19,5 @@ struct EsitoComune {
 // `comuni` is a table recordset; the index is chosen here. `testo` is
 // trimmed by the caller and not empty. Throws DbError.
 EsitoComune cercaComune(Recordset &comuni, const QString &testo);
+
+} // namespace registri

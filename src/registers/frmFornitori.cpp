@@ -5,6 +5,8 @@
 #include "Registro.h"
 #include "SSTab.h"
 
+using namespace registri;
+
 frmFornitori::frmFornitori()
 {
     createControls();

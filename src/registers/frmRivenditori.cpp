@@ -3,6 +3,8 @@
 #include "EvidenziaCampo.h"
 #include "Registro.h"
 
+using namespace registri;
+
 frmRivenditori::frmRivenditori()
 {
     createControls();

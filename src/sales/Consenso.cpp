@@ -2,7 +2,8 @@
 
 using namespace Contratto;
 
-Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare, const QDate &oggi)
+modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare,
+                                           const QDate &oggi)
 {
     return {
         {QStringLiteral("%Titolare%"), titolare.denominazione},

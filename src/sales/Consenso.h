@@ -16,4 +16,5 @@ struct TitolareDati {
 };
 
 // The replacements of the consent document, in order, one per placeholder.
-Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare, const QDate &oggi);
+modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare,
+                                           const QDate &oggi);

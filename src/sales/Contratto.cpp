@@ -194,7 +194,7 @@ QString formaData(const QString &testo)
     return data->toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-Sostituzioni sostituzioniContratto(const DatiContratto &d)
+modelli::Sostituzioni sostituzioniContratto(const DatiContratto &d)
 {
     const auto come = [&d](int c) { return d[c]; };
     const auto data = [&d](int c) { return formaData(d[c]); };

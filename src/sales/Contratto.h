@@ -108,7 +108,7 @@ QString formaData(const QString &testo);
 
 // The replacements of the contract document, in order (33, three
 // placeholders twice).
-Sostituzioni sostituzioniContratto(const DatiContratto &d);
+modelli::Sostituzioni sostituzioniContratto(const DatiContratto &d);
 // The document's file name in Docs: the contract number and the plate
 // without blanks, "<n>_<targa>_contratto.doc"; only letters, digits, dots,
 // dashes and underscores survive, so the name never leaves its folder.

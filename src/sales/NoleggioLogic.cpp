@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "ClienteScelto.h"
+#include "frmClientiListe.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -48,7 +48,7 @@ QString campo(const Recordset &rs, const char *nome, Forma forma)
         case Forma::Importo:
             return importo::riscrivi(StrNonNull(v));
         case Forma::Provincia:
-            return ClienteScelto::sigla(StrNonNull(v));
+            return registri::siglaProvincia(StrNonNull(v));
         case Forma::Testo:
             break;
         }

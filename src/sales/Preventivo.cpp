@@ -33,9 +33,9 @@ std::optional<QString> totaleSulloSchermo(const QStringList &prezzi)
     return totalePreventivo(leggibili);
 }
 
-Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
+modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
 {
-    Sostituzioni s = {
+    modelli::Sostituzioni s = {
         {QStringLiteral("%NPreventivo%"), c.value(7)},
         {QStringLiteral("%DataPreventivo%"), c.value(8)},
         {QStringLiteral("%Nominativo%"), c.value(0)},

@@ -17,4 +17,4 @@ std::optional<QString> totaleSulloSchermo(const QStringList &prezzi);
 
 // The 23 placeholders in document order, from the boxes txtFields(n) as
 // shown; prices and total as amounts, the other texts as typed.
-Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &caselle);
+modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &caselle);

@@ -5,8 +5,9 @@
 namespace {
 
 // Box at x, y with width w (twips); its label sits above it.
-CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *etichetta, int x, int y, int w,
-                    Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "", const char *numero = "")
+registri::CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *etichetta, int x,
+                              int y, int w, Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "",
+                              const char *numero = "")
 {
     return {indice,
             QString::fromLatin1(nome),
@@ -21,7 +22,7 @@ CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *eti
 }
 
 // Four rows in two columns: label, then the box.
-SpuntaRegistro spunta(int n, const char *nome, const char *etichetta)
+registri::SpuntaRegistro spunta(int n, const char *nome, const char *etichetta)
 {
     const int colonna = (n - 1) / 4;
     const int riga = (n - 1) % 4;
@@ -32,9 +33,9 @@ SpuntaRegistro spunta(int n, const char *nome, const char *etichetta)
 
 } // namespace
 
-RegistroConfig frmVeicoli::configurazione()
+registri::RegistroConfig frmVeicoli::configurazione()
 {
-    RegistroConfig c;
+    registri::RegistroConfig c;
     c.database = QStringLiteral("Veicoli.mdb");
     c.tabella = QStringLiteral("Veicoli");
     c.ordinamento = QStringLiteral("select * from [Veicoli] order by  ");

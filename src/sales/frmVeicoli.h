@@ -18,7 +18,7 @@ class frmVeicoli : public Form
 public:
     frmVeicoli();
 
-    static RegistroConfig configurazione();
+    static registri::RegistroConfig configurazione();
 
     Registro *registro = nullptr;
 

@@ -21,6 +21,8 @@
 
 #include "Settings.h"
 
+namespace scansione {
+
 namespace {
 
 bool g_dialogShown = true;
@@ -493,8 +495,11 @@ RisultatoScansione acquisisciConDialogo(const QString &path)
     return dialog.result();
 }
 
+} // namespace scansione
+
 int TwainAcquire(const QString &fileName)
 {
+    using namespace scansione;
     if (fileName.isEmpty())
         return 1;
     const RisultatoScansione r = g_dialogShown ? acquisisciConDialogo(fileName) : scanPage({}, fileName);
@@ -504,7 +509,7 @@ int TwainAcquire(const QString &fileName)
     return r.esito == EsitoScansione::Fatto ? 0 : 1;
 }
 
-void setScanDialogShown(bool shown)
+void scansione::setScanDialogShown(bool shown)
 {
     g_dialogShown = shown;
 }
@@ -535,7 +540,7 @@ DibLayout dibLayout(const QByteArray &dib)
 
 } // namespace
 
-qint64 DibSize(const QByteArray &dib)
+qint64 scansione::DibSize(const QByteArray &dib)
 {
     return dibLayout(dib).size;
 }
@@ -545,7 +550,7 @@ int SaveDibAsBmp(const QByteArray &dib, const QString &path)
     if (path.isEmpty())
         return 1;
     // The old file goes first, as it would when no page came.
-    if (!removeFile(path))
+    if (!scansione::removeFile(path))
         return 1;
     const DibLayout l = dibLayout(dib);
     if (l.size <= 0 || l.size > dib.size() || l.size + 14 > std::numeric_limits<quint32>::max())

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+namespace scansione {
+
 enum class EsitoScansione {
     Fatto,     // page written
     Annullato, // the operator cancelled
@@ -29,13 +31,17 @@ RisultatoScansione scanPage(const QString &device, const QString &path,
 // scans in the background while its own event loop runs.
 RisultatoScansione acquisisciConDialogo(const QString &path);
 
+} // namespace scansione
+
 // One page into the BMP file fileName. 0 when the file was written, 1 in
 // every other case (no scanner, cancelled, failure); no message. When the
 // operator cancels, a file already at fileName is removed too.
 int TwainAcquire(const QString &fileName);
 
+namespace scansione {
 // Tests: TwainAcquire scans without showing the dialog.
 void setScanDialogShown(bool shown);
+} // namespace scansione
 
 // The BMP writer: a 14-byte file header ("BM", file size, two zero words,
 // offset of the pixel rows) followed by the DIB (40-byte information header,
@@ -44,5 +50,7 @@ void setScanDialogShown(bool shown);
 // Returns 0 when written, 1 otherwise. An existing file (read-only too) is
 // replaced.
 int SaveDibAsBmp(const QByteArray &dib, const QString &path);
+namespace scansione {
 // Bytes of a DIB as its header describes it, or -1 when it cannot be computed.
 qint64 DibSize(const QByteArray &dib);
+} // namespace scansione

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+namespace programma {
+
 namespace {
 
 // Opening of every electronic invoice file: the XML declaration and the
@@ -139,13 +141,13 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
         }
         // A new archive is made with its seed rows, whole or not at all.
         Database::createAll([](Database &db) {
-            if (fillReferenceArchive(db))
+            if (riferimenti::fillReferenceArchive(db))
                 return;
             if (Schema::sameDatabase(db.name(), QStringLiteral("Tabelle.mdb")))
                 seedParametri(db);
         });
         // Existing archives get what they lack.
-        loadReferenceData();
+        riferimenti::loadReferenceData();
         seedParametri(*Database::open(QStringLiteral("Tabelle.mdb")));
     } catch (const DbError &e) {
         return fail(error,
@@ -154,3 +156,5 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
     }
     return copyShipped(data, error);
 }
+
+} // namespace programma

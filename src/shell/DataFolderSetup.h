@@ -11,6 +11,8 @@
 
 class DataFolderLock;
 
+namespace programma {
+
 // Start-up: every file and folder the process creates from now on (archives,
 // documents, printouts, invoices) is readable by its owner alone. The
 // folder holds fiscal codes and card numbers. Returns the previous mask.
@@ -26,3 +28,5 @@ QStringList dataSubfolders();
 // false with an Italian message for the operator in *error; an existing
 // archive that is empty or damaged is reported, never replaced.
 bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);
+
+} // namespace programma

@@ -270,8 +270,9 @@ void MDIForm1::createMenu()
     aggiungi("mnuAciCorrente", QStringLiteral("Esenzione: file ACI nella cartella di lavoro"),
              &MDIForm1::mnuAciCorrente_Click);
     mnuAltreFunzioni->addSeparator();
-    for (const VoceElenco &v : vociElenchi())
-        aggiungi(v.chiave.toLatin1().constData(), v.titolo, [chiave = v.chiave] { lanciaElenco(chiave); });
+    for (const elenchi::VoceElenco &v : elenchi::vociElenchi())
+        aggiungi(v.chiave.toLatin1().constData(), v.titolo,
+                 [chiave = v.chiave] { elenchi::lanciaElenco(chiave); });
     mnuAltreFunzioni->addSeparator();
     aggiungi("mnuUtente", QStringLiteral("Utente"), &MDIForm1::mnuUtente_Click);
     aggiungi("mnuStampante", QStringLiteral("Stampante..."), &MDIForm1::mnuStampante_Click);
@@ -341,12 +342,12 @@ void MDIForm1::createConnections()
     contabilita("Command18", &apriSceltaLibri);
     contabilita("Command17", &apriSceltaScadenze);
     // The listing buttons ("Gestione Pratiche" and "LISTINO VEICOLI").
-    for (const QString &nome : pulsantiElenchi()) {
+    for (const QString &nome : elenchi::pulsantiElenchi()) {
         PictureButton *b = pulsante(nome);
         if (!b)
             continue;
         b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this, [nome] { lanciaElenco(nome); });
+        connect(b, &QPushButton::clicked, this, [nome] { elenchi::lanciaElenco(nome); });
     }
     collega("Command9", &MDIForm1::Command9_Click);
     collega("Command10", &MDIForm1::Command10_Click);
@@ -422,7 +423,7 @@ void MDIForm1::closeEvent(QCloseEvent *e)
     if (e->spontaneous()) {
         e->ignore();
         if (chiudiFinestre())
-            g_endProgram(0);
+            programma::g_endProgram(0);
         return;
     }
     Form::closeEvent(e);
@@ -626,7 +627,7 @@ void MDIForm1::Command2_Click()
 {
     if (!chiudiFinestre())
         return;
-    g_endProgram(0);
+    programma::g_endProgram(0);
 }
 
 void MDIForm1::mnuRivenditori_Click()
@@ -668,16 +669,16 @@ namespace {
 
 // The period the suspension windows show, else the one typed in the period
 // chooser; nullopt when neither names one.
-std::optional<Periodo> periodoAperto()
+std::optional<esenzione::Periodo> periodoAperto()
 {
     if (formLoaded<frmEsenzione>() && form<frmEsenzione>()->isVisible()) {
-        const Periodo p = form<frmEsenzione>()->periodo();
-        if (periodoDigitato(p.anno, p.quadrimestre))
+        const esenzione::Periodo p = form<frmEsenzione>()->periodo();
+        if (esenzione::periodoDigitato(p.anno, p.quadrimestre))
             return p;
     }
     if (formLoaded<frmSceltaAnno>()) {
         const frmSceltaAnno *c = form<frmSceltaAnno>();
-        return periodoDigitato(c->TxtAnno->text(), c->TxtQuadri->text());
+        return esenzione::periodoDigitato(c->TxtAnno->text(), c->TxtQuadri->text());
     }
     return std::nullopt;
 }
@@ -703,7 +704,7 @@ void chiediPeriodo(const QString &perche)
 
 void MDIForm1::mnuEsenzioneManuale_Click()
 {
-    const std::optional<Periodo> periodo = periodoAperto();
+    const std::optional<esenzione::Periodo> periodo = periodoAperto();
     if (!periodo) {
         chiediPeriodo(QStringLiteral("Indicare l'anno e il quadrimestre in \"Seleziona Quadrimestre\", poi "
                                      "scegliere di nuovo l'inserimento manuale !!!"));

@@ -9,7 +9,7 @@ namespace {
 
 const QString sorgentePostit = QStringLiteral("select * from Postit order by Codice");
 
-ColorPicker &picker()
+programma::ColorPicker &picker()
 {
     static ColorPicker p;
     return p;
@@ -88,27 +88,27 @@ void ArchivioPostit::riapri()
         (new frmPost(m_rs, m_finestra))->Lancia(codice);
 }
 
-int noteAperte()
+int programma::noteAperte()
 {
     return int(frmPost::aperte().size());
 }
 
-QColor coloreDaNumero(qint64 number)
+QColor programma::coloreDaNumero(qint64 number)
 {
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
-qint64 numeroDaColore(const QColor &c)
+qint64 programma::numeroDaColore(const QColor &c)
 {
     return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16);
 }
 
-void setColorPicker(ColorPicker p)
+void programma::setColorPicker(ColorPicker p)
 {
     picker() = std::move(p);
 }
 
-std::optional<QColor> scegliColore(const QColor &current, QWidget *parent)
+std::optional<QColor> programma::scegliColore(const QColor &current, QWidget *parent)
 {
     if (picker())
         return picker()(current, parent);

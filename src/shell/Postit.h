@@ -63,6 +63,8 @@ private:
     QPointer<QWidget> m_finestra;
 };
 
+namespace programma {
+
 // The note windows now open.
 int noteAperte();
 
@@ -75,3 +77,5 @@ qint64 numeroDaColore(const QColor &c);
 using ColorPicker = std::function<std::optional<QColor>(const QColor &current, QWidget *parent)>;
 void setColorPicker(ColorPicker picker);
 std::optional<QColor> scegliColore(const QColor &current, QWidget *parent);
+
+} // namespace programma

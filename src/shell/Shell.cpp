@@ -5,6 +5,8 @@
 #include "MDIForm1.h"
 #include "frmLogin.h"
 
+namespace programma {
+
 int runShell()
 {
     // The program ends by its own rules: a refused password, "USCITA
@@ -17,3 +19,5 @@ int runShell()
         form<MDIForm1>()->note().rilascia();
     return code;
 }
+
+} // namespace programma

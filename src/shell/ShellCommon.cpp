@@ -4,6 +4,8 @@
 #include <QVersionNumber>
 #include <cstdlib>
 
+namespace programma {
+
 namespace {
 
 void endProgram(int exitCode)
@@ -32,3 +34,5 @@ QString programVersion()
         v = QVersionNumber::fromString(QLatin1String(defaultVersion));
     return QStringLiteral("%1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
+
+} // namespace programma

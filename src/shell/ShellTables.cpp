@@ -2,6 +2,8 @@
 
 #include "Schema.h"
 
+namespace programma {
+
 void declareShellTables()
 {
     Schema::add(TableDef{"Postit.mdb",
@@ -32,3 +34,5 @@ void declareShellTables()
                          },
                          {}});
 }
+
+} // namespace programma

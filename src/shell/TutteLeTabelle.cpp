@@ -12,10 +12,12 @@
 #include "ShellTables.h"
 #include "SuspensionTables.h"
 
+namespace programma {
+
 void declareAllTables()
 {
-    declareReferenceTables();
-    declareRegistersTables();
+    riferimenti::declareReferenceTables();
+    registri::declareRegistersTables();
     declareShellTables();
     declareDossierTables();
     declareInvoicingTables();
@@ -23,6 +25,8 @@ void declareAllTables()
     declareFormsTables();
     declareSalesTables();
     declareAccountingTables();
-    declareSuspensionTables();
+    esenzione::declareSuspensionTables();
     declareContrattiTables();
 }
+
+} // namespace programma

@@ -3,4 +3,8 @@
 // any database opens, so that a new data folder gets every database and no
 // window needs to declare what it opens.
 
+namespace programma {
+
 void declareAllTables();
+
+} // namespace programma

@@ -103,9 +103,9 @@ void frmAbout::Form_Load()
         const QRect s = screen->availableGeometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
-    setWindowTitle(QStringLiteral("Informazioni su ") + programTitle());
-    lblVersion->setText(QStringLiteral("Versione ") + programVersion());
-    lblTitle->setText(programTitle());
+    setWindowTitle(QStringLiteral("Informazioni su ") + programma::programTitle());
+    lblVersion->setText(QStringLiteral("Versione ") + programma::programVersion());
+    lblTitle->setText(programma::programTitle());
 }
 
 void frmAbout::StartSysInfo()

@@ -63,8 +63,9 @@ void frmLogin::createControls()
     Image1->setScaledContents(true);
     Image1->setFrameShape(QFrame::Box);
 
-    Label3 = trasparente(this, QStringLiteral("Label3"), QStringLiteral("RUK - Release ") + programVersion(),
-                         arial(24, true), Qt::white);
+    Label3 = trasparente(this, QStringLiteral("Label3"),
+                         QStringLiteral("RUK - Release ") + programma::programVersion(), arial(24, true),
+                         Qt::white);
     Label3->setGeometry(tw(240), tw(480), tw(8490), tw(720));
 
     Label2 = trasparente(this, QStringLiteral("Label2"),
@@ -123,11 +124,11 @@ void frmLogin::EnterButton_Click()
         return;
     case PasswordFile::Result::Refused:
         MsgBox(QStringLiteral("Accesso NEGATO !!!"), vb::Information | vb::OKOnly, titoloAccesso);
-        g_endProgram(1);
+        programma::g_endProgram(1);
         return;
     case PasswordFile::Result::Unreadable:
         MsgBox(esito.error, vb::Critical | vb::OKOnly, titoloAccesso);
-        g_endProgram(1);
+        programma::g_endProgram(1);
         return;
     }
 }
@@ -139,7 +140,7 @@ void frmLogin::apriFinestraPrincipale()
     MDIForm1 *main = form<MDIForm1>();
     if (!main->avvia()) {
         main->unload();
-        g_endProgram(1);
+        programma::g_endProgram(1);
         return;
     }
     main->showMaximized();
@@ -149,6 +150,6 @@ bool frmLogin::queryUnload()
 {
     // Closed without a correct password: nothing else is open, the program ends.
     if (!m_accettato)
-        g_endProgram(0);
+        programma::g_endProgram(0);
     return true;
 }

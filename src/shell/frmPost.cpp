@@ -42,7 +42,7 @@ frmPost::frmPost(std::weak_ptr<Recordset> note, QWidget *owner) : Form(owner), m
     setWindowTitle(QStringLiteral("Post-It"));
     setFocusPolicy(Qt::ClickFocus);
     createControls();
-    applicaColore(coloreDaNumero(postit::lightYellow));
+    applicaColore(programma::coloreDaNumero(postit::lightYellow));
 }
 
 void frmPost::createControls()
@@ -104,7 +104,7 @@ bool frmPost::Lancia(const QVariant &vcod)
     moveTwips(left, top);
     resizeTwips(width, height);
     m_twips = QRect(left, top, width, height);
-    applicaColore(coloreDaNumero(colore));
+    applicaColore(programma::coloreDaNumero(colore));
     Text1->setPlainText(StrNonNull(VarNonNull(rs->value(QStringLiteral("postit")))));
     m_testoCambiato = false;
     registro().append(this);
@@ -190,7 +190,7 @@ void frmPost::Text1_LostFocus()
 void frmPost::Text1_RightClick()
 {
     // A cancelled dialog leaves the colour as it was.
-    if (const auto c = scegliColore(m_colore, this))
+    if (const auto c = programma::scegliColore(m_colore, this))
         applicaColore(*c);
 }
 
@@ -210,7 +210,7 @@ void frmPost::salva(bool testo, bool aspetto, bool nascondi)
             // Twips that round to the same pixels are kept as they were.
             const bool fermo = pos() == QPoint(tw(m_twips.left()), tw(m_twips.top()));
             const bool stessaMisura = size() == QSize(tw(m_twips.width()), tw(m_twips.height()));
-            rs->setValue(QStringLiteral("Colore"), numeroDaColore(m_colore));
+            rs->setValue(QStringLiteral("Colore"), programma::numeroDaColore(m_colore));
             rs->setValue(QStringLiteral("pTop"), fermo ? m_twips.top() : top());
             rs->setValue(QStringLiteral("pLeft"), fermo ? m_twips.left() : left());
             rs->setValue(QStringLiteral("pHeight"), stessaMisura ? m_twips.height() : heightTwips());

@@ -5,6 +5,8 @@
 #include "Conversions.h"
 #include "Database.h"
 
+namespace esenzione {
+
 namespace {
 
 const QString kDb = QStringLiteral("Esenzione.mdb");
@@ -329,3 +331,5 @@ EsitoVoce creaTestata(const Periodo &p, const QDate &oggi)
         return {false, QStringLiteral("Esenzione non creata: ") + e.message()};
     }
 }
+
+} // namespace esenzione

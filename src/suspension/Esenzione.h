@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+namespace esenzione {
+
 // A year ("yyyy") and a four-month period ("1" to April, "2" to August,
 // "3" to December).
 struct Periodo {
@@ -115,3 +117,5 @@ DatiAzienda leggiAzienda();
 // "Nuova Esenzione": creates the header of the period from the company
 // header, unless one exists.
 EsitoVoce creaTestata(const Periodo &p, const QDate &oggi = QDate::currentDate());
+
+} // namespace esenzione

@@ -12,6 +12,8 @@
 #include "Format.h"
 #include "Generale.h"
 
+namespace esenzione {
+
 namespace {
 
 const QString kVuota = QStringLiteral("L'elenco del quadrimestre è vuoto: nessun file scritto !!!");
@@ -449,3 +451,5 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe)
     }
     return chiudiWorkbook(wb, temp, percorso);
 }
+
+} // namespace esenzione

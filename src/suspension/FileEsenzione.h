@@ -19,6 +19,8 @@
 
 #include "Esenzione.h"
 
+namespace esenzione {
+
 struct EsitoFile {
     bool ok = false;
     QString messaggio; // the failure; empty on success
@@ -35,3 +37,5 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe);
 
 // The text in Windows-1252; false when a character has no code there.
 bool inWindows1252(const QString &testo, QByteArray *out);
+
+} // namespace esenzione

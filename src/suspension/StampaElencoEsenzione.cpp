@@ -5,6 +5,8 @@
 #include "Generale.h"
 #include "Stampa.h"
 
+namespace esenzione {
+
 namespace {
 
 struct Colonna {
@@ -79,3 +81,5 @@ void stampaElencoEsenzione(Stampa &s, float margine, float larghezza, const Dati
     }
     s.EndDoc();
 }
+
+} // namespace esenzione

@@ -11,6 +11,8 @@
 
 class Stampa;
 
+namespace esenzione {
+
 // The window's boxes as they stand when printing.
 struct DatiStampaEsenzione {
     QString denominazione;
@@ -27,3 +29,5 @@ struct DatiStampaEsenzione {
 // `margineSinistro` and `larghezzaUtile` as the page set-up gave them.
 void stampaElencoEsenzione(Stampa &s, float margineSinistro, float larghezzaUtile,
                            const DatiStampaEsenzione &dati, const QList<RigaEsenzione> &righe);
+
+} // namespace esenzione

@@ -2,6 +2,8 @@
 
 #include "Schema.h"
 
+namespace esenzione {
+
 namespace {
 
 FieldDef testo(const char *nome, int size)
@@ -73,3 +75,5 @@ void declareSuspensionTables()
     static const bool done = registerTable(esenzione()) && registerTable(intese());
     (void)done;
 }
+
+} // namespace esenzione

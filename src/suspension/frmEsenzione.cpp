@@ -24,6 +24,8 @@
 #include "StampaElencoEsenzione.h"
 #include "TextBox.h"
 
+using namespace esenzione;
+
 namespace {
 
 frmEsenzione::SceltaCartella &sceltaCartella()

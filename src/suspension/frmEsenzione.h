@@ -30,8 +30,8 @@ public:
     ~frmEsenzione() override;
 
     // Opens the list of `periodo`: rows, header, count of rows; shows the window maximised.
-    void apri(const Periodo &periodo);
-    Periodo periodo() const { return m_periodo; }
+    void apri(const esenzione::Periodo &periodo);
+    esenzione::Periodo periodo() const { return m_periodo; }
 
     // The folder the file is copied to; tests answer it. Empty: cancelled.
     using SceltaCartella = std::function<QString(QWidget *parent)>;
@@ -78,9 +78,9 @@ private:
     void copiaFile();
     void eliminaRiga();
     void chiudi();
-    bool leggi(QList<RigaEsenzione> *righe);
+    bool leggi(QList<esenzione::RigaEsenzione> *righe);
 
-    Periodo m_periodo;
+    esenzione::Periodo m_periodo;
     std::unique_ptr<Stampa> objStampa;
     float MargineSinistro = 0;
     float LarghezzaUtile = 0;

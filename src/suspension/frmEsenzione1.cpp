@@ -17,6 +17,8 @@
 #include "VitaRecord.h"
 #include "TextBox.h"
 
+using namespace esenzione;
+
 namespace {
 
 const QString kDb = QStringLiteral("Esenzione.mdb");

@@ -26,7 +26,7 @@ public:
     static constexpr Currency kImportoPerVoce = Currency::fromUnits(170);
 
     // Sets the period and reads its counters from the header.
-    void apri(const Periodo &periodo);
+    void apri(const esenzione::Periodo &periodo);
 
     DataControl *Data2 = nullptr;
     DBGrid *DBGrid1 = nullptr;

@@ -9,6 +9,8 @@
 #include "MsgBox.h"
 #include "frmEsenzione.h"
 
+using namespace esenzione;
+
 frmSceltaAnno::frmSceltaAnno()
 {
     setObjectName(QStringLiteral("frmSceltaAnno"));

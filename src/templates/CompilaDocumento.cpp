@@ -44,7 +44,7 @@ void pulisci(const QDir &cartella)
 // ones no longer open are removed each time.
 QString scriviTemporaneo(RtfTemplate &doc, const QString &modello)
 {
-    const QString percorso = cartellaDocumentiDaMostrare();
+    const QString percorso = modelli::cartellaDocumentiDaMostrare();
     const bool nuova = !QFileInfo::exists(percorso);
     if (!QDir().mkpath(percorso))
         return {};
@@ -64,6 +64,8 @@ QString scriviTemporaneo(RtfTemplate &doc, const QString &modello)
 
 } // namespace
 
+namespace modelli {
+
 QString cartellaDocumentiDaMostrare()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -77,7 +79,9 @@ QString percorsoDocumento(const QString &nomeFile)
     return QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Docs/") + nomeFile);
 }
 
-bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const QString &nomeFile)
+} // namespace modelli
+
+bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenco, const QString &nomeFile)
 {
     const QString percorsoModello = inDataFolder(modello);
     RtfTemplate doc;
@@ -111,7 +115,7 @@ bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const 
                    vb::Critical);
             return false;
         }
-        percorso = percorsoDocumento(nomeFile);
+        percorso = modelli::percorsoDocumento(nomeFile);
         if (!QFileInfo(percorso).absoluteDir().exists()) {
             MsgBox(QStringLiteral("Manca la cartella Docs: il documento non e' stato salvato!!!"),
                    vb::Critical);

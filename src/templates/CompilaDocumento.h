@@ -7,15 +7,22 @@
 #include <QString>
 #include <utility>
 
+namespace modelli {
+
 // Ordered: one pair replaces one occurrence; a placeholder wanted in two
 // places is listed twice.
 using Sostituzioni = QList<std::pair<QString, QString>>;
+
+} // namespace modelli
 
 // modello: file name in the data folder (or an absolute path). nomeFile:
 // empty = show only; a bare name lands in <data>/Docs and replaces a file
 // already there (a name leading outside Docs is refused). Every failure is
 // told to the operator; false then.
-bool CompilaDocumento(const QString &modello, const Sostituzioni &elenco, const QString &nomeFile = {});
+bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenco,
+                      const QString &nomeFile = {});
+
+namespace modelli {
 
 // Where documents only shown are written (the program's own temporary
 // files, not the system's); older ones no longer open are removed.
@@ -23,3 +30,5 @@ QString cartellaDocumentiDaMostrare();
 
 // The file a filled document is written to: <data>/Docs/nomeFile.
 QString percorsoDocumento(const QString &nomeFile);
+
+} // namespace modelli

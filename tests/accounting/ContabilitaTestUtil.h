@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         testsupport::initHeadless();
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
         declareAccountingTables();

@@ -42,19 +42,19 @@ QByteArray contents(const QString &path)
 }
 
 // A scanner that hands over a fixed page, or fails as told.
-Allegati::Acquisizione fakeScanner(EsitoScansione esito, int *calls = nullptr)
+Allegati::Acquisizione fakeScanner(scansione::EsitoScansione esito, int *calls = nullptr)
 {
     return [esito, calls](const QString &bmp) {
         if (calls)
             ++*calls;
-        if (esito == EsitoScansione::Fatto) {
+        if (esito == scansione::EsitoScansione::Fatto) {
             QImage page(40, 30, QImage::Format_RGB888);
             page.fill(qRgb(250, 250, 240));
             page.save(bmp, "BMP");
-            return RisultatoScansione{esito, {}};
+            return scansione::RisultatoScansione{esito, {}};
         }
-        return RisultatoScansione{esito,
-                                  esito == EsitoScansione::Annullato ? QString() : "Nessuno scanner trovato"};
+        return scansione::RisultatoScansione{
+            esito, esito == scansione::EsitoScansione::Annullato ? QString() : "Nessuno scanner trovato"};
     };
 }
 
@@ -137,7 +137,7 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
         const QString origine = source.filePath("scelto.pdf");
         const Allegati::Esito pdf = allegati.importaPdf(c.documento, c.targa, origine);
         const Allegati::Scansione scan =
-            allegati.scansiona(c.documento, c.targa, fakeScanner(EsitoScansione::Fatto));
+            allegati.scansiona(c.documento, c.targa, fakeScanner(scansione::EsitoScansione::Fatto));
         if (c.accepted) {
             EXPECT_EQ(pdf, Allegati::Esito::Fatto) << testsupport::messageTexts().join("|").toStdString();
             EXPECT_EQ(scan.esito, Allegati::Esito::Fatto);
@@ -211,7 +211,7 @@ TEST_F(AllegatiTest, FailuresAreToldAndKeepWhatWasThere)
     QDir(img()).removeRecursively();
     messages().clear();
     EXPECT_FALSE(allegati.puoImportare("libretto", "AB123CD"));
-    EXPECT_EQ(allegati.scansiona("libretto", "AB123CD", fakeScanner(EsitoScansione::Fatto)).esito,
+    EXPECT_EQ(allegati.scansiona("libretto", "AB123CD", fakeScanner(scansione::EsitoScansione::Fatto)).esito,
               Allegati::Esito::Rifiutato);
     ASSERT_EQ(messages().size(), 2);
     EXPECT_TRUE(messages()[0].text.startsWith("Manca la cartella Img"));
@@ -254,8 +254,8 @@ TEST_F(AllegatiTest, DeleteAndOpenStayInsideImg)
 TEST_F(AllegatiTest, ScannedPageIsStoredAsJpegAndStaysListed)
 {
     const Allegati allegati;
-    const Allegati::Scansione s =
-        allegati.scansiona("carta di circolazione", "AB 123 CD", fakeScanner(EsitoScansione::Fatto));
+    const Allegati::Scansione s = allegati.scansiona("carta di circolazione", "AB 123 CD",
+                                                     fakeScanner(scansione::EsitoScansione::Fatto));
     ASSERT_EQ(s.esito, Allegati::Esito::Fatto);
     EXPECT_EQ(s.file, "cartadicircolazione_AB123CD.jpg");
     EXPECT_GE(s.secondi, 0.0);
@@ -280,11 +280,11 @@ TEST_F(AllegatiTest, ScannedPageIsStoredAsJpegAndStaysListed)
 TEST_F(AllegatiTest, CancelledScanSaysNothingAndFailedScanIsTold)
 {
     const Allegati allegati;
-    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Annullato)).esito,
+    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(scansione::EsitoScansione::Annullato)).esito,
               Allegati::Esito::Annullato);
     EXPECT_TRUE(messages().isEmpty());
 
-    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::NoScanner)).esito,
+    EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(scansione::EsitoScansione::NoScanner)).esito,
               Allegati::Esito::Errore);
     EXPECT_EQ(testsupport::messageTexts(), QStringList({"Nessuno scanner trovato!!!"}));
     EXPECT_TRUE(QDir(img()).isEmpty());
@@ -295,14 +295,16 @@ TEST_F(AllegatiTest, ExistingPageIsReplacedOnlyWhenTheOperatorConfirms)
     writeFile(inImg("foto_AB123CD.jpg"), "earlier page");
     int calls = 0;
     answerNext({vb::No});
-    EXPECT_EQ(Allegati().scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Fatto, &calls)).esito,
-              Allegati::Esito::Annullato);
+    EXPECT_EQ(
+        Allegati().scansiona("foto", "AB123CD", fakeScanner(scansione::EsitoScansione::Fatto, &calls)).esito,
+        Allegati::Esito::Annullato);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(contents(inImg("foto_AB123CD.jpg")), "earlier page");
 
     answerNext({vb::Yes});
-    EXPECT_EQ(Allegati().scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::Fatto, &calls)).esito,
-              Allegati::Esito::Fatto);
+    EXPECT_EQ(
+        Allegati().scansiona("foto", "AB123CD", fakeScanner(scansione::EsitoScansione::Fatto, &calls)).esito,
+        Allegati::Esito::Fatto);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(jpegtest::decode(inImg("foto_AB123CD.jpg")).ok);
 }
@@ -310,8 +312,8 @@ TEST_F(AllegatiTest, ExistingPageIsReplacedOnlyWhenTheOperatorConfirms)
 TEST_F(AllegatiTest, ScanFromTheTestDeviceEndsInImg)
 {
     scantest::SaneConfig::instance().write("mode Color\ntest-picture \"Color pattern\"");
-    const Allegati::Scansione s =
-        Allegati().scansiona("libretto", "AB123CD", [](const QString &bmp) { return scanPage({}, bmp); });
+    const Allegati::Scansione s = Allegati().scansiona(
+        "libretto", "AB123CD", [](const QString &bmp) { return scansione::scanPage({}, bmp); });
     ASSERT_EQ(s.esito, Allegati::Esito::Fatto) << testsupport::messageTexts().join("; ").toStdString();
     EXPECT_TRUE(jpegtest::decode(inImg("libretto_AB123CD.jpg")).ok);
 }
@@ -330,7 +332,7 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
     panel.setTarga([&] { return targa; });
     QString chosen = source.filePath("scelto.pdf");
     panel.setSceltaFile([&](QWidget *) { return chosen; });
-    panel.setAcquisizione(fakeScanner(EsitoScansione::Fatto));
+    panel.setAcquisizione(fakeScanner(scansione::EsitoScansione::Fatto));
     auto *list = child<QListWidget>(&panel, "File1");
     ASSERT_TRUE(list);
 

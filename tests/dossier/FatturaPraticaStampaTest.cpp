@@ -17,9 +17,9 @@ using testsupport::messages;
 
 namespace {
 
-DatiStampaFattura fattura()
+DatiStampaFatturaPratica fattura()
 {
-    DatiStampaFattura d;
+    DatiStampaFatturaPratica d;
     d.logo = QImage(120, 60, QImage::Format_RGB32);
     d.logo.fill(Qt::darkBlue);
     d.cognome = "ROSSI";
@@ -106,7 +106,7 @@ QStringList pianoComune()
     return p;
 }
 
-QStringList stampa(const DatiStampaFattura &d, ScopedPrintRecorder &rec)
+QStringList stampa(const DatiStampaFatturaPratica &d, ScopedPrintRecorder &rec)
 {
     Stampa s;
     StampaFatturaPratica(d, s);
@@ -158,7 +158,7 @@ TEST_F(FatturaPraticaStampa, VatInvoiceEveryElementInPlace)
 
 TEST_F(FatturaPraticaStampa, MarginInvoiceHasTheLegalNoteAndNoRate)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.ivaMargine = Qt::Checked;
     d.iva = "0,00";
     ScopedPrintRecorder rec;
@@ -180,7 +180,7 @@ TEST_F(FatturaPraticaStampa, MarginInvoiceHasTheLegalNoteAndNoRate)
 
 TEST_F(FatturaPraticaStampa, GreyMarginBoxPrintsNoAmountInTheSummary)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.ivaMargine = Qt::PartiallyChecked;
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, rec);
@@ -189,7 +189,7 @@ TEST_F(FatturaPraticaStampa, GreyMarginBoxPrintsNoAmountInTheSummary)
 
 TEST_F(FatturaPraticaStampa, UnreadableRateLeavesOnlyTheRateOut)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.aliquotaIva.reset();
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, rec);
@@ -200,7 +200,7 @@ TEST_F(FatturaPraticaStampa, UnreadableRateLeavesOnlyTheRateOut)
 
 TEST_F(FatturaPraticaStampa, AmountsAndTextsThatAreNoNumbers)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.prezzi = {"0,00", "0", "n.d.", "1.500", "0,00"};
     d.imponibile = "";
     d.iva = "da definire";
@@ -228,7 +228,7 @@ TEST_F(FatturaPraticaStampa, AmountsAndTextsThatAreNoNumbers)
 
 TEST_F(FatturaPraticaStampa, LineOneOfSeveralLinesPrintsDownwardsAndItsAmountStays)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.descrizioni[0] = "Vi emettiamo fattura per vendita veicolo:\r\nFIAT PANDA\r\nTarga: AB123CD";
     ScopedPrintRecorder rec;
     Stampa s;
@@ -248,7 +248,7 @@ TEST_F(FatturaPraticaStampa, LineOneOfSeveralLinesPrintsDownwardsAndItsAmountSta
 
 TEST_F(FatturaPraticaStampa, LongTextsStayLeftOfTheDoubleRule)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.descrizioni[0] =
         "Vendita veicolo:Fiat Panda 1.2 Lounge Easy 5 porte - Targa: AB123CDTelaio n°: ZFA31200000123456";
     d.descrizioni[1] =
@@ -302,7 +302,7 @@ TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
 
 TEST_F(FatturaPraticaStampa, AMissingLogoIsReportedAndThePageStillPrints)
 {
-    DatiStampaFattura d = fattura();
+    DatiStampaFatturaPratica d = fattura();
     d.logo = QImage();
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, rec);

@@ -112,7 +112,7 @@ TEST_F(PraticaDocumenti, GuaranteeSheetsDoNotPileUp)
         qputenv("TMPDIR", tmpPrima);
         qputenv("XDG_CACHE_HOME", cachePrima);
     });
-    ASSERT_TRUE(cartellaDocumentiDaMostrare().startsWith(proprie.path()));
+    ASSERT_TRUE(modelli::cartellaDocumentiDaMostrare().startsWith(proprie.path()));
     const QStringList tmpIniziale = QDir(sistema.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     frmPratica *w = apri(addPratica({{QStringLiteral("NumRif"), 9}}));
@@ -120,7 +120,7 @@ TEST_F(PraticaDocumenti, GuaranteeSheetsDoNotPileUp)
         w->Command(10)->click();
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(QDir(sistema.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), tmpIniziale);
-    const QDir cartella(cartellaDocumentiDaMostrare());
+    const QDir cartella(modelli::cartellaDocumentiDaMostrare());
     for (const QString &f : opened)
         EXPECT_EQ(QFileInfo(f).absolutePath(), cartella.absolutePath());
     EXPECT_EQ(cartella.entryList({QStringLiteral("*.rtf")}, QDir::Files).size(), 3);

@@ -7,6 +7,7 @@
 #include "Currency.h"
 #include "DossierTables.h"
 #include "PraticaLogic.h"
+#include "frmClientiListe.h"
 
 using namespace pratica;
 
@@ -144,11 +145,11 @@ TEST(PraticaControllaCaselle, DatesAmountsAndLengths)
 
 TEST(PraticaProvincia, ListEntryBecomesItsCode)
 {
-    EXPECT_EQ(siglaProvincia("AG - Agrigento"), "AG");
-    EXPECT_EQ(siglaProvincia("rm - Roma"), "RM");
-    EXPECT_EQ(siglaProvincia("MI"), "MI");
-    EXPECT_EQ(siglaProvincia(""), "");
-    EXPECT_EQ(siglaProvincia("Agrigento"), "Agrigento");
+    EXPECT_EQ(registri::siglaProvincia("AG - Agrigento"), "AG");
+    EXPECT_EQ(registri::siglaProvincia("rm - Roma"), "RM");
+    EXPECT_EQ(registri::siglaProvincia("MI"), "MI");
+    EXPECT_EQ(registri::siglaProvincia(""), "");
+    EXPECT_EQ(registri::siglaProvincia("Agrigento"), "AG");
 }
 
 TEST(PraticaPermutaCampi, FieldsOfTheNewDossier)

@@ -103,8 +103,8 @@ protected:
     {
         // What the dossier window opens: its own table, the registers and
         // places it looks up, the invoice registers of its invoice tab.
-        declareReferenceTables();
-        declareRegistersTables();
+        riferimenti::declareReferenceTables();
+        registri::declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
         DataFolderTest::SetUp();

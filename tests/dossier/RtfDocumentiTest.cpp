@@ -85,7 +85,7 @@ TEST_F(RtfDocumentiTest, ShippedTemplatesHoldEveryPlaceholderOfTheirList)
     const QDateTime now(QDate(2024, 6, 5), QTime(9, 30));
     const struct {
         QString modello;
-        Sostituzioni elenco;
+        modelli::Sostituzioni elenco;
     } cases[] = {
         {modelloResponsabilita, responsabilita(valori(), intestazione(), now)},
         {modelloGaranzia, garanzia(valori(), intestazione())},
@@ -197,7 +197,7 @@ TEST(RtfDocumentiLists, DeclarationPlaceWithoutTownIsABlankAndTheDate)
 {
     Intestazione h = intestazione();
     h.citta.clear();
-    const Sostituzioni r = responsabilita(valori(), h, QDateTime(QDate(2024, 6, 5), QTime(14, 7)));
+    const modelli::Sostituzioni r = responsabilita(valori(), h, QDateTime(QDate(2024, 6, 5), QTime(14, 7)));
     ASSERT_EQ(r.size(), 10);
     EXPECT_EQ(r[8], std::make_pair(QString("%Luogo%"), QString(" 05/06/2024")));
     EXPECT_EQ(r[9], std::make_pair(QString("%Ora%"), QString("14:07")));

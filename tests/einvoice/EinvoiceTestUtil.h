@@ -80,7 +80,7 @@ class EinvoiceTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareInvoicingTables();
         FatturaElettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();

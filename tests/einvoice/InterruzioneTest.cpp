@@ -57,7 +57,7 @@ TEST(FiglioFatturaElettronica, CreaEInterrompe)
     const QString cartella = qEnvironmentVariable(kCartella);
     if (cartella.isEmpty())
         GTEST_SKIP() << "run by the crash tests as another process";
-    declareRegistersTables();
+    registri::declareRegistersTables();
     declareInvoicingTables();
     FatturaElettronica::declareEinvoiceTables();
     Database::setFolder(cartella);

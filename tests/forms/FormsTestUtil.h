@@ -74,7 +74,7 @@ class FormsTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareDossierTables();
         declareFormsTables();
         testsupport::DataFolderTest::SetUp();

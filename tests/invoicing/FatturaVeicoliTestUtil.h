@@ -76,8 +76,8 @@ protected:
         declareDossierTables();
         declareInvoicingTables();
         declareNoleggioTable();
-        declareRegistersTables();
-        declareClientiTable();
+        registri::declareRegistersTables();
+        registri::declareClientiTable();
         FatturaElettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         addRow("Tabelle.mdb", "Parametri", {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});

@@ -63,7 +63,7 @@ TEST_F(NumerazioneRegistri, OneRuleForEveryRegisterAndWindow)
             SCOPED_TRACE(std::string(f.nome) + ": " + c.nome);
             prepara(f.registro, c);
             const NumeroFattura atteso{c.atteso, c.annoAtteso.isEmpty() ? annoDiOggi() : c.annoAtteso};
-            EXPECT_EQ(prossimoNumero(f.registro, QDate::currentDate()), atteso);
+            EXPECT_EQ(prossimoNumeroFattura(f.registro, QDate::currentDate()), atteso);
             EXPECT_EQ(proposto(f), atteso);
         }
     }

@@ -10,6 +10,7 @@
 #include "RicercaTarga.h"
 #include "TestSupport.h"
 #include "TipiFattura.h"
+#include "frmClientiListe.h"
 
 using namespace fatture;
 
@@ -98,7 +99,7 @@ TEST(RicercaTarga, SendingNumberProvinceAndDescription)
                                                               {"Atlantide", ""},
                                                               {"", ""}};
     for (const auto &[testo, sigla] : province)
-        EXPECT_EQ(siglaProvincia(QString::fromUtf8(testo)), sigla) << testo;
+        EXPECT_EQ(registri::siglaProvincia(QString::fromUtf8(testo)), sigla) << testo;
 
     EXPECT_EQ(descrizioneVeicolo("Mk", "Md", "ab123cd", "T1"), "MK MD TARGA: AB123CD TELAIO N.: T1");
 }

@@ -6,6 +6,7 @@
 #include "FiltroElenchi.h"
 
 using namespace elenchitest;
+using namespace elenchi;
 
 namespace {
 
@@ -207,8 +208,8 @@ TEST_F(ElenchiFiltro, EveryModeSelectsItsDossiersWithInclusiveBounds)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.modo) + " " + c.dal + "-" + c.al + " " + c.canale);
-        const Filtro f{QString::fromLatin1(c.modo), QString::fromLatin1(c.dal), QString::fromLatin1(c.al),
-                       QString::fromUtf8(c.canale)};
+        const FiltroElenco f{QString::fromLatin1(c.modo), QString::fromLatin1(c.dal),
+                             QString::fromLatin1(c.al), QString::fromUtf8(c.canale)};
         const EsitoFiltro e = preparaFiltro(c.finestra == 0 ? modiElenco() : modiElenco1(), f);
         ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(e));
         const SelezioneElenco &s = std::get<SelezioneElenco>(e);

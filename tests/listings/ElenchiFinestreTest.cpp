@@ -20,6 +20,7 @@
 #include "frmElenco1.h"
 
 using namespace elenchitest;
+using namespace elenchi;
 using testsupport::messages;
 
 class ElenchiFinestre : public ElenchiTest

@@ -14,6 +14,7 @@
 #include "frmElenchi.h"
 
 using namespace elenchitest;
+using namespace elenchi;
 
 namespace {
 

@@ -143,7 +143,7 @@ protected:
     void SetUp() override
     {
         declareDossierTables();
-        declareRegistersTables();
+        registri::declareRegistersTables();
         DataFolderTest::SetUp();
         impostaIva(22);
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "SEDE"}});

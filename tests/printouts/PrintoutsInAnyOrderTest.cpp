@@ -69,9 +69,9 @@ fatture::DatiStampaFattura fattura()
     return d;
 }
 
-DatiStampaFattura fatturaPratica()
+DatiStampaFatturaPratica fatturaPratica()
 {
-    DatiStampaFattura d;
+    DatiStampaFatturaPratica d;
     d.cognome = QStringLiteral("Rossi");
     d.nome = QStringLiteral("Mario");
     d.numero = QStringLiteral("3");
@@ -87,15 +87,15 @@ DatiStampaFattura fatturaPratica()
     return d;
 }
 
-DatiElenco elenco()
+elenchi::DatiElenco elenco()
 {
-    DatiElenco d;
+    elenchi::DatiElenco d;
     for (int i = 0; i < 50; ++i) // more than a page
-        d.righe.append(RigaElenco{{QStringLiteral("Targa"), QStringLiteral("AB%1CD").arg(i)},
-                                  {QStringLiteral("Marca"), QStringLiteral("Fiat")},
-                                  {QStringLiteral("Modello"), QStringLiteral("Panda")},
-                                  {QStringLiteral("PrezzoAcquisto"), 1000 + i},
-                                  {QStringLiteral("PrezzoVendita"), 2000 + i}});
+        d.righe.append(elenchi::RigaElenco{{QStringLiteral("Targa"), QStringLiteral("AB%1CD").arg(i)},
+                                           {QStringLiteral("Marca"), QStringLiteral("Fiat")},
+                                           {QStringLiteral("Modello"), QStringLiteral("Panda")},
+                                           {QStringLiteral("PrezzoAcquisto"), 1000 + i},
+                                           {QStringLiteral("PrezzoVendita"), 2000 + i}});
     d.filtro = {QStringLiteral("01/01/2026"), QStringLiteral("31/12/2026"), QString()};
     return d;
 }
@@ -108,9 +108,9 @@ QList<Printout> printouts()
     list.append({QStringLiteral("estratto conto"), 2, [](Stampa &s) {
                      stampaEstrattoConto(s, 15, Conto::Cliente, QStringLiteral("Rossi Mario"), movimenti());
                  }});
-    for (const DefinizioneElenco &e : definizioniElenchi())
+    for (const elenchi::DefinizioneElenco &e : elenchi::definizioniElenchi())
         list.append({QStringLiteral("elenco %1").arg(e.codice), e.orientamento,
-                     [&e](Stampa &s) { StampaElenco(e, elenco(), s); }});
+                     [&e](Stampa &s) { elenchi::StampaElenco(e, elenco(), s); }});
     list.append({QStringLiteral("fattura"), 1,
                  [](Stampa &s) { fatture::StampaFattura(fattura(), fatture::FinestraFattura::Veicoli, s); }});
     list.append({QStringLiteral("fattura della pratica"), 1,
@@ -160,18 +160,18 @@ QList<Printout> printouts()
                      stampaScadenze(s, righe);
                  }});
     list.append({QStringLiteral("sospensioni bollo"), 1, [](Stampa &s) {
-                     QList<RigaEsenzione> righe;
+                     QList<esenzione::RigaEsenzione> righe;
                      for (int i = 0; i < 55; ++i) {
-                         RigaEsenzione r;
+                         esenzione::RigaEsenzione r;
                          r.targa = QStringLiteral("AB%1CD").arg(i);
                          r.dataCarico = QDate(2026, 3, 1);
                          righe.append(r);
                      }
-                     DatiStampaEsenzione d;
+                     esenzione::DatiStampaEsenzione d;
                      d.denominazione = QStringLiteral("AUTO SRL");
                      d.oggi = QDate(2026, 12, 14);
                      const Impaginazione p = ImpostaPagina(s, Orientamento::Verticale);
-                     stampaElencoEsenzione(s, p.MargineSinistro, p.LarghezzaUtile, d, righe);
+                     esenzione::stampaElencoEsenzione(s, p.MargineSinistro, p.LarghezzaUtile, d, righe);
                  }});
     return list;
 }

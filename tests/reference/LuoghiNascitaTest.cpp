@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         DataFolderTest::SetUp();
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
     }
     static int righe(const QString &sql, const QVariantList &params = {})
     {
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(LuoghiNascita, FiscalCodesOfPeopleBornAbroadAndInFormerMunicipalities)
 {
-    loadReferenceData();
+    riferimenti::loadReferenceData();
     DatabasePtr comuni = Database::open("Comuni.mdb");
     struct Caso {
         const char *cognome, *nome, *sesso;
@@ -51,12 +51,12 @@ TEST_F(LuoghiNascita, FiscalCodesOfPeopleBornAbroadAndInFormerMunicipalities)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.luogo) + " " + c.atteso);
-        const auto luogo = luogoAllaData(*comuni, QString::fromUtf8(c.luogo), c.nascita);
+        const auto luogo = riferimenti::luogoAllaData(*comuni, QString::fromUtf8(c.luogo), c.nascita);
         ASSERT_TRUE(luogo.has_value());
         EXPECT_EQ(luogo->provincia, c.provincia);
         EXPECT_EQ(CalcoloCodFis(c.cognome, c.nome, c.nascita, c.sesso, luogo->codice), c.atteso);
     }
-    EXPECT_FALSE(luogoAllaData(*comuni, "Atlantide", QDate(1980, 1, 1)).has_value());
+    EXPECT_FALSE(riferimenti::luogoAllaData(*comuni, "Atlantide", QDate(1980, 1, 1)).has_value());
     // Every foreign state is in province "EE" with a Z code, and only they.
     int stati = 0, fuoriPosto = 0;
     auto rs = comuni->openRecordset("SELECT [COMU_PROV], [COMU_COD] FROM [Comuni]", RecordsetType::Snapshot);
@@ -96,7 +96,7 @@ TEST_F(LuoghiNascita, ChoiceAmongCodesOfOneName)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.nome) + " " + c.nascita.toString().toStdString());
-        const auto luogo = luogoAllaData(*comuni, c.nome, c.nascita);
+        const auto luogo = riferimenti::luogoAllaData(*comuni, c.nome, c.nascita);
         ASSERT_TRUE(luogo.has_value());
         EXPECT_EQ(luogo->codice, c.codice);
     }
@@ -114,7 +114,7 @@ TEST_F(LuoghiNascita, AnExistingFolderGetsOnlyWhatIsMissing)
     Database::open("Cap.mdb")->execute(
         "INSERT INTO [Codici] ([Località], [Cap], [Provincia]) VALUES (?, ?, ?)", {"ROMA", "00100", "RM"});
 
-    loadReferenceData();
+    riferimenti::loadReferenceData();
     const int dopo = righe("SELECT COUNT(*) FROM [Comuni]");
     EXPECT_GT(dopo, 9900);
     EXPECT_EQ(righe("SELECT COUNT(*) FROM [Comuni] WHERE [COMU_COD] = 'H501'"), 1);
@@ -123,14 +123,14 @@ TEST_F(LuoghiNascita, AnExistingFolderGetsOnlyWhatIsMissing)
     EXPECT_EQ(comuni->scalar("SELECT [COMU_AL] FROM [Comuni] WHERE [COMU_COD] = 'I879'").toDate(),
               QDate(2024, 1, 22));
     // Sovizzo got a new code in 2024: the date picks it.
-    EXPECT_EQ(luogoAllaData(*comuni, "Sovizzo", QDate(2024, 6, 1))->codice, "M436");
-    EXPECT_EQ(luogoAllaData(*comuni, "Sovizzo", QDate(1970, 6, 1))->codice, "I879");
+    EXPECT_EQ(riferimenti::luogoAllaData(*comuni, "Sovizzo", QDate(2024, 6, 1))->codice, "M436");
+    EXPECT_EQ(riferimenti::luogoAllaData(*comuni, "Sovizzo", QDate(1970, 6, 1))->codice, "I879");
     EXPECT_EQ(righe("SELECT COUNT(*) FROM [Comuni] WHERE [COMU_COD] = 'Z112'"), 1);
     // The places with postcodes are left as they were.
     EXPECT_EQ(Database::open("Cap.mdb")->scalar("SELECT COUNT(*) FROM [Codici]").toInt(), 1);
 
     // A second start adds nothing.
-    loadReferenceData();
+    riferimenti::loadReferenceData();
     EXPECT_EQ(righe("SELECT COUNT(*) FROM [Comuni]"), dopo);
 }
 

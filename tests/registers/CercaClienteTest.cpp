@@ -10,8 +10,10 @@
 #include "RegistersTables.h"
 #include "TextBox.h"
 #include "frmCercaCliente.h"
+#include "frmClientiListe.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {
@@ -80,7 +82,7 @@ class CercaCliente : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
         addRow(kDb, "Clienti",
@@ -424,7 +426,8 @@ TEST(ClienteSceltoTest, NameAndProvinceAsTheCallersShowThem)
         {"L'ANCORA SRL", "D'URSO", "NICOLÒ", "CT - Catania", false, "D'URSO NICOLÒ", "L'ANCORA SRL", "CT"},
         // A company name of blanks is no company.
         {"   ", "VERDI", "", "RM", true, "VERDI ", "VERDI ", "RM"},
-        {"ACME SRL", "", "", "M", false, " ", "ACME SRL", "M"},
+        // One letter is no province: the boxes get nothing.
+        {"ACME SRL", "", "", "M", false, " ", "ACME SRL", ""},
         {"", "", "", "", true, " ", " ", ""},
     };
     for (const Caso &c : casi) {
@@ -439,6 +442,29 @@ TEST(ClienteSceltoTest, NameAndProvinceAsTheCallersShowThem)
         EXPECT_EQ(k.intestazione(), QString::fromUtf8(c.intestazione));
         EXPECT_EQ(k.siglaProvincia(), QString::fromUtf8(c.sigla));
     }
+}
+
+// One rule for every province text the program meets: the register's
+// entries, the codes typed in the boxes, the names written in full.
+TEST(SiglaProvincia, EveryFormGivesItsCodeAndAnythingElseNothing)
+{
+    const std::pair<const char *, const char *> casi[] = {
+        {"AG - Agrigento", "AG"},
+        {"  pe - Pescara", "PE"},
+        {"FC - Forlì-Cesena", "FC"},
+        {"RM-Roma", "RM"},
+        {"mi", "MI"},
+        {" MI ", "MI"},
+        {"Roma", "RM"},
+        {" reggio nell'emilia ", "RE"},
+        {"Forlì-Cesena", "FC"},
+        {"Atlantide", ""},
+        {"ROM", ""},
+        {"M", ""},
+        {"", ""},
+    };
+    for (const auto &[testo, sigla] : casi)
+        EXPECT_EQ(registri::siglaProvincia(QString::fromUtf8(testo)), QString::fromUtf8(sigla)) << testo;
 }
 
 TEST_F(CercaCliente, UnknownModeClosesWithoutAskingAndNoRowAsksNothing)

@@ -8,6 +8,7 @@
 #include "frmClientiNascita.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {
@@ -22,7 +23,7 @@ class ClientiCodiceFiscale : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
         // Stored out of name order: the look-up goes by the index.

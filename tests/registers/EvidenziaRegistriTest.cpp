@@ -9,6 +9,8 @@
 #include "frmCanali.h"
 #include "frmFornitori.h"
 
+using namespace registri;
+
 namespace {
 
 QColor sfondo(QWidget *w)
@@ -24,7 +26,7 @@ class EvidenziaRegistriTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

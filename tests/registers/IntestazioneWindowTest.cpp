@@ -10,6 +10,7 @@
 #include "frmIntestazione.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {
@@ -19,7 +20,7 @@ class IntestazioneWindowTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

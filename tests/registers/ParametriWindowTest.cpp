@@ -9,6 +9,7 @@
 #include "frmParametri.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {
@@ -21,7 +22,7 @@ class ParametriWindowTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

@@ -19,6 +19,7 @@
 #include "frmRivenditori.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {
@@ -54,7 +55,7 @@ class RegisterWindowTest : public testsupport::DataFolderTest, public ::testing:
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }
@@ -293,7 +294,7 @@ class RegisterDesignTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareReferenceTables();
+        riferimenti::declareReferenceTables();
         declareRegistersTables();
         DataFolderTest::SetUp();
     }

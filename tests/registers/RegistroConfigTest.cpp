@@ -10,6 +10,7 @@
 #include "Schema.h"
 
 using namespace regtest;
+using namespace registri;
 using testsupport::messages;
 
 namespace {

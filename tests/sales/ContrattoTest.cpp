@@ -223,7 +223,7 @@ TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
     d[Acconto] = QStringLiteral("1500");
     d[RilasciatoIl] = QStringLiteral("5/3/2020");
     d[Nota2] = QStringLiteral("{consegna}");
-    const Sostituzioni s = sostituzioniContratto(d);
+    const modelli::Sostituzioni s = sostituzioniContratto(d);
     EXPECT_EQ(s.size(), 33);
 
     RtfTemplate t;

@@ -17,6 +17,7 @@
 #include "frmPrenotazione.h"
 #include "frmPreventivi.h"
 #include "frmTrasporto.h"
+#include "frmClientiListe.h"
 
 using namespace salestest;
 using testsupport::answerNext;
@@ -419,7 +420,8 @@ TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)
         {"PE - Pescara", "PE"}, {"FC - Forlì-Cesena", "FC"}, {"PE", "PE"}, {"  pe - Pescara", "PE"}, {"", ""},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(ClienteScelto::sigla(QString::fromUtf8(c.stored)), QString::fromUtf8(c.code)) << c.stored;
+        EXPECT_EQ(registri::siglaProvincia(QString::fromUtf8(c.stored)), QString::fromUtf8(c.code))
+            << c.stored;
 
     // The rental window's pick: both province boxes take the code and the letter saves.
     addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),

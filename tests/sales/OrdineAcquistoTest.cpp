@@ -386,7 +386,7 @@ TEST_F(OrdineAcquistoTest, ConsentTemplateTakesEveryValue)
     DatiContratto c = contratto();
     c[RilasciatoIl] = QStringLiteral("5/3/2020");
     c[RilasciatoDa] = QStringLiteral("Comune {di} Forlì\\");
-    const Sostituzioni s = sostituzioniConsenso(
+    const modelli::Sostituzioni s = sostituzioniConsenso(
         c, {QStringLiteral("Auto D'Amico s.r.l."), QStringLiteral("Cesena")}, QDate(2026, 12, 14));
     RtfTemplate t;
     ASSERT_TRUE(t.load(kTemplates + "/Consenso.Rtf"));

@@ -20,7 +20,7 @@ class SalesTest : public testsupport::WindowTest
 protected:
     void SetUp() override
     {
-        declareRegistersTables();
+        registri::declareRegistersTables();
         declareDossierTables();
         declareSalesTables();
         DataFolderTest::SetUp();

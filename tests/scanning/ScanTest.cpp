@@ -14,6 +14,8 @@
 #include "cDIBSection.h"
 #include "mdlTwain.h"
 
+using namespace scansione;
+
 using scantest::SaneConfig;
 using testsupport::messages;
 

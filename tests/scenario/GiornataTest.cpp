@@ -107,7 +107,7 @@ protected:
     void SetUp() override
     {
         // Every area's tables, as the program declares them at start.
-        declareAllTables();
+        programma::declareAllTables();
         DataFolderTest::SetUp();
         // The hooks between the areas, as the program's start sets them.
         collegaContabilita();
@@ -313,13 +313,14 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     EXPECT_TRUE(testoPdf(pdfCassa).contains(QStringLiteral("Acconto su vettura")));
 
     const QString annoCorrente = QDate::currentDate().toString("yyyy");
-    const EsitoFiltro filtro = preparaFiltro(modiElenco(), {QStringLiteral("2000"),
-                                                            QStringLiteral("01/01/") + annoCorrente,
-                                                            QStringLiteral("31/12/") + annoCorrente,
-                                                            {}});
-    ASSERT_TRUE(std::holds_alternative<SelezioneElenco>(filtro));
+    const elenchi::EsitoFiltro filtro =
+        elenchi::preparaFiltro(elenchi::modiElenco(), {QStringLiteral("2000"),
+                                                       QStringLiteral("01/01/") + annoCorrente,
+                                                       QStringLiteral("31/12/") + annoCorrente,
+                                                       {}});
+    ASSERT_TRUE(std::holds_alternative<elenchi::SelezioneElenco>(filtro));
     frmElenchi *elenco = form<frmElenchi>();
-    ASSERT_TRUE(elenco->apri(std::get<SelezioneElenco>(filtro)));
+    ASSERT_TRUE(elenco->apri(std::get<elenchi::SelezioneElenco>(filtro)));
     elenco->Command1->click();
     const QString pdfElenco = Printer::instance().lastPdfFile();
     ASSERT_NE(pdfElenco, pdfCassa);

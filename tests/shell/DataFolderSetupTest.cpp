@@ -78,9 +78,9 @@ protected:
     {
         ASSERT_TRUE(m_tmp.isValid());
         Database::closeAll();
-        declareReferenceTables();
-        declareRegistersTables();
-        declareShellTables();
+        riferimenti::declareReferenceTables();
+        registri::declareRegistersTables();
+        programma::declareShellTables();
         declareDossierTables();
     }
     void TearDown() override { Database::closeAll(); }
@@ -91,7 +91,7 @@ protected:
     void setUpFolder(const QString &dir)
     {
         QString error;
-        ASSERT_TRUE(ensureDataFolder(dir, &error)) << error.toStdString();
+        ASSERT_TRUE(programma::ensureDataFolder(dir, &error)) << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
     }
 
@@ -269,12 +269,12 @@ TEST_F(DataFolderSetupTest, FolderThatCannotBeMadeGivesItalianMessage)
     for (const QString &dir : {m_tmp.filePath("documento.txt"), m_tmp.filePath("documento.txt/ruk")}) {
         SCOPED_TRACE(dir.toStdString());
         QString error;
-        EXPECT_FALSE(ensureDataFolder(dir, &error));
+        EXPECT_FALSE(programma::ensureDataFolder(dir, &error));
         EXPECT_TRUE(error.startsWith("Impossibile creare la cartella dei dati")) << error.toStdString();
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(dir))) << error.toStdString();
     }
     QString error;
-    EXPECT_FALSE(ensureDataFolder("  ", &error));
+    EXPECT_FALSE(programma::ensureDataFolder("  ", &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -287,7 +287,7 @@ TEST_F(DataFolderSetupTest, ReferenceDataLoadsQuickly)
 
     QElapsedTimer timer;
     timer.start();
-    loadReferenceData();
+    riferimenti::loadReferenceData();
     // Generous for a debug build on a slow machine; a load row by row
     // outside one transaction takes far longer.
     EXPECT_LT(timer.elapsed(), 5000);
@@ -304,11 +304,11 @@ TEST_F(DataFolderSetupTest, NewFolderAndEverythingInItAreTheOwnersAlone)
         Umask mask(022);
         DataFolderLock lock;
         QString error;
-        ASSERT_TRUE(ensureDataFolder(dir, &error, &lock)) << error.toStdString();
+        ASSERT_TRUE(programma::ensureDataFolder(dir, &error, &lock)) << error.toStdString();
         Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [IVA] = 22");
     }
     EXPECT_EQ(modeOf(dir), kOwnerRwx);
-    for (const QString &sub : dataSubfolders())
+    for (const QString &sub : programma::dataSubfolders())
         EXPECT_EQ(modeOf(QDir(dir).filePath(sub)), kOwnerRwx) << sub.toStdString();
     const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
     EXPECT_GT(files.size(), 20);
@@ -322,7 +322,7 @@ TEST_F(DataFolderSetupTest, NewFolderAndEverythingInItAreTheOwnersAlone)
     // Documents, copies and printouts are made later by plain file writes:
     // the mask set at start-up covers them.
     const Umask mask(022);
-    EXPECT_EQ(restrictNewFilesToOwner(), 022u);
+    EXPECT_EQ(programma::restrictNewFilesToOwner(), 022u);
     QSaveFile copy(QDir(dir).filePath("Img/libretto_AB123CD.pdf"));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write("%PDF-1.4");
@@ -371,12 +371,12 @@ TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoL
                                 .arg(QDir::toNativeSeparators(dir));
     auto first = std::make_unique<DataFolderLock>();
     QString error;
-    ASSERT_TRUE(ensureDataFolder(dir, &error, first.get())) << error.toStdString();
+    ASSERT_TRUE(programma::ensureDataFolder(dir, &error, first.get())) << error.toStdString();
     EXPECT_TRUE(first->held());
 
     // Within the process and from another one.
     DataFolderLock second;
-    EXPECT_FALSE(ensureDataFolder(dir, &error, &second));
+    EXPECT_FALSE(programma::ensureDataFolder(dir, &error, &second));
     EXPECT_EQ(error, refused);
     EXPECT_FALSE(second.held());
     QProcess probe;
@@ -407,7 +407,7 @@ TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoL
     }
     EXPECT_TRUE(QFileInfo::exists(lockFile)) << "the file stays, the lock does not";
     DataFolderLock next;
-    EXPECT_TRUE(ensureDataFolder(dir, &error, &next)) << error.toStdString();
+    EXPECT_TRUE(programma::ensureDataFolder(dir, &error, &next)) << error.toStdString();
 }
 
 // ---- archives that exist are never started afresh ----------------------------------------
@@ -439,7 +439,7 @@ TEST_F(DataFolderSetupTest, EmptyOrDamagedArchiveIsReportedAndKept)
             f.write(c.content);
         }
         QString error;
-        EXPECT_FALSE(ensureDataFolder(dir, &error));
+        EXPECT_FALSE(programma::ensureDataFolder(dir, &error));
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), c.content.size()) << "left as it was";

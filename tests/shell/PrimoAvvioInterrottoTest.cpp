@@ -52,20 +52,20 @@ TEST(FiglioPrimoAvvio, PreparaEInterrompe)
     const QString cartella = qEnvironmentVariable(kCartella);
     if (cartella.isEmpty())
         GTEST_SKIP() << "run by the crash tests as another process";
-    declareAllTables();
+    programma::declareAllTables();
     interruzioneDiProva = [](const QString &archivio, const char *punto) {
         if (qEnvironmentVariable(kPunto) == archivio + QLatin1Char(':') + QLatin1String(punto))
             ::_exit(kInterrotto);
     };
     QString errore;
-    if (!ensureDataFolder(cartella, &errore))
+    if (!programma::ensureDataFolder(cartella, &errore))
         ::_exit(1);
     ::_exit(kFinito);
 }
 
 TEST(PrimoAvvioInterrotto, OgniArchivioEsisteInteroONonEsisteEIlRiavvioRiesce)
 {
-    declareAllTables();
+    programma::declareAllTables();
     const QStringList archivi = Schema::databases();
     ASSERT_GT(archivi.size(), 3);
     // The first and last made, and those made with their seed rows.
@@ -97,7 +97,7 @@ TEST(PrimoAvvioInterrotto, OgniArchivioEsisteInteroONonEsisteEIlRiavvioRiesce)
             // The next start makes what is missing and removes the leftovers.
             Database::closeAll();
             QString errore;
-            ASSERT_TRUE(ensureDataFolder(dir, &errore)) << errore.toStdString();
+            ASSERT_TRUE(programma::ensureDataFolder(dir, &errore)) << errore.toStdString();
             for (const QString &a : archivi)
                 EXPECT_GT(QFileInfo(Database::filePath(a)).size(), 0) << a.toStdString();
             EXPECT_GT(conta("Comuni.mdb", "Comuni"), 7000);
@@ -113,7 +113,7 @@ TEST(PrimoAvvioInterrotto, OgniArchivioEsisteInteroONonEsisteEIlRiavvioRiesce)
     const QString dir = tmp.filePath(QStringLiteral("intero"));
     ASSERT_EQ(figlio(dir, QString()), kFinito);
     QString errore;
-    ASSERT_TRUE(ensureDataFolder(dir, &errore)) << errore.toStdString();
+    ASSERT_TRUE(programma::ensureDataFolder(dir, &errore)) << errore.toStdString();
     EXPECT_EQ(conta("Tabelle.mdb", "Parametri"), 1);
     EXPECT_TRUE(QDir(dir).entryList({QStringLiteral(".*.nuovo*")}, QDir::Files | QDir::Hidden).isEmpty());
     Database::closeAll();

@@ -54,24 +54,24 @@ class ShellTest : public testsupport::WindowTest
 protected:
     void SetUp() override
     {
-        declareShellTables();
-        declareReferenceTables();
-        declareRegistersTables();
+        programma::declareShellTables();
+        riferimenti::declareReferenceTables();
+        registri::declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
         declareSalesTables();
         declareContrattiTables();
         declareFormsTables();
         declareAccountingTables();
-        declareSuspensionTables();
+        esenzione::declareSuspensionTables();
         DataFolderTest::SetUp();
         // As the program's start sets it.
         collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();
-        g_endProgram = &recordEnd;
+        programma::g_endProgram = &recordEnd;
         nextColour().reset();
-        setColorPicker([](const QColor &, QWidget *) { return nextColour(); });
+        programma::setColorPicker([](const QColor &, QWidget *) { return nextColour(); });
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "SuspensionTables.h"
 
 using namespace praticatest;
+using namespace esenzione;
 
 namespace {
 

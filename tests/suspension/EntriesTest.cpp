@@ -6,6 +6,7 @@
 #include "SuspensionTestUtil.h"
 
 using namespace sosptest;
+using namespace esenzione;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "SuspensionTestUtil.h"
 
 using namespace sosptest;
+using namespace esenzione;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "frmEsenzione1.h"
 
 using namespace sosptest;
+using namespace esenzione;
 using testsupport::answerNext;
 using testsupport::child;
 

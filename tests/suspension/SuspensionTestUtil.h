@@ -41,8 +41,8 @@ class SuspensionTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareRegistersTables();
-        declareSuspensionTables();
+        registri::declareRegistersTables();
+        esenzione::declareSuspensionTables();
         testsupport::DataFolderTest::SetUp();
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
                {{"Ragione Sociale", "AUTO D'ANGELO SRL"},

@@ -18,6 +18,7 @@
 #include "frmSceltaAnno.h"
 
 using namespace sosptest;
+using namespace esenzione;
 using testsupport::answerNext;
 using testsupport::child;
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Finds a name that two areas both define at the top level of their headers
+# (a free function, a struct, class, enum or alias): each name has one
+# meaning in the whole program. Functions and types inside a namespace count
+# by their last name too, so two areas cannot hide one name behind two
+# namespaces. Prints the names and the headers; exits 1 when there is any.
+set -euo pipefail
+src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" && pwd)"
+
+# Short names that stand, each inside its own area's namespace, in more than
+# one area (importo::leggi and layout::leggi). Add none: give a new name its
+# own meaning instead.
+permessi=(Casella DatiPratica Esito iva leggi testo Valori)
+
+# area<TAB>name<TAB>header, one line per definition at column 0.
+names() {
+    local h area
+    for h in "$src"/*/*.h; do
+        area="$(basename "$(dirname "$h")")"
+        sed -e 's://.*$::' "$h" | grep -E -o \
+            -e '^(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|$)' \
+            -e '^using [A-Za-z_][A-Za-z0-9_]* =' \
+            -e '^[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(' |
+            grep -v -E '^(return|else|namespace|typedef|friend) ' |
+            sed -E -e 's/^(struct|class|enum class|enum|union) ([A-Za-z0-9_]+).*/\2/' \
+                -e 's/^using ([A-Za-z0-9_]+) =/\1/' \
+                -e 's/^.*[ *&]([A-Za-z_][A-Za-z0-9_]*)\($/\1/' |
+            sort -u | sed "s|^|$area\t|; s|\$|\t${h#"$src"/}|"
+    done
+}
+
+dups="$(names | awk -F'\t' -v permessi="${permessi[*]}" '
+    BEGIN { n = split(permessi, p, " "); for (i = 1; i <= n; i++) ok[p[i]] = 1 }
+    !($2 in ok)' | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
+    { if ($2 == last && $1 != lastArea) { print prev; print } last = $2; lastArea = $1; prev = $0 }' |
+    sort -u)"
+if [[ -n "$dups" ]]; then
+    echo "Names defined in more than one area:"
+    echo "$dups" | awk -F'\t' '{ printf "  %-28s %s\n", $2, $3 }'
+    exit 1
+fi
+echo "No name is defined in two areas."
