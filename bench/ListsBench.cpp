@@ -563,10 +563,11 @@ void Desc_Scroll10000Rows(benchmark::State &state)
 void filtra(benchmark::State &state, bool elenco1, const char *modo, const char *canale)
 {
     fx();
-    const Filtro f{QString::fromLatin1(modo), QStringLiteral("01/01/1980"), QStringLiteral("31/12/2030"),
-                   QString::fromLatin1(canale)};
-    const EsitoFiltro e = preparaFiltro(elenco1 ? modiElenco1() : modiElenco(), f);
-    const auto *s = std::get_if<SelezioneElenco>(&e);
+    const elenchi::FiltroElenco f{QString::fromLatin1(modo), QStringLiteral("01/01/1980"),
+                                  QStringLiteral("31/12/2030"), QString::fromLatin1(canale)};
+    const elenchi::EsitoFiltro e =
+        elenchi::preparaFiltro(elenco1 ? elenchi::modiElenco1() : elenchi::modiElenco(), f);
+    const auto *s = std::get_if<elenchi::SelezioneElenco>(&e);
     if (!s) {
         state.SkipWithError("filtro non valido");
         return;

@@ -11,7 +11,7 @@ const QString sorgentePostit = QStringLiteral("select * from Postit order by Cod
 
 programma::ColorPicker &picker()
 {
-    static ColorPicker p;
+    static programma::ColorPicker p;
     return p;
 }
 
