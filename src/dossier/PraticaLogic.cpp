@@ -16,7 +16,7 @@ namespace pratica {
 
 namespace {
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 QString tf(C::Numero n)
 {
@@ -378,7 +378,7 @@ const QList<QPair<QString, QString>> &caselleDateDaCampi()
     return elenco;
 }
 
-const QList<CasellaPratica::Numero> &caselleProvincia()
+const QList<casellapratica::Numero> &caselleProvincia()
 {
     static const QList<C::Numero> elenco = {C::ProvFornitore, C::ProvRivenditore, C::ProvIntestatario,
                                             C::ProvAgenzia, C::ProvinciaPermuta};
@@ -432,7 +432,7 @@ SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
 
 // --- Lire tooltips ----------------------------------------------------------
 
-const QList<CasellaPratica::Numero> &caselleLire()
+const QList<casellapratica::Numero> &caselleLire()
 {
     static const QList<C::Numero> elenco = {C::ImportoPermuta, C::PrezzoAcquisto,  C::CostiRiparazioni,
                                             C::ValoreNuovo,    C::ValoreUsato,     C::PrezzoEsposto,

@@ -14,7 +14,7 @@
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
-namespace FatturaElettronica {
+namespace fatturaelettronica {
 
 const char *const kCreata = "Fattura Elettronica Creata !!!!";
 void (*interruzioneDiProva)(const char *punto) = nullptr;
@@ -540,4 +540,4 @@ QString ultimoFile(RegistroFatture registro, const QString &numero, const QStrin
     }
 }
 
-} // namespace FatturaElettronica
+} // namespace fatturaelettronica

@@ -36,7 +36,7 @@ struct CaricamentoFattura {
     DatiFatturaElettronica dati;
 };
 
-namespace FatturaElettronica {
+namespace fatturaelettronica {
 
 // What the dossier window's invoice tab knows of its invoice beyond the
 // stored record: the dossier it is on (its NumRif) and the payment chosen
@@ -102,4 +102,4 @@ extern const char *const kCreata; // "Fattura Elettronica Creata !!!!"
 // Tests set it to stop the program at a named step, as a crash would.
 extern void (*interruzioneDiProva)(const char *punto);
 
-} // namespace FatturaElettronica
+} // namespace fatturaelettronica

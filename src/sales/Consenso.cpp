@@ -1,6 +1,8 @@
 #include "Consenso.h"
 
-using namespace Contratto;
+namespace vendite {
+
+using namespace casellacontratto;
 
 Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare, const QDate &oggi)
 {
@@ -20,3 +22,5 @@ Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &ti
         {QStringLiteral("%Data%"), oggi.toString(QStringLiteral("dd/MM/yyyy"))},
     };
 }
+
+} // namespace vendite

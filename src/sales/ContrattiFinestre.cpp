@@ -6,6 +6,8 @@
 #include "frmPratica.h"
 #include "frmPrenotazione.h"
 
+namespace vendite {
+
 namespace {
 
 template <class T> void mostraInAlto(T *w)
@@ -37,3 +39,5 @@ void apriPrenotazioni()
 {
     mostraInAlto(form<frmPrenotazione>());
 }
+
+} // namespace vendite

@@ -19,10 +19,10 @@ void declareAllTables()
     declareShellTables();
     declareDossierTables();
     declareInvoicingTables();
-    FatturaElettronica::declareEinvoiceTables();
+    fatturaelettronica::declareEinvoiceTables();
     declareFormsTables();
-    declareSalesTables();
+    vendite::declareSalesTables();
     declareAccountingTables();
     declareSuspensionTables();
-    declareContrattiTables();
+    vendite::declareContrattiTables();
 }

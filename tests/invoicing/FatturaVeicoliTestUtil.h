@@ -86,10 +86,10 @@ protected:
     {
         declareDossierTables();
         declareInvoicingTables();
-        declareNoleggioTable();
+        vendite::declareNoleggioTable();
         declareRegistersTables();
         declareClientiTable();
-        FatturaElettronica::declareEinvoiceTables();
+        fatturaelettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         aggiungiRiga("Tabelle.mdb", "Parametri",
                      {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});

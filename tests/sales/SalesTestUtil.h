@@ -20,7 +20,7 @@ protected:
     {
         declareRegistersTables();
         declareDossierTables();
-        declareSalesTables();
+        vendite::declareSalesTables();
         DataFolderTest::SetUp();
         testsupport::messages().clear();
     }
