@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     fatture::completaOperazioniInSospeso();
 
     // The dossier opens the contract window and the fleet entry through the sales area.
-    collegaContratti();
-    collegaFlotta();
+    vendite::collegaContratti();
+    vendite::collegaFlotta();
     return runShell();
 }

@@ -31,7 +31,7 @@ vendite::DatiContrattoNoleggio esempio()
     d.cap = QStringLiteral("00100");
     d.citta = QStringLiteral("Roma");
     d.provincia = QStringLiteral("RM");
-    d.pagina1 = paginaContratto(1);
+    d.pagina1 = vendite::paginaContratto(1);
     d.pagina2 = paginaContratto(2);
     return d;
 }

@@ -79,7 +79,7 @@ protected:
 TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
 {
     const vendite::DatiContratto d =
-        contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
+        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
     const QList<std::pair<int, QString>> attesi = {
         {NContratto, "42"},
         {DataContratto, "14/12/2026"},
@@ -221,7 +221,7 @@ TEST_F(ContrattoTest, NoteIsWrittenOnlyFromTheKeysTypedAndEmptyBoxCountsZero)
 TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
 {
     vendite::DatiContratto d =
-        contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
+        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
     d[Acconto] = QStringLiteral("1500");
     d[RilasciatoIl] = QStringLiteral("5/3/2020");
     d[Nota2] = QStringLiteral("{consegna}");

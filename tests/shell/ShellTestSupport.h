@@ -56,8 +56,8 @@ protected:
         declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
-        declareSalesTables();
-        declareContrattiTables();
+        vendite::declareSalesTables();
+        vendite::declareContrattiTables();
         declareFormsTables();
         declareAccountingTables();
         declareSuspensionTables();
