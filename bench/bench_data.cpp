@@ -1,6 +1,7 @@
-// The data layer against plain SQLite on a dossier-sized table: 100,000 rows
-// (or RUK_BENCH_ROWS) of about 100 fields (texts, dates, amounts, numbers,
-// yes/no), with an index on the plate, as the finds search it.
+// The data layer against plain SQLite on the dossier archive of the list
+// benchmarks (ArchivioPratiche.h): 100,000 dossiers (or RUK_BENCH_ROWS) of
+// the real table, with its index on the plate, as the finds search it. The
+// archive is written afresh for each run: the adds below grow it.
 //
 // Both sides open the same file with the same connection functions (the
 // comparison without regard to case and accents, LIKE, DATEVALUE) and the
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ArchivioPratiche.h"
 #include "Convert.h"
 #include "Database.h"
 #include "Recordset.h"
@@ -25,8 +27,7 @@
 
 namespace {
 
-const int kRows =
-    qEnvironmentVariableIsSet("RUK_BENCH_ROWS") ? qEnvironmentVariableIntValue("RUK_BENCH_ROWS") : 100000;
+const int kRows = archivio::righe();
 const int kScroll = std::min(10000, kRows);
 constexpr int kAdds = 1000;
 
@@ -36,42 +37,6 @@ const QStringList &gridColumns()
     static const QStringList c{"NumRif",     "Targa",       "Marca",          "Modello",       "Fornitore",
                                "DataCarico", "DataVendita", "PrezzoAcquisto", "PrezzoVendita", "Venduta"};
     return c;
-}
-
-TableDef dossierTable()
-{
-    TableDef t;
-    t.database = QStringLiteral("Bench.mdb");
-    t.name = QStringLiteral("Pratica");
-    t.fields.append({QStringLiteral("IdPratica"), FieldType::Counter});
-    t.fields.append({QStringLiteral("NumRif"), FieldType::Long});
-    t.fields.append({QStringLiteral("Targa"), FieldType::Text, 10});
-    t.fields.append({QStringLiteral("Marca"), FieldType::Text, 50});
-    t.fields.append({QStringLiteral("Modello"), FieldType::Text, 70});
-    t.fields.append({QStringLiteral("Fornitore"), FieldType::Text, 100});
-    for (int i = 1; i <= 42; ++i)
-        t.fields.append({QStringLiteral("Testo%1").arg(i), FieldType::Text, 60});
-    for (int i = 1; i <= 3; ++i)
-        t.fields.append({QStringLiteral("Note%1").arg(i), FieldType::Memo});
-    t.fields.append({QStringLiteral("DataCarico"), FieldType::DateTime});
-    t.fields.append({QStringLiteral("DataVendita"), FieldType::DateTime});
-    for (int i = 1; i <= 13; ++i)
-        t.fields.append({QStringLiteral("Data%1").arg(i), FieldType::DateTime});
-    t.fields.append({QStringLiteral("PrezzoAcquisto"), FieldType::Currency});
-    t.fields.append({QStringLiteral("PrezzoVendita"), FieldType::Currency});
-    for (int i = 1; i <= 13; ++i)
-        t.fields.append({QStringLiteral("Importo%1").arg(i), FieldType::Currency});
-    for (int i = 1; i <= 10; ++i)
-        t.fields.append({QStringLiteral("Numero%1").arg(i), FieldType::Long});
-    t.fields.append({QStringLiteral("Venduta"), FieldType::YesNo});
-    for (int i = 1; i <= 4; ++i)
-        t.fields.append({QStringLiteral("Flag%1").arg(i), FieldType::YesNo});
-    for (int i = 1; i <= 5; ++i)
-        t.fields.append({QStringLiteral("Misura%1").arg(i), FieldType::Double});
-    t.indexes.append({QStringLiteral("PrimaryKey"), {QStringLiteral("IdPratica")}, true, true});
-    t.indexes.append({QStringLiteral("NumRif"), {QStringLiteral("NumRif")}, false, false});
-    t.indexes.append({QStringLiteral("Targa"), {QStringLiteral("Targa")}, false, false});
-    return t;
 }
 
 // One row's values for every field but the counter, as the windows hand them over.
@@ -126,36 +91,17 @@ QVariantList rowValues(const TableDef &t, int n, QRandomGenerator &rnd)
 
 struct Fixture {
     QTemporaryDir dir;
-    TableDef table = dossierTable();
-    DatabasePtr db;
+    DatabasePtr db = archivio::apri(dir.path());
+    TableDef table = *Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
     sqlite3 *plain = nullptr;
     QString target; // a plate near the end, for the finds
 
     Fixture()
     {
-        Database::setFolder(dir.path());
-        Schema::add(table);
-        db = Database::open(QStringLiteral("Bench.mdb"));
-        // Same durability on both sides: WAL, synced at checkpoints.
-        db->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QStringList cols, marks;
-        for (const FieldDef &f : table.fields)
-            if (f.type != FieldType::Counter) {
-                cols.append(QLatin1Char('"') + f.name + QLatin1Char('"'));
-                marks.append(QStringLiteral("?"));
-            }
-        QRandomGenerator rnd(42);
-        Database::Transaction tx(*db);
-        const QString insert = QStringLiteral("INSERT INTO Pratica (%1) VALUES (%2)")
-                                   .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        for (int n = 1; n <= kRows; ++n) {
-            const QVariantList v = rowValues(table, n, rnd);
-            db->execute(insert, v);
-            if (n == kRows * 9 / 10)
-                target = v[1].toString();
-        }
-        tx.commit();
-        sqlite3_open_v2(Database::filePath(QStringLiteral("Bench.mdb")).toUtf8().constData(), &plain,
+        target =
+            db->scalar(QStringLiteral("select [Targa] from [Pratica] where [NumRif] = ?"), {kRows * 9 / 10})
+                .toString();
+        sqlite3_open_v2(Database::filePath(QStringLiteral("Pratiche.mdb")).toUtf8().constData(), &plain,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlfn::registerAll(plain);
         sqlite3_exec(plain,
@@ -262,7 +208,7 @@ void PrefixSearch_recordset(benchmark::State &state)
     for (auto _ : state) {
         auto rs =
             f.db->openRecordset(QStringLiteral("SELECT * FROM [Pratica] where [Targa] like ? ESCAPE '\\'"),
-                                RecordsetType::Dynaset, {likePrefix(QStringLiteral("abc"))});
+                                RecordsetType::Dynaset, {likePrefix(QStringLiteral("ab"))});
         benchmark::DoNotOptimize(rs->recordCount());
         benchmark::DoNotOptimize(rs->value(QStringLiteral("Targa")));
     }
@@ -277,14 +223,14 @@ void PrefixSearch_sqlite(benchmark::State &state)
     (void)f;
     for (auto _ : state) {
         Prepared count("SELECT count(*) FROM \"Pratica\" WHERE \"Targa\" >= ?1 AND \"Targa\" < ?2");
-        bindText(count, 1, QStringLiteral("abc"));
-        bindText(count, 2, QStringLiteral("abd"));
+        bindText(count, 1, QStringLiteral("ab"));
+        bindText(count, 2, QStringLiteral("ac"));
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
         Prepared first("SELECT \"Targa\" FROM \"Pratica\" WHERE \"Targa\" >= ?1 AND \"Targa\" < ?2 ORDER BY "
                        "rowid LIMIT 1");
-        bindText(first, 1, QStringLiteral("abc"));
-        bindText(first, 2, QStringLiteral("abd"));
+        bindText(first, 1, QStringLiteral("ab"));
+        bindText(first, 2, QStringLiteral("ac"));
         sqlite3_step(first);
         benchmark::DoNotOptimize(dataconv::read(first, 0, dataconv::Kind::Text));
     }

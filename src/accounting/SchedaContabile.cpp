@@ -31,11 +31,10 @@ const QString kSaldoTroppoGrande =
 // The key of the current record of a register, Null when it shows none.
 QVariant chiaveCorrente(DataControl *dc, const QString &campo)
 {
-    Recordset *rs = dc ? dc->recordset() : nullptr;
     try {
-        if (!rs || rs->bof() || rs->eof() || rs->editMode() == EditMode::Add)
+        if (!dc || !dc->hasCurrentRecord() || dc->recordset()->editMode() == EditMode::Add)
             return {};
-        return rs->value(campo);
+        return dc->recordset()->value(campo);
     } catch (const DbError &) {
         return {};
     }
@@ -190,10 +189,10 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
         scheda = new SchedaContabile(
             {Conto::Cliente, [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
              [c] {
-                 Recordset *rs = c->datPrimaryRS->recordset();
                  try {
-                     if (!rs || rs->bof() || rs->eof())
+                     if (!c->datPrimaryRS->hasCurrentRecord())
                          return QString();
+                     Recordset *rs = c->datPrimaryRS->recordset();
                      const QString denominazione =
                          StrNonNull(rs->value(QStringLiteral("Denominazione"))).trimmed();
                      if (!denominazione.isEmpty())

@@ -63,7 +63,7 @@ void frmCercaFornitori::inserisci()
     Recordset *rs = Data1->recordset();
     bool scelto = false;
     try {
-        scelto = rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+        scelto = Data1->hasCurrentRecord();
     } catch (const DbError &) {
     }
     if (!scelto) {

@@ -231,9 +231,8 @@ void frmPrimaNota::DisabilitaPulsanti()
 
 void frmPrimaNota::vaiAllUltimo()
 {
-    Recordset *rs = datPrimaryRS->recordset();
     try {
-        if (rs && rs->recordCount() > 0)
+        if (datPrimaryRS->hasCurrentRecord())
             datPrimaryRS->moveLast();
     } catch (const DbError &) {
         // The book opens on its first movement.
@@ -255,9 +254,8 @@ void frmPrimaNota::aggiungi()
 
 void frmPrimaNota::modifica()
 {
-    Recordset *rs = datPrimaryRS->recordset();
     try {
-        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof()) {
+        if (!datPrimaryRS->hasCurrentRecord()) {
             MsgBox(QStringLiteral("Nessun movimento da modificare !!!"), vb::Exclamation);
             return;
         }
@@ -290,9 +288,8 @@ bool frmPrimaNota::salva()
 
 void frmPrimaNota::elimina()
 {
-    Recordset *rs = datPrimaryRS->recordset();
     try {
-        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof())
+        if (!datPrimaryRS->hasCurrentRecord())
             return;
     } catch (const DbError &) {
         return;

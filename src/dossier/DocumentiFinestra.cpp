@@ -45,14 +45,14 @@ documentipratica::Valori valori(const PraticaSnapshot &p)
 bool intestazione(frmPratica *w, documentipratica::Intestazione &h)
 {
     DataControl *dc = w->Data(1);
-    Recordset *rs = dc ? dc->recordset() : nullptr;
-    if (!rs || rs->bof() || rs->eof()) {
+    if (!dc || !dc->hasCurrentRecord()) {
         MsgBox(
             QStringLiteral("Intestazione della ditta non compilata: inserirla con il pulsante INTESTAZIONE "
                            "prima di preparare i documenti !!!"),
             vb::Exclamation);
         return false;
     }
+    Recordset *rs = dc->recordset();
     auto campo = [rs](const char *nome) { return StrNonNull(rs->value(QString::fromUtf8(nome))); };
     h.ragioneSociale = campo("Ragione Sociale");
     h.nominativo = campo("Nominativo");

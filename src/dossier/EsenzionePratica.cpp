@@ -14,11 +14,12 @@ namespace {
 
 void inserisci(frmPratica *w, bool vendita)
 {
-    Recordset *rs = w->datPrimaryRS()->recordset();
-    if (!rs || rs->eof() || rs->bof() || rs->editMode() == EditMode::Add) {
+    if (!w->datPrimaryRS()->hasCurrentRecord() ||
+        w->datPrimaryRS()->recordset()->editMode() == EditMode::Add) {
         MsgBox(QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!"), vb::Exclamation);
         return;
     }
+    Recordset *rs = w->datPrimaryRS()->recordset();
     const PraticaSnapshot s = w->snapshot();
     DatiPraticaEsenzione p;
     p.idPratica = rs->value(QStringLiteral("IdPratica")).toLongLong();

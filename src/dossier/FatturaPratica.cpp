@@ -332,13 +332,12 @@ DatiFattura datiFattura(const PraticaSnapshot &p)
 std::optional<QVariant> ivaParametri(const frmPratica *w)
 {
     DataControl *parametri = w ? w->Data(6) : nullptr;
-    Recordset *rs = parametri ? parametri->recordset() : nullptr;
-    if (!rs)
+    if (!parametri)
         return std::nullopt;
     try {
-        if (rs->eof() || rs->bof())
+        if (!parametri->hasCurrentRecord())
             return std::nullopt;
-        return rs->value(QStringLiteral("IVA"));
+        return parametri->recordset()->value(QStringLiteral("IVA"));
     } catch (const DbError &) {
         return std::nullopt;
     }

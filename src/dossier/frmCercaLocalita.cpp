@@ -113,9 +113,9 @@ bool frmCercaLocalita::inserisci()
 {
     QString localita, cap, provincia;
     try {
-        Recordset *rs = Data1->recordset();
-        if (!rs || rs->bof() || rs->eof())
+        if (!Data1->hasCurrentRecord())
             throw DbError(QString());
+        Recordset *rs = Data1->recordset();
         localita = StrNonNull(rs->value(QStringLiteral("Località")));
         cap = StrNonNull(rs->value(QStringLiteral("Cap")));
         provincia = StrNonNull(rs->value(QStringLiteral("Provincia")));

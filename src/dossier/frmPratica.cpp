@@ -448,7 +448,8 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] = ?"),
                                     {idPratica});
     m_datPrimaryRS->refresh();
-    if (Recordset *rs = m_datPrimaryRS->recordset(); rs && !rs->eof()) {
+    if (m_datPrimaryRS->hasCurrentRecord()) {
+        Recordset *rs = m_datPrimaryRS->recordset();
         try {
             rs->edit();
             for (const auto &[box, campo] : pratica::caselleDateDaCampi()) {
@@ -591,11 +592,11 @@ bool frmPratica::salva()
 
     Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
 
-    Recordset *rs = m_datPrimaryRS->recordset();
-    if (!rs || (rs->editMode() != EditMode::Add && (rs->eof() || rs->bof()))) {
+    if (!m_datPrimaryRS->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
         return false;
     }
+    Recordset *rs = m_datPrimaryRS->recordset();
     const bool nuova = rs->editMode() == EditMode::Add;
     const QVariant id = nuova ? QVariant() : rs->value(QStringLiteral("IdPratica"));
     const StatoCaselle digitato = statoCaselle();

@@ -392,6 +392,8 @@ void DBGrid::syncFromData()
     d->syncing = false;
 }
 
+void DBGrid::keyboardSearch(const QString &) {}
+
 void DBGrid::rowChosen(int row)
 {
     if (d->syncing)

@@ -51,6 +51,11 @@ public:
     QString text() const;
     bool setText(const QString &text);
 
+    // Typed characters never choose a row: a key meant for a box would
+    // otherwise leave the record on screen for the first row that begins
+    // with it. Only arrows, the mouse and the data control move.
+    void keyboardSearch(const QString &search) override;
+
 signals:
     void headClick(int colIndex);
     void rowColChange();

@@ -372,6 +372,7 @@ void DataControl::addBinding(QWidget *control, const QString &field, int kind)
     switch (kind) {
     case KindLine:
     case KindMask:
+        scartaControlli(static_cast<QLineEdit *>(control));
         b.connections << connect(static_cast<QLineEdit *>(control), &QLineEdit::textChanged, this, mark);
         break;
     case KindCheck: {
@@ -390,6 +391,7 @@ void DataControl::addBinding(QWidget *control, const QString &field, int kind)
         break;
     case KindCombo: {
         auto *combo = static_cast<QComboBox *>(control);
+        scartaControlli(combo->lineEdit());
         b.connections << connect(combo, &QComboBox::editTextChanged, this, mark);
         b.connections << connect(combo, &QComboBox::currentIndexChanged, this, mark);
         break;
@@ -461,6 +463,10 @@ void DataControl::watchWidget(QWidget *box)
         if (w == box)
             return;
     d->watched.append(box);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        scartaControlli(line);
+    else if (auto *combo = qobject_cast<QComboBox *>(box))
+        scartaControlli(combo->lineEdit());
 }
 
 void DataControl::watch(QLineEdit *box)
@@ -643,6 +649,9 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
                     name = caption;
                     break;
                 }
+        // A date box says the form it wants: a card's "12/2026" is no date.
+        if (*type == FieldType::DateTime)
+            name += QStringLiteral(" (gg/mm/aaaa)");
         return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, name));
     };
     if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())

@@ -348,10 +348,9 @@ bool ElencoRicerca::leggi(const Query &query)
 
 void ElencoRicerca::elimina()
 {
-    Recordset *rs = DataList->recordset();
     bool corrente = false;
     try {
-        corrente = rs && !rs->bof() && !rs->eof();
+        corrente = DataList->hasCurrentRecord();
     } catch (const DbError &) {
         // Unreadable: nothing to delete.
     }
@@ -371,9 +370,8 @@ bool ElencoRicerca::visualizza()
 {
     QVariant id;
     try {
-        Recordset *rs = DataList->recordset();
-        if (rs && !rs->bof() && !rs->eof())
-            id = rs->value(m_config.campoId);
+        if (DataList->hasCurrentRecord())
+            id = DataList->recordset()->value(m_config.campoId);
     } catch (const DbError &) {
         // No readable record: told just below as nothing selected.
     }

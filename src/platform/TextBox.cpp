@@ -132,7 +132,7 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
         return;
     auto precedente = std::make_shared<QString>(box->text());
     QObject::connect(box, &QLineEdit::textEdited, box, [box, precedente](const QString &edited) {
-        const auto adattato = adattaModifica(edited, *precedente, box->property(kLimite).toInt());
+        const auto adattato = adattaModifica(edited, *precedente, maxLengthOf(box));
         if (!adattato)
             return;
         box->setText(adattato->testo);
@@ -141,17 +141,27 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
     QObject::connect(box, &QLineEdit::textChanged, box, [box, precedente] { *precedente = box->text(); });
 }
 
+void scartaControlli(QLineEdit *box)
+{
+    if (!box || qobject_cast<TextBox *>(box) || qobject_cast<MaskEdBox *>(box) ||
+        box->property(kLimite).isValid())
+        return;
+    limitaCaratteri(box, maxLengthOf(box));
+}
+
 int maxLengthOf(const QLineEdit *box)
 {
     if (!box)
         return 0;
     if (auto *t = qobject_cast<const TextBox *>(box))
         return t->maxLength();
+    const int qtMax = box->maxLength() >= 32767 ? 0 : box->maxLength();
     const QVariant limite = box->property(kLimite);
-    if (limite.isValid())
-        return limite.toInt();
-    const int qtMax = box->maxLength();
-    return qtMax >= 32767 ? 0 : qtMax;
+    if (!limite.isValid())
+        return qtMax;
+    // Qt's own limit set after ours: the tighter one holds.
+    const int nostro = limite.toInt();
+    return qtMax > 0 && (nostro == 0 || qtMax < nostro) ? qtMax : nostro;
 }
 
 namespace {

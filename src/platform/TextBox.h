@@ -55,6 +55,12 @@ int maxLengthOf(const QLineEdit *box);
 // which counts UTF-16 units and cuts a character in two.
 void limitaCaratteri(QLineEdit *box, int maxLength);
 
+// Gives any entry box that is no TextBox nor masked box the dropping of
+// control characters, whether it has a limit or not; a limit it has is kept,
+// counted in characters. Boxes bound to or watched by a data control get it
+// there. Once is enough; a later limitaCaratteri changes the limit.
+void scartaControlli(QLineEdit *box);
+
 // A password box: every character shows as "*", whatever the style's own
 // password character (a bullet on most styles).
 void mostraComePassword(QLineEdit *box);

@@ -180,7 +180,7 @@ void frmCercaCliente::inserisci()
     Recordset *rs = Data1->recordset();
     bool scelto = false;
     try {
-        scelto = rs && rs->recordCount() > 0 && !rs->bof() && !rs->eof();
+        scelto = Data1->hasCurrentRecord();
     } catch (const DbError &) {
         // No readable record: told as no customer chosen.
     }

@@ -84,6 +84,10 @@ void frmClienti::createDataControls()
 {
     datPrimaryRS->setDatabaseName(kClienti);
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Clienti]"));
+    // A half-typed customer is never dropped unasked, not even by the
+    // program's end; an untouched new one goes silently.
+    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setSave([this] { return salva(); });
     registerDataControl(datPrimaryRS);
 }
 
@@ -120,6 +124,11 @@ void frmClienti::createConnections()
     connect(DBGrid1, &DBGrid::headClick, this, &frmClienti::ordinaPerColonna);
 
     gestisciEventiDati(datPrimaryRS);
+    // Left by a move (stored, or dropped at the question): nothing pending, the buttons come back.
+    connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
+        if (Recordset *rs = datPrimaryRS->openedRecordset(); rs && rs->editMode() == EditMode::None)
+            abilitaPulsanti(true);
+    });
 
     // The two boxes of the residence province show one field.
     connect(txtFields(22), &QLineEdit::textEdited, txtFields(8), &QLineEdit::setText);
@@ -172,13 +181,8 @@ void frmClienti::abilitaPulsanti(bool abilita)
 
 bool frmClienti::recordCorrente() const
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs)
-        return false;
     try {
-        if (rs->editMode() == EditMode::Add)
-            return false;
-        return rs->recordCount() > 0 && !rs->bof() && !rs->eof() && !rs->bookmark().isEmpty();
+        return datPrimaryRS->hasCurrentRecord() && datPrimaryRS->recordset()->editMode() != EditMode::Add;
     } catch (const DbError &) {
         return false;
     }
@@ -210,12 +214,12 @@ void frmClienti::modifica()
     abilitaPulsanti(false);
 }
 
-void frmClienti::salva()
+bool frmClienti::salva()
 {
     Recordset *rs = datPrimaryRS->recordset();
     if (!rs) {
         abilitaPulsanti(true);
-        return;
+        return false;
     }
     // With nothing pending and nothing changed no record is written, and the
     // record written last may be another customer: the current one stays.
@@ -228,7 +232,7 @@ void frmClienti::salva()
         MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() +
                    QStringLiteral("\nIl cliente non è stato salvato."),
                vb::Critical);
-        return;
+        return false;
     }
     if (scrive) {
         const QByteArray scritto = rs->lastModified();
@@ -236,6 +240,7 @@ void frmClienti::salva()
             datPrimaryRS->reposition();
     }
     abilitaPulsanti(true);
+    return true;
 }
 
 void frmClienti::elimina()

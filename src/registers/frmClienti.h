@@ -83,7 +83,7 @@ public:
     void elabora();
     void aggiungi();
     void modifica();
-    void salva();
+    bool salva();
     void elimina();
     void chiudi();
     void ordinaPerColonna(int colIndex);

@@ -223,7 +223,7 @@ void frmIntestazione::preparaRecord()
     if (!rs)
         return;
     try {
-        if (rs->recordCount() != 0)
+        if (Data1->hasCurrentRecord())
             rs->edit();
         else
             rs->addNew();
@@ -242,7 +242,7 @@ void frmIntestazione::salvaChiudi()
     try {
         // Opened without the opener's preparation on an empty table: the
         // header is created rather than lost.
-        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+        if (!Data1->hasCurrentRecord())
             rs->addNew();
         Data1->updateRecord();
     } catch (const DbError &e) {

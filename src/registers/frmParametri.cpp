@@ -28,9 +28,8 @@ frmParametri::frmParametri()
 // data control shows its place as "Record: 1".
 void frmParametri::preparaDescrizione()
 {
-    Recordset *rs = Data1->recordset();
     try {
-        if (rs && rs->editMode() == EditMode::None && rs->recordCount() == 0)
+        if (Data1->recordset() && !Data1->hasCurrentRecord())
             Data1->addNew();
     } catch (const DbError &) {
         // An unreadable table says so when the description is saved.
@@ -210,7 +209,7 @@ bool frmParametri::salvaParametri()
         return false;
     }
     try {
-        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+        if (!Dataparametri->hasCurrentRecord())
             rs->addNew();
         if (rs->editMode() != EditMode::None || Dataparametri->dataChanged()) {
             Dataparametri->updateRecord();
@@ -237,7 +236,7 @@ bool frmParametri::salvaFlag()
     if (!Data1->dataChanged())
         return true;
     try {
-        if (rs->editMode() == EditMode::None && rs->recordCount() == 0)
+        if (!Data1->hasCurrentRecord())
             rs->addNew();
         Data1->updateRecord();
         restaSulRecordScritto(Data1);

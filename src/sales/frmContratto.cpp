@@ -280,9 +280,9 @@ vendite::TitolareDati frmContratto::titolare()
     vendite::TitolareDati t;
     try {
         Data1->refresh();
-        Recordset *rs = Data1->recordset();
-        if (!rs || rs->eof())
+        if (!Data1->hasCurrentRecord())
             return t;
+        Recordset *rs = Data1->recordset();
         const auto campo = [rs](const char *nome) {
             return rs->value(QString::fromUtf8(nome)).toString().trimmed();
         };

@@ -433,11 +433,11 @@ bool frmPraticaNolo::leggiRecord(const QString &sql, const QVariantList &params)
 {
     datPrimaryRS->setRecordSource(sql, params);
     datPrimaryRS->refresh();
-    Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->eof()) {
+    if (!datPrimaryRS->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);
         return false;
     }
+    Recordset *rs = datPrimaryRS->recordset();
     try {
         rs->edit();
     } catch (const DbError &) {
@@ -583,9 +583,8 @@ void frmPraticaNolo::cerca(const Ricerca &r)
 
 void frmPraticaNolo::scegli(const Ricerca &r)
 {
-    Recordset *rs = r.dati->recordset();
-    if (rs && !rs->eof() && !rs->bof()) {
-        for (const auto &[n, valore] : noleggio::copia(*rs, *r.elenco)) {
+    if (r.dati->hasCurrentRecord()) {
+        for (const auto &[n, valore] : noleggio::copia(*r.dati->recordset(), *r.elenco)) {
             if (n == noleggio::kText1)
                 Text1->setText(valore);
             else if (n == noleggio::kIdVeicolo)

@@ -418,9 +418,9 @@ void MDIForm1::impostaIntestazione()
     try {
         Data1->setRecordSource(QStringLiteral("select * from [Intestazione]"));
         Data1->refresh();
-        Recordset *rs = Data1->recordset();
-        if (!rs || rs->recordCount() == 0)
+        if (!Data1->hasCurrentRecord())
             return;
+        Recordset *rs = Data1->recordset();
         rs->moveFirst();
         // The company's name, once.
         const QString nome = StrNonNull(rs->value(QStringLiteral("Ragione Sociale"))).trimmed();

@@ -337,11 +337,10 @@ void frmEsenzione::apri(const Periodo &periodo)
     Data2->refresh();
     Data5->setRecordSource(queryTestata(), parametri(periodo));
     Data5->refresh();
-    Recordset *righe = Data2->recordset();
     // The count shows whenever the list has rows; without a header it is
     // only shown, there being no record to keep it.
-    if (righe && !righe->eof()) {
-        Txtfields(13)->setText(formatoConteggio(righe->recordCount()));
+    if (Data2->hasCurrentRecord()) {
+        Txtfields(13)->setText(formatoConteggio(Data2->recordset()->recordCount()));
         Data2->moveLast();
     }
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -378,8 +377,7 @@ bool frmEsenzione::pagamentoValido()
 
 bool frmEsenzione::salvaPagamento()
 {
-    Recordset *testata = Data5->recordset();
-    if (!testata || testata->eof() || testata->bof()) {
+    if (!Data5->hasCurrentRecord()) {
         MsgBox(QStringLiteral("Il quadrimestre %1/%2 non ha intestazione: crearla con Nuova Esenzione !!!")
                    .arg(m_periodo.quadrimestre, m_periodo.anno),
                vb::Exclamation);
@@ -579,8 +577,7 @@ void frmEsenzione::chiudi()
 // header gets its date before the data controls store it.
 void frmEsenzione::closeEvent(QCloseEvent *e)
 {
-    Recordset *testata = Data5->recordset();
-    if (testata && !testata->eof() && !testata->bof() && TxtData->text().trimmed().isEmpty())
+    if (Data5->hasCurrentRecord() && TxtData->text().trimmed().isEmpty())
         TxtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     Form::closeEvent(e);
 }

@@ -395,6 +395,6 @@ void frmEsenzione1::elimina()
     mostraContatori(conteggio, importo);
     const int posizione = rs->absolutePosition();
     Data2->refresh();
-    if (Recordset *nuovo = Data2->recordset(); nuovo && nuovo->recordCount() > 0)
-        Data2->setAbsolutePosition(std::min(posizione, nuovo->recordCount() - 1));
+    if (Data2->hasCurrentRecord())
+        Data2->setAbsolutePosition(std::min(posizione, Data2->recordset()->recordCount() - 1));
 }

@@ -8,7 +8,7 @@
 #include "Currency.h"
 #include "DBGrid.h"
 #include "DataControl.h"
-#include "DiscoPieno.h"
+#include "StorageFaults.h"
 #include "FormatoMostrato.h"
 #include "Scadenziario.h"
 #include "frmPrimaNota.h"
@@ -64,17 +64,16 @@ void memorizzato(const QVariantMap &r, const Digitato &d)
 
 TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
 {
-    aggiungi(
-        "scadenze.mdb", "Crediti",
-        {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
-    DiscoPieno disco("scadenze");
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
+    testsupport::DiscoPieno disco("scadenze.mdb");
     for (bool passive : {false, true}) {
         SCOPED_TRACE(passive ? "payables" : "receivables");
         Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
                                   : static_cast<Scadenziario *>(form<frmScadenziarioAtt>());
         w->show();
         const char *tabella = passive ? "Debiti" : "Crediti";
-        const int prima = righe("scadenze.mdb", tabella).size();
+        const int prima = rowsOf("scadenze.mdb", tabella).size();
 
         // A new deadline.
         w->aggiungi();
@@ -85,23 +84,24 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
         EXPECT_FALSE(w->salva());
         disco.pieno(false);
         ASSERT_GT(disco.rifiutate(), 0);
-        ASSERT_EQ(testi().size(), 1);
-        EXPECT_TRUE(testi().first().contains("Spazio su disco esaurito")) << testi().first().toStdString();
+        ASSERT_EQ(messageTexts().size(), 1);
+        EXPECT_TRUE(messageTexts().first().contains("Spazio su disco esaurito"))
+            << messageTexts().first().toStdString();
         restaDigitato(w, d);
         EXPECT_TRUE(w->inAggiunta());
-        EXPECT_EQ(righe("scadenze.mdb", tabella).size(), prima);
+        EXPECT_EQ(rowsOf("scadenze.mdb", tabella).size(), prima);
         // A second failure says the same and still keeps everything.
         testsupport::messages().clear();
         disco.pieno(true);
         EXPECT_FALSE(w->salva());
         disco.pieno(false);
-        EXPECT_EQ(testi().size(), 1);
+        EXPECT_EQ(messageTexts().size(), 1);
         restaDigitato(w, d);
 
         testsupport::messages().clear();
         ASSERT_TRUE(w->salva());
-        EXPECT_EQ(testi(), QStringList{});
-        QList<QVariantMap> tutte = righe("scadenze.mdb", tabella);
+        EXPECT_EQ(messageTexts(), QStringList{});
+        QList<QVariantMap> tutte = rowsOf("scadenze.mdb", tabella);
         ASSERT_EQ(tutte.size(), prima + 1);
         memorizzato(tutte.last(), d);
         EXPECT_EQ(tutte.last()["Numero Registrazione"].toInt(), passive ? 1 : 4);
@@ -115,16 +115,16 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
         disco.pieno(true);
         EXPECT_FALSE(w->salva());
         disco.pieno(false);
-        EXPECT_EQ(testi().size(), 1);
-        for (const QString &t : testi())
+        EXPECT_EQ(messageTexts().size(), 1);
+        for (const QString &t : messageTexts())
             EXPECT_FALSE(t.contains("Nessun record corrente")) << t.toStdString();
         EXPECT_EQ(w->MaskEdBox3->text(), d.importo);
         EXPECT_EQ(w->Text2->text(), d.nome);
-        EXPECT_EQ(righe("scadenze.mdb", tabella).last()["Debitore"].toString(), "D'AMICO NICOLÒ");
+        EXPECT_EQ(rowsOf("scadenze.mdb", tabella).last()["Debitore"].toString(), "D'AMICO NICOLÒ");
         testsupport::messages().clear();
         ASSERT_TRUE(w->salva());
-        EXPECT_EQ(testi(), QStringList{});
-        tutte = righe("scadenze.mdb", tabella);
+        EXPECT_EQ(messageTexts(), QStringList{});
+        tutte = rowsOf("scadenze.mdb", tabella);
         ASSERT_EQ(tutte.size(), prima + 1);
         EXPECT_EQ(tutte.last()["Debitore"].toString(), "BIANCHI");
         EXPECT_EQ(tutte.last()["Importo"].value<Currency>(), Currency::fromCents(9990));
@@ -141,9 +141,12 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
         const char *etichetta;
     };
     const Caso casi[] = {
-        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG."}, {"MaskEdBox2", "domani", "DATA SCADENZA PAG."},
-        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},         {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
-        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},      {"MaskEdBox1", "32/01/2024", "DATA FATTURA"},
+        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
+        {"MaskEdBox2", "domani", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
+        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},
+        {"MaskEdBox1", "32/01/2024", "DATA FATTURA (gg/mm/aaaa)"},
     };
     for (bool passive : {false, true}) {
         Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
@@ -159,13 +162,13 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
             box->setText(QString::fromUtf8(c.testo));
             testsupport::messages().clear();
             EXPECT_FALSE(w->salva());
-            EXPECT_EQ(testi().join("|").toStdString(),
+            EXPECT_EQ(messageTexts().join("|").toStdString(),
                       QStringLiteral("Scadenza non salvata:\nIl valore \"%1\" non è valido per il campo %2")
                           .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
                           .toStdString());
             EXPECT_EQ(box->text(), QString::fromUtf8(c.testo));
             EXPECT_TRUE(w->inAggiunta());
-            EXPECT_TRUE(righe("scadenze.mdb", tabella).isEmpty());
+            EXPECT_TRUE(rowsOf("scadenze.mdb", tabella).isEmpty());
             // Drops the refused deadline.
             w->elimina();
             EXPECT_FALSE(w->inAggiunta());
@@ -189,7 +192,7 @@ TEST_F(Contabilita, BooksStoreWholeCents)
         w->MaskEdBox3->setText("1500,555");
         w->Text2->setText("ROSSI");
         ASSERT_TRUE(w->salva());
-        const QVariantMap r = righe("scadenze.mdb", passive ? "Debiti" : "Crediti").first();
+        const QVariantMap r = rowsOf("scadenze.mdb", passive ? "Debiti" : "Crediti").first();
         EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(150056));
         EXPECT_EQ(w->DBGrid1->cellText(0, w->DBGrid1->columnCount() - 1), "1.500,56");
         w->unload();
@@ -211,7 +214,7 @@ TEST_F(Contabilita, TabInTheNotesMovesOn)
         EXPECT_NE(QApplication::focusWidget(), w->Note);
         EXPECT_EQ(w->Note->toPlainText(), "rata");
         ASSERT_TRUE(w->salva());
-        EXPECT_EQ(righe("scadenze.mdb", passive ? "Debiti" : "Crediti").last()["Note"].toString(), "rata");
+        EXPECT_EQ(rowsOf("scadenze.mdb", passive ? "Debiti" : "Crediti").last()["Note"].toString(), "rata");
         w->unload();
         testsupport::pump();
     }
@@ -219,16 +222,16 @@ TEST_F(Contabilita, TabInTheNotesMovesOn)
 
 TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
 {
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Numero Registrazione", 1},
-              {"Debitore", "ROSSI"},
-              {"Importo", 1234.56},
-              {"Scadenza", g(1, 4, 2024)}});
-    aggiungi("scadenze.mdb", "Debiti",
-             {{"Numero Registrazione", 1},
-              {"Debitore", "ROSSI"},
-              {"Importo", 10000},
-              {"Scadenza", g(1, 4, 2024)}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 1},
+            {"Debitore", "ROSSI"},
+            {"Importo", 1234.56},
+            {"Scadenza", g(1, 4, 2024)}});
+    addRow("scadenze.mdb", "Debiti",
+           {{"Numero Registrazione", 1},
+            {"Debitore", "ROSSI"},
+            {"Importo", 10000},
+            {"Scadenza", g(1, 4, 2024)}});
     struct Caso {
         bool passive;
         const char *mostrato;
@@ -252,7 +255,7 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
         // Another box changed and saved: the amount stays what it was.
         w->Text2->setText("ROSSI MARIO");
         ASSERT_TRUE(w->salva());
-        const QVariantMap r = righe("scadenze.mdb", c.passive ? "Debiti" : "Crediti").first();
+        const QVariantMap r = rowsOf("scadenze.mdb", c.passive ? "Debiti" : "Crediti").first();
         EXPECT_EQ(r["Importo"].value<Currency>(), Currency::fromCents(c.centesimi));
         EXPECT_EQ(r["Debitore"].toString(), "ROSSI MARIO");
         // A typed amount shows formatted once the focus leaves it.
@@ -270,9 +273,8 @@ TEST_F(Contabilita, BookAmountsShowTheirFormatAndKeepTheirValue)
 
 TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
 {
-    aggiungi(
-        "PrimaNota.mdb", "PrimaNota",
-        {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
+    addRow("PrimaNota.mdb", "PrimaNota",
+           {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     EXPECT_EQ(testoMostrato(w->txtFields(6)), "1.234,56");
@@ -284,8 +286,8 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
         int casella;
         const char *testo;
         const char *etichetta;
-    } casi[] = {{0, "31/02/2026", "Data Movimento"},
-                {5, "ieri", "Scad. Operaz."},
+    } casi[] = {{0, "31/02/2026", "Data Movimento (gg/mm/aaaa)"},
+                {5, "ieri", "Scad. Operaz. (gg/mm/aaaa)"},
                 {6, "abc", "Dare"},
                 {7, "1e309", "Avere"}};
     for (const auto &c : casi) {
@@ -295,18 +297,18 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
         w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
         testsupport::messages().clear();
         EXPECT_FALSE(w->salva());
-        EXPECT_EQ(testi().join("|").toStdString(),
+        EXPECT_EQ(messageTexts().join("|").toStdString(),
                   QStringLiteral("Movimento non salvato:\nIl valore \"%1\" non è valido per il campo %2")
                       .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
                       .toStdString());
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(w->txtFields(1)->text(), "BIANCHI");
-        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 1);
+        EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota").size(), 1);
         // Corrected, the same movement is stored.
         w->txtFields(c.casella)->setText(c.casella == 0 || c.casella == 5 ? "28/02/2026" : "5");
         ASSERT_TRUE(w->salva());
-        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").size(), 2);
-        EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").last()["Nominativo"].toString(), "BIANCHI");
+        EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota").size(), 2);
+        EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota").last()["Nominativo"].toString(), "BIANCHI");
         Database::open("PrimaNota.mdb")->execute("delete from [PrimaNota] where [Nominativo] = 'BIANCHI'");
         w->datPrimaryRS->refresh();
     }
@@ -340,7 +342,7 @@ TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
 
 TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
 {
-    DiscoPieno disco("PrimaNota");
+    testsupport::DiscoPieno disco("PrimaNota.mdb");
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
@@ -352,16 +354,17 @@ TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
     EXPECT_FALSE(w->salva());
     disco.pieno(false);
     ASSERT_GT(disco.rifiutate(), 0);
-    ASSERT_EQ(testi().size(), 1);
-    EXPECT_TRUE(testi().first().contains("Spazio su disco esaurito")) << testi().first().toStdString();
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts().first().contains("Spazio su disco esaurito"))
+        << messageTexts().first().toStdString();
     EXPECT_EQ(w->stato(), frmPrimaNota::Stato::Aggiunta);
     EXPECT_EQ(w->txtFields(1)->text(), "ROSSI");
     EXPECT_EQ(w->txtFields(6)->text(), "1.234,56");
-    EXPECT_TRUE(righe("PrimaNota.mdb", "PrimaNota").isEmpty());
+    EXPECT_TRUE(rowsOf("PrimaNota.mdb", "PrimaNota").isEmpty());
     testsupport::messages().clear();
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(testi(), QStringList{});
-    const QList<QVariantMap> tutte = righe("PrimaNota.mdb", "PrimaNota");
+    EXPECT_EQ(messageTexts(), QStringList{});
+    const QList<QVariantMap> tutte = rowsOf("PrimaNota.mdb", "PrimaNota");
     ASSERT_EQ(tutte.size(), 1);
     EXPECT_EQ(tutte[0]["Nominativo"].toString(), "ROSSI");
     EXPECT_EQ(tutte[0]["Descrizione"].toString(), "Acconto");
@@ -373,32 +376,32 @@ TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
 // click, and Tab from the box that showed it reaches it.
 TEST_F(Contabilita, PickersTakeARowByEnterClickOrDoubleClickAndTabReachesThem)
 {
-    aggiungi("FattureIva.mdb", "FattureIva",
-             {{"NumeroFattura", 4},
-              {"TipoFattura", "2024"},
-              {"DataFattura", g(6, 3, 2024)},
-              {"Cliente", "ROSSI"}});
-    aggiungi(
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 4},
+            {"TipoFattura", "2024"},
+            {"DataFattura", g(6, 3, 2024)},
+            {"Cliente", "ROSSI"}});
+    addRow(
         "FattureIva.mdb", "FattureIva",
         {{"NumeroFattura", 5}, {"TipoFattura", "2024"}, {"DataFattura", g(7, 3, 2024)}, {"Cliente", "NERI"}});
-    aggiungi("FattureIva1.mdb", "FattureIva",
-             {{"NumeroFattura", 2},
-              {"TipoFattura", "2024"},
-              {"DataFattura", g(8, 3, 2024)},
-              {"Cliente", "VERDI"}});
-    aggiungi(
+    addRow("FattureIva1.mdb", "FattureIva",
+           {{"NumeroFattura", 2},
+            {"TipoFattura", "2024"},
+            {"DataFattura", g(8, 3, 2024)},
+            {"Cliente", "VERDI"}});
+    addRow(
         "FattureEsenti.mdb", "FattureEsenti",
         {{"NumeroFattura", 9}, {"TipoFattura", "2023"}, {"DataFattura", g(9, 3, 2023)}, {"Cliente", "BLU"}});
-    aggiungi("Pratiche.mdb", "Pratica",
-             {{"Fornitore", "L'AUTO SRL"},
-              {"NumeroFatturaAcquisto", "A1"},
-              {"DataFatturaAcquisto", g(1, 2, 2024)}});
-    aggiungi("Pratiche.mdb", "Pratica",
-             {{"Fornitore", "LAURO SPA"},
-              {"NumeroFatturaAcquisto", "B2"},
-              {"DataFatturaAcquisto", g(2, 2, 2024)}});
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAVA SNC"}});
+    addRow("Pratiche.mdb", "Pratica",
+           {{"Fornitore", "L'AUTO SRL"},
+            {"NumeroFatturaAcquisto", "A1"},
+            {"DataFatturaAcquisto", g(1, 2, 2024)}});
+    addRow("Pratiche.mdb", "Pratica",
+           {{"Fornitore", "LAURO SPA"},
+            {"NumeroFatturaAcquisto", "B2"},
+            {"DataFatturaAcquisto", g(2, 2, 2024)}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAVA SNC"}});
 
     enum class Come { Invio, Clic, DoppioClic, TabInvio };
     struct Caso {

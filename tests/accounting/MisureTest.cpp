@@ -35,16 +35,16 @@ void colonneVisibili(DBGrid *g)
 
 TEST_F(Contabilita, StatementGridsShowEveryColumnAtNormalSize)
 {
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
     for (int i = 0; i < 30; ++i)
-        aggiungi("PrimaNota.mdb", "PrimaNota",
-                 {{"CodFor", 1},
-                  {"CodCli", 1},
-                  {"DataMovimento", g(28, 12, 2024)},
-                  {"Descrizione", QStringLiteral("Saldo fattura %1").arg(i)},
-                  {"Dare", 1234567.89},
-                  {"Avere", 9876543.21}});
+        addRow("PrimaNota.mdb", "PrimaNota",
+               {{"CodFor", 1},
+                {"CodCli", 1},
+                {"DataMovimento", g(28, 12, 2024)},
+                {"Descrizione", QStringLiteral("Saldo fattura %1").arg(i)},
+                {"Dare", 1234567.89},
+                {"Avere", 9876543.21}});
     frmFornitori *f = form<frmFornitori>();
     frmClienti *c = form<frmClienti>();
     const struct {

@@ -37,7 +37,7 @@ void movimenti(int quanti, const QVariantMap &extra = {})
                          {"Dare", 10 * i}};
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             m.insert(it.key(), it.value());
-        aggiungi("PrimaNota.mdb", "PrimaNota", m);
+        addRow("PrimaNota.mdb", "PrimaNota", m);
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
     testsupport::messages().clear();
     w->modifica();
     EXPECT_FALSE(w->salva());
-    EXPECT_EQ(testi(), (QStringList{"Nessun movimento da modificare !!!"}));
+    EXPECT_EQ(messageTexts(), (QStringList{"Nessun movimento da modificare !!!"}));
 
     w->cmdInserisci->click();
     EXPECT_TRUE(w->Picture1->isEnabled());
@@ -75,7 +75,7 @@ TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
     w->txtFields(1)->setText("D'ANGELO");
     w->txtFields(6)->setText("1.234,56");
     ASSERT_TRUE(w->salva());
-    const QList<QVariantMap> r = righe("PrimaNota.mdb", "PrimaNota");
+    const QList<QVariantMap> r = rowsOf("PrimaNota.mdb", "PrimaNota");
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0]["TipoOperazione"].toString(), "Incasso acconto su fattura ");
     EXPECT_EQ(r[0]["Dare"].value<Currency>(), Currency::fromCents(123456));
@@ -87,12 +87,12 @@ TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
 
 TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
 {
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "DAMIANI"}, {"Nome", "ANNA"}});
-    aggiungi("Clienti.mdb", "Clienti",
-             {{"Denominazione", "L'ANCORA SRL"}, {"Cognome", "DAMASCO"}, {"Nome", "PIA"}});
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "DAMIANI"}, {"Nome", "ANNA"}});
+    addRow("Clienti.mdb", "Clienti",
+           {{"Denominazione", "L'ANCORA SRL"}, {"Cognome", "DAMASCO"}, {"Nome", "PIA"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
@@ -143,7 +143,7 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
     w->cerca();
     EXPECT_FALSE(formLoaded<frmCercaCliente>());
     ASSERT_TRUE(w->salva());
-    const QVariantMap r = righe("PrimaNota.mdb", "PrimaNota").value(0);
+    const QVariantMap r = rowsOf("PrimaNota.mdb", "PrimaNota").value(0);
     EXPECT_EQ(r["CodCli"].toInt(), 1);
     EXPECT_EQ(r["CodFor"].toInt(), 1);
     w->unload();
@@ -153,9 +153,9 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
 // without a surname by its name, a person by the surname.
 TEST_F(Contabilita, CashBookPickerReachesACompanyWithoutSurname)
 {
-    aggiungi("Clienti.mdb", "Clienti", {{"Denominazione", "Officina D'Angelo S.n.c."}});
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "OFFIDA"}, {"Nome", "RITA"}});
-    aggiungi("Clienti.mdb", "Clienti", {{"Denominazione", "  "}, {"Cognome", "D'ANGELO"}, {"Nome", "ELIO"}});
+    addRow("Clienti.mdb", "Clienti", {{"Denominazione", "Officina D'Angelo S.n.c."}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "OFFIDA"}, {"Nome", "RITA"}});
+    addRow("Clienti.mdb", "Clienti", {{"Denominazione", "  "}, {"Cognome", "D'ANGELO"}, {"Nome", "ELIO"}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
@@ -199,21 +199,21 @@ TEST_F(Contabilita, CashBookPickerReachesACompanyWithoutSurname)
     w->Combo2->setCurrentIndex(12);
     w->txtFields(6)->setText("10,00");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota").value(0)["CodCli"].toInt(), 1);
+    EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota").value(0)["CodCli"].toInt(), 1);
     w->unload();
 }
 
 TEST_F(Contabilita, CashBookFilterBoundsAndPrintoutPages)
 {
     movimenti(41);
-    aggiungi("PrimaNota.mdb", "PrimaNota", {{"Nominativo", "SENZA IMPORTI"}, {"ScadenzaOp", g(1, 1, 2030)}});
+    addRow("PrimaNota.mdb", "PrimaNota", {{"Nominativo", "SENZA IMPORTI"}, {"ScadenzaOp", g(1, 1, 2030)}});
     apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     testsupport::messages().clear();
     w->Text1->setText("31/02/2024");
     w->Text2->setText("31/12/2024");
     EXPECT_FALSE(w->filtra());
-    EXPECT_EQ(testi(), QStringList{"Data DAL non valida !!!"});
+    EXPECT_EQ(messageTexts(), QStringList{"Data DAL non valida !!!"});
     EXPECT_EQ(w->DBGrid1->rowCountShown(), 42);
     // Both bounds included: the 2nd to the 42nd of February.
     w->Text1->setText("02/02/2024");
@@ -263,15 +263,15 @@ TEST_F(Contabilita, CashBookFilterBoundsAndPrintoutPages)
     EXPECT_EQ(w->stato(), frmPrimaNota::Stato::Modifica);
     w->txtFields(2)->setText("CORRETTO");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(righe("PrimaNota.mdb", "PrimaNota")[2]["Descrizione"].toString(), "CORRETTO");
+    EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota")[2]["Descrizione"].toString(), "CORRETTO");
     w->unload();
 }
 
 TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
 {
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
-    aggiungi("Tabelle.mdb", "Fornitori", {{"Denominazione", "ALTRO"}});
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
+    addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "ALTRO"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
     const QVariantMap mov[] = {
         {{"CodFor", 1}, {"CodCli", 1}, {"Descrizione", "SOLO DARE"}, {"Dare", 100}},
         {{"CodFor", 1}, {"CodCli", 1}, {"Descrizione", "SOLO AVERE"}, {"Avere", 250.5}},
@@ -279,7 +279,7 @@ TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
         {{"CodFor", 2}, {"Descrizione", "ALTRUI"}, {"Dare", 999}},
     };
     for (const QVariantMap &m : mov)
-        aggiungi("PrimaNota.mdb", "PrimaNota", m);
+        addRow("PrimaNota.mdb", "PrimaNota", m);
 
     struct Caso {
         const char *nome;
@@ -332,11 +332,11 @@ TEST_F(Contabilita, StatementsBalanceWithEmptyAmountsAndAreReadOnly)
 TEST_F(Contabilita, DeadlineListPrintsThirtyNineRowsAPage)
 {
     for (int i = 0; i < 40; ++i)
-        aggiungi("scadenze.mdb", "Crediti",
-                 {{"Debitore", QStringLiteral("D'AMICO %1").arg(i)},
-                  {"Scadenza", g(1, 1, 2024).addDays(i)},
-                  {"IdFattura", "7"},
-                  {"Importo", i == 0 ? QVariant(1234.56) : QVariant()}});
+        addRow("scadenze.mdb", "Crediti",
+               {{"Debitore", QStringLiteral("D'AMICO %1").arg(i)},
+                {"Scadenza", g(1, 1, 2024).addDays(i)},
+                {"IdFattura", "7"},
+                {"Importo", i == 0 ? QVariant(1234.56) : QVariant()}});
     FrmElencoScadenze *l = form<FrmElencoScadenze>();
     QString errore;
     l->mostra(*scadenze::queryFiltro({false, false, {}, "01/01/1980", "31/12/2050"}, &errore));
@@ -383,7 +383,7 @@ TEST_F(Contabilita, CashBookPrintsOnePdf)
 // page number and, for an account, a balance of 0,00.
 TEST_F(Contabilita, EmptyPeriodsPrintTheirPage)
 {
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "SENZA MOVIMENTI"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "SENZA MOVIMENTI"}});
     struct Caso {
         const char *nome;
         std::function<void()> stampa;
@@ -430,7 +430,7 @@ TEST_F(Contabilita, EmptyPeriodsPrintTheirPage)
         testsupport::messages().clear();
         ScopedPrintRecorder rec;
         k.stampa();
-        EXPECT_FALSE(testi().contains(k.assente));
+        EXPECT_FALSE(messageTexts().contains(k.assente));
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(rec.jobs()[0].ended);
         EXPECT_EQ(rec.jobs()[0].pages, 1);
@@ -454,18 +454,18 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
     const QString banca = "Cassa di Risparmio della Provincia di Chieti S.p.A. - Filiale di Pescara Centro";
     const QString descrizione = "Saldo fattura n. 123/2024 del 15/03/2024 per fornitura di ricambi e "
                                 "manodopera officina esterna";
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}});
-    aggiungi("PrimaNota.mdb", "PrimaNota",
-             {{"CodCli", 1},
-              {"DataMovimento", g(1, 3, 2024)},
-              {"Nominativo", "Società Cooperativa Autotrasportatori Riuniti dell'Adriatico a r.l."},
-              {"TipoOperazione", "Incasso acconto su fattura con assegno bancario non trasferibile"},
-              {"Descrizione", descrizione},
-              {"Noperazione", "EFF-2024-000123456789"},
-              {"Istituto", banca},
-              {"ScadenzaOp", g(15, 3, 2024)},
-              {"Dare", 1234567890.12},
-              {"Avere", 12200}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}});
+    addRow("PrimaNota.mdb", "PrimaNota",
+           {{"CodCli", 1},
+            {"DataMovimento", g(1, 3, 2024)},
+            {"Nominativo", "Società Cooperativa Autotrasportatori Riuniti dell'Adriatico a r.l."},
+            {"TipoOperazione", "Incasso acconto su fattura con assegno bancario non trasferibile"},
+            {"Descrizione", descrizione},
+            {"Noperazione", "EFF-2024-000123456789"},
+            {"Istituto", banca},
+            {"ScadenzaOp", g(15, 3, 2024)},
+            {"Dare", 1234567890.12},
+            {"Avere", 12200}});
     struct Caso {
         const char *nome;
         std::function<void()> stampa;
@@ -542,11 +542,12 @@ TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
         testsupport::messages().clear();
         EXPECT_EQ(w->salva(), c.centesimi.has_value());
         if (!c.centesimi) {
-            ASSERT_EQ(testi().size(), 1);
-            EXPECT_TRUE(testi()[0].contains(QString::fromUtf8(c.dare))) << testi()[0].toStdString();
+            ASSERT_EQ(messageTexts().size(), 1);
+            EXPECT_TRUE(messageTexts()[0].contains(QString::fromUtf8(c.dare)))
+                << messageTexts()[0].toStdString();
             break; // the last case: the movement stays in entry
         }
-        const QList<QVariantMap> r = righe("PrimaNota.mdb", "PrimaNota");
+        const QList<QVariantMap> r = rowsOf("PrimaNota.mdb", "PrimaNota");
         ASSERT_EQ(r.size(), ++salvati);
         EXPECT_EQ(r.last()["Dare"].value<Currency>(), Currency::fromCents(*c.centesimi));
     }
@@ -557,12 +558,12 @@ TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
 // statement shows no figure, never a wrapped one, says why and prints nothing.
 TEST_F(Contabilita, StatementRefusesABalanceAnAmountCannotHold)
 {
-    aggiungi("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
     for (int i = 0; i < 2; ++i)
-        aggiungi("PrimaNota.mdb", "PrimaNota",
-                 {{"CodCli", 1},
-                  {"Descrizione", "GRANDE"},
-                  {"Dare", QVariant::fromValue(Currency::fromUnits(500'000'000'000'000LL))}});
+        addRow("PrimaNota.mdb", "PrimaNota",
+               {{"CodCli", 1},
+                {"Descrizione", "GRANDE"},
+                {"Dare", QVariant::fromValue(Currency::fromUnits(500'000'000'000'000LL))}});
     frmClienti *c = form<frmClienti>();
     c->show();
     SchedaContabile *s = c->findChild<SchedaContabile *>();
@@ -570,13 +571,13 @@ TEST_F(Contabilita, StatementRefusesABalanceAnAmountCannotHold)
     testsupport::messages().clear();
     c->SSTab1->setTab(2);
     EXPECT_EQ(s->txtFields(34)->text(), "");
-    ASSERT_FALSE(testi().isEmpty());
-    EXPECT_TRUE(testi().last().startsWith("Il Saldo dei movimenti di questo conto è troppo grande"));
+    ASSERT_FALSE(messageTexts().isEmpty());
+    EXPECT_TRUE(messageTexts().last().startsWith("Il Saldo dei movimenti di questo conto è troppo grande"));
     ScopedPrintRecorder rec;
     testsupport::messages().clear();
     s->stampa();
     EXPECT_TRUE(rec.jobs().isEmpty());
-    EXPECT_EQ(testi().size(), 1);
+    EXPECT_EQ(messageTexts().size(), 1);
     c->SSTab1->setTab(0);
     c->unload();
 }

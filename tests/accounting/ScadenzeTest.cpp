@@ -24,11 +24,11 @@ const FatturaPerScadenze fattura12{QStringLiteral("frmFatturaVeicoli"), QStringL
 
 void fatturaMemorizzata()
 {
-    aggiungi("FattureIva.mdb", "FattureIva",
-             {{"NumeroFattura", 12},
-              {"TipoFattura", "2024"},
-              {"DataFattura", g(5, 3, 2024)},
-              {"Cliente", "D'AMICO NICOLÒ"}});
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 12},
+            {"TipoFattura", "2024"},
+            {"DataFattura", g(5, 3, 2024)},
+            {"Cliente", "D'AMICO NICOLÒ"}});
 }
 
 } // namespace
@@ -43,18 +43,18 @@ TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
     w->MaskEdBox2->setText("10/04/2024");
     w->Text2->setText("ROSSI");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 1);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 1);
 
     // Rows without a number (older instalments) and a book sorted so that a
     // low number stands last, or searched down to nothing.
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Numero Registrazione", 7}, {"Debitore", "ROMA SRL"}, {"Importo", 5}});
-    aggiungi("scadenze.mdb", "Crediti", {{"Debitore", "BIANCHI"}, {"Importo", 900}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Numero Registrazione", 7}, {"Debitore", "ROMA SRL"}, {"Importo", 5}});
+    addRow("scadenze.mdb", "Crediti", {{"Debitore", "BIANCHI"}, {"Importo", 900}});
     w->ordina(w->DBGrid1->columnCount() - 1); // Importo: the row numbered 1 stands last
     w->aggiungi();
     w->MaskEdBox2->setText("11/04/2024");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 8);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 8);
 
     setInputAnswerer([](const QString &) { return QStringLiteral("NESSUNO"); });
     w->trova();
@@ -64,16 +64,16 @@ TEST_F(Contabilita, NumbersFollowTheHighestOfTheWholeBook)
     w->MaskEdBox2->setText("12/04/2024");
     w->Text2->setText("NESSUNO");
     ASSERT_TRUE(w->salva());
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 9);
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Tipo Registrazione"].toString(), "A");
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 9);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Tipo Registrazione"].toString(), "A");
     w->unload();
 }
 
 TEST_F(Contabilita, SearchTakesApostrophesAndThePayablesSayWhenNothingIsFound)
 {
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "D'AMICO SRL"}});
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}});
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "roma srl"}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "D'AMICO SRL"}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "roma srl"}});
     frmScadenziarioPass *w = form<frmScadenziarioPass>();
     w->show();
     const struct {
@@ -87,7 +87,7 @@ TEST_F(Contabilita, SearchTakesApostrophesAndThePayablesSayWhenNothingIsFound)
         setInputAnswerer([&c](const QString &) { return QString::fromUtf8(c.risposta); });
         w->trova();
         EXPECT_EQ(w->DBGrid1->rowCountShown(), c.righe);
-        EXPECT_EQ(testi(),
+        EXPECT_EQ(messageTexts(),
                   c.messaggio ? QStringList{"Il Fornitore cercato non è in elenco !!"} : QStringList{});
     }
     setInputAnswerer({});
@@ -137,9 +137,9 @@ TEST_F(Contabilita, InstalmentRows)
             w->Text(r + 15)->setText(c.righe[r][2]);
         }
         const bool chiusa = w->salva();
-        EXPECT_EQ(testi().join("|"), QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(messageTexts().join("|"), QString::fromUtf8(c.messaggio));
         EXPECT_EQ(chiusa, QString::fromUtf8(c.messaggio).isEmpty());
-        const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+        const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
         EXPECT_EQ(crediti.size(), c.memorizzate);
         if (!chiusa)
             w->unload();
@@ -148,14 +148,14 @@ TEST_F(Contabilita, InstalmentRows)
     }
     // The first case's records, checked whole.
     Database::open("scadenze.mdb")->execute("delete from [Crediti]");
-    aggiungi("scadenze.mdb", "Crediti", {{"Numero Registrazione", 4}});
+    addRow("scadenze.mdb", "Crediti", {{"Numero Registrazione", 4}});
     frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
     w->Text(2)->setText("5/4/2024");
     w->Text(9)->setText("1.234,56");
     w->Text(16)->setText("prima");
     w->Text(5)->setText("30/05/2024");
     ASSERT_TRUE(w->salva());
-    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
     ASSERT_EQ(crediti.size(), 3);
     EXPECT_EQ(crediti[1]["Numero Registrazione"].toInt(), 5);
     EXPECT_EQ(crediti[2]["Numero Registrazione"].toInt(), 6);
@@ -185,7 +185,7 @@ TEST_F(Contabilita, InstalmentsAreStoredInWholeCents)
     w->Text(2)->setText("5/5/2024");
     w->Text(9)->setText("7319,995");
     ASSERT_TRUE(w->salva());
-    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
     ASSERT_EQ(crediti.size(), 2);
     EXPECT_EQ(crediti[0]["Importo"].value<Currency>(), Currency::fromCents(732001));
     EXPECT_EQ(crediti[1]["Importo"].value<Currency>(), Currency::fromCents(732000));
@@ -198,12 +198,13 @@ TEST_F(Contabilita, InstalmentsOfAnInvoiceNotStoredAreRefused)
     frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
     w->Text(1)->setText("05/04/2024");
     EXPECT_FALSE(w->salva());
-    EXPECT_EQ(testi(), QStringList{"La fattura n. 12/2024 non è memorizzata: salvare prima la fattura !!!"});
-    EXPECT_TRUE(righe("scadenze.mdb", "Crediti").isEmpty());
+    EXPECT_EQ(messageTexts(),
+              QStringList{"La fattura n. 12/2024 non è memorizzata: salvare prima la fattura !!!"});
+    EXPECT_TRUE(rowsOf("scadenze.mdb", "Crediti").isEmpty());
     // Once stored, the same window stores it.
     fatturaMemorizzata();
     EXPECT_TRUE(w->salva());
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").size(), 1);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), 1);
 }
 
 TEST_F(Contabilita, EnterWalksDateAmountNoteRowByRow)
@@ -226,15 +227,14 @@ TEST_F(Contabilita, EnterWalksDateAmountNoteRowByRow)
 
 TEST_F(Contabilita, FilterCases)
 {
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 1980)}, {"Importo", 1}});
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Debitore", "d'amico"}, {"Scadenza", g(31, 12, 2050)}, {"Importo", 2}});
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Debitore", "D'AMICO SRL"}, {"Scadenza", g(15, 6, 2024)}, {"Importo", 3}});
-    aggiungi("scadenze.mdb", "Crediti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2051)}, {"Importo", 4}});
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(30, 6, 2024)}, {"Importo", 5}});
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "50%"}, {"Scadenza", g(1, 7, 2024)}, {"Importo", 6}});
+    addRow("scadenze.mdb", "Crediti", {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 1980)}, {"Importo", 1}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Debitore", "d'amico"}, {"Scadenza", g(31, 12, 2050)}, {"Importo", 2}});
+    addRow("scadenze.mdb", "Crediti",
+           {{"Debitore", "D'AMICO SRL"}, {"Scadenza", g(15, 6, 2024)}, {"Importo", 3}});
+    addRow("scadenze.mdb", "Crediti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2051)}, {"Importo", 4}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(30, 6, 2024)}, {"Importo", 5}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "50%"}, {"Scadenza", g(1, 7, 2024)}, {"Importo", 6}});
     struct Caso {
         const char *nome;
         bool passive;
@@ -279,9 +279,8 @@ TEST_F(Contabilita, FilterCases)
 
 TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
 {
-    aggiungi("scadenze.mdb", "Crediti",
-             {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 1}});
-    aggiungi("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 5}});
+    addRow("scadenze.mdb", "Crediti", {{"Debitore", "D'AMICO"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 1}});
+    addRow("scadenze.mdb", "Debiti", {{"Debitore", "ROSSI"}, {"Scadenza", g(1, 1, 2024)}, {"Importo", 5}});
     frmSceltaScadenze *w = form<frmSceltaScadenze>();
     w->show();
     EXPECT_EQ(w->Combo2->count(), 1);
@@ -307,7 +306,7 @@ TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
     testsupport::messages().clear();
     w->Text1->setText("");
     EXPECT_FALSE(w->filtra());
-    EXPECT_EQ(testi(), QStringList{"Data finale non valida !!!"});
+    EXPECT_EQ(messageTexts(), QStringList{"Data finale non valida !!!"});
     l->unload();
     w->unload();
 }
@@ -315,11 +314,11 @@ TEST_F(Contabilita, FilterWindowShowsTheLastCaseAndRefusesBadDates)
 TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
 {
     fatturaMemorizzata();
-    aggiungi("FattureIva.mdb", "FattureIva",
-             {{"NumeroFattura", 13},
-              {"TipoFattura", "2024"},
-              {"DataFattura", g(6, 3, 2024)},
-              {"Cliente", "ROSSI"}});
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 13},
+            {"TipoFattura", "2024"},
+            {"DataFattura", g(6, 3, 2024)},
+            {"Cliente", "ROSSI"}});
     frmFatturaVeicoli *f = form<frmFatturaVeicoli>();
     f->show();
     f->datPrimaryRS->moveFirst();
@@ -338,7 +337,7 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     w->Text(1)->setText("30/04/2024");
     w->Text(8)->setText("500");
     ASSERT_TRUE(w->salva());
-    const QList<QVariantMap> crediti = righe("scadenze.mdb", "Crediti");
+    const QList<QVariantMap> crediti = rowsOf("scadenze.mdb", "Crediti");
     ASSERT_EQ(crediti.size(), 1);
     EXPECT_EQ(crediti[0]["IdFattura"].toString(), "12/2024");
     EXPECT_EQ(crediti[0]["Debitore"].toString(), "D'AMICO NICOLÒ");
@@ -360,7 +359,7 @@ TEST_F(Contabilita, InstalmentsFromTheInvoiceWindowKeepItsInvoiceWhenItCloses)
     EXPECT_FALSE(libro->DBGrid2->isVisibleTo(libro));
     libro->MaskEdBox2->setText("01/05/2024");
     ASSERT_TRUE(libro->salva());
-    EXPECT_EQ(righe("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 2);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").last()["Numero Registrazione"].toInt(), 2);
     libro->unload();
 }
 
@@ -384,7 +383,7 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
         scadenze::salvaRate(*f, {{1, g(30, 4, 2026), Currency::fromUnits(100), {}}}, QDate::currentDate());
     }
     QStringList fatture;
-    for (const QVariantMap &r : righe("scadenze.mdb", "Crediti"))
+    for (const QVariantMap &r : rowsOf("scadenze.mdb", "Crediti"))
         fatture << r["IdFattura"].toString();
     EXPECT_EQ(fatture, (QStringList{"1/2026", "1/P/2026", "1/M/2026"}));
 

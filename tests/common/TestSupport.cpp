@@ -1,11 +1,19 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDirIterator>
 #include <QEventLoop>
+#include <map>
 #include <sqlite3.h>
 
+#include "DataControl.h"
 #include "Database.h"
+#include "Form.h"
 #include "Recordset.h"
+#include "Schema.h"
 #include "Desktop.h"
 #include "Settings.h"
 
@@ -19,6 +27,14 @@ QList<MsgRecord> &messages()
 {
     static QList<MsgRecord> list;
     return list;
+}
+
+QStringList messageTexts()
+{
+    QStringList out;
+    for (const MsgRecord &m : messages())
+        out << m.text;
+    return out;
 }
 
 void answerNext(QList<int> answers)
@@ -74,14 +90,106 @@ QList<QVariantMap> rowsOf(const QString &db, const QString &table)
     return out;
 }
 
+namespace {
+
+// What createAll() makes depends only on the declared tables: their text is
+// the key of the folder made once for them.
+QByteArray schemaKey()
+{
+    QByteArray key;
+    for (const QString &db : Schema::databases())
+        for (const TableDef &t : Schema::tables(db)) {
+            key += (t.database + QLatin1Char('/') + t.name + QLatin1Char('(')).toUtf8();
+            for (const FieldDef &f : t.fields)
+                key += (f.name + QLatin1Char(' ') + QString::number(int(f.type)) + QLatin1Char(' ') +
+                        QString::number(f.size) + QLatin1Char(' ') +
+                        QString::fromLatin1(f.defaultValue.typeName()) + f.defaultValue.toString() +
+                        QLatin1Char(f.defaultValue.isNull() ? 'N' : 'V') + QLatin1Char(';'))
+                           .toUtf8();
+            for (const IndexDef &i : t.indexes)
+                key += (QLatin1Char('[') + i.name + QLatin1Char(':') + i.fields.join(QLatin1Char(',')) +
+                        QLatin1Char(i.unique ? 'u' : '-') + QLatin1Char(i.primary ? 'p' : '-') +
+                        QLatin1Char(i.trimmed ? 't' : '-') + QLatin1Char(']'))
+                           .toUtf8();
+            key += ")\n";
+        }
+    return key;
+}
+
+// Every file under `from` copied into `to`, permissions kept.
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QDir source(from), target(to);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target.filePath(source.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(file, copy))
+            return false;
+    }
+    return true;
+}
+
+// The folder of every declared database, made once per test program and
+// set of declared tables. It is kept beside the program for its other runs
+// (each test runs in a process of its own), named after the program's build
+// and the tables, and made under a temporary name, so that a run that finds
+// it finds it whole; runs of an older build leave theirs to be removed.
+QString templateFolder()
+{
+    static std::map<QByteArray, QString> made;
+    const QByteArray key = schemaKey();
+    const auto known = made.find(key);
+    if (known != made.end())
+        return known->second;
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString build = program.fileName() + QLatin1Char('-') +
+                          QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
+                          QString::number(program.size());
+    const QString name =
+        build + QLatin1Char('-') +
+        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+    QDir all(program.absolutePath() + QStringLiteral("/cartelle-prova"));
+    const QString path = all.filePath(name);
+    if (!QFileInfo::exists(path)) {
+        all.mkpath(QStringLiteral("."));
+        for (const QString &old : all.entryList({program.fileName() + QStringLiteral("-*")}, QDir::Dirs))
+            if (!old.startsWith(build))
+                QDir(all.filePath(old)).removeRecursively();
+        QTemporaryDir temp(all.filePath(QStringLiteral(".in-corso-XXXXXX")));
+        if (!temp.isValid())
+            return {};
+        Database::setFolder(temp.path());
+        Database::createAll(); // kept only once whole
+        Database::closeAll();
+        // Another run may have put its own in place meanwhile: the same.
+        if (QDir().rename(temp.path(), path))
+            temp.setAutoRemove(false);
+    }
+    made.emplace(key, path);
+    return path;
+}
+
+} // namespace
+
+void makeDataFolder(const QString &dir)
+{
+    Database::closeAll();
+    // A test that stages a crash while the archives are made sees them made.
+    const QString ready = Database::interruzioneDiProva ? QString() : templateFolder();
+    ASSERT_TRUE(ready.isEmpty() || copyFolder(ready, dir)) << "cannot copy " << ready.toStdString();
+    Settings::instance().setDataFolder(dir);
+    Database::setFolder(dir);
+    Database::createAll();
+}
+
 void DataFolderTest::SetUp()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
-    Database::closeAll();
-    Settings::instance().setDataFolder(m_dir->path());
-    Database::setFolder(m_dir->path());
-    Database::createAll();
+    makeDataFolder(m_dir->path());
+    if (HasFatalFailure())
+        return;
     messages().clear();
     g_pending.clear();
 }
@@ -91,6 +199,23 @@ void DataFolderTest::TearDown()
     pump();
     Database::closeAll();
     m_dir.reset();
+}
+
+void closeAllForms()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(w)) {
+            for (DataControl *dc : f->findChildren<DataControl *>())
+                dc->updateControls();
+            f->unload();
+        }
+    pump();
+}
+
+void WindowTest::TearDown()
+{
+    closeAllForms();
+    DataFolderTest::TearDown();
 }
 
 QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
@@ -123,6 +248,27 @@ QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void(
         out.append({sql, steps.join(QStringLiteral("; "))});
     }
     return out;
+}
+
+void compareGolden(const QString &path, const QByteArray &actual)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (qEnvironmentVariableIsSet("RUK_WRITE_GOLDEN")) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile w(path);
+            if (w.open(QIODevice::WriteOnly))
+                w.write(actual);
+        }
+        ADD_FAILURE() << "golden file missing: " << path.toStdString();
+        return;
+    }
+    EXPECT_EQ(actual.toStdString(), f.readAll().toStdString()) << "differs from " << path.toStdString();
+}
+
+QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 void pump()

@@ -22,8 +22,15 @@ void initHeadless();
 
 // Every message box shown since the last clear().
 QList<MsgRecord> &messages();
+// The texts of those messages, in order.
+QStringList messageTexts();
 // Answers the next message boxes in order (then Yes/OK again).
 void answerNext(QList<int> answers);
+
+// Makes `dir` the data folder with every declared database, as the program
+// makes them. The databases are built once per set of declared tables and
+// copied: each folder is its own, the same as one built anew.
+void makeDataFolder(const QString &dir);
 
 // A temporary data folder with every declared database created.
 class DataFolderTest : public ::testing::Test
@@ -37,6 +44,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// A data folder with windows on it. At the end every window still loaded
+// closes, the edits left on its screen dropped first: closing must not
+// store them, and the next test makes its own windows.
+class WindowTest : public DataFolderTest
+{
+protected:
+    void TearDown() override;
+};
+
+// Closes every loaded window, dropping the edits left on screen.
+void closeAllForms();
+
 // Finds a named child control of a window, failing the test when missing.
 template <class T> T *child(QWidget *w, const QString &name)
 {
@@ -48,8 +67,16 @@ template <class T> T *child(QWidget *w, const QString &name)
 // Adds a record to `table` of `db`, field by field; returns its field `key`
 // when one is named.
 QVariant addRow(const QString &db, const QString &table, const QVariantMap &values, const QString &key = {});
-// Every record of `table` in table order, as maps of its fields.
-QList<QVariantMap> rowsOf(const QString &db, const QString &table);
+// Every record of `source` (a table in table order, or a select), as maps
+// of its fields.
+QList<QVariantMap> rowsOf(const QString &db, const QString &source);
+
+// Byte for byte against the golden file at `path`. A missing golden fails;
+// RUK_WRITE_GOLDEN=1 writes it for review (and still fails).
+void compareGolden(const QString &path, const QByteArray &actual);
+
+// Today as the windows show a date (dd/MM/yyyy).
+QString oggi();
 
 // Processes pending events (deferred deletes, queued signals).
 void pump();

@@ -41,14 +41,6 @@ QByteArray contents(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList texts()
-{
-    QStringList out;
-    for (const MsgRecord &m : messages())
-        out.append(m.text);
-    return out;
-}
-
 // A scanner that hands over a fixed page, or fails as told.
 Allegati::Acquisizione fakeScanner(EsitoScansione esito, int *calls = nullptr)
 {
@@ -147,14 +139,14 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
         const Allegati::Scansione scan =
             allegati.scansiona(c.documento, c.targa, fakeScanner(EsitoScansione::Fatto));
         if (c.accepted) {
-            EXPECT_EQ(pdf, Allegati::Esito::Fatto) << texts().join("|").toStdString();
+            EXPECT_EQ(pdf, Allegati::Esito::Fatto) << testsupport::messageTexts().join("|").toStdString();
             EXPECT_EQ(scan.esito, Allegati::Esito::Fatto);
             EXPECT_EQ(QDir(img()).entryList(QDir::Files | QDir::Hidden).size(), 2);
             EXPECT_EQ(allegati.elenco(c.targa).size(), 2);
         } else {
             EXPECT_EQ(pdf, Allegati::Esito::Rifiutato);
             EXPECT_EQ(scan.esito, Allegati::Esito::Rifiutato);
-            EXPECT_EQ(texts(), QStringList({c.message, c.message}));
+            EXPECT_EQ(testsupport::messageTexts(), QStringList({c.message, c.message}));
             EXPECT_TRUE(QDir(img()).entryList(QDir::Files).isEmpty());
         }
     }
@@ -168,13 +160,14 @@ TEST_F(AllegatiTest, ImportCopiesThePdfUnderTheDocumentNameAndListsIt)
     const Allegati allegati;
     EXPECT_FALSE(allegati.puoImportare("", "AB123CD"));
     EXPECT_EQ(allegati.importaPdf("libretto", "AB 123 CD", ""), Allegati::Esito::Annullato);
-    EXPECT_EQ(texts(), QStringList({"Inserisci il nome del documento importato!!!!", "Hai premuto Annulla"}));
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList({"Inserisci il nome del documento importato!!!!", "Hai premuto Annulla"}));
     EXPECT_TRUE(QDir(img()).isEmpty());
 
     messages().clear();
     ASSERT_EQ(allegati.importaPdf("libretto", "AB 123 CD", source.filePath("scelto.pdf")),
               Allegati::Esito::Fatto);
-    EXPECT_EQ(texts(), QStringList({"File copiato correttamente!!!"}));
+    EXPECT_EQ(testsupport::messageTexts(), QStringList({"File copiato correttamente!!!"}));
     EXPECT_EQ(contents(inImg("libretto_AB123CD.pdf")), "%PDF-1.4 libretto");
     EXPECT_EQ(allegati.elenco("AB 123 CD"), QStringList({"libretto_AB123CD.pdf"}));
 }
@@ -293,7 +286,7 @@ TEST_F(AllegatiTest, CancelledScanSaysNothingAndFailedScanIsTold)
 
     EXPECT_EQ(allegati.scansiona("foto", "AB123CD", fakeScanner(EsitoScansione::NoScanner)).esito,
               Allegati::Esito::Errore);
-    EXPECT_EQ(texts(), QStringList({"Nessuno scanner trovato!!!"}));
+    EXPECT_EQ(testsupport::messageTexts(), QStringList({"Nessuno scanner trovato!!!"}));
     EXPECT_TRUE(QDir(img()).isEmpty());
 }
 
@@ -319,7 +312,7 @@ TEST_F(AllegatiTest, ScanFromTheTestDeviceEndsInImg)
     scantest::SaneConfig::instance().write("mode Color\ntest-picture \"Color pattern\"");
     const Allegati::Scansione s =
         Allegati().scansiona("libretto", "AB123CD", [](const QString &bmp) { return scanPage({}, bmp); });
-    ASSERT_EQ(s.esito, Allegati::Esito::Fatto) << texts().join("; ").toStdString();
+    ASSERT_EQ(s.esito, Allegati::Esito::Fatto) << testsupport::messageTexts().join("; ").toStdString();
     EXPECT_TRUE(jpegtest::decode(inImg("libretto_AB123CD.jpg")).ok);
 }
 
@@ -347,7 +340,7 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
 
     child<QLineEdit>(&panel, "Text13")->setText("libretto");
     child<QPushButton>(&panel, "Command20")->click();
-    EXPECT_EQ(texts(), QStringList({"File copiato correttamente!!!"}));
+    EXPECT_EQ(testsupport::messageTexts(), QStringList({"File copiato correttamente!!!"}));
     EXPECT_EQ(list->count(), 2);
 
     child<QLineEdit>(&panel, "Text11")->setText("foto fronte");
@@ -379,7 +372,7 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
     child<QLineEdit>(&panel, "Text13")->clear();
     chosen.clear();
     child<QPushButton>(&panel, "Command20")->click();
-    EXPECT_EQ(texts(), QStringList({"Inserisci il nome del documento importato!!!!"}));
+    EXPECT_EQ(testsupport::messageTexts(), QStringList({"Inserisci il nome del documento importato!!!!"}));
 
     // Another plate shows its own attachments only.
     targa = "ZZ999ZZ";
@@ -413,7 +406,7 @@ TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
     testsupport::cancelNextFileDialog(dataDir(), &seen);
     child<QPushButton>(&panel, "Command20")->click();
     EXPECT_GE(seen.listed, 2) << "the dialog listed the data folder: Img and the PDF";
-    EXPECT_EQ(texts(), QStringList({"Hai premuto Annulla"}));
+    EXPECT_EQ(testsupport::messageTexts(), QStringList({"Hai premuto Annulla"}));
     EXPECT_EQ(seen.lockedWhileOpen, inUse);
     EXPECT_EQ(lockedFilesIn(dataDir()), inUse);
 
@@ -447,7 +440,7 @@ TEST_F(AllegatiTest, ArchivesAreNotImportedAsDocuments)
         if (!QFileInfo::exists(path))
             continue; // a file system that tells case apart has no "pratiche.DB"
         EXPECT_EQ(Allegati().importaPdf("libretto", "AB123CD", path), Allegati::Esito::Rifiutato);
-        EXPECT_EQ(texts(),
+        EXPECT_EQ(testsupport::messageTexts(),
                   QStringList({QString("Il file %1 è un archivio del programma: non si può importare come "
                                        "documento!!!")
                                    .arg(QDir::toNativeSeparators(path))}));

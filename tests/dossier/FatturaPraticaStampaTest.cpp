@@ -115,7 +115,7 @@ QStringList stampa(const DatiStampaFattura &d, ScopedPrintRecorder &rec)
         EXPECT_TRUE(rec.jobs().last().ended);
         EXPECT_EQ(rec.jobs().last().pages, 1);
     }
-    return pagina(rec);
+    return printLines(rec);
 }
 
 std::string righe(const QStringList &l)
@@ -292,7 +292,7 @@ TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
     s.DrawWidth(5);
     s.DrawStyle(2);
     StampaFatturaPratica(fattura(), s);
-    EXPECT_EQ(pagina(rec), pulita);
+    EXPECT_EQ(printLines(rec), pulita);
     for (const PrintItem &i : rec.items()) {
         if (i.kind == PrintItem::Rect) {
             EXPECT_TRUE(i.drawWidth == 1 && i.drawStyle == 0);
@@ -337,7 +337,7 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
     ScopedPrintRecorder rec;
     w->Command(17)->click();
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
-    const QStringList page = pagina(rec);
+    const QStringList page = printLines(rec);
     const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / " + annoCorrente() + "  del " + oggi();
     for (const QString &riga :
          {titolo, QString("P|13|5"), QString("T|L|113|70|10|-|ROSSI MARIO"),
@@ -364,7 +364,7 @@ TEST_F(FatturaPraticaStampaFinestra, TheMarginSchemeRegisterPrintsItsMark)
     crea(w);
     ScopedPrintRecorder rec;
     w->Command(17)->click();
-    const QStringList page = pagina(rec);
+    const QStringList page = printLines(rec);
     const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / M / " + annoCorrente() + "  del " + oggi();
     EXPECT_TRUE(page.contains(titolo)) << righe(page);
     // The printout's name carries the mark too.
@@ -394,7 +394,7 @@ TEST_F(FatturaPraticaStampaFinestra, TypedLineBreaksPrintAsLines)
 
     ScopedPrintRecorder rec;
     w->Command(17)->click();
-    const QStringList page = pagina(rec);
+    const QStringList page = printLines(rec);
     auto riga = [&page](const QString &testo) {
         for (const QString &r : page)
             if (r.endsWith("|" + testo))

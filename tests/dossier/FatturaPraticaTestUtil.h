@@ -11,6 +11,7 @@
 #include "FatturaPratica.h"
 #include "InvoicingTables.h"
 #include "PraticaTestUtil.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 
 namespace fatturatest {
@@ -31,54 +32,14 @@ inline QList<QVariantMap> fattureEsenti()
     return registro(QStringLiteral("FattureEsenti.mdb"), QStringLiteral("FattureEsenti"));
 }
 
-inline QString oggi()
-{
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
+using testsupport::oggi;
 inline QString annoCorrente()
 {
     return QString::number(QDate::currentDate().year());
 }
 
-// The recorded page as lines that read like the layout tables:
-//   P|x|y                 picture (top-left)
-//   T|L|x|y|pt|BI|text    text left-aligned at x (R: ending at x); B bold, I italic
-//   R|x|y|w|h             rectangle (a rule when w or h is 0)
-// Texts that print nothing are left out. Positions in mm, to the hundredth.
-inline QString mm(double v)
-{
-    return QString::number(std::round(v * 100) / 100);
-}
-inline QStringList pagina(const PrintRecorder &rec)
-{
-    QStringList out;
-    for (const PrintItem &i : rec.items()) {
-        switch (i.kind) {
-        case PrintItem::Picture:
-            out << QStringLiteral("P|%1|%2").arg(mm(i.xMm), mm(i.yMm));
-            break;
-        case PrintItem::Rect:
-            out << QStringLiteral("R|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.wMm), mm(i.hMm));
-            break;
-        case PrintItem::Text: {
-            if (i.text.isEmpty())
-                break;
-            const bool destra = i.align == PrintAlign::Right;
-            QString stile = QString(i.bold ? QStringLiteral("B") : QString()) +
-                            (i.italic ? QStringLiteral("I") : QString());
-            if (stile.isEmpty())
-                stile = QStringLiteral("-");
-            out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
-                       .arg(destra ? QStringLiteral("R") : QStringLiteral("L"),
-                            mm(destra ? i.xMm + i.wMm : i.xMm), mm(i.yMm), mm(i.fontSize), stile, i.text);
-            break;
-        }
-        default:
-            out << QStringLiteral("?");
-        }
-    }
-    return out;
-}
+using testsupport::mm;
+using testsupport::printLines;
 
 // A word of a PDF page, from pdftotext -bbox, in mm.
 struct ParolaPdf {

@@ -5,52 +5,47 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
+#include "StorageFaults.h"
 
 using namespace praticatest;
 using testsupport::messages;
 
 namespace {
 
-int rifiutaCommit(void *)
-{
-    return 1; // the commit turns into a rollback
-}
-
 // How the data folder fails.
 enum class Guasto { AlCommit, DiscoPieno };
-
-void guasta(Guasto g)
-{
-    sqlite3 *h = Database::open(pratiche())->handle();
-    if (g == Guasto::AlCommit) {
-        sqlite3_commit_hook(h, &rifiutaCommit, nullptr);
-        return;
-    }
-    // No free page and none beyond those the file holds now: a write that
-    // needs one fails as on a full disk.
-    char *err = nullptr;
-    ASSERT_EQ(sqlite3_exec(h, "VACUUM", nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    ASSERT_EQ(sqlite3_exec(h, "PRAGMA max_page_count = 1", nullptr, nullptr, &err), SQLITE_OK)
-        << (err ? err : "");
-}
-
-void ripara()
-{
-    sqlite3 *h = Database::open(pratiche())->handle();
-    sqlite3_commit_hook(h, nullptr, nullptr);
-    sqlite3_exec(h, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr);
-}
 
 class PraticaSalvataggio : public PraticaTest
 {
 protected:
+    void SetUp() override
+    {
+        PraticaTest::SetUp();
+        // Under the dossiers before a window opens them.
+        m_disco.emplace(pratiche());
+    }
     void TearDown() override
     {
         ripara();
         PraticaTest::TearDown();
+        m_disco.reset();
+    }
+
+    void guasta(Guasto g)
+    {
+        if (g == Guasto::AlCommit)
+            m_rifiuto.emplace(pratiche());
+        else
+            m_disco->pieno(true);
+    }
+    void ripara()
+    {
+        m_rifiuto.reset();
+        m_disco->pieno(false);
     }
 
     // What the operator types, long enough that the record needs new pages.
@@ -70,6 +65,9 @@ protected:
         EXPECT_TRUE(w->memo("Text2")->toPlainText().endsWith("\nfreni")) << caso;
         EXPECT_TRUE(w->chkFields(5)->isChecked()) << caso;
     }
+
+    std::optional<testsupport::DiscoPieno> m_disco;
+    std::optional<testsupport::CommitRifiutato> m_rifiuto;
 };
 
 } // namespace

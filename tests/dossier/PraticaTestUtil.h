@@ -21,6 +21,7 @@
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
 #include "SSTab.h"
+#include "StorageFaults.h"
 #include "TestSupport.h"
 #include "frmPratica.h"
 
@@ -31,20 +32,7 @@ inline const QString pratiche()
     return QStringLiteral("Pratiche.mdb");
 }
 
-// Adds a row and returns its key (IdPratica, Codice ...), when it has one.
-inline QVariant addRow(const QString &db, const QString &table, const QVariantMap &values,
-                       const QString &key = {})
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-    if (key.isEmpty())
-        return {};
-    rs->setBookmark(rs->lastModified());
-    return rs->value(key);
-}
+using testsupport::addRow;
 
 inline QVariant addPratica(const QVariantMap &values)
 {
@@ -82,20 +70,7 @@ inline QVariantMap ultimaPratica(const QStringList &fields)
     return out;
 }
 
-// Makes the database refuse every new or changed row of a table, as a
-// table's own validation rules would.
-inline void refuseWrites(const QString &db, const QString &table)
-{
-    sqlite3 *h = Database::open(db)->handle();
-    const QString sql = QStringLiteral("CREATE TRIGGER rifiuta_ins BEFORE INSERT ON \"%1\" BEGIN SELECT "
-                                       "RAISE(ABORT, 'record rifiutato'); END; "
-                                       "CREATE TRIGGER rifiuta_upd BEFORE UPDATE ON \"%1\" BEGIN SELECT "
-                                       "RAISE(ABORT, 'record rifiutato'); END;")
-                            .arg(table);
-    char *err = nullptr;
-    ASSERT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK)
-        << (err ? err : "");
-}
+using testsupport::refuseWrites;
 
 // Every message shown, for failure reports.
 inline std::string messaggi()
@@ -121,7 +96,7 @@ inline void mouseSopra(QWidget *box)
 }
 
 // The dossier window, and the data folder it works in.
-class PraticaTest : public testsupport::DataFolderTest
+class PraticaTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -134,19 +109,6 @@ protected:
         declareDossierTables();
         DataFolderTest::SetUp();
     }
-    void TearDown() override
-    {
-        // Edits left on screen are dropped: closing must not store them.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<Form *>(w)) {
-                for (DataControl *dc : f->findChildren<DataControl *>())
-                    dc->updateControls();
-                f->unload();
-            }
-        testsupport::pump();
-        DataFolderTest::TearDown();
-    }
-
     // The shared dossier window, opened on the dossier with that key.
     frmPratica *apri(const QVariant &idPratica, const QString &modo = QStringLiteral("2"))
     {

@@ -120,7 +120,7 @@ TEST_F(SchedaPraticaStampa, EveryRowInPlaceWithItsFormat)
     };
     atteso << coppiaRighe(210);
     atteso << "T|L|90|215|12|B|Nota Spese";
-    const QStringList page = pagina(rec);
+    const QStringList page = printLines(rec);
     // The notes: one line under the other from 220 down, all at 16.
     const PrintItem *prima = rec.findText("Tagliando");
     ASSERT_NE(prima, nullptr);
@@ -197,7 +197,7 @@ TEST_F(SchedaPraticaFinestra, TheSheetOfTheDossierShownWithUnsavedEdits)
     ScopedPrintRecorder rec;
     StampaSchedaPratica(w);
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
-    const QStringList page = pagina(rec);
+    const QStringList page = printLines(rec);
     const QString margine = mm(w->MargineSinistro);
     const QString larghezza = mm(w->LarghezzaUtile);
     for (const QString &riga :

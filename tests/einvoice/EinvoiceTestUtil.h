@@ -25,14 +25,7 @@ inline const char *const kPivaDitta = "07654321095";
 inline const char *const kCfDitta = "VRDLGU62M10H199Y";
 inline const char *const kCfPrivata = "BNCGLI75C45D704F";
 
-inline void addRow(const QString &db, const QString &table, const QVariantMap &values)
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-}
+using testsupport::addRow;
 
 // The customers, in key order: 1 a company, 2 a private person, 3 a Swiss
 // company, 4 a German company.
@@ -187,25 +180,10 @@ inline ::testing::AssertionResult accettatoDaXmllint(const QString &path)
     return ::testing::AssertionSuccess();
 }
 
-// Byte for byte against tests/einvoice/golden/<name>. A missing golden
-// fails; RUK_WRITE_GOLDEN=1 writes it for review (and still fails).
+// Byte for byte against tests/einvoice/golden/<name>.
 inline void confrontaGolden(const QString &name, const QByteArray &actual)
 {
-    const QString path = QStringLiteral(RUK_SOURCE_DIR) + QStringLiteral("/tests/einvoice/golden/") + name;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (qEnvironmentVariableIsSet("RUK_WRITE_GOLDEN")) {
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile w(path);
-            if (w.open(QIODevice::WriteOnly))
-                w.write(actual);
-        }
-        ADD_FAILURE() << "golden file missing: " << path.toStdString();
-        return;
-    }
-    const QByteArray expected = f.readAll();
-    EXPECT_EQ(QString::fromUtf8(actual).toStdString(), QString::fromUtf8(expected).toStdString())
-        << "differs from " << path.toStdString();
+    testsupport::compareGolden(QStringLiteral(RUK_SOURCE_DIR "/tests/einvoice/golden/") + name, actual);
 }
 
 // The texts of every element named `name`, in file order.

@@ -14,6 +14,7 @@
 #include "Database.h"
 #include "DossierTables.h"
 #include "FormsTables.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "RegistersTables.h"
 #include "TestSupport.h"
@@ -28,19 +29,7 @@ namespace formstest {
 
 using testsupport::messages;
 
-inline QVariant addRow(const QString &db, const QString &table, const QVariantMap &values,
-                       const QString &key = {})
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-    if (key.isEmpty())
-        return {};
-    rs->setBookmark(rs->lastModified());
-    return rs->value(key);
-}
+using testsupport::addRow;
 
 inline QVariant addPratica(const QVariantMap &values)
 {
@@ -74,56 +63,11 @@ inline QVariantMap praticaCompleta()
             {"LavoroAgenzia", "passaggio di proprietà"}};
 }
 
-inline QString mm(double v)
-{
-    return QString::number(std::round(v * 100) / 100);
-}
+using testsupport::asText;
+using testsupport::mm;
+using testsupport::printLines;
 
-// P|x|y picture; R|x|y|w|h rectangle or rule; T|L|x|y|pt|BI|text a text
-// left-aligned at x (C: centred on x). Empty texts are left out.
-inline QStringList pagina(const PrintRecorder &rec)
-{
-    QStringList out;
-    for (const PrintItem &i : rec.items()) {
-        switch (i.kind) {
-        case PrintItem::Picture:
-            out << QStringLiteral("P|%1|%2").arg(mm(i.xMm), mm(i.yMm));
-            break;
-        case PrintItem::Rect:
-            out << QStringLiteral("R|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.wMm), mm(i.hMm));
-            break;
-        case PrintItem::Line:
-            out << QStringLiteral("L|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.x2Mm), mm(i.y2Mm));
-            break;
-        case PrintItem::Text: {
-            if (i.text.isEmpty())
-                break;
-            QString stile = QString(i.bold ? QStringLiteral("B") : QString()) +
-                            (i.italic ? QStringLiteral("I") : QString());
-            if (stile.isEmpty())
-                stile = QStringLiteral("-");
-            const bool centro = i.align == PrintAlign::Centre;
-            out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
-                       .arg(centro ? QStringLiteral("C") : QStringLiteral("L"),
-                            mm(centro ? i.xMm + i.wMm / 2 : i.xMm), mm(i.yMm), mm(i.fontSize), stile, i.text);
-            break;
-        }
-        default:
-            out << QStringLiteral("?");
-        }
-    }
-    return out;
-}
-
-inline std::string righe(const QStringList &l)
-{
-    return ("\n" + l.join("\n")).toStdString();
-}
-
-inline QString oggi()
-{
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
+using testsupport::oggi;
 
 class FormsTest : public testsupport::DataFolderTest
 {

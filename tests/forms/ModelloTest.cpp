@@ -17,15 +17,7 @@ namespace {
 
 QList<QVariantMap> richieste()
 {
-    QList<QVariantMap> out;
-    auto rs = Database::open("Modelli.mdb")->openRecordset("Modello1", RecordsetType::Snapshot);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap r;
-        for (const QString &f : rs->fieldNames())
-            r.insert(f, rs->value(f));
-        out << r;
-    }
-    return out;
+    return testsupport::rowsOf("Modelli.mdb", "Modello1");
 }
 
 class Modello : public FormsTest

@@ -70,7 +70,7 @@ protected:
             EXPECT_EQ(rec.jobs().last().settings.paperSize, 9);
             EXPECT_EQ(rec.jobs().last().settings.orientation, 1);
         }
-        return pagina(rec);
+        return printLines(rec);
     }
     void fontiAttesi(const QStringList &nomi)
     {
@@ -166,7 +166,7 @@ TEST_F(Pagine, Allegato2EveryItemInPlace)
         T(31, 179, 10, "I", "Via Roma 1 - 00100 - Roma - RM"),
         T(15, 210, 10, "I", "Roma " + oggi()),
     };
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Times New Roman"});
     for (const PrintItem &i : rec.items()) {
         if (i.kind == PrintItem::Rect) {
@@ -267,7 +267,7 @@ TEST_F(Pagine, AllegatoDEveryItemInPlace)
         T(95, 195, 10, "I", "45000"),
         T(15, 230, 10, "I", "Roma, " + oggi()),
     };
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Times New Roman"});
     w->unload();
 }
@@ -294,7 +294,7 @@ TEST_F(Pagine, TargaProvaComposesTheTwoTextsUnderTheLogo)
     EXPECT_EQ(fissi, (QStringList{"P|15|5", "T|C|105|70|16|B|DELEGA TARGA PROVA", "T|C|105|140|14|B|DELEGO",
                                   T(40, 215, 10, "I", "IL TITOLARE"), T(15, 230, 10, "I", QString(35, '_')),
                                   T(140, 215, 10, "I", "CLIENTE"), T(125, 230, 10, "I", QString(35, '_'))}))
-        << righe(page);
+        << asText(page);
     EXPECT_EQ(rec.items().first().pictureSize, QSize(96, 48));
     // Each line trimmed, one under the other 3 mm apart beyond the line height.
     const QStringList testi = {
@@ -309,13 +309,13 @@ TEST_F(Pagine, TargaProvaComposesTheTwoTextsUnderTheLogo)
     const int righeSopra[] = {0, 1, 2, 3, 0, 1};
     for (int k = 0; k < testi.size(); ++k) {
         const PrintItem *i = rec.findText(testi[k]);
-        ASSERT_NE(i, nullptr) << testi[k].toStdString() << righe(page);
+        ASSERT_NE(i, nullptr) << testi[k].toStdString() << asText(page);
         EXPECT_NEAR(i->xMm, 15, 0.01);
         EXPECT_NEAR(i->yMm, inizi[k] + righeSopra[k] * (i->hMm + 3), 0.01) << testi[k].toStdString();
         EXPECT_EQ(i->fontSize, 14);
         EXPECT_TRUE(i->italic && !i->bold);
     }
-    EXPECT_EQ(page.size(), 7 + testi.size()) << righe(page);
+    EXPECT_EQ(page.size(), 7 + testi.size()) << asText(page);
     fontiAttesi({"Times New Roman"});
     w->unload();
 }
@@ -326,7 +326,7 @@ TEST_F(Pagine, TargaProvaWithoutLogoPrintsTheRest)
     const QStringList page = stampa(w, {});
     EXPECT_FALSE(page.isEmpty());
     EXPECT_FALSE(page.first().startsWith("P|"));
-    EXPECT_TRUE(page.contains("T|C|105|70|16|B|DELEGA TARGA PROVA")) << righe(page);
+    EXPECT_TRUE(page.contains("T|C|105|70|16|B|DELEGA TARGA PROVA")) << asText(page);
     EXPECT_TRUE(messages().isEmpty());
     w->unload();
 }
@@ -384,7 +384,7 @@ TEST_F(Pagine, EsenzioneIptEveryItemInPlace)
         T(120, 243, 10, "-", QString(71, '.')),
     };
     atteso << informativa(256);
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Arial"});
     // The heading at its own size: 401 x 154 pixels at 96 dpi.
     EXPECT_EQ(rec.items().first().pictureSize, QSize(401, 154));
@@ -466,7 +466,7 @@ TEST_F(Pagine, ModTTEveryItemInPlaceAndTheCapacityLine)
         T(95, 183, 10, "-", "passaggio di proprietà"),
         T(15, 230, 10, "-", "Roma " + oggi()),
     };
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Arial", "Times New Roman"});
 
     // The capacity line names the company when there is one, blanks included.
@@ -481,7 +481,7 @@ TEST_F(Pagine, ModTTEveryItemInPlaceAndTheCapacityLine)
     };
     for (const auto &c : casi) {
         const QStringList p = stampa(w, {{"Qualita", c.qualita}, {"Ditta", c.ditta}});
-        EXPECT_TRUE(p.contains(T(40, 111, 10, "-", c.riga))) << c.riga << righe(p);
+        EXPECT_TRUE(p.contains(T(40, 111, 10, "-", c.riga))) << c.riga << asText(p);
     }
     w->unload();
 }
@@ -519,7 +519,7 @@ TEST_F(Pagine, ResidenzaEveryItemInPlace)
         T(120, 225, 10, "-", QString(71, '.')),
     };
     atteso << informativa(245);
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Arial"});
     EXPECT_EQ(rec.items().first().pictureSize, QSize(420, 155));
     w->unload();
@@ -573,7 +573,7 @@ TEST_F(Pagine, RappresentanteEveryItemInPlace)
         T(120, 225, 10, "-", QString(71, '.')),
     };
     atteso << informativa(245);
-    EXPECT_EQ(page, atteso) << righe(page);
+    EXPECT_EQ(page, atteso) << asText(page);
     fontiAttesi({"Arial"});
     EXPECT_EQ(rec.items().first().pictureSize, QSize(347, 155));
     w->unload();
@@ -584,7 +584,7 @@ TEST_F(Pagine, WithoutTheAgencyRecordThePagePrintsWithoutItsData)
     Database::open("Tabelle.mdb")->execute("delete from [Intestazione]");
     auto *w = new frmAllegato2;
     const QStringList page = stampa(w, {});
-    EXPECT_TRUE(page.contains(T(31, 179, 10, "I", " -  -  - "))) << righe(page);
+    EXPECT_TRUE(page.contains(T(31, 179, 10, "I", " -  -  - "))) << asText(page);
     EXPECT_TRUE(page.contains(T(15, 210, 10, "I", " " + oggi())));
     EXPECT_TRUE(messages().isEmpty());
     w->unload();

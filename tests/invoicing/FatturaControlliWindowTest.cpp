@@ -8,13 +8,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <functional>
-#include <sqlite3.h>
+#include <optional>
 
 #include "ControlloFattura.h"
 #include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "MsgBox.h"
+#include "StorageFaults.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 
@@ -285,21 +285,12 @@ TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
 namespace {
 
 struct Guasto {
-    std::function<void(sqlite3 *)> inserisci, togli;
+    bool discoPieno; // else the commit is refused
     const char *messaggio;
 };
 
-const Guasto kDiscoPieno = {
-    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr); },
-    [](sqlite3 *db) { sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr); },
-    "Spazio su disco esaurito"};
-
-const Guasto kCommitRifiutato = {[](sqlite3 *db) {
-                                     sqlite3_commit_hook(
-                                         db, [](void *) { return 1; }, nullptr);
-                                 },
-                                 [](sqlite3 *db) { sqlite3_commit_hook(db, nullptr, nullptr); },
-                                 "Impossibile salvare"};
+const Guasto kDiscoPieno = {true, "Spazio su disco esaurito"};
+const Guasto kCommitRifiutato = {false, "Impossibile salvare"};
 
 } // namespace
 
@@ -307,7 +298,13 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
 {
     // Long enough to need new pages in the register's file.
     const QString lunga = QStringLiteral("Riga di descrizione lunga. ").repeated(4000);
-    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
+    // The full disk is under the register before the window opens it.
+    std::optional<testsupport::DiscoPieno> disco;
+    if (g.discoPieno)
+        disco.emplace("FattureIva.mdb");
+    std::optional<testsupport::CommitRifiutato> rifiuto;
+    const auto guasta = [&] { g.discoPieno ? disco->pieno(true) : void(rifiuto.emplace("FattureIva.mdb")); };
+    const auto ripara = [&] { g.discoPieno ? disco->pieno(false) : rifiuto.reset(); };
     frmFatturaVeicoli *w = apri();
 
     // Adding.
@@ -317,10 +314,10 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     w->Combo3->setCurrentIndex(4);
     w->MaskEdBox1->setText("15/03/2026");
     const QStringList digitato = schermo(w);
-    g.inserisci(registroDb);
+    guasta();
     messages().clear();
     EXPECT_FALSE(w->salva());
-    g.togli(registroDb);
+    ripara();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].text.startsWith("La fattura NON è stata salvata"))
         << messages()[0].text.toStdString();
@@ -350,9 +347,9 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     w->txtFields(6)->setText("ROSSI MARIA");
     w->Text6->setPlainText(lunga + lunga);
     const QStringList modificato = schermo(w);
-    g.inserisci(registroDb);
+    guasta();
     EXPECT_FALSE(w->salva());
-    g.togli(registroDb);
+    ripara();
     EXPECT_EQ(schermo(w), modificato);
     EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
@@ -491,12 +488,12 @@ TEST_F(FatturaControlliTest, ARefusedDeleteKeepsTheInvoiceAndTheDossiersMarks)
     ASSERT_TRUE(w->salva());
     ASSERT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno());
 
-    sqlite3 *registroDb = Database::open("FattureIva.mdb")->handle();
-    kCommitRifiutato.inserisci(registroDb);
-    messages().clear();
-    answerNext({vb::Yes, vb::Yes});
-    w->Command4->click();
-    kCommitRifiutato.togli(registroDb);
+    {
+        testsupport::CommitRifiutato rifiuto("FattureIva.mdb");
+        messages().clear();
+        answerNext({vb::Yes, vb::Yes});
+        w->Command4->click();
+    }
     ASSERT_EQ(messages().size(), 3);
     EXPECT_TRUE(messages()[2].text.startsWith("Cancellazione non riuscita:"))
         << messages()[2].text.toStdString();
@@ -586,11 +583,11 @@ TEST_F(FatturaControlliTest, GridHeadingsAndPaymentTermsShowWhole)
         for (const auto &[db, tabella] : {std::pair{"FattureIva.mdb", "FattureIva"},
                                           {"FattureIva1.mdb", "FattureIva"},
                                           {"FattureEsenti.mdb", "FattureEsenti"}})
-            aggiungiRiga(db, tabella,
-                         {{"NumeroFattura", n},
-                          {"TipoFattura", anno()},
-                          {"Cliente", "Bianchi Anna"},
-                          {"Totale", "1.000.000,00"}});
+            addRow(db, tabella,
+                   {{"NumeroFattura", n},
+                    {"TipoFattura", anno()},
+                    {"Cliente", "Bianchi Anna"},
+                    {"Totale", "1.000.000,00"}});
     const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
                                            apriFinestra<frmFatturaSenza>()};
     for (FormFattura *w : finestre) {

@@ -24,35 +24,14 @@ using testsupport::messages;
 
 namespace {
 
-QStringList testi()
-{
-    QStringList out;
-    for (const MsgRecord &m : messages())
-        out << m.text;
-    return out;
-}
-
-QList<QVariantMap> righe(const QString &db, const QString &tabella)
-{
-    QList<QVariantMap> out;
-    auto rs = Database::open(db)->openRecordset(tabella, RecordsetType::Snapshot);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap m;
-        for (const QString &f : rs->fieldNames())
-            m.insert(f, rs->value(f));
-        out << m;
-    }
-    return out;
-}
-
 QList<QVariantMap> provvigioni()
 {
-    return righe("FattureIva1.mdb", "FattureIva");
+    return testsupport::rowsOf("FattureIva1.mdb", "FattureIva");
 }
 
 QList<QVariantMap> margine()
 {
-    return righe("FattureEsenti.mdb", "FattureEsenti");
+    return testsupport::rowsOf("FattureEsenti.mdb", "FattureEsenti");
 }
 
 class FatturaAltreTest : public FatturaVeicoliTest
@@ -95,7 +74,8 @@ TEST_F(FatturaAltreTest, CommissionWindowOffersSixteenTypes)
     EXPECT_EQ(w->Option(13)->text(), "FATTURA IVA *");
     EXPECT_FALSE(w->Command3->isEnabled());
     w->cmdInserisci->click();
-    EXPECT_EQ(testi(), QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
     EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
 }
 
@@ -172,7 +152,7 @@ TEST_F(FatturaAltreTest, EveryCommissionSectionFillsItsInvoice)
         SCOPED_TRACE(c.opzione);
         messages().clear();
         nuovaIn(w, c.opzione, QString::fromUtf8(c.targa));
-        EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
         EXPECT_EQ(w->Tipo->text(), QString::number(c.opzione));
         EXPECT_EQ(w->txtFields(6)->text(), QString::fromUtf8(c.cliente));
@@ -222,7 +202,7 @@ TEST_F(FatturaAltreTest, EachWindowRefusesTheOtherSchemeAndTellsAPlateNotFound)
         FormFattura *w = c.finestraMargine ? static_cast<FormFattura *>(m) : p;
         messages().clear();
         nuovaIn(w, c.opzione, c.targa);
-        EXPECT_EQ(testi(), QStringList{c.messaggio});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{c.messaggio});
         EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
         EXPECT_FALSE(w->Picture1->isEnabled());
         EXPECT_FALSE(w->praticaIndividuata().has_value());
@@ -240,7 +220,7 @@ TEST_F(FatturaAltreTest, EachWindowRefusesTheOtherSchemeAndTellsAPlateNotFound)
         QTest::keyClicks(w->txtFields(6), "Cliente a mano");
         QTest::keyClicks(w->txtFields(10), "XX000XX");
         lascia(w->txtFields(10));
-        EXPECT_EQ(testi(), QStringList{"Targa non trovata !!!"});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Targa non trovata !!!"});
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
         EXPECT_TRUE(w->Picture1->isEnabled());
         EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
@@ -253,8 +233,8 @@ TEST_F(FatturaAltreTest, EachWindowRefusesTheOtherSchemeAndTellsAPlateNotFound)
 
 TEST_F(FatturaAltreTest, EachRegisterNumbersItsOwnInvoices)
 {
-    aggiungiRiga("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 40}, {"TipoFattura", "2026"}});
-    aggiungiRiga("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", 57}, {"TipoFattura", "2023"}});
+    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 40}, {"TipoFattura", "2026"}});
+    addRow("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", 57}, {"TipoFattura", "2023"}});
     frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
     frmFatturaSenza *m = apriFinestra<frmFatturaSenza>();
 
@@ -265,7 +245,7 @@ TEST_F(FatturaAltreTest, EachRegisterNumbersItsOwnInvoices)
 
     // The margin window needs no type: every new invoice is "3".
     m->cmdInserisci->click();
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(m->txtFields(0)->text(), "1");
     EXPECT_EQ(m->txtFields(15)->text(), anno());
     EXPECT_EQ(m->MaskEdBox1->text(), oggi());
@@ -306,11 +286,11 @@ TEST_F(FatturaAltreTest, CommissionVatFollowsTheCurrentParametersReadTheItalianW
     messages().clear();
     digita(w->Text4, "0,50");
     lascia(w->Text4);
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(w->Text4->text(), "0,50");
     digita(w->Text4, "0,00");
     lascia(w->Text4);
-    EXPECT_EQ(testi(), QStringList{"Iva fiscalmente obbligatoria !!!"});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Iva fiscalmente obbligatoria !!!"});
     EXPECT_EQ(w->Text4->text(), "200,00");
 
     // Type 13 splits the looked-up price again after the exempt part.
@@ -342,7 +322,7 @@ TEST_F(FatturaAltreTest, CustomerPickerFillsEachWindowInItsMode)
         EXPECT_EQ(c->Text1->text(), modo);
         answerNext({vb::Yes});
         c->inserisci();
-        EXPECT_EQ(testi(), QStringList{"Memorizzare il cliente in fattura ???"});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Memorizzare il cliente in fattura ???"});
         EXPECT_EQ(w->txtFields(6)->text(), "Bianchi Anna");
         EXPECT_EQ(w->txtFields(30)->text(), "MI");
         EXPECT_EQ(w->txtFields(1)->text(), "BNCNNA80A41F205Z");
@@ -396,7 +376,7 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     w->Option(6)->click();
     w->Command1->click();
     lascia(w->txtFields(10));
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_TRUE(w->Text6->toPlainText().startsWith("PROVVIGIONI SU VENDITA VEICOLO "));
     digita(w->Text7, "100,00");
     lascia(w->Text7);
@@ -417,14 +397,14 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
 
 TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
 {
-    aggiungiRiga("FattureEsenti.mdb", "FattureEsenti",
-                 {{"NumeroFattura", 1},
-                  {"TipoFattura", "2026"},
-                  {"DataFattura", QDate(2026, 3, 10)},
-                  {"FlagFattura", "12"},
-                  {"Targa", "MG456HH"},
-                  {"Esente", "1.000,00"},
-                  {"TipoPagamento", "Contanti"}});
+    addRow("FattureEsenti.mdb", "FattureEsenti",
+           {{"NumeroFattura", 1},
+            {"TipoFattura", "2026"},
+            {"DataFattura", QDate(2026, 3, 10)},
+            {"FlagFattura", "12"},
+            {"Targa", "MG456HH"},
+            {"Esente", "1.000,00"},
+            {"TipoPagamento", "Contanti"}});
     frmFatturaSenza *w = apriFinestra<frmFatturaSenza>();
     ASSERT_NE(w->Label7, nullptr);
     EXPECT_EQ(w->Label7->text(), "FATTURA IVA ASSOLTA");
@@ -434,7 +414,7 @@ TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
     // exempt part out of the price.
     w->Command1->click();
     lascia(w->txtFields(10));
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(w->Text6->toPlainText(), "LANCIA YPSILON TARGA: MG456HH TELAIO N.: T2");
     EXPECT_EQ(w->txtNote->toPlainText(), "Contanti");
     EXPECT_EQ(w->Text3->text(), "7.500,00");

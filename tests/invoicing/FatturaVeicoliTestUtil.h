@@ -25,15 +25,12 @@
 
 namespace fatturetest {
 
-inline QVariant aggiungiRiga(const QString &db, const QString &tabella, const QVariantMap &valori,
-                             const QString &chiave = {})
-{
-    return testsupport::addRow(db, tabella, valori, chiave);
-}
+using testsupport::addRow;
+using testsupport::oggi;
 
 inline QVariant pratica(const QVariantMap &valori)
 {
-    return aggiungiRiga("Pratiche.mdb", "Pratica", valori, "IdPratica");
+    return addRow("Pratiche.mdb", "Pratica", valori, "IdPratica");
 }
 
 inline QVariant campoPratica(const QVariant &id, const QString &campo)
@@ -47,15 +44,7 @@ inline QVariant campoPratica(const QVariant &id, const QString &campo)
 // The invoices of the register, in table order, as maps of their fields.
 inline QList<QVariantMap> registro()
 {
-    QList<QVariantMap> out;
-    auto rs = Database::open("FattureIva.mdb")->openRecordset("FattureIva", RecordsetType::Snapshot);
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap m;
-        for (const QString &f : rs->fieldNames())
-            m.insert(f, rs->value(f));
-        out << m;
-    }
-    return out;
+    return testsupport::rowsOf("FattureIva.mdb", "FattureIva");
 }
 
 inline void lascia(QWidget *box)
@@ -77,7 +66,7 @@ inline void digita(QLineEdit *box, const QString &testo)
     QTest::keyClicks(box, testo);
 }
 
-class FatturaVeicoliTest : public testsupport::DataFolderTest
+class FatturaVeicoliTest : public testsupport::WindowTest
 {
 protected:
     QVariant idIva, idMargine, idVenduta, idDoppia1, idDoppia2;
@@ -91,9 +80,8 @@ protected:
         declareClientiTable();
         fatturaelettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
-        aggiungiRiga("Tabelle.mdb", "Parametri",
-                     {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});
-        aggiungiRiga("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."}});
+        addRow("Tabelle.mdb", "Parametri", {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});
+        addRow("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."}});
         CaricaParametri();
         idIva = pratica({{"NumRif", 101},
                          {"Targa", "AB123CD"},
@@ -135,49 +123,37 @@ protected:
             pratica({{"NumRif", 104}, {"Targa", "DU111PL"}, {"IvaAcquisto", false}, {"PrezzoVendita", 1000}});
         idDoppia2 =
             pratica({{"NumRif", 105}, {"Targa", "DU111PL"}, {"IvaAcquisto", false}, {"PrezzoVendita", 2000}});
-        aggiungiRiga("Noleggio.mdb", "Noleggio",
-                     {{"NLettera", 55},
-                      {"Cognome", "D'Angelo"},
-                      {"Nome", "Nicolò"},
-                      {"IndirizzoResidenza", "Via Àdige 2"},
-                      {"CapResidenza", "00100"},
-                      {"LuogoResidenza", "Roma"},
-                      {"ProvinciaResidenza", "Roma"},
-                      {"PIva", "DNGNCL80A01H501X"},
-                      {"IdCliente", 9},
-                      {"Veicolo", "Fiat Panda"},
-                      {"Targa", "ZZ999ZZ"},
-                      {"TotaleCostoNoleggio", 610}});
-        aggiungiRiga("Noleggio.mdb", "Noleggio",
-                     {{"NLettera", 56},
-                      {"Denominazione", "Noleggi Sant'Elia S.r.l."},
-                      {"Indirizzo", "Corso Italia 5"},
-                      {"Cap", "20100"},
-                      {"Citta", "Milano"},
-                      {"Provincia", "MI"},
-                      {"PIva", "01234567890"},
-                      {"Fatturata", true},
-                      {"TotaleCostoNoleggio", 1220}});
-        aggiungiRiga("Clienti.mdb", "Clienti",
-                     {{"Cognome", "Bianchi"},
-                      {"Nome", "Anna"},
-                      {"CFisc", "BNCNNA80A41F205Z"},
-                      {"Indirizzo", "Via Verdi 1"},
-                      {"Città", "Milano"},
-                      {"CAP", "20100"},
-                      {"Provincia", "MI - Milano"}});
-    }
-
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<Form *>(w)) {
-                for (DataControl *dc : f->findChildren<DataControl *>())
-                    dc->updateControls();
-                f->unload();
-            }
-        testsupport::pump();
-        DataFolderTest::TearDown();
+        addRow("Noleggio.mdb", "Noleggio",
+               {{"NLettera", 55},
+                {"Cognome", "D'Angelo"},
+                {"Nome", "Nicolò"},
+                {"IndirizzoResidenza", "Via Àdige 2"},
+                {"CapResidenza", "00100"},
+                {"LuogoResidenza", "Roma"},
+                {"ProvinciaResidenza", "Roma"},
+                {"PIva", "DNGNCL80A01H501X"},
+                {"IdCliente", 9},
+                {"Veicolo", "Fiat Panda"},
+                {"Targa", "ZZ999ZZ"},
+                {"TotaleCostoNoleggio", 610}});
+        addRow("Noleggio.mdb", "Noleggio",
+               {{"NLettera", 56},
+                {"Denominazione", "Noleggi Sant'Elia S.r.l."},
+                {"Indirizzo", "Corso Italia 5"},
+                {"Cap", "20100"},
+                {"Citta", "Milano"},
+                {"Provincia", "MI"},
+                {"PIva", "01234567890"},
+                {"Fatturata", true},
+                {"TotaleCostoNoleggio", 1220}});
+        addRow("Clienti.mdb", "Clienti",
+               {{"Cognome", "Bianchi"},
+                {"Nome", "Anna"},
+                {"CFisc", "BNCNNA80A41F205Z"},
+                {"Indirizzo", "Via Verdi 1"},
+                {"Città", "Milano"},
+                {"CAP", "20100"},
+                {"Provincia", "MI - Milano"}});
     }
 
     frmFatturaVeicoli *apri()
@@ -197,7 +173,6 @@ protected:
         lascia(w->txtFields(10));
     }
 
-    static QString oggi() { return QDate::currentDate().toString("dd/MM/yyyy"); }
     static QString anno() { return QDate::currentDate().toString("yyyy"); }
     static QString invioAtteso(const QString &numero)
     {

@@ -20,14 +20,6 @@ using testsupport::messages;
 
 namespace {
 
-QStringList testi()
-{
-    QStringList out;
-    for (const MsgRecord &m : messages())
-        out << m.text;
-    return out;
-}
-
 } // namespace
 
 TEST_F(FatturaVeicoliTest, OpensWithoutLogoAndAsksForAType)
@@ -47,21 +39,22 @@ TEST_F(FatturaVeicoliTest, OpensWithoutLogoAndAsksForAType)
     EXPECT_FALSE(w->Command3->isEnabled());
 
     w->cmdInserisci->click();
-    EXPECT_EQ(testi(), QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
     EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
     EXPECT_FALSE(w->Picture1->isEnabled());
 
     // Nothing to edit on an empty register.
     messages().clear();
     w->Command1->click();
-    EXPECT_EQ(testi(), QStringList{"Nessuna fattura da modificare !!!"});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Nessuna fattura da modificare !!!"});
     EXPECT_FALSE(w->Picture1->isEnabled());
 }
 
 TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
 {
-    aggiungiRiga("FattureIva.mdb", "FattureIva",
-                 {{"NumeroFattura", 17}, {"TipoFattura", "2023"}, {"FlagFattura", "2"}});
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 17}, {"TipoFattura", "2023"}, {"FlagFattura", "2"}});
     frmFatturaVeicoli *w = apri();
     EXPECT_EQ(w->txtFields(0)->text(), "17");
     const std::pair<int, const char *> tipi[] = {{1, "20"}, {13, "30"}, {15, "15"}};
@@ -84,7 +77,7 @@ TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
     digita(w->txtFields(0), "17");
     messages().clear();
     EXPECT_FALSE(w->salva());
-    EXPECT_EQ(testi(),
+    EXPECT_EQ(testsupport::messageTexts(),
               QStringList{"Il numero 17/2023 è già usato da un'altra fattura: cambiare il numero !!!"});
     EXPECT_EQ(registro().size(), 2);
 }
@@ -102,7 +95,7 @@ TEST_F(FatturaVeicoliTest, VatInvoiceFromPlateSavedMarksTheDossier)
     QTest::keyClicks(w->txtFields(10), "ab123cd");
     lascia(w->txtFields(10));
 
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(w->txtFields(3)->text(), "101");
     EXPECT_EQ(w->Combo1->currentText(), "TD01 - Fattura");
     EXPECT_EQ(w->txtFields(6)->text(), "ROSSI MARIO");
@@ -230,7 +223,7 @@ TEST_F(FatturaVeicoliTest, EverySectionFillsItsInvoice)
         SCOPED_TRACE(c.opzione);
         messages().clear();
         nuova(w, c.opzione, QString::fromUtf8(c.targa));
-        EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
         EXPECT_EQ(w->txtFields(6)->text(), QString::fromUtf8(c.cliente));
         EXPECT_EQ(w->Text6->toPlainText(), QString::fromUtf8(c.descrizione));
         EXPECT_EQ(w->txtFields(3)->text(), c.riferimento);
@@ -299,7 +292,7 @@ TEST_F(FatturaVeicoliTest, SchemeRefusalDropsThePendingInvoice)
         SCOPED_TRACE(opzione);
         messages().clear();
         nuova(w, opzione, targa);
-        EXPECT_EQ(testi(), QStringList{messaggio});
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{messaggio});
         EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
         EXPECT_FALSE(w->Picture1->isEnabled());
         EXPECT_FALSE(w->praticaIndividuata().has_value());
@@ -316,7 +309,7 @@ TEST_F(FatturaVeicoliTest, UnknownPlateIsToldAndKeepsWhatWasTyped)
     QTest::keyClicks(w->txtFields(6), "Cliente a mano");
     QTest::keyClicks(w->txtFields(10), "AB%");
     lascia(w->txtFields(10));
-    EXPECT_EQ(testi(), QStringList{"Targa non trovata !!!"});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Targa non trovata !!!"});
     EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
     EXPECT_TRUE(w->Picture1->isEnabled());
     EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
@@ -353,7 +346,7 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
     messages().clear();
     w->Command1->click();
     lascia(w->txtFields(10));
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_TRUE(w->salva());
 }
 
@@ -418,7 +411,7 @@ TEST_F(FatturaVeicoliTest, DeleteAsksAndClearsTheSaleWhenTold)
     messages().clear();
     answerNext({vb::No});
     w->Command4->click();
-    EXPECT_EQ(testi(), QStringList{"Cancellare questa fattura ???"});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Cancellare questa fattura ???"});
     EXPECT_EQ(messages()[0].title, "Cancella");
     EXPECT_EQ(registro().size(), 2);
 
@@ -460,7 +453,7 @@ TEST_F(FatturaVeicoliTest, EditRunsOnlyTheInvoicesOwnType)
     EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
     QTest::keyClicks(w->Text6, " extra");
     lascia(w->txtFields(10));
-    EXPECT_TRUE(messages().isEmpty()) << testi().join('|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(w->Text6->toPlainText(), "VENDITA VEICOLO USATO FIAT PUNTO TARGA: AB123CD TELAIO N.: T1");
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(registro().size(), 1);
@@ -470,12 +463,12 @@ TEST_F(FatturaVeicoliTest, EditRunsOnlyTheInvoicesOwnType)
 TEST_F(FatturaVeicoliTest, StoredTypesWithoutOptionsAndType13TakeTheLookedUpPrice)
 {
     for (const char *tipo : {"11", "12", "13", "14"})
-        aggiungiRiga("FattureIva.mdb", "FattureIva",
-                     {{"NumeroFattura", QString(tipo).toInt()},
-                      {"TipoFattura", "2026"},
-                      {"DataFattura", QDate(2026, 3, 10)},
-                      {"FlagFattura", tipo},
-                      {"Targa", QString(tipo) == "12" ? "MG456HH" : "AB123CD"}});
+        addRow("FattureIva.mdb", "FattureIva",
+               {{"NumeroFattura", QString(tipo).toInt()},
+                {"TipoFattura", "2026"},
+                {"DataFattura", QDate(2026, 3, 10)},
+                {"FlagFattura", tipo},
+                {"Targa", QString(tipo) == "12" ? "MG456HH" : "AB123CD"}});
     frmFatturaVeicoli *w = apri();
     struct Atteso {
         const char *esente, *imponibile, *iva, *totale;
@@ -490,12 +483,13 @@ TEST_F(FatturaVeicoliTest, StoredTypesWithoutOptionsAndType13TakeTheLookedUpPric
         w->DBGrid1->selectRow(riga);
         w->Command1->click();
         lascia(w->txtFields(10));
-        EXPECT_FALSE(testi().join('|').contains("Utilizzare")) << testi().join('|').toStdString();
+        EXPECT_FALSE(testsupport::messageTexts().join('|').contains("Utilizzare"))
+            << testsupport::messageTexts().join('|').toStdString();
         EXPECT_EQ(w->Text1->text(), a.esente);
         EXPECT_EQ(w->Text3->text(), a.imponibile);
         EXPECT_EQ(w->Text4->text(), a.iva);
         EXPECT_EQ(w->Text5->text(), a.totale);
-        ASSERT_TRUE(w->salva()) << testi().join(QChar(0x7c)).toStdString();
+        ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join(QChar(0x7c)).toStdString();
     }
     // Type 13: the price of the dossier found by its plate.
     w->DBGrid1->selectRow(2);
@@ -519,7 +513,7 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     EXPECT_EQ(w->Text5->text(), "1.105,00");
     digita(w->Text4, "");
     lascia(w->Text4);
-    EXPECT_EQ(testi(), QStringList{"Iva fiscalmente obbligatoria !!!"});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Iva fiscalmente obbligatoria !!!"});
     EXPECT_EQ(w->Text4->text(), "220,00");
     messages().clear();
     digita(w->Text4, "200,00");
@@ -529,7 +523,8 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     EXPECT_EQ(w->Text5->text(), "1.085,00");
     digita(w->Text3, "mille");
     lascia(w->Text3);
-    EXPECT_EQ(testi(), QStringList{"L'importo «mille» della casella IMPONIBILE non è un numero !!!"});
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{"L'importo «mille» della casella IMPONIBILE non è un numero !!!"});
     w->cmdInserisci->click();
 
     nuova(w, 5, "");
@@ -548,17 +543,17 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
 // its name, a private customer as "cognome nome", the province by its code.
 TEST_F(FatturaVeicoliTest, CustomerPickerFillsTheInvoice)
 {
-    const QString acme = aggiungiRiga("Clienti.mdb", "Clienti",
-                                      {{"Denominazione", "Autoricambi D'Urso S.r.l."},
-                                       {"Cognome", "D'Urso"},
-                                       {"Nome", "Nicolò"},
-                                       {"CFisc", "09876543210"},
-                                       {"PIva", "09876543210"},
-                                       {"Indirizzo", "Via Etnea 9"},
-                                       {"Città", "Catania"},
-                                       {"CAP", "95100"},
-                                       {"Provincia", "CT - Catania"}},
-                                      "IdCliente")
+    const QString acme = addRow("Clienti.mdb", "Clienti",
+                                {{"Denominazione", "Autoricambi D'Urso S.r.l."},
+                                 {"Cognome", "D'Urso"},
+                                 {"Nome", "Nicolò"},
+                                 {"CFisc", "09876543210"},
+                                 {"PIva", "09876543210"},
+                                 {"Indirizzo", "Via Etnea 9"},
+                                 {"Città", "Catania"},
+                                 {"CAP", "95100"},
+                                 {"Provincia", "CT - Catania"}},
+                                "IdCliente")
                              .toString();
     const QString bianchi = Database::open("Clienti.mdb")
                                 ->openRecordset("select * from [Clienti] where [Cognome] = ?",
@@ -662,7 +657,8 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     // Pending: nothing is written until the invoice is stored.
     messages().clear();
     w->Command5->click();
-    EXPECT_EQ(testi(), QStringList{"Salvare la fattura prima di creare la fattura elettronica !!!"});
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{"Salvare la fattura prima di creare la fattura elettronica !!!"});
     EXPECT_TRUE(fileScritti().isEmpty());
     ASSERT_TRUE(w->salva());
 
@@ -694,18 +690,18 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
         par->setValue("IdPaese", "IT");
         par->setValue("CodiceTrasmittente", "01234567897");
         par->update();
-        const QVariant cliente = aggiungiRiga("Clienti.mdb", "Clienti",
-                                              {{"Cognome", "Rossi"},
-                                               {"Nome", "Mario"},
-                                               {"CFisc", "RSSMRA70A01L219K"},
-                                               {"Nazione", "IT - ITALIA"},
-                                               {"CodiceDest", "0000000"},
-                                               {"Indirizzo", "Via Po"},
-                                               {"Civico", "3"},
-                                               {"CAP", "10100"},
-                                               {"Città", "Torino"},
-                                               {"Provincia", "TO - Torino"}},
-                                              "IdCliente");
+        const QVariant cliente = addRow("Clienti.mdb", "Clienti",
+                                        {{"Cognome", "Rossi"},
+                                         {"Nome", "Mario"},
+                                         {"CFisc", "RSSMRA70A01L219K"},
+                                         {"Nazione", "IT - ITALIA"},
+                                         {"CodiceDest", "0000000"},
+                                         {"Indirizzo", "Via Po"},
+                                         {"Civico", "3"},
+                                         {"CAP", "10100"},
+                                         {"Città", "Torino"},
+                                         {"Provincia", "TO - Torino"}},
+                                        "IdCliente");
         auto fatt = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
         fatt->edit();
         fatt->setValue("CodiceCliente", cliente.toString());
@@ -713,7 +709,8 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     }
     messages().clear();
     w->Command5->click();
-    EXPECT_EQ(testi(), QStringList{"Fattura Elettronica Creata !!!!"}) << testi().join("|").toStdString();
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Fattura Elettronica Creata !!!!"})
+        << testsupport::messageTexts().join("|").toStdString();
     ASSERT_EQ(fileScritti().size(), 1);
     EXPECT_EQ(w->Text12->text(), fileScritti().first());
     EXPECT_TRUE(fileScritti().first().startsWith("IT01234567897_"));

@@ -25,11 +25,8 @@ protected:
     }
     void aggiungi(const QVariant &numero, const QVariant &anno)
     {
-        auto rs = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
-        rs->addNew();
-        rs->setValue("NumeroFattura", numero);
-        rs->setValue("TipoFattura", anno);
-        rs->update();
+        testsupport::addRow("FattureIva.mdb", "FattureIva",
+                            {{"NumeroFattura", numero}, {"TipoFattura", anno}});
     }
 };
 

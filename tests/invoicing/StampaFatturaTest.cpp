@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PrintLayoutChecks.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "Stampa.h"
@@ -25,47 +26,9 @@ using testsupport::messages;
 
 namespace {
 
-// The recorded page as lines that read like the layout:
-//   P|x|y                 picture (top-left)
-//   T|L|x|y|pt|BI|text    text starting at x (R: ending at x); B bold, I italic
-//   R|x|y|w|h             rule
-// Texts that print nothing are left out. Millimetres, to the hundredth.
-QString mm(double v)
-{
-    return QString::number(std::round(v * 100) / 100);
-}
-QStringList pagina(const PrintRecorder &rec)
-{
-    QStringList out;
-    for (const PrintItem &i : rec.items()) {
-        switch (i.kind) {
-        case PrintItem::Picture:
-            out << QStringLiteral("P|%1|%2").arg(mm(i.xMm), mm(i.yMm));
-            break;
-        case PrintItem::Rect:
-            out << QStringLiteral("R|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.wMm), mm(i.hMm));
-            break;
-        case PrintItem::Text: {
-            if (i.text.isEmpty())
-                break;
-            const bool destra = i.align == PrintAlign::Right;
-            QString stile = QString(i.bold ? "B" : "") + (i.italic ? "I" : "");
-            out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
-                       .arg(destra ? "R" : "L", mm(destra ? i.xMm + i.wMm : i.xMm), mm(i.yMm), mm(i.fontSize),
-                            stile.isEmpty() ? "-" : stile, i.text);
-            break;
-        }
-        default:
-            out << "?";
-        }
-    }
-    return out;
-}
-
-std::string elenco(const QStringList &l)
-{
-    return ("\n" + l.join("\n")).toStdString();
-}
+using testsupport::asText;
+using testsupport::mm;
+using testsupport::printLines;
 
 DatiStampaFattura fattura(const QString &tipo = "2")
 {
@@ -166,7 +129,7 @@ QStringList stampa(const DatiStampaFattura &d, FinestraFattura f, PrintRecorder 
         EXPECT_TRUE(rec.jobs().last().ended);
         EXPECT_EQ(rec.jobs().last().pages, 1);
     }
-    return pagina(rec);
+    return printLines(rec);
 }
 
 class StampaFatturaTest : public ::testing::Test
@@ -319,7 +282,7 @@ TEST_F(StampaFatturaTest, EveryTypePrintsItsRowsNoteAndTotals)
         ScopedPrintRecorder rec;
         const QStringList page = stampa(fattura(c.tipo), c.finestra, rec);
         const QStringList atteso = pianoFisso(c.importoDescrizione, c.finestra) + sezioneAttesa(c);
-        EXPECT_EQ(page, atteso) << elenco(page);
+        EXPECT_EQ(page, atteso) << asText(page);
     }
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -432,10 +395,10 @@ TEST_F(StampaFatturaTest, AmountsAsNumbersAndTextsAsTyped)
         const QStringList page = stampa(d, FinestraFattura::Veicoli, rec);
         const QString stampato = QString::fromUtf8(c.stampato);
         // The description row always shows the euro sign.
-        EXPECT_TRUE(page.contains("T|R|193|133|10|I|€   " + stampato)) << elenco(page);
+        EXPECT_TRUE(page.contains("T|R|193|133|10|I|€   " + stampato)) << asText(page);
         for (const char *posto : {"T|R|30|190|8|I|", "T|R|190|212|8|I|"}) {
             const bool c1 = page.contains(posto + stampato);
-            EXPECT_EQ(c1, !stampato.isEmpty()) << posto << elenco(page);
+            EXPECT_EQ(c1, !stampato.isEmpty()) << posto << asText(page);
         }
         // Right-aligned: a long amount grows to the left of its place.
         const PrintItem *riga = rec.findText(stampato);
@@ -455,7 +418,7 @@ TEST_F(StampaFatturaTest, AddresseeLinesAsTheBoxesHoldThem)
     const QStringList page = stampa(d, FinestraFattura::Veicoli, rec);
     EXPECT_EQ(page.mid(4, 3), (QStringList{"T|L|113|80|10|-|20121  MI",
                                            "T|L|113|85|10|-|P.Iva: ", "T|L|113|90|10|-|Cod.Fisc.: "}))
-        << elenco(page);
+        << asText(page);
 }
 
 TEST_F(StampaFatturaTest, DescriptionAndPaymentOfSeveralLines)
@@ -539,7 +502,7 @@ TEST_F(StampaFatturaTest, ThePageDoesNotDependOnAnEarlierPrintout)
     s.DrawStyle(2);
     s.SpaziaturaLinea(3);
     ASSERT_TRUE(fatture::StampaFattura(fattura("10"), FinestraFattura::Veicoli, s));
-    EXPECT_EQ(pagina(rec), pulita);
+    EXPECT_EQ(printLines(rec), pulita);
 }
 
 TEST_F(StampaFatturaTest, WithoutLogoTheCompanyStandsInItsPlace)
@@ -559,7 +522,7 @@ TEST_F(StampaFatturaTest, WithoutLogoTheCompanyStandsInItsPlace)
               (QStringList{"T|L|13|8|12|B|AUTO SANT'ANNA S.R.L.", "T|L|13|14|9|-|VIA GARIBALDI 12",
                            "T|L|13|18.5|9|-|10121 TORINO TO", "T|L|13|23|9|-|P.Iva: 09876543210",
                            "T|L|113|65|10|-|Spett.le"}))
-        << elenco(page);
+        << asText(page);
     EXPECT_TRUE(messages().isEmpty());
 
     // A sole trader: surname and name.
@@ -580,7 +543,7 @@ TEST_F(StampaFatturaTest, WithoutLogoAndCompanyTheMissingPictureIsToldAndThePage
     EXPECT_EQ(messages()[0].title, "VaziVezuz");
     QStringList atteso = pianoFisso(IMP);
     atteso.removeFirst();
-    EXPECT_EQ(page.mid(0, atteso.size()), atteso) << elenco(page);
+    EXPECT_EQ(page.mid(0, atteso.size()), atteso) << asText(page);
 }
 
 TEST_F(StampaFatturaTest, AnEmptyInvoiceIsToldAndStartsNoJob)

@@ -27,10 +27,7 @@ class ElenchiFinestre : public ElenchiTest
 protected:
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<Form *>(w))
-                f->unload();
-        testsupport::pump();
+        testsupport::closeAllForms();
         ElenchiTest::TearDown();
     }
     static void scrivi(QLineEdit *box, const QString &testo)
@@ -130,7 +127,7 @@ TEST_F(ElenchiFinestre, FiltraHandsThePeriodAndChannelToTheListing)
     testsupport::pump();
     ScopedPrintRecorder rec;
     w->Command1->click();
-    EXPECT_EQ(pagina(rec, 1).value(0).section('|', 6),
+    EXPECT_EQ(printLines(rec, 1).value(0).section('|', 6),
               QStringLiteral("Totale veicoli venduti dal 01/01/2024 al 31/01/2024 per L'AQUILA"));
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -206,7 +203,7 @@ TEST_F(ElenchiFinestre, AnEmptyListingPrintsItsPageWithTotalsOfNought)
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(rec.jobs().first().ended);
         EXPECT_EQ(rec.jobs().first().pages, 1);
-        const QStringList p = pagina(rec, 1);
+        const QStringList p = printLines(rec, 1);
         EXPECT_TRUE(p.value(0).startsWith(QStringLiteral("T|C|"))) << p.join('\n').toStdString();
         EXPECT_TRUE(
             p.contains(QStringLiteral("T|L|25|15|%1|B|Veicolo").arg(c.codice == QByteArray("2") ? 7 : 8)));
@@ -241,7 +238,7 @@ TEST_F(ElenchiFinestre, VatIsSplitAtTheParametersRate)
     lanciaElenco(QStringLiteral("cmdGiacIva"));
     ScopedPrintRecorder rec;
     form<frmElenchi>()->Command1->click();
-    const QStringList p = pagina(rec, 1);
+    const QStringList p = printLines(rec, 1);
     // 1.000,00 at 21 %: 826,45 taxable and 173,55 VAT.
     EXPECT_TRUE(riga(p, 23).contains(QStringLiteral("R|255|173,55"))) << p.join('\n').toStdString();
     EXPECT_TRUE(riga(p, 194).contains(QStringLiteral("R|279|826,45")));
@@ -274,7 +271,7 @@ TEST_F(ElenchiFinestre, TheSecondFilterStaysOpenAndListsEachNameOnce)
     f->Combo1->setEditText(QStringLiteral("ALTRO"));
     ScopedPrintRecorder rec;
     form<frmElenchi>()->Command1->click();
-    EXPECT_EQ(pagina(rec, 1).value(0).section('|', 6),
+    EXPECT_EQ(printLines(rec, 1).value(0).section('|', 6),
               QStringLiteral("Elenco Veicoli Venduti da GARAGE SUD dal 01/01/2024al 31/01/2024"));
 }
 
@@ -393,8 +390,8 @@ TEST_F(ElenchiFinestre, ALongListingPrintsEveryRowOnceInOrder)
         ASSERT_EQ(veicoli.at(n - 1), QStringLiteral("M%1").arg(n));
         ASSERT_EQ(targhe.at(n - 1), QStringLiteral("T%1").arg(n));
     }
-    EXPECT_EQ(pagina(rec, 1).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 1).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli in giacenza acquistati da F457"));
-    EXPECT_EQ(pagina(rec, 2).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 2).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli in giacenza acquistati da F41"));
 }

@@ -208,7 +208,7 @@ TEST_F(ElenchiStampa, EveryListingFromTheArchive)
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_TRUE(rec.jobs().first().ended);
         EXPECT_EQ(rec.jobs().first().pages, 1);
-        const QStringList p = pagina(rec, 1);
+        const QStringList p = printLines(rec, 1);
         const bool verticale = c.orientamento == 1;
         const double larghezza = verticale ? 210 : 297, altezza = verticale ? 297 : 210;
         const QString corpo =
@@ -293,7 +293,7 @@ TEST(ElenchiPagine, APageExactlyFullAndOneRowMore)
             ScopedPrintRecorder rec;
             Stampa s;
             EXPECT_EQ(StampaElenco(e, righeComplete(perPagina), s), 2);
-            const QStringList p1 = pagina(rec, 1), p2 = pagina(rec, 2);
+            const QStringList p1 = printLines(rec, 1), p2 = printLines(rec, 2);
             EXPECT_TRUE(
                 riga(p1, 23 + 4 * (perPagina - 1)).contains(QStringLiteral("L|15|%1").arg(perPagina)));
             EXPECT_TRUE(p1.last().endsWith(QStringLiteral("|Pagina n. 1        Data di stampa ") + oggi()));
@@ -316,7 +316,7 @@ TEST(ElenchiPagine, APageExactlyFullAndOneRowMore)
             ScopedPrintRecorder rec;
             Stampa s;
             EXPECT_EQ(StampaElenco(e, righeComplete(perPagina + 1), s), 2);
-            EXPECT_TRUE(riga(pagina(rec, 2), 23).contains(QStringLiteral("L|15|%1").arg(perPagina + 1)));
+            EXPECT_TRUE(riga(printLines(rec, 2), 23).contains(QStringLiteral("L|15|%1").arg(perPagina + 1)));
         }
     }
 }
@@ -327,9 +327,9 @@ TEST(ElenchiPagine, CodeFiftySixSaysTotaleOnTheFirstPageOnly)
     ScopedPrintRecorder rec;
     Stampa s;
     StampaElenco(*definizioneElenco(56), righeComplete(41), s);
-    EXPECT_EQ(pagina(rec, 1).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 1).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Totale veicoli venduti dal 01/01/2024 al 31/12/2024 per SEDE"));
-    EXPECT_EQ(pagina(rec, 2).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 2).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli venduti dal 01/01/2024 al 31/12/2024 per SEDE"));
 }
 
@@ -341,9 +341,9 @@ TEST(ElenchiPagine, ChannelAndSupplierTitlesFollowTheRecordOfEachPage)
     ScopedPrintRecorder rec;
     Stampa s;
     StampaElenco(*definizioneElenco(5), d, s);
-    EXPECT_EQ(pagina(rec, 1).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 1).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli in giacenza per canale X3"));
-    EXPECT_EQ(pagina(rec, 2).value(0).section(QLatin1Char('|'), 6),
+    EXPECT_EQ(printLines(rec, 2).value(0).section(QLatin1Char('|'), 6),
               QStringLiteral("Veicoli in giacenza per canale X41"));
 }
 
@@ -379,7 +379,7 @@ TEST(ElenchiImporti, TotalsAddTheUnroundedAmounts)
         ScopedPrintRecorder rec;
         Stampa s;
         StampaElenco(*definizioneElenco(a.codice), d, s);
-        const QStringList p = pagina(rec, 1);
+        const QStringList p = printLines(rec, 1);
         EXPECT_TRUE(riga(p, 23).contains(QStringLiteral("R|255|") + a.cella)) << p.join('\n').toStdString();
         EXPECT_TRUE(riga(p, 194).contains(QStringLiteral("R|279|") + a.imponibile))
             << p.join('\n').toStdString();
@@ -397,7 +397,7 @@ TEST(ElenchiImporti, MarginSalesBelowCostKeepTheirSign)
     ScopedPrintRecorder rec;
     Stampa s;
     StampaElenco(*definizioneElenco(600), d, s);
-    const QStringList p = pagina(rec, 1);
+    const QStringList p = printLines(rec, 1);
     EXPECT_TRUE(riga(p, 23).contains(QStringLiteral("R|260|-600,00")));
     EXPECT_TRUE(riga(p, 23).contains(QStringLiteral("R|285|-100,00")));
     EXPECT_TRUE(riga(p, 194).contains(QStringLiteral("R|279|-500,00")));
@@ -469,7 +469,7 @@ TEST(ElenchiImporti, AnUnreadablePriceAddsNothingAndNeverRepeatsTheRowBefore)
         ScopedPrintRecorder rec;
         Stampa s;
         StampaElenco(*definizioneElenco(codice), d, s);
-        const QStringList p = pagina(rec, 1);
+        const QStringList p = printLines(rec, 1);
         // Rows 2 and 3: the number and the blank of the vehicle, no amount.
         EXPECT_EQ(normalizza(riga(p, 27)), (QStringList{"L|15|2", "L|25|"})) << p.join('\n').toStdString();
         EXPECT_EQ(normalizza(riga(p, 31)), (QStringList{"L|15|3", "L|25|"}));

@@ -8,6 +8,7 @@
 
 #include "Database.h"
 #include "DossierTables.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "Recordset.h"
 #include "RegistersTables.h"
@@ -15,18 +16,11 @@
 
 namespace elenchitest {
 
-inline void aggiungi(const QString &db, const QString &table, const QVariantMap &values)
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-}
+using testsupport::addRow;
 
 inline void pratica(const QVariantMap &values)
 {
-    aggiungi(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"), values);
+    addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"), values);
 }
 
 inline QDate g(int d, int m, int y)
@@ -37,7 +31,7 @@ inline QDate g(int d, int m, int y)
 inline void impostaIva(double iva)
 {
     Database::open(QStringLiteral("Tabelle.mdb"))->execute(QStringLiteral("delete from [Parametri]"));
-    aggiungi(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {{"Iva", iva}});
+    addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {{"Iva", iva}});
 }
 
 // The archive (January 2024 is the period most cases filter on):
@@ -152,45 +146,14 @@ protected:
         declareRegistersTables();
         DataFolderTest::SetUp();
         impostaIva(22);
-        aggiungi(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "SEDE"}});
-        aggiungi(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "L'AQUILA"}});
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "SEDE"}});
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "L'AQUILA"}});
         archivio();
     }
 };
 
-inline QString mm(double v)
-{
-    return QString::number(std::round(v * 100) / 100);
-}
-
-// The recorded items of one page as lines:
-//   T|L|x|y|pt|B|text   text left at x (R: ending at x, C: centred on x); B bold, - regular
-//   R|x|y|w|h           rectangle or rule
-inline QStringList pagina(const PrintRecorder &rec, int page)
-{
-    QStringList out;
-    for (const PrintItem &i : rec.items()) {
-        if (i.page != page)
-            continue;
-        if (i.kind == PrintItem::Rect) {
-            out << QStringLiteral("R|%1|%2|%3|%4").arg(mm(i.xMm), mm(i.yMm), mm(i.wMm), mm(i.hMm));
-        } else if (i.kind == PrintItem::Text && !i.text.isEmpty()) {
-            QString a = QStringLiteral("L");
-            double x = i.xMm;
-            if (i.align == PrintAlign::Right) {
-                a = QStringLiteral("R");
-                x = i.xMm + i.wMm;
-            } else if (i.align == PrintAlign::Centre) {
-                a = QStringLiteral("C");
-                x = i.xMm + i.wMm / 2;
-            }
-            out << QStringLiteral("T|%1|%2|%3|%4|%5|%6")
-                       .arg(a, mm(x), mm(i.yMm), mm(i.fontSize),
-                            i.bold ? QStringLiteral("B") : QStringLiteral("-"), i.text);
-        }
-    }
-    return out;
-}
+using testsupport::mm;
+using testsupport::printLines;
 
 // The lines of a page at one y (a row), without font and style: "L|x|text".
 inline QStringList riga(const QStringList &pagina, double y)
@@ -204,9 +167,6 @@ inline QStringList riga(const QStringList &pagina, double y)
     return out;
 }
 
-inline QString oggi()
-{
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
+using testsupport::oggi;
 
 } // namespace elenchitest

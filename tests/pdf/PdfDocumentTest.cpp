@@ -9,7 +9,7 @@
 #include <regex>
 #include <set>
 
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

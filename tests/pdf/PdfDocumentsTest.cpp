@@ -1,7 +1,7 @@
 // Whole small documents, one per group of features, as a reader sees
 // them: qpdf finds them clean, poppler counts their pages and reads their
 // text.
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

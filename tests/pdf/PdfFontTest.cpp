@@ -2,7 +2,7 @@
 // tables, and the names under which fonts are found.
 #include <filesystem>
 
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

@@ -1,6 +1,6 @@
 // Form objects: their two objects, the pages that paint them by
 // themselves, and how they look once painted.
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

@@ -2,7 +2,7 @@
 // drawing as poppler renders it.
 #include <filesystem>
 
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

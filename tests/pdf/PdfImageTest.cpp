@@ -2,7 +2,7 @@
 // the pictures as poppler renders them.
 #include <filesystem>
 
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

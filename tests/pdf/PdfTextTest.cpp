@@ -1,6 +1,6 @@
 // Text output: the text objects written, alignment by the measured width,
 // the text state, and the text read back from the page.
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 using namespace pdftest;
 

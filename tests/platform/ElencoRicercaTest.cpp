@@ -7,7 +7,7 @@
 
 #include "ElencoRicerca.h"
 #include "MsgBox.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 
 using namespace platformtest;
 using testsupport::answerNext;

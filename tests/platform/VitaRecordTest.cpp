@@ -5,12 +5,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <sqlite3.h>
 
 #include "DataControl.h"
 #include "Form.h"
 #include "MsgBox.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
+#include "StorageFaults.h"
 #include "TextBox.h"
 #include "VitaRecord.h"
 
@@ -200,11 +200,6 @@ TEST_F(VitaRecord, AMoveAsksTooAndNoDropsWhatWasTyped)
     EXPECT_FALSE(w->dati->touched());
 }
 
-int rifiutaCommit(void *)
-{
-    return 1;
-}
-
 TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
 {
     for (const bool nuovo : {true, false}) {
@@ -215,11 +210,11 @@ TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
         w->nome->setText(QStringLiteral("Dell'Orto"));
         w->prezzo->setText(QStringLiteral("12,50"));
         w->nota->setText(QStringLiteral("a margine"));
-        sqlite3 *db = Database::open(kDb)->handle();
-        sqlite3_commit_hook(db, rifiutaCommit, nullptr);
-        messages().clear();
-        EXPECT_FALSE(w->salva());
-        sqlite3_commit_hook(db, nullptr, nullptr);
+        {
+            testsupport::CommitRifiutato rifiuto(kDb);
+            messages().clear();
+            EXPECT_FALSE(w->salva());
+        }
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages().first().text.startsWith(QStringLiteral("Salvataggio non riuscito: ")));
         EXPECT_TRUE(messages().first().text.endsWith(QStringLiteral("\nL'articolo non è stato salvato.")));

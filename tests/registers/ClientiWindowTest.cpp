@@ -475,3 +475,122 @@ TEST_F(ClientiWindow, TabFollowsTheLayoutAndLeavesTheBoxesForTheButtons)
     EXPECT_EQ(QApplication::focusWidget(), w->txtNascita);
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
 }
+
+// A date the customer's boxes refuse is told with the form they want: a
+// card expiry typed as on the card ("12/2026") is no date of the register.
+TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
+{
+    cliente({{"Cognome", "ROSSI"}});
+    frmClienti *w = showForm<frmClienti>();
+    const struct {
+        int casella;
+        const char *testo;
+        const char *etichetta;
+    } casi[] = {
+        {16, "12/2026", "SCADENZA CARTA"},
+        {16, "13/2026", "SCADENZA CARTA"},
+        {14, "31/02/2026", "SCADENZA DOCUMENTO"},
+        {3, "1980", "DATA NASCITA"},
+    };
+    w->cmdModifica->click();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        messages().clear();
+        w->cmdAggiorna->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text.toStdString(),
+                  QStringLiteral("Salvataggio non riuscito: Il valore \"%1\" non è valido per il campo %2 "
+                                 "(gg/mm/aaaa)\nIl cliente non è stato salvato.")
+                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      .toStdString());
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
+        w->txtFields(c.casella)->clear();
+    }
+    QTest::keyClicks(w->txtFields(16), "31/12/2026");
+    messages().clear();
+    w->cmdAggiorna->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+    EXPECT_EQ(regtest::firstValue(kDb, kTab, "ScadenzaCarta").toDate(), QDate(2026, 12, 31));
+}
+
+// Keys typed in the list neither edit a customer nor move to another: with
+// a half-typed customer on screen nothing is written and nothing is told.
+TEST_F(ClientiWindow, TypingInTheListNeitherEditsNorMoves)
+{
+    for (const char *d : {"1 ALFA SRL", "2 BETA SRL", "BETA SPA"})
+        cliente({{"Denominazione", d}});
+    frmClienti *w = showForm<frmClienti>();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    for (bool modifica : {false, true}) {
+        SCOPED_TRACE(modifica ? "in modifica" : "in consultazione");
+        w->datPrimaryRS->moveFirst();
+        if (modifica) {
+            w->cmdModifica->click();
+            w->txtFields(3)->setText("31/02/1980");
+        }
+        w->DBGrid1->setFocus();
+        messages().clear();
+        for (const char *tasti : {"2", "B", "9", " "})
+            QTest::keyClicks(w->DBGrid1, tasti);
+        EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+        EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 1");
+        EXPECT_EQ(w->txtFields(18)->text(), "1 ALFA SRL");
+        EXPECT_EQ(w->DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(stored("Denominazione"), (QStringList{"1 ALFA SRL", "2 BETA SRL", "BETA SPA"}));
+        if (modifica) {
+            EXPECT_EQ(w->txtFields(3)->text(), "31/02/1980");
+        }
+    }
+}
+
+// Closing on a customer being added: untouched it goes silently; touched the
+// operator is asked, and every answer holds, even after a refused date (a
+// second close asks again rather than drop what was typed).
+TEST_F(ClientiWindow, ClosingOnATypedCustomerAsksAndEveryAnswerHolds)
+{
+    const struct {
+        const char *caso;
+        const char *data; // nullptr: nothing typed
+        QList<int> risposte;
+        bool chiusa;
+        QStringList salvati;
+    } casi[] = {
+        {"non toccato", nullptr, {}, true, {}},
+        {"No", "01/01/1980", {vb::No}, true, {}},
+        {"Annulla", "01/01/1980", {vb::Cancel}, false, {}},
+        {"Sì", "01/01/1980", {vb::Yes}, true, {"ROSSI"}},
+        {"Sì su una data rifiutata", "31/02/1980", {vb::Yes}, false, {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmClienti *w = showForm<frmClienti>();
+        w->cmdInserisci->click();
+        if (c.data) {
+            QTest::keyClicks(w->txtFields(30), "ROSSI");
+            QTest::keyClicks(w->txtFields(3), c.data);
+        }
+        messages().clear();
+        testsupport::answerNext(c.risposte);
+        EXPECT_EQ(w->close(), c.chiusa);
+        QStringList domande;
+        for (const auto &m : messages())
+            domande << m.text;
+        EXPECT_EQ(domande.value(0), c.data ? "Salvare ???" : "") << domande.join('|').toStdString();
+        EXPECT_EQ(stored("Cognome"), c.salvati);
+        if (!c.chiusa) {
+            EXPECT_EQ(w->txtFields(30)->text(), "ROSSI");
+            EXPECT_EQ(w->txtFields(3)->text(), QString::fromUtf8(c.data));
+            // Closed again: asked again, never dropped unasked.
+            messages().clear();
+            testsupport::answerNext({vb::No});
+            EXPECT_TRUE(w->close());
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages()[0].text, "Salvare ???");
+        }
+        unloadForm<frmClienti>();
+        Database::open(kDb)->execute("delete from [Clienti]");
+    }
+}

@@ -8,18 +8,12 @@
 
 #include "Database.h"
 #include "Form.h"
+#include "StorageFaults.h"
 #include "TestSupport.h"
 
 namespace regtest {
 
-inline void addRow(const QString &db, const QString &table, const QVariantMap &values)
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-}
+using testsupport::addRow;
 
 // Every row of a table in table order, one field.
 inline QStringList column(const QString &db, const QString &table, const QString &field)
@@ -47,20 +41,7 @@ inline int rowCount(const QString &db, const QString &table)
     return Database::open(db)->openRecordset(table, RecordsetType::Snapshot)->recordCount();
 }
 
-// Makes the database refuse every new or changed row of a table, as a
-// table's own validation rules would.
-inline void refuseWrites(const QString &db, const QString &table)
-{
-    sqlite3 *h = Database::open(db)->handle();
-    const QString sql = QStringLiteral("CREATE TRIGGER rifiuta_ins_%1 BEFORE INSERT ON \"%1\" BEGIN SELECT "
-                                       "RAISE(ABORT, 'record rifiutato'); END; "
-                                       "CREATE TRIGGER rifiuta_upd_%1 BEFORE UPDATE ON \"%1\" BEGIN SELECT "
-                                       "RAISE(ABORT, 'record rifiutato'); END;")
-                            .arg(table);
-    char *err = nullptr;
-    ASSERT_EQ(sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err), SQLITE_OK)
-        << (err ? err : "");
-}
+using testsupport::refuseWrites;
 
 template <class T> T *showForm()
 {

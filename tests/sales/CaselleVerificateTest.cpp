@@ -179,7 +179,7 @@ TEST_F(ContrattoVerificato, RightBoxesAreStoredInTheirOneFormWithTheTotal)
     w->txtFields(Natoil)->setText(QStringLiteral("1.2.1970"));
     w->txtFields(Acconto)->setText(QStringLiteral("500"));
     w->txtFields(KilometriPermuta)->setText(QStringLiteral("45.000"));
-    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join("\n").toStdString();
     const auto rs =
         Database::open(QStringLiteral("Contratti.mdb"))->openRecordset(QStringLiteral("Contratti"));
     ASSERT_FALSE(rs->eof());
@@ -247,7 +247,7 @@ TEST_F(PraticaNoloVerificata, AWrongBoxIsNamedOnItsTabAndNothingIsStored)
     w->imposta(50, QStringLiteral("9.30"));
     w->imposta(63, QStringLiteral("5/27"));
     w->imposta(44, QStringLiteral("45.000"));
-    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join("\n").toStdString();
     const auto campo = [&id](const char *nome) {
         return leggi(QStringLiteral("Noleggio.mdb"),
                      QStringLiteral("select [%1] from [Noleggio] where [IdNoleggio] = ?")
@@ -264,10 +264,10 @@ TEST_F(PraticaNoloVerificata, AWrongBoxIsNamedOnItsTabAndNothingIsStored)
 
 TEST_F(PraticaNoloVerificata, KilometresThatAreNoNumberNeverReachTheFleet)
 {
-    const QVariant veicolo = aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-                                      {{QStringLiteral("Targa"), QStringLiteral("AB123CD")},
-                                       {QStringLiteral("Km"), QStringLiteral("1000")}},
-                                      QStringLiteral("IdVeicolo"));
+    const QVariant veicolo = addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+                                    {{QStringLiteral("Targa"), QStringLiteral("AB123CD")},
+                                     {QStringLiteral("Km"), QStringLiteral("1000")}},
+                                    QStringLiteral("IdVeicolo"));
     frmPraticaNolo *w = form<frmPraticaNolo>();
     ASSERT_TRUE(w->nuovaLettera());
     w->IdVeicolo->setText(veicolo.toString());
@@ -356,7 +356,7 @@ TEST_F(PreventivoVerificato, ATotalBeyondWhatAnAmountHoldsOrABadDateIsRefused)
         0);
 
     w->txtFields(8)->setText(QStringLiteral("1/12/26"));
-    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join("\n").toStdString();
     EXPECT_EQ(
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [DataPreventivo] from [Preventivi]"))
             .toString(),
@@ -401,7 +401,7 @@ TEST_F(TrasportoVerificato, DateTimeAndCountsAreCheckedAndStoredInOneForm)
     w->txtFields(16)->setText(QStringLiteral("1/3/26"));
     w->txtFields(17)->setText(QStringLiteral("9.30"));
     w->txtFields(14)->setText(QStringLiteral("2"));
-    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join("\n").toStdString();
     EXPECT_EQ(
         leggi(QStringLiteral("Trasporto.mdb"), QStringLiteral("select [DataTrasporto] from [Trasporto]"))
             .toString(),

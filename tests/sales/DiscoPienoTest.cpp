@@ -2,46 +2,16 @@
 // the next save, once there is room again, stores what was typed: quotes
 // and transport documents, new and edited.
 #include <functional>
-#include <sqlite3.h>
+#include <optional>
 
 #include "SalesTestUtil.h"
+#include "StorageFaults.h"
 #include "frmPreventivi.h"
 #include "frmTrasporto.h"
 
 using namespace salestest;
 
 namespace {
-
-// The archive's file may not grow: every write that needs a new page fails
-// as on a full disk. Lifting the limit gives the room back.
-void limitaArchivio(const QString &archivio, bool pieno)
-{
-    sqlite3 *db = Database::open(archivio)->handle();
-    if (!pieno) {
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        return;
-    }
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    const int pagine = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    const QByteArray sql = "PRAGMA max_page_count = " + QByteArray::number(pagine);
-    ASSERT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-}
-
-// Or the disk fills at the moment of the commit: the commit fails and SQLite
-// rolls the transaction back, after every row was written.
-int rifiutaCommit(void *)
-{
-    return 1;
-}
-
-void guastoAlCommit(const QString &archivio, bool guasto)
-{
-    sqlite3_commit_hook(Database::open(archivio)->handle(), guasto ? rifiutaCommit : nullptr, nullptr);
-}
 
 class DiscoPieno : public SalesTest
 {
@@ -84,14 +54,25 @@ TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
          [] { return form<frmTrasporto>()->Commento->toPlainText(); },
          [] { return form<frmTrasporto>()->salva(); }},
     };
-    const std::function<void(const QString &, bool)> guasti[] = {limitaArchivio, guastoAlCommit};
+    // A full disk, or one that fills at the moment of the commit: the commit
+    // fails and SQLite rolls the transaction back, after every row was written.
+    testsupport::DiscoPieno disco({QStringLiteral("Preventivi.mdb"), QStringLiteral("Trasporto.mdb")});
+    std::optional<testsupport::CommitRifiutato> rifiuto;
+    const std::function<void(const QString &, bool)> guasti[] = {
+        [&](const QString &, bool guasto) { disco.pieno(guasto); },
+        [&](const QString &archivio, bool guasto) {
+            if (guasto)
+                rifiuto.emplace(archivio);
+            else
+                rifiuto.reset();
+        }};
     int giro = 0;
     for (const auto &guasto : guasti)
         for (const auto &c : casi) {
             for (bool modifica : {false, true}) {
                 const QString nome = QStringLiteral("Dell'Orto Àngela %1").arg(++giro);
                 SCOPED_TRACE(std::string(c.tabella) + (modifica ? " edited" : " new") +
-                             (&guasto == &guasti[0] ? " full file" : " failed commit"));
+                             (&guasto == &guasti[0] ? " full disk" : " failed commit"));
                 const QString archivio = QString::fromUtf8(c.archivio);
                 const QString tabella = QString::fromUtf8(c.tabella);
                 c.apri(modifica);
@@ -103,7 +84,8 @@ TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
                 testsupport::messages().clear();
 
                 EXPECT_FALSE(c.salva());
-                ASSERT_EQ(testsupport::messages().size(), 1) << testiMessaggi().join("\n").toStdString();
+                ASSERT_EQ(testsupport::messages().size(), 1)
+                    << testsupport::messageTexts().join("\n").toStdString();
                 const QString testo = testsupport::messages().first().text;
                 if (&guasto == &guasti[0]) {
                     EXPECT_TRUE(testo.contains(QStringLiteral("Spazio su disco esaurito")))
@@ -118,7 +100,7 @@ TEST_F(DiscoPieno, EveryBoxKeepsItsTextAndTheNextSaveStoresIt)
 
                 guasto(archivio, false);
                 testsupport::messages().clear();
-                ASSERT_TRUE(c.salva()) << testiMessaggi().join("\n").toStdString();
+                ASSERT_TRUE(c.salva()) << testsupport::messageTexts().join("\n").toStdString();
                 EXPECT_EQ(leggi(archivio, QStringLiteral("select count(*) from [%1]").arg(tabella)).toInt(),
                           modifica ? prima : prima + 1);
                 EXPECT_EQ(leggi(archivio,

@@ -49,10 +49,10 @@ protected:
 
 TEST_F(LavoroDigitato, ListsOpenOnTheirSearchBoxAndEnterEnterDeletesNothing)
 {
-    aggiungi(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
-             {{QStringLiteral("NContratto"), 1}, {QStringLiteral("Nominativo"), QStringLiteral("Rossi")}});
-    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-             {{QStringLiteral("NLettera"), 1}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 1}, {QStringLiteral("Nominativo"), QStringLiteral("Rossi")}});
+    addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+           {{QStringLiteral("NLettera"), 1}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
     const struct {
         const char *archivio, *tabella;
         std::function<ElencoRicerca *()> apri;
@@ -87,12 +87,12 @@ TEST_F(LavoroDigitato, ListsOpenOnTheirSearchBoxAndEnterEnterDeletesNothing)
 
 TEST_F(LavoroDigitato, AReservationTypedAndLeftIsStoredOrDroppedAsAnswered)
 {
-    aggiungi(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
-             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
-              {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
-    aggiungi(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
-             {{QStringLiteral("Marca"), QStringLiteral("Lancia")},
-              {QStringLiteral("Cliente"), QStringLiteral("Verdi")}});
+    addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+           {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+            {QStringLiteral("Cliente"), QStringLiteral("Bianchi")}});
+    addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+           {{QStringLiteral("Marca"), QStringLiteral("Lancia")},
+            {QStringLiteral("Cliente"), QStringLiteral("Verdi")}});
     const auto conta = [] {
         return leggi(QStringLiteral("Archivio.mdb"), QStringLiteral("select count(*) from [Prenotazione]"))
             .toInt();
@@ -193,8 +193,8 @@ TEST_F(LavoroDigitato, AClickHidesEitherPickGridTheEmptyOneToo)
     QTest::mouseClick(w->DBGrid2->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(w->DBGrid2->isVisible());
 
-    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-             {{QStringLiteral("Cognome"), QStringLiteral("ROSSI")}});
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{QStringLiteral("Cognome"), QStringLiteral("ROSSI")}});
     w->SSTab1->setTab(0);
     w->txtFields(10)->setFocus();
     QTest::keyClick(w->txtFields(10), Qt::Key_Return);
@@ -257,7 +257,8 @@ TEST_F(LavoroDigitato, AQuoteOrTransportDocumentAddedAndClosedIsStoredOrDroppedA
                 answerNext({r});
             f.chiudi()->click();
             testsupport::pump();
-            EXPECT_EQ(messages().size(), c.risposte.size()) << testiMessaggi().join("\n").toStdString();
+            EXPECT_EQ(messages().size(), c.risposte.size())
+                << testsupport::messageTexts().join("\n").toStdString();
             EXPECT_EQ(w->isVisible(), c.resta);
             EXPECT_EQ(leggi(archivio, conta).toInt(), c.record);
             if (c.resta) {
@@ -280,8 +281,8 @@ TEST_F(LavoroDigitato, AQuoteOrTransportDocumentAddedAndClosedIsStoredOrDroppedA
 
 TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
 {
-    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-             {{QStringLiteral("NLettera"), 4}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
+    addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+           {{QStringLiteral("NLettera"), 4}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}});
     const auto lettere = [] {
         return leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]"))
             .toInt();
@@ -363,17 +364,17 @@ TEST_F(LavoroDigitato, ANewRentalLetterIsNotLeftBehindWhenTheProgramEndsAtOnce)
 
 TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAKeyToo)
 {
-    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-             {{QStringLiteral("Cognome"), QStringLiteral("D'Annunzio")},
-              {QStringLiteral("Nome"), QStringLiteral("Nicolò")}});
-    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-             {{QStringLiteral("Cognome"), QStringLiteral("Bianchi")},
-              {QStringLiteral("PIva"), QStringLiteral("01234567890")}});
-    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-             {{QStringLiteral("Modello"), QStringLiteral("Ypsilon")}});
-    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-             {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
-              {QStringLiteral("Modello"), QStringLiteral("Panda")}});
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{QStringLiteral("Cognome"), QStringLiteral("D'Annunzio")},
+            {QStringLiteral("Nome"), QStringLiteral("Nicolò")}});
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{QStringLiteral("Cognome"), QStringLiteral("Bianchi")},
+            {QStringLiteral("PIva"), QStringLiteral("01234567890")}});
+    addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+           {{QStringLiteral("Modello"), QStringLiteral("Ypsilon")}});
+    addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+           {{QStringLiteral("Marca"), QStringLiteral("Fiat")},
+            {QStringLiteral("Modello"), QStringLiteral("Panda")}});
     frmPraticaNolo *w = form<frmPraticaNolo>();
     ASSERT_TRUE(w->nuovaLettera());
     mostra(w);
@@ -421,10 +422,10 @@ TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)
         EXPECT_EQ(ClienteScelto::sigla(QString::fromUtf8(c.stored)), QString::fromUtf8(c.code)) << c.stored;
 
     // The rental window's pick: both province boxes take the code and the letter saves.
-    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-             {{QStringLiteral("Cognome"), QStringLiteral("D'ANNUNZIO")},
-              {QStringLiteral("PIva"), QStringLiteral("01234567890")},
-              {QStringLiteral("Provincia"), QStringLiteral("PE - Pescara")}});
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{QStringLiteral("Cognome"), QStringLiteral("D'ANNUNZIO")},
+            {QStringLiteral("PIva"), QStringLiteral("01234567890")},
+            {QStringLiteral("Provincia"), QStringLiteral("PE - Pescara")}});
     frmPraticaNolo *w = form<frmPraticaNolo>();
     ASSERT_TRUE(w->nuovaLettera());
     mostra(w);
@@ -434,7 +435,7 @@ TEST_F(LavoroDigitato, TheRegisterProvinceReachesEveryBoxAsItsCode)
     EXPECT_EQ(w->txtFields(8)->text(), QStringLiteral("PE"));
     EXPECT_EQ(w->txtFields(68)->text(), QStringLiteral("PE"));
     messages().clear();
-    ASSERT_TRUE(w->salva()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join("\n").toStdString();
     EXPECT_EQ(leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select [Provincia] from [Noleggio]"))
                   .toString(),
               QStringLiteral("PE"));

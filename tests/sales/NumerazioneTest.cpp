@@ -50,7 +50,7 @@ TEST_F(SalvataggioNumerato, AFailedSaveKeepsEverythingAndTheNextOneNumbers)
     for (const auto &c : casi) {
         const QString archivio = QString::fromUtf8(c.archivio);
         const QString tabella = QString::fromUtf8(c.tabella);
-        aggiungi(archivio, tabella, {{QString::fromUtf8(c.campoNumero), 41}});
+        addRow(archivio, tabella, {{QString::fromUtf8(c.campoNumero), 41}});
         QLineEdit *box = c.apri();
         ASSERT_NE(box, nullptr) << c.tabella;
         box->setText(QStringLiteral("Dell'Orto Àngela"));

@@ -407,9 +407,9 @@ protected:
     {
         OrdineAcquistoTest::SetUp();
         ASSERT_TRUE(QFile::copy(kTemplates + "/Consenso.Rtf", QDir(dataDir()).filePath("Consenso.Rtf")));
-        aggiungi(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
-                 {{QStringLiteral("Città"), QStringLiteral("Sant'Arcangelo")},
-                  {QStringLiteral("Ragione Sociale"), QStringLiteral("Auto D'Amico s.r.l.")}});
+        addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+               {{QStringLiteral("Città"), QStringLiteral("Sant'Arcangelo")},
+                {QStringLiteral("Ragione Sociale"), QStringLiteral("Auto D'Amico s.r.l.")}});
         setFileOpener([this](const QString &path) {
             aperti << path;
             QFile f(path);
@@ -457,14 +457,14 @@ TEST_F(OrdineAcquistoFinestra, ChainPrintsWhatTheBoxesShowThenShowsTheConsent)
         EXPECT_NEAR(costo->xMm + costo->wMm, 150, 0.01);
     }
     // Then the consent, filled from the same boxes, shown and not stored.
-    ASSERT_EQ(aperti.size(), 1) << testiMessaggi().join("\n").toStdString();
+    ASSERT_EQ(aperti.size(), 1) << testsupport::messageTexts().join("\n").toStdString();
     EXPECT_FALSE(aperti.first().startsWith(QDir(dataDir()).filePath("Docs")));
     ASSERT_EQ(testi.size(), 1);
     EXPECT_TRUE(testi.first().contains("Rossi Anna"));
     EXPECT_TRUE(testi.first().contains("Auto D'Amico s.r.l."));
     EXPECT_TRUE(testi.first().contains("Sant'Arcangelo, " + QDate::currentDate().toString("dd/MM/yyyy")));
     EXPECT_FALSE(testi.first().contains(QRegularExpression("%[A-Za-z]+%")));
-    EXPECT_TRUE(messages().isEmpty()) << testiMessaggi().join("\n").toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join("\n").toStdString();
     if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty()) {
         QFile::remove(QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
         QFile::copy(aperti.first(), QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
@@ -536,7 +536,7 @@ TEST_F(OrdineAcquistoFinestra, WithoutAPrinterTheOrderIsAPdf)
     Printer::instance().setRecorder(nullptr);
     OrdineAcquistoProva::stampa(w);
     const QString pdf = Printer::instance().lastPdfFile();
-    ASSERT_FALSE(pdf.isEmpty()) << testiMessaggi().join("\n").toStdString();
+    ASSERT_FALSE(pdf.isEmpty()) << testsupport::messageTexts().join("\n").toStdString();
     EXPECT_TRUE(pdf.startsWith(QDir(dataDir()).filePath("Stampe")));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -39,24 +39,23 @@ protected:
     static QVariant veicolo(const char *marca, const char *modello, const char *targa, const char *km,
                             const QVariant &giornaliero = QVariant())
     {
-        return aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-                        {{QStringLiteral("Marca"), QString::fromUtf8(marca)},
-                         {QStringLiteral("Modello"), QString::fromUtf8(modello)},
-                         {QStringLiteral("Targa"), QString::fromUtf8(targa)},
-                         {QStringLiteral("Km"), QString::fromUtf8(km)},
-                         {QStringLiteral("Colore"), QStringLiteral("Blu")},
-                         {QStringLiteral("Alimentazione"), QStringLiteral("Diesel")},
-                         {QStringLiteral("Categoria"), QStringLiteral("B")},
-                         {QStringLiteral("ImportoGiornaliero"), giornaliero}},
-                        QStringLiteral("IdVeicolo"));
+        return addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+                      {{QStringLiteral("Marca"), QString::fromUtf8(marca)},
+                       {QStringLiteral("Modello"), QString::fromUtf8(modello)},
+                       {QStringLiteral("Targa"), QString::fromUtf8(targa)},
+                       {QStringLiteral("Km"), QString::fromUtf8(km)},
+                       {QStringLiteral("Colore"), QStringLiteral("Blu")},
+                       {QStringLiteral("Alimentazione"), QStringLiteral("Diesel")},
+                       {QStringLiteral("Categoria"), QStringLiteral("B")},
+                       {QStringLiteral("ImportoGiornaliero"), giornaliero}},
+                      QStringLiteral("IdVeicolo"));
     }
 };
 
 TEST_F(PraticaNolo, NewLetterIsOneAboveTheHighestOfTheWholeTable)
 {
     for (int n : {7, 3})
-        aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-                 {{QStringLiteral("NLettera"), n}});
+        addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"), {{QStringLiteral("NLettera"), n}});
     // The list sorted so that the last row holds 3 must not matter.
     frmPraticaNolo *w = nuova();
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("8"));
@@ -71,19 +70,19 @@ TEST_F(PraticaNolo, NewLetterIsOneAboveTheHighestOfTheWholeTable)
 
 TEST_F(PraticaNolo, CustomerLookUpByVatNumberAndPickCopiesEveryField)
 {
-    aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-             {{QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
-              {QStringLiteral("PIva"), QStringLiteral("99999999999")}});
-    const QVariant id = aggiungi(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
-                                 {{QStringLiteral("Cognome"), QStringLiteral("D'ANGELO")},
-                                  {QStringLiteral("Nome"), QStringLiteral("Niccolò")},
-                                  {QStringLiteral("PIva"), QStringLiteral("01234567890")},
-                                  {QStringLiteral("Città"), QStringLiteral("L'Aquila")},
-                                  {QStringLiteral("CAP"), QStringLiteral("67100")},
-                                  {QStringLiteral("DataNascita"), QDate(1980, 2, 1)},
-                                  {QStringLiteral("ScadenzaCarta"), QDate(2027, 5, 31)},
-                                  {QStringLiteral("CodiceConvenzione"), QStringLiteral("MCD1")}},
-                                 QStringLiteral("IdCliente"));
+    addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+           {{QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
+            {QStringLiteral("PIva"), QStringLiteral("99999999999")}});
+    const QVariant id = addRow(QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"),
+                               {{QStringLiteral("Cognome"), QStringLiteral("D'ANGELO")},
+                                {QStringLiteral("Nome"), QStringLiteral("Niccolò")},
+                                {QStringLiteral("PIva"), QStringLiteral("01234567890")},
+                                {QStringLiteral("Città"), QStringLiteral("L'Aquila")},
+                                {QStringLiteral("CAP"), QStringLiteral("67100")},
+                                {QStringLiteral("DataNascita"), QDate(1980, 2, 1)},
+                                {QStringLiteral("ScadenzaCarta"), QDate(2027, 5, 31)},
+                                {QStringLiteral("CodiceConvenzione"), QStringLiteral("MCD1")}},
+                               QStringLiteral("IdCliente"));
     frmPraticaNolo *w = nuova();
     w->txtFields(11)->setText(QStringLiteral("resta?"));
     w->txtFields(9)->setText(QStringLiteral("0123"));
@@ -241,15 +240,15 @@ TEST_F(PraticaNolo, ListOpensTheChosenLetterAndSaysWhenItIsEmpty)
     ASSERT_EQ(testsupport::messages().size(), 1);
     EXPECT_FALSE(formLoaded<frmPraticaNolo>());
 
-    const QVariant uno = aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-                                  {{QStringLiteral("NLettera"), 1},
-                                   {QStringLiteral("Cognome"), QStringLiteral("O'NEIL")},
-                                   {QStringLiteral("Targa"), QStringLiteral("AB_12")}},
-                                  QStringLiteral("IdNoleggio"));
-    aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-             {{QStringLiteral("NLettera"), 12},
-              {QStringLiteral("Cognome"), QStringLiteral("ONESTI")},
-              {QStringLiteral("Targa"), QStringLiteral("ABC12")}});
+    const QVariant uno = addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+                                {{QStringLiteral("NLettera"), 1},
+                                 {QStringLiteral("Cognome"), QStringLiteral("O'NEIL")},
+                                 {QStringLiteral("Targa"), QStringLiteral("AB_12")}},
+                                QStringLiteral("IdNoleggio"));
+    addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+           {{QStringLiteral("NLettera"), 12},
+            {QStringLiteral("Cognome"), QStringLiteral("ONESTI")},
+            {QStringLiteral("Targa"), QStringLiteral("ABC12")}});
     const struct {
         int chiave;
         const char *testo;

@@ -22,7 +22,7 @@ class Preventivi : public SalesTest
 TEST_F(Preventivi, NumberTotalAndDescriptionsOnSave)
 {
     for (int n : {5, 2})
-        aggiungi(
+        addRow(
             QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
             {{QStringLiteral("NumeroPreventivo"), n}, {QStringLiteral("Intestatario"), QStringLiteral("Z")}});
     frmPreventivi *w = form<frmPreventivi>();

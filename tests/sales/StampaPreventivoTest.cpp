@@ -115,11 +115,11 @@ TEST_F(PreventivoFinestra, PrintsTheQuoteAsShownThenAsPdf)
     QImage carta(1257, 1783, QImage::Format_RGB32);
     carta.fill(Qt::white);
     ASSERT_TRUE(carta.save(dataDir() + QStringLiteral("/Preventivo.jpg")));
-    aggiungi(QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
-             {{QStringLiteral("NumeroPreventivo"), 7},
-              {QStringLiteral("DataPreventivo"), QStringLiteral("01/12/2026")},
-              {QStringLiteral("Descrizione1"), QStringLiteral("Fiat Punto")},
-              {QStringLiteral("Prezzo1"), 900}});
+    addRow(QStringLiteral("Preventivi.mdb"), QStringLiteral("Preventivi"),
+           {{QStringLiteral("NumeroPreventivo"), 7},
+            {QStringLiteral("DataPreventivo"), QStringLiteral("01/12/2026")},
+            {QStringLiteral("Descrizione1"), QStringLiteral("Fiat Punto")},
+            {QStringLiteral("Prezzo1"), 900}});
     frmPreventivi *w = form<frmPreventivi>();
     w->show();
     w->modifica();

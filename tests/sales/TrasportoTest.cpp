@@ -23,15 +23,15 @@ protected:
     }
     static void pratica(int numRif, const char *targa, const char *cognome, const char *telaio)
     {
-        aggiungi(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
-                 {{QStringLiteral("NumRif"), numRif},
-                  {QStringLiteral("Targa"), QString::fromUtf8(targa)},
-                  {QStringLiteral("Marca"), QStringLiteral("FIAT")},
-                  {QStringLiteral("Modello"), QStringLiteral("Panda")},
-                  {QStringLiteral("Telaio"), QString::fromUtf8(telaio)},
-                  {QStringLiteral("IntCognome"), QString::fromUtf8(cognome)},
-                  {QStringLiteral("PIvaIntestatario"), QStringLiteral("01234567890")},
-                  {QStringLiteral("CodFiscIntestatario"), QStringLiteral("RSSMRA80A01H501U")}});
+        addRow(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"),
+               {{QStringLiteral("NumRif"), numRif},
+                {QStringLiteral("Targa"), QString::fromUtf8(targa)},
+                {QStringLiteral("Marca"), QStringLiteral("FIAT")},
+                {QStringLiteral("Modello"), QStringLiteral("Panda")},
+                {QStringLiteral("Telaio"), QString::fromUtf8(telaio)},
+                {QStringLiteral("IntCognome"), QString::fromUtf8(cognome)},
+                {QStringLiteral("PIvaIntestatario"), QStringLiteral("01234567890")},
+                {QStringLiteral("CodFiscIntestatario"), QStringLiteral("RSSMRA80A01H501U")}});
     }
 };
 
@@ -42,8 +42,8 @@ TEST_F(Trasporto, NumbersFollowTheHighestAndCopyItsSuffix)
         const char *tipo;
     } righe[] = {{9, "B"}, {4, "A"}, {QVariant(), "X"}};
     for (const auto &r : righe)
-        aggiungi(QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"),
-                 {{QStringLiteral("Numero"), r.numero}, {QStringLiteral("Tipo"), QString::fromUtf8(r.tipo)}});
+        addRow(QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"),
+               {{QStringLiteral("Numero"), r.numero}, {QStringLiteral("Tipo"), QString::fromUtf8(r.tipo)}});
     frmTrasporto *w = form<frmTrasporto>();
     w->show();
     ASSERT_TRUE(w->aggiungi());
@@ -52,7 +52,7 @@ TEST_F(Trasporto, NumbersFollowTheHighestAndCopyItsSuffix)
     EXPECT_TRUE(w->Picture2->isEnabled());
     EXPECT_FALSE(w->Picture6->isEnabled());
     // Another document stored meanwhile takes 10: this one is saved as 11.
-    aggiungi(QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"), {{QStringLiteral("Numero"), 10}});
+    addRow(QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"), {{QStringLiteral("Numero"), 10}});
     w->txtFields(4)->setText(QStringLiteral("Sant'Elia"));
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(leggi(QStringLiteral("Trasporto.mdb"),
@@ -75,7 +75,7 @@ TEST_F(Trasporto, PlateFillsTheConsigneeAndTheGoods)
 
     w->txtFields(2)->setText(QStringLiteral("AB*"));
     EXPECT_FALSE(w->compilaDaTarga());
-    EXPECT_EQ(testiMessaggi(), QStringList{QStringLiteral("Targa non trovata !!!")});
+    EXPECT_EQ(testsupport::messageTexts(), QStringList{QStringLiteral("Targa non trovata !!!")});
     EXPECT_EQ(w->txtFields(2)->text(), QStringLiteral("AB*"));
 
     w->txtFields(2)->setText(QStringLiteral(" ab123cd"));

@@ -49,11 +49,11 @@ struct Via {
 
 TEST_F(VitaRecordFinestre, FleetBadKilometresOrRateAreRefusedOnEveryWayOut)
 {
-    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-             {{QStringLiteral("Targa"), QStringLiteral("AA111AA")},
-              {QStringLiteral("Km"), QStringLiteral("1000")}});
-    aggiungi(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
-             {{QStringLiteral("Targa"), QStringLiteral("BB222BB")}});
+    addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+           {{QStringLiteral("Targa"), QStringLiteral("AA111AA")},
+            {QStringLiteral("Km"), QStringLiteral("1000")}});
+    addRow(QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"),
+           {{QStringLiteral("Targa"), QStringLiteral("BB222BB")}});
     const struct {
         int casella;
         const char *testo, *messaggio;
@@ -145,9 +145,9 @@ TEST_F(VitaRecordFinestre, FleetAddedTypedAndClosedIsAskedAboutUntouchedIsDroppe
 TEST_F(VitaRecordFinestre, RentalLetterBadBoxesAreNotStoredByChiudiOrTheCloseBox)
 {
     const QVariant id =
-        aggiungi(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
-                 {{QStringLiteral("NLettera"), 1}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}},
-                 QStringLiteral("IdNoleggio"));
+        addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+               {{QStringLiteral("NLettera"), 1}, {QStringLiteral("Cognome"), QStringLiteral("Rossi")}},
+               QStringLiteral("IdNoleggio"));
     const struct {
         int casella;
         const char *testo, *messaggio;

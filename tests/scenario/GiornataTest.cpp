@@ -53,14 +53,6 @@ using testsupport::rowsOf;
 
 namespace {
 
-QStringList testi()
-{
-    QStringList out;
-    for (const MsgRecord &m : messages())
-        out << m.text;
-    return out;
-}
-
 void lascia(QWidget *box)
 {
     QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
@@ -108,7 +100,7 @@ QString testoPdf(const QString &pdf)
     return esegui(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-class Giornata : public testsupport::DataFolderTest
+class Giornata : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -174,18 +166,6 @@ protected:
                     {"TipoPagamento", "Bonifico a 30 giorni"}});
     }
 
-    void TearDown() override
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<Form *>(w)) {
-                for (DataControl *dc : f->findChildren<DataControl *>())
-                    dc->updateControls();
-                f->unload();
-            }
-        testsupport::pump();
-        DataFolderTest::TearDown();
-    }
-
     static void premi(MDIForm1 *m, const char *nome)
     {
         PictureButton *b = m->pulsante(QString::fromLatin1(nome));
@@ -206,7 +186,7 @@ protected:
     // file named in it.
     static QString fileCreato()
     {
-        const QStringList t = testi();
+        const QStringList t = testsupport::messageTexts();
         EXPECT_EQ(t.size(), 1) << t.join('|').toStdString();
         const QString primo = t.value(0);
         EXPECT_TRUE(primo.startsWith(QStringLiteral("Fattura Elettronica Creata !!!!")))
@@ -230,7 +210,7 @@ protected:
             w->Text3->setText(imponibile);
             lascia(w->Text3);
         }
-        EXPECT_TRUE(w->salva()) << testi().join('|').toStdString();
+        EXPECT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
         messages().clear();
         w->Command5->click();
         return fileCreato();
@@ -259,7 +239,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
                            QStringLiteral("7.000,00"));
     casellapratica::scrivi(p, casellapratica::nome(casellapratica::PrezzoVendita),
                            QStringLiteral("10.000,00"));
-    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+    ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
 
     // Sold the same day to a customer of the register and invoiced from the
     // dossier's invoice tab, then its electronic invoice; the message closed.
@@ -267,7 +247,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     casellapratica::scrivi(p, casellapratica::IntCognome, QStringLiteral("D'Annunzio"));
     casellapratica::scrivi(p, casellapratica::IntNome, QStringLiteral("Nicolò"));
     casellapratica::scrivi(p, casellapratica::CodFiscIntestatario, QStringLiteral("DNNNCL70A01L219V"));
-    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+    ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
     messages().clear();
     p->optArchivio(1)->setChecked(true);
     p->cmdCreaFattura()->click();
@@ -278,7 +258,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     p->cmdFatturaElettronica()->click();
     scritti << fileCreato();
     testsupport::pump();
-    ASSERT_TRUE(p->salva()) << testi().join('|').toStdString();
+    ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
     p->close();
     testsupport::pump();
 
@@ -304,8 +284,8 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     messages().clear();
     testsupport::answerNext({vb::Yes, vb::Yes});
     veicoli->Command4->click();
-    EXPECT_TRUE(testi().value(0).contains(QStringLiteral("nota di credito")))
-        << testi().join('|').toStdString();
+    EXPECT_TRUE(testsupport::messageTexts().value(0).contains(QStringLiteral("nota di credito")))
+        << testsupport::messageTexts().join('|').toStdString();
     scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
     EXPECT_NE(veicoli->txtFields(0)->text(), cancellato);
     // The dossier's invoice sent again from the vehicle window: the same document.

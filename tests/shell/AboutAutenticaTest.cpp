@@ -6,7 +6,7 @@
 
 #include "DataControl.h"
 #include "PasswordFile.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmAbout.h"
 #include "frmAutentica.h"
 

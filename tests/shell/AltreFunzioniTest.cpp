@@ -13,7 +13,7 @@
 
 #include "DataControl.h"
 #include "Recordset.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 
 #include "FinestraFiltro.h"
 #include "TextBox.h"

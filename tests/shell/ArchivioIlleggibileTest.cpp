@@ -6,7 +6,7 @@
 #include <functional>
 #include <sqlite3.h>
 
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 
 #include "Applicazione.h"
 #include "DataControl.h"

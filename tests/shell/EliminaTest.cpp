@@ -10,7 +10,7 @@
 #include "MDIForm1.h"
 #include "PictureButton.h"
 #include "Scadenziario.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmAutoNoleggio.h"
 #include "frmContratto.h"
 #include "frmElContratti.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmEsenzione.h"
 #include "frmPrimaNota.h"
 #include "frmSceltaAnno.h"

@@ -2,7 +2,7 @@
 // shown, no maximise or minimise button and a size that cannot change.
 #include <functional>
 
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 
 #include "Scadenziario.h"
 #include "frmAbout.h"

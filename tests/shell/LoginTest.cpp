@@ -5,7 +5,7 @@
 
 #include "MDIForm1.h"
 #include "PasswordFile.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmGestPass.h"
 #include "frmLogin.h"
 

@@ -5,7 +5,7 @@
 #include "Generale.h"
 #include "MDIForm1.h"
 #include "PictureButton.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmGestPass.h"
 #include "frmPost.h"
 #include "frmTabPostit.h"

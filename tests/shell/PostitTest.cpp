@@ -6,7 +6,7 @@
 
 #include "DBGrid.h"
 #include "DataControl.h"
-#include "ShellTestSupport.h"
+#include "ShellTestUtil.h"
 #include "frmPost.h"
 #include "frmTabPostit.h"
 

@@ -3,7 +3,7 @@
 // period, and the failures said as failures.
 #include <QFile>
 
-#include "SuspensionFixture.h"
+#include "SuspensionTestUtil.h"
 
 using namespace sosptest;
 

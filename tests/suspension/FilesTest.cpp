@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FileEsenzione.h"
-#include "SuspensionFixture.h"
+#include "SuspensionTestUtil.h"
 
 using namespace sosptest;
 
@@ -75,10 +75,9 @@ TEST_F(Files, SosptacMatchesTheGoldenFileByteForByte)
     r[1].dataScarico = QVariant(); // a Null date gives eight zeros
     const EsitoFile e = scriviSosptac(path("Sosptac0.ssp"), testata(), r);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
-    const QByteArray golden = leggi(QStringLiteral(RUK_SOURCE_DIR "/tests/suspension/golden/Sosptac0.ssp"));
-    ASSERT_FALSE(golden.isEmpty()) << "golden file missing";
     const QByteArray scritto = leggi(path("Sosptac0.ssp"));
-    EXPECT_EQ(scritto, golden);
+    testsupport::compareGolden(QStringLiteral(RUK_SOURCE_DIR "/tests/suspension/golden/Sosptac0.ssp"),
+                               scritto);
     const QList<QByteArray> linee = scritto.split('\n');
     ASSERT_EQ(linee.size(), 5); // four lines, the last ended too
     EXPECT_EQ(linee[0].size(), 164);

@@ -12,7 +12,7 @@
 #include "DataControl.h"
 #include "Generale.h"
 #include "PrintRecorder.h"
-#include "SuspensionFixture.h"
+#include "SuspensionTestUtil.h"
 #include "frmEsenzione.h"
 #include "frmEsenzione1.h"
 #include "frmSceltaAnno.h"

@@ -11,7 +11,7 @@
 #include "DataControl.h"
 #include "Form.h"
 #include "MsgBox.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 #include "TextBox.h"
 #include "TypedTextCases.h"
 
@@ -454,6 +454,51 @@ TEST_F(DataControlTest, MemoBoxKeepsItsLinesBothWays)
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Uno\r\nDue"));
     dc->moveFirst();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Uno\nDue"));
+}
+
+// Control characters pasted into any one-line box the control binds or
+// watches are dropped, whether the box has a limit or not; a limit a plain
+// box had is kept, counted in characters.
+TEST_F(DataControlTest, PastedControlCharactersNeverReachTheRecord)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto *semplice = new QLineEdit(w);
+    auto *limitato = new QLineEdit(w);
+    limitato->setMaxLength(2);
+    auto *combo = new QComboBox(w);
+    combo->setEditable(true);
+    auto *guardato = new QLineEdit(w);
+    dc->unbind(w->txtFields(0));
+    dc->bind(semplice, QStringLiteral("Nome"));
+    dc->watch(guardato);
+    const struct {
+        QLineEdit *box;
+        QString incollato;
+        QString atteso;
+    } casi[] = {
+        {semplice, QString("Ro\tssi\x01") + QChar(0x1B) + "[2J", "Rossi[2J"},
+        {semplice, QString("a\x7F") + QChar(0x85) + QChar(0x9B) + "b", "ab"},
+        {semplice, QString("via\x0B Roma\x0C"), "via Roma"},
+        {limitato, QString("\x02") + emoji + "\x03xy", emoji + "x"},
+        {combo->lineEdit(), QString("\tMilano\x08"), "Milano"},
+        {guardato, QString("nota\x1F"), "nota"},
+    };
+    dc->bind(limitato, QStringLiteral("Prezzo"));
+    dc->bind(combo, QStringLiteral("Data"));
+    dc->refresh();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.incollato.toStdString());
+        c.box->clear();
+        c.box->insert(c.incollato);
+        EXPECT_EQ(c.box->text(), c.atteso);
+    }
+
+    // What the record gets is what the box shows.
+    dc->reposition();
+    semplice->clear();
+    semplice->insert(QString("Gam\x01ma\x1B"));
+    dc->moveNext();
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Gamma"));
 }
 
 TEST_F(DataControlTest, MaskedBoxWritesItsTextOrNullWhenBlank)

@@ -124,11 +124,7 @@ protected:
     }
     void addRecord(const QVariantMap &values)
     {
-        auto rs = Database::open(QStringLiteral("Tabelle.mdb"))->openRecordset(QStringLiteral("Parametri"));
-        rs->addNew();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rs->setValue(it.key(), it.value());
-        rs->update();
+        testsupport::addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), values);
     }
 };
 

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <map>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 
 using datatest::DataTest;
 

@@ -24,14 +24,7 @@ namespace sosptest {
 
 using testsupport::messages;
 
-inline void addRow(const QString &db, const QString &table, const QVariantMap &values)
-{
-    auto rs = Database::open(db)->openRecordset(table);
-    rs->addNew();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        rs->setValue(it.key(), it.value());
-    rs->update();
-}
+using testsupport::addRow;
 
 inline void addEsenzione(const QVariantMap &values)
 {
@@ -40,15 +33,7 @@ inline void addEsenzione(const QVariantMap &values)
 
 inline QList<QVariantMap> righeTabella(const QString &sql = QStringLiteral("select * from [Esenzione]"))
 {
-    auto rs = Database::open(QStringLiteral("Esenzione.mdb"))->openRecordset(sql);
-    QList<QVariantMap> out;
-    for (; !rs->eof(); rs->moveNext()) {
-        QVariantMap m;
-        for (const QString &f : rs->fieldNames())
-            m.insert(f, rs->value(f));
-        out << m;
-    }
-    return out;
+    return testsupport::rowsOf(QStringLiteral("Esenzione.mdb"), sql);
 }
 
 class SuspensionTest : public testsupport::DataFolderTest

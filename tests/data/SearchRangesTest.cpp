@@ -6,7 +6,7 @@
 #include <QFile>
 #include <sqlite3.h>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "SqlFunctions.h"
 #include "SqlTranslate.h"
 #include "TestSupport.h"

@@ -9,7 +9,7 @@
 
 #include "ArchiveLocks.h"
 #include "FileDialogs.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 
 using platformtest::ArticoliTest;
 using testsupport::cancelNextFileDialog;

@@ -1,4 +1,4 @@
-#include "PdfTestSupport.h"
+#include "PdfTestUtil.h"
 
 #include <QProcess>
 #include <fstream>

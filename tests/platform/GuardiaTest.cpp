@@ -11,7 +11,7 @@
 #include "Applicazione.h"
 #include "DataControl.h"
 #include "Form.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 #include "TextBox.h"
 
 using namespace platformtest;

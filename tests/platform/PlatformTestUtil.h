@@ -44,11 +44,7 @@ protected:
 
     static void add(const QVariantMap &values)
     {
-        auto rs = Database::open(kDb)->openRecordset(QStringLiteral("Articoli"));
-        rs->addNew();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rs->setValue(it.key(), it.value());
-        rs->update();
+        testsupport::addRow(kDb, QStringLiteral("Articoli"), values);
     }
 
     // The stored value, read through a recordset of its own.

@@ -1,6 +1,6 @@
 // The number a new record takes, by each named rule, on one table of cases:
 // empty table, gaps, rows out of order, missing numbers.
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "NumeroSuccessivo.h"
 
 using namespace datatest;

@@ -3,7 +3,7 @@
 // index; both find what the comparison itself finds, in table order.
 #include <sqlite3.h>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;

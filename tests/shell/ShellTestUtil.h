@@ -28,6 +28,8 @@
 
 namespace shelltest {
 
+using testsupport::addRow;
+
 inline QList<int> &endings()
 {
     static QList<int> list;
@@ -46,7 +48,7 @@ inline std::optional<QColor> &nextColour()
     return c;
 }
 
-class ShellTest : public testsupport::DataFolderTest
+class ShellTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -74,20 +76,7 @@ protected:
         if (formLoaded<MDIForm1>())
             form<MDIForm1>()->note().chiudi();
         // Shown or not, every window goes: the next test makes its own.
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<Form *>(w))
-                w->close();
-        testsupport::pump();
-        DataFolderTest::TearDown();
-    }
-
-    static void addRow(const QString &db, const QString &table, const QVariantMap &values)
-    {
-        auto rs = Database::open(db)->openRecordset(table);
-        rs->addNew();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rs->setValue(it.key(), it.value());
-        rs->update();
+        WindowTest::TearDown();
     }
 
     static int rowCount(const QString &db, const QString &table)

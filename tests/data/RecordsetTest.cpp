@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "SqlTranslate.h"
 
 using datatest::DataTest;

@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 #include <vector>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;

@@ -9,7 +9,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Form.h"
-#include "PlatformFixture.h"
+#include "PlatformTestUtil.h"
 
 using namespace platformtest;
 using testsupport::messages;
@@ -115,6 +115,23 @@ TEST_F(DBGridTest, ChoosingARowSavesTheBoxesFirstOrStaysWhenTheyCannotBe)
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(grid->row(), 2);
     EXPECT_EQ(dc->recordset()->absolutePosition(), 2);
+}
+
+// Keys typed in a grid choose no row, in a read-only grid or in a locked
+// column: only arrows, the mouse and the data control move the record.
+TEST_F(DBGridTest, TypedCharactersChooseNoRow)
+{
+    grid->setFocus();
+    for (const char *tasti : {"G", "B", "g", "1", " "}) {
+        SCOPED_TRACE(tasti);
+        QTest::keyClicks(grid, tasti);
+        EXPECT_EQ(grid->row(), 0);
+        EXPECT_EQ(dc->recordset()->absolutePosition(), 0);
+        EXPECT_EQ(nome->text(), QStringLiteral("Alfa"));
+    }
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(nome->text(), QStringLiteral("Beta"));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(DBGridTest, HeadingClickRaisesHeadClick)

@@ -1,19 +1,21 @@
-#include "DiscoPieno.h"
+#include "StorageFaults.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "Database.h"
 
-namespace contabilitatest {
+namespace testsupport {
 
 namespace {
 
 struct Stato {
     sqlite3_vfs *vero = nullptr;
     sqlite3_vfs finto{};
-    QByteArray archivio;
+    QList<QByteArray> archivi; // the databases' file names
     bool pieno = false;
     int rifiutate = 0;
 };
@@ -111,11 +113,24 @@ const sqlite3_io_methods metodi = {
     3,         chiudi,  leggi,           scrivi, tronca,  sincronizza, dimensione, blocca, sblocca, bloccato,
     controllo, settore, caratteristiche, shmMap, shmLock, shmBarrier,  shmUnmap,   fetch,  unfetch};
 
+// The database's own file or one of its logs ("-wal", "-journal", "-shm").
+bool osservato(const char *percorso)
+{
+    const char *slash = std::strrchr(percorso, '/');
+    const char *nome = slash ? slash + 1 : percorso;
+    for (const QByteArray &a : std::as_const(g.archivi)) {
+        const size_t n = size_t(a.size());
+        if (std::strncmp(nome, a.constData(), n) == 0 && (nome[n] == '\0' || nome[n] == '-'))
+            return true;
+    }
+    return false;
+}
+
 int apri(sqlite3_vfs *, sqlite3_filename nome, sqlite3_file *f, int flags, int *outFlags)
 {
     auto *file = reinterpret_cast<File *>(f);
     file->vero = reinterpret_cast<sqlite3_file *>(file + 1);
-    file->sorvegliato = nome && !g.archivio.isEmpty() && std::strstr(nome, g.archivio.constData());
+    file->sorvegliato = nome && osservato(nome);
     const int rc = g.vero->xOpen(g.vero, nome, file->vero, flags, outFlags);
     file->base.pMethods = file->vero->pMethods ? &metodi : nullptr;
     return rc;
@@ -123,14 +138,18 @@ int apri(sqlite3_vfs *, sqlite3_filename nome, sqlite3_file *f, int flags, int *
 
 } // namespace
 
-DiscoPieno::DiscoPieno(const QString &archivio)
+DiscoPieno::DiscoPieno(const QString &database) : DiscoPieno(QStringList{database}) {}
+
+DiscoPieno::DiscoPieno(const QStringList &databases)
 {
     g.vero = sqlite3_vfs_find(nullptr);
     g.finto = *g.vero;
     g.finto.zName = "disco-pieno";
     g.finto.szOsFile = int(sizeof(File)) + g.vero->szOsFile;
     g.finto.xOpen = apri;
-    g.archivio = archivio.toUtf8();
+    g.archivi.clear();
+    for (const QString &d : databases)
+        g.archivi << QFile::encodeName(QFileInfo(Database::filePath(d)).fileName());
     g.pieno = false;
     g.rifiutate = 0;
     Database::closeAll();
@@ -155,4 +174,29 @@ int DiscoPieno::rifiutate() const
     return g.rifiutate;
 }
 
-} // namespace contabilitatest
+CommitRifiutato::CommitRifiutato(const QString &database) : m_db(Database::open(database))
+{
+    sqlite3_commit_hook(
+        m_db->handle(), [](void *) { return 1; }, nullptr);
+}
+
+CommitRifiutato::~CommitRifiutato()
+{
+    sqlite3_commit_hook(m_db->handle(), nullptr, nullptr);
+}
+
+void refuseWrites(const QString &database, const QString &table)
+{
+    sqlite3 *h = Database::open(database)->handle();
+    const QString sql = QStringLiteral("CREATE TRIGGER rifiuta_ins_%1 BEFORE INSERT ON \"%1\" BEGIN SELECT "
+                                       "RAISE(ABORT, 'record rifiutato'); END; "
+                                       "CREATE TRIGGER rifiuta_upd_%1 BEFORE UPDATE ON \"%1\" BEGIN SELECT "
+                                       "RAISE(ABORT, 'record rifiutato'); END;")
+                            .arg(table);
+    char *err = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+}
+
+} // namespace testsupport

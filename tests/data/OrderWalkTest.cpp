@@ -6,7 +6,7 @@
 #include <sqlite3.h>
 #include <vector>
 
-#include "DataFixture.h"
+#include "DataTestUtil.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;
