@@ -81,8 +81,8 @@ int main(int argc, char **argv)
     // The hooks through which one area opens another's windows, set once: the
     // dossier opens the contract window and the fleet entry of sales, the
     // invoices the instalment window and the registers their accounts page.
-    collegaContratti();
-    collegaFlotta();
+    vendite::collegaContratti();
+    vendite::collegaFlotta();
     collegaContabilita();
     return programma::runShell();
 }

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace CasellaPratica {
+namespace casellapratica {
 
 QString nome(Numero n)
 {
@@ -63,4 +63,4 @@ Qt::CheckState stato(const QWidget *finestra, const QString &name)
     return check ? check->checkState() : Qt::Unchecked;
 }
 
-} // namespace CasellaPratica
+} // namespace casellapratica

@@ -3,12 +3,15 @@
 // numbered boxes txtFields(n) as constants named after the `Pratica` field
 // they bind (or the value they hold when unbound), the other boxes by their
 // object names, and one way to read and write a box's text.
+#include <QList>
 #include <QString>
 #include <Qt>
 
+#include "PraticaSnapshot.h"
+
 class QWidget;
 
-namespace CasellaPratica {
+namespace casellapratica {
 
 // txtFields(n): the constant is n.
 enum Numero : int {
@@ -156,4 +159,16 @@ void scrivi(QWidget *finestra, const QString &name, const QString &testo);
 // The state of a check box (clear when there is none).
 Qt::CheckState stato(const QWidget *finestra, const QString &name);
 
-} // namespace CasellaPratica
+// Which box fills which member of the snapshot: the one map of the boxes.
+struct Voce {
+    QString box;
+    QString PraticaSnapshot::*testo = nullptr;        // a text member, or
+    Qt::CheckState PraticaSnapshot::*stato = nullptr; // a check box's state
+};
+const QList<Voce> &vociSnapshot();
+
+// The snapshot of a dossier window (frmPratica::snapshot() calls it); boxes
+// the window lacks read as empty.
+PraticaSnapshot leggi(const QWidget *finestra);
+
+} // namespace casellapratica

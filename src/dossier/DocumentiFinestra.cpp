@@ -13,9 +13,9 @@
 
 namespace {
 
-DocumentiPratica::Valori valori(const PraticaSnapshot &p)
+documentipratica::Valori valori(const PraticaSnapshot &p)
 {
-    DocumentiPratica::Valori v;
+    documentipratica::Valori v;
     v.numRif = p.numRif;
     v.cognome = p.intCognome;
     v.nome = p.intNome;
@@ -42,7 +42,7 @@ DocumentiPratica::Valori valori(const PraticaSnapshot &p)
 
 // The company header of Data1; false, with the operator told, when the
 // header was never filled in.
-bool intestazione(frmPratica *w, DocumentiPratica::Intestazione &h)
+bool intestazione(frmPratica *w, documentipratica::Intestazione &h)
 {
     DataControl *dc = w->Data(1);
     if (!dc || !dc->hasCurrentRecord()) {
@@ -69,7 +69,7 @@ template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento
         return;
     b->setEnabled(true);
     QObject::connect(b, &QPushButton::clicked, w, [w, documento] {
-        DocumentiPratica::Intestazione h;
+        documentipratica::Intestazione h;
         if (intestazione(w, h))
             documento(valori(w->snapshot()), h);
     });
@@ -79,12 +79,12 @@ template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento
 
 void collegaDocumentiPratica(frmPratica *w)
 {
-    collega(w, w->cmdResponsabilita(), DocumentiPratica::dichiarazioneResponsabilita);
-    collega(w, w->cmdGaranzia(), DocumentiPratica::certificatoGaranzia);
-    collega(w, w->cmdDichiarazionePermuta(), DocumentiPratica::dichiarazionePermuta);
+    collega(w, w->cmdResponsabilita(), documentipratica::dichiarazioneResponsabilita);
+    collega(w, w->cmdGaranzia(), documentipratica::certificatoGaranzia);
+    collega(w, w->cmdDichiarazionePermuta(), documentipratica::dichiarazionePermuta);
     // The blank guarantee sheet needs neither the dossier nor the header.
     if (QPushButton *b = w->cmdSchedaGaranzia()) {
         b->setEnabled(true);
-        QObject::connect(b, &QPushButton::clicked, w, [] { DocumentiPratica::schedaGaranzia(); });
+        QObject::connect(b, &QPushButton::clicked, w, [] { documentipratica::schedaGaranzia(); });
     }
 }

@@ -1,6 +1,6 @@
 #include "DocumentiPratica.h"
 
-namespace DocumentiPratica {
+namespace documentipratica {
 
 QString nomeDocumento(const QString &numRif, const QString &tipo)
 {
@@ -90,4 +90,4 @@ bool dichiarazionePermuta(const Valori &v, const Intestazione &h)
     return CompilaDocumento(modelloPermuta, permuta(v, h), nomeDocumento(v.numRif, "permuta"));
 }
 
-} // namespace DocumentiPratica
+} // namespace documentipratica

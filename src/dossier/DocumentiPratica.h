@@ -5,7 +5,7 @@
 
 #include "CompilaDocumento.h"
 
-namespace DocumentiPratica {
+namespace documentipratica {
 
 struct Intestazione {
     QString ragioneSociale, nominativo, cognome, nome, indirizzo, citta;
@@ -44,4 +44,4 @@ bool schedaGaranzia();
 bool certificatoGaranzia(const Valori &v, const Intestazione &h);
 bool dichiarazionePermuta(const Valori &v, const Intestazione &h);
 
-} // namespace DocumentiPratica
+} // namespace documentipratica

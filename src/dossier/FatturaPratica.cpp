@@ -197,23 +197,23 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     const QString anno = dati.anno.trimmed();
     if (numero.isEmpty() && anno.isEmpty())
         return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
-                       CasellaPratica::NumeroFattura);
+                       casellapratica::NumeroFattura);
     static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,8}$"));
     if (!cifre.match(numero).hasMatch() || numero.toLongLong() < 1)
         return rifiuta(QStringLiteral("Il numero della fattura non è valido !!!"),
-                       CasellaPratica::NumeroFattura);
+                       casellapratica::NumeroFattura);
     if (anno.isEmpty())
-        return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), CasellaPratica::AnnoFattura);
+        return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), casellapratica::AnnoFattura);
     const std::optional<QDate> data = parseDate(dati.data.trimmed());
     if (!data)
-        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), CasellaPratica::DataFattura);
+        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), casellapratica::DataFattura);
 
     std::array<Currency, 5> costi;
     for (int i = 0; i < 5; ++i) {
         const std::optional<Currency> c = importo::leggi(dati.prezzi[size_t(i)]);
         if (!c)
             return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
-                           CasellaPratica::prezzoRiga(i));
+                           casellapratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
     const bool conIva = archivio == Archivio::FattureIva && dati.ivaMargine == Qt::Unchecked;
@@ -221,16 +221,16 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
         return rifiuta(
             QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
                 .arg(*riga + 1),
-            CasellaPratica::prezzoRiga(*riga));
+            casellapratica::prezzoRiga(*riga));
     const std::optional<Currency> imponibile = importo::leggi(dati.totali.imponibile);
     const std::optional<Currency> iva = importo::leggi(dati.totali.iva);
     const std::optional<Currency> totale = importo::leggi(dati.totali.totale);
     if (!imponibile)
-        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), CasellaPratica::Imponibile);
+        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), casellapratica::Imponibile);
     if (conIva && !iva)
-        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), CasellaPratica::Iva);
+        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), casellapratica::Iva);
     if (!totale)
-        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), CasellaPratica::Totale);
+        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), casellapratica::Totale);
     // What is stored adds up: the total is the taxable amount and its VAT
     // (under the margin scheme, the amount the VAT box holds, if any).
     const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
@@ -239,7 +239,7 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
             QStringLiteral("Il TOTALE %1 non torna: IMPONIBILE + IVA fa %2 !!! Correggere gli importi.")
                 .arg(importo::mostra(*totale),
                      parti ? importo::mostra(*parti) : QStringLiteral("più di quanto un importo può tenere")),
-            CasellaPratica::Totale);
+            casellapratica::Totale);
 
     r.ok = true;
     r.numero = numero.toLongLong();
@@ -395,7 +395,7 @@ FatturaPratica::FatturaPratica(frmPratica *w) : QObject(w), m_w(w)
         connect(b, &QPushButton::clicked, this, [this] { salvaFattura(); });
     }
     for (int i = 0; i < 5; ++i)
-        if (QLineEdit *box = casella(CasellaPratica::prezzoRiga(i)))
+        if (QLineEdit *box = casella(casellapratica::prezzoRiga(i)))
             box->installEventFilter(this);
 }
 
@@ -406,7 +406,7 @@ QLineEdit *FatturaPratica::casella(const QString &name) const
 
 QString FatturaPratica::testo(const QString &name) const
 {
-    return CasellaPratica::testo(m_w, name);
+    return casellapratica::testo(m_w, name);
 }
 
 QVariant FatturaPratica::aliquotaIva() const
@@ -416,14 +416,14 @@ QVariant FatturaPratica::aliquotaIva() const
 
 Totali FatturaPratica::totali() const
 {
-    return {testo(CasellaPratica::Imponibile), testo(CasellaPratica::Iva), testo(CasellaPratica::Totale)};
+    return {testo(casellapratica::Imponibile), testo(casellapratica::Iva), testo(casellapratica::Totale)};
 }
 
 void FatturaPratica::mostraTotali(const Totali &t)
 {
-    CasellaPratica::scrivi(m_w, CasellaPratica::Imponibile, t.imponibile);
-    CasellaPratica::scrivi(m_w, CasellaPratica::Iva, t.iva);
-    CasellaPratica::scrivi(m_w, CasellaPratica::Totale, t.totale);
+    casellapratica::scrivi(m_w, casellapratica::Imponibile, t.imponibile);
+    casellapratica::scrivi(m_w, casellapratica::Iva, t.iva);
+    casellapratica::scrivi(m_w, casellapratica::Totale, t.totale);
 }
 
 std::optional<Archivio> FatturaPratica::archivioScelto() const
@@ -465,16 +465,16 @@ void FatturaPratica::creaFattura()
     }
     const DatiFattura d = dati();
     auto scrivi = [this](const QString &box, const QString &valore) {
-        CasellaPratica::scrivi(m_w, box, valore);
+        casellapratica::scrivi(m_w, box, valore);
     };
-    scrivi(CasellaPratica::NumeroFattura, QString::number(n.numero));
-    scrivi(CasellaPratica::AnnoFattura, n.anno);
-    scrivi(CasellaPratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
-    scrivi(CasellaPratica::casellaDescrizione(0),
+    scrivi(casellapratica::NumeroFattura, QString::number(n.numero));
+    scrivi(casellapratica::AnnoFattura, n.anno);
+    scrivi(casellapratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
+    scrivi(casellapratica::casellaDescrizione(0),
            *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
                                              : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
-    const QString prezzoVendita = testo(CasellaPratica::nome(CasellaPratica::PrezzoVendita));
-    scrivi(CasellaPratica::prezzoRiga(0), importo::riscrivi(prezzoVendita));
+    const QString prezzoVendita = testo(casellapratica::nome(casellapratica::PrezzoVendita));
+    scrivi(casellapratica::prezzoRiga(0), importo::riscrivi(prezzoVendita));
     mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
 }
 
@@ -553,8 +553,8 @@ bool FatturaPratica::salvaFattura()
     }
 
     // The dossier's sale boxes; the dossier stores them at its next save.
-    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita), riferimento);
-    CasellaPratica::scrivi(m_w, CasellaPratica::nome(CasellaPratica::DataFattVendita),
+    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::NumFatturaVendita), riferimento);
+    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::DataFattVendita),
                            Format(record.data, QStringLiteral("dd/mm/yyyy")));
     MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);
     return true;
@@ -570,8 +570,8 @@ void FatturaPratica::calcolaTotaliRighe()
 {
     std::array<QString, 5> prezzi;
     for (int i = 0; i < 5; ++i)
-        prezzi[size_t(i)] = testo(CasellaPratica::prezzoRiga(i));
-    mostraTotali(CalcolaTotaliRighe(prezzi, CasellaPratica::stato(m_w, CasellaPratica::IvaAcquisto),
+        prezzi[size_t(i)] = testo(casellapratica::prezzoRiga(i));
+    mostraTotali(CalcolaTotaliRighe(prezzi, casellapratica::stato(m_w, casellapratica::IvaAcquisto),
                                     aliquotaIva(), totali()));
 }
 
@@ -583,7 +583,7 @@ void FatturaPratica::lasciaPrezzo(QLineEdit *box)
     calcolaTotaliRighe();
     std::array<QString, 5> prezzi;
     for (int i = 0; i < 5; ++i)
-        prezzi[size_t(i)] = testo(CasellaPratica::prezzoRiga(i));
+        prezzi[size_t(i)] = testo(casellapratica::prezzoRiga(i));
     if (const std::optional<int> riga = rigaOltreIlLimite(prezzi))
         MsgBox(QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
                    .arg(*riga + 1),

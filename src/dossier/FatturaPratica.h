@@ -82,7 +82,7 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
                        const QVariant &iva, const Totali &attuali);
 
 // What saving an invoice reads of the window, as the boxes hold it
-// (named as CasellaPratica names them).
+// (named as casellapratica names them).
 struct DatiFattura {
     // The tab
     QString numero;                     // NumeroFattura

@@ -15,7 +15,7 @@ namespace pratica {
 
 namespace {
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 QString tf(C::Numero n)
 {
@@ -377,7 +377,7 @@ const QList<QPair<QString, QString>> &caselleDateDaCampi()
     return elenco;
 }
 
-const QList<CasellaPratica::Numero> &caselleProvincia()
+const QList<casellapratica::Numero> &caselleProvincia()
 {
     static const QList<C::Numero> elenco = {C::ProvFornitore, C::ProvRivenditore, C::ProvIntestatario,
                                             C::ProvAgenzia, C::ProvinciaPermuta};
@@ -424,7 +424,7 @@ SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
 
 // --- Lire tooltips ----------------------------------------------------------
 
-const QList<CasellaPratica::Numero> &caselleLire()
+const QList<casellapratica::Numero> &caselleLire()
 {
     static const QList<C::Numero> elenco = {C::ImportoPermuta, C::PrezzoAcquisto,  C::CostiRiparazioni,
                                             C::ValoreNuovo,    C::ValoreUsato,     C::PrezzoEsposto,

@@ -32,7 +32,7 @@ enum class Genere {
 
 // A box of the dossier window bound to a field of `Pratica`.
 struct Casella {
-    QString box;   // objectName, as CasellaPratica names it
+    QString box;   // objectName, as casellapratica names it
     QString field; // `Pratica` field
     Genere genere;
     QString caption; // the label the operator sees, for messages
@@ -98,7 +98,7 @@ Esito controllaCaselle(const std::function<QString(const QString &)> &testo);
 const QList<QPair<QString, QString>> &caselleDateDaCampi();
 
 // The province boxes of the dossier (two-letter fields).
-const QList<CasellaPratica::Numero> &caselleProvincia();
+const QList<casellapratica::Numero> &caselleProvincia();
 
 // --- Sold flag --------------------------------------------------------------
 
@@ -112,14 +112,14 @@ struct SommeCosti {
     std::optional<QString> prezzoEsposto; // PrezzoEsposto
 };
 // After the numbered box `lasciata` lost the focus: the sums to write, from
-// the texts of the cost boxes (CasellaPratica::Numero → text). An empty box counts as 0; a box
+// the texts of the cost boxes (casellapratica::Numero → text). An empty box counts as 0; a box
 // that holds no number leaves both sums as they are.
 SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo);
 
 // --- Lire tooltips ----------------------------------------------------------
 
 // The amount boxes that show their value in lire.
-const QList<CasellaPratica::Numero> &caselleLire();
+const QList<casellapratica::Numero> &caselleLire();
 // "Lire 1.936.270" for "1000"; nullopt when the text is not a number.
 std::optional<QString> tooltipLire(const QString &testo);
 

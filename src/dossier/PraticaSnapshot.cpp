@@ -2,7 +2,7 @@
 
 #include "CasellePratica.h"
 
-namespace CasellaPratica {
+namespace casellapratica {
 
 namespace {
 
@@ -180,4 +180,4 @@ PraticaSnapshot leggi(const QWidget *finestra)
     return s;
 }
 
-} // namespace CasellaPratica
+} // namespace casellapratica

@@ -7,7 +7,7 @@ class Stampa;
 class frmPratica;
 struct PraticaSnapshot;
 
-// The dossier boxes the sheet prints (named as CasellaPratica names them).
+// The dossier boxes the sheet prints (named as casellapratica names them).
 struct DatiSchedaPratica {
     QString numRif;                // NumRif
     QString numReg;                // NumReg

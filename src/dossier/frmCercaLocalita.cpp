@@ -21,9 +21,9 @@ frmCercaLocalita::frmCercaLocalita(QWidget *parent) : Form(parent)
     createConnections();
 }
 
-std::optional<std::array<CasellaPratica::Numero, 3>> frmCercaLocalita::caselleDelModo(int modo)
+std::optional<std::array<casellapratica::Numero, 3>> frmCercaLocalita::caselleDelModo(int modo)
 {
-    using namespace CasellaPratica;
+    using namespace casellapratica;
     using Caselle = std::array<Numero, 3>;
     switch (modo) {
     case 1:

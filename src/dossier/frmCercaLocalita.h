@@ -32,7 +32,7 @@ public:
     QPushButton *Command2 = nullptr;
 
     // The dossier boxes a mode fills with Località, Cap and Provincia.
-    static std::optional<std::array<CasellaPratica::Numero, 3>> caselleDelModo(int modo);
+    static std::optional<std::array<casellapratica::Numero, 3>> caselleDelModo(int modo);
 
     // "Inserisci": false when nothing was copied (no place chosen); the
     // picker then stays open.

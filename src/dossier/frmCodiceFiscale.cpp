@@ -316,7 +316,7 @@ bool frmCodiceFiscale::elabora()
     txtCodiceFiscale->setText(
         CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, Text4->text(), Text3->text().trimmed()));
     if (Text5->text() == QLatin1String("1") && formLoaded<frmPratica>())
-        if (QLineEdit *cf = form<frmPratica>()->casella(CasellaPratica::CFFornitore))
+        if (QLineEdit *cf = form<frmPratica>()->casella(casellapratica::CFFornitore))
             cf->setText(txtCodiceFiscale->text());
     return true;
 }

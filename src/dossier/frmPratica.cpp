@@ -189,7 +189,7 @@ QRadioButton *frmPratica::optArchivio(int n) const
 
 PraticaSnapshot frmPratica::snapshot() const
 {
-    return CasellaPratica::leggi(this);
+    return casellapratica::leggi(this);
 }
 
 // --- Construction -----------------------------------------------------------
@@ -280,8 +280,8 @@ void frmPratica::createBindings()
         if (campo && campo->type == FieldType::Text)
             larghezza = campo->size;
         else if (c.genere == pratica::Genere::Importo)
-            larghezza = c.box == CasellaPratica::nome(CasellaPratica::PrezzoVendita) ? 10 : 11;
-        else if (c.genere == pratica::Genere::Numero && c.box == CasellaPratica::NumRif)
+            larghezza = c.box == casellapratica::nome(casellapratica::PrezzoVendita) ? 10 : 11;
+        else if (c.genere == pratica::Genere::Numero && c.box == casellapratica::NumRif)
             larghezza = 9;
         if (auto *box = qobject_cast<TextBox *>(w)) {
             if (larghezza > 0)
@@ -336,12 +336,12 @@ void frmPratica::createConnections()
         if (index == m_tab->currentIndex())
             cambioScheda();
     });
-    m_allegati->setTarga([this] { return casella(CasellaPratica::Targa)->text(); });
+    m_allegati->setTarga([this] { return casella(casellapratica::Targa)->text(); });
 
     // The customer register lists provinces as "AG - Agrigento": the dossier
     // keeps the code its two-letter fields hold. What the operator types
     // (two letters at most) stays as typed.
-    for (CasellaPratica::Numero i : pratica::caselleProvincia()) {
+    for (casellapratica::Numero i : pratica::caselleProvincia()) {
         QLineEdit *box = casella(i);
         connect(box, &QLineEdit::textChanged, this, [box](const QString &testo) {
             if (testo.size() <= 2)
@@ -354,7 +354,7 @@ void frmPratica::createConnections()
 
     for (QLineEdit *box : m_c.txtFields.items())
         box->installEventFilter(this);
-    for (CasellaPratica::Numero i : pratica::caselleLire()) {
+    for (casellapratica::Numero i : pratica::caselleLire()) {
         casella(i)->setMouseTracking(true);
         m_lire.insert(casella(i));
     }
@@ -431,7 +431,7 @@ bool frmPratica::nuovaPratica()
     numero = pratica::prossimoNumRif(*Database::open(kPratiche));
     mostraNuova();
     Text(1)->setText(QString::number(numero));
-    casella(CasellaPratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
+    casella(casellapratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
     Text(10)->setText(QStringLiteral("1"));
     m_aperta = true;
     m_datPrimaryRS->markClean();
@@ -447,7 +447,7 @@ void frmPratica::mostraNuova()
     m_datPrimaryRS->setRecordSource(QStringLiteral("select * from Pratica where [IdPratica] is null"));
     m_datPrimaryRS->refresh();
     m_datPrimaryRS->addNew();
-    casella(CasellaPratica::DataImmatricolazione)->clear();
+    casella(casellapratica::DataImmatricolazione)->clear();
 }
 
 void frmPratica::mostraPratica(const QVariant &idPratica)
@@ -457,7 +457,7 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
     m_datPrimaryRS->refresh();
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
-    casella(CasellaPratica::DataImmatricolazione)->clear();
+    casella(casellapratica::DataImmatricolazione)->clear();
     if (m_datPrimaryRS->hasCurrentRecord()) {
         Recordset *rs = m_datPrimaryRS->recordset();
         try {
@@ -523,7 +523,7 @@ void frmPratica::closeEvent(QCloseEvent *e)
 
 bool frmPratica::controlla()
 {
-    auto testo = [this](const QString &box) { return CasellaPratica::testo(this, box); };
+    auto testo = [this](const QString &box) { return casellapratica::testo(this, box); };
     pratica::Esito controllo = pratica::aggiornaDate(testo);
     if (controllo.ok)
         controllo = pratica::controllaCaselle(testo);
@@ -556,7 +556,7 @@ bool frmPratica::salva()
             } else if (rs->editMode() == EditMode::None) {
                 rs->edit();
             }
-            const auto testo = [this](const QString &box) { return CasellaPratica::testo(this, box); };
+            const auto testo = [this](const QString &box) { return casellapratica::testo(this, box); };
             for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
                 rs->setValue(v.field, v.value);
         });
@@ -599,7 +599,7 @@ void frmPratica::aggiornaListe()
 
 void frmPratica::bloccaFatturazione()
 {
-    const bool libera = casella(CasellaPratica::NumFatturaVendita)->text().isEmpty();
+    const bool libera = casella(casellapratica::NumFatturaVendita)->text().isEmpty();
     for (int n : {4, 7, 15, 17})
         if (QWidget *p = Picture(n))
             p->setEnabled(libera);
@@ -608,11 +608,11 @@ void frmPratica::bloccaFatturazione()
 void frmPratica::sommeCosti(int lasciata)
 {
     const pratica::SommeCosti somme =
-        pratica::sommeCosti(lasciata, [this](int i) { return casella(CasellaPratica::Numero(i))->text(); });
+        pratica::sommeCosti(lasciata, [this](int i) { return casella(casellapratica::Numero(i))->text(); });
     if (somme.totaleSpese)
-        casella(CasellaPratica::TotaliSpese)->setText(*somme.totaleSpese);
+        casella(casellapratica::TotaliSpese)->setText(*somme.totaleSpese);
     if (somme.prezzoEsposto)
-        casella(CasellaPratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
+        casella(casellapratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
 }
 
 void frmPratica::tooltipLire(QLineEdit *box)
@@ -631,7 +631,7 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
         if (watched == cboSesso() && invio)
             txtNascita()->setFocus();
         else if (watched == Combo(3) && invio)
-            casella(CasellaPratica::DataImmatricolazione)->setFocus();
+            casella(casellapratica::DataImmatricolazione)->setFocus();
         else if (watched == Combo(2) && invio)
             canaleScelto();
         break;

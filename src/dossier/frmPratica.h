@@ -1,7 +1,7 @@
 #pragma once
 // The dossier window: one `Pratica` record at a time, bound box by box to
 // datPrimaryRS over five tabs. Whatever reads the dossier takes snapshot();
-// boxes are named by CasellaPratica, buttons reached by the accessors below.
+// boxes are named by casellapratica, buttons reached by the accessors below.
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -55,8 +55,8 @@ public:
     // dossier on screen. Set at start-up by the sales area, as above.
     static std::function<void()> &apriFlotta();
 
-    // A numbered box: casella(CasellaPratica::Targa).
-    QLineEdit *casella(CasellaPratica::Numero n) const { return m_c.txtFields(n); }
+    // A numbered box: casella(casellapratica::Targa).
+    QLineEdit *casella(casellapratica::Numero n) const { return m_c.txtFields(n); }
 
     // The buttons other parts of the dossier wire.
     QPushButton *cmdCreaFattura() const;          // "Crea Fattura"

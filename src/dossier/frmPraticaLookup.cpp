@@ -85,7 +85,7 @@ void frmPratica::typeAhead(QLineEdit *box)
 
 void frmPratica::cercaLocalita(int modo)
 {
-    using namespace CasellaPratica;
+    using namespace casellapratica;
     static const Numero citta[] = {CittaFornitore, CittaRivenditore, CittaIntestatario, CittaAgenzia,
                                    CittaPermuta};
     if (modo < 1 || modo > 5)
@@ -107,12 +107,12 @@ void frmPratica::cercaCliente()
     // picker left open by another window copies into this one.
     form<frmCercaCliente>()->cercaPer(
         this, [this](const registri::ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
-        CasellaPratica::testo(this, CasellaPratica::PIvaIntestatario), 3200, 3000);
+        casellapratica::testo(this, casellapratica::PIvaIntestatario), 3200, 3000);
 }
 
 void frmPratica::intestaA(const registri::ClienteScelto &cliente)
 {
-    namespace C = CasellaPratica;
+    namespace C = casellapratica;
     const bool privato = cliente.privato();
     const QPair<QString, QString> valori[] = {
         {C::IntCognome, privato ? cliente.cognome : cliente.denominazione},

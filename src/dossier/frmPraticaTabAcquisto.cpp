@@ -11,7 +11,7 @@
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 QStringList frmPraticaTabAcquisto::marche()
 {

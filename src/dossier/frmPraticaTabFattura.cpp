@@ -14,7 +14,7 @@
 #include "CasellePratica.h"
 #include "CodiciPagamento.h"
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent) : QWidget(parent)
 {
@@ -88,7 +88,7 @@ void frmPraticaTabFattura::creaFatturaElettronica()
     // The dossier's sale invoice as "Salva Fattura" left it: its register,
     // number and year.
     const std::optional<RiferimentoFattura> rif =
-        leggiRiferimento(CasellaPratica::testo(w, CasellaPratica::nome(CasellaPratica::NumFatturaVendita)));
+        leggiRiferimento(casellapratica::testo(w, casellapratica::nome(casellapratica::NumFatturaVendita)));
     if (!rif) {
         MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
                vb::OKOnly | vb::Exclamation);
@@ -102,13 +102,13 @@ void frmPraticaTabFattura::creaFatturaElettronica()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    const FatturaElettronica::DatiPratica pratica{
-        CasellaPratica::testo(w, CasellaPratica::NumRif).trimmed(),
-        CasellaPratica::testo(w, CasellaPratica::CondizioniPagamento),
-        CasellaPratica::testo(w, CasellaPratica::ModalitaPagamento)};
+    const fatturaelettronica::DatiPratica pratica{
+        casellapratica::testo(w, casellapratica::NumRif).trimmed(),
+        casellapratica::testo(w, casellapratica::CondizioniPagamento),
+        casellapratica::testo(w, casellapratica::ModalitaPagamento)};
     setHourglass(true);
     const EsitoFatturaElettronica esito =
-        FatturaElettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
+        fatturaelettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
     setHourglass(false);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);

@@ -8,7 +8,7 @@
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 frmPraticaTabPermuta::frmPraticaTabPermuta(PraticaControlli &c, QWidget *parent) : QWidget(parent)
 {

@@ -10,7 +10,7 @@
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 frmPraticaTabVendita::frmPraticaTabVendita(PraticaControlli &c, QWidget *parent) : QWidget(parent)
 {

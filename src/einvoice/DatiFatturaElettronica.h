@@ -2,7 +2,7 @@
 // The plain data an electronic invoice is written from: the stored invoice
 // record, the company header, the customer and the working parameters, as
 // the registers hold them. Nothing here knows a window or a database; the
-// invoicing windows and FatturaElettronica::carica() fill it.
+// invoicing windows and fatturaelettronica::carica() fill it.
 #include <QDate>
 #include <QString>
 #include <array>

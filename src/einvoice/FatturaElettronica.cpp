@@ -15,7 +15,7 @@
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
-namespace FatturaElettronica {
+namespace fatturaelettronica {
 
 const char *const kCreata = "Fattura Elettronica Creata !!!!";
 
@@ -561,4 +561,4 @@ QString ultimoFile(RegistroFatture registro, const QString &numero, const QStrin
     }
 }
 
-} // namespace FatturaElettronica
+} // namespace fatturaelettronica

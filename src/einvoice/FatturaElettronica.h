@@ -36,7 +36,7 @@ struct CaricamentoFattura {
     DatiFatturaElettronica dati;
 };
 
-namespace FatturaElettronica {
+namespace fatturaelettronica {
 
 // What the dossier window's invoice tab knows of its invoice beyond the
 // stored record: the dossier it is on (its NumRif) and the payment chosen
@@ -99,4 +99,4 @@ void completaFileInSospeso();
 
 extern const char *const kCreata; // "Fattura Elettronica Creata !!!!"
 
-} // namespace FatturaElettronica
+} // namespace fatturaelettronica

@@ -1,7 +1,7 @@
 #pragma once
 // The plate look-up of the official forms: the dossiers (Pratica of
-// Pratiche.mdb) whose plate is the typed one, compared exactly on the
-// trimmed text without regard to case; wildcards and apostrophes are plain
+// Pratiche.mdb) whose plate is the typed one (letturapratica::Targa::Ripulita:
+// both plates trimmed and upper-cased); wildcards and apostrophes are plain
 // characters. The plate reaches SQL only as a bound value.
 #include <QList>
 #include <QString>
@@ -15,14 +15,14 @@ namespace cercapratica {
 
 // The dossiers with that plate, in table order; empty for an empty plate.
 // Throws DbError when Pratiche.mdb or its table cannot be read.
-QList<DatiPratica> praticheConTarga(const QString &targa);
+QList<PraticaSnapshot> praticheConTarga(const QString &targa);
 
 // Chooses among several dossiers with one plate: the index picked, or -1
 // when the operator cancelled. The default asks with a list of the
 // dossiers' buyers and vehicles; tests install their own.
-using Scelta = std::function<int(const QList<DatiPratica> &)>;
+using Scelta = std::function<int(const QList<PraticaSnapshot> &)>;
 void setScelta(Scelta scelta);
-int scegli(const QList<DatiPratica> &pratiche);
+int scegli(const QList<PraticaSnapshot> &pratiche);
 
 // The whole look-up of a window: the dossier to fill the boxes from, or
 // nothing. A plate not found says "Targa non trovata !!!"; a database that
@@ -30,11 +30,11 @@ int scegli(const QList<DatiPratica> &pratiche);
 enum class Esito { Trovata, NonTrovata, Annullata, Vuota, Errore };
 struct Risultato {
     Esito esito = Esito::Vuota;
-    DatiPratica pratica;
+    PraticaSnapshot pratica;
 };
 Risultato cerca(const QString &targa);
 
 // A line that tells one dossier from the others in the picker.
-QString descrizione(const DatiPratica &p);
+QString descrizione(const PraticaSnapshot &p);
 
 } // namespace cercapratica

@@ -242,7 +242,7 @@ void Dichiarazione::ricercaTarga()
     // box keeps another vehicle's data beside this plate.
     const DatiAgenzia agenzia = leggiAgenzia();
     const Valori nuovi =
-        m_config.ricerca(r.esito == cercapratica::Esito::Trovata ? r.pratica : DatiPratica{}, agenzia);
+        m_config.ricerca(r.esito == cercapratica::Esito::Trovata ? r.pratica : PraticaSnapshot{}, agenzia);
     for (auto it = nuovi.cbegin(); it != nuovi.cend(); ++it)
         setTesto(it.key(), it.value());
 }

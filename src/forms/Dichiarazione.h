@@ -51,7 +51,7 @@ struct ConfigDichiarazione {
     bool ridimensionabile = false;       // sizeable border, opens maximised
     QList<CasellaDichiarazione> caselle; // in Tab order, the plate box first
     // What the plate look-up writes, by box name; empty: no look-up.
-    std::function<Valori(const DatiPratica &, const DatiAgenzia &)> ricerca;
+    std::function<Valori(const PraticaSnapshot &, const DatiAgenzia &)> ricerca;
     std::function<QList<VoceStampa>(const Valori &, const DatiAgenzia &, const Impaginato &)> pagina;
     QImage immagine; // the picture an Immagine item prints
 };

@@ -146,7 +146,7 @@ QString luogoEData(const DatiAgenzia &a, const QString &separatore, const QDate 
     return a.citta + separatore + oggiTesto(oggi);
 }
 
-Valori ricercaAllegatoD(const DatiPratica &p, const DatiAgenzia &a)
+Valori ricercaAllegatoD(const PraticaSnapshot &p, const DatiAgenzia &a)
 {
     const bool vuota = p.targa.isEmpty();
     return {
@@ -159,52 +159,53 @@ Valori ricercaAllegatoD(const DatiPratica &p, const DatiAgenzia &a)
     };
 }
 
-Valori ricercaAllegato2(const DatiPratica &p)
+Valori ricercaAllegato2(const PraticaSnapshot &p)
 {
     const bool vuota = p.targa.isEmpty();
     return {
         {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
-        {"LuogoNascita", p.luogoNascita},
-        {"DataNascita", p.dataNascita},
-        {"LuogoResidenza", p.citta},
-        {"IndirizzoResidenza", p.indirizzo},
+        {"LuogoNascita", p.luogoIntestatario},
+        {"DataNascita", p.nascitaIntestatario},
+        {"LuogoResidenza", p.cittaIntestatario},
+        {"IndirizzoResidenza", p.indirizzoIntestatario},
         {"Veicolo", vuota ? QString() : p.marca + " " + p.modello + "  Telaio " + p.telaio},
     };
 }
 
-Valori ricercaEsenzioneIpt(const DatiPratica &p)
+Valori ricercaEsenzioneIpt(const PraticaSnapshot &p)
 {
     const bool vuota = p.targa.isEmpty();
     return {
         {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
-        {"LuogoNascita", p.luogoNascita},
-        {"DataNascita", p.dataNascita},
-        {"LuogoResidenza", vuota ? QString() : p.citta + "     in via  " + p.indirizzo},
+        {"LuogoNascita", p.luogoIntestatario},
+        {"DataNascita", p.nascitaIntestatario},
+        {"LuogoResidenza",
+         vuota ? QString() : p.cittaIntestatario + "     in via  " + p.indirizzoIntestatario},
     };
 }
 
-Valori ricercaModTT(const DatiPratica &p)
+Valori ricercaModTT(const PraticaSnapshot &p)
 {
     const bool vuota = p.targa.isEmpty();
     return {
         {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
-        {"LuogoNascita", p.luogoNascita},
-        {"DataNascita", p.dataNascita},
-        {"LuogoResidenza", vuota ? QString() : p.citta + " in " + p.indirizzo},
+        {"LuogoNascita", p.luogoIntestatario},
+        {"DataNascita", p.nascitaIntestatario},
+        {"LuogoResidenza", vuota ? QString() : p.cittaIntestatario + " in " + p.indirizzoIntestatario},
         {"Veicolo", vuota ? QString() : p.marca + " " + p.modello + "  Telaio n° " + p.telaio},
         {"StudioConsulenza", vuota ? QString() : p.agenzia + " " + p.indirizzoAgenzia + " " + p.cittaAgenzia},
         {"TipoConsulenza", p.lavoroAgenzia},
     };
 }
 
-Valori ricercaResidenza(const DatiPratica &p)
+Valori ricercaResidenza(const PraticaSnapshot &p)
 {
     const bool vuota = p.targa.isEmpty();
     return {
         {"Sottoscritto", vuota ? QString() : p.intCognome + " " + p.intNome},
-        {"LuogoNascita", p.luogoNascita},
-        {"DataNascita", p.dataNascita},
-        {"LuogoResidenza", vuota ? QString() : p.citta + " in " + p.indirizzo},
+        {"LuogoNascita", p.luogoIntestatario},
+        {"DataNascita", p.nascitaIntestatario},
+        {"LuogoResidenza", vuota ? QString() : p.cittaIntestatario + " in " + p.indirizzoIntestatario},
     };
 }
 

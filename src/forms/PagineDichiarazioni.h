@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include "PraticaSnapshot.h"
 #include "VociStampa.h"
 
 // The texts of a window's boxes by box name ("Sottoscritto"); a missing box
@@ -18,16 +19,6 @@ using Valori = QHash<QString, QString>;
 struct DatiAgenzia {
     QString ragioneSociale, nominativo, cognome, nome, partitaIva;
     QString indirizzo, cap, citta, provincia;
-};
-
-// The dossier fields the forms read, as text. A field the look-up could not
-// read (Null, a bad date) is empty; the birth date is "dd/mm/yyyy".
-struct DatiPratica {
-    QString targa, marca, modello, telaio, km;
-    QString numeroFatturaAcquisto, dataFatturaAcquisto;
-    QString intCognome, intNome, sesso, codiceFiscale, luogoNascita, dataNascita;
-    QString indirizzo, cap, citta, provincia;
-    QString agenzia, indirizzoAgenzia, cittaAgenzia, lavoroAgenzia;
 };
 
 // Page geometry of the window's print object: left margin and usable width
@@ -41,14 +32,16 @@ struct Impaginato {
 
 namespace moduli {
 
-// What each window's look-up writes, by box name. Called with an empty
-// DatiPratica it names the looked-up boxes with empty texts: that is what
+// What each window's look-up writes, by box name, from the dossier found
+// (letturapratica::leggi: a field it could not read is empty, a date
+// "dd/mm/yyyy"). Called with an empty
+// PraticaSnapshot it names the looked-up boxes with empty texts: that is what
 // a plate not found leaves in them.
-Valori ricercaAllegatoD(const DatiPratica &p, const DatiAgenzia &a);
-Valori ricercaAllegato2(const DatiPratica &p);
-Valori ricercaEsenzioneIpt(const DatiPratica &p);
-Valori ricercaModTT(const DatiPratica &p);
-Valori ricercaResidenza(const DatiPratica &p); // frmRappresentante fills the same boxes
+Valori ricercaAllegatoD(const PraticaSnapshot &p, const DatiAgenzia &a);
+Valori ricercaAllegato2(const PraticaSnapshot &p);
+Valori ricercaEsenzioneIpt(const PraticaSnapshot &p);
+Valori ricercaModTT(const PraticaSnapshot &p);
+Valori ricercaResidenza(const PraticaSnapshot &p); // frmRappresentante fills the same boxes
 
 // The two composed texts of the trade-plate delegation (lines split by CR).
 QString testoDichiaranteTargaProva(const Valori &v, const DatiAgenzia &a);

@@ -32,7 +32,7 @@ ConfigDichiarazione configurazione()
         {"Qualita", "IN QUALITA' DI", 80, 1080, 6711, 9105, "Proprietario", {}},
         {"Veicolo", "DEL VEICOLO / TELAIO", 80, 1080, 7620, 14820, {}, {}},
     };
-    c.ricerca = [](const DatiPratica &p, const DatiAgenzia &) { return moduli::ricercaAllegato2(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaAllegato2(p); };
     c.pagina = &moduli::paginaAllegato2;
     return c;
 }

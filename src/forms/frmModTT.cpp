@@ -35,7 +35,7 @@ ConfigDichiarazione configurazione()
         {"StudioConsulenza", "STUDIO CONSULENZA", 80, 3180, 6724, 13560, {}, {}},
         {"TipoConsulenza", "TIPO CONSULENZA", 80, 3195, 7470, 13425, {}, {}},
     };
-    c.ricerca = [](const DatiPratica &p, const DatiAgenzia &) { return moduli::ricercaModTT(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaModTT(p); };
     c.pagina = &moduli::paginaModTT;
     return c;
 }

@@ -295,19 +295,20 @@ bool frmModello::ricercaTarga()
             setTesto(i, QString());
         return false;
     }
-    const DatiPratica &p = r.pratica;
+    const PraticaSnapshot &p = r.pratica;
     setTesto(3, p.intCognome);
     setTesto(4, p.intNome);
-    setTesto(6, p.sesso);
-    setTesto(7, p.codiceFiscale);
-    setTesto(8, p.luogoNascita);
-    setTesto(9, p.dataNascita);
-    setTesto(11, p.indirizzo);
-    setTesto(13, p.cap);
-    setTesto(14, p.citta);
-    setTesto(16, p.provincia);
-    setTesto(20, p.intCognome + " " + p.intNome + " nato a " + p.luogoNascita + " il " + p.dataNascita +
-                     " residente in " + p.citta + " alla " + p.indirizzo);
+    setTesto(6, p.sessoIntestatario);
+    setTesto(7, p.codFiscIntestatario);
+    setTesto(8, p.luogoIntestatario);
+    setTesto(9, p.nascitaIntestatario);
+    setTesto(11, p.indirizzoIntestatario);
+    setTesto(13, p.capIntestatario);
+    setTesto(14, p.cittaIntestatario);
+    setTesto(16, p.provIntestatario);
+    setTesto(20, p.intCognome + " " + p.intNome + " nato a " + p.luogoIntestatario + " il " +
+                     p.nascitaIntestatario + " residente in " + p.cittaIntestatario + " alla " +
+                     p.indirizzoIntestatario);
     return true;
 }
 

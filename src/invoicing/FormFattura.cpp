@@ -429,7 +429,7 @@ void FormFattura::modifica()
         return;
     }
     const QString file =
-        FatturaElettronica::ultimoFile(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+        fatturaelettronica::ultimoFile(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
     if (!file.isEmpty() &&
         MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
                               "Una fattura cambiata è un nuovo documento: va annullata con una nota di "
@@ -560,7 +560,7 @@ bool FormFattura::salva()
         const std::optional<QDate> dataFattura = m_valori->data;
         // Two files: both or neither, even after a crash.
         salvaFatturaEPratiche(
-            *registro, {m_pratica->idPratica},
+            *registro, {m_pratica->pratica.idPratica},
             [&](const MarchiPratica &prima) {
                 return MarchiPratica{
                     1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
@@ -597,7 +597,7 @@ void FormFattura::elimina()
     } catch (const DbError &) {
     }
     // A transmitted invoice is cancelled by a credit note: its number stays used.
-    const QString file = FatturaElettronica::ultimoFile(m_config.registro, numero, anno);
+    const QString file = fatturaelettronica::ultimoFile(m_config.registro, numero, anno);
     const QString domanda =
         file.isEmpty()
             ? QStringLiteral("Cancellare questa fattura ???")
@@ -774,7 +774,7 @@ void FormFattura::fatturaElettronica()
     }
     setHourglass(true);
     const EsitoFatturaElettronica esito =
-        FatturaElettronica::creaDaRegistro(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+        fatturaelettronica::creaDaRegistro(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
     setHourglass(false);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
@@ -788,7 +788,7 @@ void FormFattura::mostraUltimoFile()
 {
     if (m_stato != Stato::Consultazione)
         return;
-    Text12->setText(currentRecord() ? FatturaElettronica::ultimoFile(m_config.registro, txtFields(0)->text(),
+    Text12->setText(currentRecord() ? fatturaelettronica::ultimoFile(m_config.registro, txtFields(0)->text(),
                                                                      txtFields(15)->text())
                                     : QString());
 }
@@ -868,7 +868,8 @@ void FormFattura::ricercaTarga()
             const PraticaTrovata &p = trovate.at(i);
             elenco += QStringLiteral("\n%1) Pratica n° %2 - %3 %4 - %5 %6")
                           .arg(i + 1)
-                          .arg(p.numRif, p.marca, p.modello, p.intCognome, p.intNome);
+                          .arg(p.pratica.numRif, p.pratica.marca, p.pratica.modello, p.pratica.intCognome,
+                               p.pratica.intNome);
         }
         const QString risposta =
             InputBox(QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga da "
@@ -892,7 +893,7 @@ void FormFattura::ricercaTarga()
             m_praticaPrezzo = esito.praticaPrezzo;
         if (const auto &p = esito.praticaIndividuata ? esito.praticaIndividuata : esito.praticaPrezzo) {
             Data1->setRecordSource(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
-                                   {p->idPratica});
+                                   {p->pratica.idPratica});
             Data1->refresh();
         }
         if (esito.focusImponibile && !m_fuocoDoveCliccato)

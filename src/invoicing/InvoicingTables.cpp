@@ -92,6 +92,6 @@ void declareInvoicingTables()
     // What keeps an invoice and its dossier's sold marks together across files.
     fatture::declareVenditaTables();
     // The numbering skips the numbers that had an electronic file.
-    FatturaElettronica::declareEinvoiceTables();
+    fatturaelettronica::declareEinvoiceTables();
     // The rental letters the rental invoices are made from.
 }

@@ -27,7 +27,7 @@ NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, cons
     bool ok = false;
     const qint64 alto = massimo.isNull() ? 0 : massimo.toString().toLongLong(&ok);
     n.numero = ok ? alto + 1 : 1;
-    const QSet<qint64> conFile = FatturaElettronica::numeriConFile(registro, n.anno);
+    const QSet<qint64> conFile = fatturaelettronica::numeriConFile(registro, n.anno);
     while (conFile.contains(n.numero))
         ++n.numero;
     return n;
@@ -52,7 +52,7 @@ bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const Q
 
 bool numeroConFile(RegistroFatture registro, qint64 numero, const QString &anno)
 {
-    return FatturaElettronica::numeriConFile(registro, anno).contains(numero);
+    return fatturaelettronica::numeriConFile(registro, anno).contains(numero);
 }
 
 } // namespace fatture

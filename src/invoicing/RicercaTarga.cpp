@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Importo.h"
+#include "LetturaPratica.h"
 #include "Generale.h"
 #include "Recordset.h"
 #include "frmClientiListe.h"
@@ -37,34 +38,6 @@ bool siNo(const Recordset &rs, const char *campo)
     return !isNull(v) && v.toBool();
 }
 
-PraticaTrovata leggiPratica(const Recordset &rs)
-{
-    PraticaTrovata p;
-    p.idPratica = rs.value(QStringLiteral("IdPratica"));
-    p.numRif = testo(rs, "NumRif");
-    p.targa = testo(rs, "Targa");
-    p.marca = testo(rs, "Marca");
-    p.modello = testo(rs, "Modello");
-    p.telaio = testo(rs, "Telaio");
-    p.finanziaria = testo(rs, "Finanziaria");
-    p.codIntestatario = testo(rs, "CodIntestatario");
-    p.intCognome = testo(rs, "IntCognome");
-    p.intNome = testo(rs, "IntNome");
-    p.indirizzo = testo(rs, "IndirizzoIntestatario");
-    p.cap = testo(rs, "CapIntestatario");
-    p.citta = testo(rs, "CittaIntestatario");
-    p.provincia = testo(rs, "ProvIntestatario");
-    p.partitaIva = testo(rs, "PIvaIntestatario");
-    p.codiceFiscale = testo(rs, "CodFiscIntestatario");
-    p.tipoPagamento = testo(rs, "TipoPagamento");
-    p.prezzoVendita = importoDi(rs.value(QStringLiteral("PrezzoVendita")));
-    p.importoPagamento = importoDi(rs.value(QStringLiteral("ImportoPagamento")));
-    p.ivaAcquisto = siNo(rs, "IvaAcquisto");
-    p.venduta = siNo(rs, "Venduta");
-    p.numFatturaVendita = testo(rs, "NumFatturaVendita").trimmed();
-    return p;
-}
-
 // A tax identifier of a person (16 letters and digits, not all digits).
 bool codiceFiscalePersona(const QString &id)
 {
@@ -92,11 +65,13 @@ QString fatturaDellaLettera(const ContestoRicerca &ctx, const QString &nLettera)
 
 QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa)
 {
+    using letturapratica::importo;
     QList<PraticaTrovata> out;
-    auto rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [Targa] = ?"),
-                                     RecordsetType::Snapshot, {targa.trimmed()});
-    for (; !rs->eof(); rs->moveNext())
-        out << leggiPratica(*rs);
+    letturapratica::perTarga(
+        pratiche, targa, letturapratica::Targa::ComeRegistrata, [&out](const Recordset &rs) {
+            out << PraticaTrovata{letturapratica::leggi(rs), importo(rs, &PraticaSnapshot::prezzoVendita),
+                                  importo(rs, &PraticaSnapshot::importoPagamento)};
+        });
     return out;
 }
 
@@ -249,23 +224,24 @@ QString descrizioneVeicolo(const QString &marca, const QString &modello, const Q
 
 void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, CaselleFattura &c)
 {
-    c.riferimento = p.numRif;
+    c.riferimento = p.pratica.numRif;
     c.tipoDocumento = kTD01;
-    c.marca = p.marca.left(50);
-    c.modello = p.modello.left(50);
-    c.telaio = p.telaio.left(30);
-    c.finanziaria = p.finanziaria.left(200);
-    c.codiceCliente = p.codIntestatario;
-    c.cliente = (p.intCognome + QLatin1Char(' ') + p.intNome).left(100);
-    c.indirizzo = p.indirizzo.left(100);
-    c.cap = p.cap;
-    c.citta = p.citta.left(100);
-    c.provincia = p.provincia;
-    c.partitaIva = p.partitaIva.left(16);
+    c.marca = p.pratica.marca.left(50);
+    c.modello = p.pratica.modello.left(50);
+    c.telaio = p.pratica.telaio.left(30);
+    c.finanziaria = p.pratica.finanziaria.left(200);
+    c.codiceCliente = p.pratica.codIntestatario;
+    c.cliente = (p.pratica.intCognome + QLatin1Char(' ') + p.pratica.intNome).left(100);
+    c.indirizzo = p.pratica.indirizzoIntestatario.left(100);
+    c.cap = p.pratica.capIntestatario;
+    c.citta = p.pratica.cittaIntestatario.left(100);
+    c.provincia = p.pratica.provIntestatario;
+    c.partitaIva = p.pratica.pIvaIntestatario.left(16);
     if (regola.copiaTipoPagamento)
-        c.tipoPagamento = p.tipoPagamento;
-    c.codiceFiscale = p.codiceFiscale.left(16);
-    c.descrizione = regola.prefissoDescrizione + descrizioneVeicolo(p.marca, p.modello, c.targa, p.telaio);
+        c.tipoPagamento = p.pratica.tipoPagamento;
+    c.codiceFiscale = p.pratica.codFiscIntestatario.left(16);
+    c.descrizione = regola.prefissoDescrizione +
+                    descrizioneVeicolo(p.pratica.marca, p.pratica.modello, c.targa, p.pratica.telaio);
     if (regola.totaleDaImportoPagamento && p.importoPagamento)
         c.totali.totale = importo::mostra(importo::alCent(*p.importoPagamento));
 }
@@ -451,7 +427,7 @@ bool praticaUsabile(const ContestoRicerca &ctx, const CaselleFattura &c, const P
     const QString dallaFinestra = testoRiferimento(questa);
     questa.dallaPratica = true;
     const QString dallaScheda = testoRiferimento(questa);
-    const QString fattura = p.numFatturaVendita.trimmed();
+    const QString fattura = p.pratica.numFatturaVendita.trimmed();
     if (fattura.isEmpty() || fattura == dallaFinestra || fattura == dallaScheda)
         return true;
     return io.chiedi(QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
@@ -459,7 +435,7 @@ bool praticaUsabile(const ContestoRicerca &ctx, const CaselleFattura &c, const P
                                     "Sì: la fattura prende i dati della pratica e, salvata, la segna "
                                     "venduta con questa fattura.\n"
                                     "No: la fattura resta com'è e la pratica non viene toccata.")
-                         .arg(p.numRif, p.targa, fattura));
+                         .arg(p.pratica.numRif, p.pratica.targa, fattura));
 }
 
 // Vendita, Dossier and Provvigioni: the boxes from the dossier with the plate.
@@ -470,7 +446,7 @@ EsitoRicerca ricercaDaPratica(const RegolaSezione &regola, const ContestoRicerca
     const std::optional<PraticaTrovata> p = praticaDellaTarga(ctx, c, io, e);
     if (!p)
         return e;
-    if (regola.sezione == Sezione::Vendita && p->ivaAcquisto == regola.rifiutaMargine) {
+    if (regola.sezione == Sezione::Vendita && (p->pratica.ivaAcquisto == Qt::Checked) == regola.rifiutaMargine) {
         io.rifiuta(regola.messaggioRifiuto);
         return esito(Stato::Rifiutata);
     }

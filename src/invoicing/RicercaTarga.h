@@ -23,6 +23,7 @@
 
 #include "Currency.h"
 #include "DatiFatturaElettronica.h"
+#include "PraticaSnapshot.h"
 #include "TotaliFattura.h"
 
 class Database;
@@ -55,16 +56,12 @@ struct CaselleFattura {
     bool operator==(const CaselleFattura &) const = default;
 };
 
-// What the look-up reads of a dossier (Pratica of Pratiche.mdb).
+// A dossier the look-up found: its stored texts (letturapratica::leggi) and
+// the two amounts the invoice takes exactly as stored.
 struct PraticaTrovata {
-    QVariant idPratica;
-    QString numRif, targa, marca, modello, telaio, finanziaria, codIntestatario;
-    QString intCognome, intNome, indirizzo, cap, citta, provincia, partitaIva, codiceFiscale, tipoPagamento;
+    PraticaSnapshot pratica;
     std::optional<Currency> prezzoVendita;    // nullopt when Null
     std::optional<Currency> importoPagamento; // nullopt when Null
-    bool ivaAcquisto = false;                 // bought under the margin scheme
-    bool venduta = false;
-    QString numFatturaVendita;
 };
 
 // What the look-up reads of a rental letter (Noleggio of Noleggio.mdb).
@@ -76,8 +73,8 @@ struct LetteraNoleggio {
     bool fatturata = false;
 };
 
-// The dossiers whose plate is `targa`, trimmed, without regard to case.
-// Throws DbError.
+// The dossiers whose plate is `targa` (letturapratica::Targa::ComeRegistrata:
+// the stored plate as stored). Throws DbError.
 QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // The letter numbered `numero`; nullopt when the text is not a whole number
 // or no letter has it. Throws DbError.

@@ -241,7 +241,7 @@ std::optional<FatturaDiVendita> altraFatturaDiVendita(const QString &numRif,
 void completaOperazioniInSospeso()
 {
     completaVenditeInSospeso();
-    FatturaElettronica::completaFileInSospeso();
+    fatturaelettronica::completaFileInSospeso();
 }
 
 } // namespace fatture

@@ -1,5 +1,7 @@
 #include "CondizioniGenerali.h"
 
+namespace vendite {
+
 QList<Clausola> condizioniGenerali(const QString &veicolo)
 {
     return {
@@ -222,3 +224,5 @@ QList<Clausola> condizioniGenerali(const QString &veicolo)
               "maggiore; 6. Deposito cauzionale; 8. Veicolo usato.")}},
     };
 }
+
+} // namespace vendite

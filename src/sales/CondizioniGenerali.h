@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vendite {
+
 struct Clausola {
     int pagina = 2; // page of the order's print job
     float y = 0;    // mm from the paper's top edge
@@ -16,3 +18,5 @@ struct Clausola {
 // The ten clauses; the vehicle (the contract's "Marca" box) ends line 3 of
 // the first clause.
 QList<Clausola> condizioniGenerali(const QString &veicolo);
+
+} // namespace vendite

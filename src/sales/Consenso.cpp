@@ -1,6 +1,8 @@
 #include "Consenso.h"
 
-using namespace Contratto;
+namespace vendite {
+
+using namespace casellacontratto;
 
 modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare,
                                            const QDate &oggi)
@@ -21,3 +23,5 @@ modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const Titolar
         {QStringLiteral("%Data%"), oggi.toString(QStringLiteral("dd/MM/yyyy"))},
     };
 }
+
+} // namespace vendite

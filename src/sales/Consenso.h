@@ -10,6 +10,8 @@
 #include "CompilaDocumento.h"
 #include "Contratto.h"
 
+namespace vendite {
+
 struct TitolareDati {
     QString denominazione; // business name, else the owner's name
     QString citta;
@@ -18,3 +20,5 @@ struct TitolareDati {
 // The replacements of the consent document, in order, one per placeholder.
 modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const TitolareDati &titolare,
                                            const QDate &oggi);
+
+} // namespace vendite

@@ -6,6 +6,8 @@
 #include "frmPratica.h"
 #include "frmPrenotazione.h"
 
+namespace vendite {
+
 void collegaContratti()
 {
     frmPratica::apriContratto() = [](const PraticaSnapshot &pratica) {
@@ -27,3 +29,5 @@ void apriPrenotazioni()
 {
     form<frmPrenotazione>()->mostraDavanti(0, 0);
 }
+
+} // namespace vendite

@@ -1,4 +1,6 @@
 #pragma once
+
+namespace vendite {
 // How the rest of the program reaches the contracts and reservations.
 
 // Makes the dossier's "CONTRATTO" open the contract window on the dossier
@@ -8,3 +10,5 @@ void collegaContratti();
 void apriElencoContratti();
 // The main window's "PRENOTAZIONI".
 void apriPrenotazioni();
+
+} // namespace vendite

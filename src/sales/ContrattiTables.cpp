@@ -3,6 +3,8 @@
 #include "Contratto.h"
 #include "Schema.h"
 
+namespace vendite {
+
 namespace {
 
 FieldDef testo(const QString &name, int size)
@@ -18,9 +20,9 @@ TableDef contratti()
     t.fields = {{QStringLiteral("IdAcquisto"), FieldType::Counter},
                 {QStringLiteral("NContratto"), FieldType::Long}};
     for (const CampoContratto &c : campiContratto()) {
-        if (c.casella == Contratto::NContratto)
+        if (c.casella == casellacontratto::NContratto)
             continue;
-        if (c.casella == Contratto::TipoPagamento)
+        if (c.casella == casellacontratto::TipoPagamento)
             t.fields.append({c.campo, FieldType::Memo});
         else
             t.fields.append(testo(c.campo, c.lunghezza));
@@ -60,3 +62,5 @@ void declareContrattiTables()
     Schema::add(contratti());
     Schema::add(prenotazione());
 }
+
+} // namespace vendite

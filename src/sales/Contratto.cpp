@@ -12,7 +12,9 @@
 #include "Recordset.h"
 #include "VerificaCaselle.h"
 
-using namespace Contratto;
+namespace vendite {
+
+using namespace casellacontratto;
 
 namespace {
 
@@ -320,3 +322,5 @@ std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto)
         d[c.casella] = testoCampo(rs->value(c.campo));
     return d;
 }
+
+} // namespace vendite

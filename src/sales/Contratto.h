@@ -20,7 +20,9 @@
 struct PraticaSnapshot;
 class Database;
 
-namespace Contratto {
+namespace vendite {
+
+namespace casellacontratto {
 // Box numbers (txtFields(n)) of the fields.
 enum Casella : int {
     NContratto = 0,
@@ -64,7 +66,7 @@ enum Casella : int {
     // Not a box of txtFields: the combo box of the document kind.
     TipoDocumento = 100,
 };
-} // namespace Contratto
+} // namespace casellacontratto
 
 // One field of `Contratti`: its box, name and the box's maximum length
 // (0: none).
@@ -132,3 +134,5 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella = nullpt
 void salvaContratto(Database &db, DatiContratto &d);
 // Reads a stored contract; nullopt when there is none with that key.
 std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto);
+
+} // namespace vendite

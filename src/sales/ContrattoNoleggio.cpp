@@ -5,6 +5,8 @@
 #include "Importo.h"
 #include "Stampa.h"
 
+namespace vendite {
+
 namespace {
 
 // Parte: a name of the contract's party, never cut (printed smaller to fit).
@@ -180,3 +182,5 @@ bool StampaContrattoNoleggio(Stampa &s, const DatiContrattoNoleggio &d)
     s.FontBold(false);
     return s.EndDoc();
 }
+
+} // namespace vendite

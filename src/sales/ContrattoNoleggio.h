@@ -10,6 +10,8 @@
 
 class Stampa;
 
+namespace vendite {
+
 struct DatiContrattoNoleggio {
     QHash<int, QString> caselle;                                          // txtFields(n) text, as shown
     QString ragioneSociale, nominativo, indirizzo, cap, citta, provincia; // company header
@@ -37,3 +39,5 @@ QImage paginaContratto(int pagina);
 // Prints both pages as one job; false when the job did not reach its output
 // (the operator has been told). A missing picture prints without it.
 bool StampaContrattoNoleggio(Stampa &stampa, const DatiContrattoNoleggio &d);
+
+} // namespace vendite

@@ -2,6 +2,8 @@
 
 #include "Schema.h"
 
+namespace vendite {
+
 namespace {
 
 FieldDef testo(const char *name, int size)
@@ -97,3 +99,5 @@ void declareNoleggioTable()
                  {QStringLiteral("NLettera"), {QStringLiteral("NLettera")}, false, false}};
     Schema::add(t);
 }
+
+} // namespace vendite

@@ -6,6 +6,8 @@
 #include "Database.h"
 #include "NumeroSuccessivo.h"
 
+namespace vendite {
+
 bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
                    const QString &nonSalvato)
 {
@@ -19,3 +21,5 @@ bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &cam
                 QString::number(numeroSuccessivo(db, tabella, campo, RegolaNumero::SopraIlMassimo)));
     });
 }
+
+} // namespace vendite

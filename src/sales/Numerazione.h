@@ -8,6 +8,8 @@
 class DataControl;
 class QLineEdit;
 
+namespace vendite {
+
 // Salva of a numbered record through the data control's save: a new record
 // first takes its number into the box `numero`, read inside the
 // transaction that stores it from `campo` of `tabella`. False when nothing
@@ -15,3 +17,5 @@ class QLineEdit;
 // preventivo non è stato salvato."), and every box keeps what was typed.
 bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,
                    const QString &nonSalvato);
+
+} // namespace vendite

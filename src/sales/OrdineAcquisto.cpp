@@ -4,7 +4,9 @@
 #include "Importo.h"
 #include "Stampa.h"
 
-using namespace Contratto;
+namespace vendite {
+
+using namespace casellacontratto;
 
 namespace {
 
@@ -150,3 +152,5 @@ bool StampaCondizioniGenerali(Stampa &s, const DatiOrdine &d)
     s.PrintLeft(110, 210, QStringLiteral("Firma del Venditore ________________________________"));
     return s.EndDoc();
 }
+
+} // namespace vendite

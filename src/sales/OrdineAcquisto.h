@@ -20,6 +20,8 @@
 
 class Stampa;
 
+namespace vendite {
+
 struct DatiOrdine {
     DatiContratto contratto; // the boxes as shown
     QString cittaAzienda;    // `Città` of the company header
@@ -38,3 +40,5 @@ bool StampaCondizioniGenerali(Stampa &stampa, const DatiOrdine &d);
 // The payment terms as printed lines: CR LF, a lone CR or a lone LF each
 // break one line.
 QString righePagamento(const QString &testo);
+
+} // namespace vendite

@@ -2,6 +2,8 @@
 
 #include "Stampa.h"
 
+namespace vendite {
+
 namespace {
 
 // Positions given in twips, printed in millimetres.
@@ -72,3 +74,5 @@ bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
     s.PrintLeft(mm(600), p.y, riga(130));
     return s.EndDoc();
 }
+
+} // namespace vendite

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+namespace vendite {
+
 struct RigaPrenotazione {
     QString marca, modello, colore, cliente, telefono;
 };
@@ -15,3 +17,5 @@ struct RigaPrenotazione {
 constexpr int righePerPagina = 72;
 
 bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe);
+
+} // namespace vendite

@@ -2,6 +2,8 @@
 
 #include "Importo.h"
 
+namespace vendite {
+
 std::optional<QString> totalePreventivo(const QStringList &prezzi, int *errato)
 {
     Currency somma;
@@ -52,3 +54,5 @@ modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
     s.append({QStringLiteral("%Totale%"), importo::riscrivi(c.value(23))});
     return s;
 }
+
+} // namespace vendite

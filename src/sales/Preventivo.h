@@ -7,6 +7,8 @@
 
 #include "CompilaDocumento.h"
 
+namespace vendite {
+
 // The sum of the prices read the Italian way, "#,##0.00"; empty boxes
 // count nothing. Nothing when a price is no amount (its index in *errato)
 // or the sum is beyond what an amount holds (*errato = -1).
@@ -18,3 +20,5 @@ std::optional<QString> totaleSulloSchermo(const QStringList &prezzi);
 // The 23 placeholders in document order, from the boxes txtFields(n) as
 // shown; prices and total as amounts, the other texts as typed.
 modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &caselle);
+
+} // namespace vendite

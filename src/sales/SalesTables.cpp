@@ -3,6 +3,8 @@
 #include "NoleggioTable.h"
 #include "Schema.h"
 
+namespace vendite {
+
 namespace {
 
 FieldDef testo(const char *name, int size)
@@ -127,3 +129,5 @@ void declareSalesTables()
     preventivi();
     trasporto();
 }
+
+} // namespace vendite

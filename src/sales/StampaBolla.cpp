@@ -3,6 +3,8 @@
 #include "Conversions.h"
 #include "Stampa.h"
 
+namespace vendite {
+
 namespace {
 
 // The layout is drawn in twips, as the document was designed.
@@ -138,3 +140,5 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
     s.FontItalic(false);
     return s.EndDoc();
 }
+
+} // namespace vendite

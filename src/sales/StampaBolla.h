@@ -7,6 +7,8 @@
 
 class Stampa;
 
+namespace vendite {
+
 struct DatiBolla {
     QString cliente, indirizzo, cap, citta, provincia, piva, codFisc;
     QString numero, tipo, data;
@@ -21,3 +23,5 @@ QString dataBolla(const QString &testo);
 
 // False when the page did not reach its output; the operator has been told.
 bool StampaBolla(Stampa &stampa, const DatiBolla &d);
+
+} // namespace vendite

@@ -3,6 +3,8 @@
 #include "Importo.h"
 #include "Stampa.h"
 
+namespace vendite {
+
 bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
 {
     // The page picture is a portrait sheet.
@@ -23,3 +25,5 @@ bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
     s.PrintShape(d.margineSinistro, 94, d.larghezzaUtile, 40);
     return s.EndDoc();
 }
+
+} // namespace vendite

@@ -7,6 +7,8 @@
 
 class Stampa;
 
+namespace vendite {
+
 struct DatiStampaPreventivo {
     QString numero, data;        // as shown
     QString descrizione, prezzo; // the first line, as shown
@@ -19,3 +21,5 @@ struct DatiStampaPreventivo {
 // The price prints as an amount ("1.500,00"); a text that is no amount as
 // typed.
 bool StampaPreventivo(Stampa &stampa, const DatiStampaPreventivo &d);
+
+} // namespace vendite

@@ -2,6 +2,8 @@
 
 #include "Stampa.h"
 
+namespace vendite {
+
 QList<VoceContratto> vociProva()
 {
     // 230 characters: it runs past the right edge on purpose, to show where
@@ -23,3 +25,5 @@ bool StampaProva(Stampa &s)
         s.PrintLeft(v.x, v.y, v.testo);
     return s.EndDoc();
 }
+
+} // namespace vendite

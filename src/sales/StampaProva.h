@@ -9,6 +9,8 @@
 
 class Stampa;
 
+namespace vendite {
+
 // The texts of the sheet, in printing order: the ruler at (1, 9), then the
 // numbers 1 to 95 at x = 30 from y = 0 down.
 QList<VoceContratto> vociProva();
@@ -16,3 +18,5 @@ QList<VoceContratto> vociProva();
 // One job of one page; false when it did not reach its output (the operator
 // has been told).
 bool StampaProva(Stampa &stampa);
+
+} // namespace vendite

@@ -8,6 +8,8 @@
 #include "MsgBox.h"
 #include "frmPratica.h"
 
+namespace vendite {
+
 VeicoloFlotta veicoloDaPratica(const frmPratica &p)
 {
     auto combo = [&p](int n) { return p.Combo(n) ? p.Combo(n)->currentText() : QString(); };
@@ -62,6 +64,8 @@ void collegaFlotta()
     };
 }
 
+} // namespace vendite
+
 frmAutoNoleggio::frmAutoNoleggio()
 {
     createControls();
@@ -115,7 +119,7 @@ bool frmAutoNoleggio::inserisci()
         return false;
     // A fleet record is made from a dossier on screen, never from an empty window.
     frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
-    VeicoloFlotta v = pratica ? veicoloDaPratica(*pratica) : VeicoloFlotta{};
+    vendite::VeicoloFlotta v = pratica ? vendite::veicoloDaPratica(*pratica) : vendite::VeicoloFlotta{};
     if (v.targa.trimmed().isEmpty() && v.marca.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
         return false;
@@ -123,7 +127,7 @@ bool frmAutoNoleggio::inserisci()
     v.importoGiornaliero = txtFields(0)->text();
     v.categoria = txtFields(14)->text();
     try {
-        inserisciVeicolo(v);
+        vendite::inserisciVeicolo(v);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Veicolo non memorizzato: ") + e.message(), vb::Critical);
         return false;

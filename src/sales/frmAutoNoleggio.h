@@ -9,6 +9,8 @@
 
 class frmPratica;
 
+namespace vendite {
+
 struct VeicoloFlotta {
     QString marca, modello, targa, colore, telaio, alimentazione, km, importoGiornaliero, categoria;
 };
@@ -21,6 +23,8 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v);
 
 // Makes the dossier's "FLOTTA NOLEGGIO" open this window. Called once at start-up.
 void collegaFlotta();
+
+} // namespace vendite
 
 class frmAutoNoleggio : public Form
 {

@@ -19,7 +19,7 @@
 #include "PraticaSnapshot.h"
 #include "Settings.h"
 
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 
 namespace {
 
@@ -60,7 +60,7 @@ void frmContratto::createControls()
     layout->setSpacing(tw(60));
 
     int lunghezza[44] = {};
-    for (const CampoContratto &c : campiContratto())
+    for (const vendite::CampoContratto &c : vendite::campiContratto())
         if (c.casella < 44)
             lunghezza[c.casella] = c.lunghezza;
     lunghezza[Chiavi] = 10;
@@ -100,7 +100,7 @@ void frmContratto::createControls()
                 tp.setColor(QPalette::Text, p.casella == TotalePrezzo ? Qt::red : kRossoScuro);
                 t->setPalette(tp);
                 const QList<int> aDestra = {NContratto, Opzione1, Opzione2, Opzione3, Chiavi};
-                if (aDestra.contains(p.casella) || caselleImporto().contains(p.casella) ||
+                if (aDestra.contains(p.casella) || vendite::caselleImporto().contains(p.casella) ||
                     p.casella == TotalePrezzo || p.casella == ImportoPermuta || p.casella == Acconto)
                     t->setAlignment(Qt::AlignRight);
                 txtFields.add(p.casella, t);
@@ -275,9 +275,9 @@ void frmContratto::caricaImmagini()
     }
 }
 
-TitolareDati frmContratto::titolare()
+vendite::TitolareDati frmContratto::titolare()
 {
-    TitolareDati t;
+    vendite::TitolareDati t;
     try {
         Data1->refresh();
         if (!Data1->hasCurrentRecord())
@@ -302,14 +302,14 @@ void frmContratto::StampaOrdineAcquisto()
 {
     if (!objStampa)
         ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
-    DatiOrdine d;
+    vendite::DatiOrdine d;
     d.contratto = dati();
     d.cittaAzienda = titolare().citta;
     d.oggi = QDate::currentDate();
     d.logo = Image1->pixmap().toImage();
     d.margineSinistro = MargineSinistro;
     d.larghezzaUtile = LarghezzaUtile;
-    ::StampaOrdineAcquisto(*objStampa, d);
+    vendite::StampaOrdineAcquisto(*objStampa, d);
     StampaCondizioniGenerali();
 }
 
@@ -325,10 +325,10 @@ void frmContratto::stampaOrdine()
 
 void frmContratto::StampaCondizioniGenerali()
 {
-    DatiOrdine d;
+    vendite::DatiOrdine d;
     d.contratto = dati();
     d.oggi = QDate::currentDate();
-    ::StampaCondizioniGenerali(*objStampa, d);
+    vendite::StampaCondizioniGenerali(*objStampa, d);
     // The consent follows the printout whether or not it reached its output.
     ApriConsenso();
 }
@@ -354,7 +354,7 @@ void frmContratto::createConnections()
     connect(cmdOrdine, &QPushButton::clicked, this, &frmContratto::stampaOrdine);
     // The keys count lives only in the first note: typing it writes the sentence.
     connect(txtFields(Chiavi), &QLineEdit::textEdited, this,
-            [this](const QString &chiavi) { txtFields(Nota1)->setText(notaChiavi(chiavi)); });
+            [this](const QString &chiavi) { txtFields(Nota1)->setText(vendite::notaChiavi(chiavi)); });
 }
 
 bool frmContratto::eventFilter(QObject *watched, QEvent *event)
@@ -397,15 +397,15 @@ void frmContratto::invio(int casella)
 
 void frmContratto::lasciaCasella()
 {
-    for (int c : caselleImporto())
+    for (int c : vendite::caselleImporto())
         txtFields(c)->setText(importo::riscrivi(txtFields(c)->text()));
     if (const std::optional<QString> totale = totaleContratto(dati()))
         txtFields(TotalePrezzo)->setText(*totale);
 }
 
-DatiContratto frmContratto::dati() const
+vendite::DatiContratto frmContratto::dati() const
 {
-    DatiContratto d;
+    vendite::DatiContratto d;
     d.idAcquisto = m_idAcquisto;
     for (int i : txtFields.indexes())
         d[i] = txtFields(i)->text();
@@ -414,11 +414,11 @@ DatiContratto frmContratto::dati() const
     return d;
 }
 
-void frmContratto::mostra(const DatiContratto &d)
+void frmContratto::mostra(const vendite::DatiContratto &d)
 {
     m_idAcquisto = d.idAcquisto;
     Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
-    for (const CampoContratto &c : campiContratto()) {
+    for (const vendite::CampoContratto &c : vendite::campiContratto()) {
         if (c.casella == TipoPagamento)
             m_pagamento->setPlainText(d[c.casella]);
         else if (c.casella == TipoDocumento)
@@ -447,22 +447,23 @@ void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
 {
     qint64 numero = 1;
     try {
-        numero = prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
+        numero = vendite::prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
     } catch (const DbError &) {
         // The number is given again when the contract is stored.
     }
-    DatiContratto d = contrattoDaPratica(pratica, titolare().citta, numero, QDate::currentDate());
+    vendite::DatiContratto d =
+        vendite::contrattoDaPratica(pratica, titolare().citta, numero, QDate::currentDate());
     d[Chiavi] = txtFields(Chiavi)->text();
-    d[Nota1] = notaChiavi(d[Chiavi]);
+    d[Nota1] = vendite::notaChiavi(d[Chiavi]);
     mostra(d);
     statoModifica();
 }
 
 bool frmContratto::apriContratto(int idAcquisto)
 {
-    std::optional<DatiContratto> d;
+    std::optional<vendite::DatiContratto> d;
     try {
-        d = leggiContratto(*Database::open(QStringLiteral("Contratti.mdb")), idAcquisto);
+        d = vendite::leggiContratto(*Database::open(QStringLiteral("Contratti.mdb")), idAcquisto);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere il contratto:\n") + e.message(), vb::Critical);
         return false;
@@ -481,9 +482,9 @@ bool frmContratto::salva()
     lasciaCasella();
     // Dates, amounts and the total are checked before the question: a wrong
     // box is named and everything typed stays.
-    DatiContratto verificato = dati();
+    vendite::DatiContratto verificato = dati();
     int errata = -1;
-    if (const std::optional<QString> errore = verificaContratto(verificato, &errata)) {
+    if (const std::optional<QString> errore = vendite::verificaContratto(verificato, &errata)) {
         MsgBox(*errore, vb::Exclamation);
         if (txtFields.contains(errata))
             txtFields(errata)->setFocus(Qt::OtherFocusReason);
@@ -498,9 +499,9 @@ bool frmContratto::salva()
         Command7->setEnabled(true);
         return false;
     }
-    DatiContratto d = verificato;
+    vendite::DatiContratto d = verificato;
     try {
-        salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
+        vendite::salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Il contratto non è stato salvato:\n") + e.message(), vb::Critical);
         return false;
@@ -517,7 +518,7 @@ bool frmContratto::salva()
 
 bool frmContratto::stampaContratto()
 {
-    const DatiContratto d = dati();
-    return CompilaDocumento(QStringLiteral("Contratto.rtf"), sostituzioniContratto(d),
-                            nomeDocumentoContratto(d));
+    const vendite::DatiContratto d = dati();
+    return CompilaDocumento(QStringLiteral("Contratto.rtf"), vendite::sostituzioniContratto(d),
+                            vendite::nomeDocumentoContratto(d));
 }

@@ -38,10 +38,10 @@ public:
     bool apriContratto(int idAcquisto);
 
     // The contract as the boxes show it.
-    DatiContratto dati() const;
+    vendite::DatiContratto dati() const;
 
     // Controls, under the names the tests and other windows use.
-    ControlArray<TextBox> txtFields;  // box numbers of Contratto::Casella
+    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::Casella
     QComboBox *Combo1 = nullptr;      // kind of identity document
     TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
     QPushButton *cmdUpdate = nullptr; // "Salva"
@@ -66,14 +66,14 @@ private:
     void createDataControls();
     void createConnections();
     void caricaImmagini();
-    TitolareDati titolare();
+    vendite::TitolareDati titolare();
 
     // The purchase order, the general conditions and the consent document,
     // one after the other.
     void StampaOrdineAcquisto();
     void StampaCondizioniGenerali();
     void ApriConsenso();
-    void mostra(const DatiContratto &d);
+    void mostra(const vendite::DatiContratto &d);
     void statoModifica();
     void invio(int casella);
 

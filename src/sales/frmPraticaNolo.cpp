@@ -642,9 +642,9 @@ void frmPraticaNolo::aggiornaChilometri()
            esito == noleggio::EsitoKm::Aggiornato ? vb::Information : vb::Exclamation);
 }
 
-DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
+vendite::DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
 {
-    DatiContrattoNoleggio d;
+    vendite::DatiContrattoNoleggio d;
     for (const Casella &c : caselle)
         d.caselle.insert(c.indice, testo(c.indice));
     try {
@@ -661,8 +661,8 @@ DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
     } catch (const DbError &) {
         // No company header: its gaps stay blank.
     }
-    d.pagina1 = paginaContratto(1);
-    d.pagina2 = paginaContratto(2);
+    d.pagina1 = vendite::paginaContratto(1);
+    d.pagina2 = vendite::paginaContratto(2);
     if (!Picture5->pixmap().isNull())
         d.testata = Picture5->pixmap().toImage();
     return d;
@@ -677,7 +677,7 @@ void frmPraticaNolo::stampaContratto()
 void frmPraticaNolo::stampaProva()
 {
     Stampa stampa;
-    StampaProva(stampa);
+    vendite::StampaProva(stampa);
 }
 
 bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)

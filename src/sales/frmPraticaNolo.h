@@ -54,7 +54,7 @@ public:
     void scegliCliente(); // Enter in the customer grid
     void scegliVeicolo(); // Enter in the vehicle grid
     void formattaImporti();
-    DatiContrattoNoleggio datiContratto() const;
+    vendite::DatiContrattoNoleggio datiContratto() const;
 
     DataControl *datPrimaryRS = nullptr;
     DataControl *Data1 = nullptr; // customers

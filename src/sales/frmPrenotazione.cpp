@@ -270,7 +270,7 @@ void frmPrenotazione::elimina()
 
 bool frmPrenotazione::stampa()
 {
-    QList<RigaPrenotazione> righe;
+    QList<vendite::RigaPrenotazione> righe;
     try {
         const auto rs =
             Database::open(QStringLiteral("Archivio.mdb"))->openRecordset(QStringLiteral("Prenotazione"));
@@ -284,5 +284,5 @@ bool frmPrenotazione::stampa()
         MsgBox(QStringLiteral("Impossibile leggere le prenotazioni:\n") + e.message(), vb::Critical);
         return false;
     }
-    return stampaPrenotazioni(righe);
+    return vendite::stampaPrenotazioni(righe);
 }

@@ -299,7 +299,7 @@ void frmPreventivi::calcolaTotale()
     // While the quote is typed a price that is no amount counts 0; "Salva"
     // refuses it. Prices past what an amount holds leave no total, never
     // the last good one.
-    const auto totale = totaleSulloSchermo(prezzi);
+    const auto totale = vendite::totaleSulloSchermo(prezzi);
     imposta(23, totale.value_or(QString()));
     if (!totale)
         MsgBox(kTotaleTroppoGrande, vb::Exclamation);
@@ -364,7 +364,7 @@ bool frmPreventivi::controlla()
         return false;
     }
     int errato = -1;
-    const std::optional<QString> totale = totalePreventivo(prezzi, &errato);
+    const std::optional<QString> totale = vendite::totalePreventivo(prezzi, &errato);
     if (!totale && errato < 0) {
         MsgBox(kTotaleTroppoGrande, vb::Exclamation);
         SSTAB1->setTab(1);
@@ -390,8 +390,9 @@ bool frmPreventivi::salva()
 {
     if (!datPrimaryRS->hasCurrentRecord())
         return false;
-    if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"), QStringLiteral("NumeroPreventivo"),
-                       *txtFields(7), QStringLiteral("Il preventivo non è stato salvato.")))
+    if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"),
+                                QStringLiteral("NumeroPreventivo"), *txtFields(7),
+                                QStringLiteral("Il preventivo non è stato salvato.")))
         return false;
     abilitaCampi(false);
     return true;
@@ -421,12 +422,12 @@ bool frmPreventivi::stampa()
     calcolaTotale();
     if (testo(23).trimmed().isEmpty())
         return false;
-    return CompilaDocumento(QStringLiteral("Preventivo.rtf"), sostituzioniPreventivo(caselle()));
+    return CompilaDocumento(QStringLiteral("Preventivo.rtf"), vendite::sostituzioniPreventivo(caselle()));
 }
 
-DatiStampaPreventivo frmPreventivi::datiStampa() const
+vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
 {
-    DatiStampaPreventivo d;
+    vendite::DatiStampaPreventivo d;
     d.numero = testo(7);
     d.data = testo(8);
     d.descrizione = testo(9);
@@ -438,11 +439,11 @@ DatiStampaPreventivo frmPreventivi::datiStampa() const
 bool frmPreventivi::stampaPreventivo()
 {
     Stampa stampa;
-    DatiStampaPreventivo d = datiStampa();
+    vendite::DatiStampaPreventivo d = datiStampa();
     const Impaginazione pagina = ImpostaPagina(stampa, Orientamento::Verticale);
     d.margineSinistro = pagina.MargineSinistro;
     d.larghezzaUtile = pagina.LarghezzaUtile;
-    return StampaPreventivo(stampa, d);
+    return vendite::StampaPreventivo(stampa, d);
 }
 
 void frmPreventivi::ordinaPerColonna(int colIndex)

@@ -33,7 +33,7 @@ public:
     bool stampa();
     // The quote printed on its page picture ("Stampa Preventivo").
     bool stampaPreventivo();
-    DatiStampaPreventivo datiStampa() const;
+    vendite::DatiStampaPreventivo datiStampa() const;
     void ordinaPerColonna(int colIndex);
     void calcolaTotale(); // the total of the prices on screen
     void cambioTab();

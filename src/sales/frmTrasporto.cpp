@@ -10,6 +10,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
+#include "LetturaPratica.h"
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
@@ -75,15 +76,6 @@ int scegli(const QStringList &voci)
         nullptr, QStringLiteral("Scelta pratica"),
         QStringLiteral("Più pratiche con questa targa: scegliere la pratica"), voci, 0, false, &ok);
     return ok ? int(voci.indexOf(v)) : -1;
-}
-
-QString testo(const Recordset &rs, const char *campo)
-{
-    try {
-        return StrNonNull(rs.value(QString::fromUtf8(campo)));
-    } catch (const DbError &) {
-        return {};
-    }
 }
 
 } // namespace
@@ -316,8 +308,8 @@ bool frmTrasporto::salva()
 {
     if (!datPrimaryRS->hasCurrentRecord())
         return false;
-    if (!salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"), *txtFields(0),
-                       QStringLiteral("Il documento non è stato salvato.")))
+    if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
+                                *txtFields(0), QStringLiteral("Il documento non è stato salvato.")))
         return false;
     abilitaCampi(false);
     return true;
@@ -348,59 +340,54 @@ bool frmTrasporto::compilaDaTarga()
     const QString targa = txtFields(2)->text().trimmed();
     if (targa.isEmpty() || targa.toUpper() == m_targaCompilata)
         return false;
-    std::unique_ptr<Recordset> rs;
+    QList<PraticaSnapshot> trovate;
     try {
-        rs = Database::open(QStringLiteral("Pratiche.mdb"))
-                 ->openRecordset(QStringLiteral("select * from [Pratica] where upper(trim([Targa])) = ?"),
-                                 RecordsetType::Snapshot, {targa.toUpper()});
+        trovate = letturapratica::conTarga(*Database::open(QStringLiteral("Pratiche.mdb")), targa,
+                                           letturapratica::Targa::Ripulita);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Ricerca della targa non riuscita: ") + e.message(), vb::Critical);
         return false;
     }
-    if (rs->eof()) {
+    if (trovate.isEmpty()) {
         MsgBox(QStringLiteral("Targa non trovata !!!"), vb::Exclamation);
         return false;
     }
-    if (rs->recordCount() > 1) {
+    int scelto = 0;
+    if (trovate.size() > 1) {
         QStringList voci;
-        for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        for (const PraticaSnapshot &p : trovate)
             voci << QStringLiteral("Pratica %1 - %2 %3 - %4 %5")
-                        .arg(testo(*rs, "NumRif"), testo(*rs, "Marca"), testo(*rs, "Modello"),
-                             testo(*rs, "IntCognome"), testo(*rs, "IntNome"));
-        const int scelto = scegli(voci);
+                        .arg(p.numRif, p.marca, p.modello, p.intCognome, p.intNome);
+        scelto = scegli(voci);
         if (scelto < 0)
             return false;
-        rs->setAbsolutePosition(scelto);
     }
-    const QString numRif = testo(*rs, "NumRif");
-    if (!numRif.isEmpty())
-        txtFields(3)->setText(numRif);
-    const QString marca = testo(*rs, "Marca");
-    const QString modello = testo(*rs, "Modello");
-    const QString telaio = testo(*rs, "Telaio");
-    txtFields(22)->setText(marca);
-    txtFields(23)->setText(modello);
-    txtFields(24)->setText(telaio);
-    txtFields(4)->setText(testo(*rs, "IntCognome") + QStringLiteral(" ") + testo(*rs, "IntNome"));
-    txtFields(5)->setText(testo(*rs, "IndirizzoIntestatario"));
-    txtFields(7)->setText(testo(*rs, "CapIntestatario"));
-    txtFields(6)->setText(testo(*rs, "CittaIntestatario"));
-    txtFields(8)->setText(testo(*rs, "ProvIntestatario"));
-    txtFields(9)->setText(testo(*rs, "PIvaIntestatario"));
-    txtFields(10)->setText(testo(*rs, "CodFiscIntestatario"));
+    const PraticaSnapshot &p = trovate.at(scelto);
+    if (!p.numRif.isEmpty())
+        txtFields(3)->setText(p.numRif);
+    txtFields(22)->setText(p.marca);
+    txtFields(23)->setText(p.modello);
+    txtFields(24)->setText(p.telaio);
+    txtFields(4)->setText(p.intCognome + QStringLiteral(" ") + p.intNome);
+    txtFields(5)->setText(p.indirizzoIntestatario);
+    txtFields(7)->setText(p.capIntestatario);
+    txtFields(6)->setText(p.cittaIntestatario);
+    txtFields(8)->setText(p.provIntestatario);
+    txtFields(9)->setText(p.pIvaIntestatario);
+    txtFields(10)->setText(p.codFiscIntestatario);
     txtFields(16)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     txtFields(17)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
     txtFields(18)->setText(QStringLiteral("1"));
-    Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + marca + QStringLiteral(" ") +
-                           modello + QStringLiteral("\nTarga: ") + txtFields(2)->text() +
-                           QStringLiteral("\nTelaio n°: ") + telaio);
+    Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + p.marca + QStringLiteral(" ") +
+                           p.modello + QStringLiteral("\nTarga: ") + txtFields(2)->text() +
+                           QStringLiteral("\nTelaio n°: ") + p.telaio);
     m_targaCompilata = targa.toUpper();
     return true;
 }
 
 bool frmTrasporto::stampa()
 {
-    DatiBolla d;
+    vendite::DatiBolla d;
     d.cliente = txtFields(4)->text();
     d.indirizzo = txtFields(5)->text();
     d.cap = txtFields(7)->text();
@@ -424,5 +411,5 @@ bool frmTrasporto::stampa()
     d.indirizzoVettore = txtFields(21)->text();
     d.logo = QImage(QDir(Database::folder()).filePath(QStringLiteral("Marchio.bmp")));
     Stampa s;
-    return StampaBolla(s, d);
+    return vendite::StampaBolla(s, d);
 }

@@ -361,12 +361,12 @@ void MDIForm1::createConnections()
 
 void MDIForm1::cmdContratti_Click()
 {
-    apriElencoContratti();
+    vendite::apriElencoContratti();
 }
 
 void MDIForm1::cmdPrenotazione_Click()
 {
-    apriPrenotazioni();
+    vendite::apriPrenotazioni();
 }
 
 bool MDIForm1::avvia()

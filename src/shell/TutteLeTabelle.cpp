@@ -21,12 +21,12 @@ void declareAllTables()
     declareShellTables();
     declareDossierTables();
     declareInvoicingTables();
-    FatturaElettronica::declareEinvoiceTables();
+    fatturaelettronica::declareEinvoiceTables();
     declareFormsTables();
-    declareSalesTables();
+    vendite::declareSalesTables();
     declareAccountingTables();
     esenzione::declareSuspensionTables();
-    declareContrattiTables();
+    vendite::declareContrattiTables();
 }
 
 } // namespace programma

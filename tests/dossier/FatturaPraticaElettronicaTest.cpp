@@ -21,7 +21,7 @@ class FatturaElettronicaPratica : public FatturaPraticaTest
 protected:
     void SetUp() override
     {
-        FatturaElettronica::declareEinvoiceTables();
+        fatturaelettronica::declareEinvoiceTables();
         FatturaPraticaTest::SetUp();
         Database::open("Tabelle.mdb")
             ->execute("UPDATE [Parametri] SET [IdPaese] = 'IT', [CodiceTrasmittente] = '01234567897'");
@@ -68,7 +68,7 @@ protected:
 
     static QStringList inFatture()
     {
-        return QDir(FatturaElettronica::cartellaFatture())
+        return QDir(fatturaelettronica::cartellaFatture())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
@@ -114,7 +114,7 @@ TEST_F(FatturaElettronicaPratica, TheSavedInvoiceBecomesOneFileWithEveryDescribe
         const QString nome = QStringLiteral("IT01234567897_0000%1.xml").arg(++n);
         EXPECT_EQ(messages()[0].text, "Fattura Elettronica Creata !!!!\n" + nome);
         ASSERT_TRUE(inFatture().contains(nome)) << inFatture().join(' ').toStdString();
-        const QString path = QDir(FatturaElettronica::cartellaFatture()).filePath(nome);
+        const QString path = QDir(fatturaelettronica::cartellaFatture()).filePath(nome);
         EXPECT_TRUE(accettato(path));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -177,7 +177,7 @@ TEST_F(FatturaElettronicaPratica, TheFileGoesToTheSavedBuyerAndOnlyForThisDossie
     creaElettronica(w);
     ASSERT_EQ(messages().size(), 1);
     ASSERT_TRUE(messages()[0].text.startsWith("Fattura Elettronica Creata !!!!")) << messaggi();
-    const QString path = QDir(FatturaElettronica::cartellaFatture()).filePath(inFatture().value(0));
+    const QString path = QDir(fatturaelettronica::cartellaFatture()).filePath(inFatture().value(0));
     EXPECT_TRUE(accettato(path));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -269,7 +269,7 @@ QStringList contenuto(const QString &path)
 
 QString percorsoFile(const QString &nome)
 {
-    return QDir(FatturaElettronica::cartellaFatture()).filePath(nome);
+    return QDir(fatturaelettronica::cartellaFatture()).filePath(nome);
 }
 
 } // namespace
@@ -305,7 +305,7 @@ TEST_F(FatturaElettronicaPratica, EveryResendIsTheSameDocument)
 
     // The vehicle invoice window's command writes the same invoice.
     const EsitoFatturaElettronica e =
-        FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
+        fatturaelettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_TRUE(accettato(e.percorso));
     EXPECT_EQ(contenuto(e.percorso), prima);
@@ -355,7 +355,7 @@ TEST_F(FatturaElettronicaPratica, ModificaKeepsTheLinesOfTheDossierInvoice)
 
     // With its file made, Modifica warns first; No (the default) edits nothing.
     const EsitoFatturaElettronica e =
-        FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
+        fatturaelettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     w = form<frmFatturaVeicoli>();
     w->vaiAllUltima();

@@ -287,7 +287,7 @@ TEST_F(PraticaLookup, PickedCustomerFillsEveryBuyerBox)
                                       {QString::fromUtf8(cognome)});
         return rs->value("IdCliente").toString();
     };
-    namespace C = CasellaPratica;
+    namespace C = casellapratica;
     struct Caso {
         const char *piva;
         QList<QPair<QString, QString>> attesi;

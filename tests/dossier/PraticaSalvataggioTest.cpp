@@ -57,7 +57,7 @@ protected:
         w->memo("Text2")->setPlainText(QString(6000, QLatin1Char('x')) + "\nfreni");
         w->chkFields(5)->setChecked(true);
         // Bound to no field: the save writes it all the same.
-        w->casella(CasellaPratica::DataImmatricolazione)->setText("15/03/2021");
+        w->casella(casellapratica::DataImmatricolazione)->setText("15/03/2021");
     }
     static void verificaDigitato(frmPratica *w, const char *caso)
     {
@@ -66,7 +66,7 @@ protected:
         EXPECT_EQ(w->txtFields(61)->text(), "5000") << caso;
         EXPECT_TRUE(w->memo("Text2")->toPlainText().endsWith("\nfreni")) << caso;
         EXPECT_TRUE(w->chkFields(5)->isChecked()) << caso;
-        EXPECT_EQ(w->casella(CasellaPratica::DataImmatricolazione)->text(), "15/03/2021") << caso;
+        EXPECT_EQ(w->casella(casellapratica::DataImmatricolazione)->text(), "15/03/2021") << caso;
     }
 
     std::optional<testsupport::DiscoPieno> m_disco;

@@ -12,7 +12,7 @@
 #include "PraticaTestUtil.h"
 
 using namespace praticatest;
-namespace C = CasellaPratica;
+namespace C = casellapratica;
 
 namespace {
 

@@ -591,7 +591,7 @@ TEST_F(PraticaWindow, AChangeOnlyInTheRegistrationDateIsNotDroppedOnLeaving)
         SCOPED_TRACE(c.data);
         const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "AB123CD"}});
         frmPratica *w = apri(id);
-        w->casella(CasellaPratica::DataImmatricolazione)->setText(QString::fromUtf8(c.data));
+        w->casella(casellapratica::DataImmatricolazione)->setText(QString::fromUtf8(c.data));
         messages().clear();
         testsupport::answerNext({vb::OK, vb::No});
         w->Command(7)->click();
@@ -603,7 +603,7 @@ TEST_F(PraticaWindow, AChangeOnlyInTheRegistrationDateIsNotDroppedOnLeaving)
         EXPECT_EQ(formLoaded<frmPratica>(), !c.chiusa);
         EXPECT_EQ(campo(id, "DataImmatricolazione"), c.stored);
         if (formLoaded<frmPratica>()) {
-            EXPECT_EQ(w->casella(CasellaPratica::DataImmatricolazione)->text(), QString::fromUtf8(c.data));
+            EXPECT_EQ(w->casella(casellapratica::DataImmatricolazione)->text(), QString::fromUtf8(c.data));
             testsupport::answerNext({vb::OK, vb::Yes});
             w->Command(7)->click();
             testsupport::pump();

@@ -8,7 +8,7 @@
 #include "RtfTestReader.h"
 #include "TestSupport.h"
 
-using namespace DocumentiPratica;
+using namespace documentipratica;
 using testsupport::messages;
 
 namespace {

@@ -112,9 +112,9 @@ TEST_P(FinestreFattura, FileAccettatoDalloSchemaEUgualeAlGolden)
     EXPECT_EQ(fileInFatture(), QStringList{e.nomeFile});
     EXPECT_TRUE(accettatoDaXmllint(e.percorso));
     confrontaGolden(QString::fromLatin1(caso.nome) + QStringLiteral(".xml"), leggi(e.percorso));
-    EXPECT_EQ(FatturaElettronica::ultimoFile(caso.registro, "7", "2026"), e.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(caso.registro, "7", "2026"), e.nomeFile);
     // The vehicle register's invoice of the same number has none.
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), QString());
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(ProvvigioniEMargine, FinestreFattura, ::testing::ValuesIn(kCasi),
@@ -213,11 +213,11 @@ struct CasoPratica {
     const char *nome;
     RegistroFatture registro;
     QVariantMap fattura;
-    FatturaElettronica::DatiPratica pratica;
+    fatturaelettronica::DatiPratica pratica;
     QStringList numeriLinea;
 };
 
-const FatturaElettronica::DatiPratica kBonifico{"12", "TP02 - Pagamento completo", "MP05 - Bonifico"};
+const fatturaelettronica::DatiPratica kBonifico{"12", "TP02 - Pagamento completo", "MP05 - Bonifico"};
 
 const CasoPratica kPratiche[] = {
     {"pratica_iva_1riga",
@@ -281,7 +281,7 @@ TEST_P(FatturaPratica, FileAccettatoDalloSchemaRigheERiepilogoConcordano)
     const CasoPratica &caso = GetParam();
     addRow(databaseRegistro(caso.registro), tabellaRegistro(caso.registro), caso.fattura);
     const EsitoFatturaElettronica e =
-        FatturaElettronica::creaDaPratica(caso.registro, "7", "2026", caso.pratica);
+        fatturaelettronica::creaDaPratica(caso.registro, "7", "2026", caso.pratica);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(e.messaggio, QStringLiteral("Fattura Elettronica Creata !!!!"));
     EXPECT_EQ(e.nomeFile, QStringLiteral("IT01234567897_00001.xml"));
@@ -295,7 +295,7 @@ TEST_P(FatturaPratica, FileAccettatoDalloSchemaRigheERiepilogoConcordano)
     ASSERT_EQ(valori(xml, "DatiRiepilogo").size(), 1);
     EXPECT_EQ(somma(prezzi), somma(valori(xml, "ImponibileImporto")));
     EXPECT_EQ(somma(prezzi) + somma(valori(xml, "Imposta")), somma(valori(xml, "ImportoTotaleDocumento")));
-    EXPECT_EQ(FatturaElettronica::ultimoFile(caso.registro, "7", "2026"), e.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(caso.registro, "7", "2026"), e.nomeFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pratica, FatturaPratica, ::testing::ValuesIn(kPratiche),
@@ -309,7 +309,7 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
     struct Rifiuto {
         const char *caso;
         QVariantMap fattura;
-        FatturaElettronica::DatiPratica pratica;
+        fatturaelettronica::DatiPratica pratica;
         QString messaggio;
     };
     const Rifiuto casi[] = {
@@ -356,14 +356,14 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
         Database::open("FattureIva.mdb")->execute("DELETE FROM [FattureIva]");
         addRow("FattureIva.mdb", "FattureIva", r.fattura);
         const EsitoFatturaElettronica e =
-            FatturaElettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", r.pratica);
+            fatturaelettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", r.pratica);
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.messaggio.contains(r.messaggio)) << e.messaggio.toStdString();
         EXPECT_TRUE(fileInFatture().isEmpty());
     }
     // Not saved yet: nothing to write from.
     const EsitoFatturaElettronica e =
-        FatturaElettronica::creaDaPratica(RegistroFatture::FattureEsenti, "7", "2026", kBonifico);
+        fatturaelettronica::creaDaPratica(RegistroFatture::FattureEsenti, "7", "2026", kBonifico);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("salvarla prima")) << e.messaggio.toStdString();
     EXPECT_TRUE(fileInFatture().isEmpty());
@@ -395,7 +395,7 @@ TEST_F(EinvoiceTest, PraticaNazioneDalCodiceDellaVoce)
     // The buyer is the one the saved invoice names.
     auto creaPer = [](const char *cliente) {
         Database::open("FattureIva.mdb")->execute("UPDATE [FattureIva] SET [CodiceCliente] = ?", {cliente});
-        return FatturaElettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", kBonifico);
+        return fatturaelettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", kBonifico);
     };
 
     EsitoFatturaElettronica e = creaPer("5");
@@ -437,8 +437,8 @@ TEST_F(EinvoiceTest, UnContatorePerTutteLeFinestre)
         crea(7),
         creaIn(kProvvigioni, 7),
         creaIn(RegistroFatture::FattureEsenti, 7),
-        FatturaElettronica::creaDaPratica(RegistroFatture::FattureIva, "8", "2026", kBonifico),
-        FatturaElettronica::creaDaPratica(RegistroFatture::FattureEsenti, "8", "2026", kBonifico),
+        fatturaelettronica::creaDaPratica(RegistroFatture::FattureIva, "8", "2026", kBonifico),
+        fatturaelettronica::creaDaPratica(RegistroFatture::FattureEsenti, "8", "2026", kBonifico),
         // A resend takes a new number.
         creaIn(kProvvigioni, 7),
     };
@@ -453,9 +453,9 @@ TEST_F(EinvoiceTest, UnContatorePerTutteLeFinestre)
                            "IT01234567897_00004.xml", "IT01234567897_00005.xml", "IT01234567897_00006.xml"}));
     EXPECT_EQ(fileInFatture(), nomi);
     // Each invoice knows its own last file.
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), nomi[0]);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(kProvvigioni, "7", "2026"), nomi[5]);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureEsenti, "7", "2026"), nomi[2]);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "8", "2026"), nomi[3]);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureEsenti, "8", "2026"), nomi[4]);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), nomi[0]);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(kProvvigioni, "7", "2026"), nomi[5]);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureEsenti, "7", "2026"), nomi[2]);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "8", "2026"), nomi[3]);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureEsenti, "8", "2026"), nomi[4]);
 }

@@ -82,7 +82,7 @@ protected:
     {
         registri::declareRegistersTables();
         declareInvoicingTables();
-        FatturaElettronica::declareEinvoiceTables();
+        fatturaelettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         addRow("Tabelle.mdb", "Parametri",
                {{"IdPaese", "IT"},
@@ -143,13 +143,13 @@ protected:
 
     EsitoFatturaElettronica creaIn(RegistroFatture r, int numero)
     {
-        return FatturaElettronica::creaDaRegistro(r, QString::number(numero), QStringLiteral("2026"));
+        return fatturaelettronica::creaDaRegistro(r, QString::number(numero), QStringLiteral("2026"));
     }
 
     // Every entry of `Fatture`, hidden ones included.
     QStringList fileInFatture() const
     {
-        return QDir(FatturaElettronica::cartellaFatture())
+        return QDir(fatturaelettronica::cartellaFatture())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };

@@ -59,13 +59,13 @@ TEST(FiglioFatturaElettronica, CreaEInterrompe)
         GTEST_SKIP() << "run by the crash tests as another process";
     registri::declareRegistersTables();
     declareInvoicingTables();
-    FatturaElettronica::declareEinvoiceTables();
+    fatturaelettronica::declareEinvoiceTables();
     Database::setFolder(cartella);
     interruzioneDiProva = [](const QString &, const char *punto) {
         if (qgetenv(kPunto) == punto)
             ::_exit(kInterrotto);
     };
-    FatturaElettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", "2026");
+    fatturaelettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", "2026");
     ::_exit(kFinito);
 }
 
@@ -79,23 +79,23 @@ TEST_F(InterruzioneFatturaElettronica, ACrashBeforeOrAfterTheRecordLeavesOnlyRec
     // its number was never used.
     ASSERT_EQ(figlio("FiglioFatturaElettronica.*", "file-scritto", dataDir()), kInterrotto);
     EXPECT_EQ(fileInFatture(), QStringList{nascosto});
-    FatturaElettronica::completaFileInSospeso();
+    fatturaelettronica::completaFileInSospeso();
     EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
     EXPECT_EQ(contatore(), 0);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
 
     // Killed once recorded, before the rename: the file gets its name.
     ASSERT_EQ(figlio("FiglioFatturaElettronica.*", "file-registrato", dataDir()), kInterrotto);
     EXPECT_EQ(fileInFatture(), QStringList{nascosto});
-    FatturaElettronica::completaFileInSospeso();
+    fatturaelettronica::completaFileInSospeso();
     EXPECT_EQ(fileInFatture(), QStringList{nome});
-    EXPECT_TRUE(accettatoDaXmllint(QDir(FatturaElettronica::cartellaFatture()).filePath(nome)));
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), nome);
+    EXPECT_TRUE(accettatoDaXmllint(QDir(fatturaelettronica::cartellaFatture()).filePath(nome)));
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), nome);
     EXPECT_EQ(contatore(), 1);
 
     // Run to its end, the child leaves no hidden file; the next number follows.
     ASSERT_EQ(figlio("FiglioFatturaElettronica.*", "", dataDir()), kFinito);
-    FatturaElettronica::completaFileInSospeso();
+    fatturaelettronica::completaFileInSospeso();
     EXPECT_EQ(fileInFatture(), (QStringList{nome, "IT01234567897_00002.xml"}));
     EXPECT_EQ(contatore(), 2);
 }
@@ -107,13 +107,13 @@ TEST_F(InterruzioneFatturaElettronica, RecoveryRemovesOnlyUnrecordedHiddenFiles)
     fattura(1, {});
     const EsitoFatturaElettronica e = crea(1);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
-    const QDir dir(FatturaElettronica::cartellaFatture());
+    const QDir dir(fatturaelettronica::cartellaFatture());
     for (const char *nome : {".IT01234567897_00009.xml.tmp", ".altro.tmp"}) {
         QFile f(dir.filePath(QLatin1String(nome)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("parziale");
     }
-    FatturaElettronica::completaFileInSospeso();
+    fatturaelettronica::completaFileInSospeso();
     EXPECT_EQ(fileInFatture(), (QStringList{".altro.tmp", e.nomeFile}));
 }
 
@@ -128,7 +128,7 @@ TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
     interruzioneDiProva = [](const QString &, const char *punto) {
         if (QByteArray(punto) != "file-registrato")
             return;
-        QFile f(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00002.xml"));
+        QFile f(QDir(fatturaelettronica::cartellaFatture()).filePath("IT01234567897_00002.xml"));
         if (f.open(QIODevice::WriteOnly))
             f.write("altro");
     };
@@ -136,9 +136,9 @@ TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
     interruzioneDiProva = nullptr;
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("non si può completare")) << e.messaggio.toStdString();
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), primo.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), primo.nomeFile);
     EXPECT_EQ(fileInFatture(), (QStringList{primo.nomeFile, "IT01234567897_00002.xml"}));
-    EXPECT_EQ(leggi(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00002.xml")),
+    EXPECT_EQ(leggi(QDir(fatturaelettronica::cartellaFatture()).filePath("IT01234567897_00002.xml")),
               "altro");
     EXPECT_EQ(contatore(), 2);
 }

@@ -179,7 +179,7 @@ TEST_F(EinvoiceTest, IdentitaDelCliente)
     };
     fattura(1, {});
     const DatiFatturaElettronica base =
-        FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+        fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
     ASSERT_TRUE(base.cliente.trovato);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -216,7 +216,7 @@ TEST_F(EinvoiceTest, PrefissoDelPaeseNellaPartitaIva)
     };
     fattura(1, {});
     const DatiFatturaElettronica base =
-        FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+        fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
     for (const auto &c : casi) {
         SCOPED_TRACE(c.pIva);
         DatiFatturaElettronica d = base;
@@ -356,7 +356,7 @@ TEST_F(EinvoiceTest, ProgressivoDiCinqueCaratteri)
                                                     {1296, "00100"},
                                                     {36LL * 36 * 36 * 36 * 36 - 1, "ZZZZZ"}};
     for (const auto &[n, atteso] : casi)
-        EXPECT_EQ(FatturaElettronica::progressivo(n), QString::fromLatin1(atteso)) << n;
+        EXPECT_EQ(fatturaelettronica::progressivo(n), QString::fromLatin1(atteso)) << n;
 }
 
 TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
@@ -376,12 +376,12 @@ TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
     ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
     EXPECT_EQ(c.nomeFile, QStringLiteral("IT01234567897_00003.xml"));
     EXPECT_EQ(leggi(a.percorso), primo);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), c.nomeFile);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "2", "2026"), b.nomeFile);
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "3", "2026"), QString());
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), c.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "2", "2026"), b.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "3", "2026"), QString());
 
     // A file already in the folder under the next name is left alone.
-    QFile estraneo(QDir(FatturaElettronica::cartellaFatture()).filePath("IT01234567897_00004.xml"));
+    QFile estraneo(QDir(fatturaelettronica::cartellaFatture()).filePath("IT01234567897_00004.xml"));
     ASSERT_TRUE(estraneo.open(QIODevice::WriteOnly));
     estraneo.write("altro");
     estraneo.close();
@@ -404,7 +404,7 @@ TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.startsWith("Fattura elettronica non creata: ")) << e.messaggio.toStdString();
     EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
 
     // The file name refused by the record of the last file.
     sql("Tabelle.mdb",
@@ -417,7 +417,7 @@ TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
 
     // `Fatture` cannot be a folder.
     sql("Tabelle.mdb", "DROP TRIGGER rifiuta_f;");
-    const QString cartella = FatturaElettronica::cartellaFatture();
+    const QString cartella = fatturaelettronica::cartellaFatture();
     QDir(cartella).removeRecursively();
     QFile blocco(cartella);
     ASSERT_TRUE(blocco.open(QIODevice::WriteOnly));
@@ -431,11 +431,11 @@ TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
 TEST_F(EinvoiceTest, FileRifiutatoDalloSchemaNonVieneScritto)
 {
     fattura(1, {{"FlagFattura", "3"}, {"Imponibile", "950,50"}, {"Iva", "0,00"}, {"Totale", "950,50"}});
-    const CaricamentoFattura c = FatturaElettronica::carica(RegistroFatture::FattureIva, "1", "2026");
+    const CaricamentoFattura c = fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026");
     ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
     fatturapa::Variante sbagliata = fatturapa::varianti::margine();
     sbagliata.natura = QStringLiteral("N9");
-    const EsitoFatturaElettronica e = FatturaElettronica::crea(c.dati, sbagliata);
+    const EsitoFatturaElettronica e = fatturaelettronica::crea(c.dati, sbagliata);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.startsWith(
         "Fattura elettronica non creata: il file non rispetta lo schema FatturaPA.\n- riga"))

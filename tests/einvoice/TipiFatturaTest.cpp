@@ -105,7 +105,7 @@ TEST_P(TipiFattura, FileAccettatoDalloSchemaEUgualeAlGolden)
     EXPECT_EQ(fileInFatture(), QStringList{e.nomeFile});
     EXPECT_TRUE(accettatoDaXmllint(e.percorso));
     confrontaGolden(QString::fromLatin1(caso.nome) + QStringLiteral(".xml"), leggi(e.percorso));
-    EXPECT_EQ(FatturaElettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), e.nomeFile);
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "7", "2026"), e.nomeFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(FatturaVeicoli, TipiFattura, ::testing::ValuesIn(kCasi),

@@ -158,7 +158,7 @@ TEST_F(RicercaTarga, SeveralDossiersWithOnePlateTheOperatorPicks)
     addPratica(a);
     int chiamate = 0;
     int risposta = 1;
-    cercapratica::setScelta([&](const QList<DatiPratica> &p) {
+    cercapratica::setScelta([&](const QList<PraticaSnapshot> &p) {
         ++chiamate;
         EXPECT_EQ(p.size(), 2);
         return risposta;

@@ -167,7 +167,7 @@ TEST_F(FatturaAltreTest, EveryCommissionSectionFillsItsInvoice)
         const auto individuata = w->praticaIndividuata();
         ASSERT_EQ(individuata.has_value(), c.marcata);
         if (individuata) {
-            EXPECT_EQ(individuata->targa, QString::fromUtf8(c.targa).toUpper());
+            EXPECT_EQ(individuata->pratica.targa, QString::fromUtf8(c.targa).toUpper());
         }
         // Abandoned: nothing reaches the register.
         w->Command4->click();

@@ -75,10 +75,10 @@ protected:
     {
         declareDossierTables();
         declareInvoicingTables();
-        declareNoleggioTable();
+        vendite::declareNoleggioTable();
         registri::declareRegistersTables();
         registri::declareClientiTable();
-        FatturaElettronica::declareEinvoiceTables();
+        fatturaelettronica::declareEinvoiceTables();
         DataFolderTest::SetUp();
         addRow("Tabelle.mdb", "Parametri", {{"IVA", 22}, {"IVADisabili", 4}, {"Ritenuta di acconto", 23}});
         addRow("Tabelle.mdb", "Intestazione", {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."}});

@@ -236,7 +236,7 @@ TEST_F(FatturaVeicoliTest, EverySectionFillsItsInvoice)
         const auto individuata = w->praticaIndividuata();
         ASSERT_EQ(individuata.has_value(), c.marcata != nullptr);
         if (individuata) {
-            EXPECT_EQ(individuata->idPratica, *c.marcata);
+            EXPECT_EQ(individuata->pratica.idPratica, *c.marcata);
         }
         // Abandoned: nothing reaches the register.
         w->Command4->click();

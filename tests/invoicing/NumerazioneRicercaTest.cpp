@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         declareInvoicingTables();
-        declareNoleggioTable();
+        vendite::declareNoleggioTable();
         DataFolderTest::SetUp();
     }
     void aggiungi(const QVariant &numero, const QVariant &anno)

@@ -124,32 +124,33 @@ QList<Printout> printouts()
                      StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
                  }});
     list.append({QStringLiteral("contratto di noleggio"), 1, [](Stampa &s) {
-                     DatiContrattoNoleggio d;
+                     vendite::DatiContrattoNoleggio d;
                      d.caselle.insert(0, QStringLiteral("4"));
                      d.ragioneSociale = QStringLiteral("AUTO SRL");
-                     StampaContrattoNoleggio(s, d);
+                     vendite::StampaContrattoNoleggio(s, d);
                  }});
     list.append({QStringLiteral("preventivo"), 1, [](Stampa &s) {
-                     DatiStampaPreventivo d;
+                     vendite::DatiStampaPreventivo d;
                      d.numero = QStringLiteral("7");
                      d.descrizione = QStringLiteral("Fiat Panda");
                      d.prezzo = QStringLiteral("1500");
-                     StampaPreventivo(s, d);
+                     vendite::StampaPreventivo(s, d);
                  }});
     list.append({QStringLiteral("documento di trasporto"), 1, [](Stampa &s) {
-                     DatiBolla d;
+                     vendite::DatiBolla d;
                      d.cliente = QStringLiteral("Rossi Mario");
                      d.numero = QStringLiteral("7");
                      d.descrizione = QStringLiteral("Fiat Panda");
-                     StampaBolla(s, d);
+                     vendite::StampaBolla(s, d);
                  }});
-    list.append({QStringLiteral("foglio di prova"), 1, [](Stampa &s) { StampaProva(s); }});
+    list.append({QStringLiteral("foglio di prova"), 1, [](Stampa &s) { vendite::StampaProva(s); }});
     list.append({QStringLiteral("ordine d'acquisto"), 1, [](Stampa &s) {
-                     DatiOrdine d;
-                     d.contratto.caselle.insert(Contratto::Nominativo, QStringLiteral("Rossi Mario"));
+                     vendite::DatiOrdine d;
+                     d.contratto.caselle.insert(vendite::casellacontratto::Nominativo,
+                                                QStringLiteral("Rossi Mario"));
                      d.oggi = QDate(2026, 12, 14);
-                     StampaOrdineAcquisto(s, d);
-                     StampaCondizioniGenerali(s, d);
+                     vendite::StampaOrdineAcquisto(s, d);
+                     vendite::StampaCondizioniGenerali(s, d);
                  }});
     list.append({QStringLiteral("scadenze"), 1, [](Stampa &s) {
                      QList<RigaScadenza> righe;

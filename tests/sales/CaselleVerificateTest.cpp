@@ -18,7 +18,7 @@
 #include "frmTrasporto.h"
 
 using namespace salestest;
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 using testsupport::messages;
 using verificacaselle::Tipo;
 
@@ -112,7 +112,7 @@ class ContrattoVerificato : public SalesTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         SalesTest::SetUp();
     }
     static frmContratto *compilato()

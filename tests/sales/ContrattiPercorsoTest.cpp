@@ -18,7 +18,7 @@
 #include "frmPrenotazione.h"
 
 using namespace praticatest;
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 using testsupport::messages;
 
 namespace {
@@ -79,7 +79,7 @@ class ContrattiPercorso : public PraticaTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         PraticaTest::SetUp();
         QDir(dataDir()).mkpath(QStringLiteral("Docs"));
         for (const QString &name : {QStringLiteral("Contratto.rtf"), QStringLiteral("Consenso.Rtf")})
@@ -89,7 +89,7 @@ protected:
                                     QDir(dataDir()).filePath(name)));
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
                {{QStringLiteral("Città"), QStringLiteral("Forlì")}});
-        collegaContratti();
+        vendite::collegaContratti();
         messages().clear();
     }
 };
@@ -145,7 +145,7 @@ TEST_F(ContrattiPercorso, ContractListAndReservationsAsTheOperatorMeetsThem)
     c->unload();
     testsupport::pump();
 
-    apriElencoContratti();
+    vendite::apriElencoContratti();
     frmElContratti *l = form<frmElContratti>();
     treMisure(l, QStringLiteral("elenco_contratti"));
     l->visualizza();
@@ -154,7 +154,7 @@ TEST_F(ContrattiPercorso, ContractListAndReservationsAsTheOperatorMeetsThem)
     EXPECT_EQ(form<frmContratto>()->txtFields(Nota2)->text(), "Consegna dopo l'estate, più tagliando");
     form<frmContratto>()->unload();
 
-    apriPrenotazioni();
+    vendite::apriPrenotazioni();
     frmPrenotazione *r = form<frmPrenotazione>();
     // The data folder's background picture covers the window's colour.
     EXPECT_EQ(r->palette().brush(QPalette::Window).texture().size(), QSize(128, 128));

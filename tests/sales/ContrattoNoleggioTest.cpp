@@ -15,9 +15,9 @@ using namespace salestest;
 
 namespace {
 
-DatiContrattoNoleggio esempio()
+vendite::DatiContrattoNoleggio esempio()
 {
-    DatiContrattoNoleggio d;
+    vendite::DatiContrattoNoleggio d;
     for (int n = 0; n <= 68; ++n)
         d.caselle.insert(n, QStringLiteral("v%1").arg(n));
     d.caselle[1] = QStringLiteral("1/2/2024");
@@ -31,14 +31,14 @@ DatiContrattoNoleggio esempio()
     d.cap = QStringLiteral("00100");
     d.citta = QStringLiteral("Roma");
     d.provincia = QStringLiteral("RM");
-    d.pagina1 = paginaContratto(1);
+    d.pagina1 = vendite::paginaContratto(1);
     d.pagina2 = paginaContratto(2);
     return d;
 }
 
 TEST(ContrattoNoleggio, PageOneHoldsTheSixtySevenItemsAtTheirPlaces)
 {
-    const QList<VoceContratto> voci = vociPagina1(esempio());
+    const QList<vendite::VoceContratto> voci = vendite::vociPagina1(esempio());
     ASSERT_EQ(voci.size(), 67);
     const struct {
         int numero; // 1-based, as the form lists them
@@ -61,7 +61,7 @@ TEST(ContrattoNoleggio, PageOneHoldsTheSixtySevenItemsAtTheirPlaces)
         {67, 140, 254, "€  v59"},
     };
     for (const auto &a : attesi) {
-        const VoceContratto &v = voci.at(a.numero - 1);
+        const vendite::VoceContratto &v = voci.at(a.numero - 1);
         EXPECT_FLOAT_EQ(v.x, a.x) << a.numero;
         EXPECT_FLOAT_EQ(v.y, a.y) << a.numero;
         EXPECT_EQ(v.testo, QString::fromUtf8(a.testo)) << a.numero;
@@ -73,7 +73,7 @@ TEST(ContrattoNoleggio, PrintsPortraitOnTwoPagesOnTheRecordingPrinter)
     ScopedPrintRecorder rec;
     Stampa s;
     s.Orientation(2); // left in landscape by another printout
-    ASSERT_TRUE(StampaContrattoNoleggio(s, esempio()));
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, esempio()));
     ASSERT_EQ(rec.jobs().size(), 1);
     const RecordedJob &job = rec.jobs().first();
     EXPECT_EQ(job.pages, 2);
@@ -104,14 +104,14 @@ TEST(ContrattoNoleggio, PrintsPortraitOnTwoPagesOnTheRecordingPrinter)
 
 TEST(ContrattoNoleggio, PageTwoPrintsTheCompanyIntoTheGapsOfItsPicture)
 {
-    DatiContrattoNoleggio d = esempio();
+    vendite::DatiContrattoNoleggio d = esempio();
     d.ragioneSociale = QStringLiteral("Autonoleggio D'Amico & Figli s.r.l.");
     d.nominativo = QStringLiteral("Rossi Mario");
     d.indirizzo = QStringLiteral("Via dell'Università 12");
     d.citta = QStringLiteral("Cesena");
     ScopedPrintRecorder rec;
     Stampa s;
-    ASSERT_TRUE(StampaContrattoNoleggio(s, d));
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
     const QImage pagina = d.pagina2.convertToFormat(QImage::Format_Grayscale8);
     ASSERT_FALSE(pagina.isNull());
     // The picture covers (-1, -1) to (212, 301) mm.
@@ -137,7 +137,7 @@ TEST(ContrattoNoleggio, PageTwoPrintsTheCompanyIntoTheGapsOfItsPicture)
 // of the company is printed whole.
 TEST(ContrattoNoleggio, LongValuesStayInsideTheirBoxesOnBothPages)
 {
-    DatiContrattoNoleggio d = esempio();
+    vendite::DatiContrattoNoleggio d = esempio();
     d.caselle[2] =
         QStringLiteral("Agenzia di Pescara Porta Nuova - Via Tiburtina Valeria 112 - 65128 Pescara (PE)");
     d.caselle[4] =
@@ -149,7 +149,7 @@ TEST(ContrattoNoleggio, LongValuesStayInsideTheirBoxesOnBothPages)
         QStringLiteral("Autonoleggio e Servizi di Mobilità D'Amico & Figli Società a r.l. Pescara");
     ScopedPrintRecorder rec;
     Stampa s;
-    ASSERT_TRUE(StampaContrattoNoleggio(s, d));
+    ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
     const QImage pagine[] = {d.pagina1.convertToFormat(QImage::Format_Grayscale8),
                              d.pagina2.convertToFormat(QImage::Format_Grayscale8)};
     QStringList sovrapposti;

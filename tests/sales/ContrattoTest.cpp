@@ -13,7 +13,7 @@
 #include "frmElContratti.h"
 
 using namespace praticatest;
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 using testsupport::answerNext;
 using testsupport::messages;
 
@@ -62,14 +62,14 @@ class ContrattoTest : public PraticaTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         PraticaTest::SetUp();
         QDir(dataDir()).mkpath(QStringLiteral("Docs"));
         for (const QString &name : {QStringLiteral("Contratto.rtf"), QStringLiteral("Consenso.Rtf")})
             ASSERT_TRUE(QFile::copy(kTemplates + "/" + name, QDir(dataDir()).filePath(name)));
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
                {{QStringLiteral("Città"), QStringLiteral("Cesena")}});
-        collegaContratti();
+        vendite::collegaContratti();
         messages().clear();
     }
 };
@@ -78,7 +78,8 @@ protected:
 
 TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
 {
-    const DatiContratto d = contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
+    const vendite::DatiContratto d =
+        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
     const QList<std::pair<int, QString>> attesi = {
         {NContratto, "42"},
         {DataContratto, "14/12/2026"},
@@ -121,7 +122,7 @@ TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
     senza.targaPermuta.clear();
     senza.importoPermuta.clear();
     senza.importoPagamento.clear();
-    const DatiContratto s = contrattoDaPratica(senza, {}, 1, QDate(2026, 12, 14));
+    const vendite::DatiContratto s = contrattoDaPratica(senza, {}, 1, QDate(2026, 12, 14));
     EXPECT_EQ(s[VeicoloPermuta], " ");
     EXPECT_EQ(s[ImportoPermuta], "");
     // An empty transfer amount counts 0.
@@ -141,12 +142,12 @@ TEST_F(ContrattoTest, TotalCountsEmptyBoxesAsZero)
         {{"20.000,00", "abc", "", "", ""}, std::nullopt},
     };
     for (const Caso &c : casi) {
-        DatiContratto d;
+        vendite::DatiContratto d;
         for (int i = 0; i < 5; ++i)
-            d[caselleImporto().at(i)] = c.importi.at(i);
+            d[vendite::caselleImporto().at(i)] = c.importi.at(i);
         d[ImportoPermuta] = QStringLiteral("5.000,00");
         d[Acconto] = QStringLiteral("1.000,00");
-        EXPECT_EQ(totaleContratto(d), c.totale) << c.importi.join('|').toStdString();
+        EXPECT_EQ(vendite::totaleContratto(d), c.totale) << c.importi.join('|').toStdString();
     }
 }
 
@@ -182,7 +183,7 @@ TEST_F(ContrattoTest, NothingStoredUntilSavedAndNumbersFollowTheWholeTable)
     EXPECT_EQ(rs->value("Nominativo").toString(), "D'Angelo Niccolò");
     EXPECT_EQ(rs->value("NDocumento").toString(), "AX123");
     EXPECT_EQ(rs->value("TotalePrezzo").toString(), "20.300,00");
-    EXPECT_EQ(rs->value("Nota1").toString(), notaChiavi("1"));
+    EXPECT_EQ(rs->value("Nota1").toString(), vendite::notaChiavi("1"));
 }
 
 TEST_F(ContrattoTest, NoteIsWrittenOnlyFromTheKeysTypedAndEmptyBoxCountsZero)
@@ -219,11 +220,12 @@ TEST_F(ContrattoTest, NoteIsWrittenOnlyFromTheKeysTypedAndEmptyBoxCountsZero)
 
 TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
 {
-    DatiContratto d = contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
+    vendite::DatiContratto d =
+        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
     d[Acconto] = QStringLiteral("1500");
     d[RilasciatoIl] = QStringLiteral("5/3/2020");
     d[Nota2] = QStringLiteral("{consegna}");
-    const modelli::Sostituzioni s = sostituzioniContratto(d);
+    const modelli::Sostituzioni s = vendite::sostituzioniContratto(d);
     EXPECT_EQ(s.size(), 33);
 
     RtfTemplate t;
@@ -244,7 +246,7 @@ TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
     };
     for (const auto &[targa, nome] : nomi) {
         d[Targa] = targa;
-        const QString n = nomeDocumentoContratto(d);
+        const QString n = vendite::nomeDocumentoContratto(d);
         EXPECT_FALSE(n.contains('/')) << n.toStdString();
         EXPECT_TRUE(n.startsWith("12_")) << n.toStdString();
         EXPECT_TRUE(n.endsWith("_contratto.doc")) << n.toStdString();
@@ -327,7 +329,7 @@ TEST_F(ContrattoTest, WalkFromDossierToDocumentListAndBack)
     EXPECT_EQ(messages().first().text, "Nessun contratto selezionato !!!");
     EXPECT_FALSE(formLoaded<frmContratto>());
 
-    apriElencoContratti();
+    vendite::apriElencoContratti();
     l->DataList->setRecordSource("Contratti");
     l->DataList->refresh();
     l->visualizza();

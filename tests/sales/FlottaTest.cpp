@@ -113,7 +113,7 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     form<frmPratica>()->unload();
     testsupport::pump();
 
-    collegaFlotta();
+    vendite::collegaFlotta();
     frmPratica *p = form<frmPratica>();
     p->show();
     QPushButton *b = p->cmdFlotta();

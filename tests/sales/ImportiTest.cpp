@@ -30,12 +30,13 @@ TEST(Importi, TypedAmountsAreReadTheItalianWay)
 
 TEST(Importi, QuoteTotalAddsThePricesOrNamesTheBadOne)
 {
-    EXPECT_EQ(totalePreventivo({QStringLiteral("1000"), QStringLiteral("250,5"), QString(), QString()}),
-              QStringLiteral("1.250,50"));
-    EXPECT_EQ(totalePreventivo({QString(), QString()}), QStringLiteral("0,00"));
-    EXPECT_EQ(totalePreventivo({QStringLiteral("1.000,00"), QStringLiteral("0.5")}),
+    EXPECT_EQ(
+        vendite::totalePreventivo({QStringLiteral("1000"), QStringLiteral("250,5"), QString(), QString()}),
+        QStringLiteral("1.250,50"));
+    EXPECT_EQ(vendite::totalePreventivo({QString(), QString()}), QStringLiteral("0,00"));
+    EXPECT_EQ(vendite::totalePreventivo({QStringLiteral("1.000,00"), QStringLiteral("0.5")}),
               QStringLiteral("1.000,50"));
     int errato = -1;
-    EXPECT_FALSE(totalePreventivo({QStringLiteral("10"), QStringLiteral("abc")}, &errato));
+    EXPECT_FALSE(vendite::totalePreventivo({QStringLiteral("10"), QStringLiteral("abc")}, &errato));
     EXPECT_EQ(errato, 1);
 }

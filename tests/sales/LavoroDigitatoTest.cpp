@@ -30,7 +30,7 @@ class LavoroDigitato : public SalesTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         SalesTest::SetUp();
     }
     static void mostra(QWidget *w)

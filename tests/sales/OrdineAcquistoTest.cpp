@@ -16,7 +16,7 @@
 #include "Stampa.h"
 #include "frmContratto.h"
 
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 using namespace salestest;
 using testsupport::messages;
 
@@ -35,9 +35,9 @@ namespace {
 
 const QString kTemplates = QStringLiteral(RUK_SOURCE_DIR "/resources/templates");
 
-DatiContratto contratto()
+vendite::DatiContratto contratto()
 {
-    DatiContratto c;
+    vendite::DatiContratto c;
     c[Nominativo] = QStringLiteral("D'Angelo Niccolò");
     c[ComuneNascita] = QStringLiteral("Forlì");
     c[Natoil] = QStringLiteral("01/02/1970");
@@ -70,9 +70,9 @@ DatiContratto contratto()
     return c;
 }
 
-DatiOrdine ordine(const DatiContratto &c = contratto())
+vendite::DatiOrdine ordine(const vendite::DatiContratto &c = contratto())
 {
-    DatiOrdine d;
+    vendite::DatiOrdine d;
     d.contratto = c;
     d.cittaAzienda = QStringLiteral("Sant'Arcangelo");
     d.oggi = QDate(2026, 12, 14);
@@ -111,7 +111,7 @@ class OrdineAcquistoTest : public SalesTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         SalesTest::SetUp();
     }
 };
@@ -120,9 +120,9 @@ TEST_F(OrdineAcquistoTest, OrderPagePlacesEveryBoxWithItsFont)
 {
     ScopedPrintRecorder rec;
     Stampa s;
-    const DatiOrdine d = ordine();
-    StampaOrdineAcquisto(s, d);
-    ASSERT_TRUE(StampaCondizioniGenerali(s, d));
+    const vendite::DatiOrdine d = ordine();
+    vendite::StampaOrdineAcquisto(s, d);
+    ASSERT_TRUE(vendite::StampaCondizioniGenerali(s, d));
     ASSERT_EQ(rec.jobs().size(), 1);
     const RecordedJob &job = rec.jobs().first();
     EXPECT_TRUE(job.ended);
@@ -222,11 +222,11 @@ TEST_F(OrdineAcquistoTest, EmptyBoxesLeaveTheFixedTextsAndPaymentLinesFollowTheS
 {
     ScopedPrintRecorder rec;
     Stampa s;
-    DatiOrdine vuoto = ordine(DatiContratto{});
+    vendite::DatiOrdine vuoto = ordine(vendite::DatiContratto{});
     vuoto.logo = QImage();
     vuoto.cittaAzienda.clear();
-    StampaOrdineAcquisto(s, vuoto);
-    ASSERT_TRUE(StampaCondizioniGenerali(s, vuoto));
+    vendite::StampaOrdineAcquisto(s, vuoto);
+    ASSERT_TRUE(vendite::StampaCondizioniGenerali(s, vuoto));
     for (const char *testo :
          {"Il/La sig./ra   nato/a a  il  residente in ", "alla  - telefono  - Cod. Fisc./P. Iva ",
           "documento  n°  rilasciato da  il ", " 14/12/2026"})
@@ -249,8 +249,8 @@ TEST_F(OrdineAcquistoTest, EmptyBoxesLeaveTheFixedTextsAndPaymentLinesFollowTheS
     // spaced by the text height alone on a fresh print object, and by 1 mm
     // more once the conditions have been printed with it.
     const QString pagamento = QStringLiteral("Contanti\r\nBonifico\nAssegno\rFinanziamento");
-    EXPECT_EQ(righePagamento(pagamento), "Contanti\r\nBonifico\r\nAssegno\r\nFinanziamento");
-    DatiContratto c;
+    EXPECT_EQ(vendite::righePagamento(pagamento), "Contanti\r\nBonifico\r\nAssegno\r\nFinanziamento");
+    vendite::DatiContratto c;
     c[TipoPagamento] = pagamento;
     const auto passi = [&](Stampa &st) {
         rec.clear();
@@ -276,7 +276,7 @@ TEST_F(OrdineAcquistoTest, EmptyBoxesLeaveTheFixedTextsAndPaymentLinesFollowTheS
 
 TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)
 {
-    const QList<Clausola> clausole = condizioniGenerali(QStringLiteral("Fiat Panda"));
+    const QList<vendite::Clausola> clausole = vendite::condizioniGenerali(QStringLiteral("Fiat Panda"));
     ASSERT_EQ(clausole.size(), 10);
     struct Atteso {
         const char *titolo;
@@ -301,7 +301,7 @@ TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)
     };
     int totale = 0;
     for (int i = 0; i < 10; ++i) {
-        const Clausola &c = clausole.at(i);
+        const vendite::Clausola &c = clausole.at(i);
         const Atteso &a = attesi[i];
         EXPECT_EQ(c.righe.value(0), QString::fromUtf8(a.titolo));
         EXPECT_EQ(c.pagina, a.pagina) << a.titolo;
@@ -325,9 +325,9 @@ TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)
     // third line.
     ScopedPrintRecorder rec;
     Stampa s;
-    const DatiOrdine d = ordine();
-    StampaOrdineAcquisto(s, d);
-    ASSERT_TRUE(StampaCondizioniGenerali(s, d));
+    const vendite::DatiOrdine d = ordine();
+    vendite::StampaOrdineAcquisto(s, d);
+    ASSERT_TRUE(vendite::StampaCondizioniGenerali(s, d));
     const RecordedJob &job = rec.jobs().first();
     QMap<int, int> righePerPagina;
     QMap<int, double> fondo; // lowest clause line of a page
@@ -347,7 +347,7 @@ TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)
     EXPECT_LE(fondo.value(2), 287);
     EXPECT_LT(fondo.value(3), 190);
     for (int i = 0; i + 1 < 10; ++i) {
-        const Clausola &c = clausole[i];
+        const vendite::Clausola &c = clausole[i];
         if (clausole[i + 1].pagina != c.pagina)
             continue;
         double ultima = 0;
@@ -383,10 +383,10 @@ TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)
 
 TEST_F(OrdineAcquistoTest, ConsentTemplateTakesEveryValue)
 {
-    DatiContratto c = contratto();
+    vendite::DatiContratto c = contratto();
     c[RilasciatoIl] = QStringLiteral("5/3/2020");
     c[RilasciatoDa] = QStringLiteral("Comune {di} Forlì\\");
-    const modelli::Sostituzioni s = sostituzioniConsenso(
+    const modelli::Sostituzioni s = vendite::sostituzioniConsenso(
         c, {QStringLiteral("Auto D'Amico s.r.l."), QStringLiteral("Cesena")}, QDate(2026, 12, 14));
     RtfTemplate t;
     ASSERT_TRUE(t.load(kTemplates + "/Consenso.Rtf"));
@@ -528,7 +528,7 @@ TEST_F(OrdineAcquistoFinestra, WithoutAPrinterTheOrderIsAPdf)
     marchio.fill(Qt::darkBlue);
     ASSERT_TRUE(marchio.save(QDir(dataDir()).filePath("Marchio.bmp")));
     frmContratto *w = form<frmContratto>();
-    const DatiContratto c = contratto();
+    const vendite::DatiContratto c = contratto();
     for (auto it = c.caselle.cbegin(); it != c.caselle.cend(); ++it)
         if (w->txtFields.contains(it.key()))
             w->txtFields(it.key())->setText(it.value());

@@ -18,7 +18,7 @@ class PrenotazioneTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         DataFolderTest::SetUp();
     }
     void TearDown() override
@@ -77,11 +77,11 @@ TEST_F(PrenotazioneTest, AddSaveDelete)
 TEST_F(PrenotazioneTest, PrintedListBreaksAfter72Rows)
 {
     for (int n : {0, 72, 73}) {
-        QList<RigaPrenotazione> righe;
+        QList<vendite::RigaPrenotazione> righe;
         for (int i = 0; i < n; ++i)
             righe.append({"Fiat", QString::number(i), "Rosso", "Cliente", "0547"});
         ScopedPrintRecorder rec;
-        ASSERT_TRUE(stampaPrenotazioni(righe));
+        ASSERT_TRUE(vendite::stampaPrenotazioni(righe));
         ASSERT_EQ(rec.jobs().size(), 1);
         EXPECT_EQ(rec.jobs().first().pages, n < 72 ? 1 : 2) << n;
         EXPECT_TRUE(rec.findText("Elenco Veicoli in Prenotazione"));

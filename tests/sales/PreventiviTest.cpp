@@ -113,7 +113,7 @@ TEST_F(Preventivi, DocumentFillsEveryPlaceholderOfTheTemplate)
     c[17] = QString();
     c[23] = QStringLiteral("1000");
     c[0] = QStringLiteral("L'Àncora {srl}");
-    const modelli::Sostituzioni s = sostituzioniPreventivo(c);
+    const modelli::Sostituzioni s = vendite::sostituzioniPreventivo(c);
     ASSERT_EQ(s.size(), 23);
     EXPECT_EQ(s.at(5).first, QStringLiteral("%telefono%"));
     EXPECT_EQ(s.at(5).second, QStringLiteral("t6")); // the mobile number

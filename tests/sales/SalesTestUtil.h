@@ -22,7 +22,7 @@ protected:
     {
         registri::declareRegistersTables();
         declareDossierTables();
-        declareSalesTables();
+        vendite::declareSalesTables();
         DataFolderTest::SetUp();
         testsupport::messages().clear();
     }

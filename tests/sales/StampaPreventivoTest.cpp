@@ -16,9 +16,9 @@ using namespace salestest;
 
 namespace {
 
-DatiStampaPreventivo esempio()
+vendite::DatiStampaPreventivo esempio()
 {
-    DatiStampaPreventivo d;
+    vendite::DatiStampaPreventivo d;
     d.numero = QStringLiteral("12");
     d.data = QStringLiteral("14/12/2026");
     d.descrizione = QStringLiteral("Revisione dell'auto e tagliando è incluso");
@@ -33,7 +33,7 @@ TEST(StampaPreventivo, NumberFirstLineAndBoxAtTheirPlacesPortrait)
     ScopedPrintRecorder rec;
     Stampa s;
     s.Orientation(2); // left in landscape by another printout
-    ASSERT_TRUE(StampaPreventivo(s, esempio()));
+    ASSERT_TRUE(vendite::StampaPreventivo(s, esempio()));
     ASSERT_EQ(rec.jobs().size(), 1);
     const RecordedJob &job = rec.jobs().first();
     EXPECT_TRUE(job.ended);
@@ -89,11 +89,11 @@ TEST(StampaPreventivo, PriceAsAmountDescriptionAsTypedPictureMayLack)
     for (const auto &c : casi) {
         ScopedPrintRecorder rec;
         Stampa s;
-        DatiStampaPreventivo d = esempio();
+        vendite::DatiStampaPreventivo d = esempio();
         d.carta = QImage();
         d.descrizione = QString::fromUtf8(c.descrizione);
         d.prezzo = QString::fromUtf8(c.prezzo);
-        ASSERT_TRUE(StampaPreventivo(s, d)) << c.prezzo;
+        ASSERT_TRUE(vendite::StampaPreventivo(s, d)) << c.prezzo;
         QStringList attesi{QStringLiteral("12 del 14/12/2026")};
         if (c.descrizioneStampata)
             attesi << QString::fromUtf8(c.descrizioneStampata);

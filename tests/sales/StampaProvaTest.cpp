@@ -17,9 +17,9 @@ namespace {
 
 TEST(StampaProva, RulerAndNumberedRowsAtTheirPlaces)
 {
-    const QList<VoceContratto> voci = vociProva();
+    const QList<vendite::VoceContratto> voci = vendite::vociProva();
     ASSERT_EQ(voci.size(), 96);
-    const VoceContratto &righello = voci.first();
+    const vendite::VoceContratto &righello = voci.first();
     EXPECT_FLOAT_EQ(righello.x, 1);
     EXPECT_FLOAT_EQ(righello.y, 9);
     EXPECT_EQ(righello.testo.size(), 230);
@@ -31,7 +31,7 @@ TEST(StampaProva, RulerAndNumberedRowsAtTheirPlaces)
         const char *testo;
     } righe[] = {{1, 0, "1"}, {2, 3, "2"}, {10, 27, "10"}, {95, 282, "95"}};
     for (const auto &r : righe) {
-        const VoceContratto &v = voci.at(r.indice);
+        const vendite::VoceContratto &v = voci.at(r.indice);
         EXPECT_FLOAT_EQ(v.x, 30) << r.testo;
         EXPECT_FLOAT_EQ(v.y, r.y) << r.testo;
         EXPECT_EQ(v.testo, QLatin1String(r.testo));
@@ -50,7 +50,7 @@ TEST(StampaProva, OnePortraitPageInThePrintersOwnFont)
     s.Orientation(2);
     s.EndDoc();
     rec.clear();
-    ASSERT_TRUE(StampaProva(s));
+    ASSERT_TRUE(vendite::StampaProva(s));
     ASSERT_EQ(rec.jobs().size(), 1);
     const RecordedJob &job = rec.jobs().first();
     EXPECT_TRUE(job.ended);

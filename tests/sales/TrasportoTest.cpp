@@ -107,7 +107,7 @@ TEST_F(Trasporto, PlateFillsTheConsigneeAndTheGoods)
 
 TEST_F(Trasporto, PrintedPageCarriesTheValuesAtTheirPlaces)
 {
-    DatiBolla d;
+    vendite::DatiBolla d;
     d.cliente = QStringLiteral("D'Amico");
     d.numero = QStringLiteral("7");
     d.tipo = QString();
@@ -117,7 +117,7 @@ TEST_F(Trasporto, PrintedPageCarriesTheValuesAtTheirPlaces)
     ScopedPrintRecorder rec;
     Stampa s;
     s.Orientation(2);
-    ASSERT_TRUE(StampaBolla(s, d));
+    ASSERT_TRUE(vendite::StampaBolla(s, d));
     ASSERT_EQ(rec.jobs().size(), 1);
     EXPECT_EQ(rec.jobs().first().pages, 1);
     const auto mm = [](int twips) { return twips * 25.4 / 1440.0; };

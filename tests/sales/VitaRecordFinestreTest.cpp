@@ -14,7 +14,7 @@
 #include "frmVeicoli.h"
 
 using namespace salestest;
-using namespace Contratto;
+using namespace vendite::casellacontratto;
 using testsupport::answerNext;
 using testsupport::messages;
 
@@ -25,7 +25,7 @@ class VitaRecordFinestre : public SalesTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables();
+        vendite::declareContrattiTables();
         SalesTest::SetUp();
     }
     static int veicoli()
@@ -232,10 +232,10 @@ TEST_F(VitaRecordFinestre, ContractTypedAndClosedByTheCloseBoxIsAskedAbout)
 
 TEST_F(VitaRecordFinestre, ContractNumberThatIsNoNumberIsNamedByItsBox)
 {
-    DatiContratto d;
+    vendite::DatiContratto d;
     d[NContratto] = QStringLiteral("12a");
     int casella = -1;
-    const std::optional<QString> errore = verificaContratto(d, &casella);
+    const std::optional<QString> errore = vendite::verificaContratto(d, &casella);
     ASSERT_TRUE(errore);
     EXPECT_EQ(*errore, QStringLiteral("Numero non valido nella casella \"N° CONTRATTO\": 12a !!!"));
     EXPECT_EQ(casella, NContratto);

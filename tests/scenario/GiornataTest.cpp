@@ -194,7 +194,7 @@ protected:
         const QString primo = t.value(0);
         EXPECT_TRUE(primo.startsWith(QStringLiteral("Fattura Elettronica Creata !!!!")))
             << primo.toStdString();
-        const QStringList inFatture = QDir(FatturaElettronica::cartellaFatture())
+        const QStringList inFatture = QDir(fatturaelettronica::cartellaFatture())
                                           .entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
         return inFatture.value(0);
     }
@@ -234,22 +234,22 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     // Morning: a car bought, typed into a new dossier and saved.
     premi(m, "cmdInserimentoPratica");
     frmPratica *p = aperta<frmPratica>();
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::Targa), QStringLiteral("GG123HH"));
-    CasellaPratica::scrivi(p, CasellaPratica::Marca, QStringLiteral("LANCIA"));
-    CasellaPratica::scrivi(p, CasellaPratica::Modello, QStringLiteral("YPSILON Gold"));
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::Telaio), QStringLiteral("ZLA123"));
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoAcquisto),
+    casellapratica::scrivi(p, casellapratica::nome(casellapratica::Targa), QStringLiteral("GG123HH"));
+    casellapratica::scrivi(p, casellapratica::Marca, QStringLiteral("LANCIA"));
+    casellapratica::scrivi(p, casellapratica::Modello, QStringLiteral("YPSILON Gold"));
+    casellapratica::scrivi(p, casellapratica::nome(casellapratica::Telaio), QStringLiteral("ZLA123"));
+    casellapratica::scrivi(p, casellapratica::nome(casellapratica::PrezzoAcquisto),
                            QStringLiteral("7.000,00"));
-    CasellaPratica::scrivi(p, CasellaPratica::nome(CasellaPratica::PrezzoVendita),
+    casellapratica::scrivi(p, casellapratica::nome(casellapratica::PrezzoVendita),
                            QStringLiteral("10.000,00"));
     ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
 
     // Sold the same day to a customer of the register and invoiced from the
     // dossier's invoice tab, then its electronic invoice; the message closed.
-    CasellaPratica::scrivi(p, CasellaPratica::CodIntestatario, cliente);
-    CasellaPratica::scrivi(p, CasellaPratica::IntCognome, QStringLiteral("D'Annunzio"));
-    CasellaPratica::scrivi(p, CasellaPratica::IntNome, QStringLiteral("Nicolò"));
-    CasellaPratica::scrivi(p, CasellaPratica::CodFiscIntestatario, QStringLiteral("DNNNCL70A01L219V"));
+    casellapratica::scrivi(p, casellapratica::CodIntestatario, cliente);
+    casellapratica::scrivi(p, casellapratica::IntCognome, QStringLiteral("D'Annunzio"));
+    casellapratica::scrivi(p, casellapratica::IntNome, QStringLiteral("Nicolò"));
+    casellapratica::scrivi(p, casellapratica::CodFiscIntestatario, QStringLiteral("DNNNCL70A01L219V"));
     ASSERT_TRUE(p->salva()) << testsupport::messageTexts().join('|').toStdString();
     messages().clear();
     p->optArchivio(1)->setChecked(true);
@@ -292,7 +292,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
     EXPECT_NE(veicoli->txtFields(0)->text(), cancellato);
     // The dossier's invoice sent again from the vehicle window: the same document.
-    const EsitoFatturaElettronica reinvio = FatturaElettronica::creaDaRegistro(
+    const EsitoFatturaElettronica reinvio = fatturaelettronica::creaDaRegistro(
         RegistroFatture::FattureIva, QStringLiteral("1"), QDate::currentDate().toString("yyyy"));
     EXPECT_TRUE(reinvio.ok) << reinvio.messaggio.toStdString();
     scritti << reinvio.nomeFile;
@@ -342,7 +342,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     EXPECT_TRUE(m->isVisible());
 
     // Every file: valid, recorded, one number per seller and year.
-    const QDir fatture(FatturaElettronica::cartellaFatture());
+    const QDir fatture(fatturaelettronica::cartellaFatture());
     const QStringList inFatture = fatture.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(QSet<QString>(inFatture.begin(), inFatture.end()),
               QSet<QString>(scritti.begin(), scritti.end()))

@@ -59,8 +59,8 @@ protected:
         registri::declareRegistersTables();
         declareInvoicingTables();
         declareDossierTables();
-        declareSalesTables();
-        declareContrattiTables();
+        vendite::declareSalesTables();
+        vendite::declareContrattiTables();
         declareFormsTables();
         declareAccountingTables();
         esenzione::declareSuspensionTables();

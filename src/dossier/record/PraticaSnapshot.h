@@ -3,15 +3,15 @@
 // stands (unsaved edits included), named after the field it binds. Whatever
 // reads the dossier (printouts, documents, invoices, entries made from it)
 // takes one of these from frmPratica::snapshot() instead of looking for
-// boxes; tests build one by hand.
-#include <QList>
+// boxes; tests build one by hand. A stored dossier read by its plate
+// (LetturaPratica.h) comes as one of these too.
 #include <QString>
+#include <QVariant>
 #include <Qt>
 #include <array>
 
-class QWidget;
-
 struct PraticaSnapshot {
+    QVariant idPratica; // IdPratica: the stored record's key, Null when not stored
     // Purchase
     QString numRif;                              // Text1
     QString numReg;                              // NumReg
@@ -144,19 +144,3 @@ struct PraticaSnapshot {
     QString condizioniPagamento;
     QString modalitaPagamento;
 };
-
-namespace CasellaPratica {
-
-// Which box fills which member of the snapshot: the one map of the boxes.
-struct Voce {
-    QString box;
-    QString PraticaSnapshot::*testo = nullptr;        // a text member, or
-    Qt::CheckState PraticaSnapshot::*stato = nullptr; // a check box's state
-};
-const QList<Voce> &vociSnapshot();
-
-// The snapshot of a dossier window (frmPratica::snapshot() calls it); boxes
-// the window lacks read as empty.
-PraticaSnapshot leggi(const QWidget *finestra);
-
-} // namespace CasellaPratica

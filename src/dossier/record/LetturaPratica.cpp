@@ -1,0 +1,166 @@
+#include "LetturaPratica.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include "Conversions.h"
+#include "Database.h"
+#include "Generale.h"
+#include "Importo.h"
+#include "Recordset.h"
+
+namespace letturapratica {
+
+namespace {
+
+using S = PraticaSnapshot;
+
+Campo t(const char *nome, QString S::*membro, Tipo tipo = Tipo::Testo)
+{
+    return {QString::fromLatin1(nome), tipo, membro, nullptr};
+}
+Campo c(const char *nome, Qt::CheckState S::*membro)
+{
+    return {QString::fromLatin1(nome), Tipo::SiNo, nullptr, membro};
+}
+
+QList<Campo> elenco()
+{
+    return {
+        t("NumRif", &S::numRif),
+        t("NumeroFatturaAcquisto", &S::numeroFatturaAcquisto),
+        t("DataFatturaAcquisto", &S::dataFatturaAcquisto, Tipo::Data),
+        c("IvaAcquisto", &S::ivaAcquisto),
+        // Vehicle
+        t("Marca", &S::marca),
+        t("Modello", &S::modello),
+        t("Targa", &S::targa),
+        t("Telaio", &S::telaio),
+        t("Km", &S::km),
+        c("Venduta", &S::venduta),
+        // Sale
+        t("PrezzoVendita", &S::prezzoVendita, Tipo::Importo),
+        t("NumFatturaVendita", &S::numFatturaVendita),
+        t("TipoPagamento", &S::tipoPagamento),
+        t("Finanziaria", &S::finanziaria),
+        // Buyer
+        t("CodIntestatario", &S::codIntestatario),
+        t("IntCognome", &S::intCognome),
+        t("IntNome", &S::intNome),
+        t("CodFiscIntestatario", &S::codFiscIntestatario),
+        t("PIvaIntestatario", &S::pIvaIntestatario),
+        t("IndirizzoIntestatario", &S::indirizzoIntestatario),
+        t("CittaIntestatario", &S::cittaIntestatario),
+        t("CapIntestatario", &S::capIntestatario),
+        t("ProvIntestatario", &S::provIntestatario),
+        t("NascitaIntestatario", &S::nascitaIntestatario, Tipo::Data),
+        t("LuogoIntestatario", &S::luogoIntestatario),
+        t("SessoIntestatario", &S::sessoIntestatario),
+        // Agency and transfer
+        t("Agenzia", &S::agenzia),
+        t("IndirizzoAgenzia", &S::indirizzoAgenzia),
+        t("CittaAgenzia", &S::cittaAgenzia),
+        t("LavoroAgenzia", &S::lavoroAgenzia),
+        t("ImportoPagamento", &S::importoPagamento, Tipo::Importo),
+    };
+}
+
+// The stored value; invalid when the field cannot be read.
+QVariant valore(const Recordset &rs, const QString &nome)
+{
+    try {
+        return rs.value(nome);
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+QString data(const QVariant &v)
+{
+    QDate d;
+    if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.isValid() && !isNull(v))
+        d = QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::optional<Currency> importoDi(const QVariant &v)
+{
+    if (!v.isValid() || isNull(v))
+        return std::nullopt;
+    try {
+        return CCur(v);
+    } catch (const std::invalid_argument &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+const QList<Campo> &campi()
+{
+    static const QList<Campo> voci = elenco();
+    return voci;
+}
+
+PraticaSnapshot leggi(const Recordset &rs)
+{
+    PraticaSnapshot p;
+    p.idPratica = valore(rs, QStringLiteral("IdPratica"));
+    for (const Campo &c : campi()) {
+        const QVariant v = valore(rs, c.nome);
+        switch (c.tipo) {
+        case Tipo::Testo:
+            p.*c.testo = v.isValid() ? StrNonNull(v) : QString();
+            break;
+        case Tipo::Data:
+            p.*c.testo = data(v);
+            break;
+        case Tipo::Importo:
+            p.*c.testo = importo::mostra(importoDi(v));
+            break;
+        case Tipo::SiNo:
+            p.*c.stato = v.isValid() && !isNull(v) && v.toBool() ? Qt::Checked : Qt::Unchecked;
+            break;
+        }
+    }
+    return p;
+}
+
+std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*membro)
+{
+    for (const Campo &c : campi())
+        if (c.tipo == Tipo::Importo && c.testo == membro)
+            return importoDi(valore(rs, c.nome));
+    return std::nullopt;
+}
+
+void perTarga(Database &pratiche, const QString &targa, Targa regola,
+              const std::function<void(const Recordset &)> &ciascuna)
+{
+    std::unique_ptr<Recordset> rs;
+    if (regola == Targa::ComeRegistrata) {
+        rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where [Targa] = ?"),
+                                    RecordsetType::Snapshot, {targa.trimmed()});
+    } else {
+        const QString cercata = targa.trimmed().toUpper();
+        if (cercata.isEmpty())
+            return;
+        rs = pratiche.openRecordset(QStringLiteral("select * from [Pratica] where UCase(Trim([Targa])) = ?"),
+                                    RecordsetType::Snapshot, {cercata});
+    }
+    for (; !rs->eof(); rs->moveNext())
+        ciascuna(*rs);
+}
+
+QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola)
+{
+    QList<PraticaSnapshot> out;
+    perTarga(pratiche, targa, regola, [&out](const Recordset &rs) { out << leggi(rs); });
+    return out;
+}
+
+} // namespace letturapratica

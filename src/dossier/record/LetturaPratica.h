@@ -1,0 +1,61 @@
+#pragma once
+// A stored dossier (`Pratica` of Pratiche.mdb) read as the snapshot the
+// dossier window gives (PraticaSnapshot.h): the one reader for the areas
+// that fill their boxes from a dossier found by its plate. The names of the
+// fields read are written here once.
+//
+// A Null field reads as empty, a field that cannot be read too; a date as
+// "dd/mm/yyyy" (a text that is no date: empty); an amount "#,##0.00"; a
+// Yes/No field as checked or not. The plate reaches SQL only as a bound
+// value. Database failures throw DbError.
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "Currency.h"
+#include "PraticaSnapshot.h"
+
+class Database;
+class Recordset;
+
+namespace letturapratica {
+
+enum class Tipo { Testo, Data, Importo, SiNo };
+
+// One stored field and the member of the snapshot it fills.
+struct Campo {
+    QString nome;
+    Tipo tipo = Tipo::Testo;
+    QString PraticaSnapshot::*testo = nullptr;        // Testo, Data, Importo
+    Qt::CheckState PraticaSnapshot::*stato = nullptr; // SiNo
+};
+// The fields a look-up by plate gives, and the key (IdPratica) besides.
+const QList<Campo> &campi();
+
+// The current record of `rs` (a recordset over `Pratica`).
+PraticaSnapshot leggi(const Recordset &rs);
+
+// An amount field of the current record exactly as stored (no rounding);
+// nullopt when Null, unreadable or not an amount field of campi().
+std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*membro);
+
+// How a look-up compares the plates.
+enum class Targa {
+    // [Targa] = the typed plate without the blanks around it: the stored
+    // plate as stored, compared without regard to case or accents (the
+    // program's text comparison). The invoice windows.
+    ComeRegistrata,
+    // The stored plate and the typed one each without the blanks around them
+    // and upper-cased; an empty plate finds nothing. The official forms and
+    // the transport documents.
+    Ripulita,
+};
+
+// Calls `ciascuna` on every dossier with that plate, in table order.
+void perTarga(Database &pratiche, const QString &targa, Targa regola,
+              const std::function<void(const Recordset &)> &ciascuna);
+// The dossiers with that plate, in table order.
+QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola);
+
+} // namespace letturapratica

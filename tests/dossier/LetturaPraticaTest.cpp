@@ -1,0 +1,80 @@
+// The stored dossier read by its plate: the two ways of comparing plates,
+// and each kind of field as the areas receive it.
+#include <QDate>
+
+#include "Importo.h"
+#include "LetturaPratica.h"
+#include "PraticaTestUtil.h"
+
+using namespace praticatest;
+using letturapratica::Targa;
+
+namespace {
+
+class LetturaPratica : public PraticaTest
+{
+protected:
+    static QStringList numeri(const QString &targa, Targa regola)
+    {
+        QStringList out;
+        for (const PraticaSnapshot &p : letturapratica::conTarga(*Database::open(pratiche()), targa, regola))
+            out << p.numRif;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LetturaPratica, EachRuleFindsItsOwnPlates)
+{
+    addPratica({{"NumRif", 1}, {"Targa", "AB123CD"}});
+    addPratica({{"NumRif", 2}, {"Targa", " ab123cd "}});
+    addPratica({{"NumRif", 3}, {"Targa", "AB123CE"}});
+    addPratica({{"NumRif", 4}, {"Targa", ""}});
+    const struct {
+        const char *digitata;
+        Targa regola;
+        QStringList attese;
+    } casi[] = {
+        // The stored plate as stored: case ignored, the blanks around it not.
+        {" ab123cd ", Targa::ComeRegistrata, {"1"}},
+        {"AB123CD", Targa::ComeRegistrata, {"1"}},
+        // Both plates without blanks and upper-cased.
+        {"ab123cd", Targa::Ripulita, {"1", "2"}},
+        {"  AB123CD", Targa::Ripulita, {"1", "2"}},
+        // An empty plate finds nothing by the cleaned rule.
+        {"  ", Targa::Ripulita, {}},
+        // Wildcards are plain characters.
+        {"AB123C*", Targa::Ripulita, {}},
+        {"AB123C%", Targa::ComeRegistrata, {}},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(numeri(QString::fromUtf8(c.digitata), c.regola), c.attese) << c.digitata;
+}
+
+TEST_F(LetturaPratica, FieldsComeAsTheAreasReadThem)
+{
+    const QVariant id = addPratica({{"NumRif", 7},
+                                    {"Targa", "AB123CD"},
+                                    {"NascitaIntestatario", QDate(1980, 1, 1)},
+                                    {"PrezzoVendita", QVariant::fromValue(Currency::fromRaw(12345678))},
+                                    {"IvaAcquisto", true},
+                                    {"CodIntestatario", 42}});
+    auto rs = Database::open(pratiche())
+                  ->openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
+                                  RecordsetType::Snapshot, {id});
+    const PraticaSnapshot p = letturapratica::leggi(*rs);
+    EXPECT_EQ(p.idPratica, id);
+    EXPECT_EQ(p.numRif, "7");
+    EXPECT_EQ(p.codIntestatario, "42");
+    EXPECT_EQ(p.nascitaIntestatario, "01/01/1980");
+    EXPECT_EQ(p.dataFatturaAcquisto, ""); // Null
+    EXPECT_EQ(p.intCognome, "");          // Null
+    EXPECT_EQ(p.prezzoVendita, "1.234,57");
+    EXPECT_EQ(p.ivaAcquisto, Qt::Checked);
+    EXPECT_EQ(p.venduta, Qt::Unchecked); // Null
+    // The amount itself is kept to the last stored digit, and Null is none.
+    EXPECT_EQ(letturapratica::importo(*rs, &PraticaSnapshot::prezzoVendita), Currency::fromRaw(12345678));
+    EXPECT_EQ(letturapratica::importo(*rs, &PraticaSnapshot::importoPagamento), std::nullopt);
+    EXPECT_EQ(letturapratica::importo(*rs, &PraticaSnapshot::targa), std::nullopt);
+}
