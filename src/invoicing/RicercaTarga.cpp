@@ -446,7 +446,8 @@ EsitoRicerca ricercaDaPratica(const RegolaSezione &regola, const ContestoRicerca
     const std::optional<PraticaTrovata> p = praticaDellaTarga(ctx, c, io, e);
     if (!p)
         return e;
-    if (regola.sezione == Sezione::Vendita && (p->pratica.ivaAcquisto == Qt::Checked) == regola.rifiutaMargine) {
+    if (regola.sezione == Sezione::Vendita &&
+        (p->pratica.ivaAcquisto == Qt::Checked) == regola.rifiutaMargine) {
         io.rifiuta(regola.messaggioRifiuto);
         return esito(Stato::Rifiutata);
     }

@@ -253,7 +253,7 @@ TEST_F(RicercaTarga, TheLookUpReadsTheIndexOfTheTrimmedPlate)
     addPratica(p);
     for (int n = 0; n < 40; ++n)
         addPratica({{QStringLiteral("Targa"), QStringLiteral("ZZ%1AA").arg(n, 3, 10, QLatin1Char('0'))}});
-    QList<DatiPratica> trovate;
+    QList<PraticaSnapshot> trovate;
     const auto piani = testsupport::plansOf(
         Database::open(QStringLiteral("Pratiche.mdb"))->handle(), QStringLiteral("Pratica"),
         [&] { trovate = cercapratica::praticheConTarga(QStringLiteral("AB123CD ")); });

@@ -32,7 +32,7 @@ vendite::DatiContrattoNoleggio esempio()
     d.citta = QStringLiteral("Roma");
     d.provincia = QStringLiteral("RM");
     d.pagina1 = vendite::paginaContratto(1);
-    d.pagina2 = paginaContratto(2);
+    d.pagina2 = vendite::paginaContratto(2);
     return d;
 }
 

@@ -122,7 +122,7 @@ TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
     senza.targaPermuta.clear();
     senza.importoPermuta.clear();
     senza.importoPagamento.clear();
-    const vendite::DatiContratto s = contrattoDaPratica(senza, {}, 1, QDate(2026, 12, 14));
+    const vendite::DatiContratto s = vendite::contrattoDaPratica(senza, {}, 1, QDate(2026, 12, 14));
     EXPECT_EQ(s[VeicoloPermuta], " ");
     EXPECT_EQ(s[ImportoPermuta], "");
     // An empty transfer amount counts 0.

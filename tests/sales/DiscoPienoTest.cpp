@@ -20,7 +20,7 @@ class DiscoPieno : public SalesTest
 protected:
     void SetUp() override
     {
-        declareContrattiTables(); // the reservations live with the contracts
+        vendite::declareContrattiTables(); // the reservations live with the contracts
         SalesTest::SetUp();
     }
 };
