@@ -50,6 +50,18 @@ QList<PrintItem> testiPagina(const PrintRecorder &rec, int pagina)
     return out;
 }
 
+// The cash book opened on a period and printed, as an operator does it.
+frmPrimaNota *stampaPrimaNota(const char *dal, const char *al)
+{
+    apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->Text1->setText(QString::fromLatin1(dal));
+    w->Text2->setText(QString::fromLatin1(al));
+    EXPECT_TRUE(w->filtra());
+    w->stampa();
+    return w;
+}
+
 } // namespace
 
 TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
@@ -395,14 +407,7 @@ TEST_F(Contabilita, EmptyPeriodsPrintTheirPage)
     FrmElencoScadenze *l = nullptr;
     const Caso casi[] = {
         {"cash book",
-         [&] {
-             apriPrimaNota();
-             w = form<frmPrimaNota>();
-             w->Text1->setText("01/01/2024");
-             w->Text2->setText("31/01/2024");
-             ASSERT_TRUE(w->filtra());
-             w->stampa();
-         },
+         [&] { w = stampaPrimaNota("01/01/2024", "31/01/2024"); },
          {"Stampa Contabile  dal 01/01/2024 al 31/01/2024", "Data Mov.", "Avere", "Pagina n. 1"},
          "Nessun movimento da stampare !!!"},
         {"customer statement",
@@ -474,16 +479,7 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
     frmPrimaNota *w = nullptr;
     frmClienti *c = nullptr;
     const Caso casi[] = {
-        {"cash book",
-         [&] {
-             apriPrimaNota();
-             w = form<frmPrimaNota>();
-             w->Text1->setText("01/01/2024");
-             w->Text2->setText("31/12/2024");
-             ASSERT_TRUE(w->filtra());
-             w->stampa();
-         },
-         277},
+        {"cash book", [&] { w = stampaPrimaNota("01/01/2024", "31/12/2024"); }, 277},
         {"customer statement",
          [&] {
              c = form<frmClienti>();
