@@ -12,21 +12,22 @@ src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" && pwd)"
 # own meaning instead.
 permessi=(Casella DatiPratica Esito iva leggi testo Valori)
 
-# area<TAB>name<TAB>header, one line per definition at column 0.
+# area<TAB>name<TAB>header, one line per definition at column 0. Every
+# header goes through one pipeline, each line led by its file and a tab:
+# a process per header made this check slower than most test programs.
 names() {
-    local h area
-    for h in "$src"/*/*.h; do
-        area="$(basename "$(dirname "$h")")"
-        sed -e 's://.*$::' "$h" | grep -E -o \
-            -e '^(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|$)' \
-            -e '^using [A-Za-z_][A-Za-z0-9_]* =' \
-            -e '^[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(' |
-            grep -v -E '^(return|else|namespace|typedef|friend) ' |
-            sed -E -e 's/^(struct|class|enum class|enum|union) ([A-Za-z0-9_]+).*/\2/' \
-                -e 's/^using ([A-Za-z0-9_]+) =/\1/' \
-                -e 's/^.*[ *&]([A-Za-z_][A-Za-z0-9_]*)\($/\1/' |
-            sort -u | sed "s|^|$area\t|; s|\$|\t${h#"$src"/}|"
-    done
+    local t=$'\t'
+    awk '{ sub(/\/\/.*$/, ""); print FILENAME "\t" $0 }' "$src"/*/*.h | grep -E -o \
+        -e "^[^$t]*$t(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|\$)" \
+        -e "^[^$t]*${t}using [A-Za-z_][A-Za-z0-9_]* =" \
+        -e "^[^$t]*$t[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(" |
+        grep -v -E "^[^$t]*$t(return|else|namespace|typedef|friend) " |
+        sed -E -e "s/^([^$t]*)$t(struct|class|enum class|enum|union) ([A-Za-z0-9_]+).*/\1$t\3/" \
+            -e "s/^([^$t]*)${t}using ([A-Za-z0-9_]+) =/\1$t\2/" \
+            -e "s/^([^$t]*)$t.*[ *&]([A-Za-z_][A-Za-z0-9_]*)\(\$/\1$t\2/" |
+        sort -u | awk -F'\t' -v src="$src/" '{
+            h = substr($1, length(src) + 1); area = h; sub(/\/.*/, "", area)
+            print area "\t" $2 "\t" h }'
 }
 
 dups="$(names | awk -F'\t' -v permessi="${permessi[*]}" '
