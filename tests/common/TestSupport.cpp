@@ -6,8 +6,14 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DataControl.h"
 #include "Database.h"
@@ -117,6 +123,35 @@ QByteArray schemaKey()
     return key;
 }
 
+// `from` copied to a new file `to` with its permissions. Not synced: a
+// test's copy need not outlive the machine, and a sync per file is what
+// most of a copy's time would be on a busy disk.
+bool copyFile(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st = {};
+    const int out = ::fstat(in, &st) == 0
+                        ? ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                 st.st_mode & 07777)
+                        : -1;
+    bool ok = out >= 0;
+    for (off_t left = st.st_size; ok && left > 0;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(left), 0);
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+            n = ::sendfile(out, in, nullptr, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        left -= n;
+    }
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    ::close(in);
+    return ok;
+}
+
 // Every file under `from` copied into `to`, permissions kept.
 bool copyFolder(const QString &from, const QString &to)
 {
@@ -125,17 +160,42 @@ bool copyFolder(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString file = it.next();
         const QString copy = target.filePath(source.relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !QFile::copy(file, copy))
+        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) || !copyFile(file, copy))
             return false;
     }
     return true;
 }
 
+// Held while a test program's folder is made: the other runs of the program
+// started at the same moment wait for it instead of each making its own.
+// The kernel lets go of it when the holder ends, even by a crash.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd;
+};
+
 // The folder of every declared database, made once per test program and
 // set of declared tables. It is kept beside the program for its other runs
 // (each test runs in a process of its own), named after the program's build
-// and the tables, and made under a temporary name, so that a run that finds
-// it finds it whole; runs of an older build leave theirs to be removed.
+// and the tables. One run makes it, under the program's lock, while the
+// runs started with it wait; it is made under a temporary name, so that a
+// run that finds it finds it whole. Folders of an older build are removed.
 QString templateFolder()
 {
     static std::map<QByteArray, QString> made;
@@ -153,19 +213,23 @@ QString templateFolder()
     QDir all(program.absolutePath() + QStringLiteral("/cartelle-prova"));
     const QString path = all.filePath(name);
     if (!QFileInfo::exists(path)) {
-        all.mkpath(QStringLiteral("."));
-        for (const QString &old : all.entryList({program.fileName() + QStringLiteral("-*")}, QDir::Dirs))
-            if (!old.startsWith(build))
-                QDir(all.filePath(old)).removeRecursively();
-        QTemporaryDir temp(all.filePath(QStringLiteral(".in-corso-XXXXXX")));
-        if (!temp.isValid())
+        if (!all.mkpath(QStringLiteral(".")))
             return {};
-        Database::setFolder(temp.path());
-        Database::createAll(); // kept only once whole
-        Database::closeAll();
-        // Another run may have put its own in place meanwhile: the same.
-        if (QDir().rename(temp.path(), path))
+        const FolderLock lock(all.filePath(QLatin1Char('.') + program.fileName() + QStringLiteral(".lock")));
+        if (!QFileInfo::exists(path)) {
+            for (const QString &old : all.entryList({program.fileName() + QStringLiteral("-*")}, QDir::Dirs))
+                if (!old.startsWith(build))
+                    QDir(all.filePath(old)).removeRecursively();
+            QTemporaryDir temp(all.filePath(QStringLiteral(".in-corso-XXXXXX")));
+            if (!temp.isValid())
+                return {};
+            Database::setFolder(temp.path());
+            Database::createAll(); // kept only once whole
+            Database::closeAll();
+            if (!QDir().rename(temp.path(), path))
+                return {};
             temp.setAutoRemove(false);
+        }
     }
     made.emplace(key, path);
     return path;
