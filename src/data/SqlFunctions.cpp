@@ -405,6 +405,24 @@ AsciiRange equalRange(const QString &value)
     return asciiRangeOf(folded, false);
 }
 
+namespace {
+
+void rangeProbeFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *probe = static_cast<RangeProbe *>(sqlite3_value_pointer(argv[0], kRangeProbe));
+    if (!probe) {
+        sqlite3_result_error(ctx, "rangeprobe: no probe bound", -1);
+        return;
+    }
+    if (++probe->steps >= probe->bound) {
+        sqlite3_result_error(ctx, "rangeprobe: bound reached", -1);
+        return;
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+} // namespace
+
 int registerAll(sqlite3 *db)
 {
     const int text = SQLITE_UTF8;
@@ -415,6 +433,7 @@ int registerAll(sqlite3 *db)
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function(db, name, nargs, flags, user, fn, nullptr, nullptr);
     };
+    add(kRangeProbe, 1, text | SQLITE_DIRECTONLY, rangeProbeFunc);
     add("like", 2, det, likeFunc);
     add("like", 3, det, likeFunc);
     add("datevalue", 1, det, dateValueFunc);
