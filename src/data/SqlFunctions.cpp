@@ -78,6 +78,7 @@ struct Pattern {
     std::vector<char32_t> items;
     size_t literalPrefix = 0; // literal items before the first wildcard
     bool prefixOnly = false;  // literals then only kAnyRun
+    bool literalOnly = false; // no wildcard: the whole text, folded
 };
 
 void compile(Pattern &pt)
@@ -110,6 +111,7 @@ void compile(Pattern &pt)
         ++i;
     pt.literalPrefix = i;
     pt.prefixOnly = i + 1 == pt.items.size() && pt.items[i] == kAnyRun;
+    pt.literalOnly = i == pt.items.size();
 }
 
 bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
@@ -121,6 +123,14 @@ bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
             if (!nextFolded(s, end, c) || c != pat[i])
                 return false;
         return true;
+    }
+    // A name picked from a list: compared as it is read, with no copy of the text.
+    if (pt.literalOnly) {
+        char32_t c;
+        for (size_t i = 0; i < pt.literalPrefix; ++i)
+            if (!nextFolded(s, end, c) || c != pat[i])
+                return false;
+        return !nextFolded(s, end, c);
     }
     thread_local std::vector<char32_t> str;
     str.clear();
