@@ -413,6 +413,7 @@ TEST_F(MainWindowTest, ProgramEndAsksEveryWindowWithTypedWorkFirst)
     EXPECT_TRUE(endings().isEmpty());
     ASSERT_TRUE(formLoaded<frmAgenzie>());
     EXPECT_EQ(a->registro->txtFields(0)->text(), QStringLiteral("Agenzia Dell'Orto"));
+    EXPECT_FALSE(a->isMinimized()); // the work kept is in view
 
     // Sì: stored, then the program ends.
     testsupport::answerNext({vb::Yes});
