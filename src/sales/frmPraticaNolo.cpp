@@ -423,9 +423,19 @@ bool frmPraticaNolo::mostraLettera(const QVariant &idNoleggio)
     return true;
 }
 
+bool frmPraticaNolo::lasciaLettera()
+{
+    if (!datPrimaryRS->openedRecordset())
+        return true;
+    // Opened from elsewhere over typed work: the question comes with the work.
+    if (isVisible() && datPrimaryRS->touched())
+        mostraPerChiedere();
+    return lasciaNuovo(*datPrimaryRS);
+}
+
 bool frmPraticaNolo::nuovaLettera()
 {
-    if (datPrimaryRS->openedRecordset() && !lasciaNuovo(*datPrimaryRS))
+    if (!lasciaLettera())
         return false;
     // Nothing is written before "Salva": the letter is added to a set that
     // holds no other, and takes its number when it is stored.
@@ -449,7 +459,7 @@ bool frmPraticaNolo::nuovaLettera()
 
 bool frmPraticaNolo::apriLettera(const QVariant &idNoleggio)
 {
-    if (datPrimaryRS->openedRecordset() && !lasciaNuovo(*datPrimaryRS))
+    if (!lasciaLettera())
         return false;
     if (!mostraLettera(idNoleggio)) {
         MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);

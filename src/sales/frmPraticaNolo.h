@@ -102,6 +102,9 @@ private:
     Ricerca ricercaVeicolo() const;
     void cerca(const Ricerca &r);
     void scegli(const Ricerca &r);
+    // Before another letter is shown: the one on screen is left as any way
+    // out leaves it; false when it stays.
+    bool lasciaLettera();
     // Shows the stored letter of key `idNoleggio`, in edit; false when none.
     bool mostraLettera(const QVariant &idNoleggio);
     // A new letter not stored yet stands on screen.

@@ -617,11 +617,7 @@ bool MDIForm1::chiudiFinestre()
         // The notes stay as they are: they keep their place by themselves.
         if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(w))
             continue;
-        // A question stands over the work it is about (a message box belongs
-        // to the active window, and comes up with it), and work the operator
-        // keeps stays in view.
-        finestra->mostraDavanti();
-        QApplication::setActiveWindow(finestra);
+        finestra->mostraPerChiedere();
         if (!finestra->close())
             return false;
     }
