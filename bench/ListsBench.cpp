@@ -150,7 +150,8 @@ qint64 scorri(DBGrid *grid, int first, int count)
     return caratteri;
 }
 
-// The window painted now, as after a key: what the operator waits for.
+// The window (or the grid, with its headings and scroll bars) painted now,
+// as after a key: what the operator waits for.
 void ridisegna(QWidget *w)
 {
     w->repaint();
@@ -160,7 +161,7 @@ void ridisegna(QWidget *w)
 qint64 primaSchermata(DBGrid *grid)
 {
     const qint64 n = scorri(grid, 0, kScreen);
-    ridisegna(grid->window());
+    ridisegna(grid);
     return n;
 }
 
@@ -170,7 +171,7 @@ qint64 schermataA(DBGrid *grid, int first)
 {
     grid->scrollTo(grid->model()->index(first, 0), QAbstractItemView::PositionAtTop);
     const qint64 n = scorri(grid, first, kScreen);
-    ridisegna(grid->window());
+    ridisegna(grid);
     return n;
 }
 
@@ -369,7 +370,9 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
     double picco = 0;
     std::vector<QString> celle;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         sqlite3_stmt *c = preparata(conta.constData());
         if (sqlite3_step(c) == SQLITE_ROW)
             quante = sqlite3_column_int64(c, 0);
@@ -377,7 +380,9 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
         celle.clear();
         letti += testi(preparata(primi.constData()), nullptr, {}, &celle, kScreen);
         Tavola::una().dipingi(celle);
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(letti);
     state.counters["rows"] = double(quante);
@@ -422,10 +427,15 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
     fx();
     double picco = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         auto w = apriLista<frmListIncGiac>();
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        w.reset();
+        state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
 }
@@ -501,10 +511,14 @@ void ListInc_HeadingOrder(benchmark::State &state)
     auto w = apriLista<frmListInc>();
     double picco = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
 }
@@ -574,7 +588,7 @@ void ListInc_JumpToMiddle(benchmark::State &state)
         state.ResumeTiming();
         barra->setValue(barra->maximum() / 2);
         caratteri += scorri(w->DBGrid1, meta, kScreen);
-        ridisegna(w.get());
+        ridisegna(w->DBGrid1);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
