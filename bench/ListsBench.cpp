@@ -34,6 +34,8 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -232,8 +234,8 @@ qint64 testi(sqlite3_stmt *st, int *righe = nullptr, const std::function<void(sq
 // A screenful painted by hand, as a plain program paints a table: the
 // headings and the cells' texts in the grid's font, column widths and row
 // height, each within its cell, numbers to the right, with the lines
-// between, into an image the size of the grid. The geometry is the list
-// window's, read once.
+// between, and the scroll bars in the style's drawing, into an image the
+// size of the grid. The geometry is the list window's, read once.
 class Tavola
 {
 public:
@@ -270,6 +272,8 @@ public:
         for (int c = 0; c < colonne && x < m_immagine.width(); x += m_larghezze[size_t(c)], ++c)
             p.drawLine(x + m_larghezze[size_t(c)] - 1, 0, x + m_larghezze[size_t(c)] - 1,
                        m_alto + righe * m_riga);
+        for (const QStyleOptionSlider &b : m_barre)
+            QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &b, &p);
     }
 
 private:
@@ -289,6 +293,23 @@ private:
             const QVariant a = g->model()->index(0, c).data(Qt::TextAlignmentRole);
             m_numeri.push_back((a.toInt() & Qt::AlignRight) != 0);
         }
+        for (const QScrollBar *b : {g->horizontalScrollBar(), g->verticalScrollBar()}) {
+            if (!b->isVisible())
+                continue;
+            QStyleOptionSlider o;
+            o.initFrom(b);
+            o.rect = QRect(b->mapTo(g, QPoint(0, 0)), b->size());
+            o.subControls = QStyle::SC_All;
+            o.orientation = b->orientation();
+            o.minimum = b->minimum();
+            o.maximum = b->maximum();
+            o.sliderPosition = o.sliderValue = b->value();
+            o.singleStep = b->singleStep();
+            o.pageStep = b->pageStep();
+            if (o.orientation == Qt::Horizontal)
+                o.state |= QStyle::State_Horizontal;
+            m_barre.push_back(o);
+        }
     }
     QImage m_immagine;
     QFont m_carattere;
@@ -296,6 +317,7 @@ private:
     std::vector<int> m_larghezze;
     std::vector<QString> m_titoli;
     std::vector<char> m_numeri;
+    std::vector<QStyleOptionSlider> m_barre;
 };
 
 // A search by hand: every matching row stepped, the first screenful read
