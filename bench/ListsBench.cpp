@@ -333,7 +333,9 @@ int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &
         sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
     int n = 0;
     std::vector<QString> celle;
-    letti += testi(st, &n, {}, &celle, kScreen);
+    for (; sqlite3_step(st) == SQLITE_ROW; ++n)
+        if (n < kScreen)
+            letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
     Tavola::una().dipingi(celle);
     return n;
