@@ -436,15 +436,22 @@ void frmContratto::statoModifica()
     m_mostrato = CaselleDigitate(this);
 }
 
-bool frmContratto::queryUnload()
+bool frmContratto::lascia()
 {
     // A contract typed and not stored is stored or dropped as the operator
-    // says, whichever way the window closes.
+    // says, whichever way it is left.
     return !(cmdUpdate->isEnabled() && m_mostrato.cambiate()) || chiediSeSalvare([this] { return salva(); });
 }
 
-void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
+bool frmContratto::queryUnload()
 {
+    return lascia();
+}
+
+bool frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
+{
+    if (!lascia())
+        return false;
     qint64 numero = 1;
     try {
         numero = vendite::prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
@@ -457,9 +464,15 @@ void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
     d[Nota1] = vendite::notaChiavi(d[Chiavi]);
     mostra(d);
     statoModifica();
+    return true;
 }
 
 bool frmContratto::apriContratto(int idAcquisto)
+{
+    return lascia() && leggi(idAcquisto);
+}
+
+bool frmContratto::leggi(int idAcquisto)
 {
     std::optional<vendite::DatiContratto> d;
     try {
@@ -494,7 +507,7 @@ bool frmContratto::salva()
         vb::Yes) {
         // The stored contract stays as it was; a new one is not stored.
         if (m_idAcquisto > 0)
-            apriContratto(m_idAcquisto);
+            leggi(m_idAcquisto);
         cmdUpdate->setEnabled(false);
         Command7->setEnabled(true);
         return false;
