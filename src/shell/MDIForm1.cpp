@@ -607,6 +607,22 @@ void MDIForm1::Command22_Click()
     t->mostraDavanti();
 }
 
+namespace {
+
+// A message box belongs to the active window, and the window manager keeps
+// a box's owner above the others: a question asked before the window
+// brought to the front became the active one would pull the main window
+// back over it. The window manager answers at once; a short wait bounds it.
+void attendiAttiva(QWidget *finestra)
+{
+    QElapsedTimer attesa;
+    attesa.start();
+    while (!finestra->isActiveWindow() && attesa.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
 bool MDIForm1::chiudiFinestre()
 {
     // Each open window closes as by its close box: typed work is checked,
@@ -619,6 +635,7 @@ bool MDIForm1::chiudiFinestre()
         if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(w))
             continue;
         finestra->mostraDavanti();
+        attendiAttiva(finestra);
         if (!finestra->close())
             return false;
     }
