@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -60,9 +61,12 @@ void frmContratto::createControls()
     layout->setSpacing(tw(60));
 
     int lunghezza[44] = {};
+    int lunghezzaDocumento = 0;
     for (const vendite::CampoContratto &c : vendite::campiContratto())
         if (c.casella < 44)
             lunghezza[c.casella] = c.lunghezza;
+        else if (c.casella == TipoDocumento)
+            lunghezzaDocumento = c.lunghezza;
     lunghezza[Chiavi] = 10;
 
     const auto pannello = [&](const QString &nome, const QString &titolo, const QList<Posto> &posti) {
@@ -89,6 +93,8 @@ void frmContratto::createControls()
                 Combo1->addItems({QStringLiteral("Carta D'Identità"), QStringLiteral("Patente"),
                                   QStringLiteral("Passaporto")});
                 Combo1->setCurrentIndex(-1);
+                // No longer than the field holds: the archive would refuse it by the field's name.
+                Combo1->lineEdit()->setMaxLength(lunghezzaDocumento);
                 Combo1->setFont(fontCasella);
                 campo = Combo1;
             } else {

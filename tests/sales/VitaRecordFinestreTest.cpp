@@ -3,6 +3,7 @@
 // message naming its box and nothing stored; a touched record is asked
 // about, an untouched new one dropped; a contract typed and closed by its
 // close box is asked about.
+#include <QTest>
 #include <functional>
 #include <string_view>
 
@@ -341,6 +342,25 @@ TEST_F(VitaRecordFinestre, ContractNumberTheArchiveCannotHoldIsNamedByItsBox)
     vendite::DatiContratto d;
     d[NContratto] = QStringLiteral("2.147.483.647");
     EXPECT_FALSE(vendite::verificaContratto(d));
+}
+
+// The document kind is typed, not only picked: what the archive cannot
+// hold is never typed, so a save is not refused by the field's name.
+TEST_F(VitaRecordFinestre, ContractDocumentKindTypedLongIsStoredAsFarAsTheArchiveHolds)
+{
+    frmContratto *w = form<frmContratto>();
+    w->apriDaPratica(PraticaSnapshot{});
+    w->show();
+    QTest::keyClicks(w->Combo1->lineEdit(), QString(60, QLatin1Char('x')));
+    messages().clear();
+    answerNext({vb::Yes});
+    EXPECT_TRUE(w->salva());
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{QStringLiteral("Posso effettuare il contratto definitivo ???")});
+    EXPECT_EQ(
+        leggi(QStringLiteral("Contratti.mdb"), QStringLiteral("select [TipoDocumento] from [Contratti]"))
+            .toString(),
+        QString(50, QLatin1Char('x')));
 }
 
 TEST_F(VitaRecordFinestre, ContractNumberThatIsNoNumberIsNamedByItsBox)
