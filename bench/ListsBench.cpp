@@ -926,30 +926,58 @@ void Desc_Scroll10000Rows_sqlite(benchmark::State &state)
     contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
+// One plain pass for FILTRA: the count read over the whole table (no
+// index), then the first screenful as a plain program reads it: in an order
+// its date's index serves, or in table order from the start of the table.
+void unaPassata(benchmark::State &state, const char *where, const char *primiDa, const char *ordine,
+                const QList<QByteArray> &valori)
+{
+    fx();
+    const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica NOT INDEXED WHERE ") + where;
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica " + primiDa + " WHERE " +
+                             where + " ORDER BY " + ordine + " LIMIT " + QByteArray::number(kScreen);
+    qint64 caratteri = 0;
+    int righe = 0;
+    for (auto _ : state) {
+        for (const QByteArray *sql : {&conta, &primi}) {
+            sqlite3_stmt *st = preparata(sql->constData());
+            for (int i = 0; i < valori.size(); ++i)
+                sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+            if (sql == &conta) {
+                sqlite3_step(st);
+                righe = sqlite3_column_int(st, 0);
+                sqlite3_reset(st);
+            } else {
+                caratteri += testi(st);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(caratteri);
+    state.counters["rows"] = righe;
+}
+
 void Filtra_StockByLoadDate_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, "Venduta = 0 AND DataCarico >= ?1 AND DataCarico < ?2", "DataCarico, rowid",
-                     kScreen, {"1980-01-01", "2030-12-31"});
+    unaPassata(state, "Venduta = 0 AND DataCarico >= ?1 AND DataCarico < ?2",
+               "INDEXED BY \"Pratica.DataCarico\"", "DataCarico, rowid", {"1980-01-01", "2031-01-01"});
 }
 void Filtra_CarTaxExpiry_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, "Venduta = 0 AND DataScadenzaBollo >= ?1 AND DataScadenzaBollo < ?2",
-                     "DataScadenzaBollo, rowid", kScreen, {"1980-01-01", "2030-12-31"});
+    unaPassata(state, "Venduta = 0 AND DataScadenzaBollo >= ?1 AND DataScadenzaBollo < ?2",
+               "INDEXED BY \"Pratica.DataScadenzaBollo\"", "DataScadenzaBollo, rowid",
+               {"1980-01-01", "2031-01-01"});
 }
 void Filtra_PurchasesByInvoiceDate_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(
-        state,
-        "DataFatturaAcquisto >= ?1 AND DataFatturaAcquisto < ?2 AND Canale >= ?3 AND Canale < ?4 "
-        "AND Canale = ?3",
-        "DataFatturaAcquisto, rowid", kScreen, {"1980-01-01", "2030-12-31", "CANALE 1", "CANALE 2"});
+    unaPassata(state, "DataFatturaAcquisto >= ?1 AND DataFatturaAcquisto < ?2 AND Canale = ?3",
+               "INDEXED BY \"Pratica.DataFatturaAcquisto\"", "DataFatturaAcquisto, rowid",
+               {"1980-01-01", "2031-01-01", "CANALE 1"});
 }
 void Filtra_DeliveryNotesToAnAgency_sqlite(benchmark::State &state)
 {
     // no order: the rows in table order
-    contaEPrimiTesti(state,
-                     "Venduta = 1 AND DataCdp >= ?1 AND DataCdp < ?2 AND Agenzia >= ?3 AND Agenzia < ?4",
-                     "rowid", kScreen, {"1980-01-01", "2030-12-31", "AGENZIA 1", "AGENZIA 2"});
+    unaPassata(state, "Venduta = 1 AND DataCdp >= ?1 AND DataCdp < ?2 AND Agenzia >= ?3 AND Agenzia < ?4",
+               "NOT INDEXED", "rowid", {"1980-01-01", "2031-01-01", "AGENZIA 1", "AGENZIA 2"});
 }
 void Chooser_Suppliers_sqlite(benchmark::State &state)
 {

@@ -98,38 +98,38 @@ QString Recordset::Impl::whereClause() const
 
 qint64 Recordset::Impl::countAll()
 {
-    qint64 narrow = -1;
-    const bool wide = wideRangeByIndex(&narrow);
-    if (!wide && narrow >= 0)
-        return narrow;
-    Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1%2%3")
-                   .arg(from, wide ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));
+    Stmt s(dd,
+           QStringLiteral("SELECT count(*) FROM %1%2%3")
+               .arg(from, wideRangeByIndex() ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));
     bindSource(s);
     s.step();
     return s.int64(0);
 }
 
-bool Recordset::Impl::wideRangeByIndex(qint64 *narrow)
+bool Recordset::Impl::wideRangeByIndex()
 {
     // A range read from an index that does not hold the other terms costs a
     // look-up of the table for each row: past a sixteenth of the table, one
-    // pass over the table costs less. A narrow range ends before that bound
-    // and its count is the count.
+    // pass over the table costs less. The width is the index's alone: the
+    // probe is false before any other term is tested, so it never reads the
+    // table (a probe that counted the matches read a row for each entry).
     const QString w = whereClause();
     if (w.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
         return false;
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
-    const qint64 bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
-    Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1%2 LIMIT %3").arg(from, w, QString::number(bound)));
+    sqlfn::RangeProbe width;
+    width.bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+    Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2(%3)%4")
+                       .arg(from, QLatin1String(sqlfn::kRangeProbe), p(1), andWhere()));
     bindSource(probe);
-    qint64 n = 0;
-    while (probe.step())
-        ++n;
-    if (n >= bound)
+    sqlite3_bind_pointer(probe, param(1), &width, sqlfn::kRangeProbe, nullptr);
+    const int rc = sqlite3_step(probe);
+    sqlite3_reset(probe);
+    if (width.steps >= width.bound)
         return true;
-    if (narrow)
-        *narrow = n;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        dd->fail(rc, QStringLiteral("rangeprobe"));
     return false;
 }
 

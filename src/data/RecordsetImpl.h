@@ -252,10 +252,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     qint64 countAll();           // the rows of the source now, as SQLite counts them
     bool countReadsTheTableByIndex();
     // True when the source is a wide range of an index that does not hold
-    // its other terms: read in one pass over the table. Else `narrow` gets
-    // the count of a range read by index (left alone when there is none).
-    bool wideRangeByIndex(qint64 *narrow = nullptr);
-    static constexpr qint64 kCountProbe = 4096; // rows a count reads by index at least
+    // its other terms: read in one pass over the table.
+    bool wideRangeByIndex();
+    static constexpr qint64 kCountProbe = 4096; // index entries a range is wide past at least
     void bindSource(dataimpl::Stmt &s) const;
 
     // Names the windows pass are mostly literals: the same text each time.

@@ -78,6 +78,7 @@ struct Pattern {
     std::vector<char32_t> items;
     size_t literalPrefix = 0; // literal items before the first wildcard
     bool prefixOnly = false;  // literals then only kAnyRun
+    bool literalOnly = false; // no wildcard: the whole text, folded
 };
 
 void compile(Pattern &pt)
@@ -110,6 +111,7 @@ void compile(Pattern &pt)
         ++i;
     pt.literalPrefix = i;
     pt.prefixOnly = i + 1 == pt.items.size() && pt.items[i] == kAnyRun;
+    pt.literalOnly = i == pt.items.size();
 }
 
 bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
@@ -121,6 +123,14 @@ bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
             if (!nextFolded(s, end, c) || c != pat[i])
                 return false;
         return true;
+    }
+    // A name picked from a list: compared as it is read, with no copy of the text.
+    if (pt.literalOnly) {
+        char32_t c;
+        for (size_t i = 0; i < pt.literalPrefix; ++i)
+            if (!nextFolded(s, end, c) || c != pat[i])
+                return false;
+        return !nextFolded(s, end, c);
     }
     thread_local std::vector<char32_t> str;
     str.clear();
@@ -405,6 +415,24 @@ AsciiRange equalRange(const QString &value)
     return asciiRangeOf(folded, false);
 }
 
+namespace {
+
+void rangeProbeFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *probe = static_cast<RangeProbe *>(sqlite3_value_pointer(argv[0], kRangeProbe));
+    if (!probe) {
+        sqlite3_result_error(ctx, "rangeprobe: no probe bound", -1);
+        return;
+    }
+    if (++probe->steps >= probe->bound) {
+        sqlite3_result_error(ctx, "rangeprobe: bound reached", -1);
+        return;
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+} // namespace
+
 int registerAll(sqlite3 *db)
 {
     const int text = SQLITE_UTF8;
@@ -415,6 +443,7 @@ int registerAll(sqlite3 *db)
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function(db, name, nargs, flags, user, fn, nullptr, nullptr);
     };
+    add(kRangeProbe, 1, text | SQLITE_DIRECTONLY, rangeProbeFunc);
     add("like", 2, det, likeFunc);
     add("like", 3, det, likeFunc);
     add("datevalue", 1, det, dateValueFunc);

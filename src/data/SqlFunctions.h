@@ -37,6 +37,17 @@ AsciiRange likeRange(const QString &pattern, QChar escape = QChar());
 // For `= value` in the program's comparison.
 AsciiRange equalRange(const QString &value);
 
+// How far a probe walks an index range without reading the table:
+// `rangeprobe(?)`, the pointer bound to a RangeProbe under kRangeProbe, is
+// false for every row it is asked about, so the statement never reads a
+// row of the table; once `steps` reaches `bound` it fails, which ends the
+// statement there.
+struct RangeProbe {
+    long long steps = 0;
+    long long bound = 0;
+};
+inline constexpr const char *kRangeProbe = "rangeprobe";
+
 // Registers collation and functions on `db`. Returns an SQLite code.
 int registerAll(sqlite3 *db);
 

@@ -235,25 +235,27 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
 
 // The count of a period: a narrow one is read from the date's index, a wide
 // one in one pass over the table rather than a look-up of the table for each
-// row; either way it is the count of plain SQLite.
+// row, however few of its rows the other terms keep; either way it is the
+// count of plain SQLite.
 TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
 {
     struct {
         QDate dal, al;
+        QString condizione; // the same in both dialects
         bool unaPassata;
     } casi[] = {
-        {QDate(2020, 1, 1), QDate(2020, 1, 3), false},
-        {QDate(2020, 1, 1), QDate(2020, 4, 30), true},
-        {QDate(2019, 1, 1), QDate(2019, 12, 31), false}, // none
+        {QDate(2020, 1, 1), QDate(2020, 1, 3), QStringLiteral("Gruppo <> 3"), false},
+        {QDate(2020, 1, 1), QDate(2020, 4, 30), QStringLiteral("Gruppo <> 3"), true},
+        // the whole period, a fifth of it kept by a field without an index
+        {QDate(2020, 1, 1), QDate(2020, 4, 30), QStringLiteral("N > 8000"), true},
+        {QDate(2019, 1, 1), QDate(2019, 12, 31), QStringLiteral("Gruppo <> 3"), false}, // none
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE(c.al.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE((c.al.toString(Qt::ISODate) + QLatin1Char(' ') + c.condizione).toStdString());
         sqlite3_stmt *st = nullptr;
-        ASSERT_EQ(
-            sqlite3_prepare_v2(db->handle(),
-                               "SELECT count(*) FROM Voci WHERE Gruppo <> 3 AND Giorno >= ?1 AND Giorno < ?2",
-                               -1, &st, nullptr),
-            SQLITE_OK);
+        const QByteArray conta =
+            "SELECT count(*) FROM Voci WHERE " + c.condizione.toUtf8() + " AND Giorno >= ?1 AND Giorno < ?2";
+        ASSERT_EQ(sqlite3_prepare_v2(db->handle(), conta.constData(), -1, &st, nullptr), SQLITE_OK);
         const QByteArray dal = c.dal.toString(Qt::ISODate).toUtf8(), al = c.al.toString(Qt::ISODate).toUtf8();
         sqlite3_bind_text(st, 1, dal.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, al.constData(), -1, SQLITE_TRANSIENT);
@@ -263,32 +265,30 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
 
         int contate = -1;
         const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
-            auto rs = db->openRecordset(
-                QStringLiteral(
-                    "select * from Voci where Gruppo <> 3 and Giorno >= ? and Giorno < ? order by Giorno"),
-                RecordsetType::Dynaset, {c.dal, c.al});
+            auto rs = db->openRecordset(QStringLiteral("select * from Voci where %1 and Giorno >= ? and "
+                                                       "Giorno < ? order by Giorno")
+                                            .arg(c.condizione),
+                                        RecordsetType::Dynaset, {c.dal, c.al});
             contate = rs->recordCount();
         });
         EXPECT_EQ(contate, attese);
         // without an order (a name searched too), the rows of the period in table order
         std::vector<int> righe;
         const auto pianiRighe = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
-            auto rs =
-                db->openRecordset(QStringLiteral("select * from Voci where Testo like 'v*' and Gruppo <> 3 "
-                                                 "and Giorno >= ? and Giorno < ?"),
-                                  RecordsetType::Dynaset, {c.dal, c.al});
+            auto rs = db->openRecordset(QStringLiteral("select * from Voci where Testo like 'v*' and %1 "
+                                                       "and Giorno >= ? and Giorno < ?")
+                                            .arg(c.condizione),
+                                        RecordsetType::Dynaset, {c.dal, c.al});
             for (; !rs->eof(); rs->moveNext())
                 righe.push_back(rs->value(QStringLiteral("N")).toInt());
         });
         std::vector<int> attesePiane;
         {
             sqlite3_stmt *q = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(
-                          db->handle(),
-                          "SELECT N FROM Voci WHERE Testo LIKE 'v%' AND Gruppo <> 3 AND Giorno >= ?1 "
-                          "AND Giorno < ?2 ORDER BY rowid",
-                          -1, &q, nullptr),
-                      SQLITE_OK);
+            const QByteArray righePiane = "SELECT N FROM Voci WHERE Testo LIKE 'v%' AND " +
+                                          c.condizione.toUtf8() +
+                                          " AND Giorno >= ?1 AND Giorno < ?2 ORDER BY rowid";
+            ASSERT_EQ(sqlite3_prepare_v2(db->handle(), righePiane.constData(), -1, &q, nullptr), SQLITE_OK);
             sqlite3_bind_text(q, 1, dal.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(q, 2, al.constData(), -1, SQLITE_TRANSIENT);
             while (sqlite3_step(q) == SQLITE_ROW)

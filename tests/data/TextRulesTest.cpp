@@ -48,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"AB*%", "ABCD", '\\', false}, LikeCase{"%", "", 0, true},
                       LikeCase{"_", "", 0, false}, LikeCase{"%a%b%", "xaxxbx", 0, true},
                       LikeCase{"%a%b", "xaxxbx", 0, false}, LikeCase{"perché", "PERCHE", 0, true},
-                      LikeCase{"Ñandù%", "nandu blu", 0, true}, LikeCase{"%ÉTÉ", "l'ete", 0, true}));
+                      LikeCase{"Ñandù%", "nandu blu", 0, true}, LikeCase{"%ÉTÉ", "l'ete", 0, true},
+                      // no wildcard: the whole text, neither longer nor shorter
+                      LikeCase{"CANALE 1", "canale 1", '\\', true},
+                      LikeCase{"CANALE 1", "CANALE 10", '\\', false},
+                      LikeCase{"CANALE 10", "CANALE 1", '\\', false}, LikeCase{"", "", '\\', true},
+                      LikeCase{"", "a", '\\', false}, LikeCase{"10\\%", "10%", '\\', true},
+                      LikeCase{"10\\%", "10", '\\', false}, LikeCase{"CAFE", "cafe\u0301", '\\', true}));
 
 TEST(Collation, EqualWithoutCaseOrAccentsAndOrderedAlphabetically)
 {
