@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -472,10 +473,28 @@ void DBGrid::rowChosen(int row)
     } catch (const DbError &) {
         // No current record: the chosen row is taken.
     }
-    if (pos != row)
+    if (pos != row || adding())
         dc->setAbsolutePosition(row);
     // Refused or failed: the grid goes back to the data control's record.
     syncFromData();
+}
+
+bool DBGrid::adding() const
+{
+    const Recordset *rs = d->model->rs();
+    return rs && rs->editMode() == EditMode::Add;
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The row under the pointer is current already: the view raises no
+    // change of row, so the new record would stay.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool sameRow = at.isValid() && currentIndex().isValid() && at.row() == currentIndex().row();
+    const bool leave = sameRow && adding();
+    QTableView::mousePressEvent(event);
+    if (leave && !d->syncing)
+        rowChosen(at.row());
 }
 
 int DBGrid::rowCountShown() const

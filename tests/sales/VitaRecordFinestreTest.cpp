@@ -4,7 +4,9 @@
 // about, an untouched new one dropped (a new rental letter on every way
 // out, the list's "Visualizza" included); a contract typed and closed by
 // its close box is asked about.
+#include <QTest>
 #include <functional>
+#include <string_view>
 
 #include "Contratto.h"
 #include "ContrattiTables.h"
@@ -316,6 +318,137 @@ TEST_F(VitaRecordFinestre, ContractTypedAndClosedByTheCloseBoxIsAskedAbout)
         EXPECT_EQ(formLoaded<frmContratto>(), !c.chiusa);
         chiudiSenzaSalvare<frmContratto>([](frmContratto *f) { f->txtFields(Marca)->clear(); });
     }
+}
+
+// A contract typed, new or stored, is asked about whichever way it is
+// left: the close box, another contract opened from the list, a new one
+// from a dossier. Sì runs Salva's checks and question, a refusal keeps
+// the window on the contract as typed.
+TEST_F(VitaRecordFinestre, ContractTypedIsAskedAboutOnEveryWayOut)
+{
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 7}, {QStringLiteral("Marca"), QStringLiteral("Lancia")}});
+    const int id =
+        leggi(QStringLiteral("Contratti.mdb"), QStringLiteral("select [IdAcquisto] from [Contratti]"))
+            .toInt();
+    const auto contratti = [] {
+        return leggi(QStringLiteral("Contratti.mdb"), QStringLiteral("select count(*) from [Contratti]"))
+            .toInt();
+    };
+    const auto marcaDi = [](int idAcquisto) {
+        return leggi(QStringLiteral("Contratti.mdb"),
+                     QStringLiteral("select [Marca] from [Contratti] where [IdAcquisto] = ?"), {idAcquisto})
+            .toString();
+    };
+    const struct {
+        const char *via;
+        std::function<void(frmContratto *)> esci;
+        bool chiude;
+    } vie[] = {
+        {"the close box", [](frmContratto *w) { w->close(); }, true},
+        {"a contract from the list", [id](frmContratto *w) { w->apriContratto(id); }, false},
+        {"a contract from a dossier", [](frmContratto *w) { w->apriDaPratica(PraticaSnapshot{}); }, false},
+    };
+    const struct {
+        const char *caso;
+        const char *data;
+        QList<int> risposte;
+        bool lasciato;
+        QStringList messaggi;
+    } casi[] = {
+        {"Annulla", "01/03/2026", {vb::Cancel}, false, {"Salvare ???"}},
+        {"Sì, a wrong date",
+         "32/13/2026",
+         {vb::Yes},
+         false,
+         {"Salvare ???", "Data non valida (gg/mm/aaaa) nella casella \"DATA CONTRATTO\": 32/13/2026 !!!"}},
+        {"No", "01/03/2026", {vb::No}, true, {"Salvare ???"}},
+        {"Sì",
+         "01/03/2026",
+         {vb::Yes, vb::Yes},
+         true,
+         {"Salvare ???", "Posso effettuare il contratto definitivo ???"}},
+    };
+    int n = 0;
+    for (const bool nuovo : {true, false}) {
+        for (const auto &v : vie) {
+            for (const auto &c : casi) {
+                SCOPED_TRACE(std::string(nuovo ? "new, " : "stored, ") + v.via + ", " + c.caso);
+                const QString marca = QStringLiteral("Fiat %1").arg(++n);
+                const int prima = contratti();
+                const QString memorizzata = marcaDi(id);
+                frmContratto *w = form<frmContratto>();
+                if (nuovo)
+                    w->apriDaPratica(PraticaSnapshot{});
+                else
+                    ASSERT_TRUE(w->apriContratto(id));
+                w->show();
+                w->txtFields(Marca)->setText(marca);
+                w->txtFields(DataContratto)->setText(QString::fromUtf8(c.data));
+                messages().clear();
+                answerNext(c.risposte);
+                v.esci(w);
+                testsupport::pump();
+                EXPECT_EQ(testsupport::messageTexts(), c.messaggi);
+                const bool salvato = c.lasciato && c.risposte.size() == 2;
+                EXPECT_EQ(contratti(), prima + (nuovo && salvato ? 1 : 0));
+                EXPECT_EQ(marcaDi(id), !nuovo && salvato ? marca : memorizzata);
+                EXPECT_EQ(formLoaded<frmContratto>(), !(v.chiude && c.lasciato));
+                if (!formLoaded<frmContratto>())
+                    continue;
+                // Left, the window shows what the way out opened.
+                const QString mostrata = !c.lasciato                                             ? marca
+                                         : v.via == std::string_view("a contract from the list") ? marcaDi(id)
+                                                                                                 : QString();
+                EXPECT_EQ(w->txtFields(Marca)->text().trimmed(), mostrata);
+                if (!c.lasciato) {
+                    EXPECT_EQ(w->txtFields(DataContratto)->text(), QString::fromUtf8(c.data));
+                    answerNext({vb::No});
+                }
+                messages().clear();
+                EXPECT_TRUE(w->unload());
+                testsupport::pump();
+                EXPECT_EQ(messages().size(), c.lasciato ? 0 : 1);
+            }
+        }
+    }
+}
+
+TEST_F(VitaRecordFinestre, ContractNumberTheArchiveCannotHoldIsNamedByItsBox)
+{
+    for (const char *numero : {"99999999999", "2.147.483.648"}) {
+        SCOPED_TRACE(numero);
+        vendite::DatiContratto d;
+        d[NContratto] = QString::fromUtf8(numero);
+        int casella = -1;
+        const std::optional<QString> errore = vendite::verificaContratto(d, &casella);
+        ASSERT_TRUE(errore);
+        EXPECT_EQ(*errore, QStringLiteral("Numero non valido nella casella \"N° CONTRATTO\": %1 !!!")
+                               .arg(QString::fromUtf8(numero)));
+        EXPECT_EQ(casella, NContratto);
+    }
+    vendite::DatiContratto d;
+    d[NContratto] = QStringLiteral("2.147.483.647");
+    EXPECT_FALSE(vendite::verificaContratto(d));
+}
+
+// The document kind is typed, not only picked: what the archive cannot
+// hold is never typed, so a save is not refused by the field's name.
+TEST_F(VitaRecordFinestre, ContractDocumentKindTypedLongIsStoredAsFarAsTheArchiveHolds)
+{
+    frmContratto *w = form<frmContratto>();
+    w->apriDaPratica(PraticaSnapshot{});
+    w->show();
+    QTest::keyClicks(w->Combo1->lineEdit(), QString(60, QLatin1Char('x')));
+    messages().clear();
+    answerNext({vb::Yes});
+    EXPECT_TRUE(w->salva());
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList{QStringLiteral("Posso effettuare il contratto definitivo ???")});
+    EXPECT_EQ(
+        leggi(QStringLiteral("Contratti.mdb"), QStringLiteral("select [TipoDocumento] from [Contratti]"))
+            .toString(),
+        QString(50, QLatin1Char('x')));
 }
 
 TEST_F(VitaRecordFinestre, ContractNumberThatIsNoNumberIsNamedByItsBox)
