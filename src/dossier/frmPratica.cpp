@@ -189,7 +189,12 @@ QRadioButton *frmPratica::optArchivio(int n) const
 
 PraticaSnapshot frmPratica::snapshot() const
 {
-    return casellapratica::leggi(this);
+    PraticaSnapshot s = casellapratica::leggi(this);
+    // A record being added has no key yet, whatever the field shows.
+    DataControl *dc = m_datPrimaryRS;
+    if (dc && dc->hasCurrentRecord() && dc->recordset()->editMode() != EditMode::Add)
+        s.idPratica = dc->recordset()->value(QStringLiteral("IdPratica"));
+    return s;
 }
 
 // --- Construction -----------------------------------------------------------
