@@ -79,7 +79,7 @@ TEST_F(PraticaSnapshotTest, ReadsTheBoxesAsTheyStandUnsavedEditsIncluded)
     // Every member holds the text of its own box.
     for (const C::Voce &v : C::vociSnapshot()) {
         if (v.testo)
-            EXPECT_EQ(p.*v.testo, C::testo(w, v.box)) << v.box.toStdString();
+            EXPECT_EQ(p.*v.testo, C::testoCasella(w, v.box)) << v.box.toStdString();
         else
             EXPECT_EQ(p.*v.stato, C::stato(w, v.box)) << v.box.toStdString();
     }
