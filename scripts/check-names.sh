@@ -7,16 +7,13 @@
 set -euo pipefail
 src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" && pwd)"
 
-# Short names that stand, each inside its own area's namespace, in more than
-# one area (importo::leggi and layout::leggi). Add none: give a new name its
-# own meaning instead.
-permessi=(Casella DatiPratica Esito iva leggi testo Valori)
-
-# area<TAB>name<TAB>header, one line per definition at column 0.
+# area<TAB>name<TAB>header, one line per definition at column 0. A library
+# in a subfolder (dossier/record) is an area of its own.
 names() {
     local h area
-    for h in "$src"/*/*.h; do
-        area="$(basename "$(dirname "$h")")"
+    for h in "$src"/*/*.h "$src"/*/*/*.h; do
+        [[ -e "$h" ]] || continue
+        area="$(dirname "${h#"$src"/}")"
         sed -e 's://.*$::' "$h" | grep -E -o \
             -e '^(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|$)' \
             -e '^using [A-Za-z_][A-Za-z0-9_]* =' \
@@ -29,9 +26,7 @@ names() {
     done
 }
 
-dups="$(names | awk -F'\t' -v permessi="${permessi[*]}" '
-    BEGIN { n = split(permessi, p, " "); for (i = 1; i <= n; i++) ok[p[i]] = 1 }
-    !($2 in ok)' | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
+dups="$(names | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
     { if ($2 == last && $1 != lastArea) { print prev; print } last = $2; lastArea = $1; prev = $0 }' |
     sort -u)"
 if [[ -n "$dups" ]]; then

@@ -44,7 +44,7 @@ public:
     vendite::DatiContratto dati() const;
 
     // Controls, under the names the tests and other windows use.
-    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::Casella
+    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::NumeroCasella
     QComboBox *Combo1 = nullptr;      // kind of identity document
     TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
     QPushButton *cmdUpdate = nullptr; // "Salva"
