@@ -9,7 +9,8 @@
 // data layer alone) is set against the same search written by hand on plain
 // SQLite ("<name>_sqlite": the program's own table and its index, as the
 // sqlite3 shell would run it; one pass over the matching rows, the first
-// screenful read whole). "<name>_copia" runs the hand-written search on a
+// screenful turned into the grid's texts and painted as a plain program
+// paints a table). "<name>_copia" runs the hand-written search on a
 // copy of the table that holds only the grid's 16 columns, whose rows are a
 // tenth as wide. The ratios are printed at the end, in CPU time: the
 // machines that run this are often busy with other work.
@@ -19,6 +20,7 @@
 // middle of the whole list against LIMIT 64 OFFSET n; a heading order and
 // the unsold list against a count plus the first 64 rows in that order;
 // scrolling against a plain read that turns the same values into text.
+// Where the list paints a screenful, its plain pair paints the same cells.
 // Run with --benchmark_repetitions=N: the table shows the fastest and the
 // median repetition of each pair, and the peak memory of the cases that
 // measure it ("peak_MiB", resident memory above what the case started with).
@@ -27,9 +29,13 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -137,13 +143,17 @@ qint64 scorri(DBGrid *grid, int first, int count)
     QAbstractItemModel *m = grid->model();
     qint64 caratteri = 0;
     const int colonne = m->columnCount();
+    // past the rows counted so far the view asks for the rest, as when scrolled there
+    if (first + count > m->rowCount() && m->canFetchMore({}))
+        m->fetchMore({});
     for (int r = first; r < first + count && r < m->rowCount(); ++r)
         for (int c = 0; c < colonne; ++c)
             caratteri += m->data(m->index(r, c), Qt::DisplayRole).toString().size();
     return caratteri;
 }
 
-// The window painted now, as after a key: what the operator waits for.
+// The window (or the grid, with its headings and scroll bars) painted now,
+// as after a key: what the operator waits for.
 void ridisegna(QWidget *w)
 {
     w->repaint();
@@ -153,7 +163,7 @@ void ridisegna(QWidget *w)
 qint64 primaSchermata(DBGrid *grid)
 {
     const qint64 n = scorri(grid, 0, kScreen);
-    ridisegna(grid->window());
+    ridisegna(grid);
     return n;
 }
 
@@ -163,11 +173,155 @@ qint64 schermataA(DBGrid *grid, int first)
 {
     grid->scrollTo(grid->model()->index(first, 0), QAbstractItemView::PositionAtTop);
     const qint64 n = scorri(grid, first, kScreen);
-    ridisegna(grid->window());
+    ridisegna(grid);
     return n;
 }
 
-// A search by hand: every matching row stepped, the first screenful read.
+// The grid's columns of the row `st` stands on (the columns of kColonne,
+// then possibly more), each turned into the text the grid shows: dates day
+// first, amounts the Italian way with two decimals. The texts go to `celle`
+// when given; the characters are returned.
+qint64 testiRiga(sqlite3_stmt *st, std::vector<QString> *celle = nullptr)
+{
+    enum Tipo { Testo, Numero, Data, Importo, SiNo };
+    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
+                                Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
+    static const QLocale italiano(QLocale::Italian);
+    qint64 caratteri = 0;
+    for (int c = 0; c < int(std::size(tipi)); ++c) {
+        QString testo;
+        if (sqlite3_column_type(st, c) == SQLITE_NULL) {
+        } else if (tipi[c] == Testo) {
+            testo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                      sqlite3_column_bytes(st, c));
+        } else if (tipi[c] == Data) {
+            const char *d = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            const char giorno[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+            testo = QString::fromLatin1(giorno, 10);
+        } else if (tipi[c] == Importo) {
+            testo = italiano.toString(double(sqlite3_column_int64(st, c)) / 10000.0, 'f', 2);
+        } else if (tipi[c] == SiNo) {
+            testo = sqlite3_column_int(st, c) ? QStringLiteral("Sì") : QStringLiteral("No");
+        } else {
+            testo = QString::number(sqlite3_column_int64(st, c));
+        }
+        caratteri += testo.size();
+        if (celle)
+            celle->push_back(std::move(testo));
+    }
+    return caratteri;
+}
+
+// The texts of every row of `st` (testiRiga); those of the first `tenute`
+// rows go to `celle`. The statement is reset.
+qint64 testi(sqlite3_stmt *st, int *righe = nullptr, const std::function<void(sqlite3_stmt *)> &riga = {},
+             std::vector<QString> *celle = nullptr, int tenute = 0)
+{
+    qint64 caratteri = 0;
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (riga)
+            riga(st);
+        caratteri += testiRiga(st, n < tenute ? celle : nullptr);
+        ++n;
+    }
+    sqlite3_reset(st);
+    if (righe)
+        *righe = n;
+    return caratteri;
+}
+
+// A screenful painted by hand, as a plain program paints a table: the
+// headings and the cells' texts in the grid's font, column widths and row
+// height, each within its cell, numbers to the right, with the lines
+// between, and the scroll bars in the style's drawing, into an image the
+// size of the grid. The geometry is the list window's, read once.
+class Tavola
+{
+public:
+    static Tavola &una()
+    {
+        static Tavola t;
+        return t;
+    }
+    // `celle`: the texts of rows, kColonne's columns each, from `prima`.
+    void dipingi(const std::vector<QString> &celle, int prima = 0)
+    {
+        const int colonne = int(m_larghezze.size());
+        QPainter p(&m_immagine);
+        p.fillRect(m_immagine.rect(), Qt::white);
+        p.setFont(m_carattere);
+        p.setPen(Qt::black);
+        int x = m_sinistra;
+        for (int c = 0; c < colonne && x < m_immagine.width(); x += m_larghezze[size_t(c)], ++c)
+            p.drawText(QRect(x + 2, 0, m_larghezze[size_t(c)] - 4, m_alto), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_titoli[size_t(c)]);
+        const int righe = std::min(int(celle.size()) / colonne - prima, m_righe);
+        for (int r = 0; r < righe; ++r) {
+            const int y = m_alto + r * m_riga;
+            x = m_sinistra;
+            for (int c = 0; c < colonne && x < m_immagine.width(); x += m_larghezze[size_t(c)], ++c) {
+                const QString &t = celle[size_t((prima + r) * colonne + c)];
+                const bool numero = m_numeri[size_t(c)];
+                p.drawText(QRect(x + 2, y, m_larghezze[size_t(c)] - 4, m_riga),
+                           (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, t);
+                p.drawLine(x, y + m_riga - 1, x + m_larghezze[size_t(c)] - 1, y + m_riga - 1);
+            }
+        }
+        x = m_sinistra;
+        for (int c = 0; c < colonne && x < m_immagine.width(); x += m_larghezze[size_t(c)], ++c)
+            p.drawLine(x + m_larghezze[size_t(c)] - 1, 0, x + m_larghezze[size_t(c)] - 1,
+                       m_alto + righe * m_riga);
+        for (const QStyleOptionSlider &b : m_barre)
+            QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &b, &p);
+    }
+
+private:
+    Tavola()
+    {
+        auto w = apriLista<frmListInc>();
+        DBGrid *g = w->DBGrid1;
+        m_immagine = QImage(g->size(), QImage::Format_ARGB32_Premultiplied);
+        m_carattere = g->font();
+        m_alto = g->horizontalHeader()->height();
+        m_sinistra = g->verticalHeader()->width();
+        m_riga = g->verticalHeader()->defaultSectionSize();
+        m_righe = (g->viewport()->height() + m_riga - 1) / m_riga;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            m_larghezze.push_back(g->columnWidth(c));
+            m_titoli.push_back(g->model()->headerData(c, Qt::Horizontal).toString());
+            const QVariant a = g->model()->index(0, c).data(Qt::TextAlignmentRole);
+            m_numeri.push_back((a.toInt() & Qt::AlignRight) != 0);
+        }
+        for (const QScrollBar *b : {g->horizontalScrollBar(), g->verticalScrollBar()}) {
+            if (!b->isVisible())
+                continue;
+            QStyleOptionSlider o;
+            o.initFrom(b);
+            o.rect = QRect(b->mapTo(g, QPoint(0, 0)), b->size());
+            o.subControls = QStyle::SC_All;
+            o.orientation = b->orientation();
+            o.minimum = b->minimum();
+            o.maximum = b->maximum();
+            o.sliderPosition = o.sliderValue = b->value();
+            o.singleStep = b->singleStep();
+            o.pageStep = b->pageStep();
+            if (o.orientation == Qt::Horizontal)
+                o.state |= QStyle::State_Horizontal;
+            m_barre.push_back(o);
+        }
+    }
+    QImage m_immagine;
+    QFont m_carattere;
+    int m_alto = 0, m_sinistra = 0, m_riga = 1, m_righe = 0;
+    std::vector<int> m_larghezze;
+    std::vector<QString> m_titoli;
+    std::vector<char> m_numeri;
+    std::vector<QStyleOptionSlider> m_barre;
+};
+
+// A search by hand: every matching row stepped, the first screenful read
+// as texts and painted.
 int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti)
 {
     sqlite3 *h = fx().db->handle();
@@ -178,13 +332,12 @@ int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &
     for (int i = 0; i < valori.size(); ++i)
         sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
     int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    std::vector<QString> celle;
+    for (; sqlite3_step(st) == SQLITE_ROW; ++n)
         if (n < kScreen)
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                letti += sqlite3_column_bytes(st, c);
-        ++n;
-    }
+            letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
+    Tavola::una().dipingi(celle);
     return n;
 }
 
@@ -227,21 +380,9 @@ sqlite3_stmt *preparata(const char *sql)
     return st;
 }
 
-// Every column of the rows of `st`, read as values are (bytes of each).
-int leggiRighe(sqlite3_stmt *st, qint64 &letti)
-{
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            letti += sqlite3_column_bytes(st, c);
-        ++n;
-    }
-    sqlite3_reset(st);
-    return n;
-}
-
-// A count and the first screenful in an order, as a plain program shows a
-// list: what a heading order or the unsold list needs at least.
+// A count and the first screenful in an order, its texts painted, as a
+// plain program shows a list: what a heading order or the unsold list needs
+// at least.
 void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
 {
     fx();
@@ -251,14 +392,21 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
                              ordine + ", rowid LIMIT " + QByteArray::number(kScreen);
     qint64 letti = 0, quante = 0;
     double picco = 0;
+    std::vector<QString> celle;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         sqlite3_stmt *c = preparata(conta.constData());
         if (sqlite3_step(c) == SQLITE_ROW)
             quante = sqlite3_column_int64(c, 0);
         sqlite3_reset(c);
-        leggiRighe(preparata(primi.constData()), letti);
+        celle.clear();
+        letti += testi(preparata(primi.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        state.ResumeTiming();
     }
     benchmark::DoNotOptimize(letti);
     state.counters["rows"] = double(quante);
@@ -303,10 +451,15 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
     fx();
     double picco = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         auto w = apriLista<frmListIncGiac>();
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        w.reset();
+        state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
 }
@@ -382,10 +535,14 @@ void ListInc_HeadingOrder(benchmark::State &state)
     auto w = apriLista<frmListInc>();
     double picco = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         PiccoMemoria m;
+        state.ResumeTiming();
         emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        state.PauseTiming();
         picco = std::max(picco, m.mib());
+        state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
 }
@@ -455,7 +612,7 @@ void ListInc_JumpToMiddle(benchmark::State &state)
         state.ResumeTiming();
         barra->setValue(barra->maximum() / 2);
         caratteri += scorri(w->DBGrid1, meta, kScreen);
-        ridisegna(w.get());
+        ridisegna(w->DBGrid1);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -517,45 +674,35 @@ qint64 valori(Recordset &rs, int primo, int count)
 
 const QString kDiscendente = QStringLiteral("select * from [Pratica] order by [DataVendita] desc");
 
-// The whole table latest sale first: the count and the first screenful.
+// The whole table latest sale first: the count and the grid's columns of
+// its first `righe` rows.
+void discendente(benchmark::State &state, int righe)
+{
+    fx();
+    qint64 letti = 0;
+    for (auto _ : state) {
+        auto rs = fx().db->openRecordset(kDiscendente);
+        letti += rs->recordCount();
+        letti += valori(*rs, 0, righe);
+    }
+    benchmark::DoNotOptimize(letti);
+    if (righe > 2 * kScreen)
+        state.SetItemsProcessed(state.iterations() * righe);
+}
+
 void Desc_FirstScreen(benchmark::State &state)
 {
-    fx();
-    qint64 letti = 0;
-    for (auto _ : state) {
-        auto rs = fx().db->openRecordset(kDiscendente);
-        letti += rs->recordCount();
-        letti += valori(*rs, 0, kScreen);
-    }
-    benchmark::DoNotOptimize(letti);
+    discendente(state, kScreen);
 }
-
-// ... and the screenful past it (PageDown).
+// ... and the screenful past it (PageDown)
 void Desc_PageDown(benchmark::State &state)
 {
-    fx();
-    qint64 letti = 0;
-    for (auto _ : state) {
-        auto rs = fx().db->openRecordset(kDiscendente);
-        letti += rs->recordCount();
-        letti += valori(*rs, 0, kScreen);
-        letti += valori(*rs, kScreen, kScreen);
-    }
-    benchmark::DoNotOptimize(letti);
+    discendente(state, 2 * kScreen);
 }
-
-// ... and 10,000 rows of it from the first.
+// ... and 10,000 rows of it from the first
 void Desc_Scroll10000Rows(benchmark::State &state)
 {
-    fx();
-    qint64 letti = 0;
-    for (auto _ : state) {
-        auto rs = fx().db->openRecordset(kDiscendente);
-        letti += rs->recordCount();
-        letti += valori(*rs, 0, kScroll);
-    }
-    benchmark::DoNotOptimize(letti);
-    state.SetItemsProcessed(state.iterations() * kScroll);
+    discendente(state, kScroll);
 }
 
 // FILTRA in the listing window: the selection of `modo` opened, its count
@@ -664,13 +811,16 @@ void ListInc_JumpToMiddle_sqlite(benchmark::State &state)
     fx();
     const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY rowid LIMIT " +
                            QByteArray::number(kScreen) + " OFFSET ?1";
-    qint64 letti = 0;
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
     for (auto _ : state) {
         sqlite3_stmt *st = preparata(sql.constData());
         sqlite3_bind_int(st, 1, kRows / 2);
-        leggiRighe(st, letti);
+        celle.clear();
+        caratteri += testi(st, nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
     }
-    benchmark::DoNotOptimize(letti);
+    benchmark::DoNotOptimize(caratteri);
 }
 
 void ListInc_HeadingOrder_sqlite(benchmark::State &state)
@@ -681,47 +831,6 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
     contaEPrimi(state, "Venduta = 0", "Marca, Modello");
-}
-
-// The grid's columns of the rows of `st` (the columns of kColonne, then
-// possibly more), each turned into the text the grid shows: dates day
-// first, amounts the Italian way with two decimals. The statement is reset.
-qint64 testi(sqlite3_stmt *st, int *righe = nullptr, const std::function<void(sqlite3_stmt *)> &riga = {})
-{
-    enum Tipo { Testo, Numero, Data, Importo, SiNo };
-    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
-                                Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
-    static const QLocale italiano(QLocale::Italian);
-    qint64 caratteri = 0;
-    int n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        ++n;
-        if (riga)
-            riga(st);
-        for (int c = 0; c < int(std::size(tipi)); ++c) {
-            QString testo;
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) {
-            } else if (tipi[c] == Testo) {
-                testo = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
-                                          sqlite3_column_bytes(st, c));
-            } else if (tipi[c] == Data) {
-                const char *d = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-                const char giorno[] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
-                testo = QString::fromLatin1(giorno, 10);
-            } else if (tipi[c] == Importo) {
-                testo = italiano.toString(double(sqlite3_column_int64(st, c)) / 10000.0, 'f', 2);
-            } else if (tipi[c] == SiNo) {
-                testo = sqlite3_column_int(st, c) ? QStringLiteral("Sì") : QStringLiteral("No");
-            } else {
-                testo = QString::number(sqlite3_column_int64(st, c));
-            }
-            caratteri += testo.size();
-        }
-    }
-    sqlite3_reset(st);
-    if (righe)
-        *righe = n;
-    return caratteri;
 }
 
 // The grid's columns of `count` rows after `primo` in table order, as texts.
@@ -742,12 +851,16 @@ void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
     static const QByteArray sql =
         QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY DataVendita, rowid LIMIT 128";
     qint64 caratteri = 0;
+    std::vector<QString> celle;
     for (auto _ : state) {
         sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
         sqlite3_step(c);
         caratteri += sqlite3_column_int(c, 0);
         sqlite3_reset(c);
-        caratteri += testi(preparata(sql.constData()));
+        celle.clear();
+        caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, 2 * kScreen);
+        Tavola::una().dipingi(celle);
+        Tavola::una().dipingi(celle, kScreen);
     }
     benchmark::DoNotOptimize(caratteri);
 }
@@ -759,12 +872,15 @@ void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
                                   " FROM Pratica ORDER BY DataVendita, rowid LIMIT " +
                                   QByteArray::number(kScroll);
     qint64 caratteri = 0;
+    std::vector<QString> celle;
     for (auto _ : state) {
         sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
         sqlite3_step(c);
         caratteri += sqlite3_column_int(c, 0);
         sqlite3_reset(c);
-        caratteri += testi(preparata(sql.constData()));
+        celle.clear();
+        caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
     }
     benchmark::DoNotOptimize(caratteri);
     state.SetItemsProcessed(state.iterations() * kScroll);
@@ -779,8 +895,12 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
         " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, rowid DESC "
         "LIMIT 64 OFFSET 64";
     qint64 caratteri = 0;
-    for (auto _ : state)
-        caratteri += testi(preparata(sql.constData()));
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        celle.clear();
+        caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
+    }
     benchmark::DoNotOptimize(caratteri);
 }
 

@@ -7,17 +7,16 @@
 set -euo pipefail
 src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" && pwd)"
 
-# Short names that stand, each inside its own area's namespace, in more than
-# one area (importo::leggi and layout::leggi). Add none: give a new name its
-# own meaning instead.
-permessi=(Casella DatiPratica Esito iva leggi testo Valori)
-
-# area<TAB>name<TAB>header, one line per definition at column 0. Every
-# header goes through one pipeline, each line led by its file and a tab:
-# a process per header made this check slower than most test programs.
+# area<TAB>name<TAB>header, one line per definition at column 0. A library
+# in a subfolder (dossier/record) is an area of its own. Every header goes
+# through one pipeline, each line led by its file and a tab: a process per
+# header made this check slower than most test programs.
 names() {
-    local t=$'\t'
-    awk '{ sub(/\/\/.*$/, ""); print FILENAME "\t" $0 }' "$src"/*/*.h | grep -E -o \
+    local t=$'\t' headers
+    shopt -s nullglob
+    headers=("$src"/*/*.h "$src"/*/*/*.h)
+    shopt -u nullglob
+    awk '{ sub(/\/\/.*$/, ""); print FILENAME "\t" $0 }' "${headers[@]}" | grep -E -o \
         -e "^[^$t]*$t(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|\$)" \
         -e "^[^$t]*${t}using [A-Za-z_][A-Za-z0-9_]* =" \
         -e "^[^$t]*$t[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(" |
@@ -26,13 +25,11 @@ names() {
             -e "s/^([^$t]*)${t}using ([A-Za-z0-9_]+) =/\1$t\2/" \
             -e "s/^([^$t]*)$t.*[ *&]([A-Za-z_][A-Za-z0-9_]*)\(\$/\1$t\2/" |
         sort -u | awk -F'\t' -v src="$src/" '{
-            h = substr($1, length(src) + 1); area = h; sub(/\/.*/, "", area)
+            h = substr($1, length(src) + 1); area = h; sub(/\/[^\/]*$/, "", area)
             print area "\t" $2 "\t" h }'
 }
 
-dups="$(names | awk -F'\t' -v permessi="${permessi[*]}" '
-    BEGIN { n = split(permessi, p, " "); for (i = 1; i <= n; i++) ok[p[i]] = 1 }
-    !($2 in ok)' | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
+dups="$(names | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
     { if ($2 == last && $1 != lastArea) { print prev; print } last = $2; lastArea = $1; prev = $0 }' |
     sort -u)"
 if [[ -n "$dups" ]]; then

@@ -437,8 +437,9 @@ void Scadenziario::trova()
     datPrimaryRS->refresh();
     if (m_config.nonTrovato.isEmpty())
         return;
-    Recordset *rs = datPrimaryRS->recordset();
-    if (rs && rs->recordCount() == 0)
+    // Refreshed, the first debtor found is current: none stands when nothing
+    // was found (a search that could not run was told already).
+    if (datPrimaryRS->openedRecordset() && !datPrimaryRS->hasCurrentRecord())
         MsgBox(m_config.nonTrovato, vb::OKOnly);
 }
 
@@ -501,10 +502,10 @@ void Scadenziario::scegliFornitore()
 void Scadenziario::copiaDa(DBGrid *g)
 {
     DataControl *dc = g->dataSource();
-    Recordset *rs = dc ? dc->recordset() : nullptr;
     try {
-        if (!rs || rs->recordCount() == 0 || rs->bof() || rs->eof())
+        if (!dc || !dc->hasCurrentRecord())
             return;
+        Recordset *rs = dc->recordset();
         const auto campo = [rs](const char *nome) {
             return StrNonNull(rs->value(QString::fromLatin1(nome)));
         };

@@ -201,7 +201,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::deque<Rowid> kmid;                   // positions kmidStart..
     int kmidStart = 0;
     rsimpl::KeyPtr kmidFirst, kmidLast;
-    int walkChunk = rsimpl::kFirstChunk;
+    enum Walk { WalkHead, WalkTail, WalkMid };
+    int walkChunk[3] = {rsimpl::kFirstChunk, rsimpl::kFirstChunk, rsimpl::kFirstChunk}; // rows read ahead
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;

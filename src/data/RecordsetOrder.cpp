@@ -65,7 +65,7 @@ void Recordset::Impl::clearEnds()
     kmidStart = 0;
     kmidFirst.reset();
     kmidLast.reset();
-    walkChunk = kFirstChunk;
+    std::fill(std::begin(walkChunk), std::end(walkChunk), kFirstChunk);
 }
 
 namespace {
@@ -367,14 +367,18 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
 
 std::optional<Rowid> Recordset::Impl::walkAt(int p)
 {
-    auto grow = [this](int need) {
-        const int n = std::max(need, walkChunk);
-        walkChunk = std::min(walkChunk * 4, kMaxChunk);
+    // Each stretch reads ahead for itself, twice as far each time it goes
+    // on: a scroll reads ever longer stretches, a PageUp at the end of the
+    // list little more than its screenful.
+    auto grow = [this](Walk w, int need) {
+        int &ahead = walkChunk[w];
+        const int n = std::max(need, ahead);
+        ahead = std::min(n * 2, kMaxChunk);
         return n;
     };
     // from the first row on
     if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
-        const int want = grow(p - int(head.size()) + 1);
+        const int want = grow(WalkHead, p - int(head.size()) + 1);
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
         head.insert(head.end(), got.begin(), got.end());
@@ -391,7 +395,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         return std::nullopt;
     const int q = n - 1 - p; // from the last row back
     if (q < int(tail.size()) + kReach) {
-        const int want = grow(q - int(tail.size()) + 1);
+        const int want = grow(WalkTail, q - int(tail.size()) + 1);
         const std::vector<Rowid> got =
             tailKey ? walk(tailKey, false, want, tailKey) : orderQuery(true, want, &tailKey);
         tail.insert(tail.end(), got.begin(), got.end());
@@ -405,20 +409,20 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     const int midEnd = kmidStart + int(kmid.size());
     if (!kmid.empty() && p >= kmidStart - kReach && p < midEnd + kReach) {
         if (p < kmidStart) {
-            const int want = std::min(grow(kmidStart - p), kmidStart);
+            const int want = std::min(grow(WalkMid, kmidStart - p), kmidStart);
             const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
             for (Rowid r : got)
                 kmid.push_front(r);
             kmidStart -= int(got.size());
         } else {
-            const std::vector<Rowid> got = walk(kmidLast, true, grow(p - midEnd + 1), kmidLast);
+            const std::vector<Rowid> got = walk(kmidLast, true, grow(WalkMid, p - midEnd + 1), kmidLast);
             kmid.insert(kmid.end(), got.begin(), got.end());
         }
         return keyPeek(p);
     }
     // far from what was read: a stretch of its own around p
     const int start = std::max(0, p - kEnds / 2);
-    walkChunk = kFirstChunk;
+    walkChunk[WalkMid] = kFirstChunk;
     const std::vector<Rowid> got = orderAt(start, kEnds * 2, kmidFirst, kmidLast);
     kmid.assign(got.begin(), got.end());
     kmidStart = start;

@@ -23,7 +23,7 @@ QString prezzoRiga(int i)
     return QStringLiteral("Text%1").arg(20 + i);
 }
 
-QString testo(const QWidget *finestra, const QString &name)
+QString testoCasella(const QWidget *finestra, const QString &name)
 {
     if (!finestra)
         return {};

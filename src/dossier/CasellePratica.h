@@ -152,7 +152,7 @@ QString prezzoRiga(int i);
 // The text of a box or combo box of the window as it stands; lines of a
 // multi-line box are joined by CR LF, as the records and printouts keep
 // them. Empty for a box the window does not have.
-QString testo(const QWidget *finestra, const QString &name);
+QString testoCasella(const QWidget *finestra, const QString &name);
 // Puts a text into a box of the window (CR LF become the editor's line
 // ends in a multi-line box); a box the window does not have is left alone.
 void scrivi(QWidget *finestra, const QString &name, const QString &testo);
@@ -169,6 +169,6 @@ const QList<Voce> &vociSnapshot();
 
 // The snapshot of a dossier window (frmPratica::snapshot() calls it); boxes
 // the window lacks read as empty.
-PraticaSnapshot leggi(const QWidget *finestra);
+PraticaSnapshot snapshot(const QWidget *finestra);
 
 } // namespace casellapratica

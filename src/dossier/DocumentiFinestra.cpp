@@ -13,9 +13,9 @@
 
 namespace {
 
-documentipratica::Valori valori(const PraticaSnapshot &p)
+documentipratica::DatiDocumento valori(const PraticaSnapshot &p)
 {
-    documentipratica::Valori v;
+    documentipratica::DatiDocumento v;
     v.numRif = p.numRif;
     v.cognome = p.intCognome;
     v.nome = p.intNome;

@@ -7,7 +7,7 @@ QString nomeDocumento(const QString &numRif, const QString &tipo)
     return numRif + "_" + tipo + ".doc";
 }
 
-modelli::Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso)
+modelli::Sostituzioni responsabilita(const DatiDocumento &v, const Intestazione &h, const QDateTime &adesso)
 {
     return {
         {"%Cliente%", v.cognome + " " + v.nome},
@@ -23,7 +23,7 @@ modelli::Sostituzioni responsabilita(const Valori &v, const Intestazione &h, con
     };
 }
 
-modelli::Sostituzioni garanzia(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni garanzia(const DatiDocumento &v, const Intestazione &h)
 {
     return {
         {"%Venditrice%", h.ragioneSociale + " " + " - " + h.indirizzo + " - " + h.citta},
@@ -38,7 +38,7 @@ modelli::Sostituzioni garanzia(const Valori &v, const Intestazione &h)
     };
 }
 
-modelli::Sostituzioni permuta(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni permuta(const DatiDocumento &v, const Intestazione &h)
 {
     return {
         {"%Venditore%",
@@ -53,7 +53,7 @@ modelli::Sostituzioni permuta(const Valori &v, const Intestazione &h)
     };
 }
 
-modelli::Sostituzioni procura(const Valori &v, const Intestazione &h)
+modelli::Sostituzioni procura(const DatiDocumento &v, const Intestazione &h)
 {
     return {
         {"%Fornitore%", v.fornitore},
@@ -69,7 +69,7 @@ modelli::Sostituzioni procura(const Valori &v, const Intestazione &h)
     };
 }
 
-bool dichiarazioneResponsabilita(const Valori &v, const Intestazione &h)
+bool dichiarazioneResponsabilita(const DatiDocumento &v, const Intestazione &h)
 {
     return CompilaDocumento(modelloResponsabilita, responsabilita(v, h, QDateTime::currentDateTime()),
                             nomeDocumento(v.numRif, "responsabilita"));
@@ -80,12 +80,12 @@ bool schedaGaranzia()
     return CompilaDocumento(modelloSchedaGaranzia, {});
 }
 
-bool certificatoGaranzia(const Valori &v, const Intestazione &h)
+bool certificatoGaranzia(const DatiDocumento &v, const Intestazione &h)
 {
     return CompilaDocumento(modelloGaranzia, garanzia(v, h), nomeDocumento(v.numRif, "garanzia"));
 }
 
-bool dichiarazionePermuta(const Valori &v, const Intestazione &h)
+bool dichiarazionePermuta(const DatiDocumento &v, const Intestazione &h)
 {
     return CompilaDocumento(modelloPermuta, permuta(v, h), nomeDocumento(v.numRif, "permuta"));
 }

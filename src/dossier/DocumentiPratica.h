@@ -11,7 +11,7 @@ struct Intestazione {
     QString ragioneSociale, nominativo, cognome, nome, indirizzo, citta;
 };
 
-struct Valori {
+struct DatiDocumento {
     QString numRif;                                   // NumRif
     QString cognome, nome;                            // IntCognome, IntNome
     QString luogoNascita, dataNascita;                // LuogoIntestatario, NascitaIntestatario
@@ -33,15 +33,15 @@ inline const QString modelloProcura = QStringLiteral("Procura.rtf");
 // numRif + "_" + kind + ".doc" (kind: responsabilita, garanzia, permuta, procura).
 QString nomeDocumento(const QString &numRif, const QString &tipo);
 
-modelli::Sostituzioni responsabilita(const Valori &v, const Intestazione &h, const QDateTime &adesso);
-modelli::Sostituzioni garanzia(const Valori &v, const Intestazione &h);
-modelli::Sostituzioni permuta(const Valori &v, const Intestazione &h);
-modelli::Sostituzioni procura(const Valori &v, const Intestazione &h);
+modelli::Sostituzioni responsabilita(const DatiDocumento &v, const Intestazione &h, const QDateTime &adesso);
+modelli::Sostituzioni garanzia(const DatiDocumento &v, const Intestazione &h);
+modelli::Sostituzioni permuta(const DatiDocumento &v, const Intestazione &h);
+modelli::Sostituzioni procura(const DatiDocumento &v, const Intestazione &h);
 
 // The whole click of each button: list, template, output name.
-bool dichiarazioneResponsabilita(const Valori &v, const Intestazione &h);
+bool dichiarazioneResponsabilita(const DatiDocumento &v, const Intestazione &h);
 bool schedaGaranzia();
-bool certificatoGaranzia(const Valori &v, const Intestazione &h);
-bool dichiarazionePermuta(const Valori &v, const Intestazione &h);
+bool certificatoGaranzia(const DatiDocumento &v, const Intestazione &h);
+bool dichiarazionePermuta(const DatiDocumento &v, const Intestazione &h);
 
 } // namespace documentipratica

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DataControl.h"
 #include "Esenzione.h"
 #include "MsgBox.h"
 #include "PraticaSnapshot.h"
@@ -14,27 +13,7 @@ namespace {
 
 void inserisci(frmPratica *w, bool vendita)
 {
-    if (!w->datPrimaryRS()->hasCurrentRecord() ||
-        w->datPrimaryRS()->recordset()->editMode() == EditMode::Add) {
-        MsgBox(QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!"), vb::Exclamation);
-        return;
-    }
-    Recordset *rs = w->datPrimaryRS()->recordset();
-    const PraticaSnapshot s = w->snapshot();
-    esenzione::DatiPraticaEsenzione p;
-    p.idPratica = rs->value(QStringLiteral("IdPratica")).toLongLong();
-    p.targa = s.targa;
-    p.categoria = s.categoria;
-    p.scadenzaEsenzione = s.dataScadenzaEsenzione;
-    p.dataAttoAcquisto = s.dataFatturaAcquisto;
-    p.protocolloAcquisto = s.repertorioAcquisto;
-    p.cfNotaio = s.cfNotaio;
-    p.scadenzaComunicazione = s.dataScadenzaComunicazione;
-    p.dataAttoVendita = s.dataRepertorioNotaio;
-    p.repertorioVendita = s.repertorioNotaio;
-    p.provinciaCliente = s.provIntestatario;
-    p.codiceFiscaleCliente = s.codFiscIntestatario;
-    p.partitaIvaCliente = s.pIvaIntestatario;
+    const PraticaSnapshot p = w->snapshot();
     const auto domanda = [](const QString &testo, const QString &titolo) {
         return MsgBox(testo, vb::YesNo | vb::Question, titolo) == vb::Yes;
     };

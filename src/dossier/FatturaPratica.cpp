@@ -406,7 +406,7 @@ QLineEdit *FatturaPratica::casella(const QString &name) const
 
 QString FatturaPratica::testo(const QString &name) const
 {
-    return casellapratica::testo(m_w, name);
+    return casellapratica::testoCasella(m_w, name);
 }
 
 QVariant FatturaPratica::aliquotaIva() const

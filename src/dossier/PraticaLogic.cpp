@@ -316,9 +316,9 @@ EsitoDate aggiornaDate(const std::function<QString(const QString &)> &testo)
     return esito;
 }
 
-Esito controllaCaselle(const std::function<QString(const QString &)> &testo)
+EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &testo)
 {
-    Esito esito;
+    EsitoCaselle esito;
     const TableDef *tabella = Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
     for (const Casella &c : caselle()) {
         if (c.genere == Genere::Testo) {

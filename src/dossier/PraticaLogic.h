@@ -52,7 +52,7 @@ struct CampoValore {
 };
 
 // Outcome of a check of the boxes: which box holds what cannot be stored.
-struct Esito {
+struct EsitoCaselle {
     bool ok = true;
     QString box;
     QString messaggio;
@@ -79,7 +79,7 @@ struct RigaData {
 // The fourteen boxes written into their fields by the save, in order.
 const QList<RigaData> &righeAggiornaDate();
 
-struct EsitoDate : Esito {
+struct EsitoDate : EsitoCaselle {
     QList<CampoValore> valori; // filled only when ok
 };
 // Reads every row of righeAggiornaDate() through `testo` (box name → text).
@@ -91,7 +91,7 @@ EsitoDate aggiornaDate(const std::function<QString(const QString &)> &testo);
 // Checks the bound boxes the database could refuse (the dates bound
 // directly, the amounts, texts longer than their field): the first that
 // cannot be stored. Needs declareDossierTables().
-Esito controllaCaselle(const std::function<QString(const QString &)> &testo);
+EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &testo);
 
 // The boxes that a search list fills from the date fields when it opens a
 // dossier: box → date field.

@@ -143,7 +143,7 @@ QList<Voce> elenco()
         t(ProvinciaPermuta, &S::provinciaPermuta),
         t(TelefonoPermuta, &S::telefonoPermuta),
         t(NotePermuta, &S::notePermuta),
-        // The invoice tab (its lines are read by leggi())
+        // The invoice tab (its lines are read by snapshot())
         t(NumeroFattura, &S::numeroFattura),
         t(AnnoFattura, &S::annoFattura),
         t(DataFattura, &S::dataFattura),
@@ -164,18 +164,18 @@ const QList<Voce> &vociSnapshot()
     return voci;
 }
 
-PraticaSnapshot leggi(const QWidget *finestra)
+PraticaSnapshot snapshot(const QWidget *finestra)
 {
     PraticaSnapshot s;
     for (const Voce &v : vociSnapshot()) {
         if (v.testo)
-            s.*v.testo = testo(finestra, v.box);
+            s.*v.testo = testoCasella(finestra, v.box);
         else
             s.*v.stato = stato(finestra, v.box);
     }
     for (int i = 0; i < 5; ++i) {
-        s.descrizioni[size_t(i)] = testo(finestra, casellaDescrizione(i));
-        s.prezzi[size_t(i)] = testo(finestra, prezzoRiga(i));
+        s.descrizioni[size_t(i)] = testoCasella(finestra, casellaDescrizione(i));
+        s.prezzi[size_t(i)] = testoCasella(finestra, prezzoRiga(i));
     }
     return s;
 }

@@ -189,7 +189,12 @@ QRadioButton *frmPratica::optArchivio(int n) const
 
 PraticaSnapshot frmPratica::snapshot() const
 {
-    return casellapratica::leggi(this);
+    PraticaSnapshot s = casellapratica::snapshot(this);
+    // A record being added has no key yet, whatever the field shows.
+    DataControl *dc = m_datPrimaryRS;
+    if (dc && dc->hasCurrentRecord() && dc->recordset()->editMode() != EditMode::Add)
+        s.idPratica = dc->recordset()->value(QStringLiteral("IdPratica"));
+    return s;
 }
 
 // --- Construction -----------------------------------------------------------
@@ -523,8 +528,8 @@ void frmPratica::closeEvent(QCloseEvent *e)
 
 bool frmPratica::controlla()
 {
-    auto testo = [this](const QString &box) { return casellapratica::testo(this, box); };
-    pratica::Esito controllo = pratica::aggiornaDate(testo);
+    auto testo = [this](const QString &box) { return casellapratica::testoCasella(this, box); };
+    pratica::EsitoCaselle controllo = pratica::aggiornaDate(testo);
     if (controllo.ok)
         controllo = pratica::controllaCaselle(testo);
     if (controllo.ok)
@@ -556,7 +561,7 @@ bool frmPratica::salva()
             } else if (rs->editMode() == EditMode::None) {
                 rs->edit();
             }
-            const auto testo = [this](const QString &box) { return casellapratica::testo(this, box); };
+            const auto testo = [this](const QString &box) { return casellapratica::testoCasella(this, box); };
             for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
                 rs->setValue(v.field, v.value);
         });

@@ -44,7 +44,8 @@ public:
     DataControl *datPrimaryRS() const { return m_datPrimaryRS; }
     DataControl *Data(int n) const;
 
-    // The dossier on screen, every box as it stands.
+    // The dossier on screen, every box as it stands, with the key of the
+    // stored record shown (Null while none is, or one is being added).
     PraticaSnapshot snapshot() const;
 
     // What "CONTRATTO" does with the dossier on screen: set at start-up by

@@ -107,7 +107,7 @@ void frmPratica::cercaCliente()
     // picker left open by another window copies into this one.
     form<frmCercaCliente>()->cercaPer(
         this, [this](const registri::ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
-        casellapratica::testo(this, casellapratica::PIvaIntestatario), 3200, 3000);
+        casellapratica::testoCasella(this, casellapratica::PIvaIntestatario), 3200, 3000);
 }
 
 void frmPratica::intestaA(const registri::ClienteScelto &cliente)

@@ -10,6 +10,7 @@
 #include "FatturaElettronica.h"
 #include "FatturaPratica.h"
 #include "MsgBox.h"
+#include "frmPratica.h"
 #include "frmPraticaUi.h"
 #include "CasellePratica.h"
 #include "CodiciPagamento.h"
@@ -84,11 +85,13 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
 
 void frmPraticaTabFattura::creaFatturaElettronica()
 {
-    QWidget *w = window();
+    const auto *w = qobject_cast<const frmPratica *>(window());
+    if (!w)
+        return;
+    const PraticaSnapshot pratica = w->snapshot();
     // The dossier's sale invoice as "Salva Fattura" left it: its register,
     // number and year.
-    const std::optional<RiferimentoFattura> rif =
-        leggiRiferimento(casellapratica::testo(w, casellapratica::nome(casellapratica::NumFatturaVendita)));
+    const std::optional<RiferimentoFattura> rif = leggiRiferimento(pratica.numFatturaVendita);
     if (!rif) {
         MsgBox(QStringLiteral("Salvare prima la fattura con Salva Fattura !!!"),
                vb::OKOnly | vb::Exclamation);
@@ -102,10 +105,6 @@ void frmPraticaTabFattura::creaFatturaElettronica()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    const fatturaelettronica::DatiPratica pratica{
-        casellapratica::testo(w, casellapratica::NumRif).trimmed(),
-        casellapratica::testo(w, casellapratica::CondizioniPagamento),
-        casellapratica::testo(w, casellapratica::ModalitaPagamento)};
     setHourglass(true);
     const EsitoFatturaElettronica esito =
         fatturaelettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "FatturaPA.h"
 #include "InterruzioneDiProva.h"
+#include "PraticaSnapshot.h"
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
@@ -162,7 +163,7 @@ namespace {
 // The invoice of the register with this number and year, checked for this
 // dossier when one is given; false with the reason in `out.messaggio`.
 bool leggiFattura(RegistroFatture registro, const QString &numero, const QString &anno,
-                  const DatiPratica *pratica, CaricamentoFattura &out)
+                  const PraticaSnapshot *pratica, CaricamentoFattura &out)
 {
     const QString chi = QStringLiteral("%1/%2").arg(numero.trimmed(), anno.trimmed());
     bool ok = false;
@@ -335,7 +336,7 @@ ParametriFE leggiParametri(Database &tabelle)
 }
 
 CaricamentoFattura caricaCon(RegistroFatture registro, const QString &numero, const QString &anno,
-                             const DatiPratica *pratica)
+                             const PraticaSnapshot *pratica)
 {
     CaricamentoFattura out;
     out.dati.registro = registro;
@@ -518,7 +519,7 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 }
 
 EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
-                                      const DatiPratica &pratica)
+                                      const PraticaSnapshot &pratica)
 {
     const CaricamentoFattura c = caricaCon(registro, numero, anno, &pratica);
     if (!c.ok)

@@ -18,6 +18,8 @@
 
 #include "DatiFatturaElettronica.h"
 
+struct PraticaSnapshot;
+
 namespace fatturapa {
 struct Variante;
 }
@@ -37,15 +39,6 @@ struct CaricamentoFattura {
 };
 
 namespace fatturaelettronica {
-
-// What the dossier window's invoice tab knows of its invoice beyond the
-// stored record: the dossier it is on (its NumRif) and the payment chosen
-// on the tab.
-struct DatiPratica {
-    QString numRif;
-    QString condizioniPagamento; // "TP02 - Pagamento completo"
-    QString modalitaPagamento;   // "MP05 - Bonifico"
-};
 
 // Declares the sending-number counter and the record of each invoice's
 // last file (Tabelle.mdb). Called once at start-up (see Schema.h), before
@@ -71,11 +64,13 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 // What the dossier tab's "Crea Fattura Elettronica" calls: the invoice the
 // tab saved into `registro` (its "2" with VAT or "3" under the margin
 // scheme), one line per described line, to the buyer the record names, with
-// the payment of `pratica` where the record holds none. An invoice whose
-// record names another dossier, or no buyer, is refused with a message.
-// Fails as crea() does.
+// the payment chosen on the dossier's invoice tab (`pratica`'s
+// condizioniPagamento, modalitaPagamento) where the record holds none. An
+// invoice whose record names another dossier than `pratica.numRif` (blanks
+// around either ignored), or no buyer, is refused with a message. Fails as
+// crea() does.
 EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
-                                      const DatiPratica &pratica);
+                                      const PraticaSnapshot &pratica);
 
 // The name of the last file written for an invoice; empty when none. The
 // record stays when the invoice is deleted: its number is never given again.

@@ -126,7 +126,7 @@ Variante pratica(Variante v)
 
 namespace varianti {
 
-const Variante &iva()
+const Variante &conIva()
 {
     static const Variante v = base("CreaFatturaElettronicaIva");
     return v;
@@ -232,7 +232,7 @@ const Variante &finanziaria20Provvigioni()
 
 const Variante &praticaIva()
 {
-    static const Variante v = pratica(iva());
+    static const Variante v = pratica(conIva());
     return v;
 }
 
@@ -263,9 +263,9 @@ const Variante *fatturaVeicoli(const QString &flag)
 {
     using namespace varianti;
     static const Voce tabella[] = {
-        {"20", iva},
-        {"1", iva},
-        {"2", iva},
+        {"20", conIva},
+        {"1", conIva},
+        {"2", conIva},
         {"3", margine},
         {"4", provvigioni},
         {"5", finanziaria50},
@@ -276,7 +276,7 @@ const Variante *fatturaVeicoli(const QString &flag)
         {"10", speseAgenziaDisabili},
         {"15", finanziaria20},
         {"16", art15},
-        {"30", iva},
+        {"30", conIva},
     };
     return cerca(tabella, flag);
 }
@@ -286,8 +286,8 @@ const Variante *fatturaProvvigioni(const QString &flag)
 {
     using namespace varianti;
     static const Voce tabella[] = {
-        {"1", iva},
-        {"2", iva},
+        {"1", conIva},
+        {"2", conIva},
         {"3", margine},
         {"4", provvigioni},
         {"5", finanziaria50Provvigioni},

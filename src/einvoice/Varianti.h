@@ -10,7 +10,7 @@ namespace fatturapa {
 
 // The writers of the vehicle and rental invoice window, one per type.
 namespace varianti {
-const Variante &iva();                  // "20", "1", "2", "30"
+const Variante &conIva();               // "20", "1", "2", "30"
 const Variante &margine();              // "3"
 const Variante &provvigioni();          // "4"
 const Variante &finanziaria50();        // "5"

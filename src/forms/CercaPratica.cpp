@@ -82,20 +82,20 @@ Risultato cerca(const QString &targa)
         pratiche = praticheConTarga(targa);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile cercare la targa: ") + e.message(), vb::Critical);
-        r.esito = Esito::Errore;
+        r.esito = EsitoTarga::Errore;
         return r;
     }
     if (pratiche.isEmpty()) {
         MsgBox(QStringLiteral("Targa non trovata !!!"), vb::Exclamation);
-        r.esito = Esito::NonTrovata;
+        r.esito = EsitoTarga::NonTrovata;
         return r;
     }
     const int i = scegli(pratiche);
     if (i < 0 || i >= pratiche.size()) {
-        r.esito = Esito::Annullata;
+        r.esito = EsitoTarga::Annullata;
         return r;
     }
-    r.esito = Esito::Trovata;
+    r.esito = EsitoTarga::Trovata;
     r.pratica = pratiche.at(i);
     return r;
 }

@@ -27,9 +27,9 @@ int scegli(const QList<PraticaSnapshot> &pratiche);
 // The whole look-up of a window: the dossier to fill the boxes from, or
 // nothing. A plate not found says "Targa non trovata !!!"; a database that
 // cannot be read says so. An empty plate looks nothing up and says nothing.
-enum class Esito { Trovata, NonTrovata, Annullata, Vuota, Errore };
+enum class EsitoTarga { Trovata, NonTrovata, Annullata, Vuota, Errore };
 struct Risultato {
-    Esito esito = Esito::Vuota;
+    EsitoTarga esito = EsitoTarga::Vuota;
     PraticaSnapshot pratica;
 };
 Risultato cerca(const QString &targa);

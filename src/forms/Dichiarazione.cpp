@@ -236,13 +236,13 @@ void Dichiarazione::ricercaTarga()
     if (!Targa || !m_config.ricerca)
         return;
     const cercapratica::Risultato r = cercapratica::cerca(Targa->text());
-    if (r.esito == cercapratica::Esito::Vuota)
+    if (r.esito == cercapratica::EsitoTarga::Vuota)
         return;
     // Found: the dossier's values; otherwise the same boxes emptied, so no
     // box keeps another vehicle's data beside this plate.
     const DatiAgenzia agenzia = leggiAgenzia();
-    const Valori nuovi =
-        m_config.ricerca(r.esito == cercapratica::Esito::Trovata ? r.pratica : PraticaSnapshot{}, agenzia);
+    const Valori nuovi = m_config.ricerca(
+        r.esito == cercapratica::EsitoTarga::Trovata ? r.pratica : PraticaSnapshot{}, agenzia);
     for (auto it = nuovi.cbegin(); it != nuovi.cend(); ++it)
         setTesto(it.key(), it.value());
 }

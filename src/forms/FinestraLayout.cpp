@@ -122,7 +122,7 @@ bool FinestraLayout::mostraRichiesta(const QStringList &caselle)
 {
     QList<layout::Posizione> p;
     try {
-        p = layout::leggi(m_tabella);
+        p = layout::leggiPosizioni(m_tabella);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere le posizioni del certificato (%1): %2")
                    .arg(m_tabella, e.message()),

@@ -61,7 +61,7 @@ int numero(const QVariant &v, const char *campo)
 
 } // namespace
 
-QList<Posizione> leggi(const QString &tabella)
+QList<Posizione> leggiPosizioni(const QString &tabella)
 {
     auto db = Database::open(QStringLiteral("Coordinate.mdb"));
     auto rs = db->openRecordset(QStringLiteral("select * from [%1]").arg(tabella));

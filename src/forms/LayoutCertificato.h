@@ -37,7 +37,7 @@ QList<Posizione> posizioniDisegno();
 // Reads the positions from the first row of `tabella`. A table without a row
 // gets one with the designed positions first. Throws DbError (no
 // Coordinate.mdb, a field missing or not a number).
-QList<Posizione> leggi(const QString &tabella);
+QList<Posizione> leggiPosizioni(const QString &tabella);
 // Stores the positions in the first row, in one transaction. Throws DbError.
 void salva(const QString &tabella, const QList<Posizione> &posizioni);
 

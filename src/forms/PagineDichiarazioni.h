@@ -33,7 +33,7 @@ struct Impaginato {
 namespace moduli {
 
 // What each window's look-up writes, by box name, from the dossier found
-// (letturapratica::leggi: a field it could not read is empty, a date
+// (letturapratica::praticaCorrente: a field it could not read is empty, a date
 // "dd/mm/yyyy"). Called with an empty
 // PraticaSnapshot it names the looked-up boxes with empty texts: that is what
 // a plate not found leaves in them.

@@ -287,9 +287,9 @@ QStringList frmModello::testi() const
 bool frmModello::ricercaTarga()
 {
     const cercapratica::Risultato r = cercapratica::cerca(testo(21));
-    if (r.esito == cercapratica::Esito::Vuota)
+    if (r.esito == cercapratica::EsitoTarga::Vuota)
         return false;
-    if (r.esito != cercapratica::Esito::Trovata) {
+    if (r.esito != cercapratica::EsitoTarga::Trovata) {
         // No box keeps another vehicle's owner beside this plate.
         for (int i : caselleRicerca)
             setTesto(i, QString());

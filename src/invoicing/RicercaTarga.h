@@ -56,7 +56,7 @@ struct CaselleFattura {
     bool operator==(const CaselleFattura &) const = default;
 };
 
-// A dossier the look-up found: its stored texts (letturapratica::leggi) and
+// A dossier the look-up found: its stored texts (letturapratica::praticaCorrente) and
 // the two amounts the invoice takes exactly as stored.
 struct PraticaTrovata {
     PraticaSnapshot pratica;

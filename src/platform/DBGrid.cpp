@@ -1,8 +1,12 @@
 #include "DBGrid.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "DataControl.h"
@@ -215,6 +219,50 @@ public:
     }
 };
 
+// Cells drawn as one line of text each, cut at the cell's edge as the grid
+// always showed them: the style's own item painting lays every text out
+// two or three times (its size, its elision, then the drawing), which was
+// most of the time a screenful took to repaint.
+class CellaTesto : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QPalette::ColorGroup g = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                            : QPalette::Inactive;
+        const bool scelta = opt.state & QStyle::State_Selected;
+        if (scelta)
+            p->fillRect(opt.rect, opt.palette.brush(g, QPalette::Highlight));
+        else if (opt.backgroundBrush.style() != Qt::NoBrush)
+            p->fillRect(opt.rect, opt.backgroundBrush);
+        if (!opt.text.isEmpty()) {
+            const QWidget *w = opt.widget;
+            QStyle *st = w ? w->style() : QApplication::style();
+            const int margine = st->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, w) + 1;
+            p->save();
+            p->setFont(opt.font);
+            p->setPen(opt.palette.color(g, scelta ? QPalette::HighlightedText : QPalette::Text));
+            p->drawText(opt.rect.adjusted(margine, 0, -margine, 0),
+                        int(opt.displayAlignment) | Qt::TextSingleLine, opt.text);
+            p->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect f;
+            f.QStyleOption::operator=(opt);
+            f.rect = opt.rect;
+            f.state |= QStyle::State_KeyboardFocusChange;
+            f.backgroundColor = opt.palette.color(g, scelta ? QPalette::Highlight : QPalette::Window);
+            const QWidget *w = opt.widget;
+            (w ? w->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &f, p, w);
+        }
+    }
+};
+
 } // namespace
 
 struct DBGrid::Impl {
@@ -241,6 +289,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
         return dc->writeField(d->model->cols[col].field, text);
     };
     setModel(d->model);
+    setItemDelegate(new CellaTesto(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -424,10 +473,28 @@ void DBGrid::rowChosen(int row)
     } catch (const DbError &) {
         // No current record: the chosen row is taken.
     }
-    if (pos != row)
+    if (pos != row || adding())
         dc->setAbsolutePosition(row);
     // Refused or failed: the grid goes back to the data control's record.
     syncFromData();
+}
+
+bool DBGrid::adding() const
+{
+    const Recordset *rs = d->model->rs();
+    return rs && rs->editMode() == EditMode::Add;
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The row under the pointer is current already: the view raises no
+    // change of row, so the new record would stay.
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const bool sameRow = at.isValid() && currentIndex().isValid() && at.row() == currentIndex().row();
+    const bool leave = sameRow && adding();
+    QTableView::mousePressEvent(event);
+    if (leave && !d->syncing)
+        rowChosen(at.row());
 }
 
 int DBGrid::rowCountShown() const

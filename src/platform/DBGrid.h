@@ -64,7 +64,13 @@ signals:
     void rowColChange();
     void dblClick();
 
+protected:
+    // A click on the row that was current before a new record was started
+    // leaves the new record as a click on any other row does.
+    void mousePressEvent(QMouseEvent *event) override;
+
 private:
+    bool adding() const;
     void applyColumns();
     void syncFromData();
     void rowChosen(int row);

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QShowEvent>
@@ -78,6 +79,13 @@ void Form::mostraDavanti(int leftTwips, int topTwips)
 {
     moveTwips(leftTwips, topTwips);
     mostraDavanti();
+}
+
+void Form::mostraPerChiedere()
+{
+    mostraDavanti();
+    // The window manager activates it later; the message box asks now.
+    QApplication::setActiveWindow(this);
 }
 
 void Form::changeEvent(QEvent *e)

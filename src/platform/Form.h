@@ -62,6 +62,10 @@ public:
     void mostraDavanti();
     // The same, placed first at left, top (twips; 0, 0 is the top-left corner).
     void mostraDavanti(int leftTwips, int topTwips);
+    // The same, before a question about the work the window holds: it is
+    // the active window at once, so the message box belongs to it and comes
+    // up over it, and the work stays in view after the answer.
+    void mostraPerChiedere();
 
     // Unload: closes and destroys the window; the next reference makes a new
     // one. False when the window refused to close.

@@ -12,6 +12,7 @@ void collegaContratti()
 {
     frmPratica::apriContratto() = [](const PraticaSnapshot &pratica) {
         frmContratto *w = form<frmContratto>();
+        // Kept on the contract typed there, it comes to the front as well.
         w->apriDaPratica(pratica);
         w->mostraDavanti(0, 0);
     };

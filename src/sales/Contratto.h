@@ -24,7 +24,7 @@ namespace vendite {
 
 namespace casellacontratto {
 // Box numbers (txtFields(n)) of the fields.
-enum Casella : int {
+enum NumeroCasella : int {
     NContratto = 0,
     DataContratto = 1,
     LocalitaContratto = 2,

@@ -1,38 +1,12 @@
 #include "NoleggioLogic.h"
 
-#include <QDate>
-
 #include "frmClientiListe.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
-#include "Numerazione.h"
-#include "NumeroSuccessivo.h"
 
 namespace noleggio {
-
-QVariant nuovaLettera(Database &db)
-{
-    Database::Transaction transazione(db);
-    auto rs = db.openRecordset(QStringLiteral("Noleggio"), RecordsetType::Table);
-    const qint64 numero = numeroSuccessivo(db, QStringLiteral("Noleggio"), QStringLiteral("NLettera"),
-                                           RegolaNumero::SopraIlMassimo);
-    rs->addNew();
-    rs->setValue(QStringLiteral("NLettera"), numero);
-    rs->setValue(QStringLiteral("DataLettera"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    rs->update();
-    transazione.commit();
-    rs->setBookmark(rs->lastModified());
-    return rs->value(QStringLiteral("IdNoleggio"));
-}
-
-void eliminaLettera(Database &db, const QVariant &idNoleggio)
-{
-    Database::Transaction transazione(db);
-    db.execute(QStringLiteral("delete from [Noleggio] where [IdNoleggio] = ?"), {idNoleggio});
-    transazione.commit();
-}
 
 namespace {
 

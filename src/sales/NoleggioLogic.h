@@ -1,7 +1,7 @@
 #pragma once
-// The work of the rental window without its widgets: a new letter, what the
-// customer and vehicle picks copy into which box, and the kilometres given
-// back to the fleet.
+// The work of the rental window without its widgets: what the customer and
+// vehicle picks copy into which box, and the kilometres given back to the
+// fleet.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -11,11 +11,6 @@ class Database;
 class Recordset;
 
 namespace noleggio {
-
-// Stores a new letter numbered one above the highest `NLettera` of the
-// table and dated today, in one transaction; returns its `IdNoleggio`.
-// Throws DbError.
-QVariant nuovaLettera(Database &db);
 
 // Box index of txtFields (or kText1, the customer key, kIdVeicolo, the fleet
 // vehicle key) and its text.
@@ -44,9 +39,6 @@ const Elenco &elencoClienti();
 // Fleet vehicles by make: description, plate, daily rate as the total,
 // colour, fuel, kilometres, category and the key.
 const Elenco &elencoVeicoli();
-
-// Removes the letter of key `idNoleggio` (a new letter the operator left).
-void eliminaLettera(Database &db, const QVariant &idNoleggio);
 
 // The bound query of a look-up; its one value is likeSearch(typed text).
 QString sqlElenco(const Elenco &elenco);

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -60,9 +61,12 @@ void frmContratto::createControls()
     layout->setSpacing(tw(60));
 
     int lunghezza[44] = {};
+    int lunghezzaDocumento = 0;
     for (const vendite::CampoContratto &c : vendite::campiContratto())
         if (c.casella < 44)
             lunghezza[c.casella] = c.lunghezza;
+        else if (c.casella == TipoDocumento)
+            lunghezzaDocumento = c.lunghezza;
     lunghezza[Chiavi] = 10;
 
     const auto pannello = [&](const QString &nome, const QString &titolo, const QList<Posto> &posti) {
@@ -89,6 +93,8 @@ void frmContratto::createControls()
                 Combo1->addItems({QStringLiteral("Carta D'Identità"), QStringLiteral("Patente"),
                                   QStringLiteral("Passaporto")});
                 Combo1->setCurrentIndex(-1);
+                // No longer than the field holds: the archive would refuse it by the field's name.
+                Combo1->lineEdit()->setMaxLength(lunghezzaDocumento);
                 Combo1->setFont(fontCasella);
                 campo = Combo1;
             } else {
@@ -436,15 +442,22 @@ void frmContratto::statoModifica()
     m_mostrato = CaselleDigitate(this);
 }
 
-bool frmContratto::queryUnload()
+bool frmContratto::lascia()
 {
     // A contract typed and not stored is stored or dropped as the operator
-    // says, whichever way the window closes.
+    // says, whichever way it is left.
     return !(cmdUpdate->isEnabled() && m_mostrato.cambiate()) || chiediSeSalvare([this] { return salva(); });
 }
 
-void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
+bool frmContratto::queryUnload()
 {
+    return lascia();
+}
+
+bool frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
+{
+    if (!lascia())
+        return false;
     qint64 numero = 1;
     try {
         numero = vendite::prossimoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")));
@@ -457,9 +470,15 @@ void frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
     d[Nota1] = vendite::notaChiavi(d[Chiavi]);
     mostra(d);
     statoModifica();
+    return true;
 }
 
 bool frmContratto::apriContratto(int idAcquisto)
+{
+    return lascia() && leggi(idAcquisto);
+}
+
+bool frmContratto::leggi(int idAcquisto)
 {
     std::optional<vendite::DatiContratto> d;
     try {
@@ -494,7 +513,7 @@ bool frmContratto::salva()
         vb::Yes) {
         // The stored contract stays as it was; a new one is not stored.
         if (m_idAcquisto > 0)
-            apriContratto(m_idAcquisto);
+            leggi(m_idAcquisto);
         cmdUpdate->setEnabled(false);
         Command7->setEnabled(true);
         return false;

@@ -33,15 +33,18 @@ public:
 
     // A new contract proposed from the dossier: the dossier's values, the
     // company's town, today and the number it would get now. Not stored.
-    void apriDaPratica(const PraticaSnapshot &pratica);
-    // A stored contract; false (with a message) when it is not there.
+    // The contract on screen, typed and not stored, is asked about first;
+    // false when the operator stays on it.
+    bool apriDaPratica(const PraticaSnapshot &pratica);
+    // A stored contract, the one on screen asked about first as above;
+    // false when it stays, or (with a message) when the other is not there.
     bool apriContratto(int idAcquisto);
 
     // The contract as the boxes show it.
     vendite::DatiContratto dati() const;
 
     // Controls, under the names the tests and other windows use.
-    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::Casella
+    ControlArray<TextBox> txtFields;  // box numbers of vendite::casellacontratto::NumeroCasella
     QComboBox *Combo1 = nullptr;      // kind of identity document
     TextBox *Text1 = nullptr;         // IdAcquisto (hidden)
     QPushButton *cmdUpdate = nullptr; // "Salva"
@@ -67,6 +70,9 @@ private:
     void createConnections();
     void caricaImmagini();
     vendite::TitolareDati titolare();
+    // The contract on screen may be left (asked about when typed and not stored).
+    bool lascia();
+    bool leggi(int idAcquisto);
 
     // The purchase order, the general conditions and the consent document,
     // one after the other.

@@ -63,8 +63,9 @@ frmElContratti::frmElContratti(QWidget *parent) : ElencoRicerca(configurazione()
 bool frmElContratti::apri(const QVariant &id)
 {
     frmContratto *w = form<frmContratto>();
-    if (!w->apriContratto(int(id.toLongLong())))
-        return false;
-    w->mostraDavanti(0, 0);
-    return true;
+    const bool aperto = w->apriContratto(int(id.toLongLong()));
+    // Kept on a contract typed there, the window comes to the front all the same.
+    if (aperto || w->isVisible())
+        w->mostraDavanti(0, 0);
+    return aperto;
 }

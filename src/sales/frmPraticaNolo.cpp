@@ -1,7 +1,6 @@
 #include "frmPraticaNolo.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -18,11 +17,14 @@
 #include "Importo.h"
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
+#include "Numerazione.h"
+#include "NumeroSuccessivo.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
 #include "StampaProva.h"
 #include "VerificaCaselle.h"
+#include "VitaRecord.h"
 
 namespace {
 
@@ -169,33 +171,9 @@ frmPraticaNolo::frmPraticaNolo()
     createBindings();
     createConnections();
     caricaTestata();
-    // The program may end without closing its windows: a new letter never
-    // saved is not left behind as an empty record.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &frmPraticaNolo::scartaLetteraNuova);
 }
 
 frmPraticaNolo::~frmPraticaNolo() = default;
-
-void frmPraticaNolo::scartaLetteraNuova()
-{
-    if (!m_nuova.isValid())
-        return;
-    try {
-        eliminaLetteraNuova();
-    } catch (const DbError &) {
-        // The program is ending: the empty letter stays, as it would after a crash.
-        m_nuova = QVariant();
-    }
-}
-
-void frmPraticaNolo::eliminaLetteraNuova()
-{
-    // The boxes go back to the stored record, so that nothing is written after.
-    datPrimaryRS->updateControls();
-    noleggio::eliminaLettera(*Database::open(QStringLiteral("Noleggio.mdb")), m_nuova);
-    m_nuova = QVariant();
-}
 
 const QList<int> &frmPraticaNolo::caselleImporto()
 {
@@ -321,7 +299,9 @@ void frmPraticaNolo::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Noleggio.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio]"));
     datPrimaryRS->addCheck([this] { return controlla(); });
-    datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
+    datPrimaryRS->setQuestion(
+        QStringLiteral("Salvare ???"),
+        QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"));
     datPrimaryRS->setSave([this] { return salva(); });
 
     Data1 = new DataControl(this);
@@ -428,81 +408,71 @@ void frmPraticaNolo::imposta(int n, const QString &t)
     }
 }
 
-bool frmPraticaNolo::leggiRecord(const QString &sql, const QVariantList &params)
+bool frmPraticaNolo::mostraLettera(const QVariant &idNoleggio)
 {
-    datPrimaryRS->setRecordSource(sql, params);
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from Noleggio where [IdNoleggio] = ?"),
+                                  {idNoleggio});
     datPrimaryRS->refresh();
-    if (!datPrimaryRS->hasCurrentRecord()) {
-        MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);
+    if (!datPrimaryRS->hasCurrentRecord())
         return false;
-    }
-    Recordset *rs = datPrimaryRS->recordset();
     try {
-        rs->edit();
+        datPrimaryRS->recordset()->edit();
     } catch (const DbError &) {
         // The letter is shown all the same; "Salva" stores it.
     }
-    SSTab1->setTab(0);
     return true;
+}
+
+bool frmPraticaNolo::lasciaLettera()
+{
+    if (!datPrimaryRS->openedRecordset())
+        return true;
+    // Opened from elsewhere over typed work: the question comes with the work.
+    if (isVisible() && datPrimaryRS->touched())
+        mostraPerChiedere();
+    return lasciaNuovo(*datPrimaryRS);
 }
 
 bool frmPraticaNolo::nuovaLettera()
 {
-    if (!lasciaLetteraNuova() || !datPrimaryRS->closeSave())
+    if (!lasciaLettera())
         return false;
-    QVariant id;
+    // Nothing is written before "Salva": the letter is added to a set that
+    // holds no other, and takes its number when it is stored.
+    datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio] where [IdNoleggio] is null"));
+    datPrimaryRS->refresh();
+    // A failure was told by the data control.
+    if (!iniziaNuovo(*datPrimaryRS))
+        return false;
     try {
-        id = noleggio::nuovaLettera(*Database::open(QStringLiteral("Noleggio.mdb")));
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile creare la nuova pratica di noleggio:\n") + e.message(),
-               vb::Critical);
-        return false;
+        imposta(0,
+                QString::number(numeroSuccessivo(*datPrimaryRS->database(), QStringLiteral("Noleggio"),
+                                                 QStringLiteral("NLettera"), RegolaNumero::SopraIlMassimo)));
+    } catch (const DbError &) {
+        // The number is given on save.
     }
-    if (!apriLettera(id))
-        return false;
-    m_nuova = id;
+    imposta(1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    SSTab1->setTab(0);
+    datPrimaryRS->markClean();
     return true;
 }
 
 bool frmPraticaNolo::apriLettera(const QVariant &idNoleggio)
 {
-    if (!lasciaLetteraNuova() || !datPrimaryRS->closeSave())
+    if (!lasciaLettera())
         return false;
-    return leggiRecord(QStringLiteral("select * from Noleggio where [IdNoleggio] = ?"), {idNoleggio});
-}
-
-bool frmPraticaNolo::lasciaLetteraNuova()
-{
-    if (!m_nuova.isValid())
-        return true;
-    if (datPrimaryRS->touched()) {
-        switch (MsgBox(QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"),
-                       vb::YesNoCancel | vb::Question)) {
-        case vb::Yes:
-            return salva();
-        case vb::No:
-            break;
-        default:
-            return false;
-        }
-    }
-    try {
-        eliminaLetteraNuova();
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile eliminare la nuova pratica di noleggio:\n") + e.message(),
-               vb::Critical);
+    if (!mostraLettera(idNoleggio)) {
+        MsgBox(QStringLiteral("Pratica di noleggio non trovata !!!"), vb::Exclamation);
         return false;
     }
+    SSTab1->setTab(0);
     return true;
 }
 
-void frmPraticaNolo::closeEvent(QCloseEvent *e)
+bool frmPraticaNolo::nuovaInCorso() const
 {
-    if (!lasciaLetteraNuova()) {
-        e->ignore();
-        return;
-    }
-    Form::closeEvent(e);
+    const Recordset *rs = datPrimaryRS->openedRecordset();
+    return rs && rs->editMode() == EditMode::Add;
 }
 
 bool frmPraticaNolo::controlla()
@@ -529,9 +499,22 @@ bool frmPraticaNolo::salva()
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
         return false;
     }
-    if (!datPrimaryRS->save(QStringLiteral("La pratica non è stata salvata.")))
+    const bool nuova = nuovaInCorso();
+    if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Noleggio"), QStringLiteral("NLettera"),
+                                *txtFields(0), QStringLiteral("La pratica non è stata salvata.")))
         return false;
-    m_nuova = QVariant();
+    if (nuova) {
+        // From now on the window stands on the stored letter, as when opened
+        // from the list.
+        QVariant id;
+        try {
+            id = datPrimaryRS->recordset()->value(QStringLiteral("IdNoleggio"));
+        } catch (const DbError &) {
+            // Stored all the same: the boxes keep showing it.
+        }
+        if (id.isValid())
+            mostraLettera(id);
+    }
     return true;
 }
 
@@ -670,6 +653,9 @@ vendite::DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
 
 void frmPraticaNolo::stampaContratto()
 {
+    // The contract carries the letter's number, given when it is stored.
+    if (nuovaInCorso() && !salva())
+        return;
     Stampa stampa;
     StampaContrattoNoleggio(stampa, datiContratto());
 }

@@ -3,7 +3,7 @@
 // window on a new letter or by the rental list on a chosen one. The renter
 // is picked from the customers, the vehicle from the fleet; the return
 // kilometres go back to the vehicle picked; the contract prints from the
-// boxes as shown.
+// boxes as shown (a new letter is stored first, to carry its number).
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,9 +29,11 @@ public:
     frmPraticaNolo();
     ~frmPraticaNolo() override;
 
-    // Openers: a new letter (numbered at once, kept only when "Salva" stores
-    // it: left untouched it is dropped, typed in the operator is asked), or a
-    // stored one by its key. False, with a message, when it cannot be read.
+    // Openers: a new letter (nothing is written before "Salva", which gives
+    // its number; left untouched it is dropped, typed in the operator is
+    // asked), or a stored one by its key. The letter on screen is left first
+    // as any way out leaves it. False when it stays, or, with a message, when
+    // the letter cannot be read.
     bool nuovaLettera();
     bool apriLettera(const QVariant &idNoleggio);
 
@@ -76,7 +78,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *e) override;
     bool queryUnload() override;
 
 private:
@@ -101,19 +102,16 @@ private:
     Ricerca ricercaVeicolo() const;
     void cerca(const Ricerca &r);
     void scegli(const Ricerca &r);
-    bool leggiRecord(const QString &sql, const QVariantList &params);
+    // Before another letter is shown: the one on screen is left as any way
+    // out leaves it; false when it stays.
+    bool lasciaLettera();
+    // Shows the stored letter of key `idNoleggio`, in edit; false when none.
+    bool mostraLettera(const QVariant &idNoleggio);
+    // A new letter not stored yet stands on screen.
+    bool nuovaInCorso() const;
     // The boxes of a date, time, amount, card expiry or kilometres, checked
     // before every write of the letter and stored in their one form.
     bool controlla();
-    // Before the window leaves a new letter never saved: true when it may go
-    // (stored on Yes, dropped untouched or on No), false to stay on it.
-    bool lasciaLetteraNuova();
-    // When the program ends: the new letter never saved is removed, unasked.
-    void scartaLetteraNuova();
-    // Removes the new letter, the boxes back on the stored record. Throws DbError.
-    void eliminaLetteraNuova();
-
-    QVariant m_nuova; // key of the new letter not yet saved by "Salva"
 
     EvidenziaCampo *m_evidenzia = nullptr;
 };

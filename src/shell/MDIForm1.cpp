@@ -611,12 +611,14 @@ bool MDIForm1::chiudiFinestre()
 {
     // Each open window closes as by its close box: typed work is checked,
     // and the operator asked about it; one that stays open keeps the
-    // program running.
+    // program running. Each comes to the front first, so a question or a
+    // refused box is seen with the record it is about.
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *finestra = qobject_cast<Form *>(w);
         // The notes stay as they are: they keep their place by themselves.
         if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(w))
             continue;
+        finestra->mostraPerChiedere();
         if (!finestra->close())
             return false;
     }

@@ -4,6 +4,7 @@
 
 #include "Conversions.h"
 #include "Database.h"
+#include "PraticaSnapshot.h"
 
 namespace esenzione {
 
@@ -66,6 +67,12 @@ struct VoceDaScrivere {
     QString cfNotaio;
     QString repertorio;
 };
+
+// A dossier not stored has no key to list it by.
+EsitoVoce nonMemorizzata()
+{
+    return {false, QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!")};
+}
 
 // Stores one row, after the question when the dossier is already listed.
 EsitoVoce scriviVoce(qint64 idPratica, const QString &domandaTesto, const DomandaSiNo &domanda,
@@ -166,9 +173,11 @@ QString nomeCategoria(const QString &codice, bool completa)
     return {};
 }
 
-EsitoVoce inserisciAcquisto(const DatiPraticaEsenzione &p, const DomandaSiNo &domanda)
+EsitoVoce inserisciAcquisto(const PraticaSnapshot &p, const DomandaSiNo &domanda)
 {
-    const auto periodo = periodoDaScadenza(p.scadenzaEsenzione);
+    if (p.idPratica.isNull())
+        return nonMemorizzata();
+    const auto periodo = periodoDaScadenza(p.dataScadenzaEsenzione);
     if (!periodo)
         return {false, QStringLiteral("La SCADENZA ESENZIONE deve essere il 30/04, il 31/08 o il 31/12: "
                                       "la pratica non è stata inserita in elenco !!!")};
@@ -179,7 +188,7 @@ EsitoVoce inserisciAcquisto(const DatiPraticaEsenzione &p, const DomandaSiNo &do
         return {false, QStringLiteral("Pratica non memorizzata: ") + e.message()};
     }
     return scriviVoce(
-        p.idPratica,
+        p.idPratica.toLongLong(),
         QStringLiteral("Attenzione !!! la pratica già risulta inserita in elenco per l'esenzione.Vuoi "
                        "reinserirla ???"),
         domanda,
@@ -190,24 +199,26 @@ EsitoVoce inserisciAcquisto(const DatiPraticaEsenzione &p, const DomandaSiNo &do
             v.periodo = *periodo;
             v.categoria = p.categoria;
             v.categoria1 = nomeCategoria(p.categoria, gia);
-            v.data = p.dataAttoAcquisto.trimmed();
+            v.data = p.dataFatturaAcquisto.trimmed();
             v.cfFornitore = gia ? azienda.codiceFiscale : azienda.partitaIva;
             v.provincia = azienda.provincia;
             v.cfNotaio = p.cfNotaio;
-            v.repertorio = p.protocolloAcquisto;
+            v.repertorio = p.repertorioAcquisto;
             return v;
         },
         QStringLiteral("Pratica memorizzata correttamente"), QStringLiteral("Pratica non memorizzata: "));
 }
 
-EsitoVoce inserisciVendita(const DatiPraticaEsenzione &p, const DomandaSiNo &domanda)
+EsitoVoce inserisciVendita(const PraticaSnapshot &p, const DomandaSiNo &domanda)
 {
-    const auto periodo = periodoDaScadenza(p.scadenzaComunicazione);
+    if (p.idPratica.isNull())
+        return nonMemorizzata();
+    const auto periodo = periodoDaScadenza(p.dataScadenzaComunicazione);
     if (!periodo)
         return {false, QStringLiteral("La DATA SCADENZA QUADRIMESTRE COMUNICAZIONE deve essere il 30/04, il "
                                       "31/08 o il 31/12: la pratica non è stata scaricata !!!")};
     return scriviVoce(
-        p.idPratica,
+        p.idPratica.toLongLong(),
         QStringLiteral("La pratica già risulta inserita in elenco esenzione in acquisto.Vuoi scaricarla ???"),
         domanda,
         [&](bool) {
@@ -217,11 +228,11 @@ EsitoVoce inserisciVendita(const DatiPraticaEsenzione &p, const DomandaSiNo &dom
             v.periodo = *periodo;
             v.categoria = p.categoria;
             v.categoria1 = nomeCategoria(p.categoria, false);
-            v.data = p.dataAttoVendita.trimmed();
-            v.cfFornitore = p.codiceFiscaleCliente.isEmpty() ? p.partitaIvaCliente : p.codiceFiscaleCliente;
-            v.provincia = p.provinciaCliente;
+            v.data = p.dataRepertorioNotaio.trimmed();
+            v.cfFornitore = p.codFiscIntestatario.isEmpty() ? p.pIvaIntestatario : p.codFiscIntestatario;
+            v.provincia = p.provIntestatario;
             v.cfNotaio = p.cfNotaio;
-            v.repertorio = p.repertorioVendita;
+            v.repertorio = p.repertorioNotaio;
             return v;
         },
         QStringLiteral("Pratica scaricata correttamente"), QStringLiteral("Pratica non scaricata: "));

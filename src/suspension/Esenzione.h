@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 
+struct PraticaSnapshot;
+
 namespace esenzione {
 
 // A year ("yyyy") and a four-month period ("1" to April, "2" to August,
@@ -40,25 +42,6 @@ QString messaggioPeriodoErrato();
 // when the table lacks the code.
 QString nomeCategoria(const QString &codice, bool completa);
 
-// What the dossier window holds for the two entries, as typed on screen.
-struct DatiPraticaEsenzione {
-    qint64 idPratica = 0;
-    QString targa;
-    QString categoria;
-    // Purchase: "SCADENZA  ESENZIONE  (*)", "DATA DOCUMENTO", "PROTOCOLLO ACQUISTO".
-    QString scadenzaEsenzione;
-    QString dataAttoAcquisto;
-    QString protocolloAcquisto;
-    // Sale: the communication's period end, "DATA ATTO VENDITA", "N°  REP. ATTO VENDITA".
-    QString scadenzaComunicazione;
-    QString dataAttoVendita;
-    QString repertorioVendita;
-    QString cfNotaio; // "COD. FISC. / P.IVA REDATTORE ATTO"
-    QString codiceFiscaleCliente;
-    QString partitaIvaCliente;
-    QString provinciaCliente;
-};
-
 struct EsitoVoce {
     bool memorizzata = false;
     // What to show the operator; empty when the operator declined and
@@ -69,11 +52,19 @@ struct EsitoVoce {
 // Asks the operator a Yes/No question (text, title); true for Yes.
 using DomandaSiNo = std::function<bool(const QString &testo, const QString &titolo)>;
 
-// "INSERISCI IN ESENZIONE": one "A" row in the period of the suspension's
-// end date, the company's identity from Intestazione (Tabelle.mdb).
-EsitoVoce inserisciAcquisto(const DatiPraticaEsenzione &pratica, const DomandaSiNo &domanda);
-// "COMUNICAZIONE VENDITA": one "V" row in the period of the communication.
-EsitoVoce inserisciVendita(const DatiPraticaEsenzione &pratica, const DomandaSiNo &domanda);
+// The two entries of a dossier, as the dossier window holds it; a dossier
+// not stored (Null idPratica) is refused with a message and nothing asked.
+// "INSERISCI IN ESENZIONE": one "A" row of the dossier's plate and category
+// in the period of its suspension's end date (dataScadenzaEsenzione), dated
+// as its purchase document (dataFatturaAcquisto) with its purchase
+// protocol (repertorioAcquisto) and the deed's author (cfNotaio), the
+// company's identity from Intestazione (Tabelle.mdb).
+EsitoVoce inserisciAcquisto(const PraticaSnapshot &pratica, const DomandaSiNo &domanda);
+// "COMUNICAZIONE VENDITA": one "V" row in the period of the communication
+// (dataScadenzaComunicazione), dated as the sale deed
+// (dataRepertorioNotaio, repertorioNotaio, cfNotaio), to the buyer's tax
+// code or else VAT number and province.
+EsitoVoce inserisciVendita(const PraticaSnapshot &pratica, const DomandaSiNo &domanda);
 
 // A row of table Esenzione; Null fields are invalid QVariants, dates QDate.
 struct RigaEsenzione {

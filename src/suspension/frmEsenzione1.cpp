@@ -269,6 +269,9 @@ void frmEsenzione1::DisabilitaCampi()
 
 void frmEsenzione1::aggiungi()
 {
+    // The entry being typed is stored or dropped first, as the operator says.
+    if (!queryUnload())
+        return;
     PulisciCampi();
     AbilitaCampi();
     m_inAggiunta = true;

@@ -89,6 +89,15 @@ protected:
         }
         EXPECT_TRUE(back->bof());
 
+        // up from the last screenful a screenful at a time, each read top
+        // down, as PageUp from the end of a list reads it
+        auto pages = db->openRecordset(source);
+        pages->moveLast();
+        for (int top = n - 64; top > -64; top -= 64)
+            for (int q = std::max(0, top); q < top + 64; ++q)
+                ASSERT_EQ(pages->valueAt(q, fn).toInt(), expected[size_t(q)])
+                    << "page at " << top << ", " << q;
+
         // jumps anywhere, then a screenful either way from there
         auto jumps = db->openRecordset(source);
         QRandomGenerator rnd(11);

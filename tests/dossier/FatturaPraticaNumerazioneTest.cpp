@@ -19,9 +19,9 @@ TEST_F(FatturaPraticaTest, CreaFatturaNumbersByTheRegistersRule)
             SCOPED_TRACE(std::string(margine ? "archivio 3: " : "archivio 1: ") + c.nome);
             prepara(registro, c);
             crea(w);
-            EXPECT_EQ(casellapratica::testo(w, casellapratica::NumeroFattura).trimmed(),
+            EXPECT_EQ(casellapratica::testoCasella(w, casellapratica::NumeroFattura).trimmed(),
                       QString::number(c.atteso));
-            EXPECT_EQ(casellapratica::testo(w, casellapratica::AnnoFattura).trimmed(),
+            EXPECT_EQ(casellapratica::testoCasella(w, casellapratica::AnnoFattura).trimmed(),
                       c.annoAtteso.isEmpty() ? annoDiOggi() : c.annoAtteso);
         }
     }

@@ -118,7 +118,10 @@ protected:
     void crea(frmPratica *w) { w->Command(16)->click(); }
     void salvaFattura(frmPratica *w) { w->Command(4)->click(); }
     // Any box of the window by name, single- or multi-line.
-    QString t(frmPratica *w, int n) { return casellapratica::testo(w, QStringLiteral("Text%1").arg(n)); }
+    QString t(frmPratica *w, int n)
+    {
+        return casellapratica::testoCasella(w, QStringLiteral("Text%1").arg(n));
+    }
     void scrivi(frmPratica *w, const QString &box, const QString &testo)
     {
         casellapratica::scrivi(w, box, testo);

@@ -63,7 +63,7 @@ TEST_F(LetturaPratica, FieldsComeAsTheAreasReadThem)
     auto rs = Database::open(pratiche())
                   ->openRecordset(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
                                   RecordsetType::Snapshot, {id});
-    const PraticaSnapshot p = letturapratica::leggi(*rs);
+    const PraticaSnapshot p = letturapratica::praticaCorrente(*rs);
     EXPECT_EQ(p.idPratica, id);
     EXPECT_EQ(p.numRif, "7");
     EXPECT_EQ(p.codIntestatario, "42");

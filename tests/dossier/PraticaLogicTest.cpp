@@ -133,7 +133,7 @@ TEST(PraticaControllaCaselle, DatesAmountsAndLengths)
         {"txtCognome", "", nullptr},
     };
     for (const Caso &c : casi) {
-        const Esito e =
+        const EsitoCaselle e =
             controllaCaselle([&](const QString &b) { return b == c.box ? QString(c.testo) : QString(); });
         EXPECT_EQ(e.ok, c.caption == nullptr) << c.box << " " << c.testo;
         if (c.caption) {

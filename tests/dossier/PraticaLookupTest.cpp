@@ -321,7 +321,7 @@ TEST_F(PraticaLookup, PickedCustomerFillsEveryBuyerBox)
         form<frmCercaCliente>()->inserisci();
         EXPECT_FALSE(formLoaded<frmCercaCliente>());
         for (const auto &[casella, valore] : c.attesi)
-            EXPECT_EQ(C::testo(w, casella), valore) << casella.toStdString();
+            EXPECT_EQ(C::testoCasella(w, casella), valore) << casella.toStdString();
     }
 }
 

@@ -79,10 +79,26 @@ TEST_F(PraticaSnapshotTest, ReadsTheBoxesAsTheyStandUnsavedEditsIncluded)
     // Every member holds the text of its own box.
     for (const C::Voce &v : C::vociSnapshot()) {
         if (v.testo)
-            EXPECT_EQ(p.*v.testo, C::testo(w, v.box)) << v.box.toStdString();
+            EXPECT_EQ(p.*v.testo, C::testoCasella(w, v.box)) << v.box.toStdString();
         else
             EXPECT_EQ(p.*v.stato, C::stato(w, v.box)) << v.box.toStdString();
     }
+}
+
+// The key is the stored record's: none while a new dossier is typed, its
+// own once saved.
+TEST_F(PraticaSnapshotTest, CarriesTheKeyOfTheStoredRecordOnly)
+{
+    addPratica({{"NumRif", 4}});
+    const QVariant id = addPratica({{"NumRif", 12}, {"Targa", "AB123CD"}});
+    frmPratica *w = apri(id);
+    EXPECT_EQ(w->snapshot().idPratica.toLongLong(), id.toLongLong());
+    w->nuovaPratica();
+    EXPECT_TRUE(w->snapshot().idPratica.isNull());
+    ASSERT_TRUE(w->salva()) << messaggi();
+    const QVariant nuova = ultimaPratica({"IdPratica"}).value("IdPratica");
+    ASSERT_NE(nuova.toLongLong(), id.toLongLong());
+    EXPECT_EQ(w->snapshot().idPratica.toLongLong(), nuova.toLongLong());
 }
 
 TEST_F(PraticaSnapshotTest, NamedButtonsAreTheButtonsOfTheirCaptions)

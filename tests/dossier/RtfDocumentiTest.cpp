@@ -22,9 +22,9 @@ QString readText(const QString &path)
     return rtftest::toText(f.readAll());
 }
 
-Valori valori()
+DatiDocumento valori()
 {
-    Valori v;
+    DatiDocumento v;
     v.numRif = "12";
     v.cognome = "Rossi";
     v.nome = QString::fromUtf8("Niccolò");
@@ -128,7 +128,7 @@ TEST_F(RtfDocumentiTest, ResponsibilityDeclarationIsSavedInDocsAndOpened)
     EXPECT_FALSE(text.contains('%'));
 
     // Pressed again: the file is replaced.
-    Valori v = valori();
+    DatiDocumento v = valori();
     v.targa = "EF456GH";
     ASSERT_TRUE(dichiarazioneResponsabilita(v, intestazione()));
     EXPECT_TRUE(readText(out).contains("targato EF456GH"));

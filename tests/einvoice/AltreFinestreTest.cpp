@@ -4,6 +4,7 @@
 // and summary agree; one sending-number counter for every window.
 #include "Currency.h"
 #include "EinvoiceTestUtil.h"
+#include "PraticaSnapshot.h"
 
 using namespace eitest;
 
@@ -209,15 +210,26 @@ QVariantMap salvataDallaPratica(const char *flag, const std::array<const char *,
     return v;
 }
 
+// The dossier window with its NumRif and the payment chosen on its invoice tab.
+PraticaSnapshot pratica(const char *numRif, const char *condizioni, const char *modalita)
+{
+    PraticaSnapshot p;
+    p.idPratica = 3;
+    p.numRif = QString::fromUtf8(numRif);
+    p.condizioniPagamento = QString::fromUtf8(condizioni);
+    p.modalitaPagamento = QString::fromUtf8(modalita);
+    return p;
+}
+
 struct CasoPratica {
     const char *nome;
     RegistroFatture registro;
     QVariantMap fattura;
-    fatturaelettronica::DatiPratica pratica;
+    PraticaSnapshot pratica;
     QStringList numeriLinea;
 };
 
-const fatturaelettronica::DatiPratica kBonifico{"12", "TP02 - Pagamento completo", "MP05 - Bonifico"};
+const PraticaSnapshot kBonifico = pratica("12", "TP02 - Pagamento completo", "MP05 - Bonifico");
 
 const CasoPratica kPratiche[] = {
     {"pratica_iva_1riga",
@@ -231,7 +243,8 @@ const CasoPratica kPratiche[] = {
      salvataDallaPratica(
          "2", {kVeicolo, "Passaggio di proprietà", "Garanzia 12 mesi", "Tagliando & revisione", "Tappetini"},
          {1000000, 50000, 0, 15050, 4950}, "10.700,00", "2.354,00", "13.054,00", "2"),
-     {"12", "", ""},
+     // The box as typed, blanks around the number.
+     pratica(" 12 ", "", ""),
      {"1", "2", "3", "4", "5"}},
     // A line without description leaves its number unused.
     {"pratica_iva_righe1e3",
@@ -251,7 +264,7 @@ const CasoPratica kPratiche[] = {
      salvataDallaPratica("3",
                          {kVeicolo, "Passaggio di proprietà", "Garanzia 12 mesi", "Tagliando", "Tappetini"},
                          {850000, 50000, 0, 15050, 4950}, "9.200,00", nullptr, "9.200,00", "4"),
-     {"12", "TP01 - Pagamento a rate", "MP08 - Carta di credito"},
+     pratica("12", "TP01 - Pagamento a rate", "MP08 - Carta di credito"),
      {"1", "2", "3", "4", "5"}},
     // A margin-scheme vehicle invoiced in the first register.
     {"pratica_margine_archivio1",
@@ -309,7 +322,7 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
     struct Rifiuto {
         const char *caso;
         QVariantMap fattura;
-        fatturaelettronica::DatiPratica pratica;
+        PraticaSnapshot pratica;
         QString messaggio;
     };
     const Rifiuto casi[] = {
@@ -333,7 +346,7 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
         {"fattura di un'altra pratica",
          salvataDallaPratica("2", {kVeicolo, "", "", "", ""}, {1000000, 0, 0, 0, 0}, "10.000,00", "2.200,00",
                              "12.200,00"),
-         {"13", "TP02 - Pagamento completo", "MP05 - Bonifico"},
+         pratica("13", "TP02 - Pagamento completo", "MP05 - Bonifico"),
          "La fattura n. 7/2026 è della pratica n. 12, non di questa pratica: fattura elettronica non "
          "creata !!!"},
         {"fattura di nessuna pratica",

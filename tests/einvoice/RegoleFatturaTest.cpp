@@ -187,7 +187,7 @@ TEST_F(EinvoiceTest, IdentitaDelCliente)
         d.cliente.pIva = c.pIva;
         d.cliente.cFisc = c.cFisc;
         d.cliente.nazione = c.nazione;
-        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::iva());
+        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::conIva());
         if (!c.errore.isEmpty()) {
             EXPECT_TRUE(r.errori.join('\n').contains(c.errore)) << r.errori.join('\n').toStdString();
             continue;
@@ -223,7 +223,7 @@ TEST_F(EinvoiceTest, PrefissoDelPaeseNellaPartitaIva)
         d.cliente.pIva = c.pIva;
         d.cliente.cFisc.clear();
         d.cliente.nazione = c.nazione;
-        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::iva());
+        const fatturapa::Costruzione r = fatturapa::costruisci(d, fatturapa::varianti::conIva());
         EXPECT_TRUE(r.errori.isEmpty()) << r.errori.join('\n').toStdString();
         ASSERT_TRUE(r.documento.cessionarioIva.has_value());
         EXPECT_EQ(r.documento.cessionarioIva->paese, QString::fromLatin1(c.paese));

@@ -102,13 +102,13 @@ TEST_F(Layout, SaveAndReloadThePositionsOfEachTableAlone)
     frmUtility *u = form<frmUtility>();
     ASSERT_TRUE(u->mostraRichiesta(valori()));
     // The first opening made the row from the designed places.
-    EXPECT_EQ(layout::leggi("Flag"), layout::posizioniDisegno());
+    EXPECT_EQ(layout::leggiPosizioni("Flag"), layout::posizioniDisegno());
     u->posiziona(9, 4005, 600);
     u->posiziona(23, 9990, 1200);
     ASSERT_TRUE(u->Command1->isEnabled());
     u->Command1->click();
     EXPECT_TRUE(messages().isEmpty());
-    const QList<layout::Posizione> salvate = layout::leggi("Flag");
+    const QList<layout::Posizione> salvate = layout::leggiPosizioni("Flag");
     EXPECT_EQ(salvate[8], (layout::Posizione{4005, 600})); // Label9 is the ninth in the working order
     EXPECT_EQ(salvate[22], (layout::Posizione{9990, 1200}));
     {
@@ -118,7 +118,7 @@ TEST_F(Layout, SaveAndReloadThePositionsOfEachTableAlone)
         EXPECT_EQ(rs->recordCount(), 1);
     }
     // Flag1 is untouched.
-    EXPECT_EQ(layout::leggi("Flag1"), layout::posizioniDisegno());
+    EXPECT_EQ(layout::leggiPosizioni("Flag1"), layout::posizioniDisegno());
 
     // Closed without "Salva", a drag is lost; opened again, the stored places.
     u->posiziona(9, 100, 100);
@@ -159,5 +159,5 @@ TEST_F(Layout, StampaPrintsTheSurfaceWithoutTheButtonBar)
     EXPECT_EQ(rec.items()[0].kind, PrintItem::Picture);
     EXPECT_EQ(rec.items()[0].pictureSize, u->superficie()->size());
     EXPECT_TRUE(u->Picture1->isVisible());
-    EXPECT_EQ(layout::leggi("Flag"), layout::posizioniDisegno());
+    EXPECT_EQ(layout::leggiPosizioni("Flag"), layout::posizioniDisegno());
 }

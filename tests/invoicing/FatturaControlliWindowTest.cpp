@@ -300,6 +300,13 @@ TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
         {"a grid click",
          [](frmFatturaVeicoli *w) { w->DBGrid1->selectRow(w->DBGrid1->currentIndex().row() == 0 ? 1 : 0); },
          false, S::Consultazione},
+        {"a click on the row current before Aggiungi",
+         [](frmFatturaVeicoli *w) {
+             ASSERT_TRUE(w->DBGrid1->currentIndex().isValid());
+             QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {},
+                               w->DBGrid1->visualRect(w->DBGrid1->currentIndex()).center());
+         },
+         false, S::Consultazione},
         {"Aggiungi", [](frmFatturaVeicoli *w) { w->cmdInserisci->click(); }, false, S::Aggiunta},
         {"Modifica", [](frmFatturaVeicoli *w) { w->Command1->click(); }, false, S::Modifica},
         {"Chiudi", [](frmFatturaVeicoli *w) { w->cmdChiudi->click(); }, true, S::Consultazione},

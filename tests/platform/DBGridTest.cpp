@@ -9,6 +9,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Form.h"
+#include "MsgBox.h"
 #include "PlatformTestUtil.h"
 
 using namespace platformtest;
@@ -115,6 +116,56 @@ TEST_F(DBGridTest, ChoosingARowSavesTheBoxesFirstOrStaysWhenTheyCannotBe)
     EXPECT_EQ(messages().size(), 1);
     EXPECT_EQ(grid->row(), 2);
     EXPECT_EQ(dc->recordset()->absolutePosition(), 2);
+}
+
+// A click on the row that was current before a new record was started
+// leaves the new record as a click on another row does: the question, then
+// the row clicked. A click on the row of a record being changed is no move.
+TEST_F(DBGridTest, AClickOnTheRowCurrentBeforeANewRecordLeavesIt)
+{
+    dc->setQuestion(QStringLiteral("Salvare ???"));
+    const auto clicca = [this](int riga) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(riga, 0)).center());
+    };
+    const struct {
+        const char *caso;
+        int riga; // clicked; Beta (1) was current before the new record
+        int risposta;
+        const char *mostrato;
+        int righe; // stored
+    } casi[] = {
+        {"same row, No", 1, vb::No, "Beta", 3},
+        {"same row, Annulla", 1, vb::Cancel, "Delta", 3},
+        {"same row, Sì", 1, vb::Yes, "Beta", 4},
+        {"another row, No", 2, vb::No, "Gamma", 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        dc->setAbsolutePosition(1);
+        ASSERT_EQ(grid->row(), 1);
+        ASSERT_TRUE(dc->addNew());
+        nome->setText(QStringLiteral("Delta"));
+        messages().clear();
+        testsupport::answerNext({c.risposta});
+        clicca(c.riga);
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{QStringLiteral("Salvare ???")});
+        EXPECT_EQ(nome->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(dc->recordset()->editMode() == EditMode::Add, c.risposta == vb::Cancel);
+        auto conta = Database::open(kDb)->openRecordset(
+            QStringLiteral("select count(*) as n from [Articoli]"), RecordsetType::Snapshot);
+        EXPECT_EQ(conta->value(QStringLiteral("n")).toInt(), c.righe);
+        if (c.risposta == vb::Cancel)
+            dc->updateControls();
+    }
+
+    dc->setAbsolutePosition(0);
+    nome->setText(QStringLiteral("Alfa bis"));
+    messages().clear();
+    clicca(0);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(nome->text(), QStringLiteral("Alfa bis"));
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
 }
 
 // Keys typed in a grid choose no row, in a read-only grid or in a locked

@@ -220,4 +220,38 @@ TEST_F(ContrattoFinestra, PrintsThisLettersDepositAndUnsavedEditsThenAsPdf)
         QFile::copy(pdf, QString::fromLocal8Bit(copia) + QStringLiteral("/contratto_noleggio.pdf"));
 }
 
+TEST_F(ContrattoFinestra, ANewLetterIsStoredBeforeItsContractPrints)
+{
+    addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"), {{QStringLiteral("NLettera"), 41}});
+    const auto lettere = [] {
+        return leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]"))
+            .toInt();
+    };
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->nuovaLettera());
+    w->txtFields(10)->setText(QStringLiteral("D'Annunzio"));
+    w->txtFields(52)->setText(QStringLiteral("32/13/2026"));
+    {
+        // A box the save refuses: no contract with a number no letter holds.
+        ScopedPrintRecorder rec;
+        testsupport::messages().clear();
+        w->stampaContratto();
+        EXPECT_TRUE(rec.jobs().isEmpty());
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        EXPECT_TRUE(testsupport::messages().first().text.contains(QStringLiteral("Data Consegna")));
+        EXPECT_EQ(lettere(), 1);
+    }
+    w->txtFields(52)->setText(QStringLiteral("31/12/2026"));
+    ScopedPrintRecorder rec;
+    w->stampaContratto();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    EXPECT_NE(rec.findText(QStringLiteral("42")), nullptr);
+    EXPECT_EQ(leggi(QStringLiteral("Noleggio.mdb"),
+                    QStringLiteral("select [NLettera] from [Noleggio] where [Cognome] = ?"),
+                    {QStringLiteral("D'Annunzio")})
+                  .toInt(),
+              42);
+    EXPECT_EQ(lettere(), 2);
+}
+
 } // namespace

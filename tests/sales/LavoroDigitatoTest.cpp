@@ -299,12 +299,12 @@ TEST_F(LavoroDigitato, ANewRentalLetterLeftUnsavedIsDroppedOrStoredAsAnswered)
         const char *digitato; // nothing typed: no question
         QList<int> risposte;
         bool resta;  // the window stays open on the letter
-        int lettere; // after the close
+        int lettere; // after the close (none is written before "Salva")
         int numero;  // of the new letter
     } casi[] = {
         {"untouched", "", {}, false, 1, 5},
         {"typed, No", "Bianchi", {vb::No}, false, 1, 5},
-        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 2, 5},
+        {"typed, Cancel", "Verdi", {vb::Cancel}, true, 1, 5},
         {"typed, Yes", "D'Annunzio", {vb::Yes}, false, 3, 6},
     };
     for (const auto &c : casi) {
@@ -345,20 +345,25 @@ TEST_F(LavoroDigitato, ANewRentalLetterIsNotLeftBehindWhenTheProgramEndsAtOnce)
                      {QString::fromUtf8(c)})
             .toInt();
     };
+    const auto lettere = [] {
+        return leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]"))
+            .toInt();
+    };
     frmPraticaNolo *w = form<frmPraticaNolo>();
     ASSERT_TRUE(w->nuovaLettera());
     mostra(w);
     w->txtFields(10)->setText(QStringLiteral("Bianchi"));
     ASSERT_TRUE(w->salva());
+    // Begun, untouched or typed: the file holds only the stored letter, so
+    // a program killed now leaves nothing behind.
     ASSERT_TRUE(w->nuovaLettera());
+    EXPECT_EQ(lettere(), 1);
     w->txtFields(10)->setText(QStringLiteral("Verdi"));
-    ASSERT_EQ(
-        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
+    EXPECT_EQ(lettere(), 1);
     messages().clear();
     // "USCITA PROGRAMMA" ends the event loop without closing the windows.
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_EQ(
-        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 1);
+    EXPECT_EQ(lettere(), 1);
     EXPECT_EQ(cognome("Bianchi"), 1);
     EXPECT_TRUE(messages().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
+#include <memory>
 
 #include "Currency.h"
 #include "DBGrid.h"
@@ -60,12 +61,56 @@ TEST_F(PraticaNolo, NewLetterIsOneAboveTheHighestOfTheWholeTable)
     frmPraticaNolo *w = nuova();
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("8"));
     EXPECT_EQ(w->txtFields(1)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    // Nothing is written before "Salva".
     EXPECT_EQ(
-        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 3);
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
     ASSERT_TRUE(w->salva());
+    EXPECT_EQ(leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select max([NLettera]) from [Noleggio]"))
+                  .toInt(),
+              8);
+    EXPECT_EQ(campo(QStringLiteral("DataLettera"), idCorrente(w)).toString(),
+              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     EXPECT_TRUE(w->nuovaLettera());
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("9"));
     EXPECT_EQ(w->SSTab1->tab(), 0);
+}
+
+TEST_F(PraticaNolo, TheNumberIsGivenWhenTheLetterIsStored)
+{
+    addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"), {{QStringLiteral("NLettera"), 7}});
+    // Two letters begun at once (a second window stands for another
+    // workstation on the same data folder): both show 8 while typed; the
+    // one stored first takes 8, the other 9, whatever order they were begun.
+    frmPraticaNolo *prima = nuova();
+    auto seconda = std::make_unique<frmPraticaNolo>();
+    ASSERT_TRUE(seconda->nuovaLettera());
+    EXPECT_EQ(prima->txtFields(0)->text(), QStringLiteral("8"));
+    EXPECT_EQ(seconda->txtFields(0)->text(), QStringLiteral("8"));
+    prima->txtFields(10)->setText(QStringLiteral("Prima"));
+    seconda->txtFields(10)->setText(QStringLiteral("Seconda"));
+    ASSERT_TRUE(seconda->salva());
+    ASSERT_TRUE(prima->salva());
+    const auto numero = [](const char *cognome) {
+        return leggi(QStringLiteral("Noleggio.mdb"),
+                     QStringLiteral("select [NLettera] from [Noleggio] where [Cognome] = ?"),
+                     {QString::fromUtf8(cognome)})
+            .toInt();
+    };
+    EXPECT_EQ(numero("Seconda"), 8);
+    EXPECT_EQ(numero("Prima"), 9);
+    EXPECT_EQ(prima->txtFields(0)->text(), QStringLiteral("9")); // the box shows the number stored
+    EXPECT_EQ(seconda->txtFields(0)->text(), QStringLiteral("8"));
+    EXPECT_EQ(leggi(QStringLiteral("Noleggio.mdb"),
+                    QStringLiteral("select count(distinct [NLettera]) from [Noleggio]"))
+                  .toInt(),
+              3);
+
+    // A stored letter saved again keeps its number.
+    prima->txtFields(11)->setText(QStringLiteral("Mario"));
+    ASSERT_TRUE(prima->salva());
+    EXPECT_EQ(numero("Prima"), 9);
+    EXPECT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 3);
 }
 
 TEST_F(PraticaNolo, CustomerLookUpByVatNumberAndPickCopiesEveryField)

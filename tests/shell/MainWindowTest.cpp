@@ -413,6 +413,9 @@ TEST_F(MainWindowTest, ProgramEndAsksEveryWindowWithTypedWorkFirst)
     EXPECT_TRUE(endings().isEmpty());
     ASSERT_TRUE(formLoaded<frmAgenzie>());
     EXPECT_EQ(a->registro->txtFields(0)->text(), QStringLiteral("Agenzia Dell'Orto"));
+    // Asked about, the window came to the front: its work is seen, not left minimised.
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_FALSE(a->isMinimized());
 
     // Sì: stored, then the program ends.
     testsupport::answerNext({vb::Yes});

@@ -1,6 +1,7 @@
 // The dossier window's two buttons write the list's rows from the boxes on
 // screen and say what happened.
 #include <QComboBox>
+#include <QPushButton>
 
 #include "Esenzione.h"
 #include "PraticaTestUtil.h"
@@ -58,4 +59,23 @@ TEST_F(DossierButtons, PurchaseAndSaleButtonsStoreTheRowsOfTheBoxesOnScreen)
     righe = leggiRighe({"2026", "3"});
     ASSERT_EQ(righe.size(), 1);
     EXPECT_EQ(righe[0].operazione.toString(), "V");
+}
+
+TEST_F(DossierButtons, ADossierNotSavedIsRefusedAndNothingStored)
+{
+    const QVariant id = addPratica({{"Targa", "AB123CD"}});
+    frmPratica *w = apri(id);
+    w->nuovaPratica();
+    w->txtFields(27)->setText("AB 123 CD");
+    w->txtFields(72)->setText("31/08/2026");
+    w->txtFields(88)->setText("31/12/2026");
+    for (QPushButton *b : {w->Command(8), w->Command(15)}) {
+        testsupport::messages().clear();
+        b->click();
+        ASSERT_EQ(testsupport::messages().size(), 1) << messaggi();
+        EXPECT_EQ(testsupport::messages()[0].text,
+                  QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!"));
+    }
+    EXPECT_TRUE(leggiRighe({"2026", "2"}).isEmpty());
+    EXPECT_TRUE(leggiRighe({"2026", "3"}).isEmpty());
 }

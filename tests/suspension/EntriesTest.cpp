@@ -3,6 +3,7 @@
 // period, and the failures said as failures.
 #include <QFile>
 
+#include "PraticaSnapshot.h"
 #include "SuspensionTestUtil.h"
 
 using namespace sosptest;
@@ -10,22 +11,23 @@ using namespace esenzione;
 
 namespace {
 
-DatiPraticaEsenzione pratica(qint64 id = 7)
+// A stored dossier as the dossier window gives it.
+PraticaSnapshot pratica(qint64 id = 7)
 {
-    DatiPraticaEsenzione p;
+    PraticaSnapshot p;
     p.idPratica = id;
     p.targa = QStringLiteral("AB 123 CD");
     p.categoria = QStringLiteral("AP");
-    p.scadenzaEsenzione = QStringLiteral("30/4/2026");
-    p.dataAttoAcquisto = QStringLiteral("02/03/2026");
-    p.protocolloAcquisto = QStringLiteral("4521");
+    p.dataScadenzaEsenzione = QStringLiteral("30/4/2026");
+    p.dataFatturaAcquisto = QStringLiteral("02/03/2026");
+    p.repertorioAcquisto = QStringLiteral("4521");
     p.cfNotaio = QStringLiteral("NTRMRA70A01H501Z");
-    p.scadenzaComunicazione = QStringLiteral("31/08/2026");
-    p.dataAttoVendita = QStringLiteral("14/07/2026");
-    p.repertorioVendita = QStringLiteral("998");
-    p.codiceFiscaleCliente = QStringLiteral("DNGLCU80A41H501X");
-    p.partitaIvaCliente = QStringLiteral("09876543210");
-    p.provinciaCliente = QStringLiteral("NA");
+    p.dataScadenzaComunicazione = QStringLiteral("31/08/2026");
+    p.dataRepertorioNotaio = QStringLiteral("14/07/2026");
+    p.repertorioNotaio = QStringLiteral("998");
+    p.codFiscIntestatario = QStringLiteral("DNGLCU80A41H501X");
+    p.pIvaIntestatario = QStringLiteral("09876543210");
+    p.provIntestatario = QStringLiteral("NA");
     return p;
 }
 
@@ -157,8 +159,8 @@ TEST_F(SuspensionTest, SaleAfterThePurchaseAsksAndAddsItsOwnRow)
     EXPECT_EQ(v[0]["Categoria1"], "AUTOVEICOLO PROM");
 
     // Without the tax code the VAT number stands for the buyer.
-    DatiPraticaEsenzione p = pratica(8);
-    p.codiceFiscaleCliente.clear();
+    PraticaSnapshot p = pratica(8);
+    p.codFiscIntestatario.clear();
     p.categoria = QStringLiteral("MS");
     ASSERT_TRUE(inserisciVendita(p, d()).memorizzata);
     const auto w = righeTabella("select * from [Esenzione] where [NRecord] = 8");
@@ -170,25 +172,33 @@ TEST_F(SuspensionTest, SaleAfterThePurchaseAsksAndAddsItsOwnRow)
 TEST_F(SuspensionTest, EntriesRefusedWhenNothingCanBeStoredOrNoPeriodIsNamed)
 {
     Domande d;
-    DatiPraticaEsenzione p = pratica();
-    p.scadenzaEsenzione = QStringLiteral("15/03/2026");
+    PraticaSnapshot p = pratica();
+    p.dataScadenzaEsenzione = QStringLiteral("15/03/2026");
     EsitoVoce e = inserisciAcquisto(p, d());
     EXPECT_FALSE(e.memorizzata);
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("non è stata inserita"))) << e.messaggio.toStdString();
-    p.scadenzaComunicazione.clear();
+    p.dataScadenzaComunicazione.clear();
     e = inserisciVendita(p, d());
     EXPECT_FALSE(e.memorizzata);
     EXPECT_TRUE(e.messaggio.contains(QStringLiteral("non è stata scaricata")));
     // A date that is no date, and a protocol longer than its field: said, nothing stored.
     p = pratica();
-    p.dataAttoAcquisto = QStringLiteral("32/13/2026");
+    p.dataFatturaAcquisto = QStringLiteral("32/13/2026");
     e = inserisciAcquisto(p, d());
     EXPECT_FALSE(e.memorizzata);
     EXPECT_TRUE(e.messaggio.startsWith(QStringLiteral("Pratica non memorizzata: ")))
         << e.messaggio.toStdString();
     p = pratica();
-    p.protocolloAcquisto = QStringLiteral("1234567890");
+    p.repertorioAcquisto = QStringLiteral("1234567890");
     EXPECT_FALSE(inserisciAcquisto(p, d()).memorizzata);
+    // A dossier not stored has no key to list it by.
+    p = pratica();
+    p.idPratica = QVariant();
+    for (const EsitoVoce &rifiuto : {inserisciAcquisto(p, d()), inserisciVendita(p, d())}) {
+        EXPECT_FALSE(rifiuto.memorizzata);
+        EXPECT_EQ(rifiuto.messaggio,
+                  QStringLiteral("Salvare la pratica prima di inserirla in esenzione !!!"));
+    }
     EXPECT_TRUE(righeTabella().isEmpty());
     EXPECT_TRUE(d.chieste.isEmpty());
 

@@ -1,5 +1,7 @@
 // The windows as the operator uses them: the chooser, the list window with
 // its edits, counters, printout, files and copy, and the manual list.
+#include <functional>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -44,11 +46,14 @@ class Windows : public SuspensionTest
 protected:
     void TearDown() override
     {
+        // An entry left typed is dropped: the next test opens its own window.
+        testsupport::answerNext({vb::No, vb::No, vb::No});
         for (QWidget *w : {static_cast<QWidget *>(formInstance<frmSceltaAnno>().data()),
                            static_cast<QWidget *>(formInstance<frmEsenzione>().data()),
                            static_cast<QWidget *>(formInstance<frmEsenzione1>().data())})
             if (w)
                 static_cast<Form *>(w)->unload();
+        testsupport::answerNext({});
         frmEsenzione::setSceltaCartella({});
         SuspensionTest::TearDown();
     }
@@ -461,46 +466,68 @@ TEST_F(Windows, AnAmountToPayThatIsNoAmountIsNeverStored)
     EXPECT_EQ(leggiTestata({"2026", "1"})->importo.toString(), "250");
 }
 
-// An entry typed in the manual list and left by Chiudi is asked about; a
-// wrong date is named by its box.
+// An entry typed in the manual list is asked about on every way it is left
+// (Chiudi, the close box, Aggiungi again); a wrong date is named by its box
+// and keeps the window on the entry as typed.
 TEST_F(Windows, ManualListAsksAboutAPendingEntryAndNamesAWrongDateByItsBox)
 {
     ASSERT_TRUE(creaTestata({"2026", "2"}).memorizzata);
     const struct {
+        const char *via;
+        std::function<void(frmEsenzione1 *)> esci;
+        bool chiude; // else a new empty entry follows
+    } vie[] = {
+        {"Chiudi", [](frmEsenzione1 *w) { w->cmdChiudi->click(); }, true},
+        {"the close box", [](frmEsenzione1 *w) { w->close(); }, true},
+        {"Aggiungi", [](frmEsenzione1 *w) { w->cmdInserisci->click(); }, false},
+    };
+    const struct {
         const char *caso;
         const char *data;
         int risposta;
-        bool chiusa;
-        int righe;
+        bool lasciata;
+        int memorizzate;
         const char *ultimo; // the last message
     } casi[] = {
         {"Annulla", "02/05/2026", vb::Cancel, false, 0, "Salvare ???"},
         {"Sì, a wrong date", "31/02/2026", vb::Yes, false, 0,
          "Data non valida nella casella \"DATA CARICO\": 31/02/2026 !!!"},
+        {"Sì, no such day", "32/13/2026", vb::Yes, false, 0,
+         "Data non valida nella casella \"DATA CARICO\": 32/13/2026 !!!"},
         {"No", "02/05/2026", vb::No, true, 0, "Salvare ???"},
         {"Sì", "02/05/2026", vb::Yes, true, 1, "Salvare ???"},
     };
-    for (const auto &c : casi) {
-        SCOPED_TRACE(c.caso);
-        frmEsenzione1 *w = form<frmEsenzione1>();
-        w->apri({"2026", "2"});
-        w->cmdInserisci->click();
-        w->Txtfields(0)->setText("A");
-        w->Txtfields(1)->setText("XX000XX");
-        w->Txtfields(2)->setText(QString::fromUtf8(c.data));
-        messages().clear();
-        answerNext({c.risposta});
-        w->cmdChiudi->click();
-        testsupport::pump();
-        ASSERT_FALSE(messages().isEmpty());
-        EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
-        EXPECT_EQ(messages().last().text, QString::fromUtf8(c.ultimo));
-        EXPECT_EQ(formLoaded<frmEsenzione1>(), !c.chiusa);
-        EXPECT_EQ(righeTabella().size(), c.righe);
-        if (formLoaded<frmEsenzione1>()) {
-            answerNext({vb::No});
-            w->cmdChiudi->click();
+    for (const auto &v : vie) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(v.via) + ", " + c.caso);
+            const qsizetype prima = righeTabella().size();
+            frmEsenzione1 *w = form<frmEsenzione1>();
+            w->apri({"2026", "2"});
+            w->cmdInserisci->click();
+            w->Txtfields(0)->setText("A");
+            w->Txtfields(1)->setText("XX000XX");
+            w->Txtfields(2)->setText(QString::fromUtf8(c.data));
+            messages().clear();
+            answerNext({c.risposta});
+            v.esci(w);
             testsupport::pump();
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+            EXPECT_EQ(messages().last().text, QString::fromUtf8(c.ultimo));
+            EXPECT_EQ(formLoaded<frmEsenzione1>(), !(v.chiude && c.lasciata));
+            EXPECT_EQ(righeTabella().size(), prima + c.memorizzate);
+            if (formLoaded<frmEsenzione1>()) {
+                EXPECT_EQ(w->Txtfields(1)->text(), c.lasciata ? "" : "XX000XX");
+                EXPECT_EQ(w->Txtfields(2)->text(), c.lasciata ? "" : c.data);
+                EXPECT_TRUE(w->Txtfields(1)->isEnabled());
+                if (!c.lasciata)
+                    answerNext({vb::No});
+                messages().clear();
+                w->cmdChiudi->click();
+                testsupport::pump();
+                EXPECT_EQ(messages().size(), c.lasciata ? 0 : 1) << "an empty entry goes without a question";
+                EXPECT_FALSE(formLoaded<frmEsenzione1>());
+            }
         }
     }
 }

@@ -15,13 +15,13 @@ namespace {
 
 using S = PraticaSnapshot;
 
-Campo t(const char *nome, QString S::*membro, Tipo tipo = Tipo::Testo)
+Campo t(const char *nome, QString S::*membro, TipoCampo tipo = TipoCampo::Testo)
 {
     return {QString::fromLatin1(nome), tipo, membro, nullptr};
 }
 Campo c(const char *nome, Qt::CheckState S::*membro)
 {
-    return {QString::fromLatin1(nome), Tipo::SiNo, nullptr, membro};
+    return {QString::fromLatin1(nome), TipoCampo::SiNo, nullptr, membro};
 }
 
 QList<Campo> elenco()
@@ -29,7 +29,7 @@ QList<Campo> elenco()
     return {
         t("NumRif", &S::numRif),
         t("NumeroFatturaAcquisto", &S::numeroFatturaAcquisto),
-        t("DataFatturaAcquisto", &S::dataFatturaAcquisto, Tipo::Data),
+        t("DataFatturaAcquisto", &S::dataFatturaAcquisto, TipoCampo::Data),
         c("IvaAcquisto", &S::ivaAcquisto),
         // Vehicle
         t("Marca", &S::marca),
@@ -39,7 +39,7 @@ QList<Campo> elenco()
         t("Km", &S::km),
         c("Venduta", &S::venduta),
         // Sale
-        t("PrezzoVendita", &S::prezzoVendita, Tipo::Importo),
+        t("PrezzoVendita", &S::prezzoVendita, TipoCampo::Importo),
         t("NumFatturaVendita", &S::numFatturaVendita),
         t("TipoPagamento", &S::tipoPagamento),
         t("Finanziaria", &S::finanziaria),
@@ -53,7 +53,7 @@ QList<Campo> elenco()
         t("CittaIntestatario", &S::cittaIntestatario),
         t("CapIntestatario", &S::capIntestatario),
         t("ProvIntestatario", &S::provIntestatario),
-        t("NascitaIntestatario", &S::nascitaIntestatario, Tipo::Data),
+        t("NascitaIntestatario", &S::nascitaIntestatario, TipoCampo::Data),
         t("LuogoIntestatario", &S::luogoIntestatario),
         t("SessoIntestatario", &S::sessoIntestatario),
         // Agency and transfer
@@ -61,7 +61,7 @@ QList<Campo> elenco()
         t("IndirizzoAgenzia", &S::indirizzoAgenzia),
         t("CittaAgenzia", &S::cittaAgenzia),
         t("LavoroAgenzia", &S::lavoroAgenzia),
-        t("ImportoPagamento", &S::importoPagamento, Tipo::Importo),
+        t("ImportoPagamento", &S::importoPagamento, TipoCampo::Importo),
     };
 }
 
@@ -106,23 +106,23 @@ const QList<Campo> &campi()
     return voci;
 }
 
-PraticaSnapshot leggi(const Recordset &rs)
+PraticaSnapshot praticaCorrente(const Recordset &rs)
 {
     PraticaSnapshot p;
     p.idPratica = valore(rs, QStringLiteral("IdPratica"));
     for (const Campo &c : campi()) {
         const QVariant v = valore(rs, c.nome);
         switch (c.tipo) {
-        case Tipo::Testo:
+        case TipoCampo::Testo:
             p.*c.testo = v.isValid() ? StrNonNull(v) : QString();
             break;
-        case Tipo::Data:
+        case TipoCampo::Data:
             p.*c.testo = data(v);
             break;
-        case Tipo::Importo:
+        case TipoCampo::Importo:
             p.*c.testo = importo::mostra(importoDi(v));
             break;
-        case Tipo::SiNo:
+        case TipoCampo::SiNo:
             p.*c.stato = v.isValid() && !isNull(v) && v.toBool() ? Qt::Checked : Qt::Unchecked;
             break;
         }
@@ -133,7 +133,7 @@ PraticaSnapshot leggi(const Recordset &rs)
 std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*membro)
 {
     for (const Campo &c : campi())
-        if (c.tipo == Tipo::Importo && c.testo == membro)
+        if (c.tipo == TipoCampo::Importo && c.testo == membro)
             return importoDi(valore(rs, c.nome));
     return std::nullopt;
 }
@@ -159,7 +159,7 @@ void perTarga(Database &pratiche, const QString &targa, Targa regola,
 QList<PraticaSnapshot> conTarga(Database &pratiche, const QString &targa, Targa regola)
 {
     QList<PraticaSnapshot> out;
-    perTarga(pratiche, targa, regola, [&out](const Recordset &rs) { out << leggi(rs); });
+    perTarga(pratiche, targa, regola, [&out](const Recordset &rs) { out << praticaCorrente(rs); });
     return out;
 }
 

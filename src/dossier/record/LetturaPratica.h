@@ -21,12 +21,12 @@ class Recordset;
 
 namespace letturapratica {
 
-enum class Tipo { Testo, Data, Importo, SiNo };
+enum class TipoCampo { Testo, Data, Importo, SiNo };
 
 // One stored field and the member of the snapshot it fills.
 struct Campo {
     QString nome;
-    Tipo tipo = Tipo::Testo;
+    TipoCampo tipo = TipoCampo::Testo;
     QString PraticaSnapshot::*testo = nullptr;        // Testo, Data, Importo
     Qt::CheckState PraticaSnapshot::*stato = nullptr; // SiNo
 };
@@ -34,7 +34,7 @@ struct Campo {
 const QList<Campo> &campi();
 
 // The current record of `rs` (a recordset over `Pratica`).
-PraticaSnapshot leggi(const Recordset &rs);
+PraticaSnapshot praticaCorrente(const Recordset &rs);
 
 // An amount field of the current record exactly as stored (no rounding);
 // nullopt when Null, unreadable or not an amount field of campi().
