@@ -128,6 +128,17 @@ struct Database::Impl : public SqlNames {
     quint64 dataVersion() const { return writeSeq + rollbacks; }
     quint64 writeSeq = 0;
 
+    // The last count of each whole table, with what it was counted at: a
+    // list sorted again, or opened again, on rows nobody changed since
+    // (here or in another connection) needs no second pass over the table.
+    struct TableCount {
+        qint64 rows = 0;
+        quint64 version = 0;
+        qint64 changes = 0;
+        qint64 fileVersion = 0;
+    };
+    QHash<QString, TableCount> tableCounts; // by the table's name as quoted in SQL
+
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }
 

@@ -98,6 +98,25 @@ QString Recordset::Impl::whereClause() const
 
 qint64 Recordset::Impl::countAll()
 {
+    if (where.isEmpty() && info && from == quoteIdent(info->name)) {
+        // The whole table: its rows change only by a write, which moves one
+        // of the three stamps (this program's writes and rollbacks, this
+        // connection's changed rows, another connection's commits).
+        Stmt v(dd, QStringLiteral("PRAGMA data_version"));
+        v.step();
+        const Database::Impl::TableCount now{0, dd->dataVersion(), sqlite3_total_changes64(dd->db),
+                                             v.int64(0)};
+        const auto known = dd->tableCounts.constFind(from);
+        if (known != dd->tableCounts.constEnd() && known->version == now.version &&
+            known->changes == now.changes && known->fileVersion == now.fileVersion)
+            return known->rows;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1").arg(from));
+        s.step();
+        Database::Impl::TableCount counted = now;
+        counted.rows = s.int64(0);
+        dd->tableCounts.insert(from, counted);
+        return counted.rows;
+    }
     Stmt s(dd,
            QStringLiteral("SELECT count(*) FROM %1%2%3")
                .arg(from, wideRangeByIndex() ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));

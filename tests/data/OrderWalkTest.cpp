@@ -246,6 +246,40 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
 // one in one pass over the table rather than a look-up of the table for each
 // row, however few of its rows the other terms keep; either way it is the
 // count of plain SQLite.
+// A whole table counted once is counted again after any write: the
+// program's own, a plain statement on its connection, another connection's.
+TEST_F(OrderWalkTest, AWholeTableCountFollowsEveryWrite)
+{
+    const auto conta = [&] {
+        auto rs = db->openRecordset(QStringLiteral("select * from Voci order by Testo"));
+        return rs->recordCount();
+    };
+    ASSERT_EQ(conta(), kRows);
+    ASSERT_EQ(conta(), kRows); // counted again on rows nobody changed
+
+    db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                {kRows + 1, QStringLiteral("z")});
+    EXPECT_EQ(conta(), kRows + 1);
+
+    ASSERT_EQ(sqlite3_exec(db->handle(), "DELETE FROM Voci WHERE N <= 2", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(conta(), kRows - 1);
+
+    auto rs = db->openRecordset(QStringLiteral("select * from Voci"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("N"), kRows + 2);
+    rs->update();
+    EXPECT_EQ(conta(), kRows);
+
+    sqlite3 *altra = nullptr;
+    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &altra), SQLITE_OK);
+    sqlite3_busy_timeout(altra, 2000);
+    EXPECT_EQ(sqlite3_exec(altra, "INSERT INTO Voci (N) VALUES (-1), (-2)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(altra);
+    EXPECT_EQ(conta(), kRows + 2);
+}
+
 TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
 {
     struct {
