@@ -1007,6 +1007,31 @@ void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
 // --- their plain pairs -----------------------------------------------------------
 
 // A count of `where` and the grid's columns of the first `righe` rows in `ordine`.
+// The count, then the first rows turned into texts, as one iteration of a
+// plain pair; the count read last is returned.
+int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteArray &primi,
+                  const QList<QByteArray> &valori)
+{
+    qint64 caratteri = 0;
+    int righe = 0;
+    for (auto _ : state) {
+        for (const QByteArray *sql : {&conta, &primi}) {
+            sqlite3_stmt *st = preparata(sql->constData());
+            for (int i = 0; i < valori.size(); ++i)
+                sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+            if (sql == &conta) {
+                sqlite3_step(st);
+                righe = sqlite3_column_int(st, 0);
+                sqlite3_reset(st);
+            } else {
+                caratteri += testi(st);
+            }
+        }
+    }
+    benchmark::DoNotOptimize(caratteri);
+    return righe;
+}
+
 void contaEPrimiTesti(benchmark::State &state, const char *where, const char *ordine, int righe,
                       const QList<QByteArray> &valori = {})
 {
@@ -1015,22 +1040,7 @@ void contaEPrimiTesti(benchmark::State &state, const char *where, const char *or
     const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + " LIMIT " + QByteArray::number(righe);
-    qint64 caratteri = 0;
-    for (auto _ : state) {
-        for (const QByteArray *sql : {&conta, &primi}) {
-            sqlite3_stmt *st = preparata(sql->constData());
-            for (int i = 0; i < valori.size(); ++i)
-                sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
-            if (sql == &conta) {
-                sqlite3_step(st);
-                caratteri += sqlite3_column_int(st, 0);
-                sqlite3_reset(st);
-            } else {
-                caratteri += testi(st);
-            }
-        }
-    }
-    benchmark::DoNotOptimize(caratteri);
+    contaPoiPrimi(state, conta, primi, valori);
 }
 
 void Desc_FirstScreen_sqlite(benchmark::State &state)
@@ -1056,24 +1066,7 @@ void unaPassata(benchmark::State &state, const char *where, const char *primiDa,
     const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica NOT INDEXED WHERE ") + where;
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica " + primiDa + " WHERE " +
                              where + " ORDER BY " + ordine + " LIMIT " + QByteArray::number(kScreen);
-    qint64 caratteri = 0;
-    int righe = 0;
-    for (auto _ : state) {
-        for (const QByteArray *sql : {&conta, &primi}) {
-            sqlite3_stmt *st = preparata(sql->constData());
-            for (int i = 0; i < valori.size(); ++i)
-                sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
-            if (sql == &conta) {
-                sqlite3_step(st);
-                righe = sqlite3_column_int(st, 0);
-                sqlite3_reset(st);
-            } else {
-                caratteri += testi(st);
-            }
-        }
-    }
-    benchmark::DoNotOptimize(caratteri);
-    state.counters["rows"] = righe;
+    state.counters["rows"] = contaPoiPrimi(state, conta, primi, valori);
 }
 
 void Filtra_StockByLoadDate_sqlite(benchmark::State &state)
