@@ -1,7 +1,6 @@
 #include "Contratto.h"
 
 #include <QRegularExpression>
-#include <limits>
 
 #include "Conversions.h"
 #include "Database.h"
@@ -177,17 +176,6 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
     DatiContratto verificato = d;
     for (const auto &[n, t] : verificati)
         verificato[n] = t;
-    // The number is stored as a whole number of the archive: no more than it holds.
-    const QString numero = verificato[NContratto].trimmed();
-    if (!numero.isEmpty()) {
-        bool ok = false;
-        const qint64 n = QString(numero).remove(QLatin1Char('.')).toLongLong(&ok);
-        if (!ok || n > std::numeric_limits<qint32>::max()) {
-            if (casella)
-                *casella = NContratto;
-            return verificacaselle::messaggio(Tipo::Quantita, QStringLiteral("N° CONTRATTO"), numero);
-        }
-    }
     const std::optional<QString> totale = totaleContratto(verificato);
     if (!totale) {
         if (casella)

@@ -1,6 +1,7 @@
 #include "VerificaCaselle.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 #include "Conversions.h"
 #include "Importo.h"
@@ -52,6 +53,11 @@ std::optional<QString> chilometri(const QString &t)
     // Digits, grouped by thousands points or not ("45.000", "45000").
     static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
     if (!forma.match(t).hasMatch())
+        return std::nullopt;
+    // Stored as a whole number of the archive: no more than it holds.
+    bool ok = false;
+    const qint64 n = QString(t).remove(QLatin1Char('.')).toLongLong(&ok);
+    if (!ok || n > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return t;
 }

@@ -16,8 +16,8 @@ enum class Tipo {
     Data,       // "dd/mm/yyyy", a real day
     Ora,        // "hh:mm"
     MeseAnno,   // "mm/yyyy"
-    Chilometri, // a whole number not below 0, as typed
-    Quantita    // a count: a whole number not below 0, as typed
+    Chilometri, // a whole number from 0 to what the archive holds (2.147.483.647), as typed
+    Quantita    // a count, checked as Chilometri
 };
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing

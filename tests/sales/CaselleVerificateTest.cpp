@@ -60,6 +60,9 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
         {Tipo::Chilometri, "€ 5", nullptr},
         {Tipo::Chilometri, "45.5", nullptr},
         {Tipo::Chilometri, "1.000.000", "1.000.000"},
+        {Tipo::Chilometri, "2.147.483.647", "2.147.483.647"},
+        {Tipo::Chilometri, "2147483648", nullptr},
+        {Tipo::Quantita, "99999999999", nullptr},
     };
     for (const auto &c : casi) {
         const std::optional<QString> t = verificacaselle::normalizza(c.tipo, QString::fromUtf8(c.testo));
