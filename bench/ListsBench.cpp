@@ -327,21 +327,30 @@ private:
     std::vector<QStyleOptionSlider> m_barre;
 };
 
-// A search by hand: every matching row stepped, the first screenful read
-// as texts and painted.
+// A search by hand as a plain program writes it: the rows found counted
+// through the index, the first screenful read as texts and painted.
 int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti)
 {
     sqlite3 *h = fx().db->handle();
-    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    const QByteArray conta = QByteArray("SELECT count(*) FROM ") + tabella + " WHERE " + where;
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where +
+                             " LIMIT " + QByteArray::number(kScreen);
+    auto prepara = [&](const QByteArray &sql) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return static_cast<sqlite3_stmt *>(nullptr);
+        for (int i = 0; i < valori.size(); ++i)
+            sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+        return st;
+    };
+    sqlite3_stmt *st = prepara(conta);
+    if (!st)
         return -1;
-    for (int i = 0; i < valori.size(); ++i)
-        sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
-    int n = 0;
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
     std::vector<QString> celle;
-    for (; sqlite3_step(st) == SQLITE_ROW; ++n)
-        if (n < kScreen)
+    if ((st = prepara(primi)))
+        while (sqlite3_step(st) == SQLITE_ROW)
             letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
     Tavola::una().dipingi(celle, 0, n);
