@@ -51,7 +51,9 @@ public:
         }
     }
 
-    void reload()
+    // `counted`: every row counted now, rather than the first block shown
+    // before counting (see firstCount).
+    void reload(bool counted = false)
     {
         beginResetModel();
         generation = dc ? dc->generation() : -1;
@@ -74,7 +76,7 @@ public:
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
         }
-        rows = firstCount();
+        rows = counted ? liveCount() : firstCount();
         fetchedFrom = fetchedTo = -1;
         endResetModel();
     }
@@ -433,14 +435,16 @@ void DBGrid::syncFromData()
     } catch (const DbError &) {
         // No current record: the grid keeps its selection.
     }
-    if (d->model->currentCount() != d->model->rows) {
-        d->model->reload();
+    // A record beyond the first rows shown: every row, counted. They come as
+    // a new set of rows, which the header lays out in a fraction of the time
+    // it takes to insert as many after the first.
+    const bool countNow = d->model->countPending && pos >= d->model->rows;
+    if (countNow || d->model->currentCount() != d->model->rows) {
+        d->model->reload(countNow);
         applyColumns();
     } else {
         d->model->refreshCells();
     }
-    if (pos >= d->model->rows)
-        d->model->fetchMore(QModelIndex()); // a record beyond the first rows shown
     if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
         if (col < 0 || isColumnHidden(col)) {
