@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -265,6 +266,36 @@ public:
     }
 };
 
+// The row selectors, the current record's marked as the grid's selection
+// marks it. They keep a selection of their own, always empty: on the grid's,
+// the header cleared a bit for every row at each repaint (a quarter of a
+// megabyte at a million rows).
+class Selettori : public QHeaderView
+{
+public:
+    explicit Selettori(QTableView *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const QItemSelectionModel *scelta = m_grid->selectionModel();
+        if (!scelta || !highlightSections())
+            return;
+        if (scelta->rowIntersectsSelection(logicalIndex, m_grid->rootIndex()))
+            option->state |= QStyle::State_On;
+        if (scelta->isRowSelected(logicalIndex, m_grid->rootIndex()))
+            option->state |= QStyle::State_Sunken;
+    }
+
+private:
+    QTableView *m_grid;
+};
+
 } // namespace
 
 struct DBGrid::Impl {
@@ -290,7 +321,9 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
         }
         return dc->writeField(d->model->cols[col].field, text);
     };
+    setVerticalHeader(new Selettori(this));
     setModel(d->model);
+    verticalHeader()->setSelectionModel(new QItemSelectionModel(d->model, verticalHeader()));
     setItemDelegate(new CellaTesto(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -305,6 +338,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit headClick(section); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dblClick(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (current.row() != previous.row() && current.isValid())
