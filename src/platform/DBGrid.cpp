@@ -77,7 +77,10 @@ public:
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
         }
-        rows = counted ? liveCount() : firstCount();
+        countPending = false;
+        rows = counted ? liveCount() : 0;
+        if (rows == 0) // not asked to count, or the count failed
+            rows = firstCount();
         fetchedFrom = fetchedTo = -1;
         endResetModel();
     }

@@ -302,9 +302,9 @@ TEST_F(DBGridTest, ARecordPastTheFirstRowsShowsEveryRow)
     ASSERT_TRUE(m->canFetchMore({}));
 
     dc->moveLast();
-    testsupport::pump();
     EXPECT_EQ(m->rowCount(), 503);
     EXPECT_FALSE(m->canFetchMore({}));
+    testsupport::pump();
     EXPECT_EQ(grid->row(), 502);
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(502, {}));
     EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(m->index(502, 0)).center()));
