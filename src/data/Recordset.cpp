@@ -1061,7 +1061,7 @@ void Recordset::close()
     d->keepHint();
     d->stopListening();
     d->closed = true;
-    d->clearCache();
+    d->clearCache(true);
     d->front.clear();
     d->back.clear();
     d->mid.clear();
