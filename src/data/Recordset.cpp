@@ -71,7 +71,7 @@ void Recordset::Impl::keepHint()
         shape->usedHint = usedList;
 }
 
-void Recordset::Impl::fresh()
+void Recordset::Impl::refresh()
 {
     if (closed)
         throw DbError(QStringLiteral("Il recordset è chiuso."), 3420);

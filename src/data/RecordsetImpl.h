@@ -251,7 +251,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // ------------------------------------------------------------ basics
 
-    void fresh();
+    // Checked before every read: a grid reads each cell through it.
+    void fresh()
+    {
+        if (closed || (mode != Mode::Material && dd->dataVersion() != version))
+            refresh();
+    }
+    void refresh();
 
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }

@@ -10,7 +10,9 @@ using namespace rsimpl;
 
 namespace {
 
-constexpr size_t kCacheCap = 4096;
+// Rows kept: a few screenfuls each way. More costs a list just opened the
+// first touch of their memory, which is dearer than reading the rows again.
+constexpr size_t kCacheCap = 1024;
 constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
 constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
 constexpr int kPage = 64;
