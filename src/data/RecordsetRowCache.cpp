@@ -10,9 +10,9 @@ using namespace rsimpl;
 
 namespace {
 
-// Rows kept: a few screenfuls each way. More costs a list just opened the
-// first touch of their memory, which is dearer than reading the rows again.
-constexpr size_t kCacheCap = 1024;
+// Rows kept. Fewer make a grid scrolling on read again the rows of the
+// screenful it is about to show, each time the cache is cleared.
+constexpr size_t kCacheCap = 4096;
 constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
 constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
 constexpr int kPage = 64;
