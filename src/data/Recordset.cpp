@@ -71,7 +71,7 @@ void Recordset::Impl::keepHint()
         shape->usedHint = usedList;
 }
 
-void Recordset::Impl::fresh()
+void Recordset::Impl::refresh()
 {
     if (closed)
         throw DbError(QStringLiteral("Il recordset è chiuso."), 3420);
@@ -1080,7 +1080,7 @@ void Recordset::close()
     d->keepHint();
     d->stopListening();
     d->closed = true;
-    d->clearCache();
+    d->clearCache(true);
     d->front.clear();
     d->back.clear();
     d->mid.clear();
