@@ -217,7 +217,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<int> usedList;
     std::shared_ptr<const Layout> usedLayout, fullLayout;
     std::vector<std::shared_ptr<const Layout>> layouts; // every one the cached rows use
-    std::vector<std::unique_ptr<QVariant[]>> blocks;    // the cached rows' values
+    // The cached rows' values, in blocks kept when the cache is cleared: a
+    // grid scrolling a long list fills the cache again at once.
+    struct ValueBlock {
+        std::unique_ptr<QVariant[]> v;
+        size_t size = 0;
+    };
+    std::vector<ValueBlock> blocks;
+    size_t blockAt = 0; // blocks 0..blockAt hold values
     QVariant *blockNext = nullptr;
     size_t blockLeft = 0, cells = 0;
 
@@ -244,13 +251,23 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // ------------------------------------------------------------ basics
 
-    void fresh();
+    // Checked before every read: a grid reads each cell through it.
+    void fresh()
+    {
+        if (closed || (mode != Mode::Material && dd->dataVersion() != version))
+            refresh();
+    }
+    void refresh();
 
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
     QString andWhere() const;
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
+    bool wholeTable() const;     // the source is a whole table, without a condition
+    Database::Impl::TableCount tableStamps() const;
+    // The whole table's count kept from before, while nothing was written since.
+    std::optional<qint64> keptCount() const;
     bool countReadsTheTableByIndex();
     // True when the source is a wide range of an index that does not hold
     // its other terms: read in one pass over the table.
@@ -279,7 +296,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString rangeSql;
     size_t rangeSqlUsed = size_t(-1);
     void makeRoom(size_t incoming);
-    void clearCache();
+    // Forgets every row read; `release` frees the blocks too.
+    void clearCache(bool release = false);
     void forget(Rowid r);
 
     // ------------------------------------------------ natural order (rowid)

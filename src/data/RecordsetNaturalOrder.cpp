@@ -89,16 +89,18 @@ bool Recordset::Impl::natJump(int p, int n)
     if (!mid.empty() && p >= midStart - rsimpl::kMaxChunk &&
         p < midStart + int(mid.size()) + rsimpl::kMaxChunk) {
         const int midEnd = midStart + int(mid.size());
+        // A stretch next to the one shown is read with the columns shown,
+        // in one pass: the rows are wanted for them.
         if (p < midStart) {
             const int limit = std::min(std::max(midStart - p, kNear), midStart - lo);
-            std::vector<Rowid> got = natSkip(mid.front(), false, 0, limit);
+            std::vector<Rowid> got = natQuery(mid.front(), false, limit, limit <= kNear);
             if (int(got.size()) != limit)
                 return false;
-            mid.insert(mid.begin(), got.begin(), got.end());
+            mid.insert(mid.begin(), got.rbegin(), got.rend());
             midStart -= limit;
         } else {
             const int limit = std::min(std::max(p - midEnd + 1, kNear), hi - midEnd);
-            std::vector<Rowid> got = natSkip(mid.back(), true, 0, limit);
+            std::vector<Rowid> got = natQuery(mid.back(), true, limit, limit <= kNear);
             if (int(got.size()) != limit)
                 return false;
             mid.insert(mid.end(), got.begin(), got.end());

@@ -3,12 +3,15 @@
 #include "RecordsetImpl.h"
 
 #include <algorithm>
+#include <new>
 
 using dataimpl::Stmt;
 using namespace rsimpl;
 
 namespace {
 
+// Rows kept. Fewer make a grid scrolling on read again the rows of the
+// screenful it is about to show, each time the cache is cleared.
 constexpr size_t kCacheCap = 4096;
 constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
 constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
@@ -28,12 +31,17 @@ int bucket(int n)
 QVariant *Recordset::Impl::allocValues(size_t n)
 {
     if (blockLeft < n) {
-        // small at first: a window reads a few rows, a grid many
-        const size_t size =
-            std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
-        blocks.push_back(std::make_unique<QVariant[]>(size));
-        blockNext = blocks.back().get();
-        blockLeft = size;
+        const size_t next = blockNext ? blockAt + 1 : 0;
+        if (next >= blocks.size() || blocks[next].size < n) {
+            // small at first: a window reads a few rows, a grid many
+            const size_t size =
+                std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
+            blocks.insert(blocks.begin() + std::ptrdiff_t(next),
+                          ValueBlock{std::make_unique<QVariant[]>(size), size});
+        }
+        blockAt = next;
+        blockNext = blocks[next].v.get();
+        blockLeft = blocks[next].size;
     }
     QVariant *out = blockNext;
     blockNext += n;
@@ -87,8 +95,10 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
         lastRow = nullptr;
     row.layout = layout;
     row.v = allocValues(list.size());
+    // The values handed out are null: each is made in its place.
+    const std::vector<Field> &fs = fields();
     for (size_t k = 0; k < list.size(); ++k)
-        row.v[k] = dataconv::read(s, int(k) + 1, fields()[size_t(list[k])].kind);
+        new (&row.v[k]) QVariant(dataconv::read(s, int(k) + 1, fs[size_t(list[k])].kind));
 }
 
 QString Recordset::Impl::usedColumns() const
@@ -111,11 +121,18 @@ void Recordset::Impl::makeRoom(size_t incoming)
         cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
 }
 
-void Recordset::Impl::clearCache()
+void Recordset::Impl::clearCache(bool release)
 {
     cache.clear();
     lastRow = nullptr;
-    blocks.clear();
+    if (release) {
+        blocks.clear();
+    } else if (blockNext) {
+        for (size_t b = 0; b <= blockAt; ++b)
+            for (size_t k = 0; k < blocks[b].size; ++k)
+                blocks[b].v[k].clear();
+    }
+    blockAt = 0;
     blockNext = nullptr;
     blockLeft = cells = 0;
     layouts.clear();

@@ -142,6 +142,39 @@ TEST_P(ListPositionsTest, JumpsMovesAndDeletesAgreeWithTheWholeOrder)
     EXPECT_EQ(rs->recordCount(), int(expected.size()));
 }
 
+// A grid dragged to the middle, then scrolled a screenful at a time down
+// and back up past where it landed: each row shown is the one the whole
+// order has there, with its own values (Nulls included), also once more
+// rows were shown than the recordset keeps.
+TEST_P(ListPositionsTest, ScrollingBothWaysFromTheMiddleShowsEveryRowInOrder)
+{
+    addMixedRows(*db, 3 * kRows);
+    const QString source = QString::fromUtf8(GetParam());
+    const std::vector<int> expected = wholeOrder(*db, source);
+    std::vector<QVariant> testi;
+    {
+        auto all = db->openRecordset(source, RecordsetType::Snapshot);
+        for (; !all->eof(); all->moveNext())
+            testi.push_back(all->value(QStringLiteral("Testo")));
+    }
+    const int n = int(expected.size());
+    auto rs = db->openRecordset(source);
+    const int fn = rs->fieldIndex(QStringLiteral("N")), ft = rs->fieldIndex(QStringLiteral("Testo"));
+    const int middle = n / 2;
+    auto screenful = [&](int first) {
+        rs->prefetch(first, 64, {fn, ft});
+        for (int p = first; p < first + 64 && p < n; ++p) {
+            ASSERT_EQ(rs->valueAt(p, fn).toInt(), expected[size_t(p)]) << "at " << p;
+            ASSERT_EQ(rs->valueAt(p, ft), testi[size_t(p)]) << "at " << p;
+        }
+    };
+    for (int first = middle; first < std::min(n, middle + 2500); first += 64)
+        screenful(first);
+    for (int first = middle - 64; first > middle - 2500; first -= 64)
+        screenful(first);
+    EXPECT_EQ(rs->recordCount(), n);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ListPositionsTest,
                          ::testing::Values("Righe", "select * from Righe where Gruppo <> 3"),
                          [](const auto &testInfo) { return std::to_string(testInfo.index); });

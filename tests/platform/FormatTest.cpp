@@ -296,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CStrCase{QVariant::fromValue(Currency::fromRaw(500)), "0,05"},
                       CStrCase{QVariant::fromValue(Currency::fromRaw(49)), "0,0049"}, CStrCase{true, "Vero"},
                       CStrCase{false, "Falso"}, CStrCase{QDate(2024, 3, 5), "05/03/2024"},
+                      CStrCase{QDate(1000, 1, 1), "01/01/1000"}, CStrCase{QDate(9999, 12, 31), "31/12/9999"},
+                      CStrCase{QDate(999, 12, 31), "31/12/0999"}, CStrCase{QDate(), ""},
                       CStrCase{QDateTime(QDate(2024, 3, 5), QTime(0, 0)), "05/03/2024"},
                       CStrCase{QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "05/03/2024 14:07:09"},
                       CStrCase{QTime(14, 7, 9), "14:07:09"}, CStrCase{QVariant(), ""},
