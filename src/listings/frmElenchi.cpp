@@ -227,11 +227,11 @@ public:
                 m_indici << m_rs.fieldIndex(c);
             m_passata.reset();
         }
-        if (pos == 0 || !m_passata || pos != m_prossima) {
-            if (pos != 0)
-                return leggiAlPosto(pos, riga);
+        if (pos == 0) {
             m_passata = m_rs.readPass(m_indici);
             m_prossima = 0;
+        } else if (!m_passata || pos != m_prossima) {
+            return leggiAlPosto(pos, riga);
         }
         if (!m_passata->next(m_valori))
             return false;
