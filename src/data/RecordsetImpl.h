@@ -6,6 +6,7 @@
 //   RecordsetOrder.cpp         positions in the other modes (keys of an order,
 //                              rows in memory), the choice between modes, moving
 //   RecordsetFind.cpp          FindFirst/Last/Next/Previous in each mode
+//   RecordsetPass.cpp          one pass over every row from the first (a printout)
 //   Recordset.cpp              opening, setup and the public calls
 #include <QString>
 #include <QVariant>

@@ -3,6 +3,7 @@
 // are those of the whole order, in the same places, and no read sorts them
 // all.
 #include <QRandomGenerator>
+#include <functional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -384,5 +385,76 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
             passata = passata || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
                                   !p.plan.contains(QStringLiteral("INDEX")));
         EXPECT_EQ(passata, c.unaPassata);
+    }
+}
+
+// A printout reads a list once from the first row: the rows and values are
+// those the positions give, in every mode; where the recordset reads its
+// source as stored now, in one statement and not a stretch at a time.
+TEST_F(OrderWalkTest, OnePassReadsTheRowsOfThePositions)
+{
+    struct PassCase {
+        const char *source;
+        std::function<void(Recordset &)> prima; // what happened to the list before the printout
+        bool unaLettura;                        // one statement read forward
+    };
+    const auto nulla = [](Recordset &) {};
+    const PassCase cases[] = {
+        {"Voci", nulla, true},
+        // a row stored elsewhere after the open is not one of a table-order list
+        {"Voci",
+         [this](Recordset &rs) {
+             rs.valueAt(0, 0);
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Gruppo) VALUES (?, 2)"), {kRows + 1});
+         },
+         true},
+        {"select * from Voci where Gruppo <> 3 order by Giorno desc", nulla, true},
+        {"select * from Voci order by Gruppo, Testo desc", nulla, true},
+        // the keys of a selection without an order are read when it opens: the list's own
+        {"select * from Voci where Gruppo = 2", nulla, false},
+        // every key read (a jump to the middle of an unindexed order): the list's own keys
+        {"select * from Voci order by Gruppo, Testo desc",
+         [](Recordset &rs) { rs.setAbsolutePosition(rs.recordCount() / 2); }, false},
+        // a row added through the list comes after the others
+        {"select * from Voci where Gruppo = 2 order by Giorno",
+         [](Recordset &rs) {
+             rs.addNew();
+             rs.setValue(QStringLiteral("N"), kRows + 2);
+             rs.setValue(QStringLiteral("Gruppo"), 2);
+             rs.update();
+         },
+         false},
+    };
+    for (const PassCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = db->openRecordset(QString::fromUtf8(c.source));
+        c.prima(*rs);
+        const int corrente = rs->absolutePosition();
+        const QList<int> campi = {rs->fieldIndex(QStringLiteral("N")), -1,
+                                  rs->fieldIndex(QStringLiteral("Giorno")),
+                                  rs->fieldIndex(QStringLiteral("Testo"))};
+        QList<QVariantList> letti;
+        const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            const std::unique_ptr<Recordset::Pass> pass = rs->readPass(campi);
+            QVariantList v;
+            while (pass->next(v))
+                letti << v;
+            EXPECT_FALSE(pass->next(v));
+        });
+        EXPECT_EQ(rs->absolutePosition(), corrente);
+        const int n = rs->recordCount();
+        ASSERT_EQ(letti.size(), n);
+        ASSERT_GT(n, 300);
+        for (int p = 0; p < n; ++p) {
+            QVariantList attesi;
+            for (int f : campi)
+                attesi << (f < 0 ? QVariant() : rs->valueAt(p, f));
+            ASSERT_EQ(letti.at(p), attesi) << "at " << p;
+        }
+        if (!c.unaLettura)
+            continue;
+        for (const auto &p : piani)
+            EXPECT_FALSE(p.sql.contains(QStringLiteral("LIMIT")) || p.sql.contains(QStringLiteral(" IN (")))
+                << "read a stretch at a time: " << p.sql.toStdString();
     }
 }
