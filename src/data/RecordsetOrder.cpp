@@ -307,7 +307,7 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         makeRoom(size_t(limit));
     // A key is taken of the last row only (its values go with the next step).
     int left = limit;
-    while (s.step()) {
+    while (left > 0 && s.step()) {
         const Rowid r = s.int64(0);
         out.push_back(r);
         if (layout)
@@ -350,8 +350,10 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
         QString w = conds.join(QStringLiteral(" AND "));
         if (!where.isEmpty())
             w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        // LIMIT is the walk's whole stretch, the rows read stop at what is
+        // left: the statement is prepared once for every walk as long.
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                       .arg(cols, from, w, orderSql, QString::number(limit - int(out.size()))));
+                       .arg(cols, from, w, orderSql, QString::number(limit)));
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
