@@ -135,6 +135,9 @@ void cerca(ListaPratiche *w, int codice, const QString &testo)
     w->Command(codice)->click();
     w->RicercaTxt->setText(testo);
     w->cerca();
+    // The scroll bars shown or hidden for the rows found, as the event loop
+    // does (a queued call) before the window is painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 // Every cell of `count` rows from `first`, as the grid asks for them when scrolled.
@@ -244,8 +247,10 @@ public:
         static Tavola t;
         return t;
     }
-    // `celle`: the texts of rows, kColonne's columns each, from `prima`.
-    void dipingi(const std::vector<QString> &celle, int prima = 0)
+    // `celle`: the texts of rows, kColonne's columns each, from `prima`;
+    // `totali`, when known, the rows of the list: no vertical scroll bar
+    // when they all fit, as in the grid.
+    void dipingi(const std::vector<QString> &celle, int prima = 0, int totali = -1)
     {
         const int colonne = int(m_larghezze.size());
         QPainter p(&m_immagine);
@@ -273,7 +278,8 @@ public:
             p.drawLine(x + m_larghezze[size_t(c)] - 1, 0, x + m_larghezze[size_t(c)] - 1,
                        m_alto + righe * m_riga);
         for (const QStyleOptionSlider &b : m_barre)
-            QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &b, &p);
+            if (b.orientation == Qt::Horizontal || totali < 0 || totali > m_intere)
+                QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &b, &p);
     }
 
 private:
@@ -287,6 +293,7 @@ private:
         m_sinistra = g->verticalHeader()->width();
         m_riga = g->verticalHeader()->defaultSectionSize();
         m_righe = (g->viewport()->height() + m_riga - 1) / m_riga;
+        m_intere = g->viewport()->height() / m_riga;
         for (int c = 0; c < g->model()->columnCount(); ++c) {
             m_larghezze.push_back(g->columnWidth(c));
             m_titoli.push_back(g->model()->headerData(c, Qt::Horizontal).toString());
@@ -313,31 +320,40 @@ private:
     }
     QImage m_immagine;
     QFont m_carattere;
-    int m_alto = 0, m_sinistra = 0, m_riga = 1, m_righe = 0;
+    int m_alto = 0, m_sinistra = 0, m_riga = 1, m_righe = 0, m_intere = 0;
     std::vector<int> m_larghezze;
     std::vector<QString> m_titoli;
     std::vector<char> m_numeri;
     std::vector<QStyleOptionSlider> m_barre;
 };
 
-// A search by hand: every matching row stepped, the first screenful read
-// as texts and painted.
+// A search by hand as a plain program writes it: the rows found counted
+// through the index, the first screenful read as texts and painted.
 int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti)
 {
     sqlite3 *h = fx().db->handle();
-    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+    const QByteArray conta = QByteArray("SELECT count(*) FROM ") + tabella + " WHERE " + where;
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where +
+                             " LIMIT " + QByteArray::number(kScreen);
+    auto prepara = [&](const QByteArray &sql) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return static_cast<sqlite3_stmt *>(nullptr);
+        for (int i = 0; i < valori.size(); ++i)
+            sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
+        return st;
+    };
+    sqlite3_stmt *st = prepara(conta);
+    if (!st)
         return -1;
-    for (int i = 0; i < valori.size(); ++i)
-        sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
-    int n = 0;
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
     std::vector<QString> celle;
-    for (; sqlite3_step(st) == SQLITE_ROW; ++n)
-        if (n < kScreen)
+    if ((st = prepara(primi)))
+        while (sqlite3_step(st) == SQLITE_ROW)
             letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
-    Tavola::una().dipingi(celle);
+    Tavola::una().dipingi(celle, 0, n);
     return n;
 }
 
@@ -886,19 +902,31 @@ void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
 
-// The screenful before the last in the unsold list's order.
+// The screenful before the last in the unsold list's order, on a list just
+// opened at its end as a plain program opens it, untimed as the program's
+// opening is: the count (whose pass over the table leaves in the page cache
+// what the program's count leaves) and the last screenful.
 void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
 {
     fx();
-    static const QByteArray sql =
-        QByteArray("SELECT ") + kColonne +
-        " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, rowid DESC "
-        "LIMIT 64 OFFSET 64";
+    static const QByteArray ultima = QByteArray("SELECT ") + kColonne +
+                                     " FROM Pratica WHERE Venduta = 0 ORDER BY Marca DESC, Modello DESC, "
+                                     "rowid DESC LIMIT 64";
+    static const QByteArray precedente = ultima + " OFFSET 64";
     qint64 caratteri = 0;
     std::vector<QString> celle;
     for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica WHERE Venduta = 0");
+        if (sqlite3_step(c) == SQLITE_ROW)
+            caratteri += sqlite3_column_int64(c, 0);
+        sqlite3_reset(c);
         celle.clear();
-        caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        caratteri += testi(preparata(ultima.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
+        state.ResumeTiming();
+        celle.clear();
+        caratteri += testi(preparata(precedente.constData()), nullptr, {}, &celle, kScreen);
         Tavola::una().dipingi(celle);
     }
     benchmark::DoNotOptimize(caratteri);

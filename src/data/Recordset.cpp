@@ -96,23 +96,41 @@ QString Recordset::Impl::whereClause() const
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+bool Recordset::Impl::wholeTable() const
+{
+    return where.isEmpty() && info && from == quoteIdent(info->name);
+}
+
+Database::Impl::TableCount Recordset::Impl::tableStamps() const
+{
+    // A whole table's rows change only by a write, which moves one of the
+    // three stamps (this program's writes and rollbacks, this connection's
+    // changed rows, another connection's commits).
+    Stmt v(dd, QStringLiteral("PRAGMA data_version"));
+    v.step();
+    return {0, dd->dataVersion(), sqlite3_total_changes64(dd->db), v.int64(0)};
+}
+
+std::optional<qint64> Recordset::Impl::keptCount() const
+{
+    if (!wholeTable())
+        return std::nullopt;
+    const Database::Impl::TableCount now = tableStamps();
+    const auto known = dd->tableCounts.constFind(from);
+    if (known != dd->tableCounts.constEnd() && known->version == now.version &&
+        known->changes == now.changes && known->fileVersion == now.fileVersion)
+        return known->rows;
+    return std::nullopt;
+}
+
 qint64 Recordset::Impl::countAll()
 {
-    if (where.isEmpty() && info && from == quoteIdent(info->name)) {
-        // The whole table: its rows change only by a write, which moves one
-        // of the three stamps (this program's writes and rollbacks, this
-        // connection's changed rows, another connection's commits).
-        Stmt v(dd, QStringLiteral("PRAGMA data_version"));
-        v.step();
-        const Database::Impl::TableCount now{0, dd->dataVersion(), sqlite3_total_changes64(dd->db),
-                                             v.int64(0)};
-        const auto known = dd->tableCounts.constFind(from);
-        if (known != dd->tableCounts.constEnd() && known->version == now.version &&
-            known->changes == now.changes && known->fileVersion == now.fileVersion)
-            return known->rows;
+    if (wholeTable()) {
+        if (const auto kept = keptCount())
+            return *kept;
+        Database::Impl::TableCount counted = tableStamps();
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1").arg(from));
         s.step();
-        Database::Impl::TableCount counted = now;
         counted.rows = s.int64(0);
         dd->tableCounts.insert(from, counted);
         return counted.rows;
@@ -591,17 +609,18 @@ int Recordset::knownCount() const
     d->fresh();
     if (d->mode == Impl::Mode::Material)
         return d->total();
+    // A whole table counted before, with nothing written since, is known.
     if (d->mode == Impl::Mode::Keyset) {
         if (d->keysValid)
             return int(d->keys.size());
         if (d->lazyKeys())
-            return d->keyCount.value_or(-1);
+            return d->keyCount || d->keptCount() ? d->keyTotal() : -1;
         return d->total(); // an index range: its keys are its count
     }
     if (d->frontDone)
         return int(d->front.size() + d->added.size());
-    if (d->countN)
-        return *d->countN + int(d->added.size());
+    if (d->countN || (d->keptCount() && (d->hwm == kMaxRowid || d->dd->dataVersion() == d->openVersion)))
+        return d->nCount() + int(d->added.size());
     return -1;
 }
 

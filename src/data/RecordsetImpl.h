@@ -251,6 +251,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString andWhere() const;
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
+    bool wholeTable() const;     // the source is a whole table, without a condition
+    Database::Impl::TableCount tableStamps() const;
+    // The whole table's count kept from before, while nothing was written since.
+    std::optional<qint64> keptCount() const;
     bool countReadsTheTableByIndex();
     // True when the source is a wide range of an index that does not hold
     // its other terms: read in one pass over the table.

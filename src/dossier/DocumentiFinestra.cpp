@@ -7,38 +7,10 @@
 #include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
-#include "PraticaSnapshot.h"
 #include "Recordset.h"
 #include "frmPratica.h"
 
 namespace {
-
-documentipratica::DatiDocumento valori(const PraticaSnapshot &p)
-{
-    documentipratica::DatiDocumento v;
-    v.numRif = p.numRif;
-    v.cognome = p.intCognome;
-    v.nome = p.intNome;
-    v.luogoNascita = p.luogoIntestatario;
-    v.dataNascita = p.nascitaIntestatario;
-    v.cittaIntestatario = p.cittaIntestatario;
-    v.indirizzoIntestatario = p.indirizzoIntestatario;
-    v.marca = p.marca;
-    v.modello = p.modello;
-    v.targa = p.targa;
-    v.telaio = p.telaio;
-    v.immatricolazione = p.dataImmatricolazione;
-    v.km = p.km;
-    v.dataVendita = p.dataVendita;
-    v.marcaPermuta = p.marcaPermuta;
-    v.targaPermuta = p.targaPermuta;
-    v.fornitore = p.fornitore;
-    v.cittaFornitore = p.cittaFornitore;
-    v.indirizzoFornitore = p.indirizzoFornitore;
-    v.piFornitore = p.piFornitore;
-    v.cv = p.cv;
-    return v;
-}
 
 // The company header of Data1; false, with the operator told, when the
 // header was never filled in.
@@ -71,7 +43,7 @@ template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento
     QObject::connect(b, &QPushButton::clicked, w, [w, documento] {
         documentipratica::Intestazione h;
         if (intestazione(w, h))
-            documento(valori(w->snapshot()), h);
+            documento(w->snapshot(), h);
     });
 }
 

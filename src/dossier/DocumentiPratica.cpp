@@ -7,72 +7,72 @@ QString nomeDocumento(const QString &numRif, const QString &tipo)
     return numRif + "_" + tipo + ".doc";
 }
 
-modelli::Sostituzioni responsabilita(const DatiDocumento &v, const Intestazione &h, const QDateTime &adesso)
+modelli::Sostituzioni responsabilita(const PraticaSnapshot &p, const Intestazione &h, const QDateTime &adesso)
 {
     return {
-        {"%Cliente%", v.cognome + " " + v.nome},
-        {"%LuogoNascita%", v.luogoNascita},
-        {"%DataNascita%", v.dataNascita},
-        {"%Residenza%", v.cittaIntestatario},
-        {"%Via%", v.indirizzoIntestatario},
-        {"%Veicolo%", v.marca + " " + v.modello},
-        {"%Targa%", v.targa},
-        {"%Telaio%", v.telaio},
+        {"%Cliente%", p.intCognome + " " + p.intNome},
+        {"%LuogoNascita%", p.luogoIntestatario},
+        {"%DataNascita%", p.nascitaIntestatario},
+        {"%Residenza%", p.cittaIntestatario},
+        {"%Via%", p.indirizzoIntestatario},
+        {"%Veicolo%", p.marca + " " + p.modello},
+        {"%Targa%", p.targa},
+        {"%Telaio%", p.telaio},
         {"%Luogo%", h.citta + " " + adesso.date().toString("dd/MM/yyyy")},
         {"%Ora%", adesso.time().toString("HH:mm")},
     };
 }
 
-modelli::Sostituzioni garanzia(const DatiDocumento &v, const Intestazione &h)
+modelli::Sostituzioni garanzia(const PraticaSnapshot &p, const Intestazione &h)
 {
     return {
         {"%Venditrice%", h.ragioneSociale + " " + " - " + h.indirizzo + " - " + h.citta},
         {"%Acquirente%",
-         v.cognome + " " + v.nome + " " + v.indirizzoIntestatario + " " + v.cittaIntestatario},
-        {"%Veicolo%", v.marca + " " + v.modello},
-        {"%Targa%", v.targa},
-        {"%Telaio%", v.telaio},
-        {"%Immatricolazione%", v.immatricolazione},
-        {"%km%", v.km},
-        {"%Consegna%", v.dataVendita},
+         p.intCognome + " " + p.intNome + " " + p.indirizzoIntestatario + " " + p.cittaIntestatario},
+        {"%Veicolo%", p.marca + " " + p.modello},
+        {"%Targa%", p.targa},
+        {"%Telaio%", p.telaio},
+        {"%Immatricolazione%", p.dataImmatricolazione},
+        {"%km%", p.km},
+        {"%Consegna%", p.dataVendita},
     };
 }
 
-modelli::Sostituzioni permuta(const DatiDocumento &v, const Intestazione &h)
+modelli::Sostituzioni permuta(const PraticaSnapshot &p, const Intestazione &h)
 {
     return {
         {"%Venditore%",
          h.ragioneSociale + " " + h.cognome + " " + h.nome + " - " + h.indirizzo + " - " + h.citta},
-        {"%Cliente%", v.cognome + " " + v.nome},
-        {"%LuogoNascita%", v.luogoNascita},
-        {"%DataNascita%", v.dataNascita},
-        {"%Residenza%", v.cittaIntestatario},
-        {"%Via%", v.indirizzoIntestatario},
-        {"%Veicolo%", v.marcaPermuta},
-        {"%Targa%", v.targaPermuta},
+        {"%Cliente%", p.intCognome + " " + p.intNome},
+        {"%LuogoNascita%", p.luogoIntestatario},
+        {"%DataNascita%", p.nascitaIntestatario},
+        {"%Residenza%", p.cittaIntestatario},
+        {"%Via%", p.indirizzoIntestatario},
+        {"%Veicolo%", p.marcaPermuta},
+        {"%Targa%", p.targaPermuta},
     };
 }
 
-modelli::Sostituzioni procura(const DatiDocumento &v, const Intestazione &h)
+modelli::Sostituzioni procura(const PraticaSnapshot &p, const Intestazione &h)
 {
     return {
-        {"%Fornitore%", v.fornitore},
-        {"%Residenza%", v.cittaFornitore},
-        {"%Via%", v.indirizzoFornitore},
-        {"%CF%", v.piFornitore},
+        {"%Fornitore%", p.fornitore},
+        {"%Residenza%", p.cittaFornitore},
+        {"%Via%", p.indirizzoFornitore},
+        {"%CF%", p.piFornitore},
         {"%Venditore%", h.ragioneSociale + " " + h.nominativo + " - " + h.indirizzo + " - " + h.citta},
-        {"%Veicolo%", v.marca + " " + v.modello},
-        {"%Immatricolazione%", v.immatricolazione},
-        {"%Targa%", v.targa},
-        {"%Telaio%", v.telaio},
-        {"%Cv%", v.cv},
+        {"%Veicolo%", p.marca + " " + p.modello},
+        {"%Immatricolazione%", p.dataImmatricolazione},
+        {"%Targa%", p.targa},
+        {"%Telaio%", p.telaio},
+        {"%Cv%", p.cv},
     };
 }
 
-bool dichiarazioneResponsabilita(const DatiDocumento &v, const Intestazione &h)
+bool dichiarazioneResponsabilita(const PraticaSnapshot &p, const Intestazione &h)
 {
-    return CompilaDocumento(modelloResponsabilita, responsabilita(v, h, QDateTime::currentDateTime()),
-                            nomeDocumento(v.numRif, "responsabilita"));
+    return CompilaDocumento(modelloResponsabilita, responsabilita(p, h, QDateTime::currentDateTime()),
+                            nomeDocumento(p.numRif, "responsabilita"));
 }
 
 bool schedaGaranzia()
@@ -80,14 +80,14 @@ bool schedaGaranzia()
     return CompilaDocumento(modelloSchedaGaranzia, {});
 }
 
-bool certificatoGaranzia(const DatiDocumento &v, const Intestazione &h)
+bool certificatoGaranzia(const PraticaSnapshot &p, const Intestazione &h)
 {
-    return CompilaDocumento(modelloGaranzia, garanzia(v, h), nomeDocumento(v.numRif, "garanzia"));
+    return CompilaDocumento(modelloGaranzia, garanzia(p, h), nomeDocumento(p.numRif, "garanzia"));
 }
 
-bool dichiarazionePermuta(const DatiDocumento &v, const Intestazione &h)
+bool dichiarazionePermuta(const PraticaSnapshot &p, const Intestazione &h)
 {
-    return CompilaDocumento(modelloPermuta, permuta(v, h), nomeDocumento(v.numRif, "permuta"));
+    return CompilaDocumento(modelloPermuta, permuta(p, h), nomeDocumento(p.numRif, "permuta"));
 }
 
 } // namespace documentipratica

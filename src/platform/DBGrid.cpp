@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -51,7 +52,9 @@ public:
         }
     }
 
-    void reload()
+    // `counted`: every row counted now, rather than the first block shown
+    // before counting (see firstCount).
+    void reload(bool counted = false)
     {
         beginResetModel();
         generation = dc ? dc->generation() : -1;
@@ -74,7 +77,10 @@ public:
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
         }
-        rows = firstCount();
+        countPending = false;
+        rows = counted ? liveCount() : 0;
+        if (rows == 0) // not asked to count, or the count failed
+            rows = firstCount();
         fetchedFrom = fetchedTo = -1;
         endResetModel();
     }
@@ -263,6 +269,36 @@ public:
     }
 };
 
+// The row selectors, the current record's marked as the grid's selection
+// marks it. They keep a selection of their own, always empty: on the grid's,
+// the header cleared a bit for every row at each repaint (a quarter of a
+// megabyte at a million rows).
+class Selettori : public QHeaderView
+{
+public:
+    explicit Selettori(QTableView *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const QItemSelectionModel *scelta = m_grid->selectionModel();
+        if (!scelta || !highlightSections())
+            return;
+        if (scelta->rowIntersectsSelection(logicalIndex, m_grid->rootIndex()))
+            option->state |= QStyle::State_On;
+        if (scelta->isRowSelected(logicalIndex, m_grid->rootIndex()))
+            option->state |= QStyle::State_Sunken;
+    }
+
+private:
+    QTableView *m_grid;
+};
+
 } // namespace
 
 struct DBGrid::Impl {
@@ -288,7 +324,9 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
         }
         return dc->writeField(d->model->cols[col].field, text);
     };
+    setVerticalHeader(new Selettori(this));
     setModel(d->model);
+    verticalHeader()->setSelectionModel(new QItemSelectionModel(d->model, verticalHeader()));
     setItemDelegate(new CellaTesto(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -303,6 +341,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { emit headClick(section); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dblClick(); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (current.row() != previous.row() && current.isValid())
@@ -433,14 +473,16 @@ void DBGrid::syncFromData()
     } catch (const DbError &) {
         // No current record: the grid keeps its selection.
     }
-    if (d->model->currentCount() != d->model->rows) {
-        d->model->reload();
+    // A record beyond the first rows shown: every row, counted. They come as
+    // a new set of rows, which the header lays out in a fraction of the time
+    // it takes to insert as many after the first.
+    const bool countNow = d->model->countPending && pos >= d->model->rows;
+    if (countNow || d->model->currentCount() != d->model->rows) {
+        d->model->reload(countNow);
         applyColumns();
     } else {
         d->model->refreshCells();
     }
-    if (pos >= d->model->rows)
-        d->model->fetchMore(QModelIndex()); // a record beyond the first rows shown
     if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
         if (col < 0 || isColumnHidden(col)) {

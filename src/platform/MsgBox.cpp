@@ -88,12 +88,14 @@ struct ArrowWhileAsking {
 
 int MsgBox(const QString &text, int style, const QString &title)
 {
+    const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    QWidget *sopra = widgets ? QApplication::activeWindow() : nullptr;
     if (g_answerer)
-        return g_answerer(MsgRecord{text, style, title});
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return g_answerer(MsgRecord{text, style, title, sopra});
+    if (!widgets)
         return (style & 7) == vb::YesNo || (style & 7) == vb::YesNoCancel ? int(vb::Yes) : int(vb::OK);
 
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(sopra);
     box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
     box.setText(text);
     box.setIcon(iconFor(style));

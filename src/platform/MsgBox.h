@@ -1,8 +1,11 @@
 #pragma once
 // Message boxes with the system's texts, titles, icons and answers. Tests
 // install an answerer so that windows run headless.
+#include <QPointer>
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace vb {
 enum MsgStyle : int {
@@ -26,11 +29,13 @@ enum MsgResult : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes
 } // namespace vb
 
 // What a message box was asked to show. `title` is as the caller gave it
-// (empty when the caller gave none; the box then shows "Ruk").
+// (empty when the caller gave none; the box then shows "Ruk"). `sopra` is
+// the window the box comes up over: the active one when it was asked.
 struct MsgRecord {
     QString text;
     int style;
     QString title;
+    QPointer<QWidget> sopra;
 };
 
 // Shows a modal message box with Italian buttons ("OK", "Annulla", "Sì",

@@ -446,7 +446,13 @@ bool frmContratto::lascia()
 {
     // A contract typed and not stored is stored or dropped as the operator
     // says, whichever way it is left.
-    return !(cmdUpdate->isEnabled() && m_mostrato.cambiate()) || chiediSeSalvare([this] { return salva(); });
+    if (!cmdUpdate->isEnabled() || !m_mostrato.cambiate())
+        return true;
+    // Left from another window (a dossier, the list): the question comes
+    // with the contract it is about.
+    if (isVisible())
+        mostraPerChiedere();
+    return chiediSeSalvare([this] { return salva(); });
 }
 
 bool frmContratto::queryUnload()

@@ -14,6 +14,12 @@
 
 struct sqlite3;
 
+// Readable failures: texts as texts.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace testsupport {
 
 // Settings in memory, message boxes answered "Yes"/"OK" and recorded,

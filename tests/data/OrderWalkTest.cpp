@@ -334,6 +334,41 @@ TEST_F(OrderWalkTest, AWholeTableCountFollowsEveryWrite)
     EXPECT_EQ(conta(), kRows + 2);
 }
 
+// A whole table counted once is known to the next list on it, in table
+// order or in an order of its fields, without counting it again; a write
+// makes it unknown until counted.
+TEST_F(OrderWalkTest, AWholeTableCountedBeforeIsKnownUntilAWrite)
+{
+    const QString sources[] = {QStringLiteral("Voci"),
+                               QStringLiteral("select * from Voci order by Giorno desc"),
+                               QStringLiteral("select * from Voci order by Gruppo, Testo")};
+    ASSERT_EQ(db->openRecordset(sources[0])->recordCount(), kRows);
+    for (const QString &source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        auto rs = db->openRecordset(source);
+        int known = -1;
+        const auto plans =
+            testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { known = rs->knownCount(); });
+        EXPECT_EQ(known, kRows);
+        for (const auto &p : plans)
+            EXPECT_FALSE(p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive))
+                << p.sql.toStdString();
+        rs->moveLast();
+        EXPECT_EQ(rs->absolutePosition(), kRows - 1);
+    }
+
+    db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
+                {kRows + 1, QStringLiteral("z")});
+    std::vector<decltype(db->openRecordset(sources[0]))> lists;
+    for (const QString &source : sources) {
+        lists.push_back(db->openRecordset(source));
+        EXPECT_EQ(lists.back()->knownCount(), -1) << source.toStdString();
+    }
+    EXPECT_EQ(lists.front()->recordCount(), kRows + 1);
+    for (const auto &rs : lists) // counted once again, for every list
+        EXPECT_EQ(rs->knownCount(), kRows + 1);
+}
+
 TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
 {
     struct {

@@ -22,21 +22,21 @@ QString readText(const QString &path)
     return rtftest::toText(f.readAll());
 }
 
-DatiDocumento valori()
+PraticaSnapshot valori()
 {
-    DatiDocumento v;
+    PraticaSnapshot v;
     v.numRif = "12";
-    v.cognome = "Rossi";
-    v.nome = QString::fromUtf8("Niccolò");
-    v.luogoNascita = QString::fromUtf8("Forlì");
-    v.dataNascita = "01/02/1970";
+    v.intCognome = "Rossi";
+    v.intNome = QString::fromUtf8("Niccolò");
+    v.luogoIntestatario = QString::fromUtf8("Forlì");
+    v.nascitaIntestatario = "01/02/1970";
     v.cittaIntestatario = "Torino";
     v.indirizzoIntestatario = "Via {Roma} 1";
     v.marca = "FIAT";
     v.modello = "Panda";
     v.targa = "AB123CD";
     v.telaio = "ZFA123";
-    v.immatricolazione = "03/04/2015";
+    v.dataImmatricolazione = "03/04/2015";
     v.km = "85.000";
     v.dataVendita = "05/06/2024";
     v.marcaPermuta = "LANCIA";
@@ -128,7 +128,7 @@ TEST_F(RtfDocumentiTest, ResponsibilityDeclarationIsSavedInDocsAndOpened)
     EXPECT_FALSE(text.contains('%'));
 
     // Pressed again: the file is replaced.
-    DatiDocumento v = valori();
+    PraticaSnapshot v = valori();
     v.targa = "EF456GH";
     ASSERT_TRUE(dichiarazioneResponsabilita(v, intestazione()));
     EXPECT_TRUE(readText(out).contains("targato EF456GH"));

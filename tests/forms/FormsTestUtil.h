@@ -19,12 +19,6 @@
 #include "RegistersTables.h"
 #include "TestSupport.h"
 
-// Readable failures: texts as texts.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace formstest {
 
 using testsupport::messages;

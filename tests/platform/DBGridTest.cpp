@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -279,6 +280,51 @@ TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
     EXPECT_EQ(grid->row(), 502);
     EXPECT_EQ(grid->cellText(502, 0), QStringLiteral("Riga 499"));
     EXPECT_EQ(grid->rowCountShown(), 503);
+}
+
+// The data control moved past the first rows shown (its last record): every
+// row is counted at once, the record current, selected and in view, the
+// scroll bar at its end; the keys go on from there. The same table shown
+// again, with nothing written since, needs no second count.
+TEST_F(DBGridTest, ARecordPastTheFirstRowsShowsEveryRow)
+{
+    auto db = Database::open(kDb);
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
+                        {QStringLiteral("Riga %1").arg(i)});
+        tx.commit();
+    }
+    QAbstractItemModel *m = grid->model();
+    dc->refresh();
+    testsupport::pump();
+    ASSERT_TRUE(m->canFetchMore({}));
+
+    dc->moveLast();
+    EXPECT_EQ(m->rowCount(), 503);
+    EXPECT_FALSE(m->canFetchMore({}));
+    testsupport::pump();
+    EXPECT_EQ(grid->row(), 502);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(502, {}));
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(m->index(502, 0)).center()));
+    EXPECT_EQ(grid->verticalScrollBar()->value(), grid->verticalScrollBar()->maximum());
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(nome->text(), QStringLiteral("Alfa"));
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_GT(grid->row(), 1);
+    EXPECT_EQ(nome->text(), grid->cellText(grid->row(), 0));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->row(), 502);
+    EXPECT_EQ(nome->text(), QStringLiteral("Riga 499"));
+
+    dc->refresh();
+    testsupport::pump();
+    EXPECT_EQ(m->rowCount(), 503);
+    EXPECT_FALSE(m->canFetchMore({}));
 }
 
 // A long list in an order of its fields: the first rows are shown without

@@ -71,9 +71,7 @@ protected:
     void SetUp() override
     {
         ArticoliTest::SetUp();
-        w = new Scheda;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        apri();
         w->dati->recordset();
         messages().clear();
     }
@@ -83,6 +81,32 @@ protected:
             w->dati->setQuestion({});
         delete w.data();
         ArticoliTest::TearDown();
+    }
+    // The window, opened anew when a case closed it.
+    void apri()
+    {
+        if (w)
+            return;
+        w = new Scheda;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    }
+    // A window a case left open goes without storing what it shows.
+    void scarta()
+    {
+        if (!w)
+            return;
+        w->dati->setQuestion({});
+        w->dati->updateControls();
+        w->dati->markClean();
+        delete w.data();
+    }
+    // Back to the three records for the next case.
+    static void treArticoli()
+    {
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
+        Database::open(kDb)->execute(
+            QStringLiteral("update [Articoli] set [Nome] = 'Alfa' where [Codice] = 1"));
     }
     QPointer<Scheda> w;
 };
@@ -152,11 +176,7 @@ TEST_F(VitaRecord, LeavingATouchedRecordAsksAndAnUntouchedNewOneIsDropped)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        if (!w) {
-            w = new Scheda;
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->show();
-        }
+        apri();
         if (c.nuovo) {
             ASSERT_TRUE(iniziaNuovo(*w->dati));
             w->prezzo->setText(QStringLiteral("1,00")); // a default, before markClean
@@ -179,16 +199,8 @@ TEST_F(VitaRecord, LeavingATouchedRecordAsksAndAnUntouchedNewOneIsDropped)
         EXPECT_EQ(w.isNull(), c.chiusa);
         EXPECT_EQ(count(), c.articoli);
         EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QString::fromUtf8(c.nome1));
-        if (w) {
-            w->dati->setQuestion({});
-            w->dati->updateControls();
-            w->dati->markClean();
-            delete w.data();
-        }
-        // Back to the three records for the next case.
-        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
-        Database::open(kDb)->execute(
-            QStringLiteral("update [Articoli] set [Nome] = 'Alfa' where [Codice] = 1"));
+        scarta();
+        treArticoli();
     }
 }
 
@@ -269,11 +281,7 @@ TEST_F(VitaRecord, AskedAboutNewRecordsOnlyAStoredOneIsStoredByTheWindowsSave)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        if (!w) {
-            w = new Scheda;
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->show();
-        }
+        apri();
         w->dati->setQuestion({}, QStringLiteral("Nuovo articolo ???"));
         if (c.nuovo) {
             ASSERT_TRUE(iniziaNuovo(*w->dati));
@@ -295,16 +303,11 @@ TEST_F(VitaRecord, AskedAboutNewRecordsOnlyAStoredOneIsStoredByTheWindowsSave)
         if (w) {
             EXPECT_EQ(w->salvataggi, c.salvataggi);
             EXPECT_EQ(w->nome->text(), QString::fromUtf8(c.nome));
-            w->dati->setQuestion({});
-            w->dati->updateControls();
-            w->dati->markClean();
-            delete w.data();
         }
+        scarta();
         EXPECT_EQ(count(), c.nuovo && c.risposta == vb::Yes ? 4 : 3);
         EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QString::fromUtf8(c.nome1));
-        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 3"));
-        Database::open(kDb)->execute(
-            QStringLiteral("update [Articoli] set [Nome] = 'Alfa' where [Codice] = 1"));
+        treArticoli();
     }
 }
 

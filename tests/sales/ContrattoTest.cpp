@@ -2,6 +2,8 @@
 // "Salva", its total, its document, the contract list and its search keys.
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <functional>
 
 #include "Contratto.h"
 #include "ContrattiFinestre.h"
@@ -336,4 +338,53 @@ TEST_F(ContrattoTest, WalkFromDossierToDocumentListAndBack)
     ASSERT_TRUE(formLoaded<frmContratto>());
     EXPECT_EQ(form<frmContratto>()->txtFields(NContratto)->text(), "1");
     EXPECT_EQ(form<frmContratto>()->txtFields(Nominativo)->text(), "Rossi Anna");
+}
+
+// A contract typed and left from another window, the dossier's CONTRATTO
+// or the list's Visualizza: the question comes up over the contract it is
+// about, and after Annulla the contract is in front, still as typed.
+TEST_F(ContrattoTest, TypedContractIsAskedAboutOverItselfWhenAnotherIsOpenedElsewhere)
+{
+    addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
+           {{QStringLiteral("NContratto"), 7}, {QStringLiteral("Marca"), QStringLiteral("Lancia")}});
+    const QVariant id = addPratica({{"Targa", "AB 123 CD"}, {"Marca", "Fiat"}, {"Modello", "Panda"}});
+    frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->apriPratica(id, "2"));
+    p->show();
+    frmElContratti *l = form<frmElContratti>();
+    l->DataList->setRecordSource("Contratti");
+    l->DataList->refresh();
+    l->show();
+    p->cmdContratto()->click();
+    frmContratto *c = form<frmContratto>();
+    ASSERT_TRUE(c->isVisible());
+
+    const struct {
+        const char *via;
+        QWidget *da;
+        std::function<void()> apri;
+        QString marcaAperta;
+    } vie[] = {
+        {"the dossier's CONTRATTO", p, [p] { p->cmdContratto()->click(); }, QStringLiteral("Fiat Panda")},
+        {"the list's Visualizza", l, [l] { l->visualizza(); }, QStringLiteral("Lancia")},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        c->txtFields(Marca)->setText(QStringLiteral("Verde"));
+        v.da->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(v.da));
+        for (const int risposta : {int(vb::Cancel), int(vb::No)}) {
+            messages().clear();
+            answerNext({risposta});
+            v.apri();
+            testsupport::pump();
+            ASSERT_EQ(messages().size(), 1) << messaggi();
+            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+            EXPECT_EQ(messages().first().sopra, c);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(c));
+            EXPECT_EQ(c->txtFields(Marca)->text().trimmed(),
+                      risposta == vb::Cancel ? QStringLiteral("Verde") : v.marcaAperta);
+        }
+    }
+    EXPECT_EQ(contaContratti(), 1);
 }

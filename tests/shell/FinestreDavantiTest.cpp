@@ -2,7 +2,8 @@
 // to the front, restored, over the maximised main window: the period
 // chooser of the suspension menu entries (also after its message is
 // closed), the suspension list brought back by "Modifica/Stampa Esenzione",
-// and the windows the main window's buttons open again. These run on an X
+// the windows the main window's buttons open again, and a typed contract
+// asked about from the dossier. These run on an X
 // server under openbox (ctest "finestre_davanti"); headless they are skipped.
 #include <QAction>
 #include <QGuiApplication>
@@ -11,8 +12,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ContrattiFinestre.h"
 #include "ShellTestUtil.h"
+#include "frmContratto.h"
 #include "frmEsenzione.h"
+#include "frmPratica.h"
 #include "frmPrimaNota.h"
 #include "frmSceltaAnno.h"
 #include "frmscadenzascelta.h"
@@ -68,7 +72,7 @@ protected:
         t->setInterval(300);
         QObject::connect(t, &QTimer::timeout, t, [t] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                messages().append({box->text(), 0, box->windowTitle()});
+                messages().append({box->text(), 0, box->windowTitle(), box->parentWidget()});
                 if (QAbstractButton *ok =
                         box->defaultButton() ? box->defaultButton() : box->buttons().value(0))
                     ok->click();
@@ -163,6 +167,36 @@ TEST_F(FinestreDavanti, TheMainWindowsButtonsBringTheirWindowBack)
         w->unload();
         testsupport::pump();
     }
+}
+
+// The question about a contract typed and minimised, asked when the
+// dossier's CONTRATTO is pressed, comes up over the contract, restored in
+// front; after Annulla the contract stays there as typed.
+TEST_F(FinestreDavanti, ATypedContractIsAskedAboutInFrontOfTheDossier)
+{
+    vendite::collegaContratti();
+    const QVariant id =
+        addRow("Pratiche.mdb", "Pratica", {{"Targa", "AB 123 CD"}, {"Modello", "Panda"}}, "IdPratica");
+    frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->apriPratica(id, "2"));
+    p->cmdContratto()->click();
+    frmContratto *c = form<frmContratto>();
+    ASSERT_TRUE(davanti(c));
+    c->txtFields(vendite::casellacontratto::Colore)->setText("Verde");
+    c->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->isMinimized(); }, 3000));
+    p->mostraDavanti();
+    ASSERT_TRUE(davanti(p));
+
+    testsupport::answerNext({vb::Cancel});
+    p->cmdContratto()->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, "Salvare ???");
+    EXPECT_EQ(messages().first().sopra, c);
+    EXPECT_TRUE(davanti(c));
+    EXPECT_EQ(c->txtFields(vendite::casellacontratto::Colore)->text(), "Verde");
+    testsupport::answerNext({vb::No});
+    c->unload();
 }
 
 } // namespace

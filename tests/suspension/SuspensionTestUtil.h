@@ -15,11 +15,6 @@
 #include "SuspensionTables.h"
 #include "TestSupport.h"
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace sosptest {
 
 using testsupport::messages;
