@@ -156,6 +156,60 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
     }
 }
 
+// The columns a list shows come with each stretch of the order it reads:
+// every value is its own row's, whichever column was asked for first and
+// however the columns asked for grow along the way, either way through the
+// order, and from a stretch in the middle.
+TEST_F(OrderWalkTest, EveryColumnReadAlongTheOrderIsItsOwnRows)
+{
+    struct Row {
+        int n;
+        QVariant testo;
+        int gruppo;
+    };
+    std::vector<Row> expected;
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db->handle(),
+                           "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid",
+                           -1, &st, nullptr),
+        SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        expected.push_back(
+            {sqlite3_column_int(st, 0),
+             sqlite3_column_type(st, 1) == SQLITE_NULL
+                 ? QVariant()
+                 : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))),
+             sqlite3_column_int(st, 2)});
+    sqlite3_finalize(st);
+    const int n = int(expected.size());
+    const QString source = QStringLiteral("select * from Voci order by Gruppo, Testo");
+
+    // a column at a time joins the ones read: Testo (a term of the order)
+    // from the start, N past the first screenful, Gruppo a stretch later
+    auto check = [&](Recordset &rs, int p, int from) {
+        const Row &e = expected[size_t(p)];
+        ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("Testo"))), e.testo) << "at " << p;
+        if (std::abs(p - from) >= 100) {
+            ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("N"))).toInt(), e.n) << "at " << p;
+        }
+        if (std::abs(p - from) >= 3000) {
+            ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("Gruppo"))).toInt(), e.gruppo) << "at " << p;
+        }
+    };
+    auto down = db->openRecordset(source);
+    for (int p = 0; p < n; ++p)
+        check(*down, p, 0);
+    auto up = db->openRecordset(source);
+    for (int p = n - 1; p >= 0; --p)
+        check(*up, p, n - 1);
+    auto middle = db->openRecordset(source);
+    for (int p = n / 2; p < n; ++p)
+        check(*middle, p, n / 2);
+    for (int p = n / 2 - 1; p >= 0; --p)
+        check(*middle, p, n / 2);
+}
+
 // Texts beyond ASCII sort by the program's comparison (accents and case
 // aside), which the stored order does not know: the list keeps that order.
 TEST_F(OrderWalkTest, TextsBeyondAsciiKeepTheProgramsOrder)
