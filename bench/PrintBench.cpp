@@ -6,8 +6,10 @@
 // The two run in pairs, RUK_BENCH_REPS times (5 unless told), alternating;
 // the table gives for each the minimum and the median of the wall time, of
 // the process's CPU time (the machines that run this are often busy with
-// other work) and of the peak memory the run added to the process, and the
-// ratios of the program to its limit. A benchmark only: nothing here fails.
+// other work) and of the peak memory the run added to the process, under
+// each what reading its rows alone takes (no page drawn), and the ratios of
+// the program to its limit. A benchmark only: nothing here fails, but for
+// the two printing different texts.
 //
 // Runs headless (offscreen) unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
@@ -272,19 +274,62 @@ QString importo(sqlite3_stmt *st, int colonna, qint64 *centesimi)
     return euro(c);
 }
 
+// The plain query on a read-only connection of its own.
+class QueryPiana
+{
+public:
+    explicit QueryPiana(const QString &cartella)
+    {
+        if (sqlite3_open_v2(QDir(cartella).filePath(QStringLiteral("Pratiche.db")).toUtf8().constData(),
+                            &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return;
+        sqlite3_prepare_v2(
+            m_db,
+            "SELECT Marca, Modello, Targa, DataImmatricolazione, DataCarico, PrezzoAcquisto FROM "
+            "Pratica WHERE Venduta = 0 AND DataCarico >= '1980-01-01' AND DataCarico < '2030-12-31' "
+            "ORDER BY DataCarico",
+            -1, &st, nullptr);
+    }
+    ~QueryPiana()
+    {
+        sqlite3_finalize(st);
+        sqlite3_close(m_db);
+    }
+    sqlite3_stmt *st = nullptr;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString campoTesto(sqlite3_stmt *st, int colonna)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, colonna)));
+}
+
+// What the plain printout reads: every row's texts made, nothing drawn.
+int soloRighePiana(const QString &cartella)
+{
+    QueryPiana q(cartella);
+    if (!q.st)
+        return -1;
+    int n = 0;
+    qint64 totale = 0;
+    qsizetype lunghezza = 0;
+    while (sqlite3_step(q.st) == SQLITE_ROW) {
+        lunghezza += (campoTesto(q.st, 0) + QLatin1Char(' ') + campoTesto(q.st, 1)).left(40).size() +
+                     campoTesto(q.st, 2).size() + data(sqlite3_column_text(q.st, 3)).size() +
+                     data(sqlite3_column_text(q.st, 4)).size() + importo(q.st, 5, &totale).size();
+        ++n;
+    }
+    return lunghezza > 0 ? n : 0;
+}
+
 int stampaPiana(const QString &cartella)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QDir(cartella).filePath(QStringLiteral("Pratiche.db")).toUtf8().constData(), &db,
-                        SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    QueryPiana q(cartella);
+    if (!q.st)
         return -1;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT Marca, Modello, Targa, DataImmatricolazione, DataCarico, PrezzoAcquisto FROM "
-        "Pratica WHERE Venduta = 0 AND DataCarico >= '1980-01-01' AND DataCarico < '2030-12-31' "
-        "ORDER BY DataCarico",
-        -1, &st, nullptr);
+    sqlite3_stmt *st = q.st;
 
     QPdfWriter writer(QDir(cartella).filePath(QStringLiteral("piana.pdf")));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -336,14 +381,11 @@ int stampaPiana(const QString &cartella)
     const double larghezzaVeicolo = (93 - 25 - 1) * px;
     while (sqlite3_step(st) == SQLITE_ROW) {
         testo(15, y, QString::number(numero));
-        QString veicolo =
-            (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) +
-             QLatin1Char(' ') + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))))
-                .left(40);
+        QString veicolo = (campoTesto(st, 0) + QLatin1Char(' ') + campoTesto(st, 1)).left(40);
         while (!veicolo.isEmpty() && fm.horizontalAdvance(veicolo) > larghezzaVeicolo)
             veicolo.chop(1);
         testo(25, y, veicolo);
-        testo(93, y, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
+        testo(93, y, campoTesto(st, 2));
         testo(108, y, data(sqlite3_column_text(st, 3)));
         testo(125, y, data(sqlite3_column_text(st, 4)));
         destra(196, y, importo(st, 5, &totale));
@@ -367,8 +409,6 @@ int stampaPiana(const QString &cartella)
     p.setFont(sette);
     piede();
     p.end();
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return pagina;
 }
 
@@ -404,6 +444,13 @@ double mediana(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    // One allocator set-up for both sides: each page's compression buffers
+    // come from the heap and go back to it. By default glibc maps and unmaps
+    // them, or trims the heap's top and grows it again, at every page, on
+    // whichever side's heap happens to lie that way: seconds at 1,000,000
+    // rows that measure neither printout.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -415,12 +462,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     riempi(cartella.path());
 
-    Serie programma, piana, lettura;
+    Serie programma, piana, lettura, letturaPiana;
     int paginePrg = 0, paginePiana = 0;
     for (int r = 0; r < kReps; ++r) {
         const Misura a = misura([] { return stampaDalProgramma(); });
         const Misura b = misura([&] { return stampaPiana(cartella.path()); });
         lettura.aggiungi(misura([] { return soloRighe(); }));
+        letturaPiana.aggiungi(misura([&] { return soloRighePiana(cartella.path()); }));
         programma.aggiungi(a);
         piana.aggiungi(b);
         if (r == 0 && !stessoTesto(Printer::instance().lastPdfFile(),
@@ -447,9 +495,9 @@ int main(int argc, char **argv)
                     massimo(s.piccoRss));
     };
     riga("elenco_stampa", programma);
+    riga("  di cui lettura righe", lettura);
     riga("elenco_stampa_qpainter", piana);
-    if (!lettura.cpu.empty())
-        riga("  di cui lettura righe", lettura);
+    riga("  di cui lettura righe", letturaPiana);
     std::printf("%-22s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f\n", "rapporto",
                 minimo(programma.secondi) / minimo(piana.secondi),
                 mediana(programma.secondi) / mediana(piana.secondi),

@@ -117,6 +117,29 @@ public:
     // (a grid's columns: read together, not one column at a time).
     void prefetch(int firstPos, int count, const QList<int> &fields = {}) const;
 
+    // Every row from the first, in the recordset's order, with `fields`
+    // (indexes; -1 reads Null): a printout of a long list. Where the
+    // recordset reads its source as it is stored now (an order not yet
+    // read whole, table order), one statement read forward once, nothing
+    // kept; else its rows by position. The current record does not move.
+    // Valid while the recordset is open; next() throws DbError as a read does.
+    class Pass
+    {
+    public:
+        ~Pass();
+        Pass(const Pass &) = delete;
+        Pass &operator=(const Pass &) = delete;
+        // The next row's values in the order of `fields`; false past the last.
+        bool next(QVariantList &values);
+
+    private:
+        friend class Recordset;
+        Pass();
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
+    std::unique_ptr<Pass> readPass(const QList<int> &fields) const;
+
     void close();
 
 private:

@@ -6,6 +6,7 @@
 //   RecordsetOrder.cpp         positions in the other modes (keys of an order,
 //                              rows in memory), the choice between modes, moving
 //   RecordsetFind.cpp          FindFirst/Last/Next/Previous in each mode
+//   RecordsetPass.cpp          one pass over every row from the first (a printout)
 //   Recordset.cpp              opening, setup and the public calls
 #include <QString>
 #include <QVariant>
@@ -343,6 +344,15 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Rows `limit` from position `p` on, read by skipping (a stretch far
     // from the ends); with the keys of its first and last.
     std::vector<Rowid> orderAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
+    // What a read of the order selects after the rowid: the used columns, then the terms.
+    QString walkColumns() const;
+    // Reads the rows of `s` (selecting rowid and walkColumns(), at most
+    // `limit`): their rowids to `out`, their values to the cache, the key of
+    // the first to `firstKey`. False when the last row read was not the
+    // limit's: its key, not kept, is then for keyOfRow to read.
+    bool readWalk(dataimpl::Stmt &s, int limit, std::vector<Rowid> &out, rsimpl::KeyPtr &lastKey,
+                  rsimpl::KeyPtr *firstKey = nullptr);
+    rsimpl::KeyPtr keyOfRow(Rowid r);
     bool isWalkable();
     std::optional<Rowid> walkAt(int p);
     // True when every term of `order` goes down; withTies adds the rowid

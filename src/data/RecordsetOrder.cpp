@@ -155,11 +155,11 @@ std::vector<OrderTerm> parseTerms(const QString &order)
     return out;
 }
 
-// The values of the row `s` stands on: columns 1.. are the terms, 0 the rowid.
-KeyPtr keyOf(sqlite3_stmt *s, int nTerms)
+// The key of the row `s` stands on: the terms from column `first` on, the rowid in 0.
+KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms)
 {
     auto k = std::make_shared<KeyValues>();
-    for (int i = 1; i <= nTerms; ++i)
+    for (int i = first; i < first + nTerms; ++i)
         k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, i)));
     k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
     return k;
@@ -257,42 +257,80 @@ bool Recordset::Impl::isWalkable()
 
 std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr *lastKey)
 {
-    QString cols;
-    if (lastKey)
-        for (const OrderTerm &t : walkTerms)
-            cols += QStringLiteral(", ") + t.expr;
+    // Keys only when the order is sorted whole: a sorter would carry every
+    // row's columns.
     const QString sql =
         QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(cols, from, whereClause(), reversed ? reversedOrder(withTies(order)) : withTies(order),
-                 QString::number(limit));
+            .arg(lastKey ? walkColumns() : QString(), from, whereClause(),
+                 reversed ? reversedOrder(withTies(order)) : withTies(order), QString::number(limit));
     Stmt s(dd, sql);
     bindSource(s);
     std::vector<Rowid> out;
-    while (s.step()) {
-        out.push_back(s.int64(0));
-        if (lastKey)
-            *lastKey = keyOf(s, int(walkTerms.size()));
+    if (!lastKey) {
+        while (s.step())
+            out.push_back(s.int64(0));
+        return out;
     }
+    if (!readWalk(s, limit, out, *lastKey))
+        *lastKey = keyOfRow(out.back());
     return out;
 }
 
 std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+                   .arg(walkColumns(), from, whereClause(), withTies(order), QString::number(limit),
+                        QString::number(p)));
+    bindSource(s);
+    std::vector<Rowid> out;
+    if (!readWalk(s, limit, out, lastKey, &firstKey))
+        lastKey = keyOfRow(out.back());
+    return out;
+}
+
+QString Recordset::Impl::walkColumns() const
+{
+    QString cols = usedColumns();
+    for (const OrderTerm &t : walkTerms)
+        cols += QStringLiteral(", ") + t.expr;
+    return cols;
+}
+
+bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey)
+{
+    // The rows' used columns go to the cache in the same pass (a grid asks
+    // for them next), not read again by rowid.
+    const int nt = int(walkTerms.size());
+    const int firstTerm = 1 + int(usedList.size());
+    const Layout *layout = usedList.empty() ? nullptr : layoutFor(false).get();
+    if (layout)
+        makeRoom(size_t(limit));
+    // A key is taken of the last row only (its values go with the next step).
+    int left = limit;
+    while (left > 0 && s.step()) {
+        const Rowid r = s.int64(0);
+        out.push_back(r);
+        if (layout)
+            storeRow(s, r, usedList, layout);
+        if (firstKey && left == limit)
+            *firstKey = keyOf(s, firstTerm, nt);
+        if (--left == 0)
+            lastKey = keyOf(s, firstTerm, nt);
+    }
+    return left == 0 || left == limit;
+}
+
+KeyPtr Recordset::Impl::keyOfRow(Rowid r)
+{
     QString cols;
     for (const OrderTerm &t : walkTerms)
         cols += QStringLiteral(", ") + t.expr;
-    Stmt s(dd,
-           QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
-               .arg(cols, from, whereClause(), withTies(order), QString::number(limit), QString::number(p)));
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3").arg(cols, from, p(1)));
     bindSource(s);
-    std::vector<Rowid> out;
-    while (s.step()) {
-        out.push_back(s.int64(0));
-        lastKey = keyOf(s, int(walkTerms.size()));
-        if (out.size() == 1)
-            firstKey = lastKey;
-    }
-    return out;
+    s.bindInt(param(1), r);
+    if (!s.step())
+        throw DbError(QStringLiteral("Il record è stato eliminato."), 3167);
+    return keyOf(s, 1, int(walkTerms.size()));
 }
 
 std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, KeyPtr &lastKey)
@@ -303,25 +341,26 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // and later in the last, and so on up to those later in the first.
     // Each is one read of the index from an equality and a bound.
     const int nt = int(walkTerms.size());
-    QString cols;
-    for (const OrderTerm &t : walkTerms)
-        cols += QStringLiteral(", ") + t.expr;
+    const QString cols = walkColumns();
     const QString orderSql = forward ? withTies(order) : reversedOrder(withTies(order));
     const bool later = forward != tiesGoDown(order); // the ties after the key have greater rowids
     std::vector<Rowid> out;
+    bool keyed = true; // lastKey is the key of the last row read
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = conds.join(QStringLiteral(" AND "));
         if (!where.isEmpty())
             w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        // LIMIT is the walk's whole stretch, the rows read stop at what is
+        // left: the statement is prepared once for every walk as long.
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                       .arg(cols, from, w, orderSql, QString::number(limit - int(out.size()))));
+                       .arg(cols, from, w, orderSql, QString::number(limit)));
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
-        while (s.step()) {
-            out.push_back(s.int64(0));
-            lastKey = keyOf(s, nt);
-        }
+        const size_t before = out.size();
+        const bool whole = readWalk(s, limit - int(before), out, lastKey);
+        if (out.size() > before)
+            keyed = whole;
     };
     for (int level = nt; level >= 0 && int(out.size()) < limit; --level) {
         QStringList eq;
@@ -362,6 +401,8 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
             query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
         }
     }
+    if (!keyed)
+        lastKey = keyOfRow(out.back());
     return out;
 }
 

@@ -208,27 +208,45 @@ int frmElenchi::codice() const
 
 namespace {
 
-// The rows of the grid's recordset, read in blocks as the printout goes:
-// only the fields asked, and never more than a block held at once.
+// The rows of the grid's recordset: read from the first to the last in one
+// pass with only the fields asked, each row once; a row elsewhere (the
+// current one) by its position.
 class RigheRecordset : public RigheElenco
 {
 public:
-    explicit RigheRecordset(Recordset &rs) : m_rs(rs), m_quante(rs.recordCount()) {}
+    explicit RigheRecordset(Recordset &rs) : m_rs(rs) {}
 
     bool leggi(qsizetype pos, const QStringList &campi, RigaElenco &riga) override
     {
-        if (pos < 0 || pos >= m_quante)
+        if (pos < 0)
             return false;
         if (campi != m_campi) {
             m_campi = campi;
             m_indici.clear();
             for (const QString &c : campi)
                 m_indici << m_rs.fieldIndex(c);
+            m_passata.reset();
         }
-        if (pos < m_blocco || pos >= m_blocco + kBlocco) {
-            m_blocco = pos;
-            m_rs.prefetch(int(pos), int(kBlocco));
+        if (pos == 0) {
+            m_passata = m_rs.readPass(m_indici);
+            m_prossima = 0;
+        } else if (!m_passata || pos != m_prossima) {
+            return leggiAlPosto(pos, riga);
         }
+        if (!m_passata->next(m_valori))
+            return false;
+        ++m_prossima;
+        for (qsizetype f = 0; f < m_campi.size(); ++f)
+            riga[m_campi.at(f)] = m_valori.at(f);
+        return true;
+    }
+
+private:
+    bool leggiAlPosto(qsizetype pos, RigaElenco &riga)
+    {
+        if (pos >= m_rs.recordCount())
+            return false;
+        m_rs.prefetch(int(pos), 1, m_indici);
         for (qsizetype f = 0; f < m_campi.size(); ++f) {
             const int indice = m_indici.at(f);
             riga[m_campi.at(f)] = indice < 0 ? QVariant() : m_rs.valueAt(int(pos), indice);
@@ -236,13 +254,12 @@ public:
         return true;
     }
 
-private:
-    static constexpr qsizetype kBlocco = 256;
     Recordset &m_rs;
-    const qsizetype m_quante;
-    qsizetype m_blocco = -kBlocco - 1;
     QStringList m_campi;
     QList<int> m_indici;
+    std::unique_ptr<Recordset::Pass> m_passata;
+    qsizetype m_prossima = 0; // the position the pass reads next
+    QVariantList m_valori;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // are those of the whole order, in the same places, and no read sorts them
 // all.
 #include <QRandomGenerator>
+#include <functional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -153,6 +154,60 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
         ASSERT_GT(expected.size(), 300u);
         checkOrder(QString::fromUtf8(c.source), expected, c.indexed);
     }
+}
+
+// The columns a list shows come with each stretch of the order it reads:
+// every value is its own row's, whichever column was asked for first and
+// however the columns asked for grow along the way, either way through the
+// order, and from a stretch in the middle.
+TEST_F(OrderWalkTest, EveryColumnReadAlongTheOrderIsItsOwnRows)
+{
+    struct Row {
+        int n;
+        QVariant testo;
+        int gruppo;
+    };
+    std::vector<Row> expected;
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db->handle(),
+                           "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid",
+                           -1, &st, nullptr),
+        SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        expected.push_back(
+            {sqlite3_column_int(st, 0),
+             sqlite3_column_type(st, 1) == SQLITE_NULL
+                 ? QVariant()
+                 : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))),
+             sqlite3_column_int(st, 2)});
+    sqlite3_finalize(st);
+    const int n = int(expected.size());
+    const QString source = QStringLiteral("select * from Voci order by Gruppo, Testo");
+
+    // a column at a time joins the ones read: Testo (a term of the order)
+    // from the start, N past the first screenful, Gruppo a stretch later
+    auto check = [&](Recordset &rs, int p, int from) {
+        const Row &e = expected[size_t(p)];
+        ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("Testo"))), e.testo) << "at " << p;
+        if (std::abs(p - from) >= 100) {
+            ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("N"))).toInt(), e.n) << "at " << p;
+        }
+        if (std::abs(p - from) >= 3000) {
+            ASSERT_EQ(rs.valueAt(p, rs.fieldIndex(QStringLiteral("Gruppo"))).toInt(), e.gruppo) << "at " << p;
+        }
+    };
+    auto down = db->openRecordset(source);
+    for (int p = 0; p < n; ++p)
+        check(*down, p, 0);
+    auto up = db->openRecordset(source);
+    for (int p = n - 1; p >= 0; --p)
+        check(*up, p, n - 1);
+    auto middle = db->openRecordset(source);
+    for (int p = n / 2; p < n; ++p)
+        check(*middle, p, n / 2);
+    for (int p = n / 2 - 1; p >= 0; --p)
+        check(*middle, p, n / 2);
 }
 
 // Texts beyond ASCII sort by the program's comparison (accents and case
@@ -384,5 +439,76 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
             passata = passata || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
                                   !p.plan.contains(QStringLiteral("INDEX")));
         EXPECT_EQ(passata, c.unaPassata);
+    }
+}
+
+// A printout reads a list once from the first row: the rows and values are
+// those the positions give, in every mode; where the recordset reads its
+// source as stored now, in one statement and not a stretch at a time.
+TEST_F(OrderWalkTest, OnePassReadsTheRowsOfThePositions)
+{
+    struct PassCase {
+        const char *source;
+        std::function<void(Recordset &)> prima; // what happened to the list before the printout
+        bool unaLettura;                        // one statement read forward
+    };
+    const auto nulla = [](Recordset &) {};
+    const PassCase cases[] = {
+        {"Voci", nulla, true},
+        // a row stored elsewhere after the open is not one of a table-order list
+        {"Voci",
+         [this](Recordset &rs) {
+             rs.valueAt(0, 0);
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Gruppo) VALUES (?, 2)"), {kRows + 1});
+         },
+         true},
+        {"select * from Voci where Gruppo <> 3 order by Giorno desc", nulla, true},
+        {"select * from Voci order by Gruppo, Testo desc", nulla, true},
+        // the keys of a selection without an order are read when it opens: the list's own
+        {"select * from Voci where Gruppo = 2", nulla, false},
+        // every key read (a jump to the middle of an unindexed order): the list's own keys
+        {"select * from Voci order by Gruppo, Testo desc",
+         [](Recordset &rs) { rs.setAbsolutePosition(rs.recordCount() / 2); }, false},
+        // a row added through the list comes after the others
+        {"select * from Voci where Gruppo = 2 order by Giorno",
+         [](Recordset &rs) {
+             rs.addNew();
+             rs.setValue(QStringLiteral("N"), kRows + 2);
+             rs.setValue(QStringLiteral("Gruppo"), 2);
+             rs.update();
+         },
+         false},
+    };
+    for (const PassCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = db->openRecordset(QString::fromUtf8(c.source));
+        c.prima(*rs);
+        const int corrente = rs->absolutePosition();
+        const QList<int> campi = {rs->fieldIndex(QStringLiteral("N")), -1,
+                                  rs->fieldIndex(QStringLiteral("Giorno")),
+                                  rs->fieldIndex(QStringLiteral("Testo"))};
+        QList<QVariantList> letti;
+        const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            const std::unique_ptr<Recordset::Pass> pass = rs->readPass(campi);
+            QVariantList v;
+            while (pass->next(v))
+                letti << v;
+            EXPECT_FALSE(pass->next(v));
+        });
+        EXPECT_EQ(rs->absolutePosition(), corrente);
+        const int n = rs->recordCount();
+        ASSERT_EQ(letti.size(), n);
+        ASSERT_GT(n, 300);
+        for (int p = 0; p < n; ++p) {
+            QVariantList attesi;
+            for (int f : campi)
+                attesi << (f < 0 ? QVariant() : rs->valueAt(p, f));
+            ASSERT_EQ(letti.at(p), attesi) << "at " << p;
+        }
+        if (!c.unaLettura)
+            continue;
+        for (const auto &p : piani)
+            EXPECT_FALSE(p.sql.contains(QStringLiteral("LIMIT")) || p.sql.contains(QStringLiteral(" IN (")))
+                << "read a stretch at a time: " << p.sql.toStdString();
     }
 }
