@@ -96,6 +96,14 @@ QString Recordset::Impl::whereClause() const
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+QString Recordset::Impl::splitRowids() const
+{
+    if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
+        return QString();
+    return QStringLiteral("SELECT rowid FROM %1 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
+        .arg(from, shape->text.whereAscii, shape->text.whereNonAscii);
+}
+
 bool Recordset::Impl::wholeTable() const
 {
     return where.isEmpty() && info && from == quoteIdent(info->name);
@@ -135,9 +143,12 @@ qint64 Recordset::Impl::countAll()
         dd->tableCounts.insert(from, counted);
         return counted.rows;
     }
-    Stmt s(dd,
-           QStringLiteral("SELECT count(*) FROM %1%2%3")
-               .arg(from, wideRangeByIndex() ? QStringLiteral(" NOT INDEXED") : QString(), whereClause()));
+    const bool pass = wideRangeByIndex();
+    const QString split = pass ? QString() : splitRowids();
+    Stmt s(dd, split.isEmpty()
+                   ? QStringLiteral("SELECT count(*) FROM %1%2%3")
+                         .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause())
+                   : QStringLiteral("SELECT count(*) FROM (%1)").arg(split));
     bindSource(s);
     s.step();
     return s.int64(0);

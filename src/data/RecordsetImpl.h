@@ -265,7 +265,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString andWhere() const;
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
-    bool wholeTable() const;     // the source is a whole table, without a condition
+    // The source's rowids as the two halves of its prefix search, each read
+    // from its own index (the ASCII range from the index alone); empty where
+    // the condition has no such halves.
+    QString splitRowids() const;
+    bool wholeTable() const; // the source is a whole table, without a condition
     Database::Impl::TableCount tableStamps() const;
     // The whole table's count kept from before, while nothing was written since.
     std::optional<qint64> keptCount() const;

@@ -27,6 +27,9 @@ struct Tok {
     bool indexed = false;    // the first field of an index
     bool trimRanged = false; // a column with a trimmed range index (SqlNames::Field::trimRanged)
     bool noCollate = false;  // compared in stored order on purpose
+    // the opening of a prefix search's range: its text for the ASCII range
+    // alone and for the rows beyond ASCII outside it
+    QString asciiOpen, nonAsciiOpen;
 };
 
 const QSet<QString> &keywords()
@@ -939,6 +942,12 @@ public:
                             .arg(lo)
                             .arg(lo + 1)
                             .arg(sqlfn::nonAsciiExpr(c));
+            if (like) {
+                const QString range = QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
+                open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
+                open.nonAsciiOpen =
+                    QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
+            }
             out.push_back(open);
             for (size_t k = i; k < end; ++k)
                 out.push_back(toks[k]);
@@ -1123,6 +1132,39 @@ std::vector<std::pair<size_t, size_t>> splitItems(const std::vector<Tok> &toks, 
     return out;
 }
 
+// A WHERE whose one prefix search is ANDed with the other terms (no OR or
+// NOT around it) is also written as its two halves (SqlText::whereAscii).
+void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &r)
+{
+    int depth = 0;
+    size_t at = 0, found = 0;
+    for (size_t i = from; i < to; ++i) {
+        const Tok &t = toks[i];
+        if (!t.asciiOpen.isEmpty()) {
+            if (depth != 0 || (i > from && !isKeyword(toks[i - 1], "AND")))
+                return;
+            at = i;
+            ++found;
+        }
+        if (t.kind == T::LParen)
+            ++depth;
+        else if (t.kind == T::RParen)
+            --depth;
+        else if (depth == 0 &&
+                 (isKeyword(t, "OR") || (isKeyword(t, "NOT") && !(i > from && isKeyword(toks[i - 1], "IS")))))
+            return;
+    }
+    if (found != 1)
+        return;
+    std::vector<Tok> half(toks.begin() + from, toks.begin() + to);
+    Tok &open = half[at - from];
+    const QString nonAscii = open.nonAsciiOpen;
+    open.text = open.asciiOpen;
+    r.whereAscii = render(half, 0, half.size());
+    open.text = nonAscii;
+    r.whereNonAscii = render(half, 0, half.size());
+}
+
 void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
 {
     if (toks.empty() || !isKeyword(toks[0], "SELECT"))
@@ -1239,8 +1281,11 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
     r.simpleSelect = true;
     r.table = tab.text;
     r.fromClause = render(toks, from + 1, fromEnd);
-    if (where)
-        r.where = render(toks, where + 1, order ? order : end);
+    if (where) {
+        const size_t whereEnd = order ? order : end;
+        r.where = render(toks, where + 1, whereEnd);
+        splitSearch(toks, where + 1, whereEnd, r);
+    }
     if (order)
         r.orderBy = render(toks, order + 2, end);
 }

@@ -80,6 +80,10 @@ struct SqlText {
     bool simpleSelect = false;
     QString table;      // declared spelling
     QString fromClause; // rendered table reference (with its alias)
+    // The WHERE split at its one prefix search ANDed with the rest: the rows
+    // of the search's index range, then the rows beyond ASCII outside it.
+    // Together the same rows once each; empty where it cannot be split.
+    QString whereAscii, whereNonAscii;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)

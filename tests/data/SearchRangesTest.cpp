@@ -169,6 +169,78 @@ TEST_F(SearchTest, SearchesReadTheIndexesOfTheirColumn)
     }
 }
 
+TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
+{
+    // names on both sides of the ranges, beyond ASCII and with apostrophes
+    const QStringList confine{
+        QStringLiteral("ROSSH"),   QStringLiteral("ROSSIZ"),  QStringLiteral("rossj"),
+        QStringLiteral("Rössi"),   QStringLiteral("ROSSÌ"),   QStringLiteral("Ross'i"),
+        QStringLiteral("D'Rossi"), QStringLiteral("ROSSI"),   QStringLiteral("d'rossi"),
+        QStringLiteral("ROSS"),    QStringLiteral("D’Rossi"), QStringLiteral("DROSSI"),
+    };
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < confine.size(); ++i)
+            db->execute(QStringLiteral("INSERT INTO Clienti ([Ragione Sociale], Attivo) VALUES (?, ?)"),
+                        {confine[i], i % 2 == 0});
+        tx.commit();
+    }
+    struct Row {
+        QString nome;
+        bool attivo;
+    };
+    std::vector<Row> inOrdine;
+    for (auto rs = db->openRecordset(QStringLiteral("Clienti")); !rs->eof(); rs->moveNext())
+        inOrdine.push_back({rs->value(QStringLiteral("Ragione Sociale")).toString(),
+                            rs->value(QStringLiteral("Attivo")).toBool()});
+    const QString cerca = QStringLiteral("[Ragione Sociale] like ? ESCAPE '\\'");
+    struct C {
+        QString where;
+        bool (*keep)(bool matches, bool attivo, bool null);
+        bool halves; // read as its range and its rows beyond ASCII
+    } cases[] = {
+        {cerca, [](bool m, bool, bool) { return m; }, true},
+        {QStringLiteral("Attivo = false and ") + cerca, [](bool m, bool a, bool) { return m && !a; }, true},
+        {cerca + QStringLiteral(" and Attivo = true"), [](bool m, bool a, bool) { return m && a; }, true},
+        {QStringLiteral("Attivo = true or ") + cerca, [](bool m, bool a, bool) { return m || a; }, false},
+        {QStringLiteral("not ") + cerca, [](bool m, bool, bool n) { return !m && !n; }, false},
+        {QStringLiteral("(Attivo = true and ") + cerca + QStringLiteral(")"),
+         [](bool m, bool a, bool) { return m && a; }, false},
+    };
+    const char *typed[] = {"rossi", "ROSS", "rös", "ross'", "d'r", "D’R", "rossiz", "rossh"};
+    for (const C &c : cases) {
+        for (const char *t : typed) {
+            const QString pattern = likeSearch(QString::fromUtf8(t));
+            QStringList expected, got;
+            for (const Row &r : inOrdine) {
+                const bool m = !r.nome.isNull() && sqlfn::like(pattern, r.nome, QLatin1Char('\\'));
+                if (c.keep(m, r.attivo, r.nome.isNull()))
+                    expected << r.nome;
+            }
+            const QString sql = QStringLiteral("select * from Clienti where ") + c.where;
+            int halves = 0;
+            const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Clienti"), [&] {
+                auto rs = db->openRecordset(sql, RecordsetType::Dynaset, {pattern});
+                EXPECT_EQ(rs->recordCount(), int(expected.size())) << sql.toStdString() << " " << t;
+                for (; !rs->eof(); rs->moveNext())
+                    got << rs->value(QStringLiteral("Ragione Sociale")).toString();
+            });
+            EXPECT_EQ(got, expected) << sql.toStdString() << " " << t;
+            for (const auto &p : plans) {
+                if (!p.sql.contains(QStringLiteral("UNION ALL")))
+                    continue;
+                ++halves;
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("USING COVERING INDEX Clienti.Nome")) ||
+                            c.where != cerca)
+                    << p.plan.toStdString();
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
+                    << p.plan.toStdString();
+            }
+            EXPECT_EQ(halves > 0, c.halves) << sql.toStdString();
+        }
+    }
+}
+
 // A data folder written when the schema named the program's collation.
 class OldFileTest : public ::testing::Test
 {
