@@ -187,8 +187,8 @@ qint64 schermataA(DBGrid *grid, int first)
 qint64 testiRiga(sqlite3_stmt *st, std::vector<QString> *celle = nullptr)
 {
     enum Tipo { Testo, Numero, Data, Importo, SiNo };
-    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data,  Data,  Importo,
-                                Importo, Importo, Testo, Testo, Data,  Testo, Testo, SiNo};
+    static const Tipo tipi[] = {Numero,  Testo,   Testo, Testo, Testo, Data, Data,  Importo,
+                                Importo, Importo, Testo, Testo, Data,  Data, Testo, SiNo};
     static const QLocale italiano(QLocale::Italian);
     qint64 caratteri = 0;
     for (int c = 0; c < int(std::size(tipi)); ++c) {
@@ -328,13 +328,17 @@ private:
 };
 
 // A search by hand as a plain program writes it: the rows found counted
-// through the index, the first screenful read as texts and painted.
-int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti)
+// through the index, the first screenful read as texts and painted. The
+// list shows what it finds in table order, so the first screenful is the
+// first rows found in that order: their keys from the index, then the rows.
+int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti,
+               std::vector<QString> *mostrate = nullptr)
 {
     sqlite3 *h = fx().db->handle();
     const QByteArray conta = QByteArray("SELECT count(*) FROM ") + tabella + " WHERE " + where;
-    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM " + tabella + " WHERE " + where +
-                             " LIMIT " + QByteArray::number(kScreen);
+    const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM " + tabella +
+                             " WHERE rowid IN (SELECT rowid FROM " + tabella + " WHERE " + where +
+                             " ORDER BY rowid LIMIT " + QByteArray::number(kScreen) + ") ORDER BY rowid";
     auto prepara = [&](const QByteArray &sql) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
@@ -354,6 +358,8 @@ int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &
             letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
     Tavola::una().dipingi(celle, 0, n);
+    if (mostrate)
+        *mostrate = std::move(celle);
     return n;
 }
 
@@ -429,10 +435,56 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
     state.counters["peak_MiB"] = picco;
 }
 
-void piana(benchmark::State &state, const char *where, const QList<QByteArray> &valori,
-           const char *tabella = "Pratica")
+// A list search as the operator runs it: which list, the key, the text.
+struct Ricerca {
+    bool giacenza;
+    int codice;
+    QString testo;
+};
+
+// The plain search must find what the list finds and show the same first
+// screenful: said once per search when it does not.
+void comeLaLista(const Ricerca &r, const char *where, const QList<QByteArray> &valori)
+{
+    static std::set<QString> viste;
+    if (!viste.insert(QString::fromLatin1(where) + r.testo).second)
+        return;
+    std::unique_ptr<ListaPratiche> w;
+    if (r.giacenza)
+        w = apriLista<frmListIncGiac>();
+    else
+        w = apriLista<frmListInc>();
+    cerca(w.get(), r.codice, r.testo);
+    QAbstractItemModel *m = w->DBGrid1->model();
+    std::vector<QString> lista;
+    for (int riga = 0; riga < kScreen && riga < m->rowCount(); ++riga)
+        for (int c = 0; c < m->columnCount(); ++c)
+            lista.push_back(m->data(m->index(riga, c), Qt::DisplayRole).toString());
+    qint64 letti = 0;
+    std::vector<QString> piane;
+    const int n = cercaPiana("Pratica", where, valori, letti, &piane);
+    // The unsold list shows no sale price, and its two prices as plain
+    // numbers: no thousands' dots, no trailing zeros.
+    if (r.giacenza)
+        for (size_t i = piane.size() / 16; i-- > 0;) {
+            for (QString &prezzo : {std::ref(piane[i * 16 + 7]), std::ref(piane[i * 16 + 8])}) {
+                prezzo.remove(QLatin1Char('.'));
+                while (prezzo.contains(QLatin1Char(',')) &&
+                       (prezzo.endsWith(QLatin1Char('0')) || prezzo.endsWith(QLatin1Char(','))))
+                    prezzo.chop(1);
+            }
+            piane.erase(piane.begin() + std::ptrdiff_t(i * 16 + 9));
+        }
+    if (n != w->DBGrid1->rowCountShown() || piane != lista)
+        std::fprintf(stderr, "%s: the list finds %d rows, the plain search %d; first screenful %s\n", where,
+                     w->DBGrid1->rowCountShown(), n, piane == lista ? "the same" : "different");
+}
+
+void piana(benchmark::State &state, const Ricerca &ricerca, const char *where,
+           const QList<QByteArray> &valori, const char *tabella = "Pratica")
 {
     fx();
+    comeLaLista(ricerca, where, valori);
     {
         // The plan, once: the hand-written search must go through its index.
         static std::set<QByteArray> shown;
@@ -993,43 +1045,50 @@ void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
 
 void ListInc_SearchPlatePrefix_sqlite(benchmark::State &state)
 {
-    piana(state, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"});
+    piana(state, {false, 2, QStringLiteral("AB1")}, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"});
 }
 void ListInc_SearchSurnamePrefix_sqlite(benchmark::State &state)
 {
-    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"ROSSI", "ROSSJ"});
+    piana(state, {false, 7, QStringLiteral("ROSSI")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {"ROSSI", "ROSSJ"});
 }
 void ListInc_SearchSurnameWithApostrophe_sqlite(benchmark::State &state)
 {
-    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"});
+    piana(state, {false, 7, QStringLiteral("D'AM")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {"D'AM", "D'AN"});
 }
 void ListInc_SearchDossierNumber_sqlite(benchmark::State &state)
 {
-    piana(state, "NumRif = ?1", {QByteArray::number(kRows * 9 / 10)});
+    piana(state, {false, 1, QString::number(kRows * 9 / 10)}, "NumRif = ?1",
+          {QByteArray::number(kRows * 9 / 10)});
 }
 void ListIncGiac_SearchPlatePrefix_sqlite(benchmark::State &state)
 {
-    piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"});
+    piana(state, {true, 2, QStringLiteral("AB")}, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"});
 }
 void ListInc_SearchPlatePrefix_copia(benchmark::State &state)
 {
-    piana(state, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"}, "Piana");
+    piana(state, {false, 2, QStringLiteral("AB1")}, "Targa >= ?1 AND Targa < ?2", {"AB1", "AB2"}, "Piana");
 }
 void ListInc_SearchSurnamePrefix_copia(benchmark::State &state)
 {
-    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"ROSSI", "ROSSJ"}, "Piana");
+    piana(state, {false, 7, QStringLiteral("ROSSI")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {"ROSSI", "ROSSJ"}, "Piana");
 }
 void ListInc_SearchSurnameWithApostrophe_copia(benchmark::State &state)
 {
-    piana(state, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"}, "Piana");
+    piana(state, {false, 7, QStringLiteral("D'AM")}, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"},
+          "Piana");
 }
 void ListInc_SearchDossierNumber_copia(benchmark::State &state)
 {
-    piana(state, "NumRif = ?1", {QByteArray::number(kRows * 9 / 10)}, "Piana");
+    piana(state, {false, 1, QString::number(kRows * 9 / 10)}, "NumRif = ?1",
+          {QByteArray::number(kRows * 9 / 10)}, "Piana");
 }
 void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
 {
-    piana(state, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"}, "Piana");
+    piana(state, {true, 2, QStringLiteral("AB")}, "Venduta = 0 AND Targa >= ?1 AND Targa < ?2", {"AB", "AC"},
+          "Piana");
 }
 
 // --- their plain pairs -----------------------------------------------------------
