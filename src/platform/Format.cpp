@@ -806,23 +806,8 @@ QString formatDate(const Plan &p, const QDate &d)
     int y = 0, m = 0, g = 0;
     if (p.giornoMeseAnno)
         civilFromJulian(d.toJulianDay(), &y, &m, &g);
-    if (p.giornoMeseAnno && y >= 1000 && y <= 9999) {
-        // written in place: a string copied from an array of
-        // characters costs more here than the rest of the cell
-        QString out(10, Qt::Uninitialized);
-        char16_t *c = reinterpret_cast<char16_t *>(out.data());
-        c[0] = char16_t(u'0' + g / 10);
-        c[1] = char16_t(u'0' + g % 10);
-        c[2] = u'/';
-        c[3] = char16_t(u'0' + m / 10);
-        c[4] = char16_t(u'0' + m % 10);
-        c[5] = u'/';
-        c[6] = char16_t(u'0' + y / 1000);
-        c[7] = char16_t(u'0' + y / 100 % 10);
-        c[8] = char16_t(u'0' + y / 10 % 10);
-        c[9] = char16_t(u'0' + y % 10);
-        return out;
-    }
+    if (p.giornoMeseAnno && y >= 1000 && y <= 9999)
+        return dayMonthYear(y, m, g);
     return formatDateParts(d, QTime(0, 0), p.dateToks);
 }
 
