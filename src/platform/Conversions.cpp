@@ -45,20 +45,7 @@ QString shortDate(const QDate &d)
     if (y < 1000 || y > 9999)
         return two(g) + QLatin1Char('/') + two(m) + QLatin1Char('/') +
                QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
-    // Written in place: a grid turns every date of a long list into text.
-    QString out(10, Qt::Uninitialized);
-    char16_t *c = reinterpret_cast<char16_t *>(out.data());
-    c[0] = char16_t(u'0' + g / 10);
-    c[1] = char16_t(u'0' + g % 10);
-    c[2] = u'/';
-    c[3] = char16_t(u'0' + m / 10);
-    c[4] = char16_t(u'0' + m % 10);
-    c[5] = u'/';
-    c[6] = char16_t(u'0' + y / 1000);
-    c[7] = char16_t(u'0' + y / 100 % 10);
-    c[8] = char16_t(u'0' + y / 10 % 10);
-    c[9] = char16_t(u'0' + y % 10);
-    return out;
+    return dayMonthYear(y, m, g);
 }
 
 QString longTime(const QTime &t)
@@ -316,4 +303,24 @@ double roundHalfAway(double v, int decimals)
     Dec d = decFromDouble(v);
     roundDec(d, decimals);
     return decToDouble(d);
+}
+
+QString dayMonthYear(int y, int m, int d)
+{
+    if (y < 1000 || y > 9999)
+        return {};
+    // Written in place: a grid turns every date of a long list into text.
+    QString out(10, Qt::Uninitialized);
+    char16_t *c = reinterpret_cast<char16_t *>(out.data());
+    c[0] = char16_t(u'0' + d / 10);
+    c[1] = char16_t(u'0' + d % 10);
+    c[2] = u'/';
+    c[3] = char16_t(u'0' + m / 10);
+    c[4] = char16_t(u'0' + m % 10);
+    c[5] = u'/';
+    c[6] = char16_t(u'0' + y / 1000);
+    c[7] = char16_t(u'0' + y / 100 % 10);
+    c[8] = char16_t(u'0' + y / 10 % 10);
+    c[9] = char16_t(u'0' + y % 10);
+    return out;
 }

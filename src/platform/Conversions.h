@@ -29,6 +29,8 @@ using dataconv::isNull;
 // 30/12/1899), booleans "Vero"/"Falso", Currency without trailing zeros,
 // Null → "".
 QString CStr(const QVariant &value);
+// "gg/mm/aaaa" for years 1000 to 9999, an empty text for any other year.
+QString dayMonthYear(int y, int m, int d);
 
 // IsNumeric: numbers and booleans, and text that parseNumber reads.
 bool IsNumeric(const QVariant &v);

@@ -171,6 +171,15 @@ public:
         return parent.isValid() ? 0 : int(cols.size());
     }
 
+    // Asked for every cell painted: the bounds checked here, not through
+    // the row and column counts each time.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (parent.isValid() || row < 0 || column < 0 || row >= rows || column >= cols.size())
+            return {};
+        return createIndex(row, column);
+    }
+
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid())

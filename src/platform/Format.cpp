@@ -327,6 +327,17 @@ char *digitsBackwards(unsigned long long n, char *end, bool grouping)
     return end;
 }
 
+// Digits and marks written straight into the text: a grid writes one for
+// every amount it shows.
+QString asciiText(const char *p, const char *end)
+{
+    QString out(end - p, Qt::Uninitialized);
+    char16_t *c = reinterpret_cast<char16_t *>(out.data());
+    while (p != end)
+        *c++ = char16_t(*p++);
+    return out;
+}
+
 // commonDigits for a scaled whole number; false where it would not fit.
 bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
 {
@@ -355,7 +366,7 @@ bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
     p = digitsBackwards(decimals > 0 ? q / kTens[decimals] : q, p, grouping);
     if (s.neg && q != 0)
         *--p = '-';
-    *out = QString::fromLatin1(p, end - p);
+    *out = asciiText(p, end);
     return true;
 }
 
@@ -379,7 +390,7 @@ QString generalScaled(const Scaled &s)
     p = digitsBackwards(s.magnitude / ten, p, false);
     if (s.neg && s.magnitude != 0)
         *--p = '-';
-    return QString::fromLatin1(p, end - p);
+    return asciiText(p, end);
 }
 
 QString formatNumber(const Dec &d, const QString &pattern)
@@ -789,6 +800,17 @@ void civilFromJulian(qint64 julianDay, int *y, int *m, int *d)
     *y = int(yoe + era * 400 + (*m <= 2 ? 1 : 0));
 }
 
+// A stored date with a date pattern: no date and time in local time to build.
+QString formatDate(const Plan &p, const QDate &d)
+{
+    int y = 0, m = 0, g = 0;
+    if (p.giornoMeseAnno)
+        civilFromJulian(d.toJulianDay(), &y, &m, &g);
+    if (p.giornoMeseAnno && y >= 1000 && y <= 9999)
+        return dayMonthYear(y, m, g);
+    return formatDateParts(d, QTime(0, 0), p.dateToks);
+}
+
 QString formatWith(const Plan &p, const QVariant &value)
 {
     if (p.pattern.isEmpty()) {
@@ -796,8 +818,7 @@ QString formatWith(const Plan &p, const QVariant &value)
             return *static_cast<const QString *>(value.constData());
         return CStr(value);
     }
-    if (isNull(value))
-        return p.nullText;
+    // Typed values first: a number or a stored date is never Null.
     if (p.fast != Plan::Fast::None) {
         Scaled s;
         if (scaledValue(value, &s)) {
@@ -820,6 +841,13 @@ QString formatWith(const Plan &p, const QVariant &value)
             }
         }
     }
+    if (p.kind == PatternKind::Date && !p.named && value.userType() == QMetaType::QDate) {
+        const QDate &d = *static_cast<const QDate *>(value.constData());
+        if (d.isValid())
+            return formatDate(p, d);
+    }
+    if (isNull(value))
+        return p.nullText;
     if (p.named) {
         bool handled = false;
         return namedFormatLowered(value, p.lowered, &handled);
@@ -827,31 +855,6 @@ QString formatWith(const Plan &p, const QVariant &value)
 
     switch (p.kind) {
     case PatternKind::Date: {
-        // A stored date is a date: no date and time in local time to build.
-        if (value.userType() == QMetaType::QDate && value.toDate().isValid()) {
-            const QDate d = value.toDate();
-            int y = 0, m = 0, g = 0;
-            if (p.giornoMeseAnno)
-                civilFromJulian(d.toJulianDay(), &y, &m, &g);
-            if (p.giornoMeseAnno && y >= 1000 && y <= 9999) {
-                // written in place: a string copied from an array of
-                // characters costs more here than the rest of the cell
-                QString out(10, Qt::Uninitialized);
-                char16_t *c = reinterpret_cast<char16_t *>(out.data());
-                c[0] = char16_t(u'0' + g / 10);
-                c[1] = char16_t(u'0' + g % 10);
-                c[2] = u'/';
-                c[3] = char16_t(u'0' + m / 10);
-                c[4] = char16_t(u'0' + m % 10);
-                c[5] = u'/';
-                c[6] = char16_t(u'0' + y / 1000);
-                c[7] = char16_t(u'0' + y / 100 % 10);
-                c[8] = char16_t(u'0' + y / 10 % 10);
-                c[9] = char16_t(u'0' + y % 10);
-                return out;
-            }
-            return formatDateParts(d, QTime(0, 0), p.dateToks);
-        }
         const auto dt = toDateTime(value);
         return dt ? formatDateTime(*dt, p.dateToks) : CStr(value);
     }

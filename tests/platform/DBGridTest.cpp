@@ -48,6 +48,17 @@ protected:
         w.reset();
         ArticoliTest::TearDown();
     }
+    // A long table: 500 rows after the three of the fixture.
+    static DatabasePtr cinquecentoRighe()
+    {
+        auto db = Database::open(kDb);
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 500; ++i)
+            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
+                        {QStringLiteral("Riga %1").arg(i)});
+        tx.commit();
+        return db;
+    }
 
     std::unique_ptr<Form> w;
     DataControl *dc = nullptr;
@@ -251,14 +262,7 @@ TEST_F(DBGridTest, DeletingARowShortensTheGrid)
 // further down becomes current.
 TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
 {
-    auto db = Database::open(kDb);
-    {
-        Database::Transaction tx(*db);
-        for (int i = 0; i < 500; ++i)
-            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
-                        {QStringLiteral("Riga %1").arg(i)});
-        tx.commit();
-    }
+    auto db = cinquecentoRighe();
     QAbstractItemModel *m = grid->model();
     const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Articoli"), [&] {
         dc->refresh();
@@ -288,14 +292,7 @@ TEST_F(DBGridTest, ShowsTheFirstRowsOfALongTableBeforeCountingThem)
 // again, with nothing written since, needs no second count.
 TEST_F(DBGridTest, ARecordPastTheFirstRowsShowsEveryRow)
 {
-    auto db = Database::open(kDb);
-    {
-        Database::Transaction tx(*db);
-        for (int i = 0; i < 500; ++i)
-            db->execute(QStringLiteral("INSERT INTO Articoli (Nome) VALUES (?)"),
-                        {QStringLiteral("Riga %1").arg(i)});
-        tx.commit();
-    }
+    cinquecentoRighe();
     QAbstractItemModel *m = grid->model();
     dc->refresh();
     testsupport::pump();

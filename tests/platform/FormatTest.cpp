@@ -196,6 +196,7 @@ TEST(Format, CompiledPatternsKeepWhatTheyHaveNoValueFor)
         sino(QStringLiteral("Yes/No")), nessuno;
     EXPECT_EQ(importo(QVariant()), QString());
     EXPECT_EQ(vuoto(QVariant()), QStringLiteral("vuoto"));
+    EXPECT_EQ(vuoto(QVariant::fromValue(nullptr)), QStringLiteral("vuoto"));
     EXPECT_EQ(sino(QVariant()), QString());
     EXPECT_EQ(importo(QStringLiteral("1.500,5")), QStringLiteral("1.500,50"));
     EXPECT_EQ(importo(QStringLiteral("abc")), QStringLiteral("abc"));
@@ -204,6 +205,12 @@ TEST(Format, CompiledPatternsKeepWhatTheyHaveNoValueFor)
     EXPECT_EQ(sino(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(nessuno(1500.5), QStringLiteral("1500,5"));
     EXPECT_EQ(nessuno(QVariant()), CStr(QVariant()));
+    // a stored Null or an empty date in a date column reads as Format reads it
+    const CompiledFormat giorno(QStringLiteral("dd/mm/yyyy"));
+    for (const QVariant &v : {QVariant(), QVariant::fromValue(nullptr), QVariant(QDate())}) {
+        EXPECT_EQ(giorno(v), Format(v, QStringLiteral("dd/mm/yyyy"))) << v.typeName();
+        EXPECT_EQ(giorno(v), QString()) << v.typeName();
+    }
 }
 
 TEST(Format, AmountsShowAsTheAmountModuleShowsThem)
