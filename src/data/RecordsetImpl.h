@@ -348,8 +348,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Rows `limit` from position `p` on, read by skipping (a stretch far
     // from the ends); with the keys of its first and last.
     std::vector<Rowid> orderAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
-    // What a read of the order selects after the rowid: the used columns, then the terms.
-    QString walkColumns() const;
+    // What a read of the order selects after the rowid: the used columns
+    // (unless `withUsed` is false), then the terms.
+    QString walkColumns(bool withUsed = true) const;
     // Reads the rows of `s` (selecting rowid and walkColumns(), at most
     // `limit`): their rowids to `out`, their values to the cache, the key of
     // the first to `firstKey`. False when the last row read was not the

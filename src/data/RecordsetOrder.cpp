@@ -292,9 +292,9 @@ std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, 
     return out;
 }
 
-QString Recordset::Impl::walkColumns() const
+QString Recordset::Impl::walkColumns(bool withUsed) const
 {
-    QString cols = usedColumns();
+    QString cols = withUsed ? usedColumns() : QString();
     for (const OrderTerm &t : walkTerms)
         cols += QStringLiteral(", ") + t.expr;
     return cols;
@@ -326,10 +326,7 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
 
 KeyPtr Recordset::Impl::keyOfRow(Rowid r)
 {
-    QString cols;
-    for (const OrderTerm &t : walkTerms)
-        cols += QStringLiteral(", ") + t.expr;
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3").arg(cols, from, p(1)));
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid = %3").arg(walkColumns(false), from, p(1)));
     bindSource(s);
     s.bindInt(param(1), r);
     if (!s.step())
