@@ -1061,7 +1061,7 @@ void Recordset::prefetch(int firstPos, int count, const QList<int> &fields) cons
     for (int fi : fields)
         if (fi >= 0 && fi < int(d->fields().size()))
             d->markUsed(fi);
-    d->at(firstPos + count - 1);
+    d->reach(firstPos, firstPos + count - 1);
     if (d->usedList.empty())
         return; // nothing read yet: the keys are enough
     std::vector<Rowid> ids;

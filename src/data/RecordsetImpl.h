@@ -204,6 +204,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::KeyPtr kmidFirst, kmidLast;
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kFirstChunk, rsimpl::kFirstChunk, rsimpl::kFirstChunk}; // rows read ahead
+    bool walkExact = false; // a range asked at once: read no further than it
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;
@@ -360,6 +361,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::KeyPtr keyOfRow(Rowid r);
     bool isWalkable();
     std::optional<Rowid> walkAt(int p);
+    // The keys of positions first..last read, by one walk where one reaches
+    // them all.
+    void reach(int first, int last);
     // True when every term of `order` goes down; withTies adds the rowid
     // that orders the ties, in that direction.
     static bool tiesGoDown(const QString &order);

@@ -2,6 +2,7 @@
 #include "RecordsetImpl.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "SqlFunctions.h"
@@ -345,16 +346,20 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     const QString cols = walkColumns();
     const QString orderSql = forward ? withTies(order) : reversedOrder(withTies(order));
     const bool later = forward != tiesGoDown(order); // the ties after the key have greater rowids
+    int stretch = kFirstChunk;
+    while (stretch < limit)
+        stretch *= 2;
     std::vector<Rowid> out;
     bool keyed = true; // lastKey is the key of the last row read
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = conds.join(QStringLiteral(" AND "));
         if (!where.isEmpty())
             w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-        // LIMIT is the walk's whole stretch, the rows read stop at what is
-        // left: the statement is prepared once for every walk as long.
+        // LIMIT is the walk's whole stretch rounded up, the rows read stop
+        // at what is left: the statement is prepared once for every walk
+        // about as long.
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                       .arg(cols, from, w, orderSql, QString::number(limit)));
+                       .arg(cols, from, w, orderSql, QString::number(stretch)));
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
@@ -407,12 +412,33 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     return out;
 }
 
+void Recordset::Impl::reach(int first, int last)
+{
+    // A range read going back (before the last rows read, or before a
+    // stretch in the middle) is reached from its first row: asked for its
+    // last, the walk would stop there and read the rest row by row.
+    bool goBack = false;
+    if (lazyKeys() && !keyPeek(first) && isWalkable()) {
+        const bool fromHead = last < int(head.size()) + kReach && !(keyCount && last >= *keyCount);
+        const bool afterMid = !kmid.empty() && first >= kmidStart;
+        goBack = !fromHead && !afterMid;
+    }
+    walkExact = true;
+    const auto done = qScopeGuard([this] { walkExact = false; });
+    if (goBack)
+        at(first);
+    at(last);
+}
+
 std::optional<Rowid> Recordset::Impl::walkAt(int p)
 {
     // Each stretch reads ahead for itself, twice as far each time it goes
-    // on: a scroll reads ever longer stretches, a PageUp at the end of the
-    // list little more than its screenful.
+    // on: rows asked one at a time read ever longer stretches. A range
+    // asked at once (a grid's screenful) is read as asked: a PageUp at the
+    // end of the list reads its screenful, not twice that.
     auto grow = [this](Walk w, int need) {
+        if (walkExact)
+            return need;
         int &ahead = walkChunk[w];
         const int n = std::max(need, ahead);
         ahead = std::min(n * 2, kMaxChunk);

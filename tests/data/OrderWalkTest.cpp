@@ -156,6 +156,104 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
     }
 }
 
+// A grid asks for each row's block of 64 before the row (the block's rows
+// read at once), then reads its screenful top down: up from the last
+// screenful, and both ways from a jump to the middle, each screenful shows
+// the rows the whole order has there, Nulls and ties included, whatever
+// happened to the rows between two screenfuls.
+TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
+{
+    struct GridCase {
+        const char *source;
+        const char *plain;
+        // after the last screenful: a write through the program (the keys
+        // are fixed before it) or by another connection (the walk goes on
+        // from the keys it read, not from the rows as they are now)
+        std::function<void(const std::vector<int> &shown)> between;
+    };
+    const auto nulla = [](const std::vector<int> &) {};
+    // every row shown so far moved to the start of the order, or a row
+    // above them changed in place
+    const auto altrove = [this](const std::vector<int> &shown) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
+        for (int n : shown)
+            ASSERT_EQ(sqlite3_exec(other,
+                                   QStringLiteral("UPDATE Voci SET Gruppo = 0, Testo = '0', Giorno = NULL "
+                                                  "WHERE N = %1")
+                                       .arg(n)
+                                       .toUtf8()
+                                       .constData(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(other);
+    };
+    const auto qui = [this](const std::vector<int> &shown) {
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = '0' WHERE N = ?"), {shown.front()});
+    };
+    const GridCase cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         nulla},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", nulla},
+        {"select * from Voci where Gruppo <> 3 order by Giorno",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", nulla},
+        {"select * from Voci order by Gruppo desc, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", nulla},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", nulla},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", qui},
+        {"select * from Voci where Gruppo <> 3 order by Giorno",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", altrove},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", altrove},
+    };
+    for (const GridCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<int> expected = plainOrder(c.plain);
+        const int n = int(expected.size());
+        ASSERT_GT(n, 2000);
+        const QString source = QString::fromUtf8(c.source);
+        int block = -1;
+        auto shown = [&](Recordset &rs, int q) {
+            if (q / 64 != block) {
+                block = q / 64;
+                rs.prefetch(block * 64, std::min(64, n - block * 64), {rs.fieldIndex(QStringLiteral("N"))});
+            }
+            return rs.valueAt(q, rs.fieldIndex(QStringLiteral("N"))).toInt();
+        };
+        auto screenful = [&](Recordset &rs, int top) {
+            std::vector<int> rows;
+            for (int q = std::max(0, top); q < std::min(n, top + 64); ++q) {
+                rows.push_back(shown(rs, q));
+                EXPECT_EQ(rows.back(), expected[size_t(q)]) << "screenful at " << top << ", row " << q;
+            }
+            return rows;
+        };
+
+        auto up = db->openRecordset(source);
+        up->moveLast();
+        c.between(screenful(*up, n - 64));
+        for (int top = n - 128; top > n - 1500; top -= 64)
+            screenful(*up, top);
+        if (HasFailure())
+            return;
+
+        expected = plainOrder(c.plain); // a list opened now
+        ASSERT_EQ(int(expected.size()), n);
+        auto middle = db->openRecordset(source);
+        middle->setAbsolutePosition(n / 2);
+        block = -1;
+        for (int top = n / 2; top < n / 2 + 1500; top += 64)
+            screenful(*middle, top);
+        for (int top = n / 2 - 64; top > n / 2 - 1500; top -= 64)
+            screenful(*middle, top);
+        if (HasFailure())
+            return;
+    }
+}
+
 // The columns a list shows come with each stretch of the order it reads:
 // every value is its own row's, whichever column was asked for first and
 // however the columns asked for grow along the way, either way through the
