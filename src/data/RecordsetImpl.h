@@ -203,7 +203,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int kmidStart = 0;
     rsimpl::KeyPtr kmidFirst, kmidLast;
     enum Walk { WalkHead, WalkTail, WalkMid };
-    int walkChunk[3] = {rsimpl::kFirstChunk, rsimpl::kFirstChunk, rsimpl::kFirstChunk}; // rows read ahead
+    int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead
     bool walkExact = false; // a range asked at once: read no further than it
 
     // complex queries: every row in memory

@@ -70,7 +70,7 @@ void Recordset::Impl::clearEnds()
     kmidStart = 0;
     kmidFirst.reset();
     kmidLast.reset();
-    std::fill(std::begin(walkChunk), std::end(walkChunk), kFirstChunk);
+    std::fill(std::begin(walkChunk), std::end(walkChunk), kEnds);
 }
 
 namespace {
@@ -432,21 +432,23 @@ void Recordset::Impl::reach(int first, int last)
 
 std::optional<Rowid> Recordset::Impl::walkAt(int p)
 {
-    // Each stretch reads ahead for itself, twice as far each time it goes
-    // on: rows asked one at a time read ever longer stretches. A range
-    // asked at once (a grid's screenful) is read as asked: a PageUp at the
-    // end of the list reads its screenful, not twice that.
-    auto grow = [this](Walk w, int need) {
+    // Each stretch reads ahead for itself, a screenful first, then as far
+    // again as it holds: rows asked one at a time read ever longer
+    // stretches, and a stretch read from an end holds 64, 128, 256... rows,
+    // whole screenfuls, not half a screenful more than shown. A range asked
+    // at once (a grid's screenful) is read as asked: a PageUp at the end of
+    // the list reads its screenful, not twice that.
+    auto grow = [this](Walk w, int need, int have) {
         if (walkExact)
             return need;
         int &ahead = walkChunk[w];
         const int n = std::max(need, ahead);
-        ahead = std::min(n * 2, kMaxChunk);
+        ahead = std::min(have + n, kMaxChunk);
         return n;
     };
     // from the first row on
     if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
-        const int want = grow(WalkHead, p - int(head.size()) + 1);
+        const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
         head.insert(head.end(), got.begin(), got.end());
@@ -463,7 +465,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         return std::nullopt;
     const int q = n - 1 - p; // from the last row back
     if (q < int(tail.size()) + kReach) {
-        const int want = grow(WalkTail, q - int(tail.size()) + 1);
+        const int want = grow(WalkTail, q - int(tail.size()) + 1, int(tail.size()));
         const std::vector<Rowid> got =
             tailKey ? walk(tailKey, false, want, tailKey) : orderQuery(true, want, &tailKey);
         tail.insert(tail.end(), got.begin(), got.end());
@@ -477,20 +479,21 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     const int midEnd = kmidStart + int(kmid.size());
     if (!kmid.empty() && p >= kmidStart - kReach && p < midEnd + kReach) {
         if (p < kmidStart) {
-            const int want = std::min(grow(WalkMid, kmidStart - p), kmidStart);
+            const int want = std::min(grow(WalkMid, kmidStart - p, int(kmid.size())), kmidStart);
             const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
             for (Rowid r : got)
                 kmid.push_front(r);
             kmidStart -= int(got.size());
         } else {
-            const std::vector<Rowid> got = walk(kmidLast, true, grow(WalkMid, p - midEnd + 1), kmidLast);
+            const std::vector<Rowid> got =
+                walk(kmidLast, true, grow(WalkMid, p - midEnd + 1, int(kmid.size())), kmidLast);
             kmid.insert(kmid.end(), got.begin(), got.end());
         }
         return keyPeek(p);
     }
     // far from what was read: a stretch of its own around p
     const int start = std::max(0, p - kEnds / 2);
-    walkChunk[WalkMid] = kFirstChunk;
+    walkChunk[WalkMid] = kEnds;
     const std::vector<Rowid> got = orderAt(start, kEnds * 2, kmidFirst, kmidLast);
     kmid.assign(got.begin(), got.end());
     kmidStart = start;
