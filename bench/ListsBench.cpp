@@ -901,15 +901,16 @@ void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
     contaEPrimi(state, "Venduta = 0", "Marca, Modello");
 }
 
-// The grid's columns of `count` rows after `primo` in table order, as texts.
-qint64 testiPiani(int primo, int count)
+// The grid's columns of `count` rows after `primo` in table order, as texts
+// (to `celle` when given).
+qint64 testiPiani(int primo, int count, std::vector<QString> *celle = nullptr)
 {
     static const QByteArray sql =
         QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
     sqlite3_stmt *st = preparata(sql.constData());
     sqlite3_bind_int(st, 1, primo);
     sqlite3_bind_int(st, 2, count);
-    return testi(st);
+    return testi(st, nullptr, {}, celle, celle ? count : 0);
 }
 
 // The screenful past the first in the "Consegna" order, with the count.
@@ -1026,12 +1027,19 @@ void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
 {
     fx();
     {
-        // the same texts as the grid's: as many characters
+        // the same texts as the grid's, cell by cell
         auto w = apriLista<frmListInc>();
-        const qint64 griglia = scorri(w->DBGrid1, kRows / 2, kScreen), piani = testiPiani(kRows / 2, kScreen);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, kRows / 2, kScreen);
+        std::vector<QString> griglia, piani;
+        for (int r = kRows / 2; r < kRows / 2 + kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testiPiani(kRows / 2, kScreen, &piani);
         if (griglia != piani)
-            std::fprintf(stderr, "Scroll: the grid shows %lld characters, the plain read %lld\n",
-                         static_cast<long long>(griglia), static_cast<long long>(piani));
+            std::fprintf(stderr,
+                         "Scroll: the grid shows other texts than the plain read (%zu and %zu cells)\n",
+                         griglia.size(), piani.size());
     }
     qint64 caratteri = 0;
     int primo = kRows / 2;
