@@ -388,6 +388,18 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int total();
     std::optional<Rowid> at(int p);
     std::optional<Rowid> peek(int p);
+    // peek without a call for the positions read in table order from the
+    // front or in the stretch: a grid asks for every cell it shows.
+    std::optional<Rowid> peekNear(int p)
+    {
+        if (mode == Mode::Natural && p >= 0) {
+            if (p < int(front.size()))
+                return front[size_t(p)];
+            if (p >= midStart && p - midStart < int(mid.size()))
+                return mid[size_t(p - midStart)];
+        }
+        return peek(p);
+    }
     int knownPos(Rowid r);
     int posOf(Rowid r);
     std::optional<Pos> first();

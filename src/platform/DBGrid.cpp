@@ -186,7 +186,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            return formats[index.column()](rawRef(index.row(), index.column()));
+            return formats[index.column()].display(rawRef(index.row(), index.column()));
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));
