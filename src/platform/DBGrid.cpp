@@ -34,10 +34,11 @@ public:
 
     Recordset *rs() const
     {
-        if (!dc)
+        const DataControl *c = dc.data(); // looked up once: asked for every cell
+        if (!c)
             return nullptr;
-        Recordset *r = dc->openedRecordset();
-        return r && dc->generation() == generation ? r : nullptr;
+        Recordset *r = c->openedRecordset();
+        return r && c->generation() == generation ? r : nullptr;
     }
 
     int liveCount() const
