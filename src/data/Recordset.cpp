@@ -1040,7 +1040,7 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     // a grid reading the columns of one row in turn
     if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
         d->used[size_t(fieldIndex)] && d->mode != Impl::Mode::Material)
-        if (const auto r = d->peekNear(pos); r && *r == d->lastRowid)
+        if (d->holds(pos, d->lastRowid))
             if (const QVariant *v = d->lastRow->get(fieldIndex))
                 return *v;
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))

@@ -388,17 +388,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int total();
     std::optional<Rowid> at(int p);
     std::optional<Rowid> peek(int p);
-    // peek without a call for the positions read in table order from the
-    // front or in the stretch: a grid asks for every cell it shows.
-    std::optional<Rowid> peekNear(int p)
+    // Whether position p holds row r: without a call for the positions read
+    // in table order from the front or in the stretch (a grid asks for every
+    // cell it shows), and with no optional to copy.
+    bool holds(int p, Rowid r)
     {
         if (mode == Mode::Natural && p >= 0) {
             if (p < int(front.size()))
-                return front[size_t(p)];
+                return front[size_t(p)] == r;
             if (p >= midStart && p - midStart < int(mid.size()))
-                return mid[size_t(p - midStart)];
+                return mid[size_t(p - midStart)] == r;
         }
-        return peek(p);
+        const std::optional<Rowid> x = peek(p);
+        return x && *x == r;
     }
     int knownPos(Rowid r);
     int posOf(Rowid r);
