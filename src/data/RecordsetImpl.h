@@ -301,8 +301,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString rangeSql;
     size_t rangeSqlUsed = size_t(-1);
     void makeRoom(size_t incoming);
-    // Forgets every row read; `release` frees the blocks too.
-    void clearCache(bool release = false);
+    // Forgets every row read; `release` frees the blocks too. With `refill`
+    // the values stay in the blocks until the rows read next replace them:
+    // a text is freed as the next is made, which the allocator serves at
+    // once, where freeing thousands together leaves its bins to sort.
+    void clearCache(bool release = false, bool refill = false);
     void forget(Rowid r);
 
     // ------------------------------------------------ natural order (rowid)
