@@ -208,9 +208,17 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
         {QStringLiteral("(Attivo = true and ") + cerca + QStringLiteral(")"),
          [](bool m, bool a, bool) { return m && a; }, false},
     };
-    const char *typed[] = {"rossi", "ROSS", "rös", "ross'", "d'r", "D’R", "rossiz", "rossh"};
+    // `prefisso`: a prefix alone, whose range holds its matches, read with
+    // no comparison for each row; a wildcard within keeps the comparison
+    const struct {
+        const char *t;
+        bool prefisso;
+    } typed[] = {{"rossi", true}, {"ROSS", true},   {"rös", true},    {"ross'", true},
+                 {"d'r", true},   {"D’R", true},    {"rossiz", true}, {"rossh", true},
+                 {"ross*", true}, {"100%", true},   {"a_", true},     {"ab\\", true},
+                 {"r*i", false},  {"ro?si", false}, {"#00", false},   {"[cd]'", false}};
     for (const C &c : cases) {
-        for (const char *t : typed) {
+        for (const auto [t, prefisso] : typed) {
             const QString pattern = likeSearch(QString::fromUtf8(t));
             QStringList expected, got;
             for (const Row &r : inOrdine) {
@@ -236,6 +244,8 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
                     << p.plan.toStdString();
                 EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
                     << p.plan.toStdString();
+                EXPECT_EQ(p.sql.count(QStringLiteral(" like "), Qt::CaseInsensitive), prefisso ? 1 : 2)
+                    << p.sql.toStdString();
             }
             EXPECT_EQ(halves > 0, c.halves) << sql.toStdString();
         }
