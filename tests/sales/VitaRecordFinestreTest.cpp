@@ -49,6 +49,12 @@ protected:
             .toInt();
     }
 
+    // A refused case's label: the record, the text typed, the way out.
+    static std::string caso(bool nuovo, const char *testo, const char *via)
+    {
+        return std::string(nuovo ? "new " : "stored ") + testo + ' ' + via;
+    }
+
     // The operator takes way out `via` of `w`, answering `risposta` to a
     // question (0: none).
     static void esci(Form *w, const std::function<void(Form *)> &via, int risposta = 0)
@@ -122,10 +128,7 @@ TEST_F(VitaRecordFinestre, FleetBadKilometresOrRateAreRefusedOnEveryWayOut)
     for (const bool nuovo : {false, true}) {
         for (const auto &e : errati) {
             for (const Via &v : vie) {
-                SCOPED_TRACE(
-                    QStringLiteral("%1 %2 %3")
-                        .arg(nuovo ? "new" : "stored", QString::fromUtf8(e.testo), QString::fromUtf8(v.nome))
-                        .toStdString());
+                SCOPED_TRACE(caso(nuovo, e.testo, v.nome));
                 ASSERT_TRUE(formLoaded<frmVeicoli>());
                 w->datPrimaryRS->moveFirst();
                 if (nuovo) {
@@ -216,10 +219,7 @@ TEST_F(VitaRecordFinestre, RentalLetterBadBoxesAreNotStoredOnAnyWayOut)
     for (const bool nuova : {false, true}) {
         for (const auto &e : errati) {
             for (const ViaLettera &v : kVieLettera) {
-                SCOPED_TRACE(
-                    QStringLiteral("%1 %2 %3")
-                        .arg(nuova ? "new" : "stored", QString::fromUtf8(e.testo), QString::fromUtf8(v.nome))
-                        .toStdString());
+                SCOPED_TRACE(caso(nuova, e.testo, v.nome));
                 frmPraticaNolo *w = form<frmPraticaNolo>();
                 w->show();
                 ASSERT_TRUE(nuova ? w->nuovaLettera() : w->apriLettera(id));
