@@ -100,8 +100,17 @@ QString Recordset::Impl::splitRowids() const
 {
     if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
         return QString();
+    const SqlText &t = shape->text;
+    // A prefix alone: its range holds its matches, read from the index
+    // without the comparison for each.
+    bool range = false;
+    if (t.splitPattern >= 0 && t.splitPattern < t.derived.size() && !t.whereAsciiRange.isEmpty()) {
+        const SqlText::Derived &d = t.derived[t.splitPattern];
+        const QVariant pattern = d.source < 0 ? QVariant(d.literal) : params.value(d.source);
+        range = d.like && !dataconv::isNull(pattern) && sqlfn::prefixOnly(pattern.toString(), d.escape);
+    }
     return QStringLiteral("SELECT rowid FROM %1 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
-        .arg(from, shape->text.whereAscii, shape->text.whereNonAscii);
+        .arg(from, range ? t.whereAsciiRange : t.whereAscii, t.whereNonAscii);
 }
 
 bool Recordset::Impl::wholeTable() const
