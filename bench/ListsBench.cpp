@@ -238,16 +238,22 @@ qint64 testi(sqlite3_stmt *st, int *righe = nullptr, const std::function<void(sq
 // headings and the cells' texts in the grid's font, column widths and row
 // height, each within its cell, numbers to the right, with the lines
 // between, and the scroll bars in the style's drawing, into an image the
-// size of the grid. The geometry is the list window's, read once.
+// size of the grid. The geometry is the list window's, read once for each list.
 class Tavola
 {
 public:
     static Tavola &una()
     {
-        static Tavola t;
+        static Tavola t(apriLista<frmListInc>());
         return t;
     }
-    // `celle`: the texts of rows, kColonne's columns each, from `prima`;
+    // The unsold list's: a wider grid, without the sale price.
+    static Tavola &giacenza()
+    {
+        static Tavola t(apriLista<frmListIncGiac>());
+        return t;
+    }
+    // `celle`: the texts of rows, the grid's columns each, from `prima`;
     // `totali`, when known, the rows of the list: no vertical scroll bar
     // when they all fit, as in the grid.
     void dipingi(const std::vector<QString> &celle, int prima = 0, int totali = -1)
@@ -283,9 +289,8 @@ public:
     }
 
 private:
-    Tavola()
+    explicit Tavola(std::unique_ptr<ListaPratiche> w)
     {
-        auto w = apriLista<frmListInc>();
         DBGrid *g = w->DBGrid1;
         m_immagine = QImage(g->size(), QImage::Format_ARGB32_Premultiplied);
         m_carattere = g->font();
@@ -327,12 +332,36 @@ private:
     std::vector<QStyleOptionSlider> m_barre;
 };
 
+// The texts of rows of kColonne's columns as the unsold list shows them: no
+// sale price, and its two prices as plain numbers (no thousands' dots, no
+// trailing zeros).
+std::vector<QString> testiGiacenza(std::vector<QString> &&celle)
+{
+    constexpr size_t colonne = 16, vendita = 9;
+    std::vector<QString> giacenza;
+    giacenza.reserve(celle.size() / colonne * (colonne - 1));
+    for (size_t i = 0; i < celle.size(); ++i) {
+        if (i % colonne == vendita)
+            continue;
+        QString &t = celle[i];
+        if (i % colonne == 7 || i % colonne == 8) {
+            t.remove(QLatin1Char('.'));
+            while (t.contains(QLatin1Char(',')) &&
+                   (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char(','))))
+                t.chop(1);
+        }
+        giacenza.push_back(std::move(t));
+    }
+    return giacenza;
+}
+
 // A search by hand as a plain program writes it: the rows found counted
 // through the index, the first screenful read as texts and painted. The
 // list shows what it finds in table order, so the first screenful is the
 // first rows found in that order: their keys from the index, then the rows.
-int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, qint64 &letti,
-               std::vector<QString> *mostrate = nullptr)
+// `giacenza`: as the unsold list shows them, in its grid.
+int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &valori, bool giacenza,
+               qint64 &letti, std::vector<QString> *mostrate = nullptr)
 {
     sqlite3 *h = fx().db->handle();
     const QByteArray conta = QByteArray("SELECT count(*) FROM ") + tabella + " WHERE " + where;
@@ -357,7 +386,9 @@ int cercaPiana(const char *tabella, const char *where, const QList<QByteArray> &
         while (sqlite3_step(st) == SQLITE_ROW)
             letti += testiRiga(st, &celle);
     sqlite3_finalize(st);
-    Tavola::una().dipingi(celle, 0, n);
+    if (giacenza)
+        celle = testiGiacenza(std::move(celle));
+    (giacenza ? Tavola::giacenza() : Tavola::una()).dipingi(celle, 0, n);
     if (mostrate)
         *mostrate = std::move(celle);
     return n;
@@ -462,19 +493,7 @@ void comeLaLista(const Ricerca &r, const char *where, const QList<QByteArray> &v
             lista.push_back(m->data(m->index(riga, c), Qt::DisplayRole).toString());
     qint64 letti = 0;
     std::vector<QString> piane;
-    const int n = cercaPiana("Pratica", where, valori, letti, &piane);
-    // The unsold list shows no sale price, and its two prices as plain
-    // numbers: no thousands' dots, no trailing zeros.
-    if (r.giacenza)
-        for (size_t i = piane.size() / 16; i-- > 0;) {
-            for (QString &prezzo : {std::ref(piane[i * 16 + 7]), std::ref(piane[i * 16 + 8])}) {
-                prezzo.remove(QLatin1Char('.'));
-                while (prezzo.contains(QLatin1Char(',')) &&
-                       (prezzo.endsWith(QLatin1Char('0')) || prezzo.endsWith(QLatin1Char(','))))
-                    prezzo.chop(1);
-            }
-            piane.erase(piane.begin() + std::ptrdiff_t(i * 16 + 9));
-        }
+    const int n = cercaPiana("Pratica", where, valori, r.giacenza, letti, &piane);
     if (n != w->DBGrid1->rowCountShown() || piane != lista)
         std::fprintf(stderr, "%s: the list finds %d rows, the plain search %d; first screenful %s\n", where,
                      w->DBGrid1->rowCountShown(), n, piane == lista ? "the same" : "different");
@@ -500,7 +519,7 @@ void piana(benchmark::State &state, const Ricerca &ricerca, const char *where,
     qint64 letti = 0;
     int trovate = 0;
     for (auto _ : state)
-        trovate = cercaPiana(tabella, where, valori, letti);
+        trovate = cercaPiana(tabella, where, valori, ricerca.giacenza, letti);
     benchmark::DoNotOptimize(letti);
     state.counters["rows"] = trovate;
 }
@@ -901,15 +920,16 @@ void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
     contaEPrimi(state, "Venduta = 0", "Marca, Modello");
 }
 
-// The grid's columns of `count` rows after `primo` in table order, as texts.
-qint64 testiPiani(int primo, int count)
+// The grid's columns of `count` rows after `primo` in table order, as texts
+// (to `celle` when given).
+qint64 testiPiani(int primo, int count, std::vector<QString> *celle = nullptr)
 {
     static const QByteArray sql =
         QByteArray("SELECT ") + kColonne + " FROM Pratica WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
     sqlite3_stmt *st = preparata(sql.constData());
     sqlite3_bind_int(st, 1, primo);
     sqlite3_bind_int(st, 2, count);
-    return testi(st);
+    return testi(st, nullptr, {}, celle, celle ? count : 0);
 }
 
 // The screenful past the first in the "Consegna" order, with the count.
@@ -1026,12 +1046,19 @@ void ListInc_Scroll10000Rows_sqlite(benchmark::State &state)
 {
     fx();
     {
-        // the same texts as the grid's: as many characters
+        // the same texts as the grid's, cell by cell
         auto w = apriLista<frmListInc>();
-        const qint64 griglia = scorri(w->DBGrid1, kRows / 2, kScreen), piani = testiPiani(kRows / 2, kScreen);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, kRows / 2, kScreen);
+        std::vector<QString> griglia, piani;
+        for (int r = kRows / 2; r < kRows / 2 + kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testiPiani(kRows / 2, kScreen, &piani);
         if (griglia != piani)
-            std::fprintf(stderr, "Scroll: the grid shows %lld characters, the plain read %lld\n",
-                         static_cast<long long>(griglia), static_cast<long long>(piani));
+            std::fprintf(stderr,
+                         "Scroll: the grid shows other texts than the plain read (%zu and %zu cells)\n",
+                         griglia.size(), piani.size());
     }
     qint64 caratteri = 0;
     int primo = kRows / 2;

@@ -84,6 +84,26 @@ QByteArray dateTimeToStorage(const QDateTime &dt)
     return QByteArray(buf);
 }
 
+namespace {
+
+// The date of a year (1 to 9999), month and day read from storage, null when
+// there is no such day: the day number worked out here, with no calendar
+// object for each date of a list.
+QDate storedDate(int y, int m, int d)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return {};
+    // days since 1 March of year 0, the year taken from March
+    const qint64 ym = y - (m <= 2 ? 1 : 0);
+    const qint64 era = ym / 400, yoe = ym % 400;
+    const qint64 doy = (153 * ((m + 9) % 12) + 2) / 5 + d - 1;
+    return QDate::fromJulianDay(era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy + 1721120);
+}
+
+} // namespace
+
 QVariant dateFromStorage(const char *s, int len)
 {
     auto num = [s](int pos, int n) {
@@ -101,7 +121,7 @@ QVariant dateFromStorage(const char *s, int len)
     const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
     if (y < 0 || m < 0 || d < 0)
         return {};
-    const QDate date(y, m, d);
+    const QDate date = storedDate(y, m, d);
     if (!date.isValid())
         return {};
     if (len >= 16 && (s[10] == ' ' || s[10] == 'T') && s[13] == ':') {
@@ -397,19 +417,30 @@ int bind(sqlite3_stmt *st, int index, const QVariant &v)
 
 QVariant read(sqlite3_stmt *st, int col, Kind kind)
 {
-    const int type = sqlite3_column_type(st, col);
+    // The column found once and its parts read from its value: each column
+    // call looks the column up again, for every cell of a list. (The
+    // connections are opened without mutexes, where a column's value is
+    // read as the column calls read it.)
+    sqlite3_value *v = sqlite3_column_value(st, col);
+    const int type = sqlite3_value_type(v);
+    auto text = [v] {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QString::fromUtf8(p, sqlite3_value_bytes(v));
+    };
+    auto blob = [v] {
+        const char *p = static_cast<const char *>(sqlite3_value_blob(v));
+        return QByteArray(p, sqlite3_value_bytes(v));
+    };
     if (type == SQLITE_NULL)
         return kind == Kind::Bool ? QVariant(false) : QVariant();
     switch (kind) {
     case Kind::Text:
-        if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
-        }
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+            return text();
         break;
     case Kind::Int:
         if (type == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_column_int64(st, col);
+            const qint64 n = sqlite3_value_int64(v);
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 return int(n);
             return n;
@@ -417,46 +448,42 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
         break;
     case Kind::Real:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_double(st, col);
+            return sqlite3_value_double(v);
         break;
     case Kind::Money:
         if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(Currency::fromRaw(sqlite3_column_int64(st, col)));
+            return QVariant::fromValue(Currency::fromRaw(sqlite3_value_int64(v)));
         if (type == SQLITE_FLOAT)
-            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_column_double(st, col))));
+            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_value_double(v))));
         break;
     case Kind::Date:
         if (type == SQLITE_TEXT) {
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            return dateFromStorage(p, sqlite3_column_bytes(st, col));
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            return dateFromStorage(p, sqlite3_value_bytes(v));
         }
         break;
     case Kind::Bool:
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_column_double(st, col) != 0.0;
+            return sqlite3_value_double(v) != 0.0;
         break;
     case Kind::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)),
-                          sqlite3_column_bytes(st, col));
+        return blob();
     case Kind::Auto:
         break;
     }
     switch (type) {
     case SQLITE_INTEGER: {
-        const qint64 n = sqlite3_column_int64(st, col);
+        const qint64 n = sqlite3_value_int64(v);
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return int(n);
         return n;
     }
     case SQLITE_FLOAT:
-        return sqlite3_column_double(st, col);
-    case SQLITE_TEXT: {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-        return QString::fromUtf8(p, sqlite3_column_bytes(st, col));
-    }
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT:
+        return text();
     default:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, col)),
-                          sqlite3_column_bytes(st, col));
+        return blob();
     }
 }
 

@@ -100,8 +100,17 @@ QString Recordset::Impl::splitRowids() const
 {
     if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
         return QString();
+    const SqlText &t = shape->text;
+    // A prefix alone: its range holds its matches, read from the index
+    // without the comparison for each.
+    bool range = false;
+    if (t.splitPattern >= 0 && t.splitPattern < t.derived.size() && !t.whereAsciiRange.isEmpty()) {
+        const SqlText::Derived &d = t.derived[t.splitPattern];
+        const QVariant pattern = d.source < 0 ? QVariant(d.literal) : params.value(d.source);
+        range = d.like && !dataconv::isNull(pattern) && sqlfn::prefixOnly(pattern.toString(), d.escape);
+    }
     return QStringLiteral("SELECT rowid FROM %1 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
-        .arg(from, shape->text.whereAscii, shape->text.whereNonAscii);
+        .arg(from, range ? t.whereAsciiRange : t.whereAscii, t.whereNonAscii);
 }
 
 bool Recordset::Impl::wholeTable() const
@@ -1040,7 +1049,7 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     // a grid reading the columns of one row in turn
     if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
         d->used[size_t(fieldIndex)] && d->mode != Impl::Mode::Material)
-        if (const auto r = d->peek(pos); r && *r == d->lastRowid)
+        if (d->holds(pos, d->lastRowid))
             if (const QVariant *v = d->lastRow->get(fieldIndex))
                 return *v;
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))

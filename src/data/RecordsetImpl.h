@@ -302,8 +302,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString rangeSql;
     size_t rangeSqlUsed = size_t(-1);
     void makeRoom(size_t incoming);
-    // Forgets every row read; `release` frees the blocks too.
-    void clearCache(bool release = false);
+    // Forgets every row read; `release` frees the blocks too. With `refill`
+    // the values stay in the blocks until the rows read next replace them:
+    // a text is freed as the next is made, which the allocator serves at
+    // once, where freeing thousands together leaves its bins to sort.
+    void clearCache(bool release = false, bool refill = false);
     void forget(Rowid r);
 
     // ------------------------------------------------ natural order (rowid)
@@ -392,6 +395,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int total();
     std::optional<Rowid> at(int p);
     std::optional<Rowid> peek(int p);
+    // Whether position p holds row r: without a call for the positions read
+    // in table order from the front or in the stretch (a grid asks for every
+    // cell it shows), and with no optional to copy.
+    bool holds(int p, Rowid r)
+    {
+        if (mode == Mode::Natural && p >= 0) {
+            if (p < int(front.size()))
+                return front[size_t(p)] == r;
+            if (p >= midStart && p - midStart < int(mid.size()))
+                return mid[size_t(p - midStart)] == r;
+        }
+        const std::optional<Rowid> x = peek(p);
+        return x && *x == r;
+    }
     int knownPos(Rowid r);
     int posOf(Rowid r);
     std::optional<Pos> first();

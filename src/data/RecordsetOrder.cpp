@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <utility>
 
 #include "SqlFunctions.h"
 
@@ -21,6 +22,40 @@ void Recordset::Impl::resolveFirst()
     else
         setBof();
 }
+
+namespace {
+
+// Rowids in ascending order. A search's keys come from its index as one run
+// for each value found, which a comparison sort gains nothing from: many
+// keys are sorted by their distance from the least, 11 bits at a time.
+void sortRowids(std::vector<Rowid> &keys)
+{
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return;
+    constexpr int kBits = 11;
+    constexpr quint64 kMask = (quint64(1) << kBits) - 1;
+    if (keys.size() < (size_t(1) << kBits)) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    const auto [least, most] = std::minmax_element(keys.begin(), keys.end());
+    const quint64 base = quint64(*least), width = quint64(*most) - base;
+    std::vector<Rowid> buffer(keys.size());
+    std::vector<size_t> start(kMask + 1);
+    for (int shift = 0; shift < 64 && (width >> shift) != 0; shift += kBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const Rowid k : keys)
+            ++start[((quint64(k) - base) >> shift) & kMask];
+        size_t at = 0;
+        for (size_t &s : start)
+            at += std::exchange(s, at);
+        for (const Rowid k : keys)
+            buffer[start[((quint64(k) - base) >> shift) & kMask]++] = k;
+        keys.swap(buffer);
+    }
+}
+
+} // namespace
 
 void Recordset::Impl::buildKeys()
 {
@@ -46,7 +81,7 @@ void Recordset::Impl::buildKeys()
     while (s.step())
         keys.push_back(s.int64(0));
     if (order.isEmpty())
-        std::sort(keys.begin(), keys.end());
+        sortRowids(keys);
     keys.insert(keys.end(), added.begin(), added.end());
     keysValid = true;
     clearEnds();

@@ -95,10 +95,12 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
         lastRow = nullptr;
     row.layout = layout;
     row.v = allocValues(list.size());
-    // The values handed out are null: each is made in its place.
+    // The places handed out are null or hold values left by a refill.
     const std::vector<Field> &fs = fields();
-    for (size_t k = 0; k < list.size(); ++k)
-        new (&row.v[k]) QVariant(dataconv::read(s, int(k) + 1, fs[size_t(list[k])].kind));
+    for (size_t k = 0; k < list.size(); ++k) {
+        QVariant v = dataconv::read(s, int(k) + 1, fs[size_t(list[k])].kind);
+        row.v[k].swap(v); // what the place held goes with v
+    }
 }
 
 QString Recordset::Impl::usedColumns() const
@@ -112,7 +114,7 @@ QString Recordset::Impl::usedColumns() const
 void Recordset::Impl::makeRoom(size_t incoming)
 {
     if (cache.size() + incoming > kCacheCap || cells > kCellCap)
-        clearCache();
+        clearCache(false, true);
     // Grown as rows come: a search that finds a few rows never pays for a
     // full table of buckets. Grown by half at least, and never shrunk: each
     // change of size moves every row.
@@ -121,13 +123,13 @@ void Recordset::Impl::makeRoom(size_t incoming)
         cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
 }
 
-void Recordset::Impl::clearCache(bool release)
+void Recordset::Impl::clearCache(bool release, bool refill)
 {
     cache.clear();
     lastRow = nullptr;
     if (release) {
         blocks.clear();
-    } else if (blockNext) {
+    } else if (blockNext && !refill) {
         for (size_t b = 0; b <= blockAt; ++b)
             for (size_t k = 0; k < blocks[b].size; ++k)
                 blocks[b].v[k].clear();

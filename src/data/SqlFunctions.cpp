@@ -351,6 +351,16 @@ bool like(const QString &pattern, const QString &text, QChar escape)
     return match(pt, p, p + s.size());
 }
 
+bool prefixOnly(const QString &pattern, QChar escape)
+{
+    Pattern pt;
+    pt.source = pattern.toUtf8();
+    pt.hasEscape = !escape.isNull();
+    pt.escape = escape.unicode();
+    compile(pt);
+    return pt.prefixOnly;
+}
+
 QString nonAsciiExpr(const QString &c)
 {
     return QStringLiteral("(length(CAST(%1 AS BLOB)) - length(%1))").arg(c);

@@ -58,5 +58,8 @@ int compareText(const char *a, int na, const char *b, int nb);
 // and '*' match any run and '_' and '?' one character; with one, only
 // '%' and '_' are wildcards and the escape makes the next one literal.
 bool like(const QString &pattern, const QString &text, QChar escape = QChar());
+// The pattern is literal characters then one run of anything ("ROSSI%"):
+// it matches exactly the texts its likeRange holds.
+bool prefixOnly(const QString &pattern, QChar escape = QChar());
 
 } // namespace sqlfn

@@ -30,6 +30,10 @@ struct Tok {
     // the opening of a prefix search's range: its text for the ASCII range
     // alone and for the rows beyond ASCII outside it
     QString asciiOpen, nonAsciiOpen;
+    // the ASCII range with no comparison after it, and the search's lower
+    // bound among the derived parameters
+    QString rangeOpen;
+    int derivedLow = -1;
 };
 
 const QSet<QString> &keywords()
@@ -945,6 +949,8 @@ public:
             if (like) {
                 const QString range = QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
                 open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
+                open.rangeOpen = QStringLiteral("((%1) ").arg(range);
+                open.derivedLow = int(derived.size()) - 2;
                 open.nonAsciiOpen =
                     QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
             }
@@ -1158,11 +1164,23 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
         return;
     std::vector<Tok> half(toks.begin() + from, toks.begin() + to);
     Tok &open = half[at - from];
-    const QString nonAscii = open.nonAsciiOpen;
+    const QString nonAscii = open.nonAsciiOpen, rangeOpen = open.rangeOpen;
     open.text = open.asciiOpen;
     r.whereAscii = render(half, 0, half.size());
     open.text = nonAscii;
     r.whereNonAscii = render(half, 0, half.size());
+    // The range alone: the comparison up to its closing parenthesis dropped.
+    open.text = rangeOpen;
+    int inside = 1;
+    for (size_t i = at - from + 1; i < half.size(); ++i) {
+        if (half[i].kind == T::LParen)
+            ++inside;
+        else if (half[i].kind == T::RParen && --inside == 0)
+            break;
+        half[i].kind = T::Gone;
+    }
+    r.whereAsciiRange = render(half, 0, half.size());
+    r.splitPattern = open.derivedLow;
 }
 
 void analyseSelect(const std::vector<Tok> &toks, SqlText &r)

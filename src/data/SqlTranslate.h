@@ -84,6 +84,11 @@ struct SqlText {
     // of the search's index range, then the rows beyond ASCII outside it.
     // Together the same rows once each; empty where it cannot be split.
     QString whereAscii, whereNonAscii;
+    // whereAscii without the search's own LIKE, for a pattern that is a
+    // prefix alone (sqlfn::prefixOnly): the range holds exactly its matches.
+    // splitPattern: the search's lower bound in `derived`, naming its value.
+    QString whereAsciiRange;
+    int splitPattern = -1;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)

@@ -34,10 +34,11 @@ public:
 
     Recordset *rs() const
     {
-        if (!dc)
+        const DataControl *c = dc.data(); // looked up once: asked for every cell
+        if (!c)
             return nullptr;
-        Recordset *r = dc->openedRecordset();
-        return r && dc->generation() == generation ? r : nullptr;
+        Recordset *r = c->openedRecordset();
+        return r && c->generation() == generation ? r : nullptr;
     }
 
     int liveCount() const
@@ -186,7 +187,7 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            return formats[index.column()](rawRef(index.row(), index.column()));
+            return formats[index.column()].display(rawRef(index.row(), index.column()));
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));

@@ -303,9 +303,11 @@ bool ElencoRicerca::cerca()
         RicercaTxt->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Picture5->hide();
-    // A second Enter opens the first row found.
+    // A second Enter opens the first row found. The focus goes there before
+    // the panel closes: closed on the search box, it would pass through the
+    // next button first, repainted twice for nothing.
     Command(12)->setFocus(Qt::OtherFocusReason);
+    Picture5->hide();
     return true;
 }
 

@@ -816,6 +816,8 @@ QString formatWith(const Plan &p, const QVariant &value)
     if (p.pattern.isEmpty()) {
         if (value.userType() == QMetaType::QString) // text columns: the text itself
             return *static_cast<const QString *>(value.constData());
+        if (!value.isValid()) // an empty cell
+            return {};
         return CStr(value);
     }
     // Typed values first: a number or a stored date is never Null.
@@ -886,5 +888,12 @@ CompiledFormat::CompiledFormat(const QString &pattern) : m_plan(std::make_shared
 
 QString CompiledFormat::operator()(const QVariant &value) const
 {
+    return formatWith(*m_plan, value);
+}
+
+QVariant CompiledFormat::display(const QVariant &value) const
+{
+    if (m_plan->pattern.isEmpty() && value.userType() == QMetaType::QString)
+        return value;
     return formatWith(*m_plan, value);
 }

@@ -34,6 +34,9 @@ public:
     CompiledFormat();
     explicit CompiledFormat(const QString &pattern);
     QString operator()(const QVariant &value) const;
+    // The same text as a QVariant, as a grid's cell hands it out: a text
+    // shown as stored is the stored value itself, not copied into another.
+    QVariant display(const QVariant &value) const;
 
     struct Plan;
 

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 #include "DataTestUtil.h"
@@ -207,9 +208,17 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
         {QStringLiteral("(Attivo = true and ") + cerca + QStringLiteral(")"),
          [](bool m, bool a, bool) { return m && a; }, false},
     };
-    const char *typed[] = {"rossi", "ROSS", "rös", "ross'", "d'r", "D’R", "rossiz", "rossh"};
+    // `prefisso`: a prefix alone, whose range holds its matches, read with
+    // no comparison for each row; a wildcard within keeps the comparison
+    const struct {
+        const char *t;
+        bool prefisso;
+    } typed[] = {{"rossi", true}, {"ROSS", true},   {"rös", true},    {"ross'", true},
+                 {"d'r", true},   {"D’R", true},    {"rossiz", true}, {"rossh", true},
+                 {"ross*", true}, {"100%", true},   {"a_", true},     {"ab\\", true},
+                 {"r*i", false},  {"ro?si", false}, {"#00", false},   {"[cd]'", false}};
     for (const C &c : cases) {
-        for (const char *t : typed) {
+        for (const auto [t, prefisso] : typed) {
             const QString pattern = likeSearch(QString::fromUtf8(t));
             QStringList expected, got;
             for (const Row &r : inOrdine) {
@@ -235,10 +244,50 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
                     << p.plan.toStdString();
                 EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
                     << p.plan.toStdString();
+                EXPECT_EQ(p.sql.count(QStringLiteral(" like "), Qt::CaseInsensitive), prefisso ? 1 : 2)
+                    << p.sql.toStdString();
             }
             EXPECT_EQ(halves > 0, c.halves) << sql.toStdString();
         }
     }
+}
+
+// Thousands of rows found, their index's order far from the table's and
+// their keys far apart (past 2^30, below zero): still in table order,
+// each once.
+TEST_F(SearchTest, ManyRowsFoundComeInTableOrder)
+{
+    {
+        Database::Transaction tx(*db);
+        const QString inserisci =
+            QStringLiteral("INSERT INTO Clienti (IdCliente, [Ragione Sociale]) VALUES (?, ?)");
+        for (int i = 0; i < 4000; ++i) // each surname a run of the index, scattered in the table
+            db->execute(inserisci,
+                        {1000 + 3 * i, QStringLiteral("%1 %2")
+                                           .arg(i % 5 ? QStringLiteral("ROSSI") : QStringLiteral("Verdi"))
+                                           .arg(i * 37 % 101)});
+        for (int i = 0; i < 300; ++i)
+            db->execute(inserisci,
+                        {(qint64(1) << 30) + qint64(i) * 1000003, QStringLiteral("rossi %1").arg(i % 7)});
+        db->execute(inserisci, {-5, QStringLiteral("Rossini")});
+        tx.commit();
+    }
+    const QString pattern = likeSearch(QStringLiteral("rossi"));
+    QList<qint64> expected, got;
+    for (auto rs = db->openRecordset(QStringLiteral("Clienti")); !rs->eof(); rs->moveNext()) {
+        const QVariant nome = rs->value(QStringLiteral("Ragione Sociale"));
+        if (!nome.isNull() && sqlfn::like(pattern, nome.toString(), QLatin1Char('\\')))
+            expected << rs->value(QStringLiteral("IdCliente")).toLongLong();
+    }
+    ASSERT_GT(expected.size(), 3500);
+    ASSERT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+    auto rs =
+        db->openRecordset(QStringLiteral("select * from Clienti where [Ragione Sociale] like ? ESCAPE '\\'"),
+                          RecordsetType::Dynaset, {pattern});
+    EXPECT_EQ(rs->recordCount(), int(expected.size()));
+    for (; !rs->eof(); rs->moveNext())
+        got << rs->value(QStringLiteral("IdCliente")).toLongLong();
+    EXPECT_EQ(got, expected);
 }
 
 // A data folder written when the schema named the program's collation.

@@ -83,6 +83,24 @@ TEST(StoredDates, ReadBackAsDateOrDateTime)
     EXPECT_FALSE(dataconv::dateFromStorage("2021-02-30", 10).isValid());
 }
 
+// Every day of the years where the calendar's rules meet (centuries, leap
+// years, the first and last years stored), and the days that are not.
+TEST(StoredDates, EveryDayAsTheCalendarCountsIt)
+{
+    for (int y : {1, 4, 100, 1582, 1899, 1900, 1970, 1999, 2000, 2023, 2024, 2100, 2400, 9999})
+        for (int m = 0; m <= 13; ++m)
+            for (int d = 0; d <= 32; ++d) {
+                const QByteArray stored = QString::asprintf("%04d-%02d-%02d", y, m, d).toLatin1();
+                const QDate expected(y, m, d);
+                const QVariant read = dataconv::dateFromStorage(stored.constData(), int(stored.size()));
+                ASSERT_EQ(read.isValid(), expected.isValid()) << stored.constData();
+                if (expected.isValid()) {
+                    ASSERT_EQ(read, QVariant(expected)) << stored.constData();
+                }
+            }
+    EXPECT_FALSE(dataconv::dateFromStorage("0000-01-01", 10).isValid());
+}
+
 struct FieldCase {
     FieldType type;
     int size;

@@ -36,6 +36,10 @@ TEST_P(FormatTable, FormatsTheItalianWay)
     EXPECT_EQ(Format(c.value, QString::fromUtf8(c.pattern)).toStdString(), std::string(c.expected));
     // a grid column reads its pattern once and gives the same text
     EXPECT_EQ(CompiledFormat(QString::fromUtf8(c.pattern))(c.value).toStdString(), std::string(c.expected));
+    // and hands it to a grid's cell as a text
+    const QVariant cell = CompiledFormat(QString::fromUtf8(c.pattern)).display(c.value);
+    EXPECT_EQ(cell.metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(cell.toString().toStdString(), std::string(c.expected));
 }
 
 const QDate kDate(2024, 3, 5); // a Tuesday
@@ -84,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{QVariant(), "#,##0.00", ""}, FormatCase{QVariant(), "0;-0;0;\"vuoto\"", "vuoto"},
         FormatCase{QStringLiteral("05/03/2024"), "yyyy-mm-dd", "2024-03-05"},
         FormatCase{QStringLiteral("non una data"), "dd/mm/yyyy", "non una data"},
-        FormatCase{QStringLiteral("abc"), ">", "ABC"}, FormatCase{QStringLiteral("ABC"), "<", "abc"}));
+        FormatCase{QStringLiteral("abc"), ">", "ABC"}, FormatCase{QStringLiteral("ABC"), "<", "abc"},
+        // no pattern: text as it is, anything else as CStr gives it
+        FormatCase{QStringLiteral("abc"), "", "abc"}, FormatCase{QVariant(), "", ""},
+        FormatCase{QVariant::fromValue(nullptr), "", ""}, FormatCase{kDate, "", "05/03/2024"},
+        FormatCase{true, "", "Vero"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, FormatTable,
