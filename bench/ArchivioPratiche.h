@@ -197,7 +197,7 @@ inline DatabasePtr apri(const QString &cartella)
             QLatin1String(kMarche[rnd.bounded(18)]),
             QLatin1String(kModelli[rnd.bounded(20)]),
             targa,
-            QStringLiteral("AUTOVETTURA"),
+            QStringLiteral("AV"), // the code the window offers (the field holds 10)
             carico.addYears(1),
             QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)),
             QStringLiteral("VIA DEI FORNITORI %1").arg(rnd.bounded(200)),
