@@ -80,6 +80,7 @@ struct Database::Impl : public SqlNames {
     void beforeWrite()
     {
         reopenIfWritable();
+        refuseIfFaulty();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
         for (dataimpl::WriteListener *l : waiting)
@@ -122,6 +123,33 @@ struct Database::Impl : public SqlNames {
 
     // Plain statement without result, throws DbError.
     void exec(const QString &sql);
+
+    // The file the connection writes into, as it was opened (or last
+    // checkpointed by it): a commit is reported only when the file is still
+    // that archive, whole. Checked by a stat and a read of its header; a
+    // header changed by someone else is read through once.
+    quint64 fileDevice = 0;
+    quint64 fileInode = 0;
+    qint64 fileSize = -1;
+    int filePageSize = 0;
+    QByteArray fileHeader;
+    // Why the file is no longer the archive opened, whole (it stays so for
+    // the connection's life); empty while it is.
+    QString fileFault;
+    // The archive is another file now, or none: the log this connection
+    // wrote belongs to no file that is there, and is put aside on close.
+    bool fileGone = false;
+    quint64 walDevice = 0;
+    quint64 walInode = 0;
+    // Takes note of the file as it is now, and checks every commit against it.
+    void watchFile();
+    void markFile();
+    // Empty when the file is sound; else the fault, and the connection will
+    // not write its log back into the file when it closes.
+    QString checkFile();
+    // Throws the fault once the file was found damaged, replaced or removed.
+    void refuseIfFaulty() const;
+    void putLogAside() const;
 
     // A value every recordset compares to know that stored rows changed.
     // Every store goes through beforeWrite(); a rollback counts too.

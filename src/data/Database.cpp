@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +225,99 @@ const char *const kWritablePragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronou
                                      "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-16000; "
                                      "PRAGMA mmap_size=0;";
 
+// The log is written back into the file after a commit found the file
+// sound, once it holds this many pages (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+// After each commit: the file written into is checked before the commit is
+// reported; a fault fails the statement that committed (the rows stay in
+// the log, which is never written back into that file).
+int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
+{
+    auto *d = static_cast<Database::Impl *>(arg);
+    if (!d->checkFile().isEmpty())
+        return SQLITE_CORRUPT;
+    if (pages >= kCheckpointPages) {
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        d->markFile();
+    }
+    return SQLITE_OK;
+}
+
+// The file's size and first 100 bytes, read through SQLite's own
+// descriptor: closing another one would drop the locks SQLite holds.
+bool readHeader(sqlite3 *db, QByteArray *header, qint64 *size)
+{
+    sqlite3_file *f = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods)
+        return false;
+    sqlite3_int64 n = 0;
+    if (f->pMethods->xFileSize(f, &n) != SQLITE_OK)
+        return false;
+    *size = n;
+    header->resize(100);
+    const int rc = f->pMethods->xRead(f, header->data(), 100, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ) {
+        header->clear(); // shorter than a header
+        return true;
+    }
+    return rc == SQLITE_OK;
+}
+
+quint32 bigEndian(const QByteArray &h, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(h.at(at + i));
+    return v;
+}
+
+// A header the file could have: the format's mark, the connection's page
+// size, and every page it counts present.
+bool plausible(const QByteArray &h, qint64 size, int pageSize)
+{
+    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3", 16)))
+        return false;
+    const quint32 ps = bigEndian(h, 16, 2);
+    if (int(ps == 1 ? 65536 : ps) != pageSize)
+        return false;
+    // The page count is valid when written with the change counter.
+    const quint32 pages = bigEndian(h, 28, 4);
+    if (pages > 0 && bigEndian(h, 92, 4) == bigEndian(h, 24, 4))
+        return size >= qint64(pages) * pageSize;
+    return size >= pageSize;
+}
+
+int pageSizeOf(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int ps = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        ps = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return ps;
+}
+
+// The whole file read by a connection of its own, whose pages come from
+// the disk (and the log), not from what another connection keeps.
+bool readsWhole(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW &&
+             qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
 // The fill of the archives createAll() is making.
 const Database::Fill *g_fill = nullptr;
 
@@ -251,6 +345,10 @@ QString quoteIdent(const QString &name)
 QString savepointBegin(Database::Impl *d)
 {
     d->reopenIfWritable();
+    // A transaction starts only on the archive opened, whole.
+    if (d->savepointDepth == 0)
+        d->checkFile();
+    d->refuseIfFaulty();
     const QString name = QStringLiteral("ruk_sp%1").arg(d->savepointDepth + 1);
     d->exec(QStringLiteral("SAVEPOINT ") + name);
     ++d->savepointDepth;
@@ -296,12 +394,105 @@ Database::Impl::~Impl()
     for (auto &list : idle)
         for (sqlite3_stmt *st : list)
             sqlite3_finalize(st);
-    if (db)
+    if (db) {
+        // A file damaged, replaced or removed meanwhile gets nothing written back.
+        checkFile();
         sqlite3_close_v2(db);
+        if (fileGone)
+            putLogAside();
+    }
+}
+
+void Database::Impl::putLogAside() const
+{
+    // Left in place, the log would be read into whatever file takes the
+    // archive's name; it is kept beside it under a name of its own.
+    const QString wal = path + QStringLiteral("-wal");
+    struct stat st = {};
+    if (walInode == 0 || ::stat(QFile::encodeName(wal).constData(), &st) != 0 ||
+        quint64(st.st_dev) != walDevice || quint64(st.st_ino) != walInode)
+        return;
+    const QString aside = wal + QStringLiteral(".non-salvato-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    ::rename(QFile::encodeName(wal).constData(), QFile::encodeName(aside).constData());
+}
+
+void Database::Impl::watchFile()
+{
+    filePageSize = pageSizeOf(db);
+    markFile();
+    sqlite3_wal_hook(db, &afterCommit, this);
+}
+
+void Database::Impl::markFile()
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    fileDevice = quint64(st.st_dev);
+    fileInode = quint64(st.st_ino);
+    if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) == 0) {
+        walDevice = quint64(st.st_dev);
+        walInode = quint64(st.st_ino);
+    }
+    if (!readHeader(db, &fileHeader, &fileSize)) {
+        fileHeader.clear();
+        fileSize = -1;
+    }
+}
+
+QString Database::Impl::checkFile()
+{
+    if (!fileFault.isEmpty() || fileInode == 0 || !db)
+        return fileFault;
+    const QString file = QDir::toNativeSeparators(path);
+    struct stat st = {};
+    QByteArray header;
+    qint64 size = -1;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        fileFault = QStringLiteral("Il file %1 non c'è più: l'archivio è stato rimosso o spostato mentre il "
+                                   "programma era aperto. I dati non sono stati salvati.")
+                        .arg(file);
+        fileGone = true;
+    } else if (quint64(st.st_dev) != fileDevice || quint64(st.st_ino) != fileInode) {
+        fileGone = true;
+        fileFault =
+            QStringLiteral("Il file %1 è stato sostituito da un altro mentre il programma era aperto. "
+                           "I dati non sono stati salvati: chiudere il programma e riaprirlo.")
+                .arg(file);
+    } else if (!readHeader(db, &header, &size) || !plausible(header, size, filePageSize)) {
+        fileFault = QStringLiteral("Il file %1 è danneggiato: è stato accorciato o sovrascritto mentre il "
+                                   "programma era aperto. I dati non sono stati salvati; ripristinare "
+                                   "l'archivio da una copia di sicurezza.")
+                        .arg(file);
+    } else if (header != fileHeader || size != fileSize) {
+        // Written by someone else since (another connection's checkpoint,
+        // or a copy over it): read through before it is trusted.
+        if (readsWhole(path))
+            markFile();
+        else
+            fileFault =
+                QStringLiteral("Il file %1 è danneggiato: è stato modificato da un altro programma "
+                               "mentre il programma era aperto. I dati non sono stati salvati; ripristinare "
+                               "l'archivio da una copia di sicurezza.")
+                    .arg(file);
+    }
+    if (!fileFault.isEmpty())
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return fileFault;
+}
+
+void Database::Impl::refuseIfFaulty() const
+{
+    if (!fileFault.isEmpty())
+        throw DbError(fileFault, 3049, path);
 }
 
 DbError Database::Impl::error(int rc, const QString &sql) const
 {
+    // Whatever failed on a file found damaged, the damage is what to tell.
+    if (!fileFault.isEmpty())
+        return DbError(fileFault, 3049, path);
     const QString file = QDir::toNativeSeparators(path);
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
@@ -427,6 +618,7 @@ void Database::Impl::reopenIfWritable()
     idleCount = 0;
     sqlite3_close_v2(db);
     db = fresh;
+    watchFile();
     // What a read-only file kept from being done is done now.
     collationChecked = false;
     schemaGeneration = ~quint64(0);
@@ -861,6 +1053,7 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     rc = sqlite3_exec(d.db, pragmas, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw d.error(rc);
+    d.watchFile();
     d.ensureSchema();
     r.open.insert(path, db);
     r.asked.insert(accessName, path);

@@ -769,15 +769,17 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
         clearChanged();
         return SaveResult::Done;
     }
-    return leaveBound(rs, save);
+    return leaveBound(save);
 }
 
-DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
+DataControl::SaveResult DataControl::leaveBound(bool save)
 {
+    // The window's save, its checks and the question may read the records
+    // anew: the recordset is taken again at each step, never kept across them.
     const bool life = hasLife();
     auto drop = [&] {
         try {
-            if (rs->editMode() != EditMode::None)
+            if (Recordset *rs = d->rs.get(); rs && rs->editMode() != EditMode::None)
                 rs->cancelUpdate();
         } catch (const DbError &) {
             // Nothing pending to drop.
@@ -790,7 +792,7 @@ DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
     if (life && !touched())
         return drop();
     if (life && save && !d->asking && !d->storing) {
-        const QString question = questionFor(rs);
+        const QString question = questionFor(d->rs.get());
         if (!question.isEmpty()) {
             d->asking = true;
             const int answer = MsgBox(question, vb::YesNoCancel | vb::Question);
@@ -814,6 +816,9 @@ DataControl::SaveResult DataControl::leaveBound(Recordset *rs, bool save)
     }
     if (save && (dataChanged() || touched()) && !checksPass())
         return SaveResult::Refused;
+    Recordset *rs = d->rs.get();
+    if (!rs)
+        return SaveResult::Done;
     try {
         if (save && dataChanged()) {
             writeChanged(rs);
@@ -857,10 +862,12 @@ bool DataControl::save(const QString &notSaved, const std::function<void(Databas
 bool DataControl::saveThrough(const QString &notSaved,
                               const std::function<void(const std::function<void()> &store)> &write)
 {
+    if (!recordset() || !checksPass())
+        return false;
+    // Taken after the checks, which may read the records anew, and not
+    // used past the write, which may too.
     Recordset *rs = recordset();
     if (!rs)
-        return false;
-    if (!checksPass())
         return false;
     const EditMode mode = rs->editMode();
     const CaselleDigitate typed(window());
@@ -932,11 +939,18 @@ bool DataControl::saveThrough(const QString &notSaved,
 
 bool DataControl::navigate(DataAction action, const std::function<void(Recordset *)> &op)
 {
-    Recordset *rs = recordset();
-    if (!rs)
+    if (!recordset())
         return false;
     if (saveBound(action) != SaveResult::Done)
         return false;
+    // A window's save may have read the records anew (to show the stored
+    // one): the move is made on the recordset open now.
+    Recordset *rs = recordset();
+    if (!rs) {
+        showRecord();
+        settle();
+        return false;
+    }
     bool ok = true;
     try {
         op(rs);
@@ -1027,8 +1041,7 @@ bool DataControl::addNew()
 
 bool DataControl::remove()
 {
-    Recordset *rs = recordset();
-    if (!rs)
+    if (!recordset())
         return false;
     bool save = false;
     d->cancelled = false;
@@ -1037,6 +1050,10 @@ bool DataControl::remove()
         d->cancelled = false;
         return false;
     }
+    // The handler may have read the records anew.
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
     try {
         // A new record not yet stored is dropped; the stored one behind it stays.
         if (rs->editMode() == EditMode::Add) {

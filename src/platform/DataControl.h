@@ -229,7 +229,7 @@ signals:
 
 private:
     enum class SaveResult { Done, Cancelled, Refused, Failed };
-    SaveResult leaveBound(Recordset *rs, bool save);
+    SaveResult leaveBound(bool save);
     bool watchWidget(QWidget *box);
     void countChange();
     bool hasLife() const;

@@ -327,6 +327,78 @@ TEST_F(VitaRecord, AFailedSaveCanBeToldInTheWindowsOwnWords)
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
 }
 
+// A window whose save shows the stored record from its records read anew,
+// as a window that stands on a new record once stored: the move asked about
+// goes on from there, on the records open now.
+TEST_F(VitaRecord, AMoveAfterASaveThatReadsTheRecordsAnewGoesOnFromTheStoredOne)
+{
+    add({{"Nome", "Dell'Orto"}});
+    add({{"Nome", "Ferrari Università"}});
+    const auto rilegge = [](Scheda *s) {
+        s->dati->setSave([s] {
+            ++s->salvataggi;
+            if (!s->dati->save(QStringLiteral("L'articolo non è stato salvato.")))
+                return false;
+            const QVariant codice = s->dati->recordset()->value(QStringLiteral("Codice"));
+            s->dati->refresh();
+            return s->dati->findFirst(QStringLiteral("[Codice] = ?"), {codice});
+        });
+    };
+    const struct {
+        const char *mossa;
+        void (DataControl::*muovi)();
+        const char *dopoModifica; // from Gamma, changed or not stored
+        const char *dopoNuovo;    // from the new record once stored
+    } mosse[] = {
+        {"first", &DataControl::moveFirst, "Alfa", "Alfa"},
+        {"previous", &DataControl::movePrevious, "Beta", "Ferrari Università"},
+        {"next", &DataControl::moveNext, "Dell'Orto", "Lancia Ypsilon"},
+        {"last", &DataControl::moveLast, "Ferrari Università", "Lancia Ypsilon"},
+    };
+    const struct {
+        const char *caso;
+        bool nuovo;
+        const char *digitato;
+    } records[] = {{"changed", false, "Gamma d'Italia"}, {"new", true, "Lancia Ypsilon"}};
+    for (const auto &m : mosse)
+        for (const auto &r : records)
+            for (const int risposta : {vb::Yes, vb::No, vb::Cancel}) {
+                SCOPED_TRACE(std::string(m.mossa) + ", " + r.caso + ", answer " + std::to_string(risposta));
+                apri();
+                rilegge(w);
+                ASSERT_TRUE(w->dati->setAbsolutePosition(2));
+                ASSERT_EQ(w->nome->text(), QStringLiteral("Gamma"));
+                if (r.nuovo) {
+                    ASSERT_TRUE(iniziaNuovo(*w->dati));
+                }
+                w->nome->setText(QString::fromUtf8(r.digitato));
+                messages().clear();
+                answerNext({risposta});
+                (w->dati->*m.muovi)();
+                testsupport::pump();
+                ASSERT_EQ(messages().size(), 1);
+                EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+                const bool salvato = risposta == vb::Yes;
+                EXPECT_EQ(count(), 5 + (salvato && r.nuovo ? 1 : 0));
+                EXPECT_EQ(stored(QString::fromUtf8(r.digitato), QStringLiteral("Nome")).toString(),
+                          salvato ? QString::fromUtf8(r.digitato) : QStringLiteral("<nessun record>"));
+                if (risposta == vb::Cancel) {
+                    EXPECT_EQ(w->nome->text(), QString::fromUtf8(r.digitato));
+                    EXPECT_TRUE(w->dati->touched());
+                } else {
+                    const char *atteso = salvato && r.nuovo ? m.dopoNuovo : m.dopoModifica;
+                    EXPECT_EQ(w->nome->text(), QString::fromUtf8(atteso));
+                    EXPECT_EQ(w->dati->recordset()->value(QStringLiteral("Nome")).toString(),
+                              QString::fromUtf8(atteso));
+                    EXPECT_FALSE(w->dati->touched());
+                }
+                scarta();
+                Database::open(kDb)->execute(QStringLiteral("delete from [Articoli] where [Codice] > 5"));
+                Database::open(kDb)->execute(
+                    QStringLiteral("update [Articoli] set [Nome] = 'Gamma' where [Codice] = 3"));
+            }
+}
+
 TEST_F(VitaRecord, DeletingMovesOnAndTheCurrentRecordIsKnown)
 {
     EXPECT_TRUE(w->dati->hasCurrentRecord());

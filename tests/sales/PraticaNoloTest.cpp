@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "Currency.h"
@@ -320,6 +321,37 @@ TEST_F(PraticaNolo, ListOpensTheChosenLetterAndSaysWhenItIsEmpty)
     // "Elimina" asks; No keeps the letter.
     testsupport::answerNext({vb::No});
     l->elimina();
+    EXPECT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
+}
+
+// The record bar over a new letter typed in, answered Sì: the letter is
+// stored and shown, its window and every other go on.
+TEST_F(PraticaNolo, TheRecordBarOverATypedNewLetterStoresItAndStaysOnIt)
+{
+    for (const QString &freccia : {QStringLiteral("\u25C0"), QStringLiteral("\u25B6")}) {
+        SCOPED_TRACE(freccia.toStdString());
+        frmPraticaNolo *w = nuova();
+        const QString numero = w->txtFields(0)->text();
+        w->txtFields(10)->setText(QStringLiteral("D'Alessandro"));
+        QToolButton *pulsante = nullptr;
+        for (QToolButton *b : w->datPrimaryRS->findChildren<QToolButton *>())
+            if (b->text() == freccia)
+                pulsante = b;
+        ASSERT_NE(pulsante, nullptr);
+        testsupport::messages().clear();
+        testsupport::answerNext({vb::Yes});
+        pulsante->click();
+        testsupport::pump();
+        ASSERT_TRUE(formLoaded<frmPraticaNolo>());
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        EXPECT_EQ(testsupport::messages().first().text,
+                  QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"));
+        EXPECT_EQ(campo(QStringLiteral("Cognome"), idCorrente(w)).toString(), QStringLiteral("D'Alessandro"));
+        EXPECT_EQ(campo(QStringLiteral("NLettera"), idCorrente(w)).toString(), numero);
+        EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("D'Alessandro"));
+        EXPECT_FALSE(w->datPrimaryRS->touched());
+    }
     EXPECT_EQ(
         leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
 }

@@ -3,6 +3,7 @@
 // closes, and what it says names the archive. The archive damaged before the
 // window opens: the window says so.
 #include <QPointer>
+#include <cstdio>
 #include <functional>
 #include <sqlite3.h>
 
@@ -188,4 +189,107 @@ TEST_F(ArchivioIlleggibile, EveryWindowClosesAfterSayingSoAndTheProgramGoesOn)
         // The next window gets a fresh archive.
         rifai(file);
     }
+}
+
+namespace {
+
+// What the operator types into a new dossier.
+void digitaPratica(frmPratica *w)
+{
+    w->txtFields(27)->setText(QStringLiteral("FG482LT"));
+    w->Combo(5)->setCurrentText(QStringLiteral("ALFA ROMEO"));
+    w->txtFields(61)->setText(QStringLiteral("18.750,00"));
+}
+
+void verificaPratica(frmPratica *w)
+{
+    EXPECT_EQ(w->txtFields(27)->text(), QStringLiteral("FG482LT"));
+    EXPECT_EQ(w->Combo(5)->currentText(), QStringLiteral("ALFA ROMEO"));
+    EXPECT_EQ(w->txtFields(61)->text(), QStringLiteral("18.750,00"));
+}
+
+QByteArray contenutoDi(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The dossiers' archive cut short or replaced from outside under an open
+// dossier window, with every page the connection keeps in memory: each way
+// the dossier is stored says so naming the archive, the window keeps what
+// was typed, and nothing is written back into the file.
+TEST_F(ArchivioIlleggibile, ADossierStoredIntoAnArchiveChangedFromOutsideSaysSoAndKeepsWhatWasTyped)
+{
+    const QString file = Database::filePath(QStringLiteral("Pratiche.mdb"));
+    const QString nuovaDomanda = QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???");
+    const struct {
+        const char *via;
+        QList<int> risposte;
+        std::function<void(frmPratica *)> esci;
+    } vie[] = {
+        {"SALVA", {}, [](frmPratica *w) { w->Command(1)->click(); }},
+        {"USCITA", {vb::Yes}, [](frmPratica *w) { w->Command(7)->click(); }},
+        {"USCITA PROGRAMMA",
+         {vb::Yes},
+         [](frmPratica *) { form<MDIForm1>()->pulsante(QStringLiteral("Command2"))->click(); }},
+    };
+    const struct {
+        const char *caso;
+        std::function<void()> danneggia;
+        const char *dice;
+    } danni[] = {
+        {"cut to half", [&] { QFile::resize(file, QFileInfo(file).size() / 2); },
+         "è danneggiato: è stato accorciato o sovrascritto"},
+        {"replaced by a copy",
+         [&] {
+             const QString copia = file + QStringLiteral(".copia");
+             QFile::remove(copia);
+             ASSERT_TRUE(QFile::copy(file, copia));
+             ASSERT_EQ(::rename(QFile::encodeName(copia).constData(), QFile::encodeName(file).constData()),
+                       0);
+         },
+         "è stato sostituito da un altro"},
+    };
+    for (const auto &d : danni)
+        for (const auto &v : vie) {
+            SCOPED_TRACE(std::string(d.caso) + ", " + v.via);
+            MDIForm1 *m = form<MDIForm1>();
+            ASSERT_TRUE(m->avvia());
+            m->show();
+            QPointer<frmPratica> w = form<frmPratica>();
+            ASSERT_TRUE(w->nuovaPratica());
+            w->show();
+            testsupport::pump();
+            digitaPratica(w);
+            d.danneggia();
+            const QByteArray dopoDanno = contenutoDi(file);
+
+            messages().clear();
+            endings().clear();
+            testsupport::answerNext(v.risposte);
+            v.esci(w);
+            testsupport::pump();
+            ASSERT_TRUE(w) << "the window closed";
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(endings().isEmpty()) << "the program ended";
+            bool detto = false;
+            for (const MsgRecord &r : messages())
+                detto = detto || (r.text.contains(QDir::toNativeSeparators(file)) &&
+                                  r.text.contains(QString::fromUtf8(d.dice)));
+            EXPECT_TRUE(detto) << messages().value(messages().size() - 1).text.toStdString();
+            if (!v.risposte.isEmpty()) {
+                ASSERT_FALSE(messages().isEmpty());
+                EXPECT_EQ(messages().first().text, nuovaDomanda);
+            }
+            verificaPratica(w);
+
+            // Given up at last: the program's end writes nothing into the file.
+            testsupport::closeAllForms();
+            testsupport::pump();
+            Database::closeAll();
+            EXPECT_EQ(contenutoDi(file), dopoDanno);
+            rifai(file);
+        }
 }

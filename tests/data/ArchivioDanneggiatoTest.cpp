@@ -1,0 +1,190 @@
+// The archive changed from outside under an open connection, whatever the
+// connection keeps in memory: a commit into a file cut short, overwritten,
+// replaced or removed is reported naming the file, every later one too, and
+// the log is never written back into it. A sound file, or one another
+// program wrote properly, takes every commit.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <sqlite3.h>
+
+#include "DataTestUtil.h"
+
+using namespace datatest;
+
+namespace {
+
+// A command of the system on the file, as another program would run it.
+void daFuori(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+}
+
+QByteArray contenuto(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ArchivioDanneggiato : public DataTest
+{
+protected:
+    QString file() const { return Database::filePath(QStringLiteral("Prova.mdb")); }
+
+    // A fresh archive of many pages, all in the file itself, then a few
+    // saves left in the log, as after a day's work.
+    void prepara()
+    {
+        db.reset();
+        Database::closeAll();
+        for (const char *s : {"", "-wal", "-shm"})
+            QFile::remove(file() + QLatin1String(s));
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        {
+            Database::Transaction t(*db);
+            for (int i = 0; i < 300; ++i)
+                inserisci(i, 1500);
+            t.commit();
+        }
+        ASSERT_EQ(
+            sqlite3_wal_checkpoint_v2(db->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr),
+            SQLITE_OK);
+        for (int id : {3, 150, 290})
+            salva(id, QStringLiteral("Ritiro a Sant'Agata de' Goti"));
+    }
+    void inserisci(int i, int lunghezzaNota)
+    {
+        db->execute(
+            QStringLiteral("insert into [Clienti] ([Ragione Sociale], [Città], [Note]) values (?, ?, ?)"),
+            {QStringLiteral("Società Agricola Dell'Olmo e Figli %1").arg(i), QStringLiteral("Forlì"),
+             QString(lunghezzaNota, QChar(u'è'))});
+    }
+    // One customer's note changed, as a window's save stores it.
+    void salva(int id, const QString &nota)
+    {
+        Database::Transaction t(*db);
+        db->execute(QStringLiteral("update [Clienti] set [Note] = ? where [IdCliente] = ?"), {nota, id});
+        t.commit();
+    }
+    QString nota(int id) const
+    {
+        return db->scalar(QStringLiteral("select [Note] from [Clienti] where [IdCliente] = ?"), {id})
+            .toString();
+    }
+    void chiudi()
+    {
+        db.reset();
+        Database::closeAll();
+    }
+};
+
+TEST_F(ArchivioDanneggiato, ASaveIntoAFileChangedFromOutsideFailsAndNothingIsWrittenBack)
+{
+    const auto copia = [this] { return file() + QStringLiteral(".copia"); };
+    const struct {
+        const char *caso;
+        std::function<void()> danneggia;
+        const char *dice;
+        bool altroFile; // another file, or none, stands at the name now
+    } casi[] = {
+        {"cut to half",
+         [&] {
+             daFuori(QStringLiteral("truncate"),
+                     {QStringLiteral("-s"), QString::number(QFileInfo(file()).size() / 2), file()});
+         },
+         "è danneggiato: è stato accorciato o sovrascritto", false},
+        {"its header overwritten",
+         [&] {
+             daFuori(QStringLiteral("dd"),
+                     {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + file(),
+                      QStringLiteral("bs=100"), QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
+         },
+         "è danneggiato: è stato accorciato o sovrascritto", false},
+        {"replaced by a copy",
+         [&] {
+             daFuori(QStringLiteral("cp"), {file(), copia()});
+             daFuori(QStringLiteral("mv"), {copia(), file()});
+         },
+         "è stato sostituito da un altro", true},
+        {"removed", [&] { daFuori(QStringLiteral("rm"), {file()}); }, "non c'è più", true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara();
+        c.danneggia();
+        const QByteArray dopoDanno = contenuto(file());
+        for (int volta = 0; volta < 2; ++volta) {
+            try {
+                salva(150, QStringLiteral("Consegna a Reggio nell'Emilia"));
+                ADD_FAILURE() << "the save succeeded, time " << volta;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file())))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.dice))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("I dati non sono stati salvati")));
+                EXPECT_EQ(e.code(), 3049);
+            }
+        }
+        chiudi();
+        // The program's end wrote nothing into what stands at the name.
+        EXPECT_EQ(contenuto(file()), dopoDanno);
+        if (c.altroFile) {
+            // The log of the archive that was is put aside, never read
+            // into the file that now has its name.
+            EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
+            db = Database::open(QStringLiteral("Prova.mdb"));
+            EXPECT_NO_THROW(db->check());
+            EXPECT_NE(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
+        }
+    }
+}
+
+TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
+{
+    const struct {
+        const char *caso;
+        std::function<void()> prima; // what happened to the file before the saves
+    } casi[] = {
+        {"untouched", [] {}},
+        {"written and checkpointed by another program",
+         [this] {
+             sqlite3 *altro = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &altro, SQLITE_OPEN_READWRITE,
+                                       nullptr),
+                       SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(altro,
+                                    "update Clienti set Città = 'Città di Castello' where IdCliente = 7; "
+                                    "PRAGMA wal_checkpoint(TRUNCATE);",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(altro);
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara();
+        c.prima();
+        const qint64 prima = QFileInfo(file()).size();
+        // More pages than the log holds before it is written back.
+        for (int volta = 0; volta < 16; ++volta) {
+            Database::Transaction t(*db);
+            for (int i = 0; i < 40; ++i)
+                inserisci(1000 + volta * 40 + i, 4000);
+            t.commit();
+        }
+        EXPECT_NO_THROW(salva(150, QStringLiteral("Consegna a Reggio nell'Emilia")));
+        // Written back while the connection is open, once found sound.
+        EXPECT_GT(QFileInfo(file()).size(), prima + 3 * 1024 * 1024);
+        chiudi();
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        EXPECT_NO_THROW(db->check());
+        EXPECT_EQ(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
+        EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti]")).toInt(), 300 + 16 * 40);
+    }
+}
+
+} // namespace
