@@ -11,6 +11,7 @@
 
 #include "Applicazione.h"
 #include "DataControl.h"
+#include "PictureButton.h"
 #include "Scadenziario.h"
 #include "frmAgenzie.h"
 #include "frmCanali.h"
