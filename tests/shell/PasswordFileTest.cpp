@@ -233,7 +233,6 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
         bool vecchioResta;
         const char *accettata; // a password the log-in then takes
     };
-    const QString lungo(250, QLatin1Char('p'));
     const Caso casi[] = {
         {"plain file", plain, std::nullopt, "Utpw.pd", false, plain, false, "PÀSSWORD2026"},
         {"hashed file", hashed, std::nullopt, "Utpw.pd", false, hashed, false, "segreta"},
@@ -241,7 +240,8 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
          true, "MIA"},
         {"no old file", std::nullopt, std::nullopt, "Utpw.pd", false, std::nullopt, false, nullptr},
         {"old file unreadable", QByteArray(), std::nullopt, "Utpw.pd", true, std::nullopt, true, nullptr},
-        {"data folder refuses the file", plain, std::nullopt, lungo, true, std::nullopt, true, nullptr},
+        {"data folder refuses the file", plain, std::nullopt, "file/Utpw.pd", true, std::nullopt, true,
+         nullptr},
     };
     int n = 0;
     for (const Caso &c : casi) {
@@ -257,6 +257,8 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
             writeRaw(vecchio, *c.vecchio);
         if (c.nuovo)
             writeRaw(nuovo, *c.nuovo);
+        // A file where the data folder's subfolder should be: no one can write there.
+        writeRaw(cartella + QStringLiteral("/dati/file"), "occupato");
 
         PasswordFile pf = file(nuovo);
         const QString errore = pf.carryOver(vecchio);
@@ -264,15 +266,18 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
         EXPECT_EQ(QFileInfo::exists(nuovo), c.nuovoDopo.has_value());
         if (c.nuovoDopo) {
             EXPECT_EQ(readRaw(nuovo), *c.nuovoDopo);
-            if (!c.nuovo)
+            if (!c.nuovo) {
                 EXPECT_TRUE(ownerOnly(nuovo));
+            }
         }
         EXPECT_EQ(QFileInfo::exists(vecchio), c.vecchioResta);
-        if (c.accettata)
+        if (c.accettata) {
             EXPECT_EQ(pf.check(QString::fromUtf8(c.accettata)).result, PasswordFile::Result::Accepted);
+        }
         // Once: a second start finds nothing more to do.
-        if (!c.errore)
+        if (!c.errore) {
             EXPECT_EQ(pf.carryOver(vecchio), QString());
+        }
     }
     // The same file named twice is left alone.
     const QString stesso = path(QStringLiteral("stesso.pd"));

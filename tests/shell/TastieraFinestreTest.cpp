@@ -189,9 +189,10 @@ void controllaIncolla(Form *f, const QString &caso)
         EXPECT_TRUE(suUnaRiga(testo))
             << caso.toStdString() << ", " << nome(box).toStdString() << ": " << testo.toStdString();
         EXPECT_TRUE(suUnaRiga(box->displayText())) << caso.toStdString() << ", " << nome(box).toStdString();
-        if (testo.contains(QStringLiteral("Alfa")) && testo.contains(QStringLiteral("Giulia")))
+        if (testo.contains(QStringLiteral("Alfa")) && testo.contains(QStringLiteral("Giulia"))) {
             EXPECT_TRUE(testo.contains(QStringLiteral("Alfa Romeo Giulia")))
                 << caso.toStdString() << ", " << nome(box).toStdString() << ": " << testo.toStdString();
+        }
     }
 }
 
@@ -240,7 +241,6 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
             controllaIncolla(f, caso);
             controllaInvio(f, caso);
         }
-        m->note().chiudi();
         testsupport::closeAllForms();
         testsupport::messages().clear();
     }
