@@ -16,6 +16,7 @@
 #include "FileDialogs.h"
 #include "Fonts.h"
 #include "Lingua.h"
+#include "PasswordFile.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "VenditaPratica.h"
@@ -71,6 +72,16 @@ int main(int argc, char **argv)
     if (!programma::ensureDataFolder(dataDir, &error, &folderLock)) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
+        return 1;
+    }
+    // The password of an older Ruk, kept outside the data folder, comes
+    // along once; without it the log-in would make the default password.
+    const QString passwordError =
+        PasswordFile(settings.passwordFile())
+            .carryOver(QDir(Settings::configFolder()).filePath(QStringLiteral("Utpw.pd")));
+    if (!passwordError.isEmpty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
+                              QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(passwordError));
         return 1;
     }
     // Pictures and templates are found by bare name, as the windows name them.

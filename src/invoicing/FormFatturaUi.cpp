@@ -360,8 +360,8 @@ QWidget *FormFattura::creaPulsanti()
     cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi");
     Command1 = pulsante("Command1", "Mo&difica");
     cmdAggiorna = pulsante("cmdAggiorna", "&Salva");
-    Command2 = pulsante("Command2", "Stampa");
-    Command5 = pulsante("Command5", "Fattura Elettronica");
+    Command2 = pulsante("Command2", "S&tampa");
+    Command5 = pulsante("Command5", "Fattura &Elettronica");
     Command4 = pulsante("Command4", "Elimina");
     segnaCancellazione(Command4);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi");

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "ControlliComuni.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "Form.h"
@@ -122,7 +123,10 @@ void intercettato(QObject *receiver, QEvent *event, const QString &testo, const 
 
 } // namespace
 
-Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv) {}
+Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installaControlliComuni(this);
+}
 
 bool Applicazione::notify(QObject *receiver, QEvent *event)
 {

@@ -3,7 +3,8 @@
 // exception leaves an event handler, a close, a timer or a queued call.
 // What reaches the guard is told to the operator and the program goes on;
 // a window whose archive cannot be read closes after saying so, and the
-// other windows keep what was typed.
+// other windows keep what was typed. It also gives every control the
+// program makes the behaviour all of them share (ControlliComuni).
 #include <QApplication>
 
 class Applicazione : public QApplication

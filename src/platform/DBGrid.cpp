@@ -343,6 +343,9 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the grid as they leave any box; the arrows
+    // move between its cells.
+    setTabKeyNavigation(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(tw(255));

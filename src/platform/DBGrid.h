@@ -1,7 +1,8 @@
 #pragma once
 // The data-bound grid: columns with caption, field, format, width, visible
 // and locked; the current row follows the data control and the other way
-// round. Rows are read as they are shown.
+// round. Rows are read as they are shown. Tab leaves the grid as it leaves
+// a box.
 #include <QTableView>
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QShowEvent>
@@ -239,6 +240,57 @@ void Form::showEvent(QShowEvent *e)
     m_shownOnce = true;
     for (DataControl *dc : dataControls())
         dc->recordset();
+}
+
+namespace {
+
+void controlliDelLayout(QLayout *layout, QList<QWidget *> &out);
+
+void controlliDi(QWidget *w, QList<QWidget *> &out)
+{
+    if (auto *area = qobject_cast<QScrollArea *>(w); area && area->widget()) {
+        controlliDi(area->widget(), out);
+    } else if (w->focusPolicy() & Qt::TabFocus) {
+        out << w;
+    } else if (w->layout()) {
+        controlliDelLayout(w->layout(), out);
+    }
+}
+
+void controlliDelLayout(QLayout *layout, QList<QWidget *> &out)
+{
+    struct Posto {
+        int riga, colonna;
+        QLayoutItem *item;
+    };
+    QList<Posto> posti;
+    auto *griglia = qobject_cast<QGridLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        int riga = 0, colonna = i, righe = 0, colonne = 0;
+        if (griglia)
+            griglia->getItemPosition(i, &riga, &colonna, &righe, &colonne);
+        posti.append({riga, colonna, layout->itemAt(i)});
+    }
+    std::stable_sort(posti.begin(), posti.end(), [](const Posto &a, const Posto &b) {
+        return a.riga != b.riga ? a.riga < b.riga : a.colonna < b.colonna;
+    });
+    for (const Posto &p : posti) {
+        if (QWidget *w = p.item->widget())
+            controlliDi(w, out);
+        else if (QLayout *l = p.item->layout())
+            controlliDelLayout(l, out);
+    }
+}
+
+} // namespace
+
+void tabSecondoLayout(QWidget *contenitore)
+{
+    QList<QWidget *> ordine;
+    if (contenitore && contenitore->layout())
+        controlliDelLayout(contenitore->layout(), ordine);
+    for (qsizetype i = 1; i < ordine.size(); ++i)
+        QWidget::setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent)

@@ -127,6 +127,11 @@ bool cancellazione(const QWidget *w);
 // The control Tab moves to from `w` in its window; nullptr when none.
 QWidget *fermataSeguente(const QWidget *w);
 
+// Tab follows the layout of `contenitore`: its controls in the order its
+// layout reads them (a box layout in order, a grid row by row and left to
+// right), a frame's controls in the frame's place.
+void tabSecondoLayout(QWidget *contenitore);
+
 // The contents of a window laid out by a layout, in a frameless scroll
 // area: a window made smaller than the contents need scrolls them instead
 // of crushing their boxes. `contenuto` takes the whole area when it fits.

@@ -80,7 +80,9 @@ void Settings::setDataFolder(const QString &dir)
 
 QString Settings::passwordFile() const
 {
-    return get(QStringLiteral("passwordFile"), configFolder() + QStringLiteral("/Utpw.pd")).toString();
+    // In the data folder: a folder copied to another machine keeps its password.
+    return get(QStringLiteral("passwordFile"), QDir(dataFolder()).filePath(QStringLiteral("Utpw.pd")))
+        .toString();
 }
 
 void Settings::setPasswordFile(const QString &path)

@@ -17,7 +17,7 @@ public:
     QString dataFolder() const;
     void setDataFolder(const QString &dir);
 
-    // Password file (default: ~/.config/ruk/Utpw.pd).
+    // Password file (default: Utpw.pd in the data folder).
     QString passwordFile() const;
     void setPasswordFile(const QString &path);
     // Password written into a new password file, as the log-in window states it.
@@ -34,7 +34,8 @@ public:
     QString scannerDevice() const;
     void setScannerDevice(const QString &device);
 
-    // The folder of the settings file and of the password file.
+    // The folder of the settings file (and of the password file of the
+    // older versions, carried into the data folder at the first start).
     static QString configFolder();
 
     // Tests: keep every setting in memory, nothing read or written on disk.

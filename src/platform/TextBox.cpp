@@ -54,9 +54,40 @@ int contaCaratteri(const QString &text)
 
 namespace {
 
+// A line break of any kind: a one-line box shows it as nothing, and a grid or
+// a printout would cut the value there.
+bool aCapo(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
 bool scartato(QChar c)
 {
-    return c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\r');
+    return c.category() == QChar::Other_Control && !aCapo(c);
+}
+
+// What a one-line box keeps of an insertion: each run of line breaks
+// becomes one blank, none where the run starts or ends the box's text (a
+// line copied with its end); other control characters go.
+QString suUnaRiga(const QString &inserito, bool aInizio, bool allaFine)
+{
+    QString tenuto;
+    bool interruzione = false;
+    for (QChar c : inserito) {
+        if (aCapo(c)) {
+            interruzione = true;
+            continue;
+        }
+        if (scartato(c))
+            continue;
+        if (interruzione && !(tenuto.isEmpty() && aInizio))
+            tenuto += QLatin1Char(' ');
+        interruzione = false;
+        tenuto += c;
+    }
+    if (interruzione && !allaFine && !(tenuto.isEmpty() && aInizio))
+        tenuto += QLatin1Char(' ');
+    return tenuto;
 }
 
 // The first `n` characters of `text`, never half of one.
@@ -89,10 +120,7 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
     const QString prima = edited.left(testa);
     const QString dopo = edited.right(coda);
     const QString inserito = edited.mid(testa, edited.size() - testa - coda);
-    QString tenuto;
-    for (QChar c : inserito)
-        if (!scartato(c))
-            tenuto += c;
+    QString tenuto = suUnaRiga(inserito, prima.isEmpty(), dopo.isEmpty());
     if (maxLength > 0) {
         const int ammessi = std::max(maxLength, contaCaratteri(previous));
         const int posto = std::max(0, ammessi - contaCaratteri(prima) - contaCaratteri(dopo));
@@ -143,8 +171,7 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
 
 void scartaControlli(QLineEdit *box)
 {
-    if (!box || qobject_cast<TextBox *>(box) || qobject_cast<MaskEdBox *>(box) ||
-        box->property(kLimite).isValid())
+    if (!box || qobject_cast<TextBox *>(box) || box->property(kLimite).isValid())
         return;
     limitaCaratteri(box, maxLengthOf(box));
 }
@@ -232,7 +259,12 @@ QString toQtMask(const QString &mask, QChar prompt, QList<bool> *places)
 
 } // namespace
 
-MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent) {}
+MaskEdBox::MaskEdBox(QWidget *parent) : QLineEdit(parent)
+{
+    // Without a mask (or at a place that takes any character) a paste
+    // would keep its control characters.
+    scartaControlli(this);
+}
 
 void MaskEdBox::setMask(const QString &mask)
 {

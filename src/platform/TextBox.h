@@ -10,9 +10,11 @@
 #include <optional>
 
 // What an edit of the operator becomes in a one-line box: `edited` is the
-// text after it, `previous` the text before. The inserted characters lose
-// their control characters (line breaks are kept) and are cut, at a
-// character's end, to what `maxLength` characters leave room for (0: no
+// text after it, `previous` the text before. In the inserted characters
+// each run of line breaks (CR, LF, CR LF, the Unicode separators) becomes
+// one blank, none at the start or end of the box's text; other control
+// characters are dropped; what is left is cut, at a character's end, to
+// what `maxLength` characters leave room for (0: no
 // limit; a longer text set by code keeps its length). Returns the text and
 // the cursor position after the insertion; nullopt when the edit stands.
 struct TestoAdattato {
@@ -55,10 +57,11 @@ int maxLengthOf(const QLineEdit *box);
 // which counts UTF-16 units and cuts a character in two.
 void limitaCaratteri(QLineEdit *box, int maxLength);
 
-// Gives any entry box that is no TextBox nor masked box the dropping of
-// control characters, whether it has a limit or not; a limit it has is kept,
-// counted in characters. Boxes bound to or watched by a data control get it
-// there. Once is enough; a later limitaCaratteri changes the limit.
+// Gives any entry box that is no TextBox the dropping of control
+// characters, whether it has a limit or not; a limit it has is kept,
+// counted in characters. Every box of the program gets it when it is first
+// shown (installaControlliComuni); once is enough, and a later
+// limitaCaratteri changes the limit.
 void scartaControlli(QLineEdit *box);
 
 // A password box: every character shows as "*", whatever the style's own

@@ -156,6 +156,34 @@ QString PasswordFile::write(const QString &password)
     } catch (const std::exception &e) {
         return failure(QString::fromLocal8Bit(e.what()));
     }
+    return store(content);
+}
+
+QString PasswordFile::carryOver(const QString &oldPath)
+{
+    if (oldPath.isEmpty() || exists() || !QFileInfo::exists(oldPath) ||
+        QFileInfo(oldPath).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath())
+        return {};
+    QFile old(oldPath);
+    if (!old.open(QIODevice::ReadOnly))
+        return QStringLiteral("Impossibile leggere il file della password %1: %2")
+            .arg(QDir::toNativeSeparators(oldPath), old.errorString());
+    const QByteArray content = old.readAll();
+    old.close();
+    const QString error = store(content);
+    if (!error.isEmpty())
+        return error;
+    // Left behind when it cannot go: the data folder's file is the one read.
+    QFile::remove(oldPath);
+    return {};
+}
+
+QString PasswordFile::store(const QByteArray &content)
+{
+    const auto failure = [this](const QString &why) {
+        return QStringLiteral("Impossibile memorizzare la password in %1: %2")
+            .arg(QDir::toNativeSeparators(m_path), why);
+    };
 
     const QString dir = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(dir))

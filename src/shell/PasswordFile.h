@@ -37,6 +37,14 @@ public:
     // The file is replaced atomically: on failure the old one stays valid.
     QString change(const QString &password);
 
+    // The file an older Ruk kept outside the data folder, brought into this
+    // file's place when this one does not exist yet: its content as it was,
+    // readable by its owner alone; the old file is then removed, so it is
+    // carried over once. An Italian error text, empty when done or when
+    // there is nothing to carry (no old file, or this file exists already).
+    // On an error nothing was written.
+    QString carryOver(const QString &oldPath);
+
     // The stored password of a plain file: its last line, blanks kept.
     static QString lastLine(const QByteArray &content);
     // A salted slow hash of `text` and its verification (Us uses them too).
@@ -45,6 +53,7 @@ public:
 
 private:
     QString write(const QString &password);
+    QString store(const QByteArray &content);
 
     QString m_path;
     Cost m_cost;

@@ -2,6 +2,9 @@
 // sold flag, cost sums, lire tooltips, keyboard moves and the invoice-tab lock.
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -280,6 +283,27 @@ TEST_F(PraticaWindow, MemoBoxesKeepTheirLines)
     w->apriPratica(id, "2");
     EXPECT_EQ(w->memo("txtFields(89)")->toPlainText(), "NotePermuta uno\n\ntre");
     EXPECT_EQ(w->memo("Text2")->toPlainText(), "");
+}
+
+// Pasted text: MODELLO keeps one line, the run of line breaks a blank; a
+// memo box keeps its lines.
+TEST_F(PraticaWindow, APastedLineBreakLeavesNoOneLineBoxButStaysInAMemo)
+{
+    const QVariant id = addPratica({{"NumRif", 1}, {"Marca", "Alfa Romeo"}});
+    frmPratica *w = apri(id);
+    auto *modello = w->findChild<QLineEdit *>(casellapratica::Modello);
+    ASSERT_NE(modello, nullptr);
+    const auto incolla = [](QWidget *box, const QString &testo) {
+        QGuiApplication::clipboard()->setText(testo);
+        QTest::keySequence(box, QKeySequence::Paste);
+        QGuiApplication::clipboard()->clear();
+    };
+    incolla(modello, QStringLiteral("Giulietta\r\n\r\nVeloce\x01\n"));
+    EXPECT_EQ(modello->text(), "Giulietta Veloce");
+    incolla(w->memo("Text4"), QStringLiteral("Clima\nRadio"));
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(campo(id, "Modello"), QVariant(QStringLiteral("Giulietta Veloce")));
+    EXPECT_EQ(campo(id, "Accessori"), QVariant(QStringLiteral("Clima\r\nRadio")));
 }
 
 // --- Leaving the dossier with typed changes --------------------------------------------

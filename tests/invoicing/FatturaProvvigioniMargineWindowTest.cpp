@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <functional>
 
 #include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
@@ -460,4 +464,65 @@ TEST_F(FatturaAltreTest, MarginInvoiceWalkSavesPrintsEditsAndDeletes)
     w->Command4->click();
     EXPECT_EQ(margine().size(), 1);
     EXPECT_TRUE(campoPratica(idMargine, "Venduta").toBool());
+}
+
+// "Stampa" and "Fattura Elettronica" have access keys in each invoice
+// window, no two controls of a window share one, and Alt with the key
+// presses the button.
+TEST_F(FatturaAltreTest, EveryButtonOfTheInvoiceWindowsHasItsOwnAccessKey)
+{
+    const auto tasto = [](const QString &testo) -> QChar {
+        for (qsizetype i = 0; i + 1 < testo.size(); ++i) {
+            if (testo.at(i) != QLatin1Char('&'))
+                continue;
+            if (testo.at(i + 1) != QLatin1Char('&'))
+                return testo.at(i + 1).toUpper();
+            ++i;
+        }
+        return {};
+    };
+    const struct {
+        const char *nome;
+        std::function<FormFattura *()> apri;
+    } casi[] = {
+        {"FATTURE IVA", [this] { return apriFinestra<frmFatturaVeicoli>(); }},
+        {"FATTURE PROVVIGIONI", [this] { return apriFinestra<frmFatturaIva1>(); }},
+        {"FATTURE MARGINE", [this] { return apriFinestra<frmFatturaSenza>(); }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FormFattura *w = c.apri();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QMap<QChar, QString> chi;
+        QStringList testi;
+        for (QWidget *x : w->findChildren<QWidget *>()) {
+            if (!x->isVisibleTo(w))
+                continue;
+            QString testo;
+            if (auto *b = qobject_cast<QAbstractButton *>(x))
+                testo = b->text();
+            else if (auto *l = qobject_cast<QLabel *>(x); l && l->buddy())
+                testo = l->text();
+            const QChar k = tasto(testo);
+            if (k.isNull())
+                continue;
+            EXPECT_FALSE(chi.contains(k)) << QString(k).toStdString() << ": " << chi.value(k).toStdString()
+                                          << " and " << testo.toStdString();
+            chi.insert(k, testo);
+        }
+        for (QPushButton *b : {w->Command2, w->Command5}) {
+            const QChar k = tasto(b->text());
+            ASSERT_FALSE(k.isNull()) << b->text().toStdString();
+            // Only the press is looked at: nothing is printed or written.
+            QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+            QSignalSpy premuto(b, &QAbstractButton::clicked);
+            QTest::keyClick(w, Qt::Key(k.unicode()), Qt::AltModifier);
+            EXPECT_TRUE(premuto.count() == 1 || premuto.wait(2000)) << b->text().toStdString();
+        }
+        EXPECT_EQ(w->Command2->text().remove('&'), "Stampa");
+        EXPECT_EQ(w->Command5->text().remove('&'), "Fattura Elettronica");
+        w->unload();
+        testsupport::pump();
+    }
 }

@@ -1,8 +1,10 @@
 // The data-bound grid over a data control.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -385,3 +387,41 @@ TEST_F(DBGridTest, ShowsTheFirstRowsOfAnOrderBeforeSortingEveryKey)
 }
 
 } // namespace
+
+// Tab and Shift+Tab leave a grid that holds rows as they leave a box, and
+// the row and cell stay where they were; the arrows still move in the grid.
+TEST_F(DBGridTest, TabAndShiftTabLeaveTheGrid)
+{
+    auto *dopo = new QPushButton(QStringLiteral("Chiudi"), w.get());
+    dopo->setGeometry(0, 320, 100, 30);
+    dopo->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ASSERT_GT(grid->rowCountShown(), 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    const int riga = grid->row();
+    const int colonna = grid->col();
+
+    const struct {
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+        QWidget *atteso;
+    } casi[] = {
+        {Qt::Key_Tab, Qt::NoModifier, dopo},
+        {Qt::Key_Backtab, Qt::ShiftModifier, nome},
+        {Qt::Key_Tab, Qt::ShiftModifier, nome}, // as some keyboards send Shift+Tab
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.tasto);
+        grid->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(grid->hasFocus());
+        QTest::keyClick(grid, c.tasto, c.modificatori);
+        EXPECT_EQ(QApplication::focusWidget(), c.atteso);
+        EXPECT_EQ(grid->row(), riga);
+        EXPECT_EQ(grid->col(), colonna);
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->row(), riga + 1);
+    EXPECT_TRUE(grid->hasFocus());
+}

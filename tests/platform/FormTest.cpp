@@ -1,6 +1,7 @@
 // Windows, message boxes, entry boxes, settings and the desktop hooks.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -240,7 +241,8 @@ TEST(TextBox, MaxLengthLimitsTypingOnly)
 
 // Lengths count characters: an emoji or a flag's letters are never cut in
 // half, in a TextBox or in a plain box given the same limit; control
-// characters typed or pasted are dropped, line breaks kept.
+// characters typed or pasted are dropped, and a run of line breaks becomes
+// one blank, none at either end of the box's text.
 TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
 {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units
@@ -268,7 +270,13 @@ TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
              nul + "d\x1B",
          "abcd"},
         {0, "", false, QString("x\x7Fy") + QChar(0x85) + "z", "xyz"},
-        {0, "", false, "riga uno\nriga due\r\n", "riga uno\nriga due\r\n"},
+        {0, "", false, "riga uno\nriga due\r\n", "riga uno riga due"},
+        {0, "", false, "\r\nD'Alò\r\n\r\nGiovanni\n", "D'Alò Giovanni"},
+        {0, "Rossi", false, "\nMario", "Rossi Mario"},
+        {0, "Rossi", false, "\r\n", "Rossi"},
+        {0, "Punto", true, "Punto\rEvo\x01", "Punto Evo"},
+        {0, "", false, QString("Alfa") + QChar(0x2028) + "Romeo" + QChar(0x2029), "Alfa Romeo"},
+        {9, "", false, "Fiat\r\nPanda 4x4", "Fiat Pand"},
         {4, "", false, QString("\t") + emoji + "\x07" + emoji + nul + emoji + emoji + emoji,
          emoji + emoji + emoji + emoji},
     };
@@ -349,6 +357,8 @@ TEST(Settings, DataFolderOrderAndMemoryOnly)
     EXPECT_EQ(s.dataFolder(), QStringLiteral("/tmp/ruk-da-ambiente"));
     s.setDataFolder(QStringLiteral("/tmp/ruk-da-riga"));
     EXPECT_EQ(s.dataFolder(), QStringLiteral("/tmp/ruk-da-riga"));
+    // The password goes with the data folder, copied or moved.
+    EXPECT_EQ(s.passwordFile(), QStringLiteral("/tmp/ruk-da-riga/Utpw.pd"));
     s.setDataFolder(QString());
     qunsetenv("RUK_DATA");
     EXPECT_TRUE(s.dataFolder().endsWith(QStringLiteral("/ruk")));
@@ -357,7 +367,7 @@ TEST(Settings, DataFolderOrderAndMemoryOnly)
         qputenv("RUK_DATA", savedEnv);
     s.setDataFolder(savedRun);
 
-    EXPECT_TRUE(s.passwordFile().endsWith(QStringLiteral("/ruk/Utpw.pd")));
+    EXPECT_EQ(s.passwordFile(), QDir(savedRun).filePath(QStringLiteral("Utpw.pd")));
     EXPECT_FALSE(s.defaultPassword().isEmpty());
     s.setPrinterName(QStringLiteral("Ufficio"));
     EXPECT_EQ(s.printerName(), QStringLiteral("Ufficio"));

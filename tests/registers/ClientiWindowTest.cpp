@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +110,23 @@ TEST_F(ClientiWindow, AddTypedCustomerIsStoredWholeAndStaysCurrent)
     EXPECT_EQ(rs->value("ScadenzaCarta").toDate(), QDate(2030, 12, 31));
     EXPECT_EQ(w->txtFields(30)->text(), "ROSSI");
     EXPECT_EQ(w->datPrimaryRS->caption(), "Record: 2");
+}
+
+// A surname pasted with line breaks (copied from a letter or a spreadsheet)
+// is stored and listed on one line.
+TEST_F(ClientiWindow, APastedLineBreakIsStoredAsABlank)
+{
+    frmClienti *w = showForm<frmClienti>();
+    w->cmdInserisci->click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("D'ANNUNZIO\r\nCAPPELLI\n"));
+    QTest::keySequence(w->txtFields(30), QKeySequence::Paste);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(w->txtFields(30)->text(), "D'ANNUNZIO CAPPELLI");
+    w->cmdAggiorna->click();
+
+    EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+    EXPECT_EQ(stored("Cognome"), QStringList{"D'ANNUNZIO CAPPELLI"});
+    EXPECT_EQ(elenco(w, "Cognome"), QStringList{"D'ANNUNZIO CAPPELLI"});
 }
 
 TEST_F(ClientiWindow, ModifyChangesOnlyTheCurrentCustomerAndDeleteMovesOnWithoutAsking)

@@ -126,3 +126,40 @@ TEST_F(IntestazioneWindowTest, BoxesAreHighlightedCyanAndComboBoxesAreNot)
 }
 
 } // namespace
+
+// Tab follows the layout: REGIME FISCALE right after the name frame, SOCIO
+// UNICO and STATO LIQUIDAZIONE after CAPITALE SOCIALE, then the button;
+// Shift+Tab walks the same road back.
+TEST_F(IntestazioneWindowTest, TabFollowsTheLayout)
+{
+    frmIntestazione *w = apri();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QStringList atteso;
+    for (int i : {9, 10, 0, 1, 2, 3})
+        atteso << w->txtFields(i)->objectName();
+    atteso << "Combo1";
+    for (int i : {4, 5, 6, 7, 8, 18, 11, 12, 13, 14, 15, 16, 17})
+        atteso << w->txtFields(i)->objectName();
+    atteso << "Combo2"
+           << "Combo3"
+           << "Command1";
+    const auto fuoco = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("-");
+    };
+
+    w->txtFields(9)->setFocus(Qt::TabFocusReason);
+    QStringList avanti{fuoco()};
+    for (qsizetype i = 1; i < atteso.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        avanti << fuoco();
+    }
+    EXPECT_EQ(avanti, atteso);
+
+    QStringList indietro{fuoco()};
+    for (qsizetype i = 1; i < atteso.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        indietro.prepend(fuoco());
+    }
+    EXPECT_EQ(indietro, atteso);
+}

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,36 @@ TEST_P(RegisterWindowTest, DataErrorShowsTheNoticeAndSuppressesTheDefault)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, "Data error event hit err:Nessun record corrente.");
     EXPECT_EQ(messages().first().style, vb::OKOnly);
+}
+
+// From the keyboard alone: Enter on the focused add button starts a record,
+// Tab leads from the typed box (past the grid that holds rows) to "Salva",
+// and Enter there stores it.
+TEST_P(RegisterWindowTest, TheKeyboardAloneAddsAndSavesARecord)
+{
+    seed({"AUTOCARROZZERIA SANT'ANNA", "ÈRCOLE VEICOLI INDUSTRIALI"});
+    Registro *r = open();
+    QWidget *w = r->window();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+
+    r->cmdInserisci->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(r->cmdInserisci, Qt::Key_Return);
+    ASSERT_TRUE(r->txtFields(0)->hasFocus());
+    QTest::keyClicks(r->txtFields(0), QStringLiteral("CONCESSIONARIA D'ALESSANDRO"));
+    QSet<QWidget *> visti;
+    for (int i = 0; i < 60 && QApplication::focusWidget() != r->cmdAggiorna; ++i) {
+        visti << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), r->cmdAggiorna);
+    EXPECT_TRUE(visti.contains(r->DBGrid1) || !r->DBGrid1->isEnabled());
+    QTest::keyClick(r->cmdAggiorna, Qt::Key_Enter, Qt::KeypadModifier);
+
+    EXPECT_TRUE(stored().contains(QStringLiteral("CONCESSIONARIA D'ALESSANDRO")));
+    EXPECT_EQ(rowCount("Tabelle.mdb", tabella()), 3);
+    EXPECT_FALSE(r->txtFields(0)->isEnabled());
+    EXPECT_TRUE(messages().isEmpty()) << messages().first().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

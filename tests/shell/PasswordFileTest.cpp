@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -210,6 +211,79 @@ TEST_F(PasswordFileTest, UnreadableOrDamagedFilesAreReportedNotAccepted)
         EXPECT_EQ(out.result, PasswordFile::Result::Unreadable);
         EXPECT_FALSE(out.error.isEmpty());
     }
+}
+
+// The password file an earlier Ruk kept in ~/.config/ruk comes into the
+// data folder once, as it was and owner-only; a data folder that has its own
+// keeps it, and a failure writes nothing and leaves the old file in place.
+TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
+{
+    const QByteArray plain = "Vecchia password\r\nPàssword2026\r\n";
+    const QByteArray hashed =
+        "ruk-password 1\n" +
+        PasswordFile::hash(QStringLiteral("SEGRETA"), PasswordFile::Cost::Minimal).toLatin1() + "\n" +
+        PasswordFile::hash(QStringLiteral("segreta"), PasswordFile::Cost::Minimal).toLatin1() + "\n";
+    struct Caso {
+        const char *nome;
+        std::optional<QByteArray> vecchio; // nullopt: no old file; empty: a folder in its place
+        std::optional<QByteArray> nuovo;   // the data folder's own file
+        QString nuovoNome;                 // the data folder's file name
+        bool errore;
+        std::optional<QByteArray> nuovoDopo; // what the data folder holds after
+        bool vecchioResta;
+        const char *accettata; // a password the log-in then takes
+    };
+    const Caso casi[] = {
+        {"plain file", plain, std::nullopt, "Utpw.pd", false, plain, false, "PÀSSWORD2026"},
+        {"hashed file", hashed, std::nullopt, "Utpw.pd", false, hashed, false, "segreta"},
+        {"the folder has its own", plain, QByteArray("Mia\r\n"), "Utpw.pd", false, QByteArray("Mia\r\n"),
+         true, "MIA"},
+        {"no old file", std::nullopt, std::nullopt, "Utpw.pd", false, std::nullopt, false, nullptr},
+        {"old file unreadable", QByteArray(), std::nullopt, "Utpw.pd", true, std::nullopt, true, nullptr},
+        {"data folder refuses the file", plain, std::nullopt, "file/Utpw.pd", true, std::nullopt, true,
+         nullptr},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString cartella = path(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(cartella + QStringLiteral("/config/ruk")));
+        ASSERT_TRUE(QDir().mkpath(cartella + QStringLiteral("/dati")));
+        const QString vecchio = cartella + QStringLiteral("/config/ruk/Utpw.pd");
+        const QString nuovo = cartella + QStringLiteral("/dati/") + c.nuovoNome;
+        if (c.vecchio && c.vecchio->isEmpty())
+            ASSERT_TRUE(QDir().mkpath(vecchio));
+        else if (c.vecchio)
+            writeRaw(vecchio, *c.vecchio);
+        if (c.nuovo)
+            writeRaw(nuovo, *c.nuovo);
+        // A file where the data folder's subfolder should be: no one can write there.
+        writeRaw(cartella + QStringLiteral("/dati/file"), "occupato");
+
+        PasswordFile pf = file(nuovo);
+        const QString errore = pf.carryOver(vecchio);
+        EXPECT_EQ(!errore.isEmpty(), c.errore) << errore.toStdString();
+        EXPECT_EQ(QFileInfo::exists(nuovo), c.nuovoDopo.has_value());
+        if (c.nuovoDopo) {
+            EXPECT_EQ(readRaw(nuovo), *c.nuovoDopo);
+            if (!c.nuovo) {
+                EXPECT_TRUE(ownerOnly(nuovo));
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(vecchio), c.vecchioResta);
+        if (c.accettata) {
+            EXPECT_EQ(pf.check(QString::fromUtf8(c.accettata)).result, PasswordFile::Result::Accepted);
+        }
+        // Once: a second start finds nothing more to do.
+        if (!c.errore) {
+            EXPECT_EQ(pf.carryOver(vecchio), QString());
+        }
+    }
+    // The same file named twice is left alone.
+    const QString stesso = path(QStringLiteral("stesso.pd"));
+    writeRaw(stesso, plain);
+    EXPECT_EQ(file(stesso).carryOver(stesso), QString());
+    EXPECT_EQ(readRaw(stesso), plain);
 }
 
 TEST_F(PasswordFileTest, LastLineRule)

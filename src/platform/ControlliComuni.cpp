@@ -1,0 +1,72 @@
+#include "ControlliComuni.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "TextBox.h"
+
+namespace {
+
+// A control seen for the first time, before it is first shown.
+void preparaControllo(QWidget *w)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(w))
+        scartaControlli(box);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setTabChangesFocus(true);
+    else if (auto *testo = qobject_cast<QTextEdit *>(w))
+        testo->setTabChangesFocus(true);
+}
+
+bool premeIlPulsante(const QKeyEvent *ke)
+{
+    const Qt::KeyboardModifiers altri = ke->modifiers() & ~Qt::KeypadModifier;
+    return (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && altri == Qt::NoModifier;
+}
+
+class GuardiaControlli : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            if (watched->isWidgetType())
+                preparaControllo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::KeyPress) {
+            // A tool button takes only the space bar of its own, and a push
+            // button made after its window was first shown is no default.
+            auto *pulsante = qobject_cast<QAbstractButton *>(watched);
+            const auto *ke = static_cast<QKeyEvent *>(event);
+            if (pulsante &&
+                (qobject_cast<QPushButton *>(pulsante) || qobject_cast<QToolButton *>(pulsante)) &&
+                pulsante->hasFocus() && pulsante->isEnabled() && premeIlPulsante(ke)) {
+                // A held key presses once.
+                if (!ke->isAutoRepeat())
+                    pulsante->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void installaControlliComuni(QObject *application)
+{
+    static GuardiaControlli *guardia = nullptr;
+    if (guardia)
+        return;
+    guardia = new GuardiaControlli(application);
+    application->installEventFilter(guardia);
+}

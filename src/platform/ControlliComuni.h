@@ -1,0 +1,10 @@
+#pragma once
+// What every control of every window does, whoever made it and however
+// (bound or not, a TextBox or a plain box, the box of an editable combo box
+// or of a dialog): a one-line box keeps no typed or pasted line break or
+// control character, a multi-line box hands Tab on to the next control as
+// any box does, and Enter on a focused push or tool button presses it. The
+// application object installs it once, so a window added later has it too.
+class QObject;
+
+void installaControlliComuni(QObject *application);

@@ -1,0 +1,197 @@
+// What every control shares wherever it was made: pasted text in a one-line
+// box, Tab out of a multi-line box, Enter on a focused button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "DataControl.h"
+#include "Form.h"
+#include "PlatformTestUtil.h"
+#include "TextBox.h"
+
+using namespace platformtest;
+
+namespace {
+
+void incolla(QWidget *box, const QString &testo)
+{
+    QGuiApplication::clipboard()->setText(testo);
+    QTest::keySequence(box, QKeySequence::Paste);
+}
+
+// A character no one-line box may hold.
+bool rompeLaRiga(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+bool suUnaRiga(const QString &testo)
+{
+    return std::none_of(testo.cbegin(), testo.cend(), rompeLaRiga);
+}
+
+void attiva(QWidget *w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+// Every one-line box, however it was made and whether bound or not, turns a
+// pasted run of line breaks into one blank and drops every other control
+// character; a multi-line box keeps its line breaks.
+TEST(ControlliComuni, PastedLineBreaksAndControlCharactersLeaveNoOneLineBox)
+{
+    Form w;
+    w.resize(600, 400);
+    auto *combo = new QComboBox(&w);
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("RF01"), QStringLiteral("RF19")});
+    auto *limitata = new QLineEdit(&w);
+    limitata->setMaxLength(12);
+    auto *senzaMaschera = new MaskEdBox(&w);
+    auto *data = new MaskEdBox(&w);
+    data->setMask(QStringLiteral("##/##/####"));
+    auto *textBox = new TextBox(&w);
+    auto *semplice = new QLineEdit(&w);
+    struct Casella {
+        const char *come;
+        std::function<QLineEdit *()> casella;
+    };
+    const Casella caselle[] = {
+        {"TextBox", [&] { return textBox; }},
+        {"QLineEdit", [&] { return semplice; }},
+        {"QLineEdit with a Qt limit", [&] { return limitata; }},
+        {"MaskEdBox without a mask", [&] { return senzaMaschera; }},
+        {"editable combo box", [&] { return combo->lineEdit(); }},
+        {"QLineEdit made after the window showed",
+         [&] {
+             auto *tardi = new QLineEdit(&w);
+             tardi->show();
+             return tardi;
+         }},
+    };
+    const struct {
+        QString incollato;
+        QString atteso;
+    } testi[] = {
+        {"Punto\nEvo", "Punto Evo"},
+        {"D'Alò\r\n\r\nGiovanni\r\n", "D'Alò Giovanni"},
+        {"\tÈrcole\x01\x1B" + QString(QChar(0x2028)) + "Citroën", "Èrcole Citroën"},
+        {"Via Roma\r12", "Via Roma 12"},
+    };
+    w.show();
+    for (const Casella &c : caselle) {
+        QLineEdit *box = c.casella();
+        for (const auto &t : testi) {
+            SCOPED_TRACE(std::string(c.come) + ": " + t.incollato.toStdString());
+            box->clear();
+            incolla(box, t.incollato);
+            EXPECT_EQ(box->text(), t.atteso.left(maxLengthOf(box) > 0 ? maxLengthOf(box) : -1));
+            EXPECT_TRUE(suUnaRiga(box->text()));
+        }
+    }
+
+    // A masked date takes the digits and nothing else.
+    data->clear();
+    data->setCursorPosition(0);
+    incolla(data, QStringLiteral("05\r\n03\x01") + QChar(0x2028) + QStringLiteral("2026\n"));
+    EXPECT_TRUE(suUnaRiga(data->QLineEdit::text()));
+    EXPECT_TRUE(suUnaRiga(data->displayText()));
+
+    // A multi-line box keeps what was pasted, line breaks and all.
+    auto *memo = new QPlainTextEdit(&w);
+    memo->show();
+    incolla(memo, QStringLiteral("Tagliando eseguito\nGomme nuove"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Tagliando eseguito\nGomme nuove"));
+}
+
+// Tab leaves a multi-line box as it leaves any box, whoever made it.
+TEST(ControlliComuni, TabLeavesAMultiLineBox)
+{
+    Form w;
+    auto *prima = new QLineEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *dopo = new QPushButton(QStringLiteral("Salva"), &w);
+    prima->setGeometry(0, 0, 200, 25);
+    memo->setGeometry(0, 30, 200, 80);
+    dopo->setGeometry(0, 120, 100, 30);
+    attiva(&w);
+    memo->setPlainText(QStringLiteral("Note"));
+    memo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dopo);
+    memo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), prima);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Note"));
+}
+
+// Enter (either key) on a focused push or tool button presses it once,
+// whenever the button was made; a disabled one, a check box and a held key
+// press nothing more.
+TEST(ControlliComuni, EnterPressesTheFocusedButton)
+{
+    Form w;
+    w.resize(400, 300);
+    auto *casella = new QLineEdit(&w);
+    casella->setGeometry(0, 0, 200, 25);
+    attiva(&w);
+    // Made after the window was first shown: no default of its own.
+    auto *salva = new QPushButton(QStringLiteral("Salva"), &w);
+    auto *strumento = new QToolButton(&w);
+    strumento->setText(QStringLiteral("Aggi&ungi"));
+    auto *spenta = new QToolButton(&w);
+    spenta->setEnabled(false);
+    auto *spunta = new QCheckBox(QStringLiteral("Pagato"), &w);
+    int y = 30;
+    for (QWidget *b : std::initializer_list<QWidget *>{salva, strumento, spenta, spunta}) {
+        b->setGeometry(0, y, 120, 30);
+        b->show();
+        y += 35;
+    }
+    struct Caso {
+        const char *nome;
+        QAbstractButton *pulsante;
+        Qt::Key tasto;
+        bool autoRipetuto;
+        int premuto;
+    };
+    const Caso casi[] = {
+        {"push button, Return", salva, Qt::Key_Return, false, 1},
+        {"push button, keypad Enter", salva, Qt::Key_Enter, false, 1},
+        {"tool button, Return", strumento, Qt::Key_Return, false, 1},
+        {"tool button, keypad Enter", strumento, Qt::Key_Enter, false, 1},
+        {"tool button, held key", strumento, Qt::Key_Return, true, 0},
+        {"disabled button", spenta, Qt::Key_Return, false, 0},
+        {"check box", spunta, Qt::Key_Return, false, 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        QSignalSpy premuto(c.pulsante, &QAbstractButton::clicked);
+        c.pulsante->setFocus(Qt::TabFocusReason);
+        const bool selezionata = spunta->isChecked();
+        QKeyEvent giu(QEvent::KeyPress, c.tasto,
+                      c.tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier, QString(),
+                      c.autoRipetuto);
+        QApplication::sendEvent(c.pulsante, &giu);
+        QKeyEvent su(QEvent::KeyRelease, c.tasto, giu.modifiers(), QString(), c.autoRipetuto);
+        QApplication::sendEvent(c.pulsante, &su);
+        EXPECT_EQ(premuto.count(), c.premuto);
+        EXPECT_EQ(spunta->isChecked(), selezionata);
+    }
+}
