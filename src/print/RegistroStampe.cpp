@@ -10,14 +10,16 @@ QList<StampaRegistrata> &registro()
 
 } // namespace
 
-void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa)
+void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa,
+                    bool provaStampante)
 {
     for (StampaRegistrata &s : registro())
         if (s.nome == nome) {
             s.stampa = std::move(stampa);
+            s.provaStampante = provaStampante;
             return;
         }
-    registro().append({nome, std::move(stampa)});
+    registro().append({nome, std::move(stampa), provaStampante});
 }
 
 const QList<StampaRegistrata> &stampeRegistrate()

@@ -33,9 +33,13 @@ struct CampioneStampa {
 struct StampaRegistrata {
     QString nome; // as the operator knows it ("Fattura", "Elenco 2000")
     std::function<void(Stampa &, const CampioneStampa &)> stampa;
+    // A printer's test sheet: its ruler runs past the paper's edge on
+    // purpose, to show where the printer stops.
+    bool provaStampante = false;
 };
 
 // Adds a printout; a second one of the same name replaces the first.
-void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa);
+void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa,
+                    bool provaStampante = false);
 // Every printout registered, in the order of registration.
 const QList<StampaRegistrata> &stampeRegistrate();
