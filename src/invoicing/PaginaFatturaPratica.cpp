@@ -1,18 +1,11 @@
-#include "StampaFatturaPratica.h"
+#include "PaginaFatturaPratica.h"
 
-#include <QLabel>
-#include <QPixmap>
-#include <QRadioButton>
+#include <algorithm>
 
 #include "Importo.h"
-#include "ACapo.h"
-#include "DatiFatturaElettronica.h"
-#include "FatturaPratica.h"
-#include "Format.h"
-#include "Generale.h"
 #include "Stampa.h"
-#include "PraticaSnapshot.h"
-#include "frmPratica.h"
+
+namespace fatture {
 
 namespace {
 
@@ -72,13 +65,23 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     carattere(s, false, false, 10);
     s.FontName(QStringLiteral("Arial"));
 
-    // Customer and title
-    s.PrintLeft(113, 65, QStringLiteral("Spett.le"), 0, 0);
-    s.PrintLeft(113, 70, d.cognome + QLatin1Char(' ') + d.nome, 0, 0);
-    s.PrintLeft(113, 75, d.indirizzo, 0, 0);
-    s.PrintLeft(113, 80, d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia, 0, 0);
-    s.PrintLeft(113, 85, QStringLiteral("P.Iva: ") + d.partitaIva, 0, 0);
-    s.PrintLeft(113, 90, QStringLiteral("Cod.Fisc.: ") + d.codiceFiscale, 0, 0);
+    // Customer and title. The name, the address and the town wrap onto a
+    // second line inside the frame's width, and move what follows down;
+    // the fiscal numbers print smaller rather than be cut.
+    constexpr float kCliente = 113, kFineCliente = 193;
+    s.PrintLeft(kCliente, 65, QStringLiteral("Spett.le"), 0, 0);
+    const float h = s.TextHeight(QStringLiteral("X"));
+    float yCliente = 70;
+    const auto cliente = [&](const QString &t, int righe) {
+        const int n = s.PrintBox(kCliente, yCliente, kFineCliente - kCliente, t, Stampa::BoxAlign::Left,
+                                 righe, Stampa::BoxFit::Shrink);
+        yCliente += 5 + float(std::max(n, 1) - 1) * h;
+    };
+    cliente(d.cognome + QLatin1Char(' ') + d.nome, 2);
+    cliente(d.indirizzo, 2);
+    cliente(d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia, 2);
+    cliente(QStringLiteral("P.Iva: ") + d.partitaIva, 1);
+    cliente(QStringLiteral("Cod.Fisc.: ") + d.codiceFiscale, 1);
     // The register's mark between number and year, as in the electronic invoice.
     const QString marca = d.marcaRegistro.isEmpty() ? QString() : d.marcaRegistro + QStringLiteral(" / ");
     s.PrintLeft(13, 102,
@@ -93,11 +96,11 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
         s.PrintLeft(13, 110 + 3 * i, condizioni[i], 0, 0);
 
     // Texts stay left of the double rule: the first line and the payment
-    // terms, which have room below, wrap; the other lines are cut at the rule.
-    constexpr qint16 kLarghezza = 145 - 1 - 13;
-    const auto aCapoAllaRiga = [&s](const QString &t) {
-        return aCapo(t, kLarghezza, [&s](const QString &r) { return s.TextWidth(r); })
-            .join(QStringLiteral("\r\n"));
+    // terms wrap in the room they have below; the other lines are cut at the
+    // rule. Amounts print smaller rather than be cut.
+    constexpr float kLarghezza = 145 - 1 - 13;
+    const auto importoA = [&s](float destra, float sinistra, float yy, const QString &t) {
+        s.PrintBox(sinistra, yy, destra - sinistra, t, Stampa::BoxAlign::Right, 1, Stampa::BoxFit::Shrink);
     };
 
     // The lines' frame
@@ -109,13 +112,17 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     riga(s, 13, 130, 180);
     carattere(s, true, false, 9);
     s.PrintLeft(165, 126, QStringLiteral("Totale"), 0, 0);
-    s.PrintLeft(13, 135, aCapoAllaRiga(d.descrizioni[0]), 0, 0);
-    s.PrintRight(190, 146, kEuro + importo::riscrivi(d.prezzi[0]), 0, 0);
+    // Line 1 down to where line 2 begins.
+    const int righePrima = int((153 - 135) / s.TextHeight(QStringLiteral("X")));
+    s.PrintBox(13, 135, kLarghezza, d.descrizioni[0], Stampa::BoxAlign::Left, righePrima,
+               Stampa::BoxFit::Cut);
+    importoA(190, 147, 146, kEuro + importo::riscrivi(d.prezzi[0]));
     for (int i = 1; i < 5; ++i) {
-        const float y = 153 + 5 * (i - 1);
-        s.PrintLeft(13, y, d.descrizioni[size_t(i)], 0, kLarghezza);
+        const float yRiga = 153 + 5 * (i - 1);
+        s.PrintBox(13, yRiga, kLarghezza, d.descrizioni[size_t(i)], Stampa::BoxAlign::Left, 1,
+                   Stampa::BoxFit::Cut);
         if (d.prezzi[size_t(i)] != QLatin1String("0,00"))
-            s.PrintRight(190, y, kEuro + importo::riscrivi(d.prezzi[size_t(i)]), 0, 0);
+            importoA(190, 147, yRiga, kEuro + importo::riscrivi(d.prezzi[size_t(i)]));
     }
     colonna(s, 145, 125, 75);
     colonna(s, 146, 125, 75);
@@ -156,63 +163,27 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     // margin box prints neither and no amount.
     if (d.ivaMargine != Qt::PartiallyChecked) {
         carattere(s, true, false, 8);
-        s.PrintRight(30, 204, importo::riscrivi(d.imponibile), 0, 0);
+        // Each amount inside its column of the summary row.
+        importoA(30, 13.5f, 204, importo::riscrivi(d.imponibile));
         if (d.ivaMargine == Qt::Unchecked && d.aliquotaIva)
-            s.PrintRight(44, 204, *d.aliquotaIva + QStringLiteral(" %"), 0, 0);
-        s.PrintRight(62, 204, importo::riscrivi(d.iva), 0, 0);
+            importoA(44, 37.5f, 204, *d.aliquotaIva + QStringLiteral(" %"));
+        importoA(62, 45.5f, 204, importo::riscrivi(d.iva));
         if (d.ivaMargine == Qt::Checked)
             s.PrintLeft(
                 66, 204,
                 QStringLiteral("Iva assolta art. 36 del D.L. 41/95 conversione legge 85/95 - Regime del "
                                "margine Beni Usati"),
                 0, 0);
-        s.PrintRight(190, 226, importo::riscrivi(d.imponibile), 0, 0);
-        s.PrintRight(190, 240, importo::riscrivi(d.iva), 0, 0);
-        s.PrintRight(190, 254, importo::riscrivi(d.totale), 0, 0);
+        importoA(190, 147, 226, importo::riscrivi(d.imponibile));
+        importoA(190, 147, 240, importo::riscrivi(d.iva));
+        importoA(190, 147, 254, importo::riscrivi(d.totale));
         s.FontBold(true);
-        s.PrintRight(190, 262, importo::riscrivi(d.totale), 0, 0);
+        importoA(190, 147, 262, importo::riscrivi(d.totale));
     }
-    s.PrintLeft(13, 260, aCapoAllaRiga(d.pagamento), 0, 0);
+    // The payment terms under their label, down to the closing rule.
+    const int righePagamento = int((270 - 261) / s.TextHeight(QStringLiteral("X")));
+    s.PrintBox(13, 261, kLarghezza, d.pagamento, Stampa::BoxAlign::Left, righePagamento, Stampa::BoxFit::Cut);
     s.EndDoc();
 }
 
-DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w)
-{
-    DatiStampaFatturaPratica d;
-    if (!w)
-        return d;
-    if (const QLabel *logo = w->Image1())
-        d.logo = logo->pixmap().toImage();
-    const PraticaSnapshot p = w->snapshot();
-    d.cognome = p.intCognome;
-    d.nome = p.intNome;
-    d.indirizzo = p.indirizzoIntestatario;
-    d.cap = p.capIntestatario;
-    d.citta = p.cittaIntestatario;
-    d.provincia = p.provIntestatario;
-    d.partitaIva = p.pIvaIntestatario;
-    d.codiceFiscale = p.codFiscIntestatario;
-    d.numero = p.numeroFattura;
-    d.anno = p.annoFattura;
-    if (const QRadioButton *o = w->optArchivio(3); o && o->isChecked())
-        d.marcaRegistro = marcaRegistro(RegistroFatture::FattureEsenti);
-    d.data = p.dataFattura;
-    d.descrizioni = p.descrizioni;
-    d.prezzi = p.prezzi;
-    d.imponibile = p.imponibile;
-    d.iva = p.iva;
-    d.totale = p.totale;
-    d.pagamento = p.pagamentoFattura;
-    d.ivaMargine = p.ivaAcquisto;
-    if (const std::optional<QVariant> iva = fatturapratica::ivaParametri(w))
-        d.aliquotaIva = CStr(*iva);
-    return d;
-}
-
-void StampaFatturaPratica(frmPratica *w)
-{
-    if (!w)
-        return;
-    const DatiStampaFatturaPratica dati = datiStampaFatturaPratica(w);
-    StampaFatturaPratica(dati, fatturapratica::oggettoStampa(w));
-}
+} // namespace fatture
