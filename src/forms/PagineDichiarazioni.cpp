@@ -1,5 +1,7 @@
 #include "PagineDichiarazioni.h"
 
+#include <algorithm>
+
 using namespace voce;
 
 namespace moduli {
@@ -71,6 +73,9 @@ const QString privacy675b =
 struct Campo {
     float x;
     QString testo;
+    // The lines a value may wrap onto (1: an identifier, only smaller);
+    // 0: printed as it is, the page places it itself.
+    int righe = 2;
 };
 struct Riga {
     float y;
@@ -100,28 +105,44 @@ QList<VoceStampa> etichette(const QList<Riga> &righe, float larghezzaUtile)
     return out;
 }
 
-// The values of the lines, in their order.
-QList<VoceStampa> valori(const QList<Riga> &righe)
+// The values of the lines, in their order: each in the room up to the next
+// label of its line, or to the right margin.
+QList<VoceStampa> valori(const QList<Riga> &righe, float destra)
 {
     QList<VoceStampa> out;
     for (const Riga &r : righe)
-        for (const Campo &v : r.valori)
-            out << testo(v.x, r.y, v.testo);
+        for (const Campo &v : r.valori) {
+            if (v.righe <= 0) {
+                out << testo(v.x, r.y, v.testo);
+                continue;
+            }
+            float fine = destra;
+            for (const Campo &e : r.etichette)
+                if (e.x > v.x)
+                    fine = std::min(fine, e.x - 2);
+            out << inRiquadro(v.x, r.y, fine - v.x, v.testo, v.righe);
+        }
     return out;
 }
 
+// The right margin of the page's texts.
+float margineDestro(const Impaginato &i)
+{
+    return i.margineSinistro + i.larghezzaUtile;
+}
+
 // The declarant's lines of the registry body's forms, each on its rule.
-QList<VoceStampa> dichiarante(const Valori &v)
+QList<VoceStampa> dichiarante(const Valori &v, float destra)
 {
     return {
         font(arial, 10, false, false),
         immagine(65, 5),
-        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        inRiquadro(15, 75, destra - 15, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
         regola(45, 79, 147),
-        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
+        inRiquadro(15, 87, 138 - 15, "nato/a  " + v.value("LuogoNascita")),
         regola(27, 91, 165),
-        testo(140, 87, "il  " + v.value("DataNascita")),
-        testo(15, 99, "residente a    " + v.value("LuogoResidenza")),
+        inRiquadro(140, 87, destra - 140, "il  " + v.value("DataNascita"), 1),
+        inRiquadro(15, 99, destra - 15, "residente a    " + v.value("LuogoResidenza")),
         regola(34, 103, 158),
     };
 }
@@ -132,7 +153,7 @@ QList<VoceStampa> firma(const DatiAgenzia &a, const QDate &oggi, float yLuogo, f
                         float yInformativa)
 {
     QList<VoceStampa> p = {
-        testo(15, yLuogo, luogoEData(a, " ", oggi)),
+        inRiquadro(15, yLuogo, 118 - 15, luogoEData(a, " ", oggi)),
         testo(130, yFirma, "FIRMA DEL DICHIARANTE"),
         testo(120, yPunti, punti71),
     };
@@ -240,8 +261,9 @@ QList<VoceStampa> paginaTargaProva(const Valori &v, const DatiAgenzia &a, const 
         testo(125, 230, firma35),
         font(14, false, true),
         spaziatura(3),
-        testo(15, 90, testoDichiaranteTargaProva(v, a)),
-        testo(15, 150, testoDelegaTargaProva(v)),
+        // As many lines as keep the signatures on the paper, smaller beyond.
+        inRiquadro(15, 90, margineDestro(i) - 15, testoDichiaranteTargaProva(v, a), 8),
+        inRiquadro(15, 150, margineDestro(i) - 15, testoDelegaTargaProva(v), 3),
     };
 }
 
@@ -251,16 +273,19 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
     const float ms = i.margineSinistro;
     const QList<Riga> dichiarante = {
         riga(55, {{15, "Il/La sottoscritto/a"}}, 45,
-             {{45, v.value("Sottoscritto") + " in qualità di " + v.value("ComboQualita") + " della " +
-                       v.value("Societa")}}),
+             {{45,
+               v.value("Sottoscritto") + " in qualità di " + v.value("ComboQualita") + " della " +
+                   v.value("Societa"),
+               3}}),
         riga(67, {{15, "nato/a a"}, {140, "il"}}, 30,
-             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita")}}),
+             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita"), 1}}),
         riga(79, {{15, "in possesso di Documento"}, {140, "N°"}}, 55,
-             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento")}}),
+             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento"), 1}}),
         riga(91, {{15, "rilasciato il"}, {100, "da"}}, 35,
-             {{35, v.value("DataRilascio")}, {105, v.value("EnteRilascio")}}),
+             {{35, v.value("DataRilascio"), 1}, {105, v.value("EnteRilascio")}}),
         riga(103, {{15, "in qualità di sottoscrittore della fattura di acquisto intracomunitario del"}}),
-        riga(115, {{15, "veicolo / telaio"}}, 40, {{40, v.value("Veicolo")}}),
+        // The window breaks the vehicle line itself, before "targato".
+        riga(115, {{15, "veicolo / telaio"}}, 40, {{40, v.value("Veicolo"), 0}}),
         riga(127, {{15, sanzioni1}}),
         riga(134, {{15, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000"}}),
         riga(148, {}, 0,
@@ -272,9 +297,9 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
         riga(169, {{15, "che suddetto veicolo è stato acquistato in (**)"}}, 85, {{85, v.value("Nazione")}},
              7),
         riga(183, {{15, "come da fattura N°"}, {80, "del"}}, 45,
-             {{45, v.value("NFattura")}, {85, v.value("DataFattura")}}),
+             {{45, v.value("NFattura"), 1}, {85, v.value("DataFattura"), 1}}),
         riga(195, {{15, "che il veicolo, a tale data, risultava aver percorso Km"}}, 95,
-             {{95, v.value("Km")}}),
+             {{95, v.value("Km"), 1}}),
         riga(207, {{15, privacy675a}}),
         riga(214, {{15, privacy675b}}),
         riga(221, {{15, "dichiarazione viene resa."}}),
@@ -288,9 +313,8 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
         font(10, false, true),
     };
     p << etichette(dichiarazioni, lu);
-    p << QList<VoceStampa>{
-        testo(130, 238, "FIRMA DEL DICHIARANTE (***)"),
-        testo(125, 257, firma35),
+    p << testo(130, 238, "FIRMA DEL DICHIARANTE (***)") << testo(125, 257, firma35);
+    p << fissi({
         regola(ms, 270, lu),
         font(8, false, true),
         testo(ms, 272, "(*)    NUOVO / USATO"),
@@ -298,9 +322,9 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
         testo(ms, 278,
               "(***) La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
-    };
-    p << font(10) << valori(dichiarante) << valori(dichiarazioni)
-      << testo(15, 230, luogoEData(a, ", ", i.oggi));
+    });
+    p << font(10) << valori(dichiarante, margineDestro(i)) << valori(dichiarazioni, margineDestro(i))
+      << inRiquadro(15, 230, 123 - 15, luogoEData(a, ", ", i.oggi));
     return p;
 }
 
@@ -311,13 +335,13 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
     const QList<Riga> dichiarante = {
         riga(55, {{15, "Il/La sottoscritto/a"}}, 45, {{45, v.value("Sottoscritto")}}),
         riga(67, {{15, "nato/a a"}, {140, "il"}}, 30,
-             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita")}}),
+             {{30, v.value("LuogoNascita")}, {145, v.value("DataNascita"), 1}}),
         riga(79, {{15, "residente a"}}, 32, {{32, v.value("LuogoResidenza")}}),
         riga(91, {{15, "in"}}, 22, {{22, v.value("IndirizzoResidenza")}}),
         riga(103, {{15, "in possesso di Documento"}, {140, "N°"}}, 55,
-             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento")}}),
+             {{55, v.value("ComboDocumento")}, {145, v.value("NDocumento"), 1}}),
         riga(115, {{15, "rilasciato il"}, {100, "da"}}, 35,
-             {{35, v.value("DataRilascio")}, {105, v.value("EnteRilascio")}}),
+             {{35, v.value("DataRilascio"), 1}, {105, v.value("EnteRilascio")}}),
         riga(127, {{15, "in qualità di (*)"}}, 40, {{40, v.value("Qualita")}}),
         riga(139, {{15, "del veicolo / telaio"}}, 45, {{45, v.value("Veicolo")}}),
         riga(151, {{15, sanzioni1}}),
@@ -335,9 +359,8 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
     QList<VoceStampa> p = intestazioneAllegato("Allegato 2 alla Circolare B59/2000");
     p << font(10, false, true) << etichette(dichiarante, lu) << font(10, true, false)
       << testo(100, 165, "DICHIARA") << font(10, false, true) << etichette(dichiarazioni, lu);
-    p << QList<VoceStampa>{
-        testo(130, 215, "FIRMA DEL DICHIARANTE (**)"),
-        testo(125, 230, firma35),
+    p << testo(130, 215, "FIRMA DEL DICHIARANTE (**)") << testo(125, 230, firma35);
+    p << fissi({
         regola(ms, 270, lu),
         font(8, {}, true),
         testo(ms, 272,
@@ -347,17 +370,18 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
         testo(ms, 278,
               "(**)  La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
-    };
-    p << font(10) << valori(dichiarante) << valori(dichiarazioni)
-      << testo(15, 210, luogoEData(a, " ", i.oggi));
+    });
+    p << font(10) << valori(dichiarante, margineDestro(i)) << valori(dichiarazioni, margineDestro(i))
+      << inRiquadro(15, 210, 123 - 15, luogoEData(a, " ", i.oggi));
     return p;
 }
 
 QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    QList<VoceStampa> p = dichiarante(v);
+    const float destra = margineDestro(i);
+    QList<VoceStampa> p = dichiarante(v, destra);
     p << QList<VoceStampa>{
-        testo(15, 111, "nella qualità di  " + v.value("Rappresentante")),
+        inRiquadro(15, 111, destra - 15, "nella qualità di  " + v.value("Rappresentante")),
         regola(39, 115, 153),
         font(7),
         testo(75, 117, "(socio accomandatario, presidente pro-tempore, institore, ecc.)"),
@@ -368,17 +392,17 @@ QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, cons
         font(15, true),
         testo(95, 130, "DICHIARA"),
         font(10, false),
-        testo(15, 140, "che la società/ditta individuale  " + v.value("Ditta")),
+        inRiquadro(15, 140, destra - 15, "che la società/ditta individuale  " + v.value("Ditta")),
         regola(65, 144, 127),
-        testo(15, 152, "con sede a  " + v.value("Sede")),
-        testo(95, 152, "in  " + v.value("Indirizzo")),
+        inRiquadro(15, 152, 93 - 15, "con sede a  " + v.value("Sede")),
+        inRiquadro(95, 152, destra - 95, "in  " + v.value("Indirizzo")),
         regola(34, 156, 158),
-        testo(15, 165, "è iscritta nel registro delle imprese di  " + v.value("Registro")),
-        testo(120, 165, "Partita Iva  " + v.value("CodiceFiscale")),
+        inRiquadro(15, 165, 118 - 15, "è iscritta nel registro delle imprese di  " + v.value("Registro")),
+        inRiquadro(120, 165, destra - 120, "Partita Iva  " + v.value("CodiceFiscale"), 1),
         regola(74, 169, 118),
         testo(15, 177, "che la società/ditta svolge l'attività di commercio di veicoli usati;"),
-        testo(15, 189,
-              "che il veicolo targato  " + v.value("Targa") + "  viene acquistato per la rivendita;"),
+        inRiquadro(15, 189, destra - 15,
+                   "che il veicolo targato  " + v.value("Targa") + "  viene acquistato per la rivendita;"),
         regola(48, 193, 19),
         testo(15, 201,
               "che la società/ditta ha i requisiti previsti per l'applicazione dell'art. 36, comma 10, "
@@ -400,12 +424,12 @@ QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impag
     const QList<Riga> righe = {
         riga(75, {{15, "Il/La sottoscritto/a"}}, 45, {{50, v.value("Sottoscritto")}}),
         riga(87, {{15, "nato/a a"}, {140, "il"}}, 30,
-             {{35, v.value("LuogoNascita")}, {150, v.value("DataNascita")}}),
+             {{35, v.value("LuogoNascita")}, {150, v.value("DataNascita"), 1}}),
         riga(99, {{15, "residente a"}}, 32, {{35, v.value("LuogoResidenza")}}),
         riga(111, {{15, "in qualità di"}}, 35, {{40, qualita}}),
         riga(123, {{15, "del veicolo / telaio"}}, 45, {{50, v.value("Veicolo")}}),
         riga(135, {{15, "destinazione"}, {90, "uso"}, {140, "targa"}}, 35,
-             {{40, v.value("Destinazione")}, {100, v.value("Uso")}, {150, v.value("Targa")}}),
+             {{40, v.value("Destinazione")}, {100, v.value("Uso")}, {150, v.value("Targa"), 1}}),
         riga(147, {{15, sanzioni1}}),
         riga(159, {{15, "dall'art. 76 del D.P.R. 445 del 28 Dicembre 2000, n° 445 e successive modifiche e "
                         "integrazioni, di aver dato incarico"}}),
@@ -433,23 +457,25 @@ QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impag
         testo(130, 245, "FIRMA DEL DICHIARANTE"),
         testo(120, 260, firma35),
         font(14),
-        testo(125, 55, v.value("UfficioProvinciale")),
+        inRiquadro(125, 55, margineDestro(i) - 125, v.value("UfficioProvinciale"), 1),
         font(10),
     };
-    p << valori(righe) << testo(15, 230, luogoEData(a, " ", i.oggi));
+    p << valori(righe, margineDestro(i)) << inRiquadro(15, 230, 118 - 15, luogoEData(a, " ", i.oggi));
     return p;
 }
 
 QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
+    const float destra = margineDestro(i);
     QList<VoceStampa> p{
         font(arial, 10, false, false),
         immagine(65, 5),
-        testo(15, 75, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
-        testo(15, 87, "nato/a  " + v.value("LuogoNascita")),
-        testo(140, 87, "il  " + v.value("DataNascita")),
-        testo(15, 99,
-              "ai fini della richiesta della formalità relativa al veicolo targato:  " + v.value("Targa")),
+        inRiquadro(15, 75, destra - 15, "Il/La sottoscritto/a         " + v.value("Sottoscritto")),
+        inRiquadro(15, 87, 138 - 15, "nato/a  " + v.value("LuogoNascita")),
+        inRiquadro(140, 87, destra - 140, "il  " + v.value("DataNascita"), 1),
+        inRiquadro(15, 99, destra - 15,
+                   "ai fini della richiesta della formalità relativa al veicolo targato:  " +
+                       v.value("Targa")),
         font(10, true),
         testo(15, 111,
               "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere dall'art. "
@@ -460,17 +486,19 @@ QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const I
               "O che i dati riportati nel documento di riconoscimento (documento di riconoscimento, visura "
               "camerale, atto costitutivo"),
         testo(15, 141, "    societario ecc.), sono aggiornati alla data odierna."),
-        testo(15, 153, "O di essere residente in    " + v.value("LuogoResidenza")),
-        testo(15, 165,
-              "O che la sede legale dell'impresa/società è in  " + v.value("Sede") + "  in " +
-                  v.value("Indirizzo")),
+        inRiquadro(15, 153, destra - 15, "O di essere residente in    " + v.value("LuogoResidenza")),
+        inRiquadro(15, 165, destra - 15,
+                   "O che la sede legale dell'impresa/società è in  " + v.value("Sede") + "  in " +
+                       v.value("Indirizzo"),
+                   3),
     };
     return p << firma(a, i.oggi, 210, 215, 225, 245);
 }
 
 QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    QList<VoceStampa> p = dichiarante(v);
+    const float destra = margineDestro(i);
+    QList<VoceStampa> p = dichiarante(v, destra);
     p << QList<VoceStampa>{
         testo(15, 111,
               "consapevole delle sanzioni penali previste nel caso di dichiarazioni non veritiere "
@@ -478,21 +506,23 @@ QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, co
         font(15, true),
         testo(95, 119, "DICHIARA"),
         font(10, false),
-        testo(15, 127, "di essere legale rappresentante della società/associazione  " + v.value("Ditta")),
+        inRiquadro(15, 127, destra - 15,
+                   "di essere legale rappresentante della società/associazione  " + v.value("Ditta")),
         regola(110, 131, 82),
-        testo(15, 139, "con sede a  " + v.value("Sede")),
-        testo(95, 139, "in  " + v.value("Indirizzo")),
+        inRiquadro(15, 139, 93 - 15, "con sede a  " + v.value("Sede")),
+        inRiquadro(95, 139, destra - 95, "in  " + v.value("Indirizzo")),
         regola(34, 143, 158),
-        testo(15, 154, "Codice Fiscale / Partita Iva  " + v.value("CodiceFiscale")),
+        inRiquadro(15, 154, destra - 15, "Codice Fiscale / Partita Iva  " + v.value("CodiceFiscale"), 1),
         regola(59, 158, 133),
-        testo(15, 166, "in qualità di  " + v.value("Qualita")),
+        inRiquadro(15, 166, destra - 15, "in qualità di  " + v.value("Qualita")),
         regola(35, 170, 157),
         font(7),
         testo(75, 172, "(socio accomandatario, presidente pro-tempore, institore, ecc.)"),
         font(10),
-        testo(15, 178, "ai fini della richiesta della pratica di  " + v.value("TipoConsulenza")),
+        inRiquadro(15, 178, destra - 15,
+                   "ai fini della richiesta della pratica di  " + v.value("TipoConsulenza")),
         regola(72, 182, 120),
-        testo(15, 190, "relativa al veicolo targato  " + v.value("Targa")),
+        inRiquadro(15, 190, destra - 15, "relativa al veicolo targato  " + v.value("Targa")),
         regola(57, 194, 135),
     };
     return p << firma(a, i.oggi, 210, 215, 225, 245);

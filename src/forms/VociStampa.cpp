@@ -1,5 +1,9 @@
 #include "VociStampa.h"
 
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "Stampa.h"
 
 namespace voce {
@@ -78,7 +82,80 @@ VoceStampa immagine(float x, float y)
     return v;
 }
 
+VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe)
+{
+    VoceStampa v = testo(x, y, t);
+    v.tipo = VoceStampa::Casella;
+    v.larghezza = larghezza;
+    v.righe = righe;
+    return v;
+}
+
+QList<VoceStampa> fissi(QList<VoceStampa> voci)
+{
+    for (VoceStampa &v : voci)
+        v.fisso = true;
+    return voci;
+}
+
 } // namespace voce
+
+namespace {
+
+void imposta(Stampa &objStampa, const VoceStampa &v)
+{
+    if (v.tipo == VoceStampa::Spaziatura) {
+        objStampa.SpaziaturaLinea(v.larghezza);
+        return;
+    }
+    if (!v.nome.isEmpty())
+        objStampa.FontName(v.nome);
+    if (v.punti > 0)
+        objStampa.Fontsize(qint16(v.punti));
+    if (v.grassetto)
+        objStampa.FontBold(*v.grassetto);
+    if (v.corsivo)
+        objStampa.FontItalic(*v.corsivo);
+}
+
+// How far each item moves down: the lines the boxes above it take beyond
+// their text's own. Boxes on one line move what is below by the most of them.
+QList<float> spostamenti(Stampa &objStampa, const QList<VoceStampa> &voci)
+{
+    const QString nome = objStampa.FontName();
+    const qint16 punti = objStampa.Fontsize();
+    const bool grassetto = objStampa.FontBold();
+    const bool corsivo = objStampa.FontItalic();
+    const float spaziatura = objStampa.SpaziaturaLinea();
+    QMap<float, float> oltre; // a line's y -> the height its boxes add
+    for (const VoceStampa &v : voci) {
+        if (v.tipo == VoceStampa::Carattere || v.tipo == VoceStampa::Spaziatura)
+            imposta(objStampa, v);
+        if (v.tipo != VoceStampa::Casella || v.fisso)
+            continue;
+        // The page already has room for the text's own lines.
+        const int proprie = int(v.testo.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
+        const int n = objStampa.RigheBox(v.larghezza, v.testo, v.righe, Stampa::BoxFit::Shrink);
+        if (n > proprie)
+            oltre[v.y] = std::max(oltre.value(v.y), float(n - proprie) * objStampa.PassoRiga());
+    }
+    objStampa.FontName(nome);
+    objStampa.Fontsize(punti);
+    objStampa.FontBold(grassetto);
+    objStampa.FontItalic(corsivo);
+    objStampa.SpaziaturaLinea(spaziatura);
+    QList<float> out;
+    for (const VoceStampa &v : voci) {
+        float giu = 0;
+        if (!v.fisso)
+            for (auto it = oltre.cbegin(); it != oltre.cend() && it.key() < v.y - 0.5f; ++it)
+                giu += it.value();
+        out << giu;
+    }
+    return out;
+}
+
+} // namespace
 
 void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &picture)
 {
@@ -87,38 +164,36 @@ void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &
     objStampa.FontUnderline(false);
     objStampa.ForeColor(0);
     objStampa.DrawStyle(0);
-    for (const VoceStampa &v : voci) {
+    const QList<float> giu = spostamenti(objStampa, voci);
+    for (qsizetype i = 0; i < voci.size(); ++i) {
+        const VoceStampa &v = voci.at(i);
+        const float y = v.y + giu.at(i);
         switch (v.tipo) {
         case VoceStampa::Carattere:
-            if (!v.nome.isEmpty())
-                objStampa.FontName(v.nome);
-            if (v.punti > 0)
-                objStampa.Fontsize(qint16(v.punti));
-            if (v.grassetto)
-                objStampa.FontBold(*v.grassetto);
-            if (v.corsivo)
-                objStampa.FontItalic(*v.corsivo);
-            break;
         case VoceStampa::Spaziatura:
-            objStampa.SpaziaturaLinea(v.larghezza);
+            imposta(objStampa, v);
             break;
         case VoceStampa::Testo:
-            objStampa.PrintLeft(v.x, v.y, v.testo, 0, 0);
+            objStampa.PrintLeft(v.x, y, v.testo, 0, 0);
             break;
         case VoceStampa::Centrato:
-            objStampa.PrintCentre(v.x, v.y, v.testo, qint16(v.larghezza));
+            objStampa.PrintCentre(v.x, y, v.testo, qint16(v.larghezza));
+            break;
+        case VoceStampa::Casella:
+            objStampa.PrintBox(v.x, y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
+                               Stampa::BoxFit::Shrink);
             break;
         case VoceStampa::Regola:
             objStampa.DrawWidth(1);
-            objStampa.PrintShape(v.x, v.y, v.larghezza, 0, 0);
+            objStampa.PrintShape(v.x, y, v.larghezza, 0, 0);
             break;
         case VoceStampa::Riquadro:
             objStampa.DrawWidth(1);
-            objStampa.PrintShape(v.x, v.y, v.larghezza, v.altezza, 0);
+            objStampa.PrintShape(v.x, y, v.larghezza, v.altezza, 0);
             break;
         case VoceStampa::Immagine:
             if (!picture.isNull())
-                objStampa.PrintPicture(v.x, v.y, picture, 0, 0);
+                objStampa.PrintPicture(v.x, y, picture, 0, 0);
             break;
         }
     }

@@ -2,6 +2,12 @@
 // A printed form as data: the page is a list of items (fonts, texts, rules,
 // boxes, the heading picture) in drawing order, and one routine walks it on
 // a Stampa object. Positions are millimetres from the paper's top-left edge.
+//
+// A value (a name, an address, a sentence with the values in it) is a box:
+// it wraps onto the lines it may take and prints smaller beyond them, never
+// cut. Each line a box takes beyond its text's own lines moves down
+// everything placed below its first line, except the items fixed to the
+// page's foot.
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -17,7 +23,8 @@ struct VoceStampa {
         Centrato,   // PrintCentre on x, shortened to larghezza mm when > 0
         Regola,     // a rule larghezza mm long at x, y (DrawWidth 1)
         Riquadro,   // a rectangle larghezza x altezza at x, y (DrawWidth 1)
-        Immagine    // the form's picture at its own size
+        Immagine,   // the form's picture at its own size
+        Casella     // a value in a box larghezza mm wide, on at most `righe` lines
     };
     Tipo tipo = Testo;
     float x = 0;
@@ -29,6 +36,8 @@ struct VoceStampa {
     int punti = 0;
     std::optional<bool> grassetto;
     std::optional<bool> corsivo;
+    int righe = 1;      // Casella: the lines it may wrap onto (1: an identifier, only smaller)
+    bool fisso = false; // at the page's foot: never moved down
 };
 
 // Builders that keep the page tables short.
@@ -43,6 +52,9 @@ VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax = 0);
 VoceStampa regola(float x, float y, float larghezza);
 VoceStampa riquadro(float x, float y, float larghezza, float altezza);
 VoceStampa immagine(float x, float y);
+VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe = 2);
+// The same items, fixed to the page's foot.
+QList<VoceStampa> fissi(QList<VoceStampa> voci);
 } // namespace voce
 
 // Draws the items in order on objStampa; `picture` is what an Immagine item

@@ -54,15 +54,11 @@ QStringList righeVeicoloAllegatoD(const QString &veicolo)
         const qsizetype blank = prima.lastIndexOf(QLatin1Char(' '));
         taglio = blank > 0 && prima.size() < veicolo.size() ? blank : prima.size();
     }
-    const QString prima = veicolo.left(taglio).trimmed();
-    const QString seconda = veicolo.mid(taglio).trimmed();
-    return {prima, taglia(seconda, spazio)};
+    // The second line is whole: it prints smaller when it is wider.
+    return {veicolo.left(taglio).trimmed(), veicolo.mid(taglio).trimmed()};
 }
 
-namespace {
-
-// The page of the shared frame, with the vehicle line kept on the paper.
-QList<VoceStampa> pagina(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+QList<VoceStampa> paginaAllegatoDStampata(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
     QList<VoceStampa> p = moduli::paginaAllegatoD(v, a, i);
     for (qsizetype k = 0; k < p.size(); ++k) {
@@ -72,11 +68,14 @@ QList<VoceStampa> pagina(const Valori &v, const DatiAgenzia &a, const Impaginato
         const QStringList righe = righeVeicoloAllegatoD(voce.testo);
         voce.testo = righe.first();
         if (righe.size() > 1)
-            p.insert(k + 1, voce::testo(kXVeicolo, kYSecondaRiga, righe.at(1)));
+            p.insert(k + 1,
+                     voce::inRiquadro(kXVeicolo, kYSecondaRiga, kFineRiga - kXVeicolo, righe.at(1), 1));
         break;
     }
     return p;
 }
+
+namespace {
 
 ConfigDichiarazione configurazione()
 {
@@ -113,7 +112,7 @@ ConfigDichiarazione configurazione()
         {"Km", "KILOMETRI", 10, 6600, 6600, 1875, {}, {}},
     };
     c.ricerca = &moduli::ricercaAllegatoD;
-    c.pagina = &pagina;
+    c.pagina = &paginaAllegatoDStampata;
     return c;
 }
 

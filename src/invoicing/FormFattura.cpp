@@ -16,6 +16,7 @@
 #include "FatturaElettronica.h"
 #include "Generale.h"
 #include "Importo.h"
+#include "Marchio.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
 #include "PaginaFatturaPratica.h"
@@ -704,8 +705,9 @@ void FormFattura::elimina()
 DatiStampaFattura FormFattura::datiStampa() const
 {
     DatiStampaFattura d;
+    // The shipped picture names no seller: the company's header takes its room.
     if (!ImgLogo->pixmap().isNull())
-        d.logo = QImage(Database::folder() + QStringLiteral("/Marchio.bmp"));
+        d.logo = marchioDellaDitta(Database::folder() + QStringLiteral("/Marchio.bmp"));
     if (Recordset *rs = Data2->recordset()) {
         auto campo = [rs](const char *nome) {
             try {

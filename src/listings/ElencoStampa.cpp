@@ -1,7 +1,7 @@
 #include "ElencoStampa.h"
 
 #include <QDate>
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -73,7 +73,8 @@ ColonnaElenco colTesto(const char *intestazione, float x, const char *nomeCampo)
             x,
             ColonnaElenco::Sinistra,
             [nome](const RigaElenco &r, const ImportiRiga &) { return testoCampo(r, nome); },
-            {nome}};
+            {nome},
+            nome == QLatin1String("Targa") || nome == QLatin1String("Km")};
 }
 
 ColonnaElenco colCliente(float x)
@@ -95,7 +96,8 @@ ColonnaElenco colData(const char *intestazione, float xIntestazione, const char 
             x < 0 ? xIntestazione : x,
             a,
             [nome](const RigaElenco &r, const ImportiRiga &) { return dataCampo(r, nome); },
-            {nome}};
+            {nome},
+            true};
 }
 
 ColonnaElenco colImporto(const char *intestazione, float xIntestazione, float x, const char *nomeCampo)
@@ -107,7 +109,8 @@ ColonnaElenco colImporto(const char *intestazione, float xIntestazione, float x,
         x,
         ColonnaElenco::Destra,
         [nome](const RigaElenco &r, const ImportiRiga &) { return importo::mostra(importoCampo(r, nome)); },
-        {nome}};
+        {nome},
+        true};
 }
 
 ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float x, int indice)
@@ -117,7 +120,8 @@ ColonnaElenco colCalcolato(const char *intestazione, float xIntestazione, float 
             x,
             ColonnaElenco::Destra,
             [indice](const RigaElenco &, const ImportiRiga &i) { return importo::mostra(i[indice]); },
-            {}};
+            {},
+            true};
 }
 
 // --- Titles -------------------------------------------------------------------
@@ -278,7 +282,9 @@ void totaliRegistroIva(Stampa &s, const std::array<std::optional<Currency>, 4> &
                          QStringLiteral("TOTALE IMPONIBILE VENDITE") + QStringLiteral("   ") + totale(t[2]) +
                          QStringLiteral("  -  ") + QStringLiteral("TOTALE IVA VENDITE") +
                          QStringLiteral("   ") + totale(t[3]);
-    s.PrintLeft(20, s.PageHeight() - 16, riga);
+    // Four totals near a billion each still keep to the paper.
+    s.PrintBox(20, s.PageHeight() - 16, s.PageWidth() - 30, riga, Stampa::BoxAlign::Left, 1,
+               Stampa::BoxFit::Shrink);
     s.FontBold(false);
 }
 
@@ -391,7 +397,8 @@ QList<DefinizioneElenco> costruisci()
                    [](const RigaElenco &r, const ImportiRiga &) {
                        return testoCampo(r, QStringLiteral("NumFatturaVendita"));
                    },
-                   {QStringLiteral("NumFatturaVendita")}},
+                   {QStringLiteral("NumFatturaVendita")},
+                   true},
                   colCalcolato("Vendita", 247, 255, 2),
                   colCalcolato("Iva Vendita", 267, 282, 3)});
         e.corpoPrimaPagina = 7;
@@ -517,7 +524,12 @@ void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagi
     s.FontName(QStringLiteral("Arial"));
     s.Fontsize(10);
     s.FontBold(false);
-    s.PrintCentre(s.PageWidth() / 2, 5, e.titolo(d, pagina, corrente));
+    // A long name or channel in the title prints smaller, whole.
+    const QString t = e.titolo(d, pagina, corrente);
+    if (s.TextWidth(t) <= s.PageWidth() - 20)
+        s.PrintCentre(s.PageWidth() / 2, 5, t);
+    else
+        s.PrintBox(10, 5, s.PageWidth() - 20, t, Stampa::BoxAlign::Centre, 1, Stampa::BoxFit::Shrink);
 }
 
 } // namespace
@@ -594,29 +606,29 @@ qint16 larghezzaCella(const DefinizioneElenco &e, qsizetype indice, float larghe
     return qint16(std::max(1.0f, std::floor(bordo - c.x - 1)));
 }
 
-// The texts of one column already measured and found to fit its width: the
-// same make and model, or the same date, is measured once per printout. A
-// bounded set, so that a long listing keeps its memory flat, large enough
-// for the days of a few decades.
+// The widths of one column's texts already measured: the same make and
+// model, or the same date, is measured once per printout. A bounded table,
+// so that a long listing keeps its memory flat, large enough for the days of
+// a few decades.
 class TestiCheEntrano
 {
 public:
-    bool entra(const Stampa &s, const QString &testo, qint16 larghezza)
+    float larghezza(const Stampa &s, const QString &testo)
     {
-        if (larghezza <= 0 || m_entrano.contains(testo))
-            return true;
-        if (s.TextWidth(testo) > float(larghezza))
-            return false;
-        if (m_entrano.size() >= kMassimo)
-            m_entrano.clear();
-        m_entrano.insert(testo);
-        return true;
+        const auto it = m_larghezze.constFind(testo);
+        if (it != m_larghezze.cend())
+            return *it;
+        const float w = s.TextWidth(testo);
+        if (m_larghezze.size() >= kMassimo)
+            m_larghezze.clear();
+        m_larghezze.insert(testo, w);
+        return w;
     }
-    void svuota() { m_entrano.clear(); }
+    void svuota() { m_larghezze.clear(); }
 
 private:
     static constexpr qsizetype kMassimo = 16384;
-    QSet<QString> m_entrano;
+    QHash<QString, float> m_larghezze;
 };
 
 } // namespace
@@ -661,16 +673,34 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         s.PrintLeft(15, y, QString::number(numero));
         const ImportiCalcolati calcolati = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiCalcolati{};
         const ImportiRiga &importi = calcolati.celle;
+        // Where the row's text so far ends: a cell printed right grows
+        // leftwards only up to it.
+        float fine = e.colonne.isEmpty() ? 15 : e.colonne.first().x - 1;
         for (qsizetype k = 0; k < e.colonne.size(); ++k) {
             const ColonnaElenco &c = e.colonne.at(k);
             const QString testo = c.valore(riga, importi);
             if (testo.isEmpty())
                 continue;
-            if (c.allineamento == ColonnaElenco::Destra)
-                s.PrintRight(c.x, y, testo);
-            else
-                s.PrintLeft(c.x, y, testo, 0,
-                            cabe[size_t(k)].entra(s, testo, larghezze.at(k)) ? 0 : larghezze.at(k));
+            const float w = cabe[size_t(k)].larghezza(s, testo);
+            if (c.allineamento == ColonnaElenco::Destra) {
+                const float spazio = c.x - fine - 1;
+                if (w <= spazio)
+                    s.PrintRight(c.x, y, testo);
+                else
+                    s.PrintBox(fine + 1, y, spazio, testo, Stampa::BoxAlign::Right, 1,
+                               Stampa::BoxFit::Shrink);
+                fine = c.x;
+                continue;
+            }
+            const float spazio = larghezze.at(k);
+            if (spazio <= 0 || w <= spazio) {
+                s.PrintLeft(c.x, y, testo);
+                fine = c.x + w;
+            } else {
+                s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, 1,
+                           c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+                fine = c.x + spazio;
+            }
         }
         if (e.somma) {
             const ImportiRiga aggiunte = e.somma(riga, importi);

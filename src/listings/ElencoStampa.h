@@ -82,6 +82,10 @@ struct ColonnaElenco {
     Allineamento allineamento = Sinistra;
     std::function<QString(const RigaElenco &, const ImportiRiga &)> valore;
     QStringList campi; // the fields `valore` reads
+    // An identifier (plate, date, km, number): never cut, smaller when its
+    // cell is too narrow, as amounts are. Any other text is a description,
+    // cut at its cell's edge with a mark.
+    bool intero = false;
 };
 
 // A line of the totals block.

@@ -560,27 +560,30 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
     return out;
 }
 
-int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo, BoxAlign Allinea,
-                     int RigheMax, BoxFit Adatta)
+QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const
 {
-    Printer &p = Printer::instance();
-    usa();
-    // Never past the printable width of the page.
-    const float destra = std::min(XPos + std::max(Larghezza, 0.0f), PageWidth());
-    const float w = std::max(destra - XPos, 0.0f);
-    const int righeMax = std::max(RigheMax, 1);
-    const double punti = m_stile.fontSize;
+    const double proprio = m_stile.fontSize;
+    *punti = proprio;
     bool tutto = false;
     QStringList righe =
-        ADisposizione(Testo, w, Adatta == BoxFit::Cut ? std::numeric_limits<int>::max() : righeMax,
-                      Adatta == BoxFit::Cut, &tutto);
-    if (Adatta == BoxFit::Cut && righe.size() > righeMax) {
-        // The rest runs on the last line, cut below at the box's edge.
-        righe[righeMax - 1] = righe.mid(righeMax - 1).join(u' ');
+        ADisposizione(Testo, w, Adatta == BoxFit::Shrink ? righeMax : std::numeric_limits<int>::max(),
+                      Adatta != BoxFit::Shrink, &tutto);
+    if (Adatta != BoxFit::Shrink && righe.size() > righeMax) {
+        if (Adatta == BoxFit::Mark) {
+            // The last line keeps whole words where it can, then the mark.
+            const QString segno(QChar(0x2026));
+            QString ultima = righe.at(righeMax - 1);
+            while (!ultima.isEmpty() && LarghezzaRiga(ultima + segno) > w)
+                ultima.chop(ultima.size() > 1 && ultima.back().isLowSurrogate() ? 2 : 1);
+            righe[righeMax - 1] = trimBlanks(ultima) + segno;
+        } else {
+            // The rest runs on the last line, cut below at the box's edge.
+            righe[righeMax - 1] = righe.mid(righeMax - 1).join(u' ');
+        }
         righe.resize(righeMax);
     } else if (Adatta == BoxFit::Shrink && !tutto) {
         // The largest size, in steps of a quarter point, that fits.
-        double basso = 0.25, alto = punti;
+        double basso = 0.25, alto = proprio;
         while (alto - basso > 0.25) {
             const double prova = std::floor((basso + alto) / 2 * 4) / 4;
             m_stile.fontSize = prova;
@@ -592,7 +595,44 @@ int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Tes
         m_stile.fontSize = basso;
         usa();
         righe = ADisposizione(Testo, w, righeMax, true, &tutto);
+        *punti = basso;
+        m_stile.fontSize = proprio;
+        usa();
     }
+    return righe;
+}
+
+int Stampa::RigheBox(float Larghezza, const QString &Testo, int RigheMax, BoxFit Adatta) const
+{
+    usa();
+    double punti = 0;
+    int n = 0;
+    for (const QString &riga :
+         Disponi(std::max(Larghezza, 0.0f), Testo, std::max(RigheMax, 1), Adatta, &punti))
+        if (!riga.isEmpty())
+            ++n;
+    return n;
+}
+
+float Stampa::PassoRiga() const
+{
+    usa();
+    return float(Printer::instance().lineHeight()) + m_spaziaturaLinea;
+}
+
+int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo, BoxAlign Allinea,
+                     int RigheMax, BoxFit Adatta)
+{
+    Printer &p = Printer::instance();
+    usa();
+    // Never past the printable width of the page.
+    const float destra = std::min(XPos + std::max(Larghezza, 0.0f), PageWidth());
+    const float w = std::max(destra - XPos, 0.0f);
+    const double proprio = m_stile.fontSize;
+    double punti = proprio;
+    const QStringList righe = Disponi(w, Testo, std::max(RigheMax, 1), Adatta, &punti);
+    m_stile.fontSize = punti;
+    usa();
     const float h = float(p.lineHeight());
     int stampate = 0;
     for (qsizetype i = 0; i < righe.size(); ++i) {
@@ -623,7 +663,7 @@ int Stampa::PrintBox(float XPos, float YPos, float Larghezza, const QString &Tes
         }
         stampate = int(i) + 1;
     }
-    m_stile.fontSize = punti;
+    m_stile.fontSize = proprio;
     return stampate;
 }
 

@@ -98,11 +98,28 @@ public:
     //  - Shrink: never cut (an amount, a name that must be whole): the text
     //    keeps its words and prints in a smaller size, as large as lets it
     //    fit into the lines allowed. The size goes back after the call.
+    //  - Mark: a description that may be cut: as Cut, but a cut text ends
+    //    with "…", so the reader sees that something is missing.
     // Returns the number of lines printed (0 for an empty text).
     enum class BoxAlign { Left, Right, Centre };
-    enum class BoxFit { Cut, Shrink };
+    enum class BoxFit { Cut, Shrink, Mark };
     int PrintBox(float XPos, float YPos, float Larghezza, const QString &Testo,
                  BoxAlign Allinea = BoxAlign::Left, int RigheMax = 1, BoxFit Adatta = BoxFit::Cut);
+    // The lines PrintBox would print for the text in a box of that width at
+    // the current face, without printing: a layout that has room below
+    // places what follows a wrapped text from it.
+    int RigheBox(float Larghezza, const QString &Testo, int RigheMax = 1, BoxFit Adatta = BoxFit::Cut) const;
+    // The distance from one line of a box to the next, mm: the line height
+    // of the current face plus SpaziaturaLinea.
+    float PassoRiga() const;
+    // An identifier (plate, chassis number, fiscal code, VAT number, a
+    // document's number) or an amount on one line: never cut, smaller when
+    // the box is too narrow.
+    void PrintIntero(float XPos, float YPos, float Larghezza, const QString &Testo,
+                     BoxAlign Allinea = BoxAlign::Left)
+    {
+        PrintBox(XPos, YPos, Larghezza, Testo, Allinea, 1, BoxFit::Shrink);
+    }
     // Rectangle outline (height 0 or width 0 gives a rule); Rounded > 0 rounds
     // the corners, radius at most half the shorter side. Leaves the position at
     // the bottom-right corner.
@@ -149,6 +166,9 @@ private:
     QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
                               bool *tutto) const;
     QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
+    // The lines of a box and the size they print in (*punti); the face is
+    // left as it was.
+    QStringList Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const;
     // Width of one line without breaks, the settings already handed over.
     float LarghezzaRiga(const QString &riga) const;
     static void MostraErrore(int number, const QString &description);
@@ -164,7 +184,7 @@ private:
     mutable float m_offsetX = 0;
     mutable float m_offsetY = 0;
     float m_spaziaturaLinea = 0;
-    PrintStyle m_stile;
+    mutable PrintStyle m_stile; // a box's size while it is measured
     PageSetup m_pagina;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "MDIForm1.h"
+#include "TutteLeStampe.h"
 #include "frmLogin.h"
 
 namespace programma {
@@ -12,6 +13,7 @@ int runShell()
     // The program ends by its own rules: a refused password, "USCITA
     // PROGRAMMA" or the main window's close box, not when the log-in closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    registraTutteLeStampe();
     form<frmLogin>()->show();
     const int code = QApplication::exec();
     // The notes are left as they are (no window closes); only the database goes.

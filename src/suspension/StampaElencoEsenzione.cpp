@@ -62,6 +62,7 @@ void stampaElencoEsenzione(Stampa &s, float margine, float larghezza, const Dati
                 QStringLiteral("Data Versamento: ") + Format(d.dataVersamento, QStringLiteral("dd/mm/yyyy")));
 
     float y = 80;
+    bool primaRiga = true; // of a page: its number goes with it, once
     for (int i = 0; i < righe.size(); ++i) {
         const RigaEsenzione &r = righe[i];
         const QStringList celle = {QString::number(i + 1),    StrNonNull(r.operazione),
@@ -72,11 +73,14 @@ void stampaElencoEsenzione(Stampa &s, float margine, float larghezza, const Dati
         for (int c = 0; c < celle.size(); ++c)
             s.PrintLeft(kColonne[c].x == 0 ? margine : kColonne[c].x, y, celle[c]);
         y += 4;
-        s.PrintRight(190, 11, QStringLiteral("Pag. ") + QString::number(s.Page()));
+        if (primaRiga)
+            s.PrintRight(190, 11, QStringLiteral("Pag. ") + QString::number(s.Page()));
+        primaRiga = false;
         // A new page only when rows remain: the job never ends on a blank page.
         if (y >= 270 && i + 1 < righe.size()) {
             s.NewPage();
             y = 32;
+            primaRiga = true;
         }
     }
     s.EndDoc();

@@ -1,8 +1,12 @@
 // Every declaration's page on the print recorder: the window filled as an
 // operator would, "Stampa" pressed, the page read back item by item.
+#include <algorithm>
+
 #include "Dichiarazione.h"
 #include "FormsTestUtil.h"
+#include "PrintLayoutChecks.h"
 #include "Printer.h"
+#include "Stampa.h"
 #include "frmAllegato2.h"
 #include "frmAllegatoD.h"
 #include "frmEsenzioneIpt.h"
@@ -588,4 +592,98 @@ TEST_F(Pagine, WithoutTheAgencyRecordThePagePrintsWithoutItsData)
     EXPECT_TRUE(page.contains(T(15, 210, 10, "I", " " + oggi())));
     EXPECT_TRUE(messages().isEmpty());
     w->unload();
+}
+
+// Each page with the longest values a real archive holds: a sentence wraps
+// inside the margins and moves what is below it; a plate, a chassis number,
+// a fiscal code, a VAT number or a date is printed whole on one line; no
+// text crosses another or leaves the paper, and the foot stays in place.
+TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
+{
+    const QString targa = "MG823QW", telaio = "WDB9066331S123456789012AB", partitaIva = "02345678901",
+                  nascita = "29/02/1984";
+    const QString nome = "Dell'Acqua Sforza Visconti di Modrone Castelbarco Maria Ludovica Benedetta";
+    const QString citta = "San Valentino in Abruzzo Citeriore";
+    const QString via = "Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani 1234/B";
+    const QString ditta =
+        "Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli dell'Alto Sangro a r.l.";
+    const Valori v = {
+        {"Targa", targa},
+        {"Sottoscritto", nome},
+        {"Combo1", "La Sottoscritta"},
+        {"Combo2", "nata a"},
+        {"Combo3", "amministratore unico"},
+        {"LuogoNascita", "Trinità d'Agultu e Vignola"},
+        {"DataNascita", nascita},
+        {"LuogoResidenza", citta + " in " + via},
+        {"IndirizzoResidenza", via},
+        {"ComboQualita", "Amministratore"},
+        {"Societa", ditta},
+        {"ComboDocumento", "Carta d'Identità"},
+        {"NDocumento", "AX1234567"},
+        {"DataRilascio", "02/01/2020"},
+        {"EnteRilascio", "Comune di " + citta},
+        {"Veicolo", "Mercedes-Benz Veicoli Commerciali Sprinter 319 CDI Furgone Tetto Alto    telaio " +
+                        telaio + "    targato " + targa},
+        {"ComboTipo", "USATO"},
+        {"Nazione", "Repubblica Federale di Germania"},
+        {"NFattura", "99999"},
+        {"DataFattura", "31/12/2026"},
+        {"Km", "123.456"},
+        {"Qualita", nome},
+        {"Rappresentante", "Legale Rappresentante"},
+        {"Ditta", ditta},
+        {"Sede", citta},
+        {"Indirizzo", via},
+        {"Registro", citta},
+        {"CodiceFiscale", partitaIva},
+        {"Destinazione", "TRASPORTO DI PERSONE"},
+        {"Uso", "USO PROPRIO E DI TERZI CON CONDUCENTE"},
+        {"StudioConsulenza", ditta + " " + via + " " + citta},
+        {"TipoConsulenza", "Trasferimento di proprietà e reimmatricolazione del veicolo"},
+        {"UfficioProvinciale", citta},
+    };
+    const DatiAgenzia a = {ditta, "", "Rossi", "Mario", partitaIva, via, "66040", citta, "PE"};
+    using Pagina = QList<VoceStampa> (*)(const Valori &, const DatiAgenzia &, const Impaginato &);
+    const struct {
+        const char *nome;
+        Pagina pagina;
+        QStringList interi; // printed whole, each on one line
+    } casi[] = {
+        {"TargaProva", &moduli::paginaTargaProva, {targa, nascita}},
+        {"AllegatoD", &paginaAllegatoDStampata, {telaio, targa, nascita}},
+        {"Allegato2", &moduli::paginaAllegato2, {telaio, nascita}},
+        {"EsenzioneIpt", &moduli::paginaEsenzioneIpt, {targa, partitaIva, nascita}},
+        {"ModTT", &moduli::paginaModTT, {targa, telaio, nascita}},
+        {"Residenza", &moduli::paginaResidenza, {targa, nascita}},
+        {"Rappresentante", &moduli::paginaRappresentante, {targa, partitaIva, nascita}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        ScopedPrintRecorder rec;
+        Stampa s;
+        stampaVoci(s, c.pagina(v, a, Impaginato{}));
+        s.EndDoc();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        const RecordedJob &job = rec.jobs().first();
+        EXPECT_EQ(job.pages, 1);
+        const QStringList errori = testsupport::testiSovrapposti(job.items, job.settings.paperMm());
+        EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+        // What holds a value keeps to the right margin.
+        for (const PrintItem &i : rec.texts()) {
+            if (i.text.contains("Dell'Acqua") || i.text.contains(citta) || i.text.contains("Sant'Antonio") ||
+                i.text.contains(targa) || i.text.contains(telaio) || i.text.contains(partitaIva)) {
+                EXPECT_LE(i.xMm + i.wMm, 195.01) << i.text.toStdString();
+            }
+        }
+        for (const QString &intero : c.interi) {
+            const QStringList testi = rec.textStrings();
+            EXPECT_TRUE(std::any_of(testi.cbegin(), testi.cend(),
+                                    [&](const QString &t) { return t.contains(intero); }))
+                << intero.toStdString() << "\n"
+                << testi.join(u'\n').toStdString();
+        }
+        // The name is all there, over as many lines as it takes.
+        EXPECT_TRUE(rec.textStrings().join(u' ').simplified().contains(nome));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <functional>
 
 #include "DBGrid.h"
 #include "EvidenziaCampo.h"
@@ -16,6 +17,7 @@
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "Stampa.h"
+#include "StampaFattura.h"
 #include "frmCercaCliente.h"
 
 using namespace fatturetest;
@@ -723,6 +725,62 @@ TEST_F(FatturaVeicoliTest, ADossierTabInvoicePrintsAllItsLinesAsTheTabDoes)
          {"T|R|190|146|9|I|€   10.000,00", "T|L|13|153|9|I|Passaggio di proprietà",
           "T|R|190|153|9|I|€   500,00", "T|L|13|168|9|I|Pieno di carburante", "T|R|190|168|9|I|€   80,00"})
         EXPECT_TRUE(finestra.contains(QString::fromUtf8(riga))) << riga;
+}
+
+// The shipped letterhead names no seller: while it is in the data folder the
+// invoice prints the company of INTESTAZIONE in its room; a dealer's own
+// picture prints as it is.
+TEST_F(FatturaVeicoliTest, TheShippedLetterheadGivesItsRoomToTheSeller)
+{
+    const QString marchio = QDir(dataDir()).filePath("Marchio.bmp");
+    QImage propria(200, 80, QImage::Format_RGB32);
+    propria.fill(Qt::darkGreen);
+    const struct {
+        const char *caso;
+        std::function<void()> prepara;
+        bool ditta; // the company's data print, no picture
+    } casi[] = {
+        {"shipped picture",
+         [&] {
+             QFile::remove(marchio);
+             ASSERT_TRUE(QFile::copy(":/ruk-print/Marchio.bmp", marchio));
+         },
+         true},
+        {"own letterhead",
+         [&] {
+             QFile::remove(marchio);
+             ASSERT_TRUE(propria.save(marchio, "BMP"));
+         },
+         false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        c.prepara();
+        frmFatturaVeicoli *w = apri();
+        nuova(w, 2, "AB123CD");
+        ASSERT_TRUE(w->salva());
+        ScopedPrintRecorder rec;
+        Stampa s;
+        fatture::StampaFattura(w->datiStampa(), fatture::FinestraFattura::Veicoli, s);
+        QList<PrintItem> figure;
+        for (const PrintItem &i : rec.items())
+            if (i.kind == PrintItem::Picture)
+                figure << i;
+        const PrintItem *nome = rec.findText("Autosalone Sant'Anna S.r.l.");
+        EXPECT_EQ(nome != nullptr, c.ditta);
+        if (c.ditta) {
+            EXPECT_TRUE(figure.isEmpty());
+            EXPECT_LT(nome->yMm, 40);
+            bool partitaIva = false;
+            for (const QString &t : rec.textStrings())
+                partitaIva = partitaIva || t.startsWith("P.Iva: ");
+            EXPECT_TRUE(partitaIva) << rec.textStrings().join('|').toStdString();
+        } else {
+            ASSERT_EQ(figure.size(), 1);
+            EXPECT_EQ(figure.first().pictureSize, QSize(200, 80));
+        }
+        w->unload();
+    }
 }
 
 TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)

@@ -3,6 +3,7 @@
 // a table per listing; then the page breaks of every listing with a page
 // exactly full and one row more.
 #include <QLabel>
+#include <algorithm>
 #include <QPushButton>
 
 #include "AvanzamentoStampa.h"
@@ -10,6 +11,7 @@
 #include "ElenchiTestUtil.h"
 #include "ElencoStampa.h"
 #include "FiltroElenchi.h"
+#include "PrintLayoutChecks.h"
 #include "Stampa.h"
 #include "frmElenchi.h"
 
@@ -444,17 +446,92 @@ TEST(ElenchiImporti, LongTextsStopAtTheirColumnsEdge)
                 fornitore = &i;
         }
         ASSERT_TRUE(veicolo);
+        // A text cut at its column's edge ends with a mark that says so.
+        const QChar segno(0x2026);
+        const auto senzaSegno = [segno](QString t) {
+            if (t.endsWith(segno))
+                t.chop(1);
+            return t;
+        };
         const QString atteso = c.taglio ? intero.left(c.taglio) : intero;
-        EXPECT_TRUE(atteso.startsWith(veicolo->text)) << veicolo->text.toStdString();
+        EXPECT_TRUE(atteso.startsWith(senzaSegno(veicolo->text))) << veicolo->text.toStdString();
+        EXPECT_EQ(veicolo->text.endsWith(segno), veicolo->text != atteso) << veicolo->text.toStdString();
         EXPECT_GT(veicolo->text.size(), 10);
         EXPECT_LE(veicolo->xMm + veicolo->wMm, c.bordo);
         ASSERT_TRUE(targa); // the plate stays whole
         if (c.xFornitore > 0) {
             ASSERT_TRUE(fornitore);
-            EXPECT_TRUE(lungo.startsWith(fornitore->text.trimmed()) || fornitore->text.startsWith(lungo));
+            EXPECT_TRUE(lungo.startsWith(senzaSegno(fornitore->text).trimmed()) ||
+                        fornitore->text.startsWith(lungo));
+            EXPECT_TRUE(fornitore->text.endsWith(segno) || fornitore->text.startsWith(lungo));
             EXPECT_LE(fornitore->xMm + fornitore->wMm, c.bordoFornitore);
         }
     }
+}
+
+// Identifiers and amounts are never cut: a plate, a date, the km and an
+// amount near a billion print whole in every listing, smaller where their
+// column is narrow, and no cell runs into another.
+TEST(ElenchiImporti, PlatesDatesAndAmountsPrintWholeInEveryListing)
+{
+    testsupport::initHeadless();
+    const Currency quasiUnMiliardo = Currency::fromCents(99999999999);
+    const QString cifra = QStringLiteral("999.999.999,99");
+    const QDate giorno(2026, 12, 31);
+    RigaElenco r{{QStringLiteral("Marca"), QStringLiteral("Alfa Romeo")},
+                 {QStringLiteral("Modello"), QStringLiteral("Giulietta")},
+                 {QStringLiteral("Targa"), QStringLiteral("MG823QW")},
+                 {QStringLiteral("Km"), QStringLiteral("1.234.567")},
+                 {QStringLiteral("NumFatturaVendita"), QStringLiteral("12345/2026")},
+                 {QStringLiteral("Fornitore"), QStringLiteral("Autoricambi Sant'Elpidio a Mare S.n.c.")},
+                 {QStringLiteral("IntCognome"), QStringLiteral("D'Alessandro")},
+                 {QStringLiteral("IntNome"), QStringLiteral("Niccolò")},
+                 {QStringLiteral("IvaAcquisto"), false}};
+    for (const char *data : {"DataCarico", "DataImmatricolazione", "DataScadenzaBollo", "DataVendita",
+                             "DataFattVendita", "DataFatturaAcquisto", "DataCdp", "DataRitCdp"})
+        r.insert(QString::fromLatin1(data), giorno);
+    for (const char *prezzo :
+         {"PrezzoAcquisto", "PrezzoVendita", "PrezzoEsposto", "CostiSostenuti", "ImportoPagamento"})
+        r.insert(QString::fromLatin1(prezzo), QVariant::fromValue(quasiUnMiliardo));
+    for (const DefinizioneElenco &e : definizioniElenchi()) {
+        SCOPED_TRACE(e.codice);
+        DatiElenco d;
+        d.righe << r << r;
+        ScopedPrintRecorder rec;
+        Stampa s;
+        StampaElenco(e, d, s);
+        ASSERT_EQ(rec.jobs().size(), 1);
+        const RecordedJob &job = rec.jobs().first();
+        QList<PrintItem> righe; // the rows' cells, below the headings
+        for (const PrintItem &i : job.items)
+            if (i.kind == PrintItem::Text && i.yMm >= 23 && i.yMm < 30)
+                righe << i;
+        for (const ColonnaElenco &c : e.colonne) {
+            if (!c.intero)
+                continue;
+            const QString atteso =
+                c.valore(r, ImportiRiga{quasiUnMiliardo, quasiUnMiliardo, quasiUnMiliardo, quasiUnMiliardo});
+            if (atteso.isEmpty() || c.campi.isEmpty())
+                continue;
+            const bool trovato = std::any_of(righe.cbegin(), righe.cend(),
+                                             [&](const PrintItem &i) { return i.text == atteso; });
+            EXPECT_TRUE(trovato) << c.intestazione.toStdString() << ": " << atteso.toStdString();
+        }
+        EXPECT_TRUE(rec.findText(QStringLiteral("MG823QW")) != nullptr);
+        const QStringList errori = testsupport::testiSovrapposti(job.items, job.settings.paperMm());
+        EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
+    }
+    // The price list keeps the km and a price near a billion apart.
+    ScopedPrintRecorder rec;
+    Stampa s;
+    DatiElenco d;
+    d.righe << r;
+    StampaElenco(*definizioneElenco(0), d, s);
+    const PrintItem *km = rec.findText(QStringLiteral("1.234.567"));
+    const PrintItem *prezzo = rec.findText(cifra);
+    ASSERT_TRUE(km && prezzo);
+    EXPECT_LT(km->xMm + km->wMm, prezzo->xMm);
+    EXPECT_NEAR(prezzo->xMm + prezzo->wMm, 279, 0.01);
 }
 
 TEST(ElenchiImporti, AnUnreadablePriceAddsNothingAndNeverRepeatsTheRowBefore)

@@ -7,8 +7,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "Marchio.h"
 #include "PrintRecorder.h"
 #include "PrintService.h"
 #include "Printer.h"
@@ -180,6 +184,95 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
     s.PrintBox(s.PageWidth() - 10, 10, 100, banca);
     ASSERT_EQ(texts().size(), 1);
     EXPECT_LE(texts().first().xMm + texts().first().wMm, 210 + eps); // A4's edge
+}
+
+// A description may be cut, and then says so; a layout that places what
+// follows a wrapped text learns its lines before printing it.
+TEST_F(StampaTest, CutDescriptionIsMarkedAndLinesAreKnownBeforePrinting)
+{
+    using F = Stampa::BoxFit;
+    recorder.setMargins(5, 5, 5, 5);
+    Stampa s;
+    s.Fontsize(10);
+    const QString segno(QChar(0x2026));
+    const QString lunga = "Ritiro dell'usato Alfa Romeo Giulietta 1.6 JTDm-2 Distinctive telaio "
+                          "ZAR94000007123456789AB con garanzia dodici mesi e passaggio di proprietà";
+    const struct {
+        const char *caso;
+        QString testo;
+        float larghezza;
+        int righeMax;
+        F adatta;
+        bool segnato;
+    } casi[] = {
+        {"fits, no mark", "Tagliando e revisione", 80, 1, F::Mark, false},
+        {"one line, cut", lunga, 50, 1, F::Mark, true},
+        {"three lines, cut", lunga, 40, 3, F::Mark, true},
+        {"wraps whole", lunga, 90, 4, F::Mark, false},
+        {"one long word", QString(40, u'W'), 25, 2, F::Mark, true},
+        {"cut without mark", lunga, 50, 2, F::Cut, false},
+        {"shrunk onto two lines", lunga, 60, 2, F::Shrink, false},
+        {"empty", QString(), 50, 2, F::Mark, false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        recorder.clear();
+        const int attese = s.RigheBox(c.larghezza, c.testo, c.righeMax, c.adatta);
+        const int n = s.PrintBox(20, 40, c.larghezza, c.testo, Stampa::BoxAlign::Left, c.righeMax, c.adatta);
+        const QList<PrintItem> t = texts();
+        EXPECT_EQ(attese, n);
+        EXPECT_EQ(n, t.size());
+        EXPECT_LE(n, c.righeMax);
+        for (const PrintItem &i : t)
+            EXPECT_LE(i.xMm + i.wMm, 20 + c.larghezza + eps) << i.text.toStdString();
+        if (t.isEmpty())
+            continue;
+        EXPECT_EQ(t.last().text.endsWith(segno), c.segnato) << t.last().text.toStdString();
+        QString primo = t.first().text; // the text's own start
+        if (primo.endsWith(segno))
+            primo.chop(1);
+        EXPECT_TRUE(c.testo.startsWith(primo)) << primo.toStdString();
+    }
+    // One line's step: the face's line height and the spacing.
+    s.SpaziaturaLinea(2);
+    EXPECT_NEAR(s.PassoRiga(), s.TextHeight("X") + 2, eps);
+    s.SpaziaturaLinea(0);
+    // An identifier is never cut: narrower than the box, it prints smaller.
+    recorder.clear();
+    s.PrintIntero(20, 60, 25, "ZAR94000007123456789AB", Stampa::BoxAlign::Right);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_EQ(texts().first().text, "ZAR94000007123456789AB");
+    EXPECT_LT(texts().first().fontSize, 10);
+    EXPECT_NEAR(texts().first().xMm + texts().first().wMm, 45, eps);
+}
+
+// The shipped letterhead names no seller and gives way to the company's
+// data; a dealer's own picture, even one of the same size, prints.
+TEST(MarchioTest, OnlyTheShippedPictureGivesWay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("Marchio.bmp");
+    QImage diSerie(":/ruk-print/Marchio.bmp");
+    ASSERT_FALSE(diSerie.isNull());
+    QImage simile = diSerie.convertToFormat(QImage::Format_RGB32);
+    simile.setPixelColor(0, 0, Qt::red);
+    const struct {
+        const char *caso;
+        std::function<bool()> prepara;
+        bool cede;
+    } casi[] = {
+        {"shipped", [&] { return QFile::copy(":/ruk-print/Marchio.bmp", file); }, true},
+        {"own of the same size", [&] { return simile.save(file, "BMP"); }, false},
+        {"missing", [] { return true; }, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(file);
+        ASSERT_TRUE(c.prepara());
+        EXPECT_EQ(marchioDellaDitta(file).isNull(), c.cede);
+        EXPECT_EQ(marchioDiSerie(file), c.cede && QFile::exists(file));
+    }
 }
 
 // A multi-line box holds LF; older data and pasted text hold CR LF or CR.

@@ -1,0 +1,3 @@
+#pragma once
+// The dossier's printouts in the program's list of printouts.
+void registraStampePratica();

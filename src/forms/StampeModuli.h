@@ -1,0 +1,3 @@
+#pragma once
+// The declarations and official forms in the program's list of printouts.
+void registraStampeModuli();

@@ -1,0 +1,65 @@
+#include "StampeFatture.h"
+
+#include "Importo.h"
+#include "RegistroStampe.h"
+#include "StampaFattura.h"
+
+namespace {
+
+fatture::DatiStampaFattura fattura(const CampioneStampa &c)
+{
+    fatture::DatiStampaFattura d;
+    d.ditta.ragioneSociale = c.ragioneSociale;
+    d.ditta.indirizzo = c.indirizzo;
+    d.ditta.civico = QStringLiteral("12/B");
+    d.ditta.cap = c.cap;
+    d.ditta.citta = c.citta;
+    d.ditta.provincia = c.provincia;
+    d.ditta.partitaIva = c.partitaIva;
+    d.ditta.codiceFiscale = c.codiceFiscale;
+    d.cliente = c.cognome + QLatin1Char(' ') + c.nome;
+    d.indirizzo = c.indirizzo;
+    d.cap = c.cap;
+    d.citta = c.citta;
+    d.provincia = c.provincia;
+    d.partitaIva = c.partitaIva;
+    d.codiceFiscale = c.codiceFiscale;
+    d.tipoDocumento = QStringLiteral("TD01 - Fattura");
+    d.numero = c.numero;
+    d.anno = c.data.right(4);
+    d.data = c.data;
+    d.descrizione = c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" targata ") + c.targa +
+                    QStringLiteral(" telaio ") + c.telaio + QLatin1Char('\n') + c.descrizione;
+    d.tipo = QStringLiteral("1");
+    const Currency iva = importo::iva(c.importo, Currency::fromUnits(22)).value_or(Currency());
+    d.imponibile = importo::mostra(c.importo);
+    d.esente = importo::mostra(c.importo);
+    d.iva = importo::mostra(iva);
+    d.ritenuta = importo::mostra(iva);
+    d.totale = importo::mostra(importo::somma(c.importo, iva));
+    d.aliquotaIva = QStringLiteral("22");
+    d.aliquotaDisabili = QStringLiteral("4");
+    d.aliquotaRitenuta = QStringLiteral("23");
+    d.pagamento = c.note;
+    return d;
+}
+
+} // namespace
+
+void registraStampeFatture()
+{
+    const struct {
+        const char *nome;
+        fatture::FinestraFattura finestra;
+    } registri[] = {
+        {"Fattura veicoli", fatture::FinestraFattura::Veicoli},
+        {"Fattura provvigioni", fatture::FinestraFattura::Provvigioni},
+        {"Fattura del margine", fatture::FinestraFattura::Margine},
+    };
+    for (const auto &r : registri) {
+        const fatture::FinestraFattura finestra = r.finestra;
+        registraStampa(QString::fromUtf8(r.nome), [finestra](Stampa &s, const CampioneStampa &c) {
+            fatture::StampaFattura(fattura(c), finestra, s);
+        });
+    }
+}

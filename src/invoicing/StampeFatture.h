@@ -1,0 +1,3 @@
+#pragma once
+// The invoices of the three registers in the program's list of printouts.
+void registraStampeFatture();

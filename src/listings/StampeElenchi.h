@@ -1,0 +1,3 @@
+#pragma once
+// Every listing of the listing window in the program's list of printouts.
+void registraStampeElenchi();

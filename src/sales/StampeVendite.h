@@ -1,0 +1,3 @@
+#pragma once
+// The sales and rental printouts in the program's list of printouts.
+void registraStampeVendite();

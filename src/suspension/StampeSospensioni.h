@@ -1,0 +1,3 @@
+#pragma once
+// The car-tax suspension list in the program's list of printouts.
+void registraStampeSospensioni();

@@ -1,0 +1,174 @@
+// Every printout the program has, taken from its own list of printouts, on
+// the recording printer: with the values a real archive holds at their
+// longest and with ordinary ones, no text crosses another text or leaves
+// the paper.
+#include <QMap>
+#include <iostream>
+#include <gtest/gtest.h>
+
+#include "PrintLayoutChecks.h"
+#include "PrintRecorder.h"
+#include "RegistroStampe.h"
+#include "Stampa.h"
+#include "TestSupport.h"
+#include "TutteLeStampe.h"
+
+namespace {
+
+// Printouts whose layout is mended on another branch: named here with the
+// reason, skipped until the mend is merged, then taken off this table.
+const QMap<QString, QString> &difettiNoti()
+{
+    static const QMap<QString, QString> d = {
+        {QStringLiteral("Scheda pratica"),
+         QStringLiteral("Veicolo, Fornitore e Cliente vanno sulla colonna destra e fuori dalla carta")},
+        {QStringLiteral("Fattura della pratica"),
+         QStringLiteral("nome e indirizzo del cliente tagliati al bordo; il riepilogo esce dal riquadro")},
+        {QStringLiteral("Documento di trasporto"),
+         QStringLiteral("la descrizione non va a capo, il destinatario è tagliato a metà parola")},
+        {QStringLiteral("Prenotazioni"),
+         QStringLiteral("ogni colonna entra nella successiva e fuori dalla carta")},
+        {QStringLiteral("Preventivo"),
+         QStringLiteral("la prima riga di 100 caratteri passa sopra il prezzo")},
+        {QStringLiteral("Ordine d'acquisto"), QStringLiteral("i dati del cliente escono dalla carta")},
+        {QStringLiteral("Contratto di noleggio"),
+         QStringLiteral("la terza riga di \"Note Periodo\" finisce sulla seconda")},
+    };
+    return d;
+}
+
+// The longest values of a real archive: names of 60 to 90 characters, long
+// addresses and towns, a 25-character chassis number, amounts near a
+// billion, accents and apostrophes.
+CampioneStampa lunghi()
+{
+    CampioneStampa c;
+    c.cognome = QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco");
+    c.nome = QStringLiteral("Maria Ludovica Benedetta Niccolò");
+    c.ragioneSociale = QStringLiteral(
+        "Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli dell'Alto Sangro a r.l.");
+    c.indirizzo = QStringLiteral("Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani 1234/B");
+    c.cap = QStringLiteral("66040");
+    c.citta = QStringLiteral("San Valentino in Abruzzo Citeriore");
+    c.provincia = QStringLiteral("PE");
+    c.luogoNascita = QStringLiteral("Trinità d'Agultu e Vignola");
+    c.dataNascita = QStringLiteral("29/02/1984");
+    c.codiceFiscale = QStringLiteral("DLLMLD84B69L428W");
+    c.partitaIva = QStringLiteral("02345678901");
+    c.telefono = QStringLiteral("+39 0871 123456789");
+    c.marca = QStringLiteral("Mercedes-Benz Veicoli Commerciali");
+    c.modello = QStringLiteral("Sprinter 319 CDI Furgone Tetto Alto Passo Lungo");
+    c.targa = QStringLiteral("MG823QW");
+    c.telaio = QStringLiteral("WDB9066331S123456789012AB");
+    c.colore = QStringLiteral("Grigio Selenite Metallizzato Perlato");
+    c.descrizione = QStringLiteral("Ritiro dell'usato, passaggio di proprietà, revisione, tagliando e "
+                                   "garanzia di dodici mesi sull'intero veicolo");
+    c.note = QStringLiteral("Bonifico bancario su conto corrente intestato alla società venditrice\n"
+                            "Scadenza a 30 giorni data fattura fine mese\n"
+                            "Rif. ordine n. 123/2026 dell'11/12/2026");
+    c.numero = QStringLiteral("99999");
+    c.data = QStringLiteral("31/12/2026");
+    c.importo = Currency::fromCents(99999999999); // 999.999.999,99
+    c.righe = 45;                                 // more than a page of a listing
+    return c;
+}
+
+CampioneStampa ordinari()
+{
+    CampioneStampa c;
+    c.cognome = QStringLiteral("Rossi");
+    c.nome = QStringLiteral("Mario");
+    c.ragioneSociale = QStringLiteral("Autosalone D'Angelo S.r.l.");
+    c.indirizzo = QStringLiteral("Via Roma 1");
+    c.cap = QStringLiteral("65100");
+    c.citta = QStringLiteral("Pescara");
+    c.provincia = QStringLiteral("PE");
+    c.luogoNascita = QStringLiteral("Chieti");
+    c.dataNascita = QStringLiteral("01/01/1980");
+    c.codiceFiscale = QStringLiteral("RSSMRA80A01C632X");
+    c.partitaIva = QStringLiteral("01234567890");
+    c.telefono = QStringLiteral("085 123456");
+    c.marca = QStringLiteral("Fiat");
+    c.modello = QStringLiteral("Panda");
+    c.targa = QStringLiteral("AB123CD");
+    c.telaio = QStringLiteral("ZFA31200000123456");
+    c.colore = QStringLiteral("Blu");
+    c.descrizione = QStringLiteral("Tagliando");
+    c.note = QStringLiteral("Contanti");
+    c.numero = QStringLiteral("12");
+    c.data = QStringLiteral("14/12/2026");
+    c.importo = Currency::fromCents(1250000);
+    c.righe = 3;
+    return c;
+}
+
+const QList<StampaRegistrata> &tutte()
+{
+    static const bool registrate = [] {
+        registraTutteLeStampe();
+        return true;
+    }();
+    Q_UNUSED(registrate);
+    return stampeRegistrate();
+}
+
+// Prints every registered printout but the known faults with the sample and
+// checks each page of each job it made.
+void controllaTutte(const CampioneStampa &campione)
+{
+    ScopedPrintRecorder rec;
+    int provate = 0;
+    for (const StampaRegistrata &voce : tutte()) {
+        if (difettiNoti().contains(voce.nome)) {
+            std::cout << "[ SALTATA  ] " << voce.nome.toStdString() << ": "
+                      << difettiNoti().value(voce.nome).toStdString() << std::endl;
+            continue;
+        }
+        if (voce.provaStampante)
+            continue; // shows where the paper ends by running past it
+        SCOPED_TRACE(voce.nome.toStdString());
+        rec.clear();
+        testsupport::messages().clear();
+        Stampa s;
+        voce.stampa(s, campione);
+        ++provate;
+        ASSERT_FALSE(rec.jobs().isEmpty())
+            << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
+        for (const RecordedJob &job : rec.jobs()) {
+            EXPECT_TRUE(job.ended && !job.killed);
+            EXPECT_FALSE(job.items.isEmpty());
+            const QStringList errori = testsupport::testiSovrapposti(job.items, job.settings.paperMm());
+            EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
+                                          << errori.join(u'\n').toStdString();
+        }
+    }
+    EXPECT_GT(provate, 0);
+}
+
+} // namespace
+
+TEST(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
+{
+    controllaTutte(lunghi());
+}
+
+TEST(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
+{
+    controllaTutte(ordinari());
+}
+
+// The list covers every area's printouts, and each known fault names a
+// printout the program still has.
+TEST(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
+{
+    QStringList nomi;
+    for (const StampaRegistrata &voce : tutte())
+        nomi << voce.nome;
+    for (const char *attesa :
+         {"Fattura veicoli", "Prima nota", "Scadenze", "Elenco 0", "Elenco 2000", "Scheda pratica",
+          "Documento di trasporto", "Elenco sospensioni bollo", "Modello TT2120", "Delega targa prova"})
+        EXPECT_TRUE(nomi.contains(QString::fromUtf8(attesa))) << attesa;
+    EXPECT_EQ(nomi.removeDuplicates(), 0);
+    for (auto it = difettiNoti().cbegin(); it != difettiNoti().cend(); ++it)
+        EXPECT_TRUE(nomi.contains(it.key())) << it.key().toStdString();
+}
