@@ -111,8 +111,8 @@ void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSin
     coppiaRighe(210);
     titoletto(s, 90, 215, QStringLiteral("Nota Spese"));
     // The notes down to the foot of the page; a line wider than the rules wraps.
-    const int righe = int((fondoPagina - 220) / s.TextHeight(QStringLiteral("X")));
-    s.PrintBox(16, 220, destra - 16, d.lavori, Stampa::BoxAlign::Left, righe, Stampa::BoxFit::Cut);
+    const int righe = int((fondoPagina - 220) / s.PassoRiga());
+    s.PrintBox(16, 220, destra - 16, d.lavori, Stampa::BoxAlign::Left, righe, Stampa::BoxFit::Mark);
     s.EndDoc();
 }
 

@@ -778,7 +778,9 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
         return std::nullopt;
     }
     const DatiStampaFattura f = datiStampa();
-    d.logo = f.logo;
+    // The picture the dossier window prints on this page: Marchio.bmp as it is.
+    if (!ImgLogo->pixmap().isNull())
+        d.logo = QImage(Database::folder() + QStringLiteral("/Marchio.bmp"));
     d.cognome = f.cliente;
     d.indirizzo = f.indirizzo;
     d.cap = f.cap;

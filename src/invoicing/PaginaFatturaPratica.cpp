@@ -70,7 +70,7 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     // the fiscal numbers print smaller rather than be cut.
     constexpr float kCliente = 113, kFineCliente = 193;
     s.PrintLeft(kCliente, 65, QStringLiteral("Spett.le"), 0, 0);
-    const float h = s.TextHeight(QStringLiteral("X"));
+    const float h = s.PassoRiga();
     float yCliente = 70;
     const auto cliente = [&](const QString &t, int righe) {
         const int n = s.PrintBox(kCliente, yCliente, kFineCliente - kCliente, t, Stampa::BoxAlign::Left,
@@ -113,14 +113,14 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     carattere(s, true, false, 9);
     s.PrintLeft(165, 126, QStringLiteral("Totale"), 0, 0);
     // Line 1 down to where line 2 begins.
-    const int righePrima = int((153 - 135) / s.TextHeight(QStringLiteral("X")));
+    const int righePrima = int((153 - 135) / s.PassoRiga());
     s.PrintBox(13, 135, kLarghezza, d.descrizioni[0], Stampa::BoxAlign::Left, righePrima,
-               Stampa::BoxFit::Cut);
+               Stampa::BoxFit::Mark);
     importoA(190, 147, 146, kEuro + importo::riscrivi(d.prezzi[0]));
     for (int i = 1; i < 5; ++i) {
         const float yRiga = 153 + 5 * (i - 1);
         s.PrintBox(13, yRiga, kLarghezza, d.descrizioni[size_t(i)], Stampa::BoxAlign::Left, 1,
-                   Stampa::BoxFit::Cut);
+                   Stampa::BoxFit::Mark);
         if (d.prezzi[size_t(i)] != QLatin1String("0,00"))
             importoA(190, 147, yRiga, kEuro + importo::riscrivi(d.prezzi[size_t(i)]));
     }
@@ -181,8 +181,9 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
         importoA(190, 147, 262, importo::riscrivi(d.totale));
     }
     // The payment terms under their label, down to the closing rule.
-    const int righePagamento = int((270 - 261) / s.TextHeight(QStringLiteral("X")));
-    s.PrintBox(13, 261, kLarghezza, d.pagamento, Stampa::BoxAlign::Left, righePagamento, Stampa::BoxFit::Cut);
+    const int righePagamento = int((270 - 261) / s.PassoRiga());
+    s.PrintBox(13, 261, kLarghezza, d.pagamento, Stampa::BoxAlign::Left, righePagamento,
+               Stampa::BoxFit::Mark);
     s.EndDoc();
 }
 

@@ -101,7 +101,7 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     const auto colonna = [&](float da, float a, const QString &testo, Stampa::BoxFit adatta) {
         s.PrintBox(da, 138, a - da - 1, testo, Stampa::BoxAlign::Left, 1, adatta);
     };
-    colonna(x, 90, c[Marca], Stampa::BoxFit::Cut);
+    colonna(x, 90, c[Marca], Stampa::BoxFit::Mark);
     colonna(90, 120, c[Targa], Stampa::BoxFit::Shrink);
     colonna(120, 150, c[DataImmatricolazione], Stampa::BoxFit::Shrink);
     colonna(150, x + d.larghezzaUtile + 1, c[Telaio], Stampa::BoxFit::Shrink);
@@ -111,9 +111,9 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
 
     s.PrintLeft(x, 165, QStringLiteral("PAGAMENTO:"));
     // The payment terms left of the amounts' labels, down to the notes.
-    const int righeSpazio = int((245 - 170) / s.TextHeight(QStringLiteral("X")));
+    const int righeSpazio = int((245 - 170) / s.PassoRiga());
     s.PrintBox(x, 170, kInizioEtichette - 2 - x, righePagamento(c[TipoPagamento]), Stampa::BoxAlign::Left,
-               righeSpazio, Stampa::BoxFit::Cut);
+               righeSpazio, Stampa::BoxFit::Mark);
 
     for (int i = 0; i < int(std::size(kImporti)); ++i) {
         const RigaImporto &r = kImporti[i];
@@ -130,9 +130,9 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     }
 
     s.PrintLeft(x, 250, QStringLiteral("NOTE"));
-    s.PrintBox(x, 255, d.larghezzaUtile, c[Nota1], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Cut);
+    s.PrintBox(x, 255, d.larghezzaUtile, c[Nota1], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Mark);
     s.PrintShape(x, 260, d.larghezzaUtile, 0, 0);
-    s.PrintBox(x, 265, d.larghezzaUtile, c[Nota2], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Cut);
+    s.PrintBox(x, 265, d.larghezzaUtile, c[Nota2], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Mark);
     s.PrintShape(x, 270, d.larghezzaUtile, 0, 0);
 }
 

@@ -70,8 +70,8 @@ bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
         const auto colonna = [&](int da, int a, const QString &testo, Stampa::BoxFit adatta) {
             s.PrintBox(mm(da), p.y, mm(a - da - 60), testo, Stampa::BoxAlign::Left, 1, adatta);
         };
-        colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Cut);
-        colonna(4000, 7000, r.colore, Stampa::BoxFit::Cut);
+        colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Mark);
+        colonna(4000, 7000, r.colore, Stampa::BoxFit::Mark);
         colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink);
         colonna(9500, fineRiga, r.telefono, Stampa::BoxFit::Shrink);
         p.fine(h);

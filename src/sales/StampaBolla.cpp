@@ -134,14 +134,14 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
         // Wrapped inside the box, as many lines as it holds; what does not
         // fit is cut at the box's end.
         carattere(s, 9.75f, false, false);
-        const int massimo = int((mm(12360) - mm(7020)) / s.TextHeight(QStringLiteral("X")));
+        const int massimo = int((mm(12360) - mm(7020)) / s.PassoRiga());
         s.PrintBox(mm(510), mm(7020), mm(7905), d.descrizione, Stampa::BoxAlign::Left, massimo,
-                   Stampa::BoxFit::Cut);
+                   Stampa::BoxFit::Mark);
     }
     valore(s, d.quantita, 8970, 6990, 1755, 9.75f, false, Allinea::Destra);
-    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra, Stampa::BoxFit::Cut);
-    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Cut);
-    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Cut);
+    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra, Stampa::BoxFit::Mark);
+    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
+    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
     valore(s, d.colli, 8850, 12810, 1695, 9.75f, false);
     valore(s, d.peso, 600, 13440, 1455, 9.75f, false);
     valore(s, d.dataTrasporto, 2430, 13440, 2775, 9.75f, false, Allinea::Destra);

@@ -26,7 +26,7 @@ bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
         prezzo.isEmpty() ? finePrezzo : finePrezzo - std::min(largoPrezzo, s.TextWidth(prezzo));
     if (!d.descrizione.isEmpty())
         s.PrintBox(40, 92, inizioPrezzo - 3 - 40, d.descrizione, Stampa::BoxAlign::Left, 2,
-                   Stampa::BoxFit::Cut);
+                   Stampa::BoxFit::Mark);
     if (!prezzo.isEmpty())
         s.PrintBox(finePrezzo - largoPrezzo, 92, largoPrezzo, prezzo, Stampa::BoxAlign::Right, 1,
                    Stampa::BoxFit::Shrink);

@@ -688,6 +688,11 @@ TEST_F(FatturaVeicoliTest, ADossierTabInvoicePrintsAllItsLinesAsTheTabDoes)
             {"Imponibile", "10.930,00"},
             {"Iva", "2.404,60"},
             {"Totale", "13.334,60"}});
+    const QString marchio = QDir(dataDir()).filePath("Marchio.bmp");
+    QImage propria(200, 80, QImage::Format_RGB32);
+    propria.fill(Qt::darkGreen);
+    ASSERT_TRUE(propria.save(marchio));
+    messages().clear();
     frmFatturaVeicoli *w = apri();
     ASSERT_EQ(w->txtFields(0)->text().trimmed(), "41");
     ScopedPrintRecorder rec;
@@ -697,7 +702,7 @@ TEST_F(FatturaVeicoliTest, ADossierTabInvoicePrintsAllItsLinesAsTheTabDoes)
 
     // The tab's own page of the same invoice.
     fatture::DatiStampaFatturaPratica d;
-    d.logo = w->datiStampa().logo;
+    d.logo = QImage(marchio);
     d.cognome = "ROSSI MARIO";
     d.indirizzo = "VIA PO 3";
     d.cap = "10100";
@@ -725,6 +730,8 @@ TEST_F(FatturaVeicoliTest, ADossierTabInvoicePrintsAllItsLinesAsTheTabDoes)
          {"T|R|190|146|9|I|€   10.000,00", "T|L|13|153|9|I|Passaggio di proprietà",
           "T|R|190|153|9|I|€   500,00", "T|L|13|168|9|I|Pieno di carburante", "T|R|190|168|9|I|€   80,00"})
         EXPECT_TRUE(finestra.contains(QString::fromUtf8(riga))) << riga;
+    EXPECT_TRUE(finestra.startsWith("P|13|5")) << testsupport::asText(finestra);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // The shipped letterhead names no seller: while it is in the data folder the

@@ -130,8 +130,10 @@ TEST_F(PrenotazioneTest, LongValuesKeepToTheirColumns)
             EXPECT_LE(i.xMm + i.wMm, mm(c.a) + 0.01);
             if (c.intero)
                 EXPECT_EQ(i.text, c.testo);
-            else
-                EXPECT_TRUE(c.testo.startsWith(i.text) && i.text.size() > 10) << i.text.toStdString();
+            else // cut at its end, with the mark that tells so
+                EXPECT_TRUE(i.text.endsWith(QChar(0x2026)) && c.testo.startsWith(i.text.chopped(1)) &&
+                            i.text.size() > 10)
+                    << i.text.toStdString();
         }
         EXPECT_EQ(trovati, 2);
     }

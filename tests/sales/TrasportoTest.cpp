@@ -213,7 +213,9 @@ TEST_F(Trasporto, LongValuesWrapOrKeepTheirStartInsideTheirBoxes)
         const QStringList righe = nelRiquadro(x, 12810, 13110, w, &dentro);
         ASSERT_EQ(righe.size(), 1);
         EXPECT_TRUE(dentro);
-        EXPECT_TRUE(testo.startsWith(righe[0])) << righe[0].toStdString();
+        // Cut at its end, with the mark that tells so.
+        ASSERT_TRUE(righe[0].endsWith(QChar(0x2026))) << righe[0].toStdString();
+        EXPECT_TRUE(testo.startsWith(righe[0].chopped(1))) << righe[0].toStdString();
         EXPECT_GE(righe[0].size(), 8);
     }
 }
