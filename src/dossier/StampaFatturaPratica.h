@@ -1,46 +1,13 @@
 #pragma once
-// The invoice of the dossier window's invoice tab on paper: one A4 page,
-// every element at a fixed place.
-#include <QImage>
-#include <QString>
-#include <QStringList>
-#include <array>
-#include <optional>
+// The invoice of the dossier window's invoice tab on paper, drawn with the
+// page every window uses for an invoice made on a dossier's tab.
+#include "PaginaFatturaPratica.h"
 
-class Stampa;
 class frmPratica;
 
-struct DatiStampaFatturaPratica {
-    QImage logo;                               // Image1
-    QString cognome;                           // IntCognome
-    QString nome;                              // IntNome
-    QString indirizzo;                         // IndirizzoIntestatario
-    QString cap;                               // CapIntestatario
-    QString citta;                             // CittaIntestatario
-    QString provincia;                         // ProvIntestatario
-    QString partitaIva;                        // PIvaIntestatario
-    QString codiceFiscale;                     // CodFiscIntestatario
-    QString numero;                            // NumeroFattura
-    QString anno;                              // AnnoFattura
-    QString marcaRegistro;                     // "M" in the margin-scheme register ("ARCHIVIO 3")
-    QString data;                              // DataFattura
-    std::array<QString, 5> descrizioni;        // Text15 .. Text19 (Text15 may hold CR LF)
-    std::array<QString, 5> prezzi;             // Text20 .. Text24
-    QString imponibile;                        // Imponibile
-    QString iva;                               // Iva
-    QString totale;                            // Totale
-    QString pagamento;                         // PagamentoFattura
-    Qt::CheckState ivaMargine = Qt::Unchecked; // IvaAcquisto: set = margin scheme, grey = no summary
-    // IVA of Parametri as text ("22"); nullopt when it could not be read
-    // (the rate is then left out).
-    std::optional<QString> aliquotaIva;
-};
-
-// The five lines of general conditions of sale.
-QStringList condizioniGeneraliVendita();
-
-// Draws the page and ends the job.
-void StampaFatturaPratica(const DatiStampaFatturaPratica &dati, Stampa &objStampa);
+using fatture::condizioniGeneraliVendita;
+using fatture::DatiStampaFatturaPratica;
+using fatture::StampaFatturaPratica;
 
 // The boxes of the window as they stand.
 DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w);

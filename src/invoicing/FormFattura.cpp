@@ -19,6 +19,7 @@
 #include "Marchio.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
+#include "PaginaFatturaPratica.h"
 #include "Parse.h"
 #include "Recordset.h"
 #include "VitaRecord.h"
@@ -756,8 +757,62 @@ RichiestaScadenze FormFattura::richiestaScadenze() const
     return r;
 }
 
+std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
+{
+    if (m_stato == Stato::Aggiunta || !currentRecord())
+        return std::nullopt;
+    DatiStampaFatturaPratica d;
+    try {
+        Recordset *rs = datPrimaryRS->recordset();
+        // Only the dossier's own invoice tab stores line prices.
+        if (rs->value(QStringLiteral("Costo")).isNull())
+            return std::nullopt;
+        for (int i = 0; i < 5; ++i) {
+            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
+            if (!c.isNull())
+                d.prezzi[size_t(i)] = importo::mostra(c.value<Currency>());
+            if (i > 0)
+                d.descrizioni[size_t(i)] = StrNonNull(rs->value(QStringLiteral("Descrizione%1").arg(i + 1)));
+        }
+    } catch (const DbError &) {
+        return std::nullopt;
+    }
+    const DatiStampaFattura f = datiStampa();
+    // The picture the dossier window prints on this page: Marchio.bmp as it is.
+    if (!ImgLogo->pixmap().isNull())
+        d.logo = QImage(Database::folder() + QStringLiteral("/Marchio.bmp"));
+    d.cognome = f.cliente;
+    d.indirizzo = f.indirizzo;
+    d.cap = f.cap;
+    d.citta = f.citta;
+    d.provincia = f.provincia;
+    d.partitaIva = f.partitaIva;
+    d.codiceFiscale = f.codiceFiscale;
+    d.numero = f.numero;
+    d.anno = f.anno;
+    d.marcaRegistro = marcaRegistro(m_config.registro);
+    d.data = f.data;
+    d.descrizioni[0] = f.descrizione;
+    d.imponibile = f.imponibile;
+    d.iva = f.iva;
+    d.totale = f.totale;
+    d.pagamento = f.pagamento;
+    // The tab stores "3" for the margin scheme, "2" with VAT.
+    d.ivaMargine = f.tipo.trimmed() == QLatin1String("3") ? Qt::Checked : Qt::Unchecked;
+    if (!f.aliquotaIva.trimmed().isEmpty())
+        d.aliquotaIva = f.aliquotaIva.trimmed();
+    return d;
+}
+
 void FormFattura::stampa()
 {
+    // An invoice the dossier's tab made prints as the tab prints it.
+    if (const std::optional<DatiStampaFatturaPratica> pratica = datiStampaPratica()) {
+        if (!m_objStampa)
+            m_objStampa = std::make_unique<Stampa>();
+        StampaFatturaPratica(*pratica, *m_objStampa);
+        return;
+    }
     StampaFattura(datiStampa(), m_config.finestraStampa, m_objStampa);
 }
 

@@ -24,6 +24,7 @@
 #include "ControlloFattura.h"
 #include "DatiFatturaElettronica.h"
 #include "Form.h"
+#include "PaginaFatturaPratica.h"
 #include "RicercaTarga.h"
 #include "RichiestaScadenze.h"
 #include "StampaFattura.h"
@@ -111,6 +112,9 @@ public:
     fatture::CaselleFattura caselle() const;
     // What the paper invoice prints.
     fatture::DatiStampaFattura datiStampa() const;
+    // The page of an invoice the dossier's tab made, with every line it
+    // stored; nullopt for any other invoice.
+    std::optional<fatture::DatiStampaFatturaPratica> datiStampaPratica() const;
     // What "Aggiungi Scadenze" hands to the instalment window: this window
     // and the invoice shown.
     fatture::RichiestaScadenze richiestaScadenze() const;

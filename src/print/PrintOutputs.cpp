@@ -21,6 +21,7 @@
 #include "Desktop.h"
 #include "MsgBox.h"
 #include "PrintService.h"
+#include "PrintWait.h"
 #include "Settings.h"
 
 namespace {
@@ -542,18 +543,28 @@ PageGeometry queueGeometry(const PrinterSettings &s, const printservice::Queue &
     return g;
 }
 
+QString lookingFor(const QString &queue)
+{
+    return QStringLiteral("Attendere: ricerca della stampante \"%1\"…").arg(queue);
+}
+
+// A look-up the service answers at once shows no window.
+constexpr int lookUpQuietMs = 200;
+
 } // namespace
 
 PageGeometry SystemPrinterOutput::geometry(const PrinterSettings &s)
 {
-    return queueGeometry(s, printservice::findQueue(m_name, paperSizeMm(s.paperSize)));
+    PrintWait wait(lookingFor(m_name), lookUpQuietMs);
+    return queueGeometry(s, printservice::findQueue(m_name, paperSizeMm(s.paperSize), wait.callback()));
 }
 
 bool SystemPrinterOutput::beginJob(const PrinterSettings &s, const PrintJobName &name, QString *error)
 {
     m_unsent.clear();
     m_queuedJob = 0;
-    const printservice::Queue q = printservice::findQueue(m_name, paperSizeMm(s.paperSize));
+    PrintWait wait(lookingFor(m_name), lookUpQuietMs);
+    const printservice::Queue q = printservice::findQueue(m_name, paperSizeMm(s.paperSize), wait.callback());
     if (q.status == printservice::Queue::Unknown) {
         if (error)
             *error = QStringLiteral("Stampante \"%1\" non disponibile").arg(m_name);
@@ -576,29 +587,13 @@ bool SystemPrinterOutput::endJob(QString *error)
     options.mediaKey = pageSizeFor(m_jobSettings.paperSize).key();
     options.copies = m_jobSettings.copies;
     options.monochrome = m_jobSettings.colorMode == 1;
-    // While the job is followed the windows keep drawing, and a small window
-    // says what is awaited; the operator's clicks and keys wait until it is
-    // over, so that none is lost and none runs twice.
-    std::unique_ptr<QLabel> attesa;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        attesa = std::make_unique<QLabel>(
-            QStringLiteral("Attendere: invio della stampa \"%1\" alla stampante \"%2\"…")
-                .arg(m_title.printout, m_name));
-        attesa->setObjectName(QStringLiteral("AttesaStampa"));
-        attesa->setWindowTitle(QStringLiteral("Stampa"));
-        attesa->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint);
-        attesa->setMargin(16);
-        attesa->adjustSize();
-        if (const QScreen *schermo = QGuiApplication::primaryScreen())
-            attesa->move(schermo->availableGeometry().center() - attesa->rect().center());
-        attesa->show();
-        options.whileWaiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-        options.whileWaiting();
-    }
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // While the job is followed a small window says what is awaited.
+    std::optional<PrintWait> attesa;
+    attesa.emplace(QStringLiteral("Attendere: invio della stampa \"%1\" alla stampante \"%2\"…")
+                       .arg(m_title.printout, m_name),
+                   0);
+    options.whileWaiting = attesa->callback();
     const printservice::JobOutcome outcome = printservice::submitPdf(m_name, pdf, options, m_waitMs);
-    QGuiApplication::restoreOverrideCursor();
     attesa.reset();
     if (outcome.result == printservice::JobOutcome::Printed)
         return true;

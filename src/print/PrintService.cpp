@@ -334,7 +334,66 @@ struct Progress {
     std::atomic<bool> hookDone{false};
     std::atomic<qint64> lastAnswer{0}; // ms since the epoch
     bool withHook = false;
+    // The caller gave up (abandoned) and whether the request that lets the
+    // job print had gone out by then (released): the one decides under the
+    // lock, so that nothing that lets a job print goes out after the give-up.
+    std::mutex lock;
+    bool abandoned = false;
+    bool released = false;
 };
+
+bool abandoned(Progress *progress)
+{
+    const std::lock_guard<std::mutex> l(progress->lock);
+    return progress->abandoned;
+}
+
+// Cancels what a request given up (or failed) may have left in the queue: the
+// job by its number, else any job still held under its title, which a service
+// that did not answer may create when it is back. Tried on a thread of its
+// own until the service answers, for at most ten minutes; a held job never
+// prints meanwhile.
+void withdraw(const QString &queue, const QString &title, int jobId)
+{
+    const QByteArray server = cupsServer();
+    const QByteArray user = cupsUser();
+    std::thread([queue, title, jobId, server, user] {
+        cupsSetServer(server.constData());
+        cupsSetUser(user.constData());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 600000) {
+            const Http http = connect();
+            if (http) {
+                const QByteArray name = queue.toUtf8();
+                cups_job_t *jobs = nullptr;
+                const int n = cupsGetJobs2(http.get(), &jobs, name.constData(), 1, CUPS_WHICHJOBS_ACTIVE);
+                const bool answered = !silent && (n > 0 || cupsLastError() <= IPP_STATUS_OK_CONFLICTING ||
+                                                  cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND);
+                for (int i = 0; i < n; ++i)
+                    if (jobs[i].id == jobId ||
+                        (jobs[i].state == IPP_JSTATE_HELD && QString::fromUtf8(jobs[i].title) == title))
+                        cupsCancelJob2(http.get(), name.constData(), jobs[i].id, 0);
+                cupsFreeJobs(n, jobs);
+                if (answered)
+                    return;
+            }
+            QThread::msleep(1000);
+        }
+    }).detach();
+}
+
+// Lets a held job print.
+bool release(http_t *http, const QString &queue, int jobId)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_RELEASE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(queue).constData());
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const Ipp response(cupsDoRequest(http, request, "/jobs/"));
+    return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_CONFLICTING;
+}
 
 JobOutcome submitPdfNow(const QString &queue, const QByteArray &pdf, const JobOptions &options, int waitMs,
                         Progress *progress)
@@ -355,31 +414,64 @@ JobOutcome submitPdfNow(const QString &queue, const QByteArray &pdf, const JobOp
         n = cupsAddOption("copies", QByteArray::number(options.copies).constData(), n, &opts);
     if (options.monochrome)
         n = cupsAddOption("print-color-mode", "monochrome", n, &opts);
+    // The job is made held: it prints only once released, and it is released
+    // only while the caller still waits, so that a request that reaches a
+    // service back from a hang after the caller gave up never prints.
+    n = cupsAddOption("job-hold-until", "indefinite", n, &opts);
+    if (abandoned(progress)) {
+        cupsFreeOptions(n, opts);
+        return out;
+    }
     out.jobId = cupsCreateJob(http.get(), name.constData(), title.constData(), n, opts);
     progress->jobId = out.jobId;
     cupsFreeOptions(n, opts);
     if (out.jobId <= 0) {
+        out.jobId = 0;
         out.error = silent ? serviceDown()
                            : withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"),
                                         QString::fromUtf8(cupsLastErrorString()));
+        if (silent)
+            withdraw(queue, options.title, 0);
         return out;
     }
-    bool sent = cupsStartDocument(http.get(), name.constData(), out.jobId, title.constData(), CUPS_FORMAT_PDF,
-                                  1) == HTTP_STATUS_CONTINUE;
+    bool sent =
+        !abandoned(progress) && cupsStartDocument(http.get(), name.constData(), out.jobId, title.constData(),
+                                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     for (qsizetype at = 0; sent && at < pdf.size(); at += 65536) {
         const size_t len = size_t(std::min<qsizetype>(65536, pdf.size() - at));
         sent = cupsWriteRequestData(http.get(), pdf.constData() + at, len) == HTTP_STATUS_CONTINUE;
     }
-    const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
+    const ipp_status_t finished =
+        sent ? cupsFinishDocument(http.get(), name.constData()) : IPP_STATUS_ERROR_INTERNAL;
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
         out.error = silent ? serviceDown()
                            : withReason(QStringLiteral("il lavoro non è arrivato alla stampante"),
                                         QString::fromUtf8(cupsLastErrorString()));
-        cupsCancelJob2(http.get(), name.constData(), out.jobId, 0);
+        withdraw(queue, options.title, out.jobId);
         return out;
     }
-    progress->jobId = out.jobId;
-    progress->sent = true;
+    {
+        const std::lock_guard<std::mutex> l(progress->lock);
+        progress->released = !progress->abandoned;
+    }
+    if (!progress->released) {
+        withdraw(queue, options.title, out.jobId);
+        return out;
+    }
+    if (!release(http.get(), queue, out.jobId)) {
+        if (silent) {
+            // The release may reach the service once it answers again.
+            out.result = JobOutcome::Queued;
+            out.serviceLost = true;
+            out.error = QStringLiteral(
+                "il servizio di stampa non risponde più e non dice se il lavoro è stato stampato");
+        } else {
+            out.error = withReason(QStringLiteral("il lavoro non è arrivato alla stampante"),
+                                   QString::fromUtf8(cupsLastErrorString()));
+            withdraw(queue, options.title, out.jobId);
+        }
+        return out;
+    }
     // The test's hook runs on the caller's thread: wait for it.
     while (progress->withHook && !progress->hookDone)
         QThread::msleep(10);
@@ -505,7 +597,7 @@ qint64 lookUpLimit()
 
 } // namespace
 
-QString defaultQueue(bool *answered)
+QString defaultQueue(bool *answered, const std::function<void()> &whileWaiting)
 {
     struct R {
         QString name;
@@ -518,7 +610,7 @@ QString defaultQueue(bool *answered)
             x.name = defaultQueueNow(&x.answered);
             return x;
         },
-        lookUpLimit(), &r);
+        lookUpLimit(), &r, whileWaiting);
     if (answered)
         *answered = inTime && r.answered;
     return inTime ? r.name : QString();
@@ -552,10 +644,11 @@ bool cancelJob(const QString &queue, int jobId, QString *why)
     return r.ok;
 }
 
-Queue findQueue(const QString &name, QSizeF paperMm)
+Queue findQueue(const QString &name, QSizeF paperMm, const std::function<void()> &whileWaiting)
 {
     Queue q;
-    if (!withinLimit<Queue>([name, paperMm] { return findQueueNow(name, paperMm); }, lookUpLimit(), &q)) {
+    if (!withinLimit<Queue>([name, paperMm] { return findQueueNow(name, paperMm); }, lookUpLimit(), &q,
+                            whileWaiting)) {
         q = Queue();
         q.error = QStringLiteral("il servizio di stampa non risponde");
     }
@@ -593,10 +686,17 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
                                  progress] { return submitPdfNow(queue, pdf, own, waitMs, progress.get()); },
                                 limit, &out, whileWaiting, stillWaiting))
         return out;
-    // The service stopped answering on the way.
+    // The service stopped answering on the way. From here the job is never
+    // released: what it sent is cancelled when the service is back.
+    bool released = false;
+    {
+        const std::lock_guard<std::mutex> l(progress->lock);
+        progress->abandoned = true;
+        released = progress->released;
+    }
     out = JobOutcome();
     out.jobId = progress->jobId;
-    if (progress->sent) {
+    if (released) {
         out.result = JobOutcome::Queued;
         out.serviceLost = true;
         out.error =

@@ -27,11 +27,12 @@ struct Queue {
 
 // Looks the queue up now (nothing is cached: a queue or service that comes
 // back is seen at the next call). paperMm: the paper in portrait.
-Queue findQueue(const QString &name, QSizeF paperMm);
+// whileWaiting, when given, is called about every 20 ms until the answer.
+Queue findQueue(const QString &name, QSizeF paperMm, const std::function<void()> &whileWaiting = {});
 
 // The service's default queue (or the user's, from lpoptions); empty when it
 // has none or does not answer (answered tells which).
-QString defaultQueue(bool *answered = nullptr);
+QString defaultQueue(bool *answered = nullptr, const std::function<void()> &whileWaiting = {});
 
 // The service's queues and its default one, for a choice of printer;
 // answered false (and nothing listed) when the service does not answer.

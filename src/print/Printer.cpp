@@ -9,6 +9,7 @@
 
 #include "PrintOutputs.h"
 #include "PrintRecorder.h"
+#include "PrintWait.h"
 #include "PrintService.h"
 #include "Settings.h"
 
@@ -184,7 +185,8 @@ PrintDevice *Printer::device()
     if (name.compare(QLatin1String(pdfPrinterName), Qt::CaseInsensitive) != 0) {
         if (name.isEmpty()) {
             bool answered = false;
-            name = printservice::defaultQueue(&answered);
+            PrintWait wait(QStringLiteral("Attendere: ricerca della stampante predefinita…"), 200);
+            name = printservice::defaultQueue(&answered, wait.callback());
             m_serviceSilent = !answered;
         }
         if (!name.isEmpty()) {

@@ -24,6 +24,8 @@ const RigaImporto kImporti[] = {
     {225, "Importo Permuta  ", -1, ImportoPermuta},    {237, "Importo Acconto  ", -1, Acconto},
 };
 const int kRigaTotale = 5;
+// Where the amounts' labels may begin: right of them the amounts, left the payment terms.
+constexpr float kInizioEtichette = 90;
 
 QString oggi(const DatiOrdine &d)
 {
@@ -62,14 +64,16 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     s.FontItalic(false);
     s.FontName(QStringLiteral("Arial"));
     s.PrintLeft(x, 70, d.cittaAzienda + " " + oggi(d));
-    s.PrintLeft(x, 80,
-                "Il/La sig./ra  " + c[Nominativo] + " nato/a a " + c[ComuneNascita] + " il " + c[Natoil] +
-                    " residente in " + c[Citta]);
-    s.PrintLeft(x, 90,
-                "alla " + c[Domicilio] + " - telefono " + c[Tel] + " - Cod. Fisc./P. Iva " + c[PIvaCliente]);
-    s.PrintLeft(x, 100,
-                "documento " + c[TipoDocumento] + QStringLiteral(" n° ") + c[NDocumento] + " rilasciato da " +
-                    c[RilasciatoDa] + " il " + c[RilasciatoIl]);
+    // The customer's sentences wrap onto a second line, which the 10 mm
+    // between them leave room for; a name or a code is never cut.
+    const auto frase = [&](float y, const QString &testo) {
+        s.PrintBox(x, y, d.larghezzaUtile, testo, Stampa::BoxAlign::Left, 2, Stampa::BoxFit::Shrink);
+    };
+    frase(80, "Il/La sig./ra  " + c[Nominativo] + " nato/a a " + c[ComuneNascita] + " il " + c[Natoil] +
+                  " residente in " + c[Citta]);
+    frase(90, "alla " + c[Domicilio] + " - telefono " + c[Tel] + " - Cod. Fisc./P. Iva " + c[PIvaCliente]);
+    frase(100, "documento " + c[TipoDocumento] + QStringLiteral(" n° ") + c[NDocumento] + " rilasciato da " +
+                   c[RilasciatoDa] + " il " + c[RilasciatoIl]);
 
     s.FontItalic(true);
     s.Fontsize(9);
@@ -92,33 +96,43 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     s.PrintLeft(120, 132, QStringLiteral("Immatricolazione"));
     s.PrintLeft(150, 132, QStringLiteral("Telaio"));
     s.FontBold(true);
-    s.PrintLeft(x, 138, c[Marca]);
-    s.PrintLeft(90, 138, c[Targa]);
-    s.PrintLeft(120, 138, c[DataImmatricolazione]);
-    s.PrintLeft(150, 138, c[Telaio]);
+    // Each in its column: the make and model cut at the next one, the
+    // identifiers smaller to stay whole.
+    const auto colonna = [&](float da, float a, const QString &testo, Stampa::BoxFit adatta) {
+        s.PrintBox(da, 138, a - da - 1, testo, Stampa::BoxAlign::Left, 1, adatta);
+    };
+    colonna(x, 90, c[Marca], Stampa::BoxFit::Mark);
+    colonna(90, 120, c[Targa], Stampa::BoxFit::Shrink);
+    colonna(120, 150, c[DataImmatricolazione], Stampa::BoxFit::Shrink);
+    colonna(150, x + d.larghezzaUtile + 1, c[Telaio], Stampa::BoxFit::Shrink);
     s.FontBold(false);
     s.DrawWidth(1);
     s.PrintShape(x, 143, d.larghezzaUtile, 0, 0);
 
     s.PrintLeft(x, 165, QStringLiteral("PAGAMENTO:"));
-    s.PrintLeft(x, 170, righePagamento(c[TipoPagamento]));
+    // The payment terms left of the amounts' labels, down to the notes.
+    const int righeSpazio = int((245 - 170) / s.PassoRiga());
+    s.PrintBox(x, 170, kInizioEtichette - 2 - x, righePagamento(c[TipoPagamento]), Stampa::BoxAlign::Left,
+               righeSpazio, Stampa::BoxFit::Mark);
 
     for (int i = 0; i < int(std::size(kImporti)); ++i) {
         const RigaImporto &r = kImporti[i];
         if (i == kRigaTotale)
             s.FontBold(true);
         const QString etichetta = r.etichetta ? QString::fromUtf8(r.etichetta) : c[r.casellaEtichetta];
-        s.PrintRight(150, r.y, etichetta);
-        s.PrintRight(195, r.y, importo::riscrivi(c[r.casellaImporto]));
+        s.PrintBox(kInizioEtichette, r.y, 150 - kInizioEtichette, etichetta, Stampa::BoxAlign::Right, 1,
+                   Stampa::BoxFit::Shrink);
+        s.PrintBox(155, r.y, 40, importo::riscrivi(c[r.casellaImporto]), Stampa::BoxAlign::Right, 1,
+                   Stampa::BoxFit::Shrink);
         s.PrintShape(155, r.y + 5, d.larghezzaUtile - 140, 0, 0);
         if (i == kRigaTotale)
             s.FontBold(false);
     }
 
     s.PrintLeft(x, 250, QStringLiteral("NOTE"));
-    s.PrintLeft(x, 255, c[Nota1]);
+    s.PrintBox(x, 255, d.larghezzaUtile, c[Nota1], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Mark);
     s.PrintShape(x, 260, d.larghezzaUtile, 0, 0);
-    s.PrintLeft(x, 265, c[Nota2]);
+    s.PrintBox(x, 265, d.larghezzaUtile, c[Nota2], Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Mark);
     s.PrintShape(x, 270, d.larghezzaUtile, 0, 0);
 }
 

@@ -10,7 +10,9 @@
 // The values are the texts of the contract window's boxes as shown, saved
 // or not. Empty boxes leave their fixed texts standing; an amount that is
 // no number prints as typed, an empty one prints nothing above its rule.
-// Nothing is shortened: a long text runs on towards the paper's edge.
+// Every text keeps inside the page: the customer's sentences wrap, names,
+// identifiers and amounts print smaller rather than be cut, and only the
+// make and model, the payment terms and the notes are cut at their room.
 // A drawing failure is told by the print layer and the next step goes on.
 #include <QDate>
 #include <QImage>

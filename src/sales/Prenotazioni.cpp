@@ -12,10 +12,16 @@ constexpr float mm(int twips)
     return float(twips) * 25.4f / 1440.0f;
 }
 
-// The rule: character 175 of Windows-1252, the macron.
-QString riga(int volte)
+// The right end of a row: as far from the paper's right edge as the rows
+// begin from its left one (A4, 11906 twips wide).
+constexpr int fineRiga = 11906 - 600 + 60;
+
+// The rule: character 175 of Windows-1252, the macron, across the rows'
+// width; smaller where the face would take it past them.
+void riga(Stampa &s, float y, int volte)
 {
-    return QString(volte, QChar(0x00AF));
+    s.PrintBox(mm(600), y, mm(fineRiga - 60 - 600), QString(volte, QChar(0x00AF)), Stampa::BoxAlign::Left, 1,
+               Stampa::BoxFit::Shrink);
 }
 
 struct Pagina {
@@ -33,7 +39,7 @@ struct Pagina {
         s.PrintLeft(mm(7000), y, QStringLiteral("Cliente"));
         s.PrintLeft(mm(9500), y, QStringLiteral("Telefono"));
         fine(h);
-        s.PrintLeft(mm(600), y, riga(105));
+        riga(s, y, 105);
         fine(h);
         s.FontBold(false);
         s.Fontsize(8);
@@ -58,20 +64,26 @@ bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
     int contatore = 0;
     for (const RigaPrenotazione &r : righe) {
         const float h = s.TextHeight(QStringLiteral("X"));
-        s.PrintLeft(mm(600), p.y, r.marca + QLatin1Char(' ') + r.modello);
-        s.PrintLeft(mm(4000), p.y, r.colore);
-        s.PrintLeft(mm(7000), p.y, r.cliente);
-        s.PrintLeft(mm(9500), p.y, r.telefono);
+        // Each value in its column, one line a row: the vehicle and its
+        // colour are cut at the next column, the customer and the telephone
+        // print smaller to stay whole.
+        const auto colonna = [&](int da, int a, const QString &testo, Stampa::BoxFit adatta) {
+            s.PrintBox(mm(da), p.y, mm(a - da - 60), testo, Stampa::BoxAlign::Left, 1, adatta);
+        };
+        colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Mark);
+        colonna(4000, 7000, r.colore, Stampa::BoxFit::Mark);
+        colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink);
+        colonna(9500, fineRiga, r.telefono, Stampa::BoxFit::Shrink);
         p.fine(h);
         if (++contatore == righePerPagina) {
-            s.PrintLeft(mm(600), p.y, riga(130));
+            riga(s, p.y, 130);
             s.NewPage();
             p.y = 15.0f + 6 * h;
             p.testata();
             contatore = 0;
         }
     }
-    s.PrintLeft(mm(600), p.y, riga(130));
+    riga(s, p.y, 130);
     return s.EndDoc();
 }
 

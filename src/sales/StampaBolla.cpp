@@ -1,5 +1,7 @@
 #include "StampaBolla.h"
 
+#include <algorithm>
+
 #include "Conversions.h"
 #include "Stampa.h"
 
@@ -60,18 +62,31 @@ void carattere(Stampa &s, float punti, bool grassetto, bool corsivo)
 
 enum class Allinea { Sinistra, Destra };
 
-// A one-line value cut to its label's width, as the label shows it.
+// A value in its box on one line, at its label's place and width: a
+// description is cut at the box's end, any other value prints smaller to
+// stay whole. Its start is never lost, whichever side it keeps to.
 void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, bool grassetto,
-            Allinea a = Allinea::Sinistra)
+            Allinea a = Allinea::Sinistra, Stampa::BoxFit adatta = Stampa::BoxFit::Shrink)
 {
     if (testo.isEmpty())
         return;
     carattere(s, punti, grassetto, false);
     const QString riga = testo.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-    if (a == Allinea::Destra)
-        s.PrintRight(mm(x + w), mm(y), riga, 0, qint16(mm(w)));
-    else
-        s.PrintLeft(mm(x), mm(y), riga, 0, qint16(mm(w)));
+    s.PrintBox(mm(x), mm(y), mm(w), riga,
+               a == Allinea::Destra ? Stampa::BoxAlign::Right : Stampa::BoxAlign::Left, 1, adatta);
+}
+
+// The consignee's lines, one under the other from y (twips): each wraps onto
+// a second line, and what follows moves down. Returns where the next goes.
+int destinatario(Stampa &s, const QString &testo, int x, int y, int w)
+{
+    constexpr int riga = 270;
+    carattere(s, 9.75f, true, false);
+    const int stampate =
+        testo.trimmed().isEmpty()
+            ? 1
+            : s.PrintBox(mm(x), mm(y), mm(w), testo, Stampa::BoxAlign::Left, 2, Stampa::BoxFit::Shrink);
+    return y + std::max(stampate, 1) * riga;
 }
 
 } // namespace
@@ -104,29 +119,29 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
         else
             s.PrintLeft(mm(c.x), mm(c.y), t);
     }
-    valore(s, d.cliente, 6360, 3810, 4845, 9.75f, true);
-    valore(s, d.indirizzo, 6360, 4080, 4845, 9.75f, true);
-    valore(s, d.cap + QStringLiteral(" ") + d.citta + QStringLiteral(" ") + d.provincia, 6360, 4350, 4845,
-           9.75f, true);
-    valore(s, QStringLiteral("P.Iva: ") + d.piva, 6360, 4800, 4905, 9.75f, true);
-    valore(s, QStringLiteral("Cod.Fisc.: ") + d.codFisc, 6360, 5100, 4905, 9.75f, true);
+    // The consignee wraps, and moves the fiscal data below it down: the left
+    // column has nothing at this height.
+    int y = destinatario(s, d.cliente, 6360, 3810, 4845);
+    y = destinatario(s, d.indirizzo, 6360, y, 4845);
+    y = destinatario(s, d.cap + QStringLiteral(" ") + d.citta + QStringLiteral(" ") + d.provincia, 6360, y,
+                     4845);
+    y += 180;
+    valore(s, QStringLiteral("P.Iva: ") + d.piva, 6360, y, 4905, 9.75f, true);
+    valore(s, QStringLiteral("Cod.Fisc.: ") + d.codFisc, 6360, y + 300, 4905, 9.75f, true);
     valore(s, d.numero + QStringLiteral(" / ") + d.tipo, 3480, 5610, 2655, 11.25f, true);
     valore(s, dataBolla(d.data), 3480, 5940, 1395, 11.25f, true);
     if (!d.descrizione.isEmpty()) {
+        // Wrapped inside the box, as many lines as it holds; what does not
+        // fit is cut at the box's end.
         carattere(s, 9.75f, false, false);
-        // As many lines as the box holds.
-        QStringList linee = QString(d.descrizione)
-                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                .split(QLatin1Char('\n'));
-        const int massimo = int(5025 / 225);
-        if (linee.size() > massimo)
-            linee = linee.mid(0, massimo);
-        s.PrintLeft(mm(510), mm(7020), linee.join(QLatin1Char('\r')), 0, qint16(mm(7905)));
+        const int massimo = int((mm(12360) - mm(7020)) / s.PassoRiga());
+        s.PrintBox(mm(510), mm(7020), mm(7905), d.descrizione, Stampa::BoxAlign::Left, massimo,
+                   Stampa::BoxFit::Mark);
     }
     valore(s, d.quantita, 8970, 6990, 1755, 9.75f, false, Allinea::Destra);
-    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra);
-    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra);
-    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra);
+    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra, Stampa::BoxFit::Mark);
+    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
+    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
     valore(s, d.colli, 8850, 12810, 1695, 9.75f, false);
     valore(s, d.peso, 600, 13440, 1455, 9.75f, false);
     valore(s, d.dataTrasporto, 2430, 13440, 2775, 9.75f, false, Allinea::Destra);

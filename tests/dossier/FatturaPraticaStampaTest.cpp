@@ -6,11 +6,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
+#include <optional>
+#include <tuple>
 
 #include "FatturaPraticaTestUtil.h"
 #include "Printer.h"
 #include "Stampa.h"
 #include "StampaFatturaPratica.h"
+#include "PrintLayoutChecks.h"
+#include "ValoriLunghi.h"
 
 using namespace fatturatest;
 using testsupport::messages;
@@ -139,7 +144,7 @@ TEST_F(FatturaPraticaStampa, VatInvoiceEveryElementInPlace)
                             "T|R|30|204|8|I|10.500,00",   "T|R|44|204|8|I|22 %",
                             "T|R|62|204|8|I|2.310,00",    "T|R|190|226|8|I|10.500,00",
                             "T|R|190|240|8|I|2.310,00",   "T|R|190|254|8|I|12.810,00",
-                            "T|R|190|262|8|BI|12.810,00", "T|L|13|260|8|BI|Bonifico bancario",
+                            "T|R|190|262|8|BI|12.810,00", "T|L|13|261|8|BI|Bonifico bancario",
                         };
     const QStringList page = stampa(fattura(), rec);
     EXPECT_EQ(page, atteso) << righe(page);
@@ -172,7 +177,7 @@ TEST_F(FatturaPraticaStampa, MarginInvoiceHasTheLegalNoteAndNoRate)
                                                    "T|R|190|240|8|I|0,00",
                                                    "T|R|190|254|8|I|12.810,00",
                                                    "T|R|190|262|8|BI|12.810,00",
-                                                   "T|L|13|260|8|BI|Bonifico bancario",
+                                                   "T|L|13|261|8|BI|Bonifico bancario",
                                                };
     const QStringList page = stampa(d, rec);
     EXPECT_EQ(page, atteso) << righe(page);
@@ -184,7 +189,7 @@ TEST_F(FatturaPraticaStampa, GreyMarginBoxPrintsNoAmountInTheSummary)
     d.ivaMargine = Qt::PartiallyChecked;
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, rec);
-    EXPECT_EQ(page, pianoComune() + QStringList{"T|L|13|260|8|I|Bonifico bancario"}) << righe(page);
+    EXPECT_EQ(page, pianoComune() + QStringList{"T|L|13|261|8|I|Bonifico bancario"}) << righe(page);
 }
 
 TEST_F(FatturaPraticaStampa, UnreadableRateLeavesOnlyTheRateOut)
@@ -195,7 +200,7 @@ TEST_F(FatturaPraticaStampa, UnreadableRateLeavesOnlyTheRateOut)
     const QStringList page = stampa(d, rec);
     EXPECT_FALSE(page.contains("T|R|44|204|8|I|22 %"));
     EXPECT_TRUE(page.contains("T|R|62|204|8|I|2.310,00"));
-    EXPECT_TRUE(page.contains("T|L|13|260|8|BI|Bonifico bancario"));
+    EXPECT_TRUE(page.contains("T|L|13|261|8|BI|Bonifico bancario"));
 }
 
 TEST_F(FatturaPraticaStampa, AmountsAndTextsThatAreNoNumbers)
@@ -266,7 +271,7 @@ TEST_F(FatturaPraticaStampa, LongTextsStayLeftOfTheDoubleRule)
         }
         if (i.yMm >= 135 && i.yMm < 152)
             prima += i.text;
-        if (i.yMm >= 260) {
+        if (i.yMm >= 261) {
             EXPECT_LE(i.xMm + i.wMm, 145.0) << i.text.toStdString();
             pagamento += i.text;
         }
@@ -274,6 +279,57 @@ TEST_F(FatturaPraticaStampa, LongTextsStayLeftOfTheDoubleRule)
     // The first line and the payment lose no word; the second is cut.
     EXPECT_EQ(prima.remove(QLatin1Char(' ')), d.descrizioni[0].remove(QLatin1Char(' ')));
     EXPECT_EQ(pagamento.remove(QLatin1Char(' ')), d.pagamento.remove(QLatin1Char(' ')));
+}
+
+// A long buyer wraps inside the frame's width and moves the fiscal numbers
+// down, whole; the summary row keeps an Imposta of ten million and more
+// inside its column, clear of the rate; nothing crosses another text or the
+// paper.
+TEST_F(FatturaPraticaStampa, LongBuyerAndLargeAmountsStayInsideTheirPlaces)
+{
+    namespace l = testsupport::lunghi;
+    DatiStampaFatturaPratica d = fattura();
+    d.cognome = l::cognome;
+    d.nome = l::nome;
+    d.indirizzo = l::indirizzo;
+    d.citta = l::citta;
+    d.partitaIva = l::partitaIva;
+    d.codiceFiscale = l::codiceFiscale;
+    ScopedPrintRecorder rec;
+    const QString imponibile = QStringLiteral("888.888.888,88");
+    for (const QString &imposta : {QStringLiteral("10.000.000,00"), l::importo}) {
+        SCOPED_TRACE(imposta.toStdString());
+        rec.clear();
+        d.imponibile = imponibile;
+        d.iva = imposta;
+        d.totale = l::importo;
+        d.prezzi[0] = l::importo;
+        Stampa s;
+        StampaFatturaPratica(d, s);
+        EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+        QString cliente;
+        for (const PrintItem &i : rec.texts())
+            if (std::abs(i.xMm - 113) < 0.01 && i.yMm >= 70 && i.yMm < 110) {
+                EXPECT_LE(i.xMm + i.wMm, 193.01) << i.text.toStdString();
+                EXPECT_LE(i.yMm + i.hMm, 110) << i.text.toStdString();
+                cliente += i.text;
+            }
+        const QString atteso = d.cognome + ' ' + d.nome + d.indirizzo + d.cap + ' ' + d.citta + ' ' +
+                               d.provincia + "P.Iva: " + d.partitaIva + "Cod.Fisc.: " + d.codiceFiscale;
+        EXPECT_EQ(cliente.remove(QLatin1Char(' ')), QString(atteso).remove(QLatin1Char(' ')));
+        // Each amount of the summary row between the rules of its column.
+        for (const auto &[testo, da, a] :
+             {std::tuple{imponibile, 13.0, 37.0}, std::tuple{QStringLiteral("22 %"), 37.0, 45.0},
+              std::tuple{imposta, 45.0, 65.0}}) {
+            std::optional<PrintItem> i;
+            for (const PrintItem &t : rec.texts())
+                if (t.text == testo && std::abs(t.yMm - 204) < 0.01)
+                    i = t;
+            ASSERT_TRUE(i) << testo.toStdString();
+            EXPECT_GT(i->xMm, da) << testo.toStdString();
+            EXPECT_LT(i->xMm + i->wMm, a) << testo.toStdString();
+        }
+    }
 }
 
 TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
@@ -346,7 +402,7 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
           QString("T|R|190|146|9|I|€   10.000,00"), QString("T|L|13|153|9|I|Passaggio"),
           QString("T|R|190|153|9|I|€   500,00"), QString("T|R|44|204|8|I|22 %"),
           QString("T|R|30|204|8|I|10.500,00"), QString("T|R|62|204|8|I|2.310,00"),
-          QString("T|R|190|262|8|BI|12.810,00"), QString("T|L|13|260|8|BI|Rimessa diretta")})
+          QString("T|R|190|262|8|BI|12.810,00"), QString("T|L|13|261|8|BI|Rimessa diretta")})
         EXPECT_TRUE(page.contains(riga)) << riga.toStdString() << righe(page);
     EXPECT_EQ(rec.items().first().pictureSize, QSize(200, 80));
     // Printing stores nothing.
@@ -404,9 +460,9 @@ TEST_F(FatturaPraticaStampaFinestra, TypedLineBreaksPrintAsLines)
     EXPECT_EQ(riga("Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123"), "T|L|13|135") << righe(page);
     EXPECT_TRUE(riga("Colore grigio").startsWith("T|L|13|13")) << righe(page);
     EXPECT_NE(riga("Colore grigio"), "T|L|13|135");
-    EXPECT_EQ(riga("Bonifico"), "T|L|13|260") << righe(page);
+    EXPECT_EQ(riga("Bonifico"), "T|L|13|261") << righe(page);
     EXPECT_TRUE(riga("a 30 giorni").startsWith("T|L|13|26")) << righe(page);
-    EXPECT_NE(riga("a 30 giorni"), "T|L|13|260");
+    EXPECT_NE(riga("a 30 giorni"), "T|L|13|261");
 }
 
 TEST_F(FatturaPraticaStampaFinestra, ThePageAsAPdf)
@@ -429,7 +485,7 @@ TEST_F(FatturaPraticaStampaFinestra, ThePageAsAPdf)
     } attese[] = {
         {"Spett.le", 0, 113, 65},   {"ROSSI", 0, 113, 70},       {"Fattura", 0, 13, 102},
         {"CONDIZIONI", 0, 13, 110}, {"Descrizione", 0, 58, 126}, {"10.000,00", 0, -190, 146},
-        {"Passaggio", 0, 13, 153},  {"Netto", 0, 147, 258},      {"Bonifico", 0, 13, 260},
+        {"Passaggio", 0, 13, 153},  {"Netto", 0, 147, 258},      {"Bonifico", 0, 13, 261},
     };
     for (const Attesa &a : attese) {
         const ParolaPdf *p = parola(parole, QString::fromUtf8(a.testo), a.occorrenza);

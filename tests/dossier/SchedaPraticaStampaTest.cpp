@@ -3,11 +3,14 @@
 // once as a PDF.
 #include <QDir>
 #include <QImage>
+#include <cmath>
 
 #include "FatturaPraticaTestUtil.h"
 #include "Printer.h"
 #include "Stampa.h"
 #include "StampaSchedaPratica.h"
+#include "PrintLayoutChecks.h"
+#include "ValoriLunghi.h"
 
 using namespace fatturatest;
 using testsupport::messages;
@@ -79,7 +82,7 @@ TEST_F(SchedaPraticaStampa, EveryRowInPlaceWithItsFormat)
     Stampa s;
     StampaSchedaPratica(scheda(), s, 15, 180);
 
-    QStringList atteso = {"T|L|75|15|15|B|SCHEDA PRATICA", "T|L|75|17|15|B|________________"};
+    QStringList atteso = {"T|L|75|15|15|B|SCHEDA PRATICA", "R|75|22.5|47|0"};
     atteso << coppiaRighe(35);
     atteso << QStringList{
         "T|L|85|40|12|B|Dati Acquisto",
@@ -141,7 +144,7 @@ TEST_F(SchedaPraticaStampa, EveryRowInPlaceWithItsFormat)
             EXPECT_EQ(i.fontName, "Arial");
         }
     }
-    EXPECT_EQ(larghezze, QList<int>({1, 3, 1, 3, 1, 3}));
+    EXPECT_EQ(larghezze, QList<int>({2, 1, 3, 1, 3, 1, 3}));
     EXPECT_TRUE(messages().isEmpty());
 }
 
@@ -164,19 +167,64 @@ TEST_F(SchedaPraticaStampa, AnEmptyDossierPrintsEveryLabel)
     int regole = 0;
     for (const PrintItem &i : rec.items())
         regole += i.kind == PrintItem::Rect;
-    EXPECT_EQ(regole, 6);
+    EXPECT_EQ(regole, 7); // the title's underline and three pairs
 }
 
-TEST_F(SchedaPraticaStampa, ALongValueRunsOnUnshortened)
+// Long values: each label and value stays in its column, wrapped onto the
+// row's second line and smaller rather than cut, and nothing crosses another
+// text or the paper.
+TEST_F(SchedaPraticaStampa, LongValuesStayWholeInTheirColumns)
 {
+    namespace l = testsupport::lunghi;
     DatiSchedaPratica d = scheda();
-    d.fornitore = QString(150, QLatin1Char('X'));
+    d.marca = l::marca;
+    d.modello = l::modello;
+    d.targa = l::targa;
+    d.telaio = l::telaio;
+    d.fornitore = l::ditta;
+    d.prezzoAcquisto = l::importo;
+    d.prezzoEsposto = l::importo;
+    d.cognome = l::cognome;
+    d.nome = l::nome;
+    d.finanziaria = QStringLiteral("Finanziaria dell'Italia Centrale per il Credito al Consumo S.p.A.");
+    d.agenzia = QStringLiteral("Agenzia Pratiche Automobilistiche Sant'Egidio");
+    d.prezzoVendita = l::importo;
+    d.marcaPermuta = l::marca;
+    d.modelloPermuta = l::modello;
+    d.importoPermuta = l::importo;
+    d.costiRiparazioni = l::importo;
+    d.fornitore += QLatin1Char(' ') + QString(40, QLatin1Char('X')); // and a word that fits nowhere
     ScopedPrintRecorder rec;
     Stampa s;
     StampaSchedaPratica(d, s, 15, 180);
-    const PrintItem *f = rec.findText("Fornitore : " + d.fornitore);
-    ASSERT_NE(f, nullptr);
-    EXPECT_GT(f->xMm + f->wMm, 130);
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+
+    struct Campo {
+        double x, y;
+        QString testo;
+    };
+    const Campo campi[] = {
+        {16, 60, "Veicolo : " + d.marca + ' ' + d.modello},
+        {16, 80, "Fornitore : " + d.fornitore},
+        {130, 90, "Scadenza Bollo : 31/12/2024"},
+        {130, 100, "Prezzo di Listino : " + l::importo},
+        {16, 140, "Cliente : " + d.cognome + ' ' + d.nome},
+        {16, 160, "Finanziaria : " + d.finanziaria},
+        {130, 160, "Agenzia : " + d.agenzia},
+        {16, 190, "Veicolo Permuta : " + d.marcaPermuta + ' ' + d.modelloPermuta},
+        {130, 200, "Costi Sostenuti : " + l::importo},
+    };
+    for (const Campo &c : campi) {
+        SCOPED_TRACE(c.testo.toStdString());
+        QString stampato;
+        for (const PrintItem &i : rec.texts())
+            if (std::abs(i.xMm - c.x) < 0.01 && i.yMm >= c.y - 0.01 && i.yMm < c.y + 10 - 0.01) {
+                EXPECT_LE(i.xMm + i.wMm, c.x < 130 ? 128.01 : 195.01) << i.text.toStdString();
+                EXPECT_LE(i.yMm + i.hMm, c.y + 10) << i.text.toStdString();
+                stampato += i.text;
+            }
+        EXPECT_EQ(stampato.remove(QLatin1Char(' ')), QString(c.testo).remove(QLatin1Char(' ')));
+    }
 }
 
 // --- From the window ----------------------------------------------------------------

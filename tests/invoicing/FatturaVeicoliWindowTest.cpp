@@ -12,6 +12,8 @@
 #include "EvidenziaCampo.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "MsgBox.h"
+#include "PaginaFatturaPratica.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "Stampa.h"
@@ -650,6 +652,86 @@ TEST_F(FatturaVeicoliTest, PrintsTheInvoiceShown)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(file.startsWith(QDir(dataDir()).filePath("Stampe")));
     EXPECT_EQ(w->datiStampa().ditta.ragioneSociale, "Autosalone Sant'Anna S.r.l.");
+}
+
+// An invoice made on a dossier's invoice tab, shown in this window, prints
+// as the tab prints it: every one of its lines with its own price, on the
+// tab's page; never one line with the summed amount.
+TEST_F(FatturaVeicoliTest, ADossierTabInvoicePrintsAllItsLinesAsTheTabDoes)
+{
+    const auto euro = [](qint64 unita) { return QVariant::fromValue(Currency::fromUnits(unita)); };
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 41},
+            {"TipoFattura", "2026"},
+            {"DataFattura", QDate(2026, 12, 14)},
+            {"Riferimento Pratica", "101"},
+            {"Targa", "AB123CD"},
+            {"Cliente", "ROSSI MARIO"},
+            {"IndirizzoCliente", "VIA PO 3"},
+            {"CittaCliente", "TORINO"},
+            {"CapCliente", "10100"},
+            {"ProvCliente", "TO"},
+            {"CodFiscCliente", "RSSMRA70A01L219X"},
+            {"TipoPagamento", "Bonifico a 30 giorni"},
+            {"TipoDocumento", "TD01 - Fattura"},
+            {"Descrizione1", "Vendita veicolo:Fiat Punto - Targa: AB123CDTelaio n°: T1"},
+            {"Descrizione2", "Passaggio di proprietà"},
+            {"Descrizione3", "Garanzia 12 mesi"},
+            {"Descrizione4", "Tappetini in gomma"},
+            {"Descrizione5", "Pieno di carburante"},
+            {"Costo", euro(10000)},
+            {"Costo1", euro(500)},
+            {"Costo2", euro(300)},
+            {"Costo3", euro(50)},
+            {"Costo4", euro(80)},
+            {"FlagFattura", "2"},
+            {"Imponibile", "10.930,00"},
+            {"Iva", "2.404,60"},
+            {"Totale", "13.334,60"}});
+    const QString marchio = QDir(dataDir()).filePath("Marchio.bmp");
+    QImage propria(200, 80, QImage::Format_RGB32);
+    propria.fill(Qt::darkGreen);
+    ASSERT_TRUE(propria.save(marchio));
+    messages().clear();
+    frmFatturaVeicoli *w = apri();
+    ASSERT_EQ(w->txtFields(0)->text().trimmed(), "41");
+    ScopedPrintRecorder rec;
+    w->Command2->click();
+    ASSERT_EQ(rec.jobs().size(), 1);
+    const QStringList finestra = testsupport::printLines(rec);
+
+    // The tab's own page of the same invoice.
+    fatture::DatiStampaFatturaPratica d;
+    d.logo = QImage(marchio);
+    d.cognome = "ROSSI MARIO";
+    d.indirizzo = "VIA PO 3";
+    d.cap = "10100";
+    d.citta = "TORINO";
+    d.provincia = "TO";
+    d.codiceFiscale = "RSSMRA70A01L219X";
+    d.numero = "41";
+    d.anno = "2026";
+    d.data = "14/12/2026";
+    d.descrizioni = {"Vendita veicolo:Fiat Punto - Targa: AB123CDTelaio n°: T1", "Passaggio di proprietà",
+                     "Garanzia 12 mesi", "Tappetini in gomma", "Pieno di carburante"};
+    d.prezzi = {"10.000,00", "500,00", "300,00", "50,00", "80,00"};
+    d.imponibile = "10.930,00";
+    d.iva = "2.404,60";
+    d.totale = "13.334,60";
+    d.pagamento = "Bonifico a 30 giorni";
+    d.aliquotaIva = "22";
+    rec.clear();
+    {
+        Stampa s;
+        fatture::StampaFatturaPratica(d, s);
+    }
+    EXPECT_EQ(finestra, testsupport::printLines(rec));
+    for (const char *riga :
+         {"T|R|190|146|9|I|€   10.000,00", "T|L|13|153|9|I|Passaggio di proprietà",
+          "T|R|190|153|9|I|€   500,00", "T|L|13|168|9|I|Pieno di carburante", "T|R|190|168|9|I|€   80,00"})
+        EXPECT_TRUE(finestra.contains(QString::fromUtf8(riga))) << riga;
+    EXPECT_TRUE(finestra.startsWith("P|13|5")) << testsupport::asText(finestra);
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // The shipped letterhead names no seller: while it is in the data folder the

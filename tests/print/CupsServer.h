@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -214,6 +215,19 @@ public:
                 last = {jobs[i].id, QString::fromUtf8(jobs[i].title), int(jobs[i].state)};
         cupsFreeJobs(n, jobs);
         return last;
+    }
+    // The jobs of a queue whose name begins with the title, in any state.
+    static QList<Job> jobsTitled(const QString &queue, const QString &title)
+    {
+        cups_job_t *jobs = nullptr;
+        const int n =
+            cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+        QList<Job> found;
+        for (int i = 0; i < n; ++i)
+            if (QString::fromUtf8(jobs[i].title).startsWith(title))
+                found.append({jobs[i].id, QString::fromUtf8(jobs[i].title), int(jobs[i].state)});
+        cupsFreeJobs(n, jobs);
+        return found;
     }
     // Waits for a job to end; its final state (0 when the time ran out).
     static int waitJob(const QString &queue, int id, int ms = 90000)

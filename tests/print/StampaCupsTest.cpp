@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -493,6 +494,73 @@ TEST_F(StampaCupsTest, AServiceThatStopsMidJobIsReportedAsNotYetPrinted)
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/cupsenable"), {queue}));
     server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
+}
+
+// A service that hangs (its process stopped) while a printout is looked up
+// and sent, and comes back once the program gave up: told that the printout
+// did not arrive, nothing of it ever prints, and what it left in the queue is
+// cancelled; the PDF kept is the only copy. While it waits, a small window
+// says what is awaited, from the first look-up of the queue on.
+TEST_F(StampaCupsTest, ARequestGivenUpOnAHungServiceNeverPrintsWhenItIsBack)
+{
+    printservice::setRequestLimitMs(1500);
+    const QString queue = QStringLiteral("RukPDF");
+    Settings::instance().setPrinterName(queue);
+    testsupport::messages().clear();
+    testsupport::answerNext({int(vb::Yes)});
+    QStringList attese; // what the waiting window said, looked at while the program waited
+    QTimer guarda;
+    guarda.setInterval(100);
+    QObject::connect(&guarda, &QTimer::timeout, [&attese] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("AttesaStampa") && w->isVisible())
+                if (const QString t = qobject_cast<QLabel *>(w)->text(); !attese.contains(t))
+                    attese << t;
+    });
+    const QString titolo = server->uniqueTitle(QStringLiteral("Ripresa"));
+    server->pause(true);
+    guarda.start();
+    bool stampata = true;
+    {
+        Stampa s; // looks the queue up
+        pagina(s, titolo);
+        stampata = s.EndDoc();
+    }
+    guarda.stop();
+    server->pause(false);
+    printservice::setRequestLimitMs(4000);
+    EXPECT_FALSE(stampata);
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    const QString text = testsupport::messages()[0].text;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("La stampa \"%1\" non è arrivata alla stampante \"RukPDF\": il "
+                                       "servizio di stampa non risponde")
+                            .arg(titolo)))
+        << text.toStdString();
+    EXPECT_EQ(pdfs().size(), 1);
+    EXPECT_TRUE(attese.contains(QStringLiteral("Attendere: ricerca della stampante \"RukPDF\"…")))
+        << attese.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(attese.contains(
+        QStringLiteral("Attendere: invio della stampa \"%1\" alla stampante \"RukPDF\"…").arg(titolo)))
+        << attese.join(QLatin1Char('|')).toStdString();
+
+    // The service, back, has read what was sent to it while it hung: the
+    // next printout prints, the one given up never does.
+    EXPECT_FALSE(suCoda(queue, QStringLiteral("Dopo")).isEmpty());
+    QElapsedTimer t;
+    t.start();
+    QList<CupsServer::Job> lasciati = CupsServer::jobsTitled(queue, titolo + QLatin1Char(' '));
+    const auto annullati = [&lasciati] {
+        return std::all_of(lasciati.begin(), lasciati.end(),
+                           [](const CupsServer::Job &j) { return j.state == IPP_JSTATE_CANCELED; });
+    };
+    while (!annullati() && t.elapsed() < 20000) {
+        QThread::msleep(200);
+        lasciati = CupsServer::jobsTitled(queue, titolo + QLatin1Char(' '));
+    }
+    for (const CupsServer::Job &j : lasciati)
+        EXPECT_EQ(j.state, int(IPP_JSTATE_CANCELED)) << j.title.toStdString();
+    EXPECT_TRUE(server->output(titolo, 2000).isEmpty());
 }
 
 // Queues with unequal margins, and a service that did not answer when the

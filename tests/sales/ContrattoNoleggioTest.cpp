@@ -102,6 +102,30 @@ TEST(ContrattoNoleggio, PrintsPortraitOnTwoPagesOnTheRecordingPrinter)
     EXPECT_EQ(Printer::instance().settings().orientation, 1);
 }
 
+// "Note Periodo" of three lines prints three lines, each under the one
+// before, above the box below it; the third is not joined onto the second.
+TEST(ContrattoNoleggio, ThePeriodNotePrintsEachOfItsThreeLines)
+{
+    vendite::DatiContrattoNoleggio d = esempio();
+    const QStringList righe = {QStringLiteral("Consegna a Pescara il 2/1"), QStringLiteral("Ritiro a Chieti"),
+                               QStringLiteral("Pieno di carburante all'uscita")};
+    for (const QString &a_capo : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        d.caselle[57] = righe.join(a_capo);
+        ScopedPrintRecorder rec;
+        Stampa s;
+        ASSERT_TRUE(vendite::StampaContrattoNoleggio(s, d));
+        double sopra = 0;
+        for (const QString &riga : righe) {
+            const PrintItem *i = rec.findText(riga);
+            ASSERT_NE(i, nullptr) << riga.toStdString();
+            EXPECT_NEAR(i->xMm, 15, 0.01);
+            EXPECT_GE(i->yMm, sopra) << riga.toStdString();
+            EXPECT_LE(i->yMm + i->hMm, 232) << riga.toStdString();
+            sopra = i->yMm + i->hMm - 0.01;
+        }
+    }
+}
+
 TEST(ContrattoNoleggio, PageTwoPrintsTheCompanyIntoTheGapsOfItsPicture)
 {
     vendite::DatiContrattoNoleggio d = esempio();

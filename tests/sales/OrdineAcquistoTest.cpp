@@ -10,9 +10,11 @@
 #include "ContrattiTables.h"
 #include "Desktop.h"
 #include "OrdineAcquisto.h"
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "RtfTemplate.h"
 #include "SalesTestUtil.h"
+#include "ValoriLunghi.h"
 #include "Stampa.h"
 #include "frmContratto.h"
 
@@ -272,6 +274,65 @@ TEST_F(OrdineAcquistoTest, EmptyBoxesLeaveTheFixedTextsAndPaymentLinesFollowTheS
         EXPECT_NEAR(dopo[i] - dopo[i - 1], primo[i] - primo[i - 1] + 1, 0.01);
         EXPECT_GT(primo[i] - primo[i - 1], 2.5);
     }
+}
+
+// Long customer data wrap inside the page, each sentence whole in the room
+// down to the next; the vehicle's identifiers and every amount are whole in
+// their columns; nothing on page 1 crosses another text or the paper.
+TEST_F(OrdineAcquistoTest, LongValuesStayWholeInsideThePage)
+{
+    namespace l = testsupport::lunghi;
+    vendite::DatiContratto c = contratto();
+    c[Nominativo] = l::cognome + QLatin1Char(' ') + l::nome;
+    c[ComuneNascita] = QStringLiteral("Castelnuovo di Garfagnana Lucca");
+    c[Citta] = l::citta;
+    c[Domicilio] = l::indirizzo;
+    c[Tel] = QStringLiteral("+39 0871 123456789");
+    c[PIvaCliente] = l::codiceFiscale;
+    c[TipoDocumento] = QStringLiteral("Carta d'Identità elettronica");
+    c[RilasciatoDa] = QStringLiteral("Comune di ") + l::citta;
+    c[Marca] = l::marca + QLatin1Char(' ') + l::modello;
+    c[Targa] = l::targa;
+    c[Telaio] = l::telaio;
+    c[Opzione1] = QStringLiteral("Spese di immatricolazione, messa su strada e pratiche al PRA");
+    for (int casella : {ImportoConcordato, TotalePassaggio, Opzione1Costo, TotalePrezzo, Acconto})
+        c[casella] = l::importo;
+    c[Nota1] = QStringLiteral("L'acquirente dichiara di aver preso visione del veicolo e di accettarlo nello "
+                              "stato in cui si trova, senza alcuna riserva");
+    ScopedPrintRecorder rec;
+    Stampa s;
+    const vendite::DatiOrdine d = ordine(c);
+    vendite::StampaOrdineAcquisto(s, d);
+    ASSERT_TRUE(vendite::StampaCondizioniGenerali(s, d));
+    const RecordedJob &job = rec.jobs().first();
+    QList<PrintItem> pagina1;
+    for (const PrintItem &i : job.items)
+        if (i.page == 1)
+            pagina1 << i;
+    EXPECT_EQ(testsupport::testiSovrapposti(pagina1, QSizeF(210, 297)), QStringList());
+
+    // The three sentences: every word, inside the margins, before the next one.
+    const QString frasi[] = {
+        "Il/La sig./ra  " + c[Nominativo] + " nato/a a " + c[ComuneNascita] + " il " + c[Natoil] +
+            " residente in " + c[Citta],
+        "alla " + c[Domicilio] + " - telefono " + c[Tel] + " - Cod. Fisc./P. Iva " + c[PIvaCliente],
+        "documento " + c[TipoDocumento] + QStringLiteral(" n° ") + c[NDocumento] + " rilasciato da " +
+            c[RilasciatoDa] + " il " + c[RilasciatoIl],
+    };
+    for (int f = 0; f < 3; ++f) {
+        const double y = 80 + 10 * f;
+        QString stampata;
+        for (const PrintItem &i : pagina1)
+            if (i.kind == PrintItem::Text && i.yMm >= y - 0.01 && i.yMm < y + 10 - 0.01) {
+                EXPECT_GE(i.xMm, 15 - 0.01);
+                EXPECT_LE(i.xMm + i.wMm, 195 + 0.01) << i.text.toStdString();
+                EXPECT_LE(i.yMm + i.hMm, y + 10) << i.text.toStdString();
+                stampata += i.text;
+            }
+        EXPECT_EQ(stampata.remove(QLatin1Char(' ')), QString(frasi[f]).remove(QLatin1Char(' ')));
+    }
+    for (const QString &intero : {l::targa, l::telaio, l::importo})
+        EXPECT_NE(rec.findText(intero), nullptr) << intero.toStdString();
 }
 
 TEST_F(OrdineAcquistoTest, ConditionsHaveTheirTenClausesOnTwoPages)

@@ -1,14 +1,17 @@
 // Reservations: add, save, delete and the printed list.
 #include <QDate>
 #include <QTest>
+#include <cmath>
 
 #include "ContrattiTables.h"
 #include "DataControl.h"
 #include "Database.h"
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Prenotazioni.h"
 #include "Recordset.h"
 #include "TestSupport.h"
+#include "ValoriLunghi.h"
 #include "frmPrenotazione.h"
 
 namespace {
@@ -91,6 +94,48 @@ TEST_F(PrenotazioneTest, PrintedListBreaksAfter72Rows)
         if (n == 73) {
             EXPECT_EQ(testi.count("Fiat 72"), 1);
         }
+    }
+}
+
+// Long values keep to their columns and to the paper: the vehicle and its
+// colour are cut at the next column, the customer and the telephone print
+// whole, smaller.
+TEST_F(PrenotazioneTest, LongValuesKeepToTheirColumns)
+{
+    namespace l = testsupport::lunghi;
+    const vendite::RigaPrenotazione riga{
+        l::marca, l::modello, QStringLiteral("Grigio Vesuvio metallizzato perlato tristrato"),
+        l::cognome + QLatin1Char(' ') + l::nome, QStringLiteral("+39 0871 123456789 int. 1234")};
+    ScopedPrintRecorder rec;
+    ASSERT_TRUE(vendite::stampaPrenotazioni({riga, riga}));
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+    const auto mm = [](int twips) { return twips * 25.4 / 1440.0; };
+    struct Colonna {
+        int da, a; // twips
+        QString testo;
+        bool intero;
+    };
+    const Colonna colonne[] = {{600, 4000, riga.marca + QLatin1Char(' ') + riga.modello, false},
+                               {4000, 7000, riga.colore, false},
+                               {7000, 9500, riga.cliente, true},
+                               {9500, 11306, riga.telefono, true}};
+    for (const Colonna &c : colonne) {
+        SCOPED_TRACE(c.testo.toStdString());
+        int trovati = 0;
+        for (const PrintItem &i : rec.texts()) {
+            const bool testata = QStringList{"Veicolo", "Colore", "Cliente", "Telefono"}.contains(i.text);
+            if (testata || std::abs(i.xMm - mm(c.da)) > 0.01 || i.text.startsWith(QChar(0xAF)))
+                continue;
+            ++trovati;
+            EXPECT_LE(i.xMm + i.wMm, mm(c.a) + 0.01);
+            if (c.intero)
+                EXPECT_EQ(i.text, c.testo);
+            else // cut at its end, with the mark that tells so
+                EXPECT_TRUE(i.text.endsWith(QChar(0x2026)) && c.testo.startsWith(i.text.chopped(1)) &&
+                            i.text.size() > 10)
+                    << i.text.toStdString();
+        }
+        EXPECT_EQ(trovati, 2);
     }
 }
 

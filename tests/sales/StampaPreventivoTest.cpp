@@ -3,7 +3,9 @@
 // portrait; the quotes window prints what it shows; once as a PDF.
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "SalesTestUtil.h"
@@ -104,6 +106,37 @@ TEST(StampaPreventivo, PriceAsAmountDescriptionAsTypedPictureMayLack)
             EXPECT_NE(i.kind, PrintItem::Picture);
         EXPECT_TRUE(rec.jobs().first().ended);
     }
+}
+
+// A first line of 100 characters and a price near the largest amount: the
+// description wraps left of the price, keeping every word, and neither runs
+// off the paper.
+TEST(StampaPreventivo, ALongFirstLineWrapsLeftOfThePrice)
+{
+    vendite::DatiStampaPreventivo d = esempio();
+    // In capitals, as often typed: wider than the room left of the price.
+    d.descrizione = QStringLiteral("TAGLIANDO DEI 60.000 KM: SOSTITUZIONE DI OLIO, FILTRI, CANDELE E "
+                                   "CINGHIA DI DISTRIBUZIONE ORIGINALE.");
+    ASSERT_EQ(d.descrizione.size(), 100);
+    d.prezzo = QStringLiteral("999999999,99");
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(vendite::StampaPreventivo(s, d));
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+    const PrintItem *prezzo = rec.findText(QStringLiteral("999.999.999,99"));
+    ASSERT_NE(prezzo, nullptr);
+    EXPECT_NEAR(prezzo->xMm + prezzo->wMm, 191, 0.05);
+    QString descrizione;
+    int righe = 0;
+    for (const PrintItem &i : rec.texts())
+        if (std::abs(i.xMm - 40) < 0.01) {
+            EXPECT_LT(i.xMm + i.wMm, prezzo->xMm) << i.text.toStdString();
+            EXPECT_EQ(i.fontSize, 7);
+            descrizione += i.text;
+            ++righe;
+        }
+    EXPECT_EQ(righe, 2);
+    EXPECT_EQ(descrizione.remove(QLatin1Char(' ')), d.descrizione.remove(QLatin1Char(' ')));
 }
 
 class PreventivoFinestra : public SalesTest

@@ -2,7 +2,9 @@
 // fill from the dossier with that plate, and the printed page.
 #include <QTest>
 #include <functional>
+#include <tuple>
 
+#include "PrintLayoutChecks.h"
 #include "PrintRecorder.h"
 #include "Printer.h"
 #include "SalesTestUtil.h"
@@ -10,6 +12,7 @@
 #include "StampaBolla.h"
 #include "NoleggioLogic.h"
 #include "TestSupport.h"
+#include "ValoriLunghi.h"
 #include "frmTrasporto.h"
 
 using namespace salestest;
@@ -134,6 +137,87 @@ TEST_F(Trasporto, PrintedPageCarriesTheValuesAtTheirPlaces)
         linee += i.kind == PrintItem::Line || i.kind == PrintItem::Rect;
     EXPECT_EQ(linee, 12);
     EXPECT_EQ(Printer::instance().settings().orientation, 1);
+}
+
+// Long values: the consignee wraps whole onto two lines and moves the fiscal
+// data down, the description wraps inside its box keeping the chassis
+// number, and a right-aligned box keeps a text's start. Nothing crosses
+// another text or the paper.
+TEST_F(Trasporto, LongValuesWrapOrKeepTheirStartInsideTheirBoxes)
+{
+    namespace l = testsupport::lunghi;
+    vendite::DatiBolla d;
+    d.cliente = l::ditta;
+    d.indirizzo = l::indirizzo;
+    d.cap = QStringLiteral("66020");
+    d.citta = l::citta;
+    d.provincia = QStringLiteral("CH");
+    d.piva = l::partitaIva;
+    d.codFisc = l::codiceFiscale;
+    d.numero = QStringLiteral("1234567");
+    d.tipo = QStringLiteral("Vendita");
+    d.data = QStringLiteral("31/12/2026");
+    d.descrizione = QStringLiteral("N° 1 veicolo usato ") + l::marca + QLatin1Char(' ') + l::modello +
+                    QStringLiteral(" - Targa: ") + l::targa + QStringLiteral(" - Telaio n°: ") + l::telaio;
+    d.quantita = QStringLiteral("1");
+    d.mezzo = QStringLiteral("Destinatario con mezzo proprio");
+    d.aspetto = QStringLiteral("Veicolo usato a vista senza imballo alcuno");
+    d.causale = QStringLiteral("Domicilio del cliente per la consegna del veicolo venduto");
+    d.colli = QStringLiteral("1");
+    d.peso = QStringLiteral("1.650");
+    d.dataTrasporto = QStringLiteral("31/12/2026");
+    d.oraTrasporto = QStringLiteral("10:30");
+    d.vettore = l::ditta;
+    d.indirizzoVettore = l::indirizzo + QStringLiteral(" - ") + l::citta;
+    ScopedPrintRecorder rec;
+    Stampa s;
+    ASSERT_TRUE(vendite::StampaBolla(s, d));
+    EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
+
+    const auto mm = [](int twips) { return twips * 25.4 / 1440.0; };
+    // The texts printed inside a box, top to bottom, and whether all of them keep to it.
+    const auto nelRiquadro = [&](int x, int y1, int y2, int w, bool *dentro) {
+        QStringList righe;
+        *dentro = true;
+        for (const PrintItem &i : rec.items())
+            if (i.kind == PrintItem::Text && i.yMm >= mm(y1) - 0.01 && i.yMm < mm(y2) &&
+                i.xMm >= mm(x) - 0.01 && i.xMm < mm(x + w)) {
+                righe << i.text;
+                *dentro = *dentro && i.xMm + i.wMm <= mm(x + w) + 0.01;
+            }
+        return righe;
+    };
+    struct Riquadro {
+        const char *cosa;
+        int x, y1, y2, w; // twips
+        QString testo;    // all of it prints, in order
+    };
+    const Riquadro riquadri[] = {
+        {"consignee", 6360, 3810, 6600, 4905,
+         d.cliente + d.indirizzo + d.cap + QLatin1Char(' ') + d.citta + QLatin1Char(' ') + d.provincia +
+             QStringLiteral("P.Iva: ") + d.piva + QStringLiteral("Cod.Fisc.: ") + d.codFisc},
+        {"description", 510, 7020, 12300, 7905, d.descrizione},
+    };
+    for (const Riquadro &r : riquadri) {
+        SCOPED_TRACE(r.cosa);
+        bool dentro = false;
+        const QStringList righe = nelRiquadro(r.x, r.y1, r.y2, r.w, &dentro);
+        EXPECT_TRUE(dentro) << righe.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(righe.join(QString()).remove(QLatin1Char(' ')), QString(r.testo).remove(QLatin1Char(' ')));
+    }
+    // Right-aligned boxes in the transport row: the start of the text is kept.
+    for (const auto &[testo, x, w] : {std::tuple{d.mezzo, 570, 1665}, std::tuple{d.aspetto, 2430, 2865},
+                                      std::tuple{d.causale, 5550, 2955}}) {
+        SCOPED_TRACE(testo.toStdString());
+        bool dentro = false;
+        const QStringList righe = nelRiquadro(x, 12810, 13110, w, &dentro);
+        ASSERT_EQ(righe.size(), 1);
+        EXPECT_TRUE(dentro);
+        // Cut at its end, with the mark that tells so.
+        ASSERT_TRUE(righe[0].endsWith(QChar(0x2026))) << righe[0].toStdString();
+        EXPECT_TRUE(testo.startsWith(righe[0].chopped(1))) << righe[0].toStdString();
+        EXPECT_GE(righe[0].size(), 8);
+    }
 }
 
 TEST_F(Trasporto, WindowPrintsAsShownAndAsPdfWithoutAPrinter)
