@@ -1145,7 +1145,28 @@ bool DataControl::closeSave()
 {
     if (!d->rs)
         return true;
-    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
+    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty() &&
+        hasLife() && touched()) {
+        // Closed again after a check refused what was typed: nothing typed
+        // goes unasked. Sì tries the save again, No gives the work up.
+        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+        case vb::No:
+            try {
+                if (d->rs->editMode() != EditMode::None)
+                    d->rs->cancelUpdate();
+            } catch (const DbError &) {
+                // Nothing pending to drop.
+            }
+            clearChanged();
+            markClean();
+            d->closeFailed = false;
+            return true;
+        case vb::Yes:
+            break;
+        default:
+            return false;
+        }
+    } else if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
         // Closed again after a refused or failed save with nothing changed:
         // the operator gives the changes up.
         try {
