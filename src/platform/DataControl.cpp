@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 #include "Database.h"
@@ -712,9 +714,16 @@ void DataControl::applyChanged(Recordset *rs)
 {
     if (rs->editMode() == EditMode::None)
         rs->edit();
+    // The box whose text its field refuses takes the focus, as a check puts it on the box it names.
+    QPointer<QWidget> inScrittura;
+    const auto fuoco = qScopeGuard([&inScrittura, eccezioni = std::uncaught_exceptions()] {
+        if (inScrittura && std::uncaught_exceptions() > eccezioni)
+            inScrittura->setFocus(Qt::OtherFocusReason);
+    });
     for (const Binding &b : d->bindings) {
         if (!b.control || !b.changed)
             continue;
+        inScrittura = b.control;
         QVariant v;
         switch (b.kind) {
         case KindLine:
