@@ -2,7 +2,8 @@
 // "Contratto": one sales contract of `Contratti`. Made from the dossier on
 // screen (apriDaPratica) or reopened from the contract list (apriContratto);
 // nothing is stored until "Salva" is confirmed. "Stampa Contratto" writes
-// the contract document from "Contratto.rtf" into Docs.
+// the stored contract's document from "Contratto.rtf" into Docs: changes
+// typed since are stored first or given up, as the operator says.
 //
 // The window also holds the printed purchase order with the general
 // conditions of sale, followed by the customer's consent document
@@ -56,7 +57,7 @@ public:
 
     // Handlers.
     bool salva();           // false when nothing was stored
-    bool stampaContratto(); // the contract document
+    bool stampaContratto(); // the contract document; false when nothing was written
     void stampaOrdine();    // the purchase order chain, from the boxes as shown
     void lasciaCasella();   // amounts reformatted, total recomputed
 
