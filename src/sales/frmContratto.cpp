@@ -321,6 +321,9 @@ void frmContratto::StampaOrdineAcquisto()
 
 void frmContratto::stampaOrdine()
 {
+    // What is printed is checked as Salva checks it.
+    if (!verifica())
+        return;
     try {
         StampaOrdineAcquisto();
     } catch (const std::exception &e) {
@@ -505,19 +508,29 @@ bool frmContratto::leggi(int idAcquisto)
     return true;
 }
 
-bool frmContratto::salva()
+bool frmContratto::verifica(vendite::DatiContratto *verificato)
 {
     lasciaCasella();
-    // Dates, amounts and the total are checked before the question: a wrong
-    // box is named and everything typed stays.
-    vendite::DatiContratto verificato = dati();
+    vendite::DatiContratto d = dati();
     int errata = -1;
-    if (const std::optional<QString> errore = vendite::verificaContratto(verificato, &errata)) {
+    if (const std::optional<QString> errore = vendite::verificaContratto(d, &errata)) {
         MsgBox(*errore, vb::Exclamation);
         if (txtFields.contains(errata))
             txtFields(errata)->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    if (verificato)
+        *verificato = d;
+    return true;
+}
+
+bool frmContratto::salva()
+{
+    // Dates, amounts and the total are checked before the question: a wrong
+    // box is named and everything typed stays.
+    vendite::DatiContratto verificato;
+    if (!verifica(&verificato))
+        return false;
     if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
         vb::Yes) {
         // The stored contract stays as it was; a new one is not stored.

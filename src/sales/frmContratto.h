@@ -74,6 +74,10 @@ private:
     // The contract on screen may be left (asked about when typed and not stored).
     bool lascia();
     bool leggi(int idAcquisto);
+    // The boxes checked as Salva checks them: false, with the wrong box
+    // named and focused, when one holds no valid value; else the contract as
+    // it would be stored goes to *verificato.
+    bool verifica(vendite::DatiContratto *verificato = nullptr);
 
     // The purchase order, the general conditions and the consent document,
     // one after the other.
