@@ -161,7 +161,7 @@ TEST_F(IntestazioneWindowTest, AShareCapitalThatIsNoAmountIsRefusedOnEveryWayOut
         EXPECT_EQ(w->txtFields(17)->text(), "diecimila");
         EXPECT_EQ(w->txtFields(6)->text(), QStringLiteral("Sant'Agata de' Goti"));
         EXPECT_EQ(campo("CapitaleSociale").toString(), "50.000,00");
-        EXPECT_EQ(campo("Città"), QVariant());
+        EXPECT_EQ(campo("Città").toString(), "");
 
         if (std::string(v.via) == "Salva") {
             // The close box checks as Salva did.
