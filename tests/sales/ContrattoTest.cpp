@@ -459,8 +459,9 @@ TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
                 EXPECT_EQ(formLoaded<frmContratto>(), c.resta);
             }
             if (formLoaded<frmContratto>()) {
-                if (c.resta)
+                if (c.resta) {
                     EXPECT_EQ(w->txtFields(Nota2)->text(), QString::fromUtf8(c.mostrata));
+                }
                 answerNext({vb::No});
                 w->unload();
                 testsupport::pump();

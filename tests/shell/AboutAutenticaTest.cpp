@@ -141,8 +141,9 @@ TEST_F(AboutAutenticaTest, TheCloseBoxAsksAboutATypedUser)
         testsupport::pump();
         EXPECT_EQ(messages().size(), c.risposta ? 1 : 0)
             << testsupport::messageTexts().join(" | ").toStdString();
-        if (c.risposta)
+        if (c.risposta) {
             EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
+        }
         EXPECT_EQ(formLoaded<frmAutentica>(), !c.chiusa);
         EXPECT_EQ(usField("User"), c.memorizzato ? QVariant(QString::fromUtf8(c.memorizzato)) : QVariant());
         if (c.esistente) {

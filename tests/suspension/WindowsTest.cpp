@@ -473,14 +473,13 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
 {
     ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
     addEsenzione(riga("A", "AA111AA"));
-    Database::open("Esenzione.mdb")->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
     const QString rifiuto =
         QStringLiteral("IMPORTO DA PAGARE: \"abc\" non è un importo di al massimo 9 cifre !!!");
     const struct {
         const char *via;
         std::function<void(frmEsenzione *)> esci;
     } vie[] = {
-        {"ESCI", [](frmEsenzione *w) { bottone(w, "cmdChiudi")->click(); }},
+        {"ESCI", [this](frmEsenzione *w) { bottone(w, "cmdChiudi")->click(); }},
         {"the close box", [](frmEsenzione *w) { w->close(); }},
     };
     const struct {
@@ -495,6 +494,8 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
     for (const auto &v : vie) {
         for (const auto &c : casi) {
             SCOPED_TRACE(std::string(v.via) + ", " + c.caso);
+            Database::open("Esenzione.mdb")
+                ->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
             form<frmEsenzione>()->apri({"2026", "1"});
             frmEsenzione *l = form<frmEsenzione>();
             l->Txtfields(15)->setText(QStringLiteral("4/bis dell'ufficio"));
@@ -512,8 +513,9 @@ TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
             testsupport::pump();
             ASSERT_FALSE(messages().isEmpty());
             EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
-            if (c.risposta == vb::Yes)
+            if (c.risposta == vb::Yes) {
                 EXPECT_EQ(messages().last().text, rifiuto);
+            }
             EXPECT_EQ(formLoaded<frmEsenzione>(), !c.chiusa);
             const auto t = leggiTestata({"2026", "1"});
             EXPECT_EQ(t->importo.toString(), "100");
