@@ -141,7 +141,6 @@ bool frmAutoNoleggio::inserisci()
     // The dossier's KM is any text there; the fleet counts with it.
     if (const QString rifiuto = vendite::chilometriNonValidi(v); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::Exclamation);
-        pratica->mostraDavanti();
         pratica->txtFields(55)->setFocus(Qt::OtherFocusReason);
         return false;
     }

@@ -321,9 +321,6 @@ void frmContratto::StampaOrdineAcquisto()
 
 void frmContratto::stampaOrdine()
 {
-    // What is printed is checked as Salva checks it.
-    if (!verifica())
-        return;
     try {
         StampaOrdineAcquisto();
     } catch (const std::exception &e) {

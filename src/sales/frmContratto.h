@@ -77,7 +77,7 @@ private:
     // The boxes checked as Salva checks them: false, with the wrong box
     // named and focused, when one holds no valid value; else the contract as
     // it would be stored goes to *verificato.
-    bool verifica(vendite::DatiContratto *verificato = nullptr);
+    bool verifica(vendite::DatiContratto *verificato);
 
     // The purchase order, the general conditions and the consent document,
     // one after the other.

@@ -467,6 +467,7 @@ TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
                 testsupport::pump();
                 ASSERT_FALSE(formLoaded<frmContratto>());
             }
+            answerNext({});
         }
     }
 }
