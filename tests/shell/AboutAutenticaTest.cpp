@@ -133,7 +133,7 @@ TEST_F(AboutAutenticaTest, TheCloseBoxAsksAboutATypedUser)
         if (c.utente)
             child<QLineEdit>(w, "Text1")->setText(QString::fromUtf8(c.utente));
         if (*c.password)
-            QTest::keyClicks(child<QLineEdit>(w, "Text2"), QString::fromUtf8(c.password));
+            child<QLineEdit>(w, "Text2")->setText(QString::fromUtf8(c.password));
         messages().clear();
         if (c.risposta)
             testsupport::answerNext({c.risposta});
