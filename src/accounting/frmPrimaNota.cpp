@@ -204,8 +204,8 @@ void frmPrimaNota::createConnections()
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
         if (m_stato == Stato::Consultazione || azione == DataAction::Update)
             return;
-        if (MsgBox(QStringLiteral("Il movimento non è stato salvato: abbandonarlo ???"),
-                   vb::YesNo | vb::Question, QStringLiteral("Conferma")) == vb::Yes) {
+        if (chiediSeAbbandonare(QStringLiteral("Il movimento non è stato salvato: abbandonarlo ???"),
+                                QStringLiteral("Conferma"))) {
             *salvare = false;
             m_stato = Stato::Consultazione;
             AbilitaPulsanti();

@@ -348,6 +348,18 @@ EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &tes
     return esito;
 }
 
+EsitoCaselle controllaPermuta(const std::function<QString(const QString &)> &testo)
+{
+    static const QStringList permuta = {tf(C::MarcaPermuta),        tf(C::ModelloPermuta),
+                                        tf(C::TargaPermuta),        tf(C::DataScadenzaBolloPermuta),
+                                        tf(C::DataConsegnaPermuta), tf(C::IntestatarioPermuta),
+                                        tf(C::IndirizzoPermuta),    tf(C::CittaPermuta),
+                                        tf(C::CapPermuta),          tf(C::ProvinciaPermuta),
+                                        tf(C::ImportoPermuta)};
+    return controllaCaselle(
+        [&testo](const QString &box) { return permuta.contains(box) ? testo(box) : QString(); });
+}
+
 const QList<QPair<QString, QString>> &caselleDateDaCampi()
 {
     static const QList<QPair<QString, QString>> elenco = {

@@ -92,6 +92,9 @@ EsitoDate aggiornaDate(const std::function<QString(const QString &)> &testo);
 // directly, the amounts, texts longer than their field): the first that
 // cannot be stored. Needs declareDossierTables().
 EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &testo);
+// The same check over the trade-in boxes alone, which "AGGIUNGI COME NUOVA
+// PRATICA" copies into a dossier of their own.
+EsitoCaselle controllaPermuta(const std::function<QString(const QString &)> &testo);
 
 // The boxes that a search list fills from the date fields when it opens a
 // dossier: box → date field.

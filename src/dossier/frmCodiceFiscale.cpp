@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QInputDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -219,10 +220,17 @@ bool frmCodiceFiscale::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // Left by the operator, not by a message box or another window coming up.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            break;
         if (watched == txtDataNascita)
             controllaData();
+        else if (watched == Text1)
+            controllaLuogo();
         break;
+    }
     default:
         break;
     }
@@ -266,12 +274,9 @@ void frmCodiceFiscale::completaLuogo()
                     Text3->setText(codice);
                 }
             } else {
-                // Told once, at the first key that leaves the list.
-                if (m_coloreLuogo == QColor(Qt::black))
-                    MsgBox(QStringLiteral("Comune non in elenco"), vb::OKOnly);
+                // Shown dark red while typing; told when the box is left.
                 Text2->setText(QStringLiteral("?"));
                 Text3->setText(QStringLiteral("?"));
-                Text1->setFocus(Qt::OtherFocusReason);
                 colore = kRossoScuro;
             }
         }
@@ -281,6 +286,16 @@ void frmCodiceFiscale::completaLuogo()
     }
     coloraLuogo(colore);
     m_ultimoLuogo = t;
+}
+
+void frmCodiceFiscale::controllaLuogo()
+{
+    // A message in the middle of a word would take the keys that follow it.
+    if (m_avvisoLuogo || Text1->text().trimmed().isEmpty() || m_coloreLuogo != kRossoScuro)
+        return;
+    m_avvisoLuogo = true;
+    MsgBox(QStringLiteral("Comune non in elenco"), vb::OKOnly);
+    m_avvisoLuogo = false;
 }
 
 void frmCodiceFiscale::controllaData()

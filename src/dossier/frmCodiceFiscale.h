@@ -63,8 +63,12 @@ public:
     // "E&sci".
     void esci();
 
-    // The birth-place completion, run at every key release in Text1.
+    // The birth-place completion, run at every key release in Text1: a
+    // place out of the list turns dark red, with "?" for its province and
+    // code, and is never told while typing.
     void completaLuogo();
+    // Leaving the place box: "Comune non in elenco" for a place out of the list.
+    void controllaLuogo();
     // Leaving the date box: dark red when it is not a date.
     void controllaData();
 
@@ -86,4 +90,6 @@ private:
     QString m_ultimoLuogo;
     // The colour set by the completion; none before its first key.
     std::optional<QColor> m_coloreLuogo;
+    // "Comune non in elenco" is on screen.
+    bool m_avvisoLuogo = false;
 };

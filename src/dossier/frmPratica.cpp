@@ -508,8 +508,8 @@ bool frmPratica::lasciaPratica()
     // whether to drop them.
     if (nuova || !m_datPrimaryRS->touched())
         return false;
-    if (MsgBox(QStringLiteral("Le modifiche alla pratica NON sono state salvate.\nAbbandonarle ???"),
-               vb::YesNo | vb::Question, kTitolo) != vb::Yes)
+    if (!chiediSeAbbandonare(
+            QStringLiteral("Le modifiche alla pratica NON sono state salvate.\nAbbandonarle ???"), kTitolo))
         return false;
     m_datPrimaryRS->updateControls();
     return true;

@@ -140,6 +140,15 @@ void frmPratica::trovaCodiceFiscale()
 
 void frmPratica::aggiungiComeNuovaPratica()
 {
+    // What the new dossier would leave out is refused first, as the dossier's own save refuses it.
+    const pratica::EsitoCaselle controllo = pratica::controllaPermuta(
+        [this](const QString &box) { return casellapratica::testoCasella(this, box); });
+    if (!controllo.ok) {
+        MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, QStringLiteral("Nuova Pratica"));
+        if (QWidget *w = control<QWidget>(controllo.box))
+            w->setFocus();
+        return;
+    }
     if (MsgBox(QStringLiteral("Vuoi aggiungere questi dati come nuova pratica ???"), vb::YesNo | vb::Question,
                QStringLiteral("Nuova Pratica")) != vb::Yes)
         return;

@@ -260,6 +260,18 @@ QList<VoceStampa> Dichiarazione::pagina()
 
 bool Dichiarazione::stampa()
 {
+    QList<verificacaselle::CasellaFinestra> caselle;
+    for (const auto &[nome, tipo] : m_config.controlli) {
+        QWidget *w = casella(nome);
+        auto *riga = qobject_cast<QLineEdit *>(w);
+        if (auto *elenco = qobject_cast<QComboBox *>(w))
+            riga = elenco->lineEdit();
+        for (const CasellaDichiarazione &c : m_config.caselle)
+            if (c.nome == nome && riga)
+                caselle.append({riga, c.etichetta.trimmed(), tipo});
+    }
+    if (!verificacaselle::controlla(caselle))
+        return false;
     const QList<VoceStampa> voci = pagina();
     objStampa->Titolo(nomeStampa());
     stampaVoci(*objStampa, voci, m_config.immagine);

@@ -20,6 +20,7 @@
 #include "Form.h"
 #include "PagineDichiarazioni.h"
 #include "Stampa.h"
+#include "VerificaCaselle.h"
 
 class QComboBox;
 class QLabel;
@@ -54,6 +55,9 @@ struct ConfigDichiarazione {
     std::function<Valori(const PraticaSnapshot &, const DatiAgenzia &)> ricerca;
     std::function<QList<VoceStampa>(const Valori &, const DatiAgenzia &, const Impaginato &)> pagina;
     QImage immagine; // the picture an Immagine item prints
+    // The boxes that hold a date, kilometres..., by name: checked before
+    // every printout, as a save checks them.
+    QList<std::pair<QString, verificacaselle::Tipo>> controlli;
 };
 
 class Dichiarazione : public Form
@@ -84,7 +88,9 @@ public:
     void ricercaTarga();
     // The page as "Stampa" would print it now.
     QList<VoceStampa> pagina();
-    // "Stampa": one page, then the job ends. False when the output failed.
+    // "Stampa": the boxes checked, then one page, and the job ends. False
+    // when a box was refused (named to the operator, nothing printed) or
+    // the output failed.
     bool stampa();
     // What the printout is called in the print queue and in Stampe.
     QString nomeStampa() const { return m_config.nomeStampa.isEmpty() ? windowTitle() : m_config.nomeStampa; }

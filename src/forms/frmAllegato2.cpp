@@ -32,6 +32,8 @@ ConfigDichiarazione configurazione()
         {"Qualita", "IN QUALITA' DI", 80, 1080, 6711, 9105, "Proprietario", {}},
         {"Veicolo", "DEL VEICOLO / TELAIO", 80, 1080, 7620, 14820, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data},
+                   {QStringLiteral("DataRilascio"), verificacaselle::Tipo::Data}};
     c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaAllegato2(p); };
     c.pagina = &moduli::paginaAllegato2;
     return c;

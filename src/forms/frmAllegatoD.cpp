@@ -111,6 +111,10 @@ ConfigDichiarazione configurazione()
         {"DataFattura", "DATA FATTURA", 10, 4400, 6600, 1875, {}, {}},
         {"Km", "KILOMETRI", 10, 6600, 6600, 1875, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data},
+                   {QStringLiteral("DataRilascio"), verificacaselle::Tipo::Data},
+                   {QStringLiteral("DataFattura"), verificacaselle::Tipo::Data},
+                   {QStringLiteral("Km"), verificacaselle::Tipo::Chilometri}};
     c.ricerca = &moduli::ricercaAllegatoD;
     c.pagina = &paginaAllegatoDStampata;
     return c;

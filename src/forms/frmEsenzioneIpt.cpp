@@ -28,6 +28,7 @@ ConfigDichiarazione configurazione()
         {"CodiceFiscale", "CODICE FISCALE / PARTITA IVA", 40, 3210, 6015, 4575, {}, {}},
         {"Registro", "REGISTRO DELLE IMPRESE", 80, 3180, 6724, 9105, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
     c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaEsenzioneIpt(p); };
     c.pagina = &moduli::paginaEsenzioneIpt;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/EsenzioneIpt.png"));

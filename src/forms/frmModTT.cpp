@@ -35,6 +35,7 @@ ConfigDichiarazione configurazione()
         {"StudioConsulenza", "STUDIO CONSULENZA", 80, 3180, 6724, 13560, {}, {}},
         {"TipoConsulenza", "TIPO CONSULENZA", 80, 3195, 7470, 13425, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
     c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaModTT(p); };
     c.pagina = &moduli::paginaModTT;
     return c;

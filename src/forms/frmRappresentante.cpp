@@ -29,6 +29,7 @@ ConfigDichiarazione configurazione()
         {"Qualita", "IN QUALITA' DI", 80, 3180, 6724, 9105, {}, {}},
         {"TipoConsulenza", "TIPO PRATICA", 80, 3180, 7470, 9105, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
     c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaResidenza(p); };
     c.pagina = &moduli::paginaRappresentante;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/Rappresentante.png"));

@@ -24,6 +24,7 @@ ConfigDichiarazione configurazione()
         {"Sede", "SOCIETA' CON SEDE A", 80, 3210, 4665, 2685, {}, {}},
         {"Indirizzo", "IN ", 100, 6300, 4665, 6045, " ", {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
     c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaResidenza(p); };
     c.pagina = &moduli::paginaResidenza;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/Residenza.png"));

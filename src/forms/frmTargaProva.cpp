@@ -45,6 +45,7 @@ ConfigDichiarazione configurazione()
          {"proprietario", "amministratore", "amministratore unico", "liquidatore"}},
         {"Qualita", "NOMINATIVO DELEGA", 80, 1080, 5580, 14000, {}, {}},
     };
+    c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
     // The trade plate belongs to the agency: no dossier to look up.
     c.pagina = &moduli::paginaTargaProva;
     c.immagine = marchio();

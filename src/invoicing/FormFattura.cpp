@@ -918,7 +918,10 @@ void FormFattura::ricercaTarga()
     Interazione io;
     io.avvisa = [](const QString &t) { MsgBox(t, vb::OKOnly | vb::Exclamation); };
     io.rifiuta = [](const QString &t) { MsgBox(t, vb::OKOnly); };
-    io.chiedi = [](const QString &t) { return MsgBox(t, vb::YesNo | vb::Question) == vb::Yes; };
+    // Invoicing again what was invoiced is never the answer Enter gives.
+    io.chiedi = [](const QString &t) {
+        return MsgBox(t, vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+    };
     io.scegli = [](const QList<PraticaTrovata> &trovate) {
         QString elenco;
         for (int i = 0; i < trovate.size(); ++i) {

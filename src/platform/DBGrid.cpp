@@ -496,7 +496,11 @@ void DBGrid::syncFromData()
     } else {
         d->model->refreshCells();
     }
-    if (pos >= 0 && pos < d->model->rows) {
+    if (adding()) {
+        // A record being added is on no row yet: no other record is shown as the one on screen.
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
         if (col < 0 || isColumnHidden(col)) {
             col = 0;

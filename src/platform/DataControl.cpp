@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 #include "Database.h"
@@ -712,9 +714,16 @@ void DataControl::applyChanged(Recordset *rs)
 {
     if (rs->editMode() == EditMode::None)
         rs->edit();
+    // The box whose text its field refuses takes the focus, as a check puts it on the box it names.
+    QPointer<QWidget> inScrittura;
+    const auto fuoco = qScopeGuard([&inScrittura, eccezioni = std::uncaught_exceptions()] {
+        if (inScrittura && std::uncaught_exceptions() > eccezioni)
+            inScrittura->setFocus(Qt::OtherFocusReason);
+    });
     for (const Binding &b : d->bindings) {
         if (!b.control || !b.changed)
             continue;
+        inScrittura = b.control;
         QVariant v;
         switch (b.kind) {
         case KindLine:
@@ -1162,7 +1171,28 @@ bool DataControl::closeSave()
 {
     if (!d->rs)
         return true;
-    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
+    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty() &&
+        hasLife() && touched()) {
+        // Closed again after a check refused what was typed: nothing typed
+        // goes unasked. Sì tries the save again, No gives the work up.
+        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+        case vb::No:
+            try {
+                if (d->rs->editMode() != EditMode::None)
+                    d->rs->cancelUpdate();
+            } catch (const DbError &) {
+                // Nothing pending to drop.
+            }
+            clearChanged();
+            markClean();
+            d->closeFailed = false;
+            return true;
+        case vb::Yes:
+            break;
+        default:
+            return false;
+        }
+    } else if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
         // Closed again after a refused or failed save with nothing changed:
         // the operator gives the changes up.
         try {

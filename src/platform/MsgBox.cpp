@@ -129,6 +129,11 @@ bool chiediCancellazione(const QString &domanda, const QString &title)
     return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;
 }
 
+bool chiediSeAbbandonare(const QString &domanda, const QString &title)
+{
+    return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;
+}
+
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)
 {
     if (g_inputAnswerer)

@@ -47,6 +47,10 @@ int MsgBox(const QString &text, int style = vb::OKOnly, const QString &title = {
 // button, so that only a deliberate Yes deletes and Enter keeps the record.
 // True on Yes. Every delete question of the program is asked here.
 bool chiediCancellazione(const QString &domanda, const QString &title = QStringLiteral("Cancella"));
+// Asks whether to give up typed or stored work ("Abbandonarle ???"): Yes
+// and No, the question icon, No as the default button, so that Enter keeps
+// the work. True on Yes. Every question whose Yes discards is asked here.
+bool chiediSeAbbandonare(const QString &domanda, const QString &title = {});
 // Asks for a text (InputBox); returns empty when cancelled.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});
 

@@ -33,6 +33,18 @@ bool lasciaNuovo(DataControl &dati)
     return dati.leaveRecord(DataAction::Close);
 }
 
+void adottaDigitato(DataControl &dati, const QWidget *finestra)
+{
+    const Recordset *rs = dati.openedRecordset();
+    if (!rs || dati.hasCurrentRecord() || !dati.dataChanged())
+        return;
+    const CaselleDigitate digitate(finestra);
+    if (!iniziaNuovo(dati))
+        return;
+    dati.markClean();
+    digitate.ripristina();
+}
+
 CaselleDigitate::CaselleDigitate(const QWidget *finestra)
 {
     if (!finestra)

@@ -33,6 +33,15 @@ bool eliminaCorrente(DataControl &dati);
 // is stored through the window's save). True when it may be left.
 bool lasciaNuovo(DataControl &dati);
 
+// Text typed into the bound boxes of `dati` while no record stands (an
+// empty table, the last record deleted) has nothing to go to: before a way
+// out, it becomes a new record, as if the window's "Aggiungi" had come
+// first, with every box of `finestra` as typed, so that the control's own
+// life asks about it (Sì stores it, No drops it, Annulla keeps it on
+// screen). Nothing typed in a bound box (a box only watched is a choice
+// kept for the next record), or a record standing: nothing happens.
+void adottaDigitato(DataControl &dati, const QWidget *finestra);
+
 // Work typed in a window without a data control of its own, when the window
 // is left: "Salvare ???" Sì runs `salva`, No drops the work, Annulla stays.
 // True when the window may be left.

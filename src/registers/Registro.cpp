@@ -1,7 +1,6 @@
 #include "Registro.h"
 
 #include <QPalette>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QToolButton>
 
@@ -11,6 +10,7 @@
 #include "Conversions.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "VerificaCaselle.h"
 #include "VitaRecord.h"
 
 using namespace registri;
@@ -313,7 +313,6 @@ void Registro::modifica()
 
 bool Registro::importiValidi()
 {
-    static const QRegularExpression conteggio(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
     for (const CampoRegistro &c : m_config.campi) {
         const QString testo = txtFields(c.indice)->text();
         if (testo.trimmed().isEmpty())
@@ -321,7 +320,8 @@ bool Registro::importiValidi()
         QString nome;
         if (!c.importo.isEmpty() && !parseAmount(testo))
             nome = c.importo;
-        else if (!c.numero.isEmpty() && !conteggio.match(testo.trimmed()).hasMatch())
+        else if (!c.numero.isEmpty() &&
+                 !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, testo))
             nome = c.numero;
         if (!nome.isEmpty()) {
             MsgBox(nome + QStringLiteral(" non valido: ") + testo + QStringLiteral(" !!!"), vb::Exclamation);

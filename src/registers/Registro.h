@@ -39,8 +39,9 @@ struct CampoRegistro {
     // Non-empty: the box holds an amount, shown "#,##0.00"; a text that is
     // no amount stops the save with "<importo> non valido: <testo> !!!".
     QString importo;
-    // Non-empty: the box holds a count (kilometres), a whole number not
-    // below 0 ("12000" or "12.000"); any other text stops the save with
+    // Non-empty: the box holds a count (kilometres), a whole number within
+    // the one bound kilometres have everywhere ("12000" or "12.000",
+    // VerificaCaselle.h); any other text stops the save with
     // "<numero> non valido: <testo> !!!".
     QString numero = {};
 };

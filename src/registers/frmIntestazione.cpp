@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "MsgBox.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -197,6 +198,9 @@ void frmIntestazione::createBindings()
     Data1->bind(Combo1, QStringLiteral("RegimeFiscale"));
     Data1->bind(Combo2, QStringLiteral("SocioUnico"));
     Data1->bind(Combo3, QStringLiteral("StatoLiq"));
+    // The share capital goes into the electronic invoices as an amount.
+    verificacaselle::registra(
+        *Data1, {{txtFields(17), QString::fromUtf8(campo(17).label), verificacaselle::Tipo::Importo}});
 }
 
 void frmIntestazione::createConnections()
@@ -240,7 +244,7 @@ void frmIntestazione::preparaRecord()
 void frmIntestazione::salvaChiudi()
 {
     Recordset *rs = Data1->recordset();
-    if (!rs)
+    if (!rs || !Data1->checksPass())
         return;
     try {
         // Opened without the opener's preparation on an empty table: the

@@ -264,10 +264,10 @@ void frmParametri::closeEvent(QCloseEvent *e)
     // The close box stores what was typed, after the same checks as "Salva / Chiudi".
     const bool cambiato = Dataparametri->dataChanged() || Data1->dataChanged();
     if (cambiato && !salva()) {
-        if (MsgBox(
+        if (!chiediSeAbbandonare(
                 QStringLiteral("I parametri non sono stati salvati. Chiudere comunque la finestra perdendo "
                                "le modifiche?"),
-                vb::YesNo | vb::Question, QStringLiteral("PARAMETRI DI LAVORO")) != vb::Yes) {
+                QStringLiteral("PARAMETRI DI LAVORO"))) {
             e->ignore();
             return;
         }

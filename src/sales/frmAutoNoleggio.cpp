@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "VerificaCaselle.h"
 #include "frmPratica.h"
 
 namespace vendite {
@@ -25,8 +26,19 @@ VeicoloFlotta veicoloDaPratica(const frmPratica &p)
     return v;
 }
 
+QString chilometriNonValidi(const VeicoloFlotta &v)
+{
+    using verificacaselle::Tipo;
+    if (verificacaselle::normalizza(Tipo::Chilometri, v.km))
+        return {};
+    return verificacaselle::messaggio(Tipo::Chilometri, QStringLiteral("KM"), v.km);
+}
+
 QVariant inserisciVeicolo(const VeicoloFlotta &v)
 {
+    // The fleet takes kilometres only as its own register would store them.
+    if (const QString rifiuto = chilometriNonValidi(v); !rifiuto.isEmpty())
+        throw DbError(rifiuto);
     std::optional<Currency> importo;
     if (!v.importoGiornaliero.trimmed().isEmpty()) {
         importo = importo::leggi(v.importoGiornaliero);
@@ -43,7 +55,7 @@ QVariant inserisciVeicolo(const VeicoloFlotta &v)
     rs->setValue(QStringLiteral("Colore"), v.colore);
     rs->setValue(QStringLiteral("Telaio"), v.telaio);
     rs->setValue(QStringLiteral("Alimentazione"), v.alimentazione);
-    rs->setValue(QStringLiteral("Km"), v.km);
+    rs->setValue(QStringLiteral("Km"), v.km.trimmed());
     if (importo)
         rs->setValue(QStringLiteral("ImportoGiornaliero"), QVariant::fromValue(*importo));
     rs->setValue(QStringLiteral("Categoria"), v.categoria);
@@ -126,6 +138,12 @@ bool frmAutoNoleggio::inserisci()
     }
     v.importoGiornaliero = txtFields(0)->text();
     v.categoria = txtFields(14)->text();
+    // The dossier's KM is any text there; the fleet counts with it.
+    if (const QString rifiuto = vendite::chilometriNonValidi(v); !rifiuto.isEmpty()) {
+        MsgBox(rifiuto, vb::Exclamation);
+        pratica->txtFields(55)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     try {
         vendite::inserisciVeicolo(v);
     } catch (const DbError &e) {

@@ -17,6 +17,9 @@ struct VeicoloFlotta {
 
 // The vehicle of a dossier window as its boxes show it.
 VeicoloFlotta veicoloDaPratica(const frmPratica &pratica);
+// The message refusing the dossier's kilometres, empty when the fleet takes
+// them (the one bound of VerificaCaselle.h).
+QString chilometriNonValidi(const VeicoloFlotta &v);
 // Stores one fleet record; the daily rate read the Italian way. Throws
 // DbError (with an Italian message) when it cannot be stored.
 QVariant inserisciVeicolo(const VeicoloFlotta &v);

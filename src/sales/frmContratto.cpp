@@ -407,6 +407,9 @@ void frmContratto::lasciaCasella()
         txtFields(c)->setText(importo::riscrivi(txtFields(c)->text()));
     if (const std::optional<QString> totale = totaleContratto(dati()))
         txtFields(TotalePrezzo)->setText(*totale);
+    // Typed after a save: "Salva" stores it again.
+    if (m_mostrato.cambiate())
+        cmdUpdate->setEnabled(true);
 }
 
 vendite::DatiContratto frmContratto::dati() const
@@ -444,9 +447,9 @@ void frmContratto::statoModifica()
 
 bool frmContratto::lascia()
 {
-    // A contract typed and not stored is stored or dropped as the operator
-    // says, whichever way it is left.
-    if (!cmdUpdate->isEnabled() || !m_mostrato.cambiate())
+    // A contract typed and not stored, or changed after it was stored, is
+    // stored or dropped as the operator says, whichever way it is left.
+    if (!m_mostrato.cambiate())
         return true;
     // Left from another window (a dossier, the list): the question comes
     // with the contract it is about.
@@ -502,24 +505,36 @@ bool frmContratto::leggi(int idAcquisto)
     return true;
 }
 
-bool frmContratto::salva()
+bool frmContratto::verifica(vendite::DatiContratto *verificato)
 {
     lasciaCasella();
-    // Dates, amounts and the total are checked before the question: a wrong
-    // box is named and everything typed stays.
-    vendite::DatiContratto verificato = dati();
+    vendite::DatiContratto d = dati();
     int errata = -1;
-    if (const std::optional<QString> errore = vendite::verificaContratto(verificato, &errata)) {
+    if (const std::optional<QString> errore = vendite::verificaContratto(d, &errata)) {
         MsgBox(*errore, vb::Exclamation);
         if (txtFields.contains(errata))
             txtFields(errata)->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    if (verificato)
+        *verificato = d;
+    return true;
+}
+
+bool frmContratto::salva()
+{
+    // Dates, amounts and the total are checked before the question: a wrong
+    // box is named and everything typed stays.
+    vendite::DatiContratto verificato;
+    if (!verifica(&verificato))
+        return false;
     if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
         vb::Yes) {
         // The stored contract stays as it was; a new one is not stored.
         if (m_idAcquisto > 0)
             leggi(m_idAcquisto);
+        // What is shown now is what the operator chose to keep off the archive.
+        m_mostrato = CaselleDigitate(this);
         cmdUpdate->setEnabled(false);
         Command7->setEnabled(true);
         return false;
@@ -543,6 +558,17 @@ bool frmContratto::salva()
 
 bool frmContratto::stampaContratto()
 {
+    // The document is the stored contract: what was typed since is stored
+    // first or given up, as the operator says, never printed unstored.
+    if (m_idAcquisto <= 0 || m_mostrato.cambiate()) {
+        if (isVisible())
+            mostraPerChiedere();
+        bool salvato = false;
+        if (!chiediSeSalvare([&] { return salvato = salva(); }))
+            return false;
+        if (!salvato && (m_idAcquisto <= 0 || !leggi(m_idAcquisto)))
+            return false;
+    }
     const vendite::DatiContratto d = dati();
     return CompilaDocumento(QStringLiteral("Contratto.rtf"), vendite::sostituzioniContratto(d),
                             vendite::nomeDocumentoContratto(d));

@@ -2,7 +2,8 @@
 // "Contratto": one sales contract of `Contratti`. Made from the dossier on
 // screen (apriDaPratica) or reopened from the contract list (apriContratto);
 // nothing is stored until "Salva" is confirmed. "Stampa Contratto" writes
-// the contract document from "Contratto.rtf" into Docs.
+// the stored contract's document from "Contratto.rtf" into Docs: changes
+// typed since are stored first or given up, as the operator says.
 //
 // The window also holds the printed purchase order with the general
 // conditions of sale, followed by the customer's consent document
@@ -56,7 +57,7 @@ public:
 
     // Handlers.
     bool salva();           // false when nothing was stored
-    bool stampaContratto(); // the contract document
+    bool stampaContratto(); // the contract document; false when nothing was written
     void stampaOrdine();    // the purchase order chain, from the boxes as shown
     void lasciaCasella();   // amounts reformatted, total recomputed
 
@@ -73,6 +74,10 @@ private:
     // The contract on screen may be left (asked about when typed and not stored).
     bool lascia();
     bool leggi(int idAcquisto);
+    // The boxes checked as Salva checks them: false, with the wrong box
+    // named and focused, when one holds no valid value; else the contract as
+    // it would be stored goes to *verificato.
+    bool verifica(vendite::DatiContratto *verificato);
 
     // The purchase order, the general conditions and the consent document,
     // one after the other.

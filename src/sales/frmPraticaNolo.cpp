@@ -653,6 +653,9 @@ vendite::DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
 
 void frmPraticaNolo::stampaContratto()
 {
+    // What is printed is checked as Salva checks it.
+    if (!datPrimaryRS->checksPass())
+        return;
     // The contract carries the letter's number, given when it is stored.
     if (nuovaInCorso() && !salva())
         return;

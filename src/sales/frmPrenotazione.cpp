@@ -1,5 +1,6 @@
 #include "frmPrenotazione.h"
 
+#include <QCloseEvent>
 #include <QDate>
 #include <QDir>
 #include <QGridLayout>
@@ -220,6 +221,14 @@ bool frmPrenotazione::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return Form::eventFilter(watched, event);
+}
+
+void frmPrenotazione::closeEvent(QCloseEvent *e)
+{
+    // Typed with no reservation on screen (none stored yet, or the last one
+    // deleted), without "Aggiungi": asked about as a new reservation.
+    adottaDigitato(*datPrimaryRS, this);
+    Form::closeEvent(e);
 }
 
 void frmPrenotazione::aggiungi()

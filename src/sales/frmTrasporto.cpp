@@ -387,6 +387,9 @@ bool frmTrasporto::compilaDaTarga()
 
 bool frmTrasporto::stampa()
 {
+    // What is printed is checked as Salva checks it.
+    if (!datPrimaryRS->checksPass())
+        return false;
     vendite::DatiBolla d;
     d.cliente = txtFields(4)->text();
     d.indirizzo = txtFields(5)->text();

@@ -83,6 +83,10 @@ void frmAutentica::createBindings()
 {
     // The password is not bound: the record holds its hash, never shown.
     Data1->bind(Text1, QStringLiteral("User"));
+    // A typed user or password is never dropped unasked, whichever way the window closes.
+    Data1->watch(Text2);
+    Data1->setQuestion(QStringLiteral("Salvare ???"), QStringLiteral("Salvare ???"));
+    Data1->setSave([this] { return salva(); });
 }
 
 void frmAutentica::createConnections()
@@ -119,7 +123,13 @@ frmAutentica *frmAutentica::apri()
             // No user record yet: the boxes start empty.
         }
         try {
-            rs->edit();
+            // No user record yet: a new one stands on screen, so that what is typed has a record to go to.
+            if (rs->recordCount() == 0) {
+                rs->addNew();
+                w->Data1->reposition();
+            } else {
+                rs->edit();
+            }
         } catch (const DbError &) {
             // Not editable: the record is shown as stored.
         }
@@ -130,10 +140,16 @@ frmAutentica *frmAutentica::apri()
 
 void frmAutentica::Command1_Click()
 {
+    if (salva())
+        unload();
+}
+
+bool frmAutentica::salva()
+{
     Recordset *rs = Data1->recordset();
     if (!rs) {
         MsgBox(QStringLiteral("Archivio utente non disponibile !!!"), vb::Critical);
-        return;
+        return false;
     }
     try {
         // Opened without the record in edit: the first record is edited, or
@@ -149,11 +165,14 @@ void frmAutentica::Command1_Click()
         Data1->updateRecord();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile salvare l'utente:\n") + e.message(), vb::Critical);
-        return;
+        return false;
     } catch (const std::exception &e) {
         MsgBox(QStringLiteral("Impossibile salvare l'utente:\n") + QString::fromLocal8Bit(e.what()),
                vb::Critical);
-        return;
+        return false;
     }
-    unload();
+    // Stored: the password box holds nothing more to ask about.
+    Text2->clear();
+    Data1->markClean();
+    return true;
 }

@@ -31,4 +31,7 @@ private:
     void createConnections();
     void Form_Load();
     void Command1_Click();
+    // "SALVA" without closing: the user, and the password when typed. False
+    // when it could not be stored (the operator told why).
+    bool salva();
 };

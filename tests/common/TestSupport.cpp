@@ -62,6 +62,11 @@ void initHeadless()
         if ((t.startsWith(QStringLiteral("Cancellare")) || t.startsWith(QStringLiteral("Eliminare"))) &&
             m.style != (vb::YesNo | vb::Question | vb::DefaultButton2))
             ADD_FAILURE() << "delete question without No as its default button: " << t.toStdString();
+        // So does every question whose Yes gives typed or stored work up.
+        if ((t.contains(QStringLiteral("bbandonar"), Qt::CaseInsensitive) ||
+             t.contains(QStringLiteral("perdendo"), Qt::CaseInsensitive)) &&
+            m.style != (vb::YesNo | vb::Question | vb::DefaultButton2))
+            ADD_FAILURE() << "discarding question without No as its default button: " << t.toStdString();
         if (!g_pending.isEmpty())
             return g_pending.takeFirst();
         const int buttons = m.style & 7;

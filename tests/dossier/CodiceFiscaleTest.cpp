@@ -1,6 +1,7 @@
 // The fiscal-code window on a real municipalities table: the birth-place
 // completion, "&Elabora" with its copy into the dossier by mode, the date
 // check, the keyboard moves and the printout of the window.
+#include <QFocusEvent>
 #include <QTest>
 
 #include "CalcoloCodFis.h"
@@ -37,6 +38,12 @@ protected:
     }
 
     static QColor colore(QLineEdit *box) { return box->palette().color(QPalette::Text); }
+    // The operator leaves the box (Tab, a click elsewhere).
+    static void lascia(QLineEdit *box)
+    {
+        QFocusEvent uscita(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &uscita);
+    }
 
     // Fills the person and the birth date as the operator types them.
     static void persona(frmCodiceFiscale *cf, const QString &data)
@@ -90,29 +97,40 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     EXPECT_EQ(cf->Text1->text(), "RAVENNA");
     EXPECT_EQ(cf->Text1->selectedText(), "VENNA");
 
-    // Leaving the list: told once, "?" at every key, dark red.
+    // Leaving the list while typing: nothing told, so every key reaches the
+    // box; "?" at every key, dark red.
     QTest::keyClicks(cf->Text1, "x");
     EXPECT_EQ(cf->Text1->text(), "RAx");
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().first().text, "Comune non in elenco");
-    EXPECT_EQ(messages().first().style, vb::OKOnly);
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
     EXPECT_EQ(cf->Text2->text(), "?");
     EXPECT_EQ(cf->Text3->text(), "?");
     EXPECT_EQ(colore(cf->Text1), rossoScuro);
     cf->Text2->setText("");
-    QTest::keyClicks(cf->Text1, "y");
-    EXPECT_EQ(messages().size(), 1);
+    QTest::keyClicks(cf->Text1, "yw");
+    EXPECT_EQ(cf->Text1->text(), "RAxyw");
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
     EXPECT_EQ(cf->Text2->text(), "?");
 
+    // Told once the box is left.
+    lascia(cf->Text1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, "Comune non in elenco");
+    EXPECT_EQ(messages().first().style, vb::OKOnly);
+    EXPECT_EQ(cf->Text1->text(), "RAxyw");
+
     // Deleting never completes: black again, the boxes keep "?".
-    QTest::keyClick(cf->Text1, Qt::Key_Backspace);
-    QTest::keyClick(cf->Text1, Qt::Key_Backspace);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(cf->Text1, Qt::Key_Backspace);
     EXPECT_EQ(cf->Text1->text(), "RA");
     EXPECT_EQ(colore(cf->Text1), QColor(Qt::black));
     EXPECT_EQ(cf->Text3->text(), "?");
+    lascia(cf->Text1);
+    EXPECT_EQ(messages().size(), 1);
 
-    // After black, the next mismatch is told again.
+    // The next mismatch is told again, when the box is left again.
     QTest::keyClicks(cf->Text1, "z");
+    EXPECT_EQ(messages().size(), 1);
+    lascia(cf->Text1);
     EXPECT_EQ(messages().size(), 2);
 }
 

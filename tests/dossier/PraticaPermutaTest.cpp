@@ -99,20 +99,49 @@ TEST_F(PraticaPermuta, AnsweringNoAddsNothing)
     EXPECT_EQ(contaPratiche(), 1);
 }
 
-TEST_F(PraticaPermuta, UnreadableDatesAndValueAreLeftEmpty)
+// A trade-in value the new dossier could not hold is refused, naming its
+// box as the dossier's own save does: nothing is added, nothing is left out
+// silently, and every box keeps what was typed.
+TEST_F(PraticaPermuta, UnreadableDatesAndValueAreRefusedNamingTheBox)
 {
-    const QVariant id = addPratica({{"NumRif", 1}});
+    const struct {
+        int casella;
+        const char *testo;
+        const char *caption;
+        const char *genere;
+    } casi[] = {
+        {85, "31/02/2027", "SCADENZA BOLLO PERMUTA", "una data valida (gg/mm/aaaa)"},
+        {86, "ieri", "DATA CONSEGNA PERMUTA", "una data valida (gg/mm/aaaa)"},
+        {49, "duemila", "IMPORTO PERMUTA", "un importo valido"},
+        {49, "2.500,00 più IVA", "IMPORTO PERMUTA", "un importo valido"},
+    };
+    const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "XY000XY"}});
     frmPratica *w = conPermuta(id);
-    w->txtFields(86)->setText("ieri");
-    w->txtFields(49)->setText("da definire");
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        const QString giusto = w->txtFields(c.casella)->text();
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        messages().clear();
+        premi(w);
+        ASSERT_EQ(messages().size(), 1) << messaggi();
+        EXPECT_EQ(messages().at(0).text, QStringLiteral("La casella \"%1\" contiene \"%2\", che non è %3.\n"
+                                                        "La pratica NON è stata salvata !!!")
+                                             .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.testo),
+                                                  QString::fromUtf8(c.genere)));
+        EXPECT_EQ(contaPratiche(), 1);
+        EXPECT_EQ(w->focusWidget(), w->txtFields(c.casella));
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(w->txtFields(19)->text(), "AB123CD");
+        w->txtFields(c.casella)->setText(giusto);
+    }
+    // Put right, the same press adds it whole.
+    messages().clear();
     premi(w);
-    const QVariantMap p =
-        ultimaPratica({"NumRif", "DataCarico", "DataScadenzaBollo", "PrezzoAcquisto", "Targa"});
-    EXPECT_EQ(p.value("NumRif").toInt(), 2);
-    EXPECT_FALSE(p.value("DataCarico").isValid());
-    EXPECT_FALSE(p.value("PrezzoAcquisto").isValid());
+    EXPECT_EQ(messages().last().text, "PRATICA AGGIUNTA !!!!!");
+    const QVariantMap p = ultimaPratica({"DataCarico", "DataScadenzaBollo", "PrezzoAcquisto"});
+    EXPECT_EQ(p.value("DataCarico"), QVariant(QDate(2022, 1, 10)));
     EXPECT_EQ(p.value("DataScadenzaBollo"), QVariant(QDate(2022, 3, 31)));
-    EXPECT_EQ(p.value("Targa").toString(), "AB123CD");
+    EXPECT_EQ(p.value("PrezzoAcquisto").value<Currency>(), Currency::fromCents(250000));
 }
 
 TEST_F(PraticaPermuta, ARefusedStoreIsNotReportedAsAdded)

@@ -687,3 +687,55 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
         EXPECT_TRUE(rec.textStrings().join(u' ').simplified().contains(nome));
     }
 }
+
+// Every declaration checks what was typed before it prints, as a save
+// would: each of its date boxes (and the kilometres) holding no real value
+// stops "Stampa" with a message naming the box, no job starts, and every
+// box keeps its text.
+TEST_F(Pagine, NoDeclarationPrintsADateOrKilometresThatAreNone)
+{
+    const std::function<Dichiarazione *()> finestre[] = {
+        [] { return new frmAllegato2; },      [] { return new frmAllegatoD; },
+        [] { return new frmEsenzioneIpt; },   [] { return new frmModTT; },
+        [] { return new frmRappresentante; }, [] { return new frmResidenza; },
+        [] { return new frmTargaProva; },
+    };
+    for (const auto &apri : finestre) {
+        Dichiarazione *w = apri();
+        SCOPED_TRACE(w->config().nome.toStdString());
+        w->setTesto("Sottoscritto", QStringLiteral("D'ANGELO LUCÌA MARIA ANTONIETTA"));
+        int controllate = 0;
+        for (const CasellaDichiarazione &c : w->config().caselle) {
+            const bool data = c.nome.startsWith("Data");
+            if (!data && c.nome != "Km")
+                continue;
+            SCOPED_TRACE(c.nome.toStdString());
+            ++controllate;
+            for (const char *sbagliato : {"32/13/1980", "31/02/2027", "ieri"}) {
+                const QString testo = QString::fromUtf8(data ? sbagliato : "12mila");
+                w->setTesto(c.nome, testo);
+                rec.clear();
+                messages().clear();
+                w->cdmStampa->click();
+                EXPECT_TRUE(rec.jobs().isEmpty());
+                ASSERT_EQ(messages().size(), 1);
+                EXPECT_EQ(messages().at(0).text,
+                          QStringLiteral("%1 nella casella \"%2\": %3 !!!")
+                              .arg(data ? QStringLiteral("Data non valida (gg/mm/aaaa)")
+                                        : QStringLiteral("Chilometri non validi"),
+                                   c.etichetta.trimmed(), testo));
+                EXPECT_EQ(w->testo(c.nome), testo);
+                EXPECT_EQ(w->testo("Sottoscritto"), QStringLiteral("D'ANGELO LUCÌA MARIA ANTONIETTA"));
+            }
+            w->setTesto(c.nome, data ? "29/02/1980" : "145.000");
+        }
+        EXPECT_GT(controllate, 0);
+        // Put right, it prints.
+        rec.clear();
+        messages().clear();
+        w->cdmStampa->click();
+        EXPECT_EQ(rec.jobs().size(), 1);
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+        w->unload();
+    }
+}

@@ -614,3 +614,64 @@ TEST_F(ClientiWindow, ClosingOnATypedCustomerAsksAndEveryAnswerHolds)
         Database::open(kDb)->execute("delete from [Clienti]");
     }
 }
+
+namespace {
+
+// A save the register refuses leaves the operator where the fault is: the
+// focus in the box named, and the list highlighting the customer being
+// edited, whichever row it stands on and whatever else was typed; a new
+// customer, on no row yet, leaves no other customer highlighted, and once
+// stored it is the one highlighted.
+TEST_F(ClientiWindow, ARefusedSaveFocusesTheNamedBoxAndTheListKeepsTheCustomer)
+{
+    const QStringList cognomi = {"BIANCHI", "D'AMICO", "ESPOSITO", "FERRARI", "GALLO"};
+    for (const QString &c : cognomi)
+        cliente({{"Cognome", c}, {"Nome", "Niccolò"}});
+    const struct {
+        int riga;
+        bool nuovo;
+        int casella;
+        const char *testo;
+    } casi[] = {
+        {0, false, 3, "31/02/1980"}, {2, false, 3, "32/13/1980"}, {4, false, 16, "13/2026"},
+        {3, false, 14, "ieri"},      {2, true, 3, "31/02/1980"},  {0, true, 16, "13/2026"},
+    };
+    frmClienti *w = showForm<frmClienti>();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.testo) + (c.nuovo ? ", new" : ", edited"));
+        ASSERT_TRUE(w->datPrimaryRS->setAbsolutePosition(c.riga));
+        const QString cognome = c.nuovo ? QStringLiteral("ZANETTI DE' MEDICI") : w->txtFields(30)->text();
+        (c.nuovo ? w->cmdInserisci : w->cmdModifica)->click();
+        w->txtFields(5)->setText(QStringLiteral("333 1234567"));
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        w->txtFields(30)->setText(cognome);
+        messages().clear();
+        w->cmdAggiorna->click();
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].text.startsWith("Salvataggio non riuscito"));
+        EXPECT_EQ(QApplication::focusWidget(), w->txtFields(c.casella));
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(w->txtFields(30)->text(), cognome);
+        EXPECT_EQ(stored("Cognome"), cognomi);
+        if (c.nuovo) {
+            EXPECT_FALSE(w->DBGrid1->currentIndex().isValid());
+            EXPECT_TRUE(w->DBGrid1->selectionModel()->selectedIndexes().isEmpty());
+            // Put right and stored, the new customer is the one highlighted.
+            w->txtFields(c.casella)->clear();
+            w->cmdAggiorna->click();
+            ASSERT_TRUE(w->DBGrid1->currentIndex().isValid());
+            EXPECT_EQ(w->DBGrid1->cellText(w->DBGrid1->currentIndex().row(), 1), cognome);
+            w->datPrimaryRS->remove();
+            w->datPrimaryRS->moveFirst();
+            continue;
+        }
+        ASSERT_TRUE(w->DBGrid1->currentIndex().isValid());
+        EXPECT_EQ(w->DBGrid1->currentIndex().row(), c.riga);
+        EXPECT_EQ(w->DBGrid1->cellText(c.riga, 1), cognome);
+        w->datPrimaryRS->updateControls();
+        w->cmdAggiorna->click();
+    }
+}
+
+} // namespace

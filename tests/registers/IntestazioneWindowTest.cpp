@@ -1,8 +1,12 @@
+#include <functional>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "DataControl.h"
+#include "Database.h"
+#include "MsgBox.h"
 #include "EvidenziaCampo.h"
 #include "RegisterTestUtil.h"
 #include "ReferenceTables.h"
@@ -123,6 +127,69 @@ TEST_F(IntestazioneWindowTest, BoxesAreHighlightedCyanAndComboBoxesAreNot)
     EXPECT_EQ(w->evidenziaCampo()->remembered(), w->txtFields(4));
     EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(192, 255, 255));
     EXPECT_NE(w->Combo1->palette().color(QPalette::Base), QColor(192, 255, 255));
+}
+
+// CAPITALE SOCIALE holds an amount: text that is none is refused on Salva
+// and on the close box alike, naming the box, and the window keeps every
+// box as typed; a second close asks before anything typed is given up.
+TEST_F(IntestazioneWindowTest, AShareCapitalThatIsNoAmountIsRefusedOnEveryWayOut)
+{
+    const QString rifiuto =
+        QStringLiteral("Importo non valido nella casella \"CAPITALE SOCIALE\": diecimila !!!");
+    const struct {
+        const char *via;
+        std::function<void(frmIntestazione *)> esci;
+    } vie[] = {
+        {"Salva", [](frmIntestazione *w) { w->Command1->click(); }},
+        {"the close box", [](frmIntestazione *w) { w->close(); }},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        Database::open("Tabelle.mdb")->execute("delete from [Intestazione]");
+        addRow("Tabelle.mdb", "Intestazione",
+               {{"Ragione Sociale", "AUTO D'AGOSTINO & FIGLI S.R.L."}, {"CapitaleSociale", "50.000,00"}});
+        frmIntestazione *w = apri();
+        w->txtFields(6)->setText(QStringLiteral("Sant'Agata de' Goti"));
+        w->txtFields(17)->setText("diecimila");
+        messages().clear();
+        v.esci(w);
+        testsupport::pump();
+        ASSERT_TRUE(formLoaded<frmIntestazione>());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages().at(0).text, rifiuto);
+        EXPECT_EQ(w->focusWidget(), w->txtFields(17));
+        EXPECT_EQ(w->txtFields(17)->text(), "diecimila");
+        EXPECT_EQ(w->txtFields(6)->text(), QStringLiteral("Sant'Agata de' Goti"));
+        EXPECT_EQ(campo("CapitaleSociale").toString(), "50.000,00");
+        EXPECT_EQ(campo("Città").toString(), "");
+
+        if (std::string(v.via) == "Salva") {
+            // The close box checks as Salva did.
+            messages().clear();
+            w->close();
+            testsupport::pump();
+            ASSERT_TRUE(formLoaded<frmIntestazione>());
+            EXPECT_EQ(testsupport::messageTexts(), QStringList{rifiuto});
+        }
+        // Closed again as it is: asked, and Annulla keeps it all.
+        messages().clear();
+        testsupport::answerNext({vb::Cancel});
+        w->close();
+        testsupport::pump();
+        ASSERT_TRUE(formLoaded<frmIntestazione>());
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
+        EXPECT_EQ(w->txtFields(17)->text(), "diecimila");
+
+        // Put right, the same way out stores it.
+        w->txtFields(17)->setText("1.250.000,50");
+        messages().clear();
+        v.esci(w);
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmIntestazione>()) << testsupport::messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(campo("CapitaleSociale").toString(), "1.250.000,50");
+        EXPECT_EQ(campo("Città").toString(), QStringLiteral("Sant'Agata de' Goti"));
+    }
 }
 
 } // namespace

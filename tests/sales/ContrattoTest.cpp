@@ -388,3 +388,86 @@ TEST_F(ContrattoTest, TypedContractIsAskedAboutOverItselfWhenAnotherIsOpenedElse
     }
     EXPECT_EQ(contaContratti(), 1);
 }
+
+// Changes typed after "Salva" are never dropped unasked: Uscita and the
+// close box ask, and "Stampa Contratto" writes the stored contract only,
+// the changes stored first (Sì) or given up (No); Annulla prints nothing.
+TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
+{
+    const QString documento = QDir(dataDir()).filePath("Docs/1_AB123CD_contratto.doc");
+    const auto contenuto = [&] {
+        QFile f(documento);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    const auto nota2 = [] {
+        return Database::open(QStringLiteral("Contratti.mdb"))
+            ->scalar(QStringLiteral("select Nota2 from Contratti"))
+            .toString();
+    };
+    const struct {
+        const char *via;
+        std::function<void(frmContratto *)> esci;
+        bool stampa;
+    } vie[] = {
+        {"Uscita", [](frmContratto *w) { w->Command7->click(); }, false},
+        {"the close box", [](frmContratto *w) { w->close(); }, false},
+        {"Stampa Contratto", [](frmContratto *w) { w->Command4->click(); }, true},
+    };
+    const struct {
+        const char *caso;
+        QList<int> risposte; // "Salvare ???", then "Posso effettuare il contratto definitivo ???"
+        bool memorizzata;
+        bool resta;           // the window stays (or, printing, nothing is printed)
+        const char *mostrata; // what the window shows when it stays
+    } casi[] = {
+        {"Sì", {vb::Yes, vb::Yes}, true, false, ""},
+        {"No", {vb::No}, false, false, ""},
+        {"Annulla", {vb::Cancel}, false, true, "Consegna a domicilio"},
+        // Not definitive: the stored contract is shown again, as on Salva.
+        {"Sì, then not definitive", {vb::Yes, vb::No}, false, true, "Consegna in sede"},
+    };
+    for (const auto &v : vie) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(v.via) + ", " + c.caso);
+            Database::open(QStringLiteral("Contratti.mdb"))->execute(QStringLiteral("delete from Contratti"));
+            QFile::remove(documento);
+            frmContratto *w = form<frmContratto>();
+            w->show();
+            ASSERT_TRUE(w->apriDaPratica(pratica()));
+            w->txtFields(Nota2)->setText(QStringLiteral("Consegna in sede"));
+            ASSERT_TRUE(w->salva());
+            ASSERT_EQ(nota2(), QStringLiteral("Consegna in sede"));
+            w->txtFields(Nota2)->setText(QStringLiteral("Consegna a domicilio"));
+            messages().clear();
+            answerNext(c.risposte);
+            v.esci(w);
+            testsupport::pump();
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
+            EXPECT_EQ(nota2(), c.memorizzata ? QStringLiteral("Consegna a domicilio")
+                                             : QStringLiteral("Consegna in sede"));
+            EXPECT_EQ(contaContratti(), 1);
+            if (v.stampa) {
+                EXPECT_TRUE(formLoaded<frmContratto>());
+                EXPECT_EQ(QFile::exists(documento), !c.resta);
+                if (!c.resta) {
+                    // The document says what the archive holds, and so does the window.
+                    EXPECT_TRUE(contenuto().contains(nota2())) << contenuto().toStdString();
+                    EXPECT_EQ(w->txtFields(Nota2)->text(), nota2());
+                }
+            } else {
+                EXPECT_EQ(formLoaded<frmContratto>(), c.resta);
+            }
+            if (formLoaded<frmContratto>()) {
+                if (c.resta) {
+                    EXPECT_EQ(w->txtFields(Nota2)->text(), QString::fromUtf8(c.mostrata));
+                }
+                answerNext({vb::No});
+                w->unload();
+                testsupport::pump();
+                ASSERT_FALSE(formLoaded<frmContratto>());
+            }
+            answerNext({});
+        }
+    }
+}

@@ -99,6 +99,52 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
     EXPECT_EQ(conta(), 2);
 }
 
+// The dossier's KM goes into the fleet only as the fleet's own register
+// takes kilometres: the same bound as the rental letter, named by the box.
+TEST_F(Flotta, EntryRefusesTheDossiersKilometresTheFleetWouldNotTake)
+{
+    const struct {
+        const char *km;
+        bool preso;
+    } casi[] = {
+        {"12mila", false}, {"3.000.000.000", false}, {"2147483648", false}, {"-5", false},
+        {"12,5", false},   {"2.147.483.647", true},  {"45.000", true},      {"", true},
+    };
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    a->txtFields(14)->setText(QStringLiteral("C"));
+    a->txtFields(0)->setText(QStringLiteral("1.250,00"));
+    frmPratica *p = form<frmPratica>();
+    p->Combo(5)->setEditText(QStringLiteral("CITROËN"));
+    p->Text(7)->setText(QStringLiteral("C3 Aircross 1.2 PureTech Shine Pack"));
+    p->txtFields(27)->setText(QStringLiteral("GH567JK"));
+    int attesi = 0;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.km);
+        p->txtFields(55)->setText(QString::fromUtf8(c.km));
+        testsupport::messages().clear();
+        EXPECT_EQ(a->inserisci(), c.preso);
+        attesi += c.preso ? 1 : 0;
+        EXPECT_EQ(conta(), attesi);
+        if (c.preso) {
+            EXPECT_EQ(leggi(QStringLiteral("Veicoli.mdb"),
+                            QStringLiteral("select [Km] from [Veicoli] order by [IdVeicolo] desc"))
+                          .toString(),
+                      QString::fromUtf8(c.km));
+            continue;
+        }
+        ASSERT_EQ(testsupport::messages().size(), 2);
+        EXPECT_EQ(testsupport::messages().at(1).text,
+                  QStringLiteral("Chilometri non validi nella casella \"KM\": %1 !!!")
+                      .arg(QString::fromUtf8(c.km)));
+        EXPECT_EQ(p->focusWidget(), p->txtFields(55));
+        EXPECT_EQ(p->txtFields(55)->text(), QString::fromUtf8(c.km));
+        // Plain code storing the same vehicle refuses it too.
+        vendite::VeicoloFlotta v = vendite::veicoloDaPratica(*p);
+        EXPECT_THROW(vendite::inserisciVeicolo(v), DbError);
+        EXPECT_EQ(conta(), attesi);
+    }
+}
+
 } // namespace
 
 namespace {

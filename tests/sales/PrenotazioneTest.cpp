@@ -151,3 +151,76 @@ TEST_F(PrenotazioneTest, WindowPrintsOnThePrinter)
     EXPECT_TRUE(rec.findText("Lancia Ypsilon"));
     EXPECT_TRUE(rec.findText("Bianchi"));
 }
+
+// Text typed in the boxes with no reservation on screen (none stored yet,
+// or the last one deleted) and no "Aggiungi" is asked about on Chiudi and
+// on the close box as a new reservation: Sì stores it as typed, No drops
+// it, Annulla keeps the window on it.
+TEST_F(PrenotazioneTest, TypedWithoutAggiungiIsAskedAboutOnEveryWayOut)
+{
+    const struct {
+        const char *via;
+        void (*esci)(frmPrenotazione *);
+    } vie[] = {
+        {"Chiudi", [](frmPrenotazione *w) { w->Command3->click(); }},
+        {"the close box", [](frmPrenotazione *w) { w->close(); }},
+    };
+    const struct {
+        const char *caso;
+        bool eliminata; // the last reservation deleted first
+        int risposta;
+        bool chiusa;
+        int memorizzate;
+    } casi[] = {
+        {"Sì", false, vb::Yes, true, 1},
+        {"No", false, vb::No, true, 0},
+        {"Annulla", false, vb::Cancel, false, 0},
+        {"Sì after a delete", true, vb::Yes, true, 1},
+        {"No after a delete", true, vb::No, true, 0},
+    };
+    for (const auto &v : vie) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(v.via) + ", " + c.caso);
+            Database::open("Archivio.mdb")->execute("delete from Prenotazione");
+            if (c.eliminata)
+                testsupport::addRow("Archivio.mdb", "Prenotazione",
+                                    {{"Marca", "Lancia"}, {"Cliente", "Bianchi"}});
+            frmPrenotazione *w = form<frmPrenotazione>();
+            w->show();
+            if (c.eliminata) {
+                w->elimina();
+                ASSERT_EQ(conta(), 0);
+            }
+            w->Text3->setText(QStringLiteral("Citroën"));
+            w->Text4->setText(QStringLiteral("C5 Aircross Hybrid 225 ë-EAT8 Shine Pack"));
+            w->txtFields(0)->setText(QStringLiteral("D'Annunzio Gabriele"));
+            testsupport::messages().clear();
+            testsupport::answerNext({c.risposta});
+            v.esci(w);
+            testsupport::pump();
+            ASSERT_EQ(testsupport::messages().size(), 1);
+            EXPECT_EQ(testsupport::messages().at(0).text,
+                      QStringLiteral("La nuova prenotazione non è stata salvata.\nSalvarla ora ???"));
+            EXPECT_EQ(formLoaded<frmPrenotazione>(), !c.chiusa);
+            EXPECT_EQ(conta(), c.memorizzate);
+            if (c.memorizzate) {
+                auto rs = Database::open("Archivio.mdb")->openRecordset("Prenotazione");
+                EXPECT_EQ(rs->value("Marca").toString(), QStringLiteral("Citroën"));
+                EXPECT_EQ(rs->value("Modello").toString(),
+                          QStringLiteral("C5 Aircross Hybrid 225 ë-EAT8 Shine Pack"));
+                EXPECT_EQ(rs->value("Cliente").toString(), QStringLiteral("D'Annunzio Gabriele"));
+                EXPECT_EQ(rs->value("DataPrenota").toDate(), QDate::currentDate());
+            }
+            if (!c.chiusa) {
+                EXPECT_EQ(w->Text3->text(), QStringLiteral("Citroën"));
+                EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("D'Annunzio Gabriele"));
+                EXPECT_TRUE(w->Command2->isEnabled());
+                testsupport::answerNext({vb::No});
+                w->unload();
+                testsupport::pump();
+                EXPECT_FALSE(formLoaded<frmPrenotazione>());
+                EXPECT_EQ(conta(), 0);
+            }
+        }
+    }
+}

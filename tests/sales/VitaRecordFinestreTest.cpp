@@ -115,6 +115,8 @@ TEST_F(VitaRecordFinestre, FleetBadKilometresOrRateAreRefusedOnEveryWayOut)
         {14, "12mila", "Kilometri non valido: 12mila !!!"},
         {14, "diecimila", "Kilometri non valido: diecimila !!!"},
         {14, "-5", "Kilometri non valido: -5 !!!"},
+        // One above what the rental letter takes.
+        {14, "3.000.000.000", "Kilometri non valido: 3.000.000.000 !!!"},
         {20, "abc", "Importo Giornaliero non valido: abc !!!"},
     };
     const Via vie[] = {

@@ -101,4 +101,67 @@ TEST_F(AboutAutenticaTest, UserRecordIsMadeWhenTheTableIsEmpty)
     EXPECT_TRUE(PasswordFile::verify(usField("Password").toString(), QStringLiteral("abc")));
 }
 
+// The close box on a typed user asks as every record does: Sì stores the
+// user and the password, No gives them up, Annulla keeps the window as
+// typed; left untouched it closes without a word.
+TEST_F(AboutAutenticaTest, TheCloseBoxAsksAboutATypedUser)
+{
+    const struct {
+        const char *caso;
+        bool esistente;
+        const char *utente; // nullptr: nothing typed
+        const char *password;
+        int risposta;
+        bool chiusa;
+        const char *memorizzato; // the user stored afterwards, nullptr: none
+    } casi[] = {
+        {"untouched", true, nullptr, "", 0, true, "vecchio"},
+        {"user, Sì", true, "D'Alessandro Niccolò", "", vb::Yes, true, "D'Alessandro Niccolò"},
+        {"password only, Sì", true, nullptr, "Pàssword segreta", vb::Yes, true, "vecchio"},
+        {"user, No", true, "D'Alessandro Niccolò", "x", vb::No, true, "vecchio"},
+        {"user, Annulla", true, "D'Alessandro Niccolò", "x", vb::Cancel, false, "vecchio"},
+        {"empty table, Sì", false, "primo", "abc", vb::Yes, true, "primo"},
+        {"empty table, No", false, "primo", "abc", vb::No, true, nullptr},
+        {"empty table, untouched", false, nullptr, "", 0, true, nullptr},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Database::open(QStringLiteral("Utente.mdb"))->execute(QStringLiteral("delete from [Us]"));
+        if (c.esistente)
+            addRow("Utente.mdb", "Us", {{"User", "vecchio"}, {"Password", PasswordFile::hash("prima")}});
+        frmAutentica *w = frmAutentica::apri();
+        if (c.utente)
+            child<QLineEdit>(w, "Text1")->setText(QString::fromUtf8(c.utente));
+        if (*c.password)
+            child<QLineEdit>(w, "Text2")->setText(QString::fromUtf8(c.password));
+        messages().clear();
+        if (c.risposta)
+            testsupport::answerNext({c.risposta});
+        w->close();
+        testsupport::pump();
+        EXPECT_EQ(messages().size(), c.risposta ? 1 : 0)
+            << testsupport::messageTexts().join(" | ").toStdString();
+        if (c.risposta) {
+            EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
+        }
+        EXPECT_EQ(formLoaded<frmAutentica>(), !c.chiusa);
+        EXPECT_EQ(usField("User"), c.memorizzato ? QVariant(QString::fromUtf8(c.memorizzato)) : QVariant());
+        if (c.esistente) {
+            const bool nuova = *c.password && c.risposta == vb::Yes;
+            EXPECT_TRUE(
+                PasswordFile::verify(usField("Password").toString(),
+                                     nuova ? QString::fromUtf8(c.password) : QStringLiteral("prima")));
+        }
+        if (!c.chiusa) {
+            EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), QString::fromUtf8(c.utente));
+            EXPECT_EQ(child<QLineEdit>(w, "Text2")->text(), QString::fromUtf8(c.password));
+            testsupport::answerNext({vb::No});
+            w->close();
+            testsupport::pump();
+            EXPECT_FALSE(formLoaded<frmAutentica>());
+        }
+        EXPECT_LE(rowCount("Utente.mdb", "Us"), 1);
+    }
+}
+
 } // namespace

@@ -466,6 +466,76 @@ TEST_F(Windows, AnAmountToPayThatIsNoAmountIsNeverStored)
     EXPECT_EQ(leggiTestata({"2026", "1"})->importo.toString(), "250");
 }
 
+// A header kept open by a refused amount is never dropped by the next
+// close: it asks again, and only No gives every typed value up, good ones
+// included; Annulla and a Sì refused again keep the window as typed.
+TEST_F(Windows, ClosingAgainAfterARefusedAmountAsksBeforeDroppingTheHeader)
+{
+    ASSERT_TRUE(creaTestata({"2026", "1"}).memorizzata);
+    addEsenzione(riga("A", "AA111AA"));
+    const QString rifiuto =
+        QStringLiteral("IMPORTO DA PAGARE: \"abc\" non è un importo di al massimo 9 cifre !!!");
+    const struct {
+        const char *via;
+        std::function<void(frmEsenzione *)> esci;
+    } vie[] = {
+        {"ESCI", [this](frmEsenzione *w) { bottone(w, "cmdChiudi")->click(); }},
+        {"the close box", [](frmEsenzione *w) { w->close(); }},
+    };
+    const struct {
+        const char *caso;
+        int risposta;
+        bool chiusa;
+    } casi[] = {
+        {"Annulla", vb::Cancel, false},
+        {"Sì, refused again", vb::Yes, false},
+        {"No", vb::No, true},
+    };
+    for (const auto &v : vie) {
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(v.via) + ", " + c.caso);
+            Database::open("Esenzione.mdb")
+                ->execute("update [Intese] set [Importo] = '100', [Quietanza] = '111'");
+            form<frmEsenzione>()->apri({"2026", "1"});
+            frmEsenzione *l = form<frmEsenzione>();
+            l->Txtfields(15)->setText(QStringLiteral("4/bis dell'ufficio"));
+            l->Txtfields(14)->setText("abc");
+            messages().clear();
+            v.esci(l);
+            testsupport::pump();
+            ASSERT_TRUE(formLoaded<frmEsenzione>());
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages().at(0).text, rifiuto);
+
+            messages().clear();
+            answerNext({c.risposta});
+            v.esci(l);
+            testsupport::pump();
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().at(0).text, QStringLiteral("Salvare ???"));
+            if (c.risposta == vb::Yes) {
+                EXPECT_EQ(messages().last().text, rifiuto);
+            }
+            EXPECT_EQ(formLoaded<frmEsenzione>(), !c.chiusa);
+            const auto t = leggiTestata({"2026", "1"});
+            EXPECT_EQ(t->importo.toString(), "100");
+            EXPECT_EQ(t->quietanza.toString(), "111");
+            if (c.chiusa)
+                continue;
+            EXPECT_EQ(l->Txtfields(14)->text(), "abc");
+            EXPECT_EQ(l->Txtfields(15)->text(), QStringLiteral("4/bis dell'ufficio"));
+            // Put right, the header is stored as typed on the way out.
+            l->Txtfields(14)->setText("1.250");
+            messages().clear();
+            v.esci(l);
+            testsupport::pump();
+            EXPECT_FALSE(formLoaded<frmEsenzione>()) << testsupport::messageTexts().join(" | ").toStdString();
+            EXPECT_EQ(leggiTestata({"2026", "1"})->quietanza.toString(),
+                      QStringLiteral("4/bis dell'ufficio"));
+        }
+    }
+}
+
 // An entry typed in the manual list is asked about on every way it is left
 // (Chiudi, the close box, Aggiungi again); a wrong date is named by its box
 // and keeps the window on the entry as typed.

@@ -1,13 +1,18 @@
 #pragma once
-// The boxes of the sales windows that hold an amount, a date, a time, a
-// card expiry or kilometres, checked when the record is saved: a text that
-// is not one is refused with a message naming the box, and a valid one is
-// stored in the one form the windows and printouts read.
+// The boxes that hold an amount, a date, a time, a card expiry or
+// kilometres, in any window, checked when the record is saved or printed: a
+// text that is not one is refused with a message naming the box, and a valid
+// one is stored in the one form the windows and printouts read. Kilometres
+// have one bound here for every window that takes them.
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <utility>
+
+class DataControl;
+class QLineEdit;
 
 namespace verificacaselle {
 
@@ -42,5 +47,19 @@ struct Errore {
 // to *verificati as it is stored. The first wrong box stops the check.
 std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
                                QList<std::pair<int, QString>> *verificati);
+
+// A box of a window to check: the box, its name in the messages, what it
+// holds.
+struct CasellaFinestra {
+    QPointer<QLineEdit> box;
+    QString nome;
+    Tipo tipo;
+};
+// Checks the boxes in order: the first wrong one is named to the operator
+// and takes the focus. True when every box holds a valid value; the boxes
+// keep their text either way.
+bool controlla(const QList<CasellaFinestra> &caselle);
+// The same check on every way the record of `dati` is written.
+void registra(DataControl &dati, const QList<CasellaFinestra> &caselle);
 
 } // namespace verificacaselle

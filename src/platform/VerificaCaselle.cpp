@@ -3,8 +3,12 @@
 #include <QRegularExpression>
 #include <limits>
 
+#include <QLineEdit>
+
 #include "Conversions.h"
+#include "DataControl.h"
 #include "Importo.h"
+#include "MsgBox.h"
 
 namespace verificacaselle {
 
@@ -126,6 +130,23 @@ std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::fun
         verificati->append({c.casella, *valido});
     }
     return std::nullopt;
+}
+
+bool controlla(const QList<CasellaFinestra> &caselle)
+{
+    for (const CasellaFinestra &c : caselle) {
+        if (!c.box || normalizza(c.tipo, c.box->text()))
+            continue;
+        MsgBox(messaggio(c.tipo, c.nome, c.box->text()), vb::Exclamation);
+        c.box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+void registra(DataControl &dati, const QList<CasellaFinestra> &caselle)
+{
+    dati.addCheck([caselle] { return controlla(caselle); });
 }
 
 } // namespace verificacaselle
