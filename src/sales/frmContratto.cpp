@@ -68,6 +68,8 @@ void frmContratto::createControls()
         else if (c.casella == TipoDocumento)
             lunghezzaDocumento = c.lunghezza;
     lunghezza[Chiavi] = 10;
+    // A number too long is refused as typed, never cut to another number.
+    lunghezza[NContratto] = 0;
 
     const auto pannello = [&](const QString &nome, const QString &titolo, const QList<Posto> &posti) {
         auto *box = new QFrame(this);
@@ -514,6 +516,22 @@ bool frmContratto::salva()
         if (txtFields.contains(errata))
             txtFields(errata)->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    // A stored contract keeps a number no other contract holds; a new one
+    // takes its number when it is stored.
+    if (m_idAcquisto > 0) {
+        std::optional<QString> rifiuto;
+        try {
+            rifiuto =
+                vendite::rifiutoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")), verificato);
+        } catch (const DbError &e) {
+            rifiuto = QStringLiteral("Il contratto non è stato salvato:\n") + e.message();
+        }
+        if (rifiuto) {
+            MsgBox(*rifiuto, vb::Exclamation);
+            txtFields(NContratto)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
     }
     if (MsgBox(QStringLiteral("Posso effettuare il contratto definitivo ???"), vb::YesNo | vb::Question) !=
         vb::Yes) {
