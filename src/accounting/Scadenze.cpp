@@ -73,11 +73,12 @@ void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, con
 {
     auto db = Database::open(QStringLiteral("scadenze.mdb"));
     Database::Transaction t(*db);
-    int numero = prossimoNumeroRegistrazione(*db, QStringLiteral("Crediti"));
     auto rs = db->openRecordset(QStringLiteral("Crediti"));
     for (const RataLetta &r : rate) {
+        // Each instalment from the one numbering, so that none goes past its bound.
+        const int numero = prossimoNumeroRegistrazione(*db, QStringLiteral("Crediti"));
         rs->addNew();
-        rs->setValue(QStringLiteral("Numero Registrazione"), numero++);
+        rs->setValue(QStringLiteral("Numero Registrazione"), numero);
         rs->setValue(QStringLiteral("Tipo Registrazione"), QStringLiteral("A"));
         rs->setValue(QStringLiteral("IdFattura"), fattura.numero);
         rs->setValue(QStringLiteral("TipoFattura"), fattura.anno);

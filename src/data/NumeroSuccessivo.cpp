@@ -1,5 +1,7 @@
 #include "NumeroSuccessivo.h"
 
+#include <QRegularExpression>
+
 #include "Database.h"
 #include "Recordset.h"
 
@@ -14,20 +16,108 @@ qint64 comeNumero(const QVariant &v)
     return ok ? n : 0;
 }
 
+// A number past the bound would be refused by the window that proposed it:
+// the register is full, and the operator is told so.
+qint64 entroIlLimite(const NumeriTabella &n, qint64 numero)
+{
+    if (numero <= n.massimo)
+        return numero;
+    const QString ambito = n.campoAmbito.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (%1 %2)").arg(n.campoAmbito, n.ambito.toString());
+    throw DbError(QStringLiteral("I numeri dell'archivio %1%2 sono esauriti: il numero più alto, %3, è già "
+                                 "stato dato e non si può andare oltre !!!")
+                      .arg(n.tabella, ambito)
+                      .arg(n.massimo));
+}
+
+QString filtroAmbito(const NumeriTabella &n)
+{
+    return n.campoAmbito.isEmpty() ? QString() : QStringLiteral(" where [%1] = ?").arg(n.campoAmbito);
+}
+
+QVariantList parametriAmbito(const NumeriTabella &n)
+{
+    return n.campoAmbito.isEmpty() ? QVariantList() : QVariantList{n.ambito};
+}
+
 } // namespace
+
+qint64 numeroSuccessivo(Database &db, const NumeriTabella &n, const QSet<qint64> &daSaltare)
+{
+    const QVariant massimo =
+        db.scalar(QStringLiteral("select max([%1]) from [%2]%3").arg(n.campo, n.tabella, filtroAmbito(n)),
+                  parametriAmbito(n));
+    qint64 numero = comeNumero(massimo) + 1;
+    while (daSaltare.contains(numero) && numero <= n.massimo)
+        ++numero;
+    return entroIlLimite(n, numero);
+}
 
 qint64 numeroSuccessivo(Database &db, const QString &tabella, const QString &campo, RegolaNumero regola)
 {
+    NumeriTabella n;
+    n.tabella = tabella;
+    n.campo = campo;
     switch (regola) {
     case RegolaNumero::SopraIlMassimo:
-        return comeNumero(db.scalar(QStringLiteral("select max([%1]) from [%2]").arg(campo, tabella))) + 1;
+        return numeroSuccessivo(db, n);
     case RegolaNumero::DopoLUltimo: {
         auto rs = db.openRecordset(tabella, RecordsetType::Table);
         if (rs->bof() && rs->eof())
             return 1;
         rs->moveLast();
-        return rs->eof() ? 1 : comeNumero(rs->value(campo)) + 1;
+        return rs->eof() ? 1 : entroIlLimite(n, comeNumero(rs->value(campo)) + 1);
     }
     }
     return 1;
+}
+
+std::optional<QString> numeroFuoriLimite(const NumeriTabella &n, const QString &casella, const QString &testo)
+{
+    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,18}$"));
+    const QString numero = testo.trimmed();
+    bool ok = cifre.match(numero).hasMatch();
+    const qint64 valore = ok ? numero.toLongLong(&ok) : 0;
+    if (ok && valore >= 1 && valore <= n.massimo)
+        return std::nullopt;
+    return QStringLiteral(
+               "Il numero «%1» della casella %2 non è valido: scrivere un numero intero da 1 a %3 !!!")
+        .arg(testo, casella)
+        .arg(n.massimo);
+}
+
+std::optional<QString> numeroGiaUsato(Database &db, const NumeriTabella &n, const QString &casella,
+                                      qint64 numero, const std::function<bool(Recordset &)> &proprio)
+{
+    QString sql = QStringLiteral("select * from [%1] where [%2] = ?").arg(n.tabella, n.campo);
+    QVariantList parametri{numero};
+    if (!n.campoAmbito.isEmpty()) {
+        sql += QStringLiteral(" and [%1] = ?").arg(n.campoAmbito);
+        parametri << n.ambito;
+    }
+    auto rs = db.openRecordset(sql, RecordsetType::Snapshot, parametri);
+    for (; !rs->eof(); rs->moveNext()) {
+        if (proprio && proprio(*rs))
+            continue;
+        const QString numeroMostrato = n.campoAmbito.isEmpty()
+                                           ? QString::number(numero)
+                                           : QStringLiteral("%1/%2").arg(numero).arg(n.ambito.toString());
+        return QStringLiteral("Il numero %1 della casella %2 è già usato da %3: cambiare il numero !!!")
+            .arg(numeroMostrato, casella,
+                 n.altro.isEmpty() ? QStringLiteral("un altro record dell'archivio") : n.altro);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> rifiutoNumero(Database &db, const NumeriTabella &n, const QString &casella,
+                                     const QString &testo, const std::function<bool(Recordset &)> &proprio,
+                                     qint64 *letto)
+{
+    if (auto fuori = numeroFuoriLimite(n, casella, testo))
+        return fuori;
+    const qint64 numero = testo.trimmed().toLongLong();
+    if (letto)
+        *letto = numero;
+    return numeroGiaUsato(db, n, casella, numero, proprio);
 }

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
 #include <stdexcept>
 
 #include "DataControl.h"
@@ -198,15 +199,22 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     if (numero.isEmpty() && anno.isEmpty())
         return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
                        casellapratica::NumeroFattura);
-    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,8}$"));
-    if (!cifre.match(numero).hasMatch() || numero.toLongLong() < 1)
-        return rifiuta(QStringLiteral("Il numero della fattura non è valido !!!"),
-                       casellapratica::NumeroFattura);
+    if (const auto fuori = numeroFuoriLimite(fatture::numerazioneFatture(tabellaArchivio(archivio), anno),
+                                             QStringLiteral("FATTURA N°"), dati.numero))
+        return rifiuta(*fuori, casellapratica::NumeroFattura);
     if (anno.isEmpty())
         return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), casellapratica::AnnoFattura);
     const std::optional<QDate> data = parseDate(dati.data.trimmed());
     if (!data)
         return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), casellapratica::DataFattura);
+    // The number is counted within its date's year.
+    if (anno != QString::number(data->year()))
+        return rifiuta(
+            QStringLiteral("L'anno %1 accanto a FATTURA N° non è l'anno della data DEL (%2): il "
+                           "numero di una fattura è dell'anno della sua data, correggere l'anno o la "
+                           "data !!!")
+                .arg(anno, dati.data.trimmed()),
+            casellapratica::AnnoFattura);
 
     std::array<Currency, 5> costi;
     for (int i = 0; i < 5; ++i) {
@@ -231,6 +239,14 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
         return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), casellapratica::Iva);
     if (!totale)
         return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), casellapratica::Totale);
+    // An invoice of nothing is no invoice, though its empty boxes add up.
+    const bool senzaImporti =
+        std::all_of(costi.begin(), costi.end(), [](Currency c) { return c.raw() == 0; }) &&
+        imponibile->raw() == 0 && iva.value_or(Currency()).raw() == 0 && totale->raw() == 0;
+    if (senzaImporti)
+        return rifiuta(QStringLiteral("La fattura non ha nessun importo: scrivere i prezzi delle righe, che "
+                                      "formano il TOTALE !!!"),
+                       casellapratica::Totale);
     // What is stored adds up: the total is the taxable amount and its VAT
     // (under the margin scheme, the amount the VAT box holds, if any).
     const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
@@ -397,6 +413,91 @@ FatturaPratica::FatturaPratica(frmPratica *w) : QObject(w), m_w(w)
     for (int i = 0; i < 5; ++i)
         if (QLineEdit *box = casella(casellapratica::prezzoRiga(i)))
             box->installEventFilter(this);
+    if (QLineEdit *data = casella(casellapratica::DataFattura))
+        connect(data, &QLineEdit::textChanged, this, &FatturaPratica::seguiData);
+    // The invoice on the tab is typed work of the dossier shown: it touches
+    // the dossier, and dropping the dossier's changes drops it too.
+    if (DataControl *dc = w->datPrimaryRS()) {
+        for (const QString &nome :
+             {casellapratica::NumeroFattura, casellapratica::AnnoFattura, casellapratica::DataFattura,
+              casellapratica::Imponibile, casellapratica::Iva, casellapratica::Totale})
+            if (QLineEdit *box = casella(nome))
+                dc->watch(box);
+        for (int i = 0; i < 5; ++i) {
+            if (QLineEdit *box = casella(casellapratica::prezzoRiga(i)))
+                dc->watch(box);
+            const QString descrizione = casellapratica::casellaDescrizione(i);
+            if (QLineEdit *box = casella(descrizione))
+                dc->watch(box);
+            else if (auto *righe = w->findChild<QPlainTextEdit *>(descrizione))
+                dc->watch(righe);
+        }
+    }
+}
+
+bool FatturaPratica::praticaNuova() const
+{
+    const auto *dc = m_w ? m_w->datPrimaryRS() : nullptr;
+    const Recordset *rs = dc ? dc->openedRecordset() : nullptr;
+    return rs && rs->editMode() == EditMode::Add;
+}
+
+void FatturaPratica::seguiData()
+{
+    if (!m_w || !m_inSospeso || !m_proposto)
+        return;
+    // A number the operator typed is the operator's: the check at the save judges it.
+    if (testo(casellapratica::NumeroFattura).trimmed() != QString::number(m_proposto->numero) ||
+        testo(casellapratica::AnnoFattura).trimmed() != m_proposto->anno) {
+        m_proposto.reset();
+        return;
+    }
+    const std::optional<QDate> giorno = parseDate(testo(casellapratica::DataFattura).trimmed());
+    if (!giorno || QString::number(giorno->year()) == m_proposto->anno)
+        return;
+    fatture::NumeroFattura n;
+    try {
+        n = fatture::prossimoNumeroFattura(registroFatture(m_proposto->archivio), *giorno);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile proporre il numero per l'anno della data:\n") + e.message(),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    m_proposto = Salvata{m_proposto->archivio, n.numero, n.anno};
+    casellapratica::scrivi(m_w, casellapratica::NumeroFattura, QString::number(n.numero));
+    casellapratica::scrivi(m_w, casellapratica::AnnoFattura, n.anno);
+}
+
+bool FatturaPratica::lascia()
+{
+    if (!m_w || !m_inSospeso)
+        return true;
+    // What was typed in the dossier was dropped: the invoice with it.
+    if (DataControl *dc = m_w->datPrimaryRS(); !dc || !dc->touched()) {
+        m_inSospeso = false;
+        return true;
+    }
+    const QString numero = QStringLiteral("%1/%2").arg(testo(casellapratica::NumeroFattura).trimmed(),
+                                                       testo(casellapratica::AnnoFattura).trimmed());
+    const bool nuova = praticaNuova();
+    const QString domanda =
+        nuova
+            ? QStringLiteral("La fattura n° %1 della scheda FATTURAZIONE e la nuova pratica non sono state "
+                             "salvate.\nSalvarle ???")
+            : QStringLiteral("La fattura n° %1 della scheda FATTURAZIONE non è stata salvata.\nSalvarla ???");
+    switch (MsgBox(domanda.arg(numero), vb::YesNoCancel | vb::Question)) {
+    case vb::Yes:
+        return registra(false);
+    case vb::No:
+        m_inSospeso = false;
+        // Neither is stored: the new dossier goes with its invoice, unasked again.
+        if (nuova)
+            if (auto *dc = m_w->datPrimaryRS())
+                dc->updateControls();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QLineEdit *FatturaPratica::casella(const QString &name) const
@@ -459,7 +560,7 @@ void FatturaPratica::creaFattura()
         apriArchivio(m_w, *archivio);
         n = fatture::prossimoNumeroFattura(registroFatture(*archivio), oggi);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(),
+        MsgBox(QStringLiteral("Impossibile dare un numero alla nuova fattura:\n") + e.message(),
                vb::OKOnly | vb::Critical);
         return;
     }
@@ -467,9 +568,13 @@ void FatturaPratica::creaFattura()
     auto scrivi = [this](const QString &box, const QString &valore) {
         casellapratica::scrivi(m_w, box, valore);
     };
+    // The date first: the number proposed for its year is the one that stays.
+    m_proposto.reset();
+    scrivi(casellapratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
     scrivi(casellapratica::NumeroFattura, QString::number(n.numero));
     scrivi(casellapratica::AnnoFattura, n.anno);
-    scrivi(casellapratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
+    m_proposto = Salvata{*archivio, n.numero, n.anno};
+    m_inSospeso = true;
     scrivi(casellapratica::casellaDescrizione(0),
            *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
                                              : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
@@ -480,6 +585,11 @@ void FatturaPratica::creaFattura()
 
 bool FatturaPratica::salvaFattura()
 {
+    return registra(true);
+}
+
+bool FatturaPratica::registra(bool chiediPratica)
+{
     if (!m_w)
         return false;
     const std::optional<Archivio> archivio = archivioScelto();
@@ -487,7 +597,7 @@ bool FatturaPratica::salvaFattura()
         MsgBox(kArchivioMancante, vb::OKOnly);
         return false;
     }
-    const RecordFattura record = recordFattura(dati(), *archivio);
+    RecordFattura record = recordFattura(dati(), *archivio);
     if (!record.ok) {
         MsgBox(record.messaggio, vb::OKOnly | vb::Exclamation);
         if (QLineEdit *box = casella(record.casella))
@@ -496,6 +606,27 @@ bool FatturaPratica::salvaFattura()
     }
     const QString numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
     const QString riferimento = riferimentoVendita(*archivio, record.numero, record.anno);
+
+    // The invoice names its dossier: a new dossier is stored first, or
+    // nothing is (the number is not taken).
+    const bool praticaDaSalvare = praticaNuova();
+    if (praticaDaSalvare) {
+        if (chiediPratica &&
+            MsgBox(
+                QStringLiteral("La pratica è nuova e non è ancora salvata: la fattura si salva insieme alla "
+                               "sua pratica.\nSalvare ora la pratica e la fattura n° %1 ???")
+                    .arg(numeroAnno),
+                vb::YesNo | vb::Question) != vb::Yes)
+            return false;
+        if (!m_w->salva())
+            return false;
+        // The dossier's number is given when it is stored: the invoice names that one.
+        record = recordFattura(dati(), *archivio);
+        if (!record.ok) {
+            MsgBox(record.messaggio, vb::OKOnly | vb::Exclamation);
+            return false;
+        }
+    }
 
     Recordset *rs = apriArchivio(m_w, *archivio);
     if (!rs) {
@@ -506,21 +637,20 @@ bool FatturaPratica::salvaFattura()
     }
     try {
         std::shared_ptr<Database> db = rs->database();
-        const QVariant presenti = db->scalar(
-            QStringLiteral("select count(*) from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?")
-                .arg(tabellaArchivio(*archivio)),
-            {record.numero, record.anno});
+        const bool occupato =
+            numeroGiaUsato(*db, fatture::numerazioneFatture(tabellaArchivio(*archivio), record.anno),
+                           QStringLiteral("FATTURA N°"), record.numero)
+                .has_value();
         const bool giaSalvata = m_salvata && m_salvata->archivio == *archivio &&
                                 m_salvata->numero == record.numero && m_salvata->anno == record.anno;
-        if (presenti.toLongLong() == 0 &&
-            fatture::numeroConFile(registroFatture(*archivio), record.numero, record.anno)) {
+        if (!occupato && fatture::numeroConFile(registroFatture(*archivio), record.numero, record.anno)) {
             MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
                                   "dare di nuovo: premere Crea Fattura per un nuovo numero !!!")
                        .arg(numeroAnno),
                    vb::OKOnly | vb::Exclamation);
             return false;
         }
-        if (presenti.toLongLong() > 0) {
+        if (occupato) {
             MsgBox(giaSalvata ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(numeroAnno)
                               : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
                                                "premere Crea Fattura per un nuovo numero !!!")
@@ -546,6 +676,8 @@ bool FatturaPratica::salvaFattura()
         return false;
     }
     m_salvata = Salvata{*archivio, record.numero, record.anno};
+    m_inSospeso = false;
+    m_proposto.reset();
     try {
         rs->moveLast();
     } catch (const DbError &) {
@@ -556,6 +688,9 @@ bool FatturaPratica::salvaFattura()
     casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::NumFatturaVendita), riferimento);
     casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::DataFattVendita),
                            Format(record.data, QStringLiteral("dd/mm/yyyy")));
+    // The dossier just stored with it takes its sale marks now as well.
+    if (praticaDaSalvare)
+        m_w->salva();
     MsgBox(QStringLiteral("FATTURA CREATA CON SUCCESSO !!!!"), vb::OKOnly);
     return true;
 }

@@ -151,9 +151,17 @@ class FatturaPratica : public QObject
 public:
     explicit FatturaPratica(frmPratica *w);
 
-    void creaFattura();   // "Crea Fattura"
-    bool salvaFattura();  // "Salva Fattura": true when the invoice was stored
+    void creaFattura(); // "Crea Fattura"
+    // "Salva Fattura": true when the invoice was stored. An invoice is never
+    // stored without its dossier: on a new dossier the operator is asked to
+    // store the dossier with it, and No stores neither.
+    bool salvaFattura();
     void stampaFattura(); // "Stampa Fattura"
+    // Before the dossier is left (USCITA, the close box, another dossier):
+    // an invoice made with "Crea Fattura" and not stored asks "Salvarla ???";
+    // Sì stores it as "Salva Fattura" does, No drops it, Annulla (or a
+    // failed save) stays (false).
+    bool lascia();
     // A price box left: its text formatted, then the totals.
     void lasciaPrezzo(QLineEdit *box);
     void calcolaTotaliRighe();
@@ -170,6 +178,10 @@ private:
     void mostraTotali(const fatturapratica::Totali &t);
     QString testo(const QString &name) const;
     QLineEdit *casella(const QString &name) const;
+    bool praticaNuova() const;
+    bool registra(bool chiediPratica);
+    // DATA changed on the invoice made: the proposed number takes its year.
+    void seguiData();
 
     QPointer<frmPratica> m_w;
     // The last invoice stored from this tab: a second click is told apart
@@ -180,6 +192,10 @@ private:
         QString anno;
     };
     std::optional<Salvata> m_salvata;
+    // "Crea Fattura" made an invoice that is not stored yet.
+    bool m_inSospeso = false;
+    // The number "Crea Fattura" proposed, while the boxes still hold it.
+    std::optional<Salvata> m_proposto;
 };
 
 // Connects the invoice tab's controller to the dossier window; the window's

@@ -501,6 +501,9 @@ bool frmPratica::lasciaPratica()
     // Before the first dossier is shown the boxes hold only the window's own set-up.
     if (!m_aperta)
         return true;
+    // An invoice made on the invoice tab and not stored is asked about first.
+    if (auto *fattura = findChild<FatturaPratica *>(); fattura && !fattura->lascia())
+        return false;
     const bool nuova = inAggiunta();
     if (lasciaNuovo(*m_datPrimaryRS))
         return true;

@@ -1,9 +1,11 @@
 #include "ControlloFattura.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "Conversions.h"
 #include "Importo.h"
+#include "NumerazioneFattura.h"
 
 namespace fatture {
 
@@ -52,10 +54,6 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
 {
     const QString casella = nomeCasella(c);
     switch (c) {
-    case CasellaFattura::Numero:
-        return {c, QStringLiteral("Il numero «%1» della casella %2 non è valido: scrivere un numero intero "
-                                  "da 1 a 99999999 !!!")
-                       .arg(testo, casella)};
     case CasellaFattura::Anno:
         return {c, QStringLiteral("L'anno «%1» della casella %2 non è valido: scrivere l'anno di quattro "
                                   "cifre !!!")
@@ -134,13 +132,12 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     EsitoControllo esito;
     ValoriFattura &v = esito.valori;
 
-    static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,8}$"));
-    const QString numero = testi.numero.trimmed();
-    if (!cifre.match(numero).hasMatch() || numero.toLongLong() <= 0) {
-        esito.rifiuto = rifiuto(CasellaFattura::Numero, testi.numero);
+    if (const auto fuori = numeroFuoriLimite(numerazioneFatture(QString(), QString()),
+                                             nomeCasella(CasellaFattura::Numero), testi.numero)) {
+        esito.rifiuto = {CasellaFattura::Numero, *fuori};
         return esito;
     }
-    v.numero = numero.toLongLong();
+    v.numero = testi.numero.trimmed().toLongLong();
 
     static const QRegularExpression anno(QStringLiteral("^[0-9]{4}$"));
     v.anno = testi.anno.trimmed();
@@ -152,6 +149,17 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     v.data = testi.data.trimmed().isEmpty() ? std::nullopt : parseDate(testi.data);
     if (!v.data) {
         esito.rifiuto = rifiuto(CasellaFattura::Data, testi.data);
+        return esito;
+    }
+    // The number is counted within its date's year: 6/2025 dated 2026 would
+    // stand in the wrong year's sequence.
+    if (v.anno.toInt() != v.data->year()) {
+        esito.rifiuto = {CasellaFattura::Anno,
+                         QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero "
+                                        "di una fattura è dell'anno della sua data, correggere l'anno o la "
+                                        "data !!!")
+                             .arg(v.anno, nomeCasella(CasellaFattura::Anno), nomeCasella(CasellaFattura::Data),
+                                  testi.data.trimmed())};
         return esito;
     }
 
@@ -169,6 +177,17 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
             return esito;
         }
         v.totali.*campo = *scritto;
+    }
+    // An invoice of nothing is no invoice, though its empty boxes add up.
+    const bool senzaImporti = std::all_of(std::begin(importi), std::end(importi), [&v](const auto &i) {
+        const auto letto = importo::leggi(v.totali.*(i.second));
+        return !letto || letto->raw() == 0;
+    });
+    if (senzaImporti) {
+        esito.rifiuto = {CasellaFattura::Totale,
+                         QStringLiteral("La fattura non ha nessun importo: scrivere il TOTALE e gli importi che "
+                                        "lo formano !!!")};
+        return esito;
     }
     // What is stored adds up: the total is what its parts make by the
     // type's own formula, to the cent.

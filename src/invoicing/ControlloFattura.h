@@ -43,10 +43,12 @@ struct EsitoControllo {
     ValoriFattura valori; // meaningful only without a refusal
 };
 
-// The first box, in the order of the window, that cannot be stored; then a
-// total that is not what the type's formula makes of the other boxes (an
-// empty box counts as nothing), refused on the TOTALE box with the formula
-// and its figure.
+// The first box, in the order of the window, that cannot be stored (a
+// number past the register's bound is refused as typed); a year that is not
+// the year of DATA; an invoice with no amount at all, refused on TOTALE;
+// then a total that is not what the type's formula makes of the other boxes
+// (an empty box counts as nothing), refused on the TOTALE box with the
+// formula and its figure.
 EsitoControllo controllaFattura(const TestiFattura &testi);
 
 // An amount box as the register keeps it: empty stays empty, an amount is

@@ -166,6 +166,7 @@ void FormFattura::createConnections()
     connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &FormFattura::chiudi);
     connect(Command6, &QPushButton::clicked, this, &FormFattura::cercaCliente);
+    connect(MaskEdBox1, &QLineEdit::textChanged, this, &FormFattura::seguiData);
     // The instalment window belongs to another area, which sets its receiver.
     if (RiceviScadenze ricevi = riceviScadenze()) {
         connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
@@ -401,7 +402,8 @@ void FormFattura::aggiungi()
                                   QDate::currentDate());
     } catch (const DbError &e) {
         annullaInSospeso();
-        MsgBox(QStringLiteral("Impossibile leggere l'archivio delle fatture:\n") + e.message(), vb::Critical);
+        MsgBox(QStringLiteral("Impossibile dare un numero alla nuova fattura:\n") + e.message(),
+               vb::Critical);
         return;
     }
     m_stato = Stato::Aggiunta;
@@ -411,12 +413,40 @@ void FormFattura::aggiungi()
     AbilitaCampi();
     txtFields(0)->setText(QString::number(n.numero));
     txtFields(15)->setText(n.anno);
+    m_proposto = n;
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     Tipo->setText(codice);
     Data4->refresh();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
     // What Aggiungi puts in is no work of the operator's.
     datPrimaryRS->markClean();
+}
+
+void FormFattura::seguiData()
+{
+    if (m_stato != Stato::Aggiunta || !m_proposto)
+        return;
+    // A number the operator typed is the operator's: the check at the save judges it.
+    if (txtFields(0)->text().trimmed() != QString::number(m_proposto->numero) ||
+        txtFields(15)->text().trimmed() != m_proposto->anno) {
+        m_proposto.reset();
+        return;
+    }
+    const std::optional<QDate> giorno =
+        MaskEdBox1->isBlank() ? std::nullopt : dataconv::parseDate(MaskEdBox1->formattedText());
+    if (!giorno || QString::number(giorno->year()) == m_proposto->anno)
+        return;
+    NumeroFattura n;
+    try {
+        n = prossimoNumeroFattura(*Database::open(m_config.database), m_config.registro, *giorno);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile proporre il numero per l'anno della data:\n") + e.message(),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    txtFields(0)->setText(QString::number(n.numero));
+    txtFields(15)->setText(n.anno);
+    m_proposto = n;
 }
 
 void FormFattura::modifica()
@@ -500,12 +530,11 @@ bool FormFattura::controlla()
         if (!rs)
             return false;
         const bool modifica = rs->editMode() == EditMode::Edit;
-        if (numeroOccupato(*rs->database(), m_config.tabella, numero, anno,
-                           modifica ? rs->bookmark() : QByteArray())) {
-            MsgBox(QStringLiteral("Il numero %1/%2 è già usato da un'altra fattura: cambiare il numero !!!")
-                       .arg(numero)
-                       .arg(anno),
-                   vb::OKOnly | vb::Exclamation);
+        const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
+        if (const auto usato = numeroGiaUsato(
+                *rs->database(), numerazioneFatture(m_config.tabella, anno), QStringLiteral("N° FATTURA"),
+                numero, [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
+            MsgBox(*usato, vb::OKOnly | vb::Exclamation);
             txtFields(0)->setFocus();
             return false;
         }

@@ -24,6 +24,7 @@
 #include "ControlloFattura.h"
 #include "DatiFatturaElettronica.h"
 #include "Form.h"
+#include "NumerazioneFattura.h"
 #include "PaginaFatturaPratica.h"
 #include "RicercaTarga.h"
 #include "RichiestaScadenze.h"
@@ -178,6 +179,8 @@ private:
     void annullaInSospeso();
     void arrotondaImporti();
     void segnalaImportoNonValido();
+    // DATA changed on a new invoice: the proposed number takes the new year.
+    void seguiData();
     bool currentRecord() const;
 
     ConfigFattura m_config;
@@ -189,6 +192,8 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     std::unique_ptr<Stampa> m_objStampa;
     std::optional<fatture::ValoriFattura> m_valori; // as the checks read them
+    // The number Aggiungi proposed, while the number boxes still hold it.
+    std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;
     bool m_fuocoDoveCliccato = false; // the plate box left by a click: the focus stays there
 };

@@ -107,9 +107,10 @@ QWidget *FormFattura::creaTestata()
         txtFields.add(indice, b);
         return b;
     };
-    TextBox *numero = box(0, 8);
+    // Number and year are refused as typed when they do not fit, never cut.
+    TextBox *numero = box(0, 0);
     numero->setAlignment(Qt::AlignRight);
-    TextBox *anno = box(15, 5);
+    TextBox *anno = box(15, 0);
     TextBox *targa = box(10, 10);
     TextBox *riferimento = box(3, 0);
     riferimento->setReadOnly(true);

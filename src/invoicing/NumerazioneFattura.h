@@ -1,17 +1,20 @@
 #pragma once
 // The numbering of the invoice registers, for every window that adds an
 // invoice (the three invoice windows and the dossier's invoice tab): a new
-// invoice takes the year (TipoFattura) of the register's last record in
-// table order and one above the highest NumeroFattura among the invoices of
-// that year; an empty register starts at 1 with today's year. A number
-// that ever had an electronic file is skipped, even when its invoice was
-// deleted: the exchange system would take a second file with it for a
-// second document. Read it inside the transaction that stores the invoice.
+// invoice takes the year of its own date (TipoFattura) and one above the
+// highest NumeroFattura among the register's invoices of that year; a year
+// without invoices starts at 1. A number that ever had an electronic file
+// is skipped, even when its invoice was deleted: the exchange system would
+// take a second file with it for a second document. Numbers go up to
+// 99999999: past it the year's numbers are used up, and the numbering says
+// so instead of proposing a number the window refuses. Read it inside the
+// transaction that stores the invoice.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 
 #include "DatiFatturaElettronica.h"
+#include "NumeroSuccessivo.h"
 
 class Database;
 
@@ -23,12 +26,18 @@ struct NumeroFattura {
     bool operator==(const NumeroFattura &) const = default;
 };
 
-// `db` is the register's file (databaseRegistro(registro)). Throws DbError
-// when the register or the record of electronic files cannot be read. A
-// last invoice without a year suffix gives today's year.
-NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &oggi);
+inline constexpr qint64 kNumeroFatturaMassimo = 99999999;
+
+// The numbers of an invoice register's table within one year.
+NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno);
+
+// `db` is the register's file (databaseRegistro(registro)); `data` the new
+// invoice's date, whose year the number takes. Throws DbError when the
+// register or the record of electronic files cannot be read, and when the
+// year's numbers are used up.
+NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &data);
 // The same on the register's own file.
-NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &oggi);
+NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &data);
 
 // True when an invoice of the register other than the one at `escluso`
 // (a bookmark; empty for none) holds this number and year. Throws DbError.

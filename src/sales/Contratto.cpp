@@ -267,10 +267,27 @@ QString cittaAzienda()
     }
 }
 
+namespace {
+
+NumeriTabella numerazioneContratti()
+{
+    return {QStringLiteral("Contratti"),         QStringLiteral("NContratto"), kNumeroMassimo, {}, {},
+            QStringLiteral("un altro contratto")};
+}
+
+} // namespace
+
 qint64 prossimoNumeroContratto(Database &db)
 {
-    return numeroSuccessivo(db, QStringLiteral("Contratti"), QStringLiteral("NContratto"),
-                            RegolaNumero::SopraIlMassimo);
+    return numeroSuccessivo(db, numerazioneContratti());
+}
+
+std::optional<QString> rifiutoNumeroContratto(Database &db, const DatiContratto &d)
+{
+    const qint64 id = d.idAcquisto;
+    return rifiutoNumero(
+        db, numerazioneContratti(), QStringLiteral("N° CONTRATTO"), d[NContratto],
+        [id](Recordset &r) { return id > 0 && r.value(QStringLiteral("IdAcquisto")).toLongLong() == id; });
 }
 
 void salvaContratto(Database &db, DatiContratto &d)

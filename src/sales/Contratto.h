@@ -122,6 +122,11 @@ QString cittaAzienda();
 
 // The number a new contract would get now: highest NContratto + 1.
 qint64 prossimoNumeroContratto(Database &db);
+// A stored contract's number as typed in N° CONTRATTO: the message that
+// refuses it (no whole number within the bound, or another contract's:
+// two contracts would write one document); nullopt when it may be stored.
+// Throws DbError.
+std::optional<QString> rifiutoNumeroContratto(Database &db, const DatiContratto &d);
 // Checks the boxes that hold a date, an amount or kilometres and the total
 // of the supply (recomputed). Valid texts are rewritten in `d` as stored
 // ("dd/mm/yyyy", "#,##0.00"); nullopt when every box is valid, otherwise

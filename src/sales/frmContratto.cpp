@@ -68,6 +68,8 @@ void frmContratto::createControls()
         else if (c.casella == TipoDocumento)
             lunghezzaDocumento = c.lunghezza;
     lunghezza[Chiavi] = 10;
+    // A number too long is refused as typed, never cut to another number.
+    lunghezza[NContratto] = 0;
 
     const auto pannello = [&](const QString &nome, const QString &titolo, const QList<Posto> &posti) {
         auto *box = new QFrame(this);
@@ -516,6 +518,21 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
             txtFields(errata)->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // A stored contract keeps a number no other contract holds; a new one
+    // takes its number when it is stored.
+    if (m_idAcquisto > 0) {
+        std::optional<QString> rifiuto;
+        try {
+            rifiuto = vendite::rifiutoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
+        } catch (const DbError &e) {
+            rifiuto = QStringLiteral("Il contratto non è stato salvato:\n") + e.message();
+        }
+        if (rifiuto) {
+            MsgBox(*rifiuto, vb::Exclamation);
+            txtFields(NContratto)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     if (verificato)
         *verificato = d;
     return true;
@@ -523,8 +540,8 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
 
 bool frmContratto::salva()
 {
-    // Dates, amounts and the total are checked before the question: a wrong
-    // box is named and everything typed stays.
+    // Dates, amounts, the total and the number are checked before the
+    // question: a wrong box is named and everything typed stays.
     vendite::DatiContratto verificato;
     if (!verifica(&verificato))
         return false;

@@ -18,6 +18,7 @@
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
 #include "Numerazione.h"
+#include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
@@ -299,6 +300,13 @@ void frmPraticaNolo::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Noleggio.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio]"));
     datPrimaryRS->addCheck([this] { return controlla(); });
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(0), QStringLiteral("N° Lettera"),
+                            {QStringLiteral("Noleggio"),
+                             QStringLiteral("NLettera"),
+                             kNumeroMassimo,
+                             {},
+                             {},
+                             QStringLiteral("un'altra lettera di noleggio")});
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"));

@@ -16,6 +16,7 @@
 #include "Importo.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
 #include "Preventivo.h"
@@ -201,6 +202,13 @@ void frmPreventivi::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Preventivi.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Preventivi"));
     datPrimaryRS->addCheck([this] { return controlla(); });
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(7), QStringLiteral("NUMERO PREVENTIVO"),
+                            {QStringLiteral("Preventivi"),
+                             QStringLiteral("NumeroPreventivo"),
+                             kNumeroMassimo,
+                             {},
+                             {},
+                             QStringLiteral("un altro preventivo")});
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
                               QStringLiteral("Il nuovo preventivo non è stato salvato.\nSalvarlo ???"));
     datPrimaryRS->setSave([this] { return salva(); });

@@ -14,6 +14,7 @@
 #include "Generale.h"
 #include "MsgBox.h"
 #include "Numerazione.h"
+#include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
@@ -32,7 +33,7 @@ struct Campo {
 
 // Header panel: number, suffix, plate (the date is the masked box).
 const Campo testata[] = {
-    {0, "Numero", 8, "N° DOCUM.", 120, 400, 1300},
+    {0, "Numero", 0, "N° DOCUM.", 120, 400, 1300},
     {1, "Tipo", 5, "", 1480, 400, 900},
     {2, "Targa", 10, "TARGA ", 5000, 400, 1800},
 };
@@ -183,6 +184,13 @@ void frmTrasporto::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Trasporto.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Trasporto"));
     datPrimaryRS->addCheck([this] { return controlla(); });
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(0), QStringLiteral("N° DOCUM."),
+                            {QStringLiteral("Trasporto"),
+                             QStringLiteral("Numero"),
+                             kNumeroMassimo,
+                             {},
+                             {},
+                             QStringLiteral("un altro documento di trasporto")});
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"));

@@ -2,7 +2,8 @@
 // The table of cases of the invoice registers' numbering, shared by the
 // invoice windows' tests and the dossier's invoice tab tests: each case
 // fills a register (and the record of electronic files) and says what the
-// next invoice must be.
+// next invoice dated today must be: the year of its date, one above that
+// year's highest number.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,12 +15,14 @@
 
 namespace numerazionetest {
 
+// Years are counted from today's: 0 this year, -1 the year before, so that
+// the cases hold across a year change.
 struct CasoNumerazione {
     const char *nome;
-    QList<std::pair<int, QString>> fatture; // number and year, in table order
-    QList<std::pair<int, QString>> conFile; // numbers that had a file (invoice gone or not)
-    qint64 atteso;
-    QString annoAtteso; // empty: today's year
+    QList<std::pair<int, int>> fatture; // number and year, in table order
+    QList<std::pair<int, int>> conFile; // numbers that had a file (invoice gone or not)
+    qint64 atteso;                      // for an invoice dated today
+    int annoAtteso = 0;
 };
 
 inline QString annoDiOggi()
@@ -27,17 +30,25 @@ inline QString annoDiOggi()
     return QString::number(QDate::currentDate().year());
 }
 
+inline QString anno(int scarto)
+{
+    return QString::number(QDate::currentDate().year() + scarto);
+}
+
 inline const QList<CasoNumerazione> &casiNumerazione()
 {
     static const QList<CasoNumerazione> casi = {
-        {"registro vuoto", {}, {}, 1, {}},
-        {"cambio d'anno", {{41, "2023"}, {7, "2024"}}, {}, 8, "2024"},
-        {"ultimo dell'anno prima", {{7, "2024"}, {41, "2023"}}, {}, 42, "2023"},
-        {"buchi", {{1, "2024"}, {2, "2024"}, {5, "2024"}}, {}, 6, "2024"},
-        {"fuori ordine", {{9, "2024"}, {3, "2024"}}, {}, 10, "2024"},
-        {"numero cancellato con file", {{1, "2024"}, {2, "2024"}}, {{3, "2024"}}, 4, "2024"},
-        {"numeri con file di fila", {{1, "2024"}}, {{2, "2024"}, {3, "2024"}, {5, "2024"}}, 4, "2024"},
-        {"file di un altro anno", {{1, "2024"}}, {{2, "2023"}}, 2, "2024"},
+        {"registro vuoto", {}, {}, 1},
+        {"cambio d'anno", {{41, -1}, {7, 0}}, {}, 8},
+        // A late invoice of last year, entered last, does not pull today's into its year.
+        {"fattura tardiva dell'anno prima", {{7, 0}, {41, -1}}, {}, 8},
+        {"solo l'anno prima", {{41, -1}}, {}, 1},
+        {"solo l'anno dopo", {{3, 1}}, {}, 1},
+        {"buchi", {{1, 0}, {2, 0}, {5, 0}}, {}, 6},
+        {"fuori ordine", {{9, 0}, {3, 0}}, {}, 10},
+        {"numero cancellato con file", {{1, 0}, {2, 0}}, {{3, 0}}, 4},
+        {"numeri con file di fila", {{1, 0}}, {{2, 0}, {3, 0}, {5, 0}}, 4},
+        {"file di un altro anno", {{1, 0}}, {{2, -1}}, 2},
     };
     return casi;
 }
@@ -52,16 +63,16 @@ inline void prepara(RegistroFatture registro, const CasoNumerazione &c)
             ->execute(QStringLiteral("delete from [%1]").arg(tabellaRegistro(r)));
     Database::open(QStringLiteral("Tabelle.mdb"))
         ->execute(QStringLiteral("delete from [FileFatturaElettronica]"));
-    for (const auto &[numero, anno] : c.fatture)
+    for (const auto &[numero, scarto] : c.fatture)
         testsupport::addRow(
             databaseRegistro(registro), tabellaRegistro(registro),
-            {{QStringLiteral("NumeroFattura"), numero}, {QStringLiteral("TipoFattura"), anno}});
-    for (const auto &[numero, anno] : c.conFile)
+            {{QStringLiteral("NumeroFattura"), numero}, {QStringLiteral("TipoFattura"), anno(scarto)}});
+    for (const auto &[numero, scarto] : c.conFile)
         testsupport::addRow(
             QStringLiteral("Tabelle.mdb"), QStringLiteral("FileFatturaElettronica"),
             {{QStringLiteral("Registro"), databaseRegistro(registro)},
              {QStringLiteral("NumeroFattura"), QString::number(numero)},
-             {QStringLiteral("TipoFattura"), anno},
+             {QStringLiteral("TipoFattura"), anno(scarto)},
              {QStringLiteral("NomeFile"), QStringLiteral("IT01234567890_%1.xml").arg(numero)}});
 }
 

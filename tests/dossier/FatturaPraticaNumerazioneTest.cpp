@@ -22,7 +22,7 @@ TEST_F(FatturaPraticaTest, CreaFatturaNumbersByTheRegistersRule)
             EXPECT_EQ(casellapratica::testoCasella(w, casellapratica::NumeroFattura).trimmed(),
                       QString::number(c.atteso));
             EXPECT_EQ(casellapratica::testoCasella(w, casellapratica::AnnoFattura).trimmed(),
-                      c.annoAtteso.isEmpty() ? annoDiOggi() : c.annoAtteso);
+                      numerazionetest::anno(c.annoAtteso));
         }
     }
 }

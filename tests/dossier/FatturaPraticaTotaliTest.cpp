@@ -404,11 +404,33 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
         {"not created", [](DatiFattura &d) { d.numero = " ", d.anno = " "; }, "Text29",
          "Premere prima Crea Fattura: la fattura non ha numero !!!"},
         {"number letters", [](DatiFattura &d) { d.numero = "1a"; }, "Text29",
-         "Il numero della fattura non è valido !!!"},
+         "Il numero «1a» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a 99999999 "
+         "!!!"},
         {"number zero", [](DatiFattura &d) { d.numero = "0"; }, "Text29",
-         "Il numero della fattura non è valido !!!"},
+         "Il numero «0» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a 99999999 "
+         "!!!"},
         {"number too long", [](DatiFattura &d) { d.numero = "123456789"; }, "Text29",
-         "Il numero della fattura non è valido !!!"},
+         "Il numero «123456789» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a "
+         "99999999 !!!"},
+        {"number pasted far too long", [](DatiFattura &d) { d.numero = "99999999999999999999999"; }, "Text29",
+         "Il numero «99999999999999999999999» della casella FATTURA N° non è valido: scrivere un numero "
+         "intero "
+         "da 1 a 99999999 !!!"},
+        {"year of another date", [](DatiFattura &d) { d.anno = "2025"; }, "Text30",
+         "L'anno 2025 accanto a FATTURA N° non è l'anno della data DEL (12/12/2026): il numero di una "
+         "fattura "
+         "è dell'anno della sua data, correggere l'anno o la data !!!"},
+        {"date of the next year", [](DatiFattura &d) { d.data = "10/01/2027"; }, "Text30",
+         "L'anno 2026 accanto a FATTURA N° non è l'anno della data DEL (10/01/2027): il numero di una "
+         "fattura "
+         "è dell'anno della sua data, correggere l'anno o la data !!!"},
+        {"no amount at all",
+         [](DatiFattura &d) {
+             d.prezzi = {"0,00", "0,00", "0,00", "0,00", "0,00"};
+             d.totali = {"0,00", "0,00", "0,00"};
+         },
+         "Text28",
+         "La fattura non ha nessun importo: scrivere i prezzi delle righe, che formano il TOTALE !!!"},
         {"no year", [](DatiFattura &d) { d.anno = ""; }, "Text30", "Manca l'anno della fattura !!!"},
         {"bad date", [](DatiFattura &d) { d.data = "31/02/2026"; }, "Text31",
          "La data della fattura non è valida !!!"},
@@ -443,11 +465,11 @@ TEST(FatturaPraticaRecord, NumberYearAndDateAreTheBoxesTrimmed)
     DatiFattura d = fatturaIva();
     d.numero = " 77 ";
     d.anno = " 2025 ";
-    d.data = "1/2/2026";
+    d.data = "1/2/2025";
     const RecordFattura r = recordFattura(d, Archivio::FattureIva);
-    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.ok) << r.messaggio.toStdString();
     EXPECT_EQ(r.numero, 77);
     EXPECT_EQ(r.anno, "2025");
-    EXPECT_EQ(r.data, QDate(2026, 2, 1));
+    EXPECT_EQ(r.data, QDate(2025, 2, 1));
     EXPECT_EQ(valore(r, "TipoFattura"), QVariant("2025"));
 }

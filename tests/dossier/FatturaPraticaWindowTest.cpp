@@ -62,25 +62,27 @@ TEST_F(FatturaPraticaWindow, CreationOnAnEmptyRegisterFillsTheTabFromTheDossier)
 
 TEST_F(FatturaPraticaWindow, CreationGoesOnFromTheLastRecordAndKeepsItsYear)
 {
-    // Table order, not the highest number: the last record added is 41/2023.
-    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 50}, {"TipoFattura", "2022"}});
-    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 41}, {"TipoFattura", "2023"}});
+    // The year of today's date, not the highest number of the register:
+    // 50 is of last year.
+    const QString annoPrima = QString::number(QDate::currentDate().year() - 1);
+    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 50}, {"TipoFattura", annoPrima}});
+    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 41}, {"TipoFattura", annoCorrente()}});
     frmPratica *w = apriVendita();
     archivio1(w);
     crea(w);
     EXPECT_EQ(t(w, 29), "42");
-    EXPECT_EQ(t(w, 30), "2023");
+    EXPECT_EQ(t(w, 30), annoCorrente());
     EXPECT_EQ(t(w, 31), oggi());
 }
 
 TEST_F(FatturaPraticaWindow, CreationAfterALastRecordWithoutNumberStartsFromOne)
 {
-    addRow("FattureIva.mdb", "FattureIva", {{"TipoFattura", "2024"}});
+    addRow("FattureIva.mdb", "FattureIva", {{"TipoFattura", annoCorrente()}});
     frmPratica *w = apriVendita();
     archivio1(w);
     crea(w);
     EXPECT_EQ(t(w, 29), "1");
-    EXPECT_EQ(t(w, 30), "2024");
+    EXPECT_EQ(t(w, 30), annoCorrente());
 }
 
 TEST_F(FatturaPraticaWindow, CreationForAMarginVehicleMakesTheSalePriceTheTotal)
@@ -249,13 +251,13 @@ TEST_F(FatturaPraticaWindow, SavingWithoutARegisterStoresNothing)
 TEST_F(FatturaPraticaWindow, TheThirdRegisterTakesMarginInvoicesWhenItCanBeChosen)
 {
     frmPratica *w = apriVendita(8000, true);
-    addRow("FattureEsenti.mdb", "FattureEsenti", {{"NumeroFattura", 9}, {"TipoFattura", "2025"}});
+    addRow("FattureEsenti.mdb", "FattureEsenti", {{"NumeroFattura", 9}, {"TipoFattura", annoCorrente()}});
     // Disabled in the window: chosen here as code could.
     w->Option(18)->setEnabled(true);
     w->Option(18)->setChecked(true);
     crea(w);
     EXPECT_EQ(t(w, 29), "10");
-    EXPECT_EQ(t(w, 30), "2025");
+    EXPECT_EQ(t(w, 30), annoCorrente());
     EXPECT_EQ(
         t(w, 15),
         "Vi emettiamo fattura per vendita veicolo:\r\nFIAT PANDA\r\nTarga: AB123CD\r\nTelaio n°: ZFA123");
@@ -269,7 +271,7 @@ TEST_F(FatturaPraticaWindow, TheThirdRegisterTakesMarginInvoicesWhenItCanBeChose
     EXPECT_EQ(esenti[1].value("Totale"), QVariant("8.000,00"));
     EXPECT_FALSE(esenti[1].value("Iva").isValid());
     // The margin-scheme register's mark names the register in the sale reference.
-    EXPECT_EQ(w->txtFields(26)->text(), "10/M/2025");
+    EXPECT_EQ(w->txtFields(26)->text(), "10/M/" + annoCorrente());
 }
 
 TEST_F(FatturaPraticaWindow, ASecondClickDoesNotStoreASecondCopy)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 
+#include "MsgBox.h"
 #include "FatturaPraticaTestUtil.h"
 #include "Printer.h"
 #include "Stampa.h"
@@ -314,8 +315,13 @@ TEST_F(SchedaPraticaFinestra, TheSheetAfterTheInvoiceKeepsItsOwnFace)
     ScopedPrintRecorder rec;
     w->Command(17)->click(); // "Stampa Fattura"
     w->Command(2)->click();  // "STAMPA SCHEDA"
+    // The invoice made and printed, not stored: asked about, and dropped.
+    testsupport::answerNext({vb::No});
     w->unload();
     testsupport::pump();
+    ASSERT_EQ(messages().size(), 1) << messaggi();
+    EXPECT_TRUE(messages()[0].text.contains("non è stata salvata"));
+    messages().clear();
     w = apri(m_id);
     w->Command(2)->click();
     EXPECT_TRUE(messages().isEmpty()) << messaggi();

@@ -238,13 +238,14 @@ TEST_F(FatturaAltreTest, EachWindowRefusesTheOtherSchemeAndTellsAPlateNotFound)
 TEST_F(FatturaAltreTest, EachRegisterNumbersItsOwnInvoices)
 {
     addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 40}, {"TipoFattura", "2026"}});
-    addRow("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", 57}, {"TipoFattura", "2023"}});
+    addRow("FattureIva1.mdb", "FattureIva", {{"NumeroFattura", 57}, {"TipoFattura", anno()}});
     frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
     frmFatturaSenza *m = apriFinestra<frmFatturaSenza>();
 
     nuovaIn(p, 1, "");
     EXPECT_EQ(p->txtFields(0)->text(), "58");
-    EXPECT_EQ(p->txtFields(15)->text(), "2023");
+    EXPECT_EQ(p->txtFields(15)->text(), anno());
+    importi(p);
     ASSERT_TRUE(p->salva());
 
     // The margin window needs no type: every new invoice is "3".
@@ -254,9 +255,11 @@ TEST_F(FatturaAltreTest, EachRegisterNumbersItsOwnInvoices)
     EXPECT_EQ(m->txtFields(15)->text(), anno());
     EXPECT_EQ(m->MaskEdBox1->text(), oggi());
     EXPECT_EQ(m->Tipo->text(), "3");
+    importi(m);
     ASSERT_TRUE(m->salva());
     m->cmdInserisci->click();
     EXPECT_EQ(m->txtFields(0)->text(), "2");
+    importi(m);
     ASSERT_TRUE(m->salva());
 
     ASSERT_EQ(provvigioni().size(), 2);
@@ -330,6 +333,7 @@ TEST_F(FatturaAltreTest, CustomerPickerFillsEachWindowInItsMode)
         EXPECT_EQ(w->txtFields(6)->text(), "Bianchi Anna");
         EXPECT_EQ(w->txtFields(30)->text(), "MI");
         EXPECT_EQ(w->txtFields(1)->text(), "BNCNNA80A41F205Z");
+        importi(w);
         ASSERT_TRUE(w->salva());
     }
     EXPECT_EQ(provvigioni()[0]["Cliente"].toString(), "Bianchi Anna");

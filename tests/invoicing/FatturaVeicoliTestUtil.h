@@ -173,6 +173,15 @@ protected:
         lascia(w->txtFields(10));
     }
 
+    // Amounts that add up for every type whose total is IMPONIBILE + IVA:
+    // an invoice is stored only with an amount.
+    static void importi(FormFattura *w)
+    {
+        w->Text3->setText("100,00");
+        w->Text4->setText("22,00");
+        w->Text5->setText("122,00");
+    }
+
     static QString anno() { return QDate::currentDate().toString("yyyy"); }
     static QString invioAtteso(const QString &numero)
     {

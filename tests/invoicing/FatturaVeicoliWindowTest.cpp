@@ -60,7 +60,7 @@ TEST_F(FatturaVeicoliTest, OpensWithoutLogoAndAsksForAType)
 TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
 {
     addRow("FattureIva.mdb", "FattureIva",
-           {{"NumeroFattura", 17}, {"TipoFattura", "2023"}, {"FlagFattura", "2"}});
+           {{"NumeroFattura", 17}, {"TipoFattura", anno()}, {"FlagFattura", "2"}});
     frmFatturaVeicoli *w = apri();
     EXPECT_EQ(w->txtFields(0)->text(), "17");
     const std::pair<int, const char *> tipi[] = {{1, "20"}, {13, "30"}, {15, "15"}};
@@ -69,22 +69,30 @@ TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
         w->Option(opzione)->click();
         w->cmdInserisci->click();
         EXPECT_EQ(w->txtFields(0)->text(), "18");
-        EXPECT_EQ(w->txtFields(15)->text(), "2023");
+        EXPECT_EQ(w->txtFields(15)->text(), anno());
         EXPECT_EQ(w->MaskEdBox1->text(), oggi());
         EXPECT_EQ(w->Tipo->text(), codice);
         EXPECT_EQ(w->txtFields(24)->text(), "");
     }
-    ASSERT_TRUE(w->salva());
+    w->Text3->setText("100,00");
+    w->Text4->setText("22,00");
+    w->Text5->setText("122,00");
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(registro().last()["FlagFattura"].toString(), "15");
     EXPECT_EQ(registro().last()["NumeroFattura"].toInt(), 18);
     // A number typed over one already held is refused.
     w->Option(2)->click();
     w->cmdInserisci->click();
     digita(w->txtFields(0), "17");
+    w->Text3->setText("100,00");
+    w->Text4->setText("22,00");
+    w->Text5->setText("122,00");
     messages().clear();
     EXPECT_FALSE(w->salva());
     EXPECT_EQ(testsupport::messageTexts(),
-              QStringList{"Il numero 17/2023 è già usato da un'altra fattura: cambiare il numero !!!"});
+              QStringList{QStringLiteral("Il numero 17/%1 della casella N° FATTURA è già usato da un'altra "
+                                         "fattura: cambiare il numero !!!")
+                              .arg(anno())});
     EXPECT_EQ(registro().size(), 2);
 }
 
@@ -320,6 +328,7 @@ TEST_F(FatturaVeicoliTest, UnknownPlateIsToldAndKeepsWhatWasTyped)
     EXPECT_TRUE(w->Picture1->isEnabled());
     EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
     EXPECT_EQ(w->txtFields(10)->text(), "AB%");
+    importi(w);
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(registro().size(), 1);
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
@@ -339,6 +348,7 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
               "No: la fattura resta com'è e la pratica non viene toccata.");
     EXPECT_EQ(w->txtFields(3)->text(), "");
     EXPECT_FALSE(w->praticaIndividuata().has_value());
+    importi(w);
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(campoPratica(idVenduta, "NumFatturaVendita").toString(), "7 2025");
 
@@ -602,6 +612,7 @@ TEST_F(FatturaVeicoliTest, CustomerPickerFillsTheInvoice)
     EXPECT_EQ(w->txtFields(6)->text(), "Bianchi Anna");
     EXPECT_EQ(w->txtFields(30)->text(), "MI");
     EXPECT_EQ(w->txtFields(1)->text(), "BNCNNA80A41F205Z");
+    importi(w);
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "Bianchi Anna");
     EXPECT_EQ(registro()[0]["FlagFattura"].toString(), "30");

@@ -1,6 +1,6 @@
 // One numbering for every invoice register and every window that adds an
-// invoice: the year of the register's last record, one above the highest
-// number of that year, never a number that had an electronic file. The
+// invoice: the year of the invoice's date, one above the highest number of
+// that year, never a number that had an electronic file. The
 // table runs against the function and against each invoice window's
 // Aggiungi; the dossier's invoice tab runs it in tests/dossier.
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ TEST_F(NumerazioneRegistri, OneRuleForEveryRegisterAndWindow)
         for (const CasoNumerazione &c : casiNumerazione()) {
             SCOPED_TRACE(std::string(f.nome) + ": " + c.nome);
             prepara(f.registro, c);
-            const NumeroFattura atteso{c.atteso, c.annoAtteso.isEmpty() ? annoDiOggi() : c.annoAtteso};
+            const NumeroFattura atteso{c.atteso, numerazionetest::anno(c.annoAtteso)};
             EXPECT_EQ(prossimoNumeroFattura(f.registro, QDate::currentDate()), atteso);
             EXPECT_EQ(proposto(f), atteso);
         }
@@ -106,6 +106,9 @@ TEST_F(NumerazioneRegistri, DeletedInvoiceWithAFileKeepsItsNumber)
     // Typed by hand, the number is refused all the same.
     w->txtFields(0)->setText(QStringLiteral("3"));
     w->Text6->setPlainText(QStringLiteral("Servizio"));
+    w->Text3->setText(QStringLiteral("100,00"));
+    w->Text4->setText(QStringLiteral("22,00"));
+    w->Text5->setText(QStringLiteral("122,00"));
     testsupport::messages().clear();
     EXPECT_FALSE(w->salva());
     ASSERT_FALSE(testsupport::messages().isEmpty());
