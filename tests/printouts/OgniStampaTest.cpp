@@ -24,15 +24,11 @@ const QMap<QString, QString> &difettiNoti()
          QStringLiteral("Veicolo, Fornitore e Cliente vanno sulla colonna destra e fuori dalla carta")},
         {QStringLiteral("Fattura della pratica"),
          QStringLiteral("nome e indirizzo del cliente tagliati al bordo; il riepilogo esce dal riquadro")},
-        {QStringLiteral("Documento di trasporto"),
-         QStringLiteral("la descrizione non va a capo, il destinatario è tagliato a metà parola")},
         {QStringLiteral("Prenotazioni"),
          QStringLiteral("ogni colonna entra nella successiva e fuori dalla carta")},
         {QStringLiteral("Preventivo"),
          QStringLiteral("la prima riga di 100 caratteri passa sopra il prezzo")},
         {QStringLiteral("Ordine d'acquisto"), QStringLiteral("i dati del cliente escono dalla carta")},
-        {QStringLiteral("Contratto di noleggio"),
-         QStringLiteral("la terza riga di \"Note Periodo\" finisce sulla seconda")},
     };
     return d;
 }
