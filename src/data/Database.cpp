@@ -472,7 +472,7 @@ QString Database::Impl::checkFile()
             markFile();
         else
             fileFault =
-                QStringLiteral("Il file %1 è danneggiato: è stato modificato da un altro programma "
+                QStringLiteral("Il file %1 è danneggiato: è stato modificato dall'esterno "
                                "mentre il programma era aperto. I dati non sono stati salvati; ripristinare "
                                "l'archivio da una copia di sicurezza.")
                     .arg(file);

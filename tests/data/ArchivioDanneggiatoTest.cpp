@@ -104,6 +104,14 @@ TEST_F(ArchivioDanneggiato, ASaveIntoAFileChangedFromOutsideFailsAndNothingIsWri
                       QStringLiteral("bs=100"), QStringLiteral("count=1"), QStringLiteral("conv=notrunc")});
          },
          "è danneggiato: è stato accorciato o sovrascritto", false},
+        {"overwritten past its header by a longer file",
+         [&] {
+             const qint64 pagine = QFileInfo(file()).size() / 4096;
+             daFuori(QStringLiteral("dd"), {QStringLiteral("if=/dev/urandom"), QStringLiteral("of=") + file(),
+                                            QStringLiteral("bs=4096"), QStringLiteral("seek=1"),
+                                            QStringLiteral("count=%1").arg(pagine + 2)});
+         },
+         "è danneggiato: è stato modificato dall'esterno", false},
         {"replaced by a copy",
          [&] {
              daFuori(QStringLiteral("cp"), {file(), copia()});
