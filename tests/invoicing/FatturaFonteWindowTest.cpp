@@ -166,10 +166,14 @@ TEST(ControlloFattura, ADescriptionTheInvoiceCannotCarryIsRefusedNamingTheBox)
         {QString(1001, QLatin1Char('a')), QStringLiteral("ha 1001 caratteri")},
         {QString(998, QLatin1Char('a')) + QStringLiteral("€"), QStringLiteral("ha 1001 caratteri")},
         // The paper's box: a few lines fit, more than it holds do not.
-        {QStringList(5, QStringLiteral("Tagliando e revisione")).join(QLatin1Char('\n')), {}},
+        {QStringList(14, QStringLiteral("Tagliando e revisione")).join(QLatin1Char('\n')), {}},
         {QStringList(30, QStringLiteral("Riga")).join(QStringLiteral("\r\n")),
          QStringLiteral("non sta nella fattura stampata")},
-        {parola.repeated(80), QStringLiteral("non sta nella fattura stampata")},
+        // Lines that wrap count as the paper prints them.
+        {QStringList(10, QStringLiteral("Riga")).join(QLatin1Char('\n')) + QLatin1Char('\n') +
+             parola.repeated(60),
+         QStringLiteral("non sta nella fattura stampata")},
+        {parola.repeated(80), {}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.descrizione.left(40).toStdString());
@@ -203,7 +207,7 @@ TEST_F(FatturaFonteTest, SalvaRefusesADescriptionTooLongInEveryWindow)
         messages().clear();
         EXPECT_FALSE(w->salva());
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages()[0].text.startsWith("La casella DESCRIZIONE ha 1220 caratteri"))
+        EXPECT_TRUE(messages()[0].text.startsWith("La casella DESCRIZIONE ha 1199 caratteri"))
             << messages()[0].text.toStdString();
         EXPECT_EQ(w->Text6->toPlainText(), lunga);
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
