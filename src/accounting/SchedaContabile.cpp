@@ -28,6 +28,23 @@ const QString kSaldoTroppoGrande =
     QStringLiteral("Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato: "
                    "controllare gli importi Dare e Avere !!!");
 
+// The message names the movement from which the balance cannot be held.
+QString saldoTroppoGrande(const QList<Movimento> &movimenti)
+{
+    const qsizetype i = movimentoOltreIlSaldo(movimenti);
+    if (i < 0)
+        return kSaldoTroppoGrande;
+    const Movimento &m = movimenti.at(i);
+    const auto importo = [](const std::optional<Currency> &c) {
+        return c ? importo::mostra(*c) : QStringLiteral("nessuno");
+    };
+    return QStringLiteral(
+               "Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato dal "
+               "movimento del %1 «%2» (N° Documento %3, Dare %4, Avere %5): controllare gli importi "
+               "Dare e Avere !!!")
+        .arg(m.dataMovimento, m.descrizione, m.numero, importo(m.dare), importo(m.avere));
+}
+
 // The key of the current record of a register, Null when it shows none.
 QVariant chiaveCorrente(DataControl *dc, const QString &campo)
 {
@@ -148,16 +165,23 @@ void SchedaContabile::aggiorna()
                            {isNull(chiave) ? QVariant(-1) : chiave});
     Data1->refresh();
     std::optional<Currency> saldo = Currency();
+    QList<Movimento> movimenti;
     try {
-        if (Recordset *rs = Data1->recordset())
-            saldo = saldoMovimenti(leggiMovimenti(*rs));
+        if (Recordset *rs = Data1->recordset()) {
+            movimenti = leggiMovimenti(*rs);
+            saldo = saldoMovimenti(movimenti);
+        }
     } catch (const DbError &) {
         // Unreadable movements: the balance of none.
     }
     // A balance that cannot be held shows nothing, never a wrapped figure.
     txtFields(34)->setText(saldo ? importo::mostra(*saldo) : QString());
-    if (!saldo)
-        MsgBox(kSaldoTroppoGrande, vb::OKOnly | vb::Exclamation);
+    // Said once for an account and its movements, not at every page shown.
+    const QString avviso = saldo ? QString() : saldoTroppoGrande(movimenti);
+    const QString detto = chiave.toString() + QLatin1Char('\n') + avviso;
+    if (!avviso.isEmpty() && detto != m_avvisato)
+        MsgBox(avviso, vb::OKOnly | vb::Exclamation);
+    m_avvisato = avviso.isEmpty() ? QString() : detto;
 }
 
 void SchedaContabile::stampa()
@@ -172,7 +196,7 @@ void SchedaContabile::stampa()
     }
     // An empty period prints its page all the same.
     if (!saldoMovimenti(movimenti)) {
-        MsgBox(kSaldoTroppoGrande, vb::OKOnly | vb::Exclamation);
+        MsgBox(saldoTroppoGrande(movimenti), vb::OKOnly | vb::Exclamation);
         return;
     }
     if (!objStampa)

@@ -43,6 +43,7 @@ public:
 
 private:
     Conto_ m_conto;
+    QString m_avvisato; // the account and the overflow message last told
     std::unique_ptr<Stampa> objStampa;
     float MargineSinistro = 15;
     float LarghezzaUtile = 0;

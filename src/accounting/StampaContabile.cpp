@@ -111,6 +111,21 @@ QList<Movimento> leggiMovimenti(const Recordset &rs)
     return out;
 }
 
+qsizetype movimentoOltreIlSaldo(const QList<Movimento> &movimenti)
+{
+    std::optional<Currency> saldo = Currency();
+    for (qsizetype i = 0; i < movimenti.size(); ++i) {
+        const Movimento &m = movimenti.at(i);
+        if (m.dare)
+            saldo = importo::somma(*saldo, *m.dare);
+        if (saldo && m.avere)
+            saldo = importo::differenza(*saldo, *m.avere);
+        if (!saldo)
+            return i;
+    }
+    return -1;
+}
+
 std::optional<Currency> saldoMovimenti(const QList<Movimento> &movimenti)
 {
     std::optional<Currency> saldo = Currency();

@@ -31,6 +31,9 @@ QList<Movimento> leggiMovimenti(const Recordset &rs);
 // Dare less Avere; an empty amount adds nothing. nullopt when the balance,
 // on the way or at the end, is beyond what an amount holds.
 std::optional<Currency> saldoMovimenti(const QList<Movimento> &movimenti);
+// The position of the movement at which the balance can no longer be held;
+// -1 when it can be held to the end.
+qsizetype movimentoOltreIlSaldo(const QList<Movimento> &movimenti);
 
 constexpr int righePerPaginaContabile = 40;
 

@@ -100,7 +100,8 @@ std::optional<QString> numeroGiaUsato(Database &db, const NumeriTabella &n, cons
     for (; !rs->eof(); rs->moveNext()) {
         if (proprio && proprio(*rs))
             continue;
-        const QString numeroMostrato = n.campoAmbito.isEmpty()
+        const QString numeroMostrato = !n.mostrato.isEmpty() ? n.mostrato.arg(numero)
+                                       : n.campoAmbito.isEmpty()
                                            ? QString::number(numero)
                                            : QStringLiteral("%1/%2").arg(numero).arg(n.ambito.toString());
         return QStringLiteral("Il numero %1 della casella %2 è già usato da %3: cambiare il numero !!!")

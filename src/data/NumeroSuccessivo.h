@@ -41,6 +41,9 @@ struct NumeriTabella {
     QVariant ambito;
     // The record another holder is, for the messages: "un altro contratto".
     QString altro;
+    // How a number is named in the messages, %1 standing for it
+    // ("%1/P/2026"); empty: the number, with its scope after a slash.
+    QString mostrato;
 };
 
 // Throws DbError when the table cannot be read, and when the next number

@@ -455,7 +455,15 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
 
 QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori)
 {
-    return Testi{errori}(campo, testo, 1000);
+    return Testi{errori}(campo, testo, kMassimoDescrizioneLinea);
+}
+
+std::optional<qsizetype> lunghezzaDescrizioneLinea(const QString &testo)
+{
+    const auto t = testoAmmesso(testo.toUpper(), false);
+    if (!t)
+        return std::nullopt;
+    return t->size();
 }
 
 Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori)
@@ -477,10 +485,18 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
     const DocumentoFattura &f = dati.fattura;
     QList<Riga> out;
 
+    const bool conEsente =
+        v.rigaEsente && (!v.rigaEsente->soloSeImporto ||
+                         (!f.esente.trimmed().isEmpty() && ::importo::leggi(f.esente) != Currency()));
+    // An invoice of the exempt amount alone has no taxable amount to type.
+    const bool imponibileVuoto = conEsente && v.rigaEsente->soloSeImporto && f.imponibile.trimmed().isEmpty();
+
     Riga r;
     r.linea.descrizione = descrizioneLinea(QStringLiteral("Fattura, descrizione"), f.descrizione1, errori);
     r.linea.prezzo = v.importo == Variante::Importo::Esente
                          ? importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori)
+                     : imponibileVuoto
+                         ? Currency()
                          : importoRichiesto(QStringLiteral("Fattura, imponibile"), f.imponibile, errori);
     r.linea.aliquota = aliquotaVariante(dati, v.aliquota, errori);
     r.linea.natura = v.aliquota == Variante::Aliquota::Zero ? v.natura : QString();
@@ -488,10 +504,12 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
     r.esigibilitaImmediata = v.esigibilitaImmediata;
     r.riferimentoNormativo = v.riferimentoNormativo;
     if (v.aliquota != Variante::Aliquota::Zero)
-        r.imposta = importoRichiesto(QStringLiteral("Fattura, IVA"), f.iva, errori);
+        r.imposta = imponibileVuoto && f.iva.trimmed().isEmpty()
+                        ? Currency()
+                        : importoRichiesto(QStringLiteral("Fattura, IVA"), f.iva, errori);
     out.append(r);
 
-    if (v.rigaEsente) {
+    if (conEsente) {
         Riga e;
         e.linea.descrizione = v.rigaEsente->descrizione;
         e.linea.prezzo = importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori);

@@ -51,6 +51,9 @@ struct Variante {
         QString natura;
         bool esigibilitaImmediata = false;
         QString riferimentoNormativo;
+        // Only when the Esente field holds an amount other than zero (the
+        // free invoice); the taxable line then reads an empty Imponibile as 0.
+        bool soloSeImporto = false;
     };
     std::optional<RigaEsente> rigaEsente;
 
@@ -78,6 +81,11 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
 // A line's description in capitals, reduced to what the schema accepts;
 // empty or too long adds an error naming `campo`.
 QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori);
+// The most characters a line's description holds in the file.
+inline constexpr int kMassimoDescrizioneLinea = 1000;
+// How many characters `testo` takes as a line's description; nullopt when
+// the file refuses one of its characters (the writer names it).
+std::optional<qsizetype> lunghezzaDescrizioneLinea(const QString &testo);
 // The rate of a variant from the parameters (0 for Aliquota::Zero).
 Currency aliquotaVariante(const DatiFatturaElettronica &dati, Variante::Aliquota a, QStringList &errori);
 

@@ -132,6 +132,17 @@ const Variante &conIva()
     return v;
 }
 
+const Variante &libera()
+{
+    static const Variante v = [] {
+        Variante l = base("CreaFatturaElettronicaLibera");
+        l.rigaEsente = Variante::RigaEsente{QStringLiteral("IMPORTO ESENTE ART. 15 D.P.R. 633/72"),
+                                            QStringLiteral("N1"), true, kRifSpese, true};
+        return l;
+    }();
+    return v;
+}
+
 const Variante &margine()
 {
     static const Variante v =
@@ -264,7 +275,7 @@ const Variante *fatturaVeicoli(const QString &flag)
     using namespace varianti;
     static const Voce tabella[] = {
         {"20", conIva},
-        {"1", conIva},
+        {"1", libera},
         {"2", conIva},
         {"3", margine},
         {"4", provvigioni},
@@ -276,7 +287,7 @@ const Variante *fatturaVeicoli(const QString &flag)
         {"10", speseAgenziaDisabili},
         {"15", finanziaria20},
         {"16", art15},
-        {"30", conIva},
+        {"30", libera},
     };
     return cerca(tabella, flag);
 }
@@ -286,7 +297,7 @@ const Variante *fatturaProvvigioni(const QString &flag)
 {
     using namespace varianti;
     static const Voce tabella[] = {
-        {"1", conIva},
+        {"1", libera},
         {"2", conIva},
         {"3", margine},
         {"4", provvigioni},

@@ -10,7 +10,10 @@ namespace fatturapa {
 
 // The writers of the vehicle and rental invoice window, one per type.
 namespace varianti {
-const Variante &conIva();               // "20", "1", "2", "30"
+const Variante &conIva(); // "20", "2"
+// The free invoice: as conIva, and the Esente field, when it holds an
+// amount, as a line excluded under art. 15 (N1), as the agency fees keep it.
+const Variante &libera();               // "1", "30"; the commission window's "1"
 const Variante &margine();              // "3"
 const Variante &provvigioni();          // "4"
 const Variante &finanziaria50();        // "5"

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "Conversions.h"
+#include "CostruzioneFattura.h"
 #include "Importo.h"
 #include "NumerazioneFattura.h"
+#include "StampaFattura.h"
 
 namespace fatture {
 
@@ -214,6 +216,22 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     }
     v.importoPagamento = *pagamento;
     return esito;
+}
+
+QString descrizioneRifiutata(const QString &descrizione)
+{
+    if (descrizione.trimmed().isEmpty())
+        return {};
+    const auto lunghezza = fatturapa::lunghezzaDescrizioneLinea(descrizione);
+    if (lunghezza && *lunghezza > fatturapa::kMassimoDescrizioneLinea)
+        return QStringLiteral("La casella DESCRIZIONE ha %1 caratteri: la fattura elettronica ne porta al "
+                              "massimo %2. Accorciare la descrizione !!!")
+            .arg(*lunghezza)
+            .arg(fatturapa::kMassimoDescrizioneLinea);
+    if (!descrizioneStaSullaCarta(descrizione))
+        return QStringLiteral("La casella DESCRIZIONE non sta nella fattura stampata: accorciare la "
+                              "descrizione o scriverla su meno righe !!!");
+    return {};
 }
 
 QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali)

@@ -68,6 +68,11 @@ QString importoAlCentesimo(const QString &testo);
 // that says what disagrees; empty when lines and totals agree.
 QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali);
 
+// Why the invoice cannot carry the description whole, naming the box: more
+// than the electronic invoice's line holds, or more lines than its box on
+// paper; empty when it can.
+QString descrizioneRifiutata(const QString &descrizione);
+
 // Which boxes a type's total counts besides Imponibile and Iva: Esente
 // added, Ritenuta taken off. Codes not listed (the free invoice) count both.
 struct FormulaTotale {

@@ -21,6 +21,7 @@
 #include "NumerazioneFattura.h"
 #include "PaginaFatturaPratica.h"
 #include "Parse.h"
+#include "RateFattura.h"
 #include "Recordset.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
@@ -237,6 +238,7 @@ void FormFattura::consultazione()
     m_righePratica.reset();
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    m_compilate.reset();
     m_valori.reset();
     DisabilitaCampi();
 }
@@ -409,6 +411,7 @@ void FormFattura::aggiungi()
     m_stato = Stato::Aggiunta;
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    m_compilate.reset();
     m_righePratica.reset();
     AbilitaCampi();
     txtFields(0)->setText(QString::number(n.numero));
@@ -490,6 +493,7 @@ void FormFattura::modifica()
     m_stato = Stato::Modifica;
     m_pratica.reset();
     m_praticaPrezzo.reset();
+    m_compilate = caselle();
     Data4->refresh();
     AbilitaCampi();
     txtFields(10)->setFocus(Qt::OtherFocusReason);
@@ -523,6 +527,19 @@ bool FormFattura::controlla()
             return false;
         }
     }
+    if (const QString descrizione = descrizioneRifiutata(testoMemo(Text6)); !descrizione.isEmpty()) {
+        MsgBox(descrizione, vb::OKOnly | vb::Exclamation);
+        Text6->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text())) {
+        const QString fonte = fonteNonMostrata(*regola);
+        if (!fonte.isEmpty()) {
+            MsgBox(fonte, vb::OKOnly | vb::Exclamation);
+            txtFields(10)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     const qint64 numero = valori.numero;
     const QString &anno = valori.anno;
     try {
@@ -531,9 +548,11 @@ bool FormFattura::controlla()
             return false;
         const bool modifica = rs->editMode() == EditMode::Edit;
         const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
+        NumeriTabella numeri = numerazioneFatture(m_config.tabella, anno);
+        numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
         if (const auto usato = numeroGiaUsato(
-                *rs->database(), numerazioneFatture(m_config.tabella, anno), QStringLiteral("N° FATTURA"),
-                numero, [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
+                *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
+                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
             MsgBox(*usato, vb::OKOnly | vb::Exclamation);
             txtFields(0)->setFocus();
             return false;
@@ -543,12 +562,10 @@ bool FormFattura::controlla()
             modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
         if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
-            MsgBox(
-                QStringLiteral("Il numero %1/%2 è già stato usato per una fattura elettronica e non si può "
-                               "dare di nuovo: cambiare il numero !!!")
-                    .arg(numero)
-                    .arg(anno),
-                vb::OKOnly | vb::Exclamation);
+            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
+                                  "dare di nuovo: cambiare il numero !!!")
+                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno)),
+                   vb::OKOnly | vb::Exclamation);
             txtFields(0)->setFocus();
             return false;
         }
@@ -563,8 +580,66 @@ bool FormFattura::controlla()
     return true;
 }
 
+QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
+{
+    const QString chiave = chiaveRicerca(txtFields(10)->text());
+    const QString casella = QStringLiteral("TARGA / LET.");
+    const bool mostrata = m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
+                          m_compilate->riferimento.trimmed() == txtFields(3)->text().trimmed();
+    switch (regola.sezione) {
+    case Sezione::Noleggio: {
+        // A rental invoice bills a letter that exists, with the values it read from it.
+        std::optional<LetteraNoleggio> lettera;
+        try {
+            lettera = letteraNoleggio(*Database::open(kNoleggio), chiave);
+        } catch (const DbError &e) {
+            return QStringLiteral("Impossibile leggere la lettera di noleggio:\n") + e.message();
+        }
+        if (!lettera)
+            return messaggioLetteraNonTrovata() +
+                   QStringLiteral("\nScrivere nella casella %1 il numero di una lettera di noleggio.")
+                       .arg(casella);
+        if (!mostrata || txtFields(3)->text().trimmed() != lettera->nLettera.trimmed())
+            return QStringLiteral(
+                       "La fattura non mostra i dati della lettera di noleggio n° %1 scritta nella "
+                       "casella %2: uscire dalla casella per leggerli !!!")
+                .arg(lettera->nLettera, casella);
+        return {};
+    }
+    case Sezione::Vendita:
+    case Sezione::Dossier:
+    case Sezione::Provvigioni:
+        // The boxes show the dossier of another plate than the one typed.
+        if (m_compilate && !m_compilate->riferimento.trimmed().isEmpty() && !mostrata &&
+            txtFields(3)->text().trimmed() == m_compilate->riferimento.trimmed())
+            return QStringLiteral("La fattura mostra i dati della pratica n° %1 (targa %2), non della targa "
+                                  "«%3» scritta nella casella %4: uscire dalla casella per leggerla !!!")
+                .arg(m_compilate->riferimento.trimmed(), chiaveRicerca(m_compilate->targa),
+                     txtFields(10)->text().trimmed(), casella);
+        // A plate that names no dossier.
+        if (!mostrata && !chiave.isEmpty()) {
+            try {
+                if (praticheTrovate(*Database::open(kPratiche), chiave).isEmpty())
+                    return messaggioTargaNonTrovata() +
+                           QStringLiteral("\nNessuna pratica ha la targa «%1» scritta nella casella %2.")
+                               .arg(txtFields(10)->text().trimmed(), casella);
+            } catch (const DbError &e) {
+                return QStringLiteral("Impossibile cercare la targa:\n") + e.message();
+            }
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
 QString FormFattura::nonSalvata() const
 {
+    // Only an invoice that sells a dossier has one to mark.
+    if (!m_pratica)
+        return QStringLiteral(
+            "La fattura NON è stata salvata: i dati scritti restano nella finestra, salvare "
+            "di nuovo.");
     return QStringLiteral("La fattura NON è stata salvata e la pratica non è stata segnata venduta: i dati "
                           "scritti restano nella finestra, salvare di nuovo.");
 }
@@ -627,9 +702,18 @@ void FormFattura::elimina()
         anno = StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed();
     } catch (const DbError &) {
     }
+    // Its instalments go with it: the question names them.
+    QString rate;
+    try {
+        rate = descrizioneRate(rateDellaFattura(m_config.registro, numero, anno));
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere le scadenze della fattura:\n") + e.message(),
+               vb::OKOnly | vb::Critical);
+        return;
+    }
     // A transmitted invoice is cancelled by a credit note: its number stays used.
     const QString file = fatturaelettronica::ultimoFile(m_config.registro, numero, anno);
-    const QString domanda =
+    QString domanda =
         file.isEmpty()
             ? QStringLiteral("Cancellare questa fattura ???")
             : QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
@@ -637,6 +721,8 @@ void FormFattura::elimina()
                              "il numero %2 non sarà più dato a un'altra fattura.\n"
                              "Cancellare comunque questa fattura ???")
                   .arg(file, numeroDocumento(m_config.registro, numero, anno));
+    if (!rate.isEmpty())
+        domanda += QStringLiteral("\n\n") + rate;
     if (!chiediCancellazione(domanda))
         return;
     // Only the dossier this invoice's own record names, and only while its
@@ -694,33 +780,43 @@ void FormFattura::elimina()
 
     try {
         m_stato = Stato::Consultazione;
-        const auto cancella = [this] {
+        // The instalments go with the invoice: both or neither, even after a crash.
+        std::function<void()> segnaRate;
+        const auto cancella = [this, &segnaRate] {
             if (!datPrimaryRS->remove())
                 throw DbError(QStringLiteral("La fattura non è stata cancellata."));
+            segnaRate();
         };
-        if (altra) {
-            // Two files: both or neither, even after a crash.
-            const QDate giorno = altra->data.toDate();
-            salvaFatturaEPratiche(
-                *rs->database(), vendute,
-                [&](const MarchiPratica &prima) {
-                    return MarchiPratica{prima.fatturaVendita, testoRiferimento(altra->riferimento),
-                                         giorno.isValid() ? QVariant(giorno) : prima.dataFattVendita,
-                                         giorno.isValid()
-                                             ? QVariant(giorno.toString(QStringLiteral("dd/MM/yyyy")))
-                                             : prima.dataFattVendita1,
-                                         prima.venduta};
-                },
-                cancella);
-        } else if (annullaVendita)
-            salvaFatturaEPratiche(
-                *rs->database(), vendute,
-                [](const MarchiPratica &) {
-                    return MarchiPratica{0, QVariant(), QVariant(), QVariant(), false};
-                },
-                cancella);
-        else
-            cancella();
+        cancellaConRate(
+            *rs->database(), m_config.registro, numero, anno, [&](const std::function<void()> &segna) {
+                segnaRate = segna;
+                if (altra) {
+                    // Two files: both or neither, even after a crash.
+                    const QDate giorno = altra->data.toDate();
+                    salvaFatturaEPratiche(
+                        *rs->database(), vendute,
+                        [&](const MarchiPratica &prima) {
+                            return MarchiPratica{prima.fatturaVendita, testoRiferimento(altra->riferimento),
+                                                 giorno.isValid() ? QVariant(giorno) : prima.dataFattVendita,
+                                                 giorno.isValid()
+                                                     ? QVariant(giorno.toString(QStringLiteral("dd/MM/yyyy")))
+                                                     : prima.dataFattVendita1,
+                                                 prima.venduta};
+                        },
+                        cancella);
+                } else if (annullaVendita)
+                    salvaFatturaEPratiche(
+                        *rs->database(), vendute,
+                        [](const MarchiPratica &) {
+                            return MarchiPratica{0, QVariant(), QVariant(), QVariant(), false};
+                        },
+                        cancella);
+                else {
+                    Database::Transaction tx(*rs->database());
+                    cancella();
+                    tx.commit();
+                }
+            });
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
         datPrimaryRS->refresh();
@@ -977,6 +1073,7 @@ void FormFattura::ricercaTarga()
     switch (esito.stato) {
     case S::Compilata:
         scriviCaselle(c);
+        m_compilate = c;
         m_pratica = esito.praticaIndividuata;
         if (esito.praticaPrezzo)
             m_praticaPrezzo = esito.praticaPrezzo;
@@ -992,6 +1089,13 @@ void FormFattura::ricercaTarga()
         annullaInSospeso();
         break;
     case S::NonTrovata:
+        if (m_compilate) {
+            togliDatiCompilati(*m_compilate, c);
+            scriviCaselle(c);
+            m_compilate.reset();
+        }
+        m_pratica.reset();
+        break;
     case S::Rinuncia:
         m_pratica.reset();
         break;

@@ -169,6 +169,9 @@ private:
     // Salva's checks, run before every write of the invoice; the values read
     // are kept for the write.
     bool controlla();
+    // Why the invoice cannot be stored for the letter or dossier its plate
+    // box names (none there, or the boxes show another one); empty when it can.
+    QString fonteNonMostrata(const fatture::RegolaSezione &regola) const;
     QString nonSalvata() const;
     // Leaving the plate box: the look-up, then the focus where the operator put it.
     void lasciaTarga(Qt::FocusReason motivo);
@@ -187,6 +190,8 @@ private:
     Stato m_stato = Stato::Consultazione;
     std::optional<fatture::PraticaTrovata> m_pratica;       // marked sold on save
     std::optional<fatture::PraticaTrovata> m_praticaPrezzo; // the price of type "13"
+    // The boxes as the last look-up filled them, or as stored when editing began.
+    std::optional<fatture::CaselleFattura> m_compilate;
     // The line prices of an invoice the dossier's tab made, while it is edited.
     std::optional<std::array<std::optional<Currency>, 5>> m_righePratica;
     EvidenziaCampo *m_evidenzia = nullptr;

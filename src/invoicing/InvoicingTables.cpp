@@ -1,6 +1,7 @@
 #include "InvoicingTables.h"
 
 #include "FatturaElettronica.h"
+#include "RateFattura.h"
 
 #include "VenditaPratica.h"
 
@@ -91,6 +92,8 @@ void declareInvoicingTables()
     Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
     // What keeps an invoice and its dossier's sold marks together across files.
     fatture::declareVenditaTables();
+    // What keeps an invoice and its instalments together when it is deleted.
+    fatture::declareRateTables();
     // The numbering skips the numbers that had an electronic file.
     fatturaelettronica::declareEinvoiceTables();
     // The rental letters the rental invoices are made from.

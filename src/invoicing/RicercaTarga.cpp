@@ -278,6 +278,31 @@ void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)
     c.descrizione = QStringLiteral("Noleggio veicolo ") + l.veicolo + QStringLiteral("  Targa: ") + l.targa;
 }
 
+void togliDatiCompilati(const CaselleFattura &compilate, CaselleFattura &c)
+{
+    QString CaselleFattura::*const campi[] = {
+        &CaselleFattura::riferimento, &CaselleFattura::cliente,       &CaselleFattura::indirizzo,
+        &CaselleFattura::citta,       &CaselleFattura::cap,           &CaselleFattura::provincia,
+        &CaselleFattura::partitaIva,  &CaselleFattura::codiceFiscale, &CaselleFattura::codiceCliente,
+        &CaselleFattura::marca,       &CaselleFattura::modello,       &CaselleFattura::telaio,
+        &CaselleFattura::finanziaria, &CaselleFattura::tipoPagamento, &CaselleFattura::descrizione,
+    };
+    for (QString CaselleFattura::*campo : campi)
+        if (c.*campo == compilate.*campo)
+            (c.*campo).clear();
+    QString CaselleTotali::*const importi[] = {&CaselleTotali::esente, &CaselleTotali::imponibile,
+                                               &CaselleTotali::iva, &CaselleTotali::ritenuta,
+                                               &CaselleTotali::totale};
+    for (QString CaselleTotali::*campo : importi)
+        if (c.totali.*campo == compilate.totali.*campo)
+            (c.totali.*campo).clear();
+}
+
+QString chiaveRicerca(const QString &targa)
+{
+    return targa.trimmed().toUpper();
+}
+
 QString messaggioTargaNonTrovata()
 {
     return QStringLiteral("Targa non trovata !!!");

@@ -127,6 +127,13 @@ void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, Case
 // The boxes a rental letter fills (not the totals).
 void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c);
 
+// A letter or dossier not found leaves nothing of the one shown before: the
+// boxes that still hold what the look-up filled from it (`compilate`) are
+// emptied; what the operator typed since stays.
+void togliDatiCompilati(const CaselleFattura &compilate, CaselleFattura &c);
+// A plate or letter number as the look-up matches it: trimmed, in capitals.
+QString chiaveRicerca(const QString &targa);
+
 // What the look-up asks of the window.
 struct Interazione {
     std::function<void(const QString &)> avvisa;              // an OK message

@@ -27,6 +27,13 @@ constexpr float basso(float nominale)
     return nominale - kSpostamento;
 }
 
+// The description's box: left of the double rule, down to the summary block.
+constexpr float kXDescrizione = 13;
+constexpr float kYDescrizione = 133;
+constexpr float kLarghezzaDescrizione = kXDoppiaRiga - 1 - kXDescrizione;
+constexpr float kAltezzaDescrizione = basso(200) - 1 - kYDescrizione;
+constexpr qint16 kPuntiDescrizione = 8;
+
 // ---- What a text of the page shows ------------------------------------------
 
 enum class Valore {
@@ -139,8 +146,8 @@ constexpr Passo kPagina[] = {
     fisso(58, 126, "Descrizione"),
     fisso(165, 126, "Totale"),
     riga(13, 130, 180),
-    carattere(I, no, 8),
-    sinistra(13, 133, Valore::Descrizione),
+    carattere(I, no, kPuntiDescrizione),
+    sinistra(kXDescrizione, kYDescrizione, Valore::Descrizione),
     linee(),
     // The double rule ends where the summary block begins: drawn down to its
     // nominal 200 it would strike through the first summary row's note.
@@ -211,6 +218,7 @@ constexpr Cella zero = fissa("0,00");
 struct RigaRiepilogo {
     float y = 0; // 0: no row
     Cella importo, aliquota, imposta, nota;
+    bool soloSeImporto = false; // printed only when its amount is not empty or zero
 };
 
 struct Sezione {
@@ -237,7 +245,13 @@ constexpr const char *kEsenteArt15 = "Esente Iva Art.15 D.P.R. 633/72 e succ. mo
 
 // Tested in this order; the first whose code equals the type prints.
 constexpr Sezione kSezioni[] = {
-    {"1", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, nullptr},
+    // The free invoice: an amount typed in ESENTE is excluded under art. 15, as the agency fees.
+    {"1",
+     {kRiga1, imponibile, aliquotaIva, iva, notaIva},
+     {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15), true},
+     Valore::Totale,
+     nullptr,
+     Valore::Esente},
     {"2", {kRiga1, imponibile, aliquotaIva, iva, notaIva}, {}, Valore::Totale, nullptr},
     {"13",
      {kRiga1, imponibile, aliquotaIva, iva, notaIva},
@@ -499,8 +513,7 @@ private:
             m_s.PrintBox(p.x, p.y + m_giuIndirizzo, kXDestra - p.x, t);
             break;
         case Valore::Descrizione:
-            // Left of the double rule, down to the summary block.
-            m_s.PrintBox(p.x, p.y, kXDoppiaRiga - 1 - p.x, t, A::Left, int((basso(200) - 1 - p.y) / riga));
+            m_s.PrintBox(p.x, p.y, kLarghezzaDescrizione, t, A::Left, int(kAltezzaDescrizione / riga));
             break;
         case Valore::Pagamento:
             // Left of the totals, above the withholding note.
@@ -567,6 +580,8 @@ private:
     void rigaRiepilogo(const RigaRiepilogo &r)
     {
         if (r.y <= 0)
+            return;
+        if (r.soloSeImporto && importo::leggi(testo(r.importo.valore)).value_or(Currency()) == Currency())
             return;
         cella(kXFrame + 0.5f, kXImporto, r.y, r.importo, true);
         cella(kXColonnaAliquota + 0.5f, kXAliquota, r.y, r.aliquota, true);
@@ -657,6 +672,15 @@ QString titoloFattura(const DatiStampaFattura &d, FinestraFattura finestra)
     if (const QString marca = marcaRegistro(registroDi(finestra)); !marca.isEmpty())
         numero += QStringLiteral(" / ") + marca;
     return inizio + numero + QStringLiteral(" / ") + d.anno + QStringLiteral("  del ") + d.data;
+}
+
+bool descrizioneStaSullaCarta(const QString &descrizione)
+{
+    PrintStyle stile;
+    stile.fontName = QStringLiteral("Arial");
+    stile.italic = true;
+    stile.fontSize = kPuntiDescrizione;
+    return Stampa::StaNelBox(stile, kLarghezzaDescrizione, kAltezzaDescrizione, righe(descrizione));
 }
 
 bool fatturaVuota(const DatiStampaFattura &d)

@@ -90,6 +90,10 @@ QString titoloFattura(const DatiStampaFattura &dati, FinestraFattura finestra);
 // for none, and for a code without a section.
 std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFattura finestra);
 
+// Whether the description prints whole in its box on the page; what does
+// not fit would be lost without a mark, so it is refused before it is stored.
+bool descrizioneStaSullaCarta(const QString &descrizione);
+
 // True when the window shows no invoice: no number, customer, description,
 // type, amount or payment text.
 bool fatturaVuota(const DatiStampaFattura &dati);

@@ -6,6 +6,7 @@
 #include "FatturaElettronica.h"
 #include "InterruzioneDiProva.h"
 #include "Recordset.h"
+#include "RateFattura.h"
 #include "RicercaTarga.h"
 #include "Schema.h"
 
@@ -241,6 +242,7 @@ std::optional<FatturaDiVendita> altraFatturaDiVendita(const QString &numRif,
 void completaOperazioniInSospeso()
 {
     completaVenditeInSospeso();
+    completaRateInSospeso();
     fatturaelettronica::completaFileInSospeso();
 }
 

@@ -7,13 +7,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 #include "DataControl.h"
 #include "Database.h"
 #include "Form.h"
 #include "Format.h"
+#include "Parse.h"
 
 namespace {
 
@@ -235,14 +239,56 @@ public:
     }
 };
 
+} // namespace
+
+QString testoMostratoInCella(const QString &testo, const QFont &font, int larghezza)
+{
+    const QFontMetrics fm(font);
+    if (testo.isEmpty() || fm.horizontalAdvance(testo) <= larghezza || !dataconv::normaliseNumber(testo))
+        return testo;
+    return QString(std::max(1, larghezza / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))),
+                   QLatin1Char('#'));
+}
+
+namespace {
+
 // Cells drawn as one line of text each, cut at the cell's edge as the grid
 // always showed them: the style's own item painting lays every text out
 // two or three times (its size, its elision, then the drawing), which was
 // most of the time a screenful took to repaint.
+//
+// A number cut at the edge reads as another figure: one too wide for its
+// cell fills it with "#" instead, and its tooltip shows it whole.
 class CellaTesto : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    static int margine(const QStyleOptionViewItem &opt)
+    {
+        const QWidget *w = opt.widget;
+        QStyle *st = w ? w->style() : QApplication::style();
+        return st->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, w) + 1;
+    }
+
+    static QString mostrato(const QStyleOptionViewItem &opt)
+    {
+        return testoMostratoInCella(opt.text, opt.font, opt.rect.width() - 2 * margine(opt));
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event && event->type() == QEvent::ToolTip) {
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            if (mostrato(opt) != opt.text) {
+                QToolTip::showText(event->globalPos(), opt.text, view);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -257,14 +303,12 @@ public:
         else if (opt.backgroundBrush.style() != Qt::NoBrush)
             p->fillRect(opt.rect, opt.backgroundBrush);
         if (!opt.text.isEmpty()) {
-            const QWidget *w = opt.widget;
-            QStyle *st = w ? w->style() : QApplication::style();
-            const int margine = st->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, w) + 1;
+            const int m = margine(opt);
             p->save();
             p->setFont(opt.font);
             p->setPen(opt.palette.color(g, scelta ? QPalette::HighlightedText : QPalette::Text));
-            p->drawText(opt.rect.adjusted(margine, 0, -margine, 0),
-                        int(opt.displayAlignment) | Qt::TextSingleLine, opt.text);
+            p->drawText(opt.rect.adjusted(m, 0, -m, 0), int(opt.displayAlignment) | Qt::TextSingleLine,
+                        mostrato(opt));
             p->restore();
         }
         if (opt.state & QStyle::State_HasFocus) {

@@ -17,6 +17,12 @@ struct GridColumn {
     bool locked = true;
 };
 
+// What a grid cell `larghezza` pixels wide shows of `testo` in `font`: the
+// text, cut at the edge, except a number (an amount, a count) too wide for
+// it, which fills the cell with "#" so that it never reads as another figure
+// (its tooltip shows it whole).
+QString testoMostratoInCella(const QString &testo, const QFont &font, int larghezza);
+
 class DBGrid : public QTableView
 {
     Q_OBJECT

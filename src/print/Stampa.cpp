@@ -496,7 +496,7 @@ void Stampa::PrintCentre(float XPos, float YPos, const QString &Testo, qint16 Wi
 }
 
 QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
-                                  bool *tutto) const
+                                  bool *tutto)
 {
     QStringList out;
     *tutto = true;
@@ -558,6 +558,20 @@ QStringList Stampa::ADisposizione(const QString &testo, float larghezza, int rig
         }
     }
     return out;
+}
+
+bool Stampa::StaNelBox(const PrintStyle &stile, float Larghezza, float Altezza, const QString &Testo)
+{
+    Printer &p = Printer::instance();
+    // Every drawing object hands its own face over before it draws: this one is given back all the same.
+    const PrintStyle prima = p.settings();
+    static_cast<PrintStyle &>(p.settings()) = stile;
+    const int righeMax = std::max(int(Altezza / float(p.lineHeight())), 1);
+    bool tutto = false;
+    const qsizetype righe =
+        ADisposizione(Testo, std::max(Larghezza, 0.0f), std::numeric_limits<int>::max(), true, &tutto).size();
+    static_cast<PrintStyle &>(p.settings()) = prima;
+    return righe <= righeMax;
 }
 
 QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const
@@ -678,7 +692,7 @@ float Stampa::TextWidth(const QString &sText) const
     return widest;
 }
 
-float Stampa::LarghezzaRiga(const QString &riga) const
+float Stampa::LarghezzaRiga(const QString &riga)
 {
     return float(std::max(0.0, Printer::instance().textWidth(riga)));
 }

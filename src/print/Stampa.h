@@ -131,6 +131,12 @@ public:
                       float Width = 0);
     void PrintPicture(float StartX, float StartY, const QImage &picture, float Height = 0, float Width = 0);
 
+    // Whether Testo, wrapped as PrintBox wraps it, takes no more lines than
+    // a box Altezza mm high holds in the face `stile`: a text that must
+    // print whole is refused before it is stored. Measured on the reference
+    // face; no printer is asked.
+    static bool StaNelBox(const PrintStyle &stile, float Larghezza, float Altezza, const QString &Testo);
+
     float TextWidth(const QString &sText) const;  // mm, current font
     float TextHeight(const QString &sText) const; // mm, one line height per line
 
@@ -163,14 +169,14 @@ private:
     // The text wrapped to the width at the current face, at most righeMax
     // lines; *tutto false when something was left out or a word had to be
     // broken (spezza false: it is left whole, and counts as not fitting).
-    QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
-                              bool *tutto) const;
+    static QStringList ADisposizione(const QString &testo, float larghezza, int righeMax, bool spezza,
+                                     bool *tutto);
     QString AdattaLarghezza(const QString &line, qint16 widthMax, bool dropFirst) const;
     // The lines of a box and the size they print in (*punti); the face is
     // left as it was.
     QStringList Disponi(float w, const QString &Testo, int righeMax, BoxFit Adatta, double *punti) const;
     // Width of one line without breaks, the settings already handed over.
-    float LarghezzaRiga(const QString &riga) const;
+    static float LarghezzaRiga(const QString &riga);
     static void MostraErrore(int number, const QString &description);
 
     struct Misura {

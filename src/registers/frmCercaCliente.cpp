@@ -1,6 +1,7 @@
 #include "frmCercaCliente.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -120,6 +121,21 @@ void frmCercaCliente::createConnections()
 {
     connect(Command1, &QPushButton::clicked, this, &frmCercaCliente::inserisci);
     connect(Command2, &QPushButton::clicked, this, &frmCercaCliente::chiudi);
+    // A click makes a row current; a double click or Enter on the list takes it, as "Inserisci".
+    connect(DBGrid1, &DBGrid::dblClick, this, &frmCercaCliente::inserisci);
+    DBGrid1->installEventFilter(this);
+}
+
+bool frmCercaCliente::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent *>(event)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            inserisci();
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
 }
 
 void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore ricevi, const QString &campo,

@@ -74,6 +74,9 @@ public:
     // The question of a mode; empty for an unknown mode.
     static QString domandaDelModo(const QString &modo);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createControls();
     void createDataControls();

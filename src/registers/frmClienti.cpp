@@ -14,6 +14,7 @@
 #include "ReferenceTables.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
+#include "frmClientiListe.h"
 #include "frmClientiNascita.h"
 
 using namespace registri;
@@ -89,7 +90,30 @@ void frmClienti::createDataControls()
     // program's end; an untouched new one goes silently.
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"));
     datPrimaryRS->setSave([this] { return salva(); });
+    // The electronic invoice reads the country's code from the entry: only entries of the list are kept.
+    datPrimaryRS->addCheck([this] { return nazioneDellElenco(); });
     registerDataControl(datPrimaryRS);
+}
+
+bool frmClienti::nazioneDellElenco()
+{
+    const std::optional<QString> voce =
+        registri::voceDellElenco(registri::vociNazione(), Combo1->currentText());
+    if (!voce) {
+        MsgBox(QStringLiteral("La NAZIONE «%1» non è nell'elenco: scegliere una nazione dell'elenco !!!")
+                   .arg(Combo1->currentText().trimmed()),
+               vb::OKOnly | vb::Exclamation);
+        Combo1->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (*voce != Combo1->currentText()) {
+        const int i = Combo1->findText(*voce);
+        if (i >= 0)
+            Combo1->setCurrentIndex(i);
+        else
+            Combo1->setEditText(*voce);
+    }
+    return true;
 }
 
 void frmClienti::createBindings()
@@ -225,6 +249,8 @@ bool frmClienti::salva()
     // With nothing pending and nothing changed no record is written, and the
     // record written last may be another customer: the current one stays.
     const bool scrive = rs->editMode() != EditMode::None || datPrimaryRS->dataChanged();
+    if (scrive && !datPrimaryRS->checksPass())
+        return false;
     try {
         datPrimaryRS->updateRecord();
     } catch (const DbError &e) {

@@ -109,6 +109,8 @@ private:
     TextBox *casella(int index, int maxLength, QWidget *parent);
     void abilitaPulsanti(bool abilita);
     bool recordCorrente() const;
+    // The country box holds an entry of its list, as the code typed names it.
+    bool nazioneDellElenco();
     void coloraNascita(const QColor &colore);
     QColor coloreNascita() const;
 

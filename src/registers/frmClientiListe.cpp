@@ -21,6 +21,20 @@ QStringList voci(std::initializer_list<const char *> righe)
 
 } // namespace
 
+std::optional<QString> voceDellElenco(const QStringList &voci, const QString &testo)
+{
+    const QString t = testo.trimmed();
+    if (t.isEmpty())
+        return QString();
+    for (const QString &v : voci) {
+        if (v.isEmpty())
+            continue;
+        if (v.compare(t, Qt::CaseInsensitive) == 0 || v.left(2).compare(t, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return std::nullopt;
+}
+
 const QStringList &vociNazione()
 {
     static const QStringList lista = voci({

@@ -4,6 +4,7 @@
 // "AG - Agrigento"), and the field keeps the whole entry.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace registri {
 
@@ -11,6 +12,11 @@ namespace registri {
 const QStringList &vociNazione();
 // The Italian provinces (`Provincia`, `Provincia1`), in the order of their names.
 const QStringList &vociProvincia();
+
+// The entry of `voci` that a typed text names: the entry itself (any case,
+// blanks around dropped) or its two-letter code ("it" gives "IT - ITALIA");
+// the empty entry for an empty text; nullopt for any other text.
+std::optional<QString> voceDellElenco(const QStringList &voci, const QString &testo);
 
 // A province as its two-letter code: a code ("RM", "rm"), an entry of the
 // list ("RM - Roma") or a province name of the list ("Roma", any case),

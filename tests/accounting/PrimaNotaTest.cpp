@@ -578,3 +578,54 @@ TEST_F(Contabilita, StatementRefusesABalanceAnAmountCannotHold)
     c->SSTab1->setTab(0);
     c->unload();
 }
+
+// The statement's overflow names the movement from which the balance cannot
+// be held, and says so once for the account, not at every page shown; another
+// account, or the same one with other movements, is told again.
+TEST_F(Contabilita, StatementOverflowNamesTheMovementOnce)
+{
+    addRow("Clienti.mdb", "Clienti", {{"Cognome", "D'AMICO"}, {"Nome", "NICOLÒ"}});
+    addRow("Clienti.mdb", "Clienti", {{"Denominazione", "CARROZZERIA SANT'ELIA S.N.C."}});
+    const Currency meta = Currency::fromUnits(500'000'000'000'000LL);
+    for (const auto &[cliente, descrizione, numero, giorno] :
+         {std::tuple{1, "ACCONTO", "A/1", 3}, std::tuple{1, "SALDO FURGONE", "B/2", 4},
+          std::tuple{2, "RIMBORSO", "C/3", 5}, std::tuple{2, "STORNO", "C/4", 6}})
+        addRow("PrimaNota.mdb", "PrimaNota",
+               {{"CodCli", cliente},
+                {"Descrizione", descrizione},
+                {"Noperazione", numero},
+                {"DataMovimento", g(giorno, 3, 2026)},
+                {"Dare", QVariant::fromValue(meta)}});
+    const QString primo = QStringLiteral(
+        "Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato dal movimento del "
+        "04/03/2026 «SALDO FURGONE» (N° Documento B/2, Dare 500.000.000.000.000,00, Avere nessuno): "
+        "controllare gli importi Dare e Avere !!!");
+    const QString secondo = QStringLiteral("06/03/2026 «STORNO» (N° Documento C/4");
+    frmClienti *c = form<frmClienti>();
+    c->show();
+    c->datPrimaryRS->moveFirst();
+    QStringList detti;
+    // Each customer's statement shown again and again: told once each.
+    for (int cliente = 0; cliente < 2; ++cliente) {
+        testsupport::messages().clear();
+        for (int volta = 0; volta < 3; ++volta) {
+            c->SSTab1->setTab(2);
+            c->SSTab1->setTab(0);
+        }
+        EXPECT_EQ(messageTexts().size(), 1) << messageTexts().join('|').toStdString();
+        detti << messageTexts().value(0);
+        c->datPrimaryRS->moveNext();
+    }
+    detti.sort();
+    ASSERT_EQ(detti.size(), 2);
+    EXPECT_TRUE(detti.contains(primo)) << detti.join('|').toStdString();
+    EXPECT_TRUE(detti[0].contains(secondo) || detti[1].contains(secondo)) << detti.join('|').toStdString();
+
+    // Back to the first: told again, since another account was shown between.
+    c->datPrimaryRS->moveFirst();
+    testsupport::messages().clear();
+    c->SSTab1->setTab(2);
+    EXPECT_EQ(messageTexts().size(), 1);
+    c->SSTab1->setTab(0);
+    c->unload();
+}

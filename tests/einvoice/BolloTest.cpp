@@ -20,13 +20,21 @@ struct CasoBollo {
 };
 
 const CasoBollo kCasi[] = {
-    {"2", CasoBollo::Imponibile, 22, false},  {"20", CasoBollo::Imponibile, 22, false},
-    {"30", CasoBollo::Imponibile, 22, false}, {"3", CasoBollo::Imponibile, 0, false},
-    {"4", CasoBollo::Imponibile, 22, false},  {"9", CasoBollo::Imponibile, 4, false},
-    {"6", CasoBollo::Esente, 0, false},       {"7", CasoBollo::Esente, 0, false},
-    {"5", CasoBollo::Imponibile, 0, true},    {"15", CasoBollo::Imponibile, 0, true},
-    {"16", CasoBollo::Esente, 0, true},       {"8", CasoBollo::Esente, 22, true},
+    {"2", CasoBollo::Imponibile, 22, false},
+    {"20", CasoBollo::Imponibile, 22, false},
+    {"30", CasoBollo::Imponibile, 22, false},
+    {"3", CasoBollo::Imponibile, 0, false},
+    {"4", CasoBollo::Imponibile, 22, false},
+    {"9", CasoBollo::Imponibile, 4, false},
+    {"6", CasoBollo::Esente, 0, false},
+    {"7", CasoBollo::Esente, 0, false},
+    {"5", CasoBollo::Imponibile, 0, true},
+    {"15", CasoBollo::Imponibile, 0, true},
+    {"16", CasoBollo::Esente, 0, true},
+    {"8", CasoBollo::Esente, 22, true},
     {"10", CasoBollo::Esente, 4, true},
+    // The free invoice with a taxable amount and an amount in ESENTE.
+    {"30", CasoBollo::Esente, 22, true},
 };
 
 QString euro(Currency c)
@@ -43,7 +51,7 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
         for (const char *testo : {"77,47", "77,48"}) {
             SCOPED_TRACE(std::string("tipo ") + c.tipo + " importo " + testo);
             const Currency a = *importo::leggi(QString::fromLatin1(testo));
-            // Types "8" and "10" carry a fee with VAT beside the sum outside it.
+            // Types "8", "10" and "30" carry an amount with VAT beside the sum outside it.
             const Currency imponibile = c.dove == CasoBollo::Imponibile ? a
                                         : c.aliquota                    ? Currency::fromUnits(100)
                                                                         : Currency();

@@ -408,7 +408,8 @@ const Guasto kCommitRifiutato = {false, "Impossibile salvare"};
 
 void FatturaControlliTest::salvaConGuasto(const Guasto &g)
 {
-    // Long enough to need new pages in the register's file.
+    // Long enough to need new pages in the register's file: the payment notes, a memo
+    // (the description is bound by what the invoice carries).
     const QString lunga = QStringLiteral("Riga di descrizione lunga. ").repeated(4000);
     // The full disk is under the register before the window opens it.
     std::optional<testsupport::DiscoPieno> disco;
@@ -421,7 +422,7 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
 
     // Adding.
     nuova(w, 2, "AB123CD");
-    w->Text6->setPlainText(lunga);
+    w->txtNote->setPlainText(lunga);
     w->txtFields(6)->setText("ROSSI MARIO (erede)");
     w->Combo3->setCurrentIndex(4);
     w->MaskEdBox1->setText("15/03/2026");
@@ -447,7 +448,7 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(w->DBGrid1->rowCountShown(), 1);
     ASSERT_EQ(registro().size(), 1);
-    EXPECT_EQ(registro()[0]["Descrizione1"].toString(), lunga);
+    EXPECT_EQ(registro()[0]["TipoPagamento"].toString(), lunga);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO (erede)");
     EXPECT_EQ(registro()[0]["ModalitaPagamento"].toString(), "MP05 - Bonifico");
     EXPECT_EQ(registro()[0]["DataFattura"].toDate(), QDate(2026, 3, 15));
@@ -462,7 +463,7 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     ASSERT_EQ(w->txtFields(0)->text(), "1");
     w->Command1->click();
     w->txtFields(6)->setText("ROSSI MARIA");
-    w->Text6->setPlainText(lunga + lunga);
+    w->txtNote->setPlainText(lunga + lunga);
     const QStringList modificato = schermo(w);
     guasta();
     EXPECT_FALSE(w->salva());
@@ -476,7 +477,7 @@ void FatturaControlliTest::salvaConGuasto(const Guasto &g)
     ASSERT_TRUE(w->salva());
     ASSERT_EQ(registro().size(), 2);
     EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIA");
-    EXPECT_EQ(registro()[0]["Descrizione1"].toString(), lunga + lunga);
+    EXPECT_EQ(registro()[0]["TipoPagamento"].toString(), lunga + lunga);
     EXPECT_EQ(registro()[1]["NumeroFattura"].toInt(), 2);
     EXPECT_EQ(w->txtFields(0)->text(), "1");
 }

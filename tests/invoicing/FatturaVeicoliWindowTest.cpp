@@ -328,9 +328,16 @@ TEST_F(FatturaVeicoliTest, UnknownPlateIsToldAndKeepsWhatWasTyped)
     EXPECT_TRUE(w->Picture1->isEnabled());
     EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
     EXPECT_EQ(w->txtFields(10)->text(), "AB%");
+    // An invoice of a dossier's type is stored only for a dossier that exists: refused, kept as typed.
     importi(w);
-    ASSERT_TRUE(w->salva());
-    EXPECT_EQ(registro().size(), 1);
+    messages().clear();
+    EXPECT_FALSE(w->salva());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("Targa non trovata !!!")) << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("«AB%»"));
+    EXPECT_EQ(w->txtFields(6)->text(), "Cliente a mano");
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    EXPECT_TRUE(registro().isEmpty());
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }
 

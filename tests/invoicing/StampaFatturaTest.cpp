@@ -161,7 +161,8 @@ constexpr FinestraFattura P = FinestraFattura::Provvigioni;
 constexpr FinestraFattura M = FinestraFattura::Margine;
 
 const Caso kCasi[] = {
-    {"1", P, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, ""},
+    // The free invoice: an amount in ESENTE is excluded under art. 15, as the agency fees.
+    {"1", P, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 196, {ES, "0 %", "0,00", kArt15}, TOT, ""},
     {"2", V, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, ""},
     {"13", P, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 195, {ES, "", "", "Importo escluso art. 15"}, TOT, ""},
     {"3", M, IMP, {IMP, "", IVA, kMargine}, 0, {}, TOT, ""},
@@ -211,7 +212,7 @@ const Caso kCasi[] = {
     {"10", P, IMP, {IMP, "4 %", IVA, kDisabili}, 196, {ES, "0 %", "0,00", kArt15}, TOT, ""},
     // Rental and free invoices of the vehicle window print as the sale types.
     {"20", V, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, ""},
-    {"30", V, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 0, {}, TOT, ""},
+    {"30", V, IMP, {IMP, "22 %", IVA, "Iva al 22 %"}, 196, {ES, "0 %", "0,00", kArt15}, TOT, ""},
     // Codes without a section: the frames alone. The code is compared as it
     // is, and "20"/"30" are codes of the vehicle window only.
     {"", V, IMP, {}, 0, {}, nullptr, ""},
@@ -247,7 +248,7 @@ QStringList sezioneAttesa(const Caso &c)
         riga(c.yRiga2, c.riga2);
     // Amounts outside VAT (exempt, excluded, not subject) above 77,47: the
     // stamp duty, as the electronic invoice has it.
-    static const QStringList conBollo = {"13", "12", "14", "5", "15", "16", "8", "10"};
+    static const QStringList conBollo = {"13", "12", "14", "5", "15", "16", "8", "10", "1", "30"};
     if (conBollo.contains(QLatin1String(c.tipo)))
         out << "T|R|30|205|8|I|2,00"
             << "T|L|66|205|8|I|Imposta di bollo assolta in modo virtuale";

@@ -543,3 +543,49 @@ TEST_F(CercaCliente, WindowIsTheFixedCercaWindow)
 }
 
 } // namespace
+
+// The list takes a row as "Inserisci" does: a click makes it current, a
+// double click or Enter on the list takes it, after the mode's question.
+TEST_F(CercaCliente, ClickDoubleClickAndEnterTakeTheRowAsInserisci)
+{
+    auto primaNota = chiamante("frmPrimaNota", boxPrimaNota);
+    enum class Gesto { DoppioClic, Invio, TastierinoInvio };
+    const struct {
+        Gesto gesto;
+        int riga;
+        const char *cognome;
+    } casi[] = {{Gesto::DoppioClic, 1, "BIANCHI"},
+                {Gesto::Invio, 0, "ROSSI"},
+                {Gesto::TastierinoInvio, 1, "BIANCHI"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.riga);
+        QList<ClienteScelto> ricevuti;
+        frmCercaCliente *p = apri(primaNota.get(), "1", in(ricevuti), "CFisc", "");
+        p->show();
+        testsupport::pump();
+        messages().clear();
+        // A click makes the row current and takes nothing yet.
+        const QRect cella = p->DBGrid1->visualRect(p->DBGrid1->model()->index(c.riga, 1));
+        QTest::mouseClick(p->DBGrid1->viewport(), Qt::LeftButton, {}, cella.center());
+        EXPECT_EQ(p->Text3->text(), c.cognome);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(ricevuti.isEmpty());
+        switch (c.gesto) {
+        case Gesto::DoppioClic:
+            QTest::mouseDClick(p->DBGrid1->viewport(), Qt::LeftButton, {}, cella.center());
+            break;
+        case Gesto::Invio:
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            break;
+        case Gesto::TastierinoInvio:
+            QTest::keyClick(p->DBGrid1, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        }
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages()[0].text, "Memorizzare il cliente in prima nota ???");
+        ASSERT_EQ(ricevuti.size(), 1);
+        EXPECT_EQ(ricevuti[0].cognome, c.cognome);
+        EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    }
+}

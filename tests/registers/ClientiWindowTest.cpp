@@ -15,6 +15,7 @@
 #include "RegistersTables.h"
 #include "frmClienti.h"
 #include "frmClientiListe.h"
+#include "Generale.h"
 
 using namespace regtest;
 using namespace registri;
@@ -675,3 +676,47 @@ TEST_F(ClientiWindow, ARefusedSaveFocusesTheNamedBoxAndTheListKeepsTheCustomer)
 }
 
 } // namespace
+
+// The country box keeps only entries of its list: a code or an entry in any
+// case becomes the entry; anything else is refused naming the box, on Salva
+// and on a move alike, and kept on screen.
+TEST_F(ClientiWindow, TheCountryBoxTakesOnlyEntriesOfItsList)
+{
+    const struct {
+        const char *digitato;
+        const char *registrato; // nullptr: refused
+    } casi[] = {
+        {"IT - ITALIA", "IT - ITALIA"}, {"de - germania", "DE - GERMANIA"},
+        {" sm ", "SM - SAN MARINO"},    {"", ""},
+        {"IT ITALIA", nullptr},         {"ITALIA", nullptr},
+        {"XX - ALTROVE", nullptr},
+    };
+    frmClienti *w = showForm<frmClienti>();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.digitato);
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(30), "D'ALESSANDRO");
+        w->Combo1->setEditText(QString::fromUtf8(c.digitato));
+        messages().clear();
+        w->cmdAggiorna->click();
+        auto rs = Database::open(kDb)->openRecordset("select * from [Clienti] where [Cognome] = ?",
+                                                     RecordsetType::Snapshot, {"D'ALESSANDRO"});
+        if (c.registrato) {
+            EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
+            ASSERT_FALSE(rs->eof());
+            EXPECT_EQ(StrNonNull(rs->value("Nazione")), QString::fromUtf8(c.registrato));
+        } else {
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages()[0].text, QStringLiteral("La NAZIONE «%1» non è nell'elenco: scegliere una "
+                                                         "nazione dell'elenco !!!")
+                                              .arg(QString::fromUtf8(c.digitato)));
+            EXPECT_TRUE(rs->eof());
+            EXPECT_EQ(w->Combo1->currentText(), QString::fromUtf8(c.digitato));
+            // Dropped, as the operator would after the refusal.
+            w->Combo1->setEditText("IT - ITALIA");
+            w->cmdAggiorna->click();
+        }
+        Database::open(kDb)->execute("delete from [Clienti] where [Cognome] = ?", {"D'ALESSANDRO"});
+        w->datPrimaryRS->refresh();
+    }
+}

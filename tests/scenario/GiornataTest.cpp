@@ -404,3 +404,78 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
 }
 
 } // namespace
+
+// A free invoice with an amount in ESENTE, in the vehicle window (type 30)
+// and the commission window (type 1): the amount outside VAT is excluded
+// under art. 15 in the file as on paper, stamp duty above 77,47 on both, and
+// the file, valid against the schema, carries the amounts the paper prints.
+TEST_F(Giornata, LaFatturaLiberaConEsenteHaIlSuoFileComeLaCarta)
+{
+    const struct {
+        int opzione;
+        fatture::FinestraFattura finestra;
+        const char *esente;
+        const char *totale;
+        bool bollo;
+    } casi[] = {
+        {13, fatture::FinestraFattura::Veicoli, "100,00", "1.320,00", true},
+        {13, fatture::FinestraFattura::Veicoli, "77,47", "1.297,47", false},
+        {13, fatture::FinestraFattura::Veicoli, "", "1.220,00", false},
+        {1, fatture::FinestraFattura::Provvigioni, "12.345.678,90", "12.346.898,90", true},
+        {1, fatture::FinestraFattura::Provvigioni, "77,48", "1.297,48", true},
+    };
+    const auto decimale = [](const QString &italiano) {
+        return QString(italiano).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.esente) + " " + std::to_string(c.opzione));
+        FormFattura *w = c.finestra == fatture::FinestraFattura::Veicoli
+                             ? static_cast<FormFattura *>(form<frmFatturaVeicoli>())
+                             : static_cast<FormFattura *>(form<frmFatturaIva1>());
+        w->show();
+        messages().clear();
+        w->Option(c.opzione)->click();
+        w->cmdInserisci->click();
+        lascia(w->txtFields(10));
+        w->txtFields(6)->setText(QStringLiteral("D'Annunzio Nicolò"));
+        w->Text11->setText(cliente);
+        w->txtFields(1)->setText(QStringLiteral("DNNNCL70A01L219V"));
+        w->Text6->setPlainText(
+            QStringLiteral("Consulenza sull'acquisto e spese anticipate per il passaggio"));
+        w->Text3->setText(QStringLiteral("1.000,00"));
+        w->Text4->setText(QStringLiteral("220,00"));
+        w->Text1->setText(QString::fromUtf8(c.esente));
+        w->Text5->setText(QString::fromUtf8(c.totale));
+        ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+        const fatture::DatiStampaFattura carta = w->datiStampa();
+        messages().clear();
+        w->Command5->click();
+        fileCreato();
+        const QString nome = w->Text12->text();
+        ASSERT_FALSE(nome.isEmpty());
+        const QString percorso = QDir(fatturaelettronica::cartellaFatture()).filePath(nome);
+        int codice = -1;
+        const QString esito = esegui(QStringLiteral("xmllint"),
+                                     {"--noout", "--nonet", "--schema", schema(), percorso}, &codice);
+        EXPECT_EQ(codice, 0) << esito.toStdString();
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+
+        // The paper's figures, in the file.
+        EXPECT_EQ(valori(xml, QStringLiteral("ImportoTotaleDocumento")), QStringList{decimale(carta.totale)});
+        QStringList imponibili = {decimale(carta.imponibile)};
+        if (!carta.esente.isEmpty())
+            imponibili << decimale(carta.esente);
+        EXPECT_EQ(valori(xml, QStringLiteral("ImponibileImporto")), imponibili);
+        EXPECT_EQ(valori(xml, QStringLiteral("Imposta")).value(0), decimale(carta.iva));
+        const QStringList nature = carta.esente.isEmpty() ? QStringList() : QStringList{"N1", "N1"};
+        EXPECT_EQ(valori(xml, QStringLiteral("Natura")), nature);
+        const std::optional<Currency> bollo = fatture::bolloFattura(carta, c.finestra);
+        EXPECT_EQ(bollo.has_value(), c.bollo);
+        const QStringList bolli = c.bollo ? QStringList{"2.00"} : QStringList();
+        EXPECT_EQ(valori(xml, QStringLiteral("ImportoBollo")), bolli);
+        w->unload();
+        testsupport::pump();
+    }
+}
