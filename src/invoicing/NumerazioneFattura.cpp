@@ -9,8 +9,13 @@ namespace fatture {
 
 NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno)
 {
-    return {tabella, QStringLiteral("NumeroFattura"),   kNumeroFatturaMassimo, QStringLiteral("TipoFattura"),
-            anno,    QStringLiteral("un'altra fattura")};
+    return {tabella,
+            QStringLiteral("NumeroFattura"),
+            kNumeroFatturaMassimo,
+            QStringLiteral("TipoFattura"),
+            anno,
+            QStringLiteral("un'altra fattura"),
+            {}};
 }
 
 NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &data)

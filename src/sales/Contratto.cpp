@@ -271,8 +271,13 @@ namespace {
 
 NumeriTabella numerazioneContratti()
 {
-    return {QStringLiteral("Contratti"),         QStringLiteral("NContratto"), kNumeroMassimo, {}, {},
-            QStringLiteral("un altro contratto")};
+    return {QStringLiteral("Contratti"),
+            QStringLiteral("NContratto"),
+            kNumeroMassimo,
+            {},
+            {},
+            QStringLiteral("un altro contratto"),
+            {}};
 }
 
 } // namespace
