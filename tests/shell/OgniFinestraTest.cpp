@@ -658,6 +658,32 @@ TEST_P(OgniFinestra, Intatta)
     EXPECT_TRUE(endings().isEmpty());
 }
 
+// A new record started by its button and left untouched by the close box:
+// no question, no row.
+TEST_P(OgniFinestra, NuovoIntatto)
+{
+    SALTA_SE("NuovoIntatto");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    QAbstractButton *nuovo = pulsante(w, {"aggiungi", "nuov"});
+    if (!nuovo)
+        GTEST_SKIP() << "no button starts a new record";
+    const qint64 prima = scritture();
+    rispondiSempre(Risposta::Si);
+    nuovo->click();
+    testsupport::pump();
+    if (f)
+        f->close();
+    testsupport::pump();
+    QStringList domande;
+    for (const MsgRecord &r : messages())
+        if (domanda(r))
+            domande << r.text;
+    EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
+    EXPECT_EQ(scritture(), prima) << "an untouched new record left rows";
+}
+
 // Typed work, then every way out answered Annulla: the window stays, every
 // box as typed.
 TEST_P(OgniFinestra, Annulla)
