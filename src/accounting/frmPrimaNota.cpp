@@ -200,6 +200,17 @@ void frmPrimaNota::createConnections()
     connect(Command2, &QPushButton::clicked, this, [this] { filtra(); });
     connect(Command4, &QPushButton::clicked, this, &frmPrimaNota::stampa);
 
+    // A movement left as it was started or shown has nothing to lose: it
+    // is dropped without a question.
+    connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
+        if (m_stato == Stato::Consultazione || azione == DataAction::Update || datPrimaryRS->touched())
+            return;
+        *salvare = false;
+        m_stato = Stato::Consultazione;
+        AbilitaPulsanti();
+        Picture1->setEnabled(false);
+    });
+
     // A movement being added or modified is stored only by Salva.
     connect(datPrimaryRS, &DataControl::validate, this, [this](DataAction azione, bool *salvare) {
         if (m_stato == Stato::Consultazione || azione == DataAction::Update)
@@ -248,6 +259,7 @@ void frmPrimaNota::aggiungi()
     const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     txtFields(0)->setText(oggi);
     txtFields(5)->setText(oggi);
+    datPrimaryRS->markClean();
     txtFields(0)->setFocus();
 }
 

@@ -74,6 +74,9 @@ void ArchivioPostit::nuovo()
 
 void ArchivioPostit::riapri()
 {
+    // The archive already closed (the program ending): no note to show.
+    if (!m_rs)
+        return;
     m_rs->requery();
     for (frmPost *w : frmPost::aperte())
         w->Chiudi();

@@ -1,0 +1,867 @@
+// Every window the program opens, taken from the main window itself (its
+// buttons and the entries of "Altre funzioni"), so that a window added
+// later is covered too: opened on a filled archive, typed into, and left by
+// every way out it has with each answer. Nothing typed is lost without a
+// question, nothing refused is stored, nothing untouched leaves a row, and
+// the keyboard reaches and presses everything.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <map>
+#include <sqlite3.h>
+
+#include "ContrattiFinestre.h"
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Parse.h"
+#include "PictureButton.h"
+#include "Schema.h"
+#include "ShellTestUtil.h"
+#include "TutteLeTabelle.h"
+#include "frmAutoNoleggio.h"
+
+using namespace shelltest;
+using testsupport::messages;
+
+namespace {
+
+// A way in: a button of the main window or an entry of its menu.
+struct Lanciatore {
+    std::string nome;
+    bool voce = false;
+};
+
+void PrintTo(const Lanciatore &l, std::ostream *os)
+{
+    *os << l.nome;
+}
+
+// The program's own list, read from a main window as it is built.
+std::vector<Lanciatore> lanciatori()
+{
+    std::vector<Lanciatore> out;
+    MDIForm1 m;
+    for (PictureButton *b : m.Picture1->findChildren<PictureButton *>())
+        if (b->isEnabled())
+            out.push_back({b->objectName().toStdString(), false});
+    for (QAction *a : m.mnuAltreFunzioni->actions())
+        if (!a->isSeparator())
+            out.push_back({a->objectName().toStdString(), true});
+    return out;
+}
+
+// What a check does with a way in that opens no window of its own to type into.
+struct NonGuidabile {
+    const char *lanciatore;
+    const char *perche;
+};
+const NonGuidabile nonGuidabili[] = {
+    {"Command2", "it is the program's end: tried as a way out of every other window"},
+    {"Command21", "a new note is made by the button itself and keeps itself: what is typed, its place and "
+                  "its state are stored as they change, with no question by design"},
+};
+
+// KNOWN FAULTS, mended on other branches: each case stays and runs again
+// once its line is gone. Each: the way in ("*" for every one), the check,
+// who mends it, what fails.
+struct GuastoNoto {
+    const char *lanciatore;
+    const char *prova;
+    const char *chi;
+    const char *perche;
+};
+const std::vector<GuastoNoto> guastiNoti = {
+    {"*", "ACapoIncollato", "h51c", "a one-line box keeps a pasted line break"},
+    {"cmdClienti", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"mnuElencoClienti", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"cmdElaboraGiacenza", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"cmdFornitori", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"cmdAgenzie", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"cmdCanali", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"Command1", "Tab", "h51c", "Tab only cycles the cells of the grid"},
+    {"cmdFornitori", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
+    {"cmdAgenzie", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
+    {"cmdCanali", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
+    {"Command1", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
+    {"mnuRivenditori", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
+    {"cmdIntestazione", "Annulla", "h51b", "the close box stores the header without a question"},
+    {"cmdIntestazione", "No", "h51b", "the close box stores the header without a question"},
+    {"cmdIntestazione", "Si", "h51b", "CAPITALE SOCIALE is stored unchecked"},
+    {"cmdPrenotazione", "Annulla", "h51b", "text typed without Aggiungi is dropped without a question"},
+    {"mnuUtente", "Annulla", "h51b", "a typed user is dropped by the close box"},
+    {"cmdParametri", "Si", "h51b", "the question that discards the parameters defaults to Sì"},
+    {"Command15", "Si", "h51b", "\"abbandonarlo ???\" of the cash book defaults to Sì"},
+};
+
+// The answer a question gets in a step.
+enum class Risposta { Si, No, Annulla };
+
+int rispondi(Risposta r, int style)
+{
+    const int buttons = style & 7;
+    switch (buttons) {
+    case vb::YesNoCancel:
+        return r == Risposta::Si ? vb::Yes : r == Risposta::No ? vb::No : vb::Cancel;
+    case vb::YesNo:
+        return r == Risposta::Si ? vb::Yes : vb::No;
+    case vb::OKCancel:
+        return r == Risposta::Si ? vb::OK : vb::Cancel;
+    case vb::RetryCancel:
+        return vb::Cancel;
+    case vb::AbortRetryIgnore:
+        return vb::Abort;
+    default:
+        return vb::OK;
+    }
+}
+
+bool domanda(const MsgRecord &m)
+{
+    const int buttons = m.style & 7;
+    return buttons == vb::YesNo || buttons == vb::YesNoCancel || buttons == vb::OKCancel;
+}
+
+// The text a box shows, as the operator reads it.
+QString testo(const QPointer<QLineEdit> &b)
+{
+    return b ? b->text() : QStringLiteral("<box gone>");
+}
+
+bool haControllo(const QString &s)
+{
+    for (const QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+bool importo(const QString &s)
+{
+    return dataconv::parseAmount(s).has_value() &&
+           (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('.')));
+}
+
+bool data(const QString &s)
+{
+    return dataconv::parseDate(s).has_value() && s.contains(QLatin1Char('/'));
+}
+
+// The text columns of the archive whose every value is an amount, or every
+// value a day: a text that is neither, stored there later, is a value that
+// no check refused.
+struct Colonna {
+    QString db, tabella, campo;
+    bool date = false;
+};
+
+QList<Colonna> colonneTipate()
+{
+    QList<Colonna> out;
+    for (const QString &db : Schema::databases()) {
+        if (db.startsWith(QStringLiteral("Comuni")) || db.startsWith(QStringLiteral("Cap")))
+            continue;
+        for (const TableDef &t : Schema::tables(db))
+            for (const FieldDef &f : t.fields) {
+                if (f.type != FieldType::Text)
+                    continue;
+                const auto valori = Database::open(db)->openRecordset(
+                    QStringLiteral("select [%1] from [%2]").arg(f.name, t.name), RecordsetType::Snapshot);
+                int importi = 0, date = 0, altri = 0;
+                for (; !valori->eof(); valori->moveNext()) {
+                    const QString v = valori->value(0).toString().trimmed();
+                    if (v.isEmpty())
+                        continue;
+                    if (importo(v))
+                        ++importi;
+                    else if (data(v))
+                        ++date;
+                    else
+                        ++altri;
+                }
+                if (altri == 0 && (importi > 0) != (date > 0))
+                    out << Colonna{db, t.name, f.name, date > 0};
+            }
+    }
+    return out;
+}
+
+// Rows written by the program so far, over every archive.
+qint64 scritture()
+{
+    qint64 n = 0;
+    for (const QString &db : Schema::databases())
+        n += sqlite3_total_changes64(Database::open(db)->handle());
+    return n;
+}
+
+// The buttons of a window that the operator presses (not check boxes,
+// option buttons or the arrows of a record bar).
+QList<QAbstractButton *> pulsantiDi(QWidget *w)
+{
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+            continue;
+        if (qobject_cast<DataControl *>(b->parentWidget()) ||
+            qobject_cast<QAbstractItemView *>(b->parentWidget()))
+            continue;
+        out << b;
+    }
+    return out;
+}
+
+class OgniFinestra : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        ShellTest::SetUp();
+        vendite::collegaContratti();
+        vendite::collegaFlotta();
+        archivio();
+        m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        // A dialog of its own (a file or folder chooser) is closed as Annulla.
+        m_guardia = new QTimer;
+        m_guardia->setInterval(50);
+        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        m_guardia->start();
+        messages().clear();
+    }
+
+    void TearDown() override
+    {
+        delete m_guardia;
+        testsupport::initHeadless();
+        ShellTest::TearDown();
+    }
+
+    // A dealer's archive: the company, two customers, suppliers, agencies,
+    // channels, and vehicles in stock, one sold.
+    void archivio()
+    {
+        addRow("Tabelle.mdb", "Parametri",
+               {{"IVA", 22},
+                {"IVADisabili", 4},
+                {"Ritenuta di acconto", 23},
+                {"Euro", true},
+                {"IdPaese", "IT"},
+                {"CodiceTrasmittente", "01234567897"}});
+        addRow("Tabelle.mdb", "Intestazione",
+               {{"Ragione Sociale", "Autosalone Sant'Anna di Nicolò Fabbri & C. S.a.s."},
+                {"Partita iva", "01234567897"},
+                {"Codice Fiscale", "01234567897"},
+                {"Nazione", "IT - ITALIA"},
+                {"RegimeFiscale", "RF01"},
+                {"Indirizzo", "Via Emilia per Cesena"},
+                {"Civico", "112/b"},
+                {"CAP", "47121"},
+                {"Città", "Forlì"},
+                {"Provincia", "FC"},
+                {"CapitaleSociale", "10.000,00"}});
+        const QString cliente = addRow("Clienti.mdb", "Clienti",
+                                       {{"Cognome", "D'Annunzio"},
+                                        {"Nome", "Nicolò"},
+                                        {"CFisc", "DNNNCL70A01L219V"},
+                                        {"Nazione", "IT - ITALIA"},
+                                        {"CodiceDest", "0000000"},
+                                        {"Indirizzo", "Via Po"},
+                                        {"Civico", "3"},
+                                        {"CAP", "10100"},
+                                        {"Città", "Torino"},
+                                        {"Provincia", "TO - Torino"}},
+                                       "IdCliente")
+                                    .toString();
+        addRow("Clienti.mdb", "Clienti",
+               {{"Cognome", "Dell'Acqua Bianchi"},
+                {"Nome", "Maria Grazia"},
+                {"Indirizzo", "Corso Vittorio Emanuele II"},
+                {"CAP", "80121"},
+                {"Città", "Napoli"},
+                {"Provincia", "NA - Napoli"}});
+        for (const char *t : {"Fornitori", "Agenzie"}) {
+            addRow("Tabelle.mdb", t,
+                   {{"Denominazione", "Autoricambi Città di Castello S.r.l."},
+                    {"Indirizzo", "Viale Europa 7"},
+                    {"Citta", "Città di Castello"},
+                    {"Cap", "06012"},
+                    {"Provincia", "PG"},
+                    {"PIva", "02345678901"}});
+            addRow("Tabelle.mdb", t, {{"Denominazione", "Pratiche Auto Sant'Eufemia"}, {"Citta", "Brescia"}});
+        }
+        addRow("Veicoli.mdb", "Veicoli",
+               {{"Marca", "FIAT"},
+                {"Modello", "Doblò Cargo 1.6 MJT"},
+                {"Targa", "GK318ZT"},
+                {"Km", 48250},
+                {"ImportoGiornaliero", 65.5}});
+        addRow("Veicoli.mdb", "Veicoli",
+               {{"Marca", "CITROËN"},
+                {"Modello", "Berlingo Van"},
+                {"Targa", "FY902LM"},
+                {"Km", 112300},
+                {"ImportoGiornaliero", 58}});
+        addRow("Tabelle.mdb", "Canali", {{"Canale", "Vendita diretta"}});
+        addRow("Tabelle.mdb", "Canali", {{"Canale", "Concessionaria Lancia Ferrara"}});
+        for (const auto &[rif, targa, venduta] :
+             {std::tuple{201, "EE201EE", false}, std::tuple{202, "FG202HK", true}})
+            addRow("Pratiche.mdb", "Pratica",
+                   {{"NumRif", rif},
+                    {"Targa", targa},
+                    {"Marca", "ALFA ROMEO"},
+                    {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+                    {"Telaio", QStringLiteral("ZAR94000007%1").arg(rif)},
+                    {"PrezzoAcquisto", 12500},
+                    {"PrezzoVendita", 15900},
+                    {"DataCarico", QDate(2026, 3, 2)},
+                    {"Venduta", venduta},
+                    {"IntCognome", "D'Annunzio"},
+                    {"IntNome", "Nicolò"},
+                    {"IndirizzoIntestatario", "Via Po 3"},
+                    {"CapIntestatario", "10100"},
+                    {"CittaIntestatario", "Torino"},
+                    {"ProvIntestatario", "TO"},
+                    {"CodFiscIntestatario", "DNNNCL70A01L219V"},
+                    {"CodIntestatario", cliente},
+                    {"TipoPagamento", "Bonifico a 30 giorni"}});
+    }
+
+    // The check named: skipped when its way in cannot be driven or its fault
+    // is another branch's.
+    bool salta(const char *prova)
+    {
+        const QString nome = QString::fromStdString(GetParam().nome);
+        for (const NonGuidabile &n : nonGuidabili)
+            if (nome == QLatin1String(n.lanciatore)) {
+                m_perche = QString::fromUtf8(n.perche);
+                return true;
+            }
+        for (const GuastoNoto &g : guastiNoti)
+            if ((nome == QLatin1String(g.lanciatore) || QLatin1String(g.lanciatore) == QLatin1String("*")) &&
+                QLatin1String(prova) == QLatin1String(g.prova)) {
+                m_perche =
+                    QStringLiteral("%1 (%2)").arg(QString::fromUtf8(g.perche), QString::fromUtf8(g.chi));
+                return true;
+            }
+        return false;
+    }
+
+    // Opens the window of the way in; nullptr when none came up.
+    Form *apri()
+    {
+        QSet<QWidget *> prima;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                prima.insert(w);
+        const QString nome = QString::fromStdString(GetParam().nome);
+        if (GetParam().voce) {
+            QAction *a = m->voce(nome);
+            EXPECT_NE(a, nullptr);
+            if (a)
+                a->trigger();
+        } else {
+            m->pulsante(nome)->click();
+        }
+        testsupport::pump();
+        Form *aperta = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *f = qobject_cast<Form *>(w);
+            if (f && f != m && f->isVisible() && !prima.contains(f) && (!aperta || f->isActiveWindow()))
+                aperta = f;
+        }
+        EXPECT_NE(aperta, nullptr) << "no window opened; messages: "
+                                   << testsupport::messageTexts().join(" | ").toStdString();
+        if (aperta) {
+            aperta->activateWindow();
+            (void)QTest::qWaitForWindowActive(aperta, 1000);
+        }
+        messages().clear();
+        return aperta;
+    }
+
+    // A page of a tab control: hidden while another page is shown.
+    static QTabWidget *schedaDi(const QWidget *pagina)
+    {
+        QWidget *pila = pagina->parentWidget();
+        auto *t = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
+        return t && t->indexOf(const_cast<QWidget *>(pagina)) >= 0 ? t : nullptr;
+    }
+
+    // Shown once its pages are turned to it.
+    static bool mostrabile(const QWidget *c, const QWidget *w)
+    {
+        for (const QWidget *p = c; p && p != w; p = p->parentWidget())
+            if (p->isHidden() && !schedaDi(p))
+                return false;
+        return true;
+    }
+
+    // Turns the pages that hold `c` to it.
+    static void mostra(QWidget *c)
+    {
+        for (QWidget *p = c; p; p = p->parentWidget())
+            if (QTabWidget *t = schedaDi(p); t && t->currentWidget() != p && t->isTabEnabled(t->indexOf(p)))
+                t->setCurrentWidget(p);
+    }
+
+    // The one-line boxes the operator can type into, on every page.
+    static QList<QPointer<QLineEdit>> caselle(Form *w)
+    {
+        QList<QPointer<QLineEdit>> out;
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            if (!mostrabile(e, w) || !e->isEnabled() || e->isReadOnly() || !(e->focusPolicy() & Qt::TabFocus))
+                continue;
+            bool inGriglia = false;
+            for (QWidget *p = e->parentWidget(); p && p != w; p = p->parentWidget())
+                inGriglia = inGriglia || qobject_cast<QAbstractItemView *>(p);
+            if (!inGriglia)
+                out << e;
+        }
+        return out;
+    }
+
+    static bool toccata(Form *w)
+    {
+        for (DataControl *dc : w->findChildren<DataControl *>())
+            if (dc->touched())
+                return true;
+        return false;
+    }
+
+    enum class Valore { Buono, Cattivo, ACapo };
+
+    // The first button whose caption starts with one of `inizi`.
+    static QAbstractButton *pulsante(Form *w, std::initializer_list<const char *> inizi)
+    {
+        for (QAbstractButton *b : pulsantiDi(w)) {
+            const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+            if (b->isVisibleTo(w) && b->isEnabled())
+                for (const char *i : inizi)
+                    if (t.startsWith(QLatin1String(i)))
+                        return b;
+        }
+        return nullptr;
+    }
+
+    // Work typed into the window: into the record it opens on, else into
+    // the record its Modifica opens, else into a new one.
+    static QList<QPointer<QLineEdit>> lavora(Form *finestra, Valore v)
+    {
+        const QPointer<Form> w = finestra;
+        QList<QPointer<QLineEdit>> boxes = caselle(w);
+        digita(boxes, v);
+        for (const auto &inizi : {std::initializer_list<const char *>{"modifica"},
+                                  std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
+            if (!w || toccata(w))
+                break;
+            if (QAbstractButton *b = pulsante(w, inizi)) {
+                b->click();
+                testsupport::pump();
+                if (!w)
+                    break;
+                boxes = caselle(w);
+                digita(boxes, v);
+            }
+        }
+        return boxes;
+    }
+
+    // Types `v` into every box as the operator would: the box entered, its
+    // text selected and replaced, key by key (or pasted). Questions met on
+    // the way (a look-up, a box left) are answered Annulla.
+    static void digita(const QList<QPointer<QLineEdit>> &boxes, Valore v)
+    {
+        setMsgAnswerer([](const MsgRecord &r) {
+            messages().append(r);
+            return rispondi(Risposta::Annulla, r.style);
+        });
+        for (const QPointer<QLineEdit> &b : boxes) {
+            if (b)
+                mostra(b);
+            if (!b || !b->isVisible() || !b->isEnabled() || b->isReadOnly())
+                continue;
+            b->setFocus(Qt::TabFocusReason);
+            b->selectAll();
+            const bool maschera = !b->inputMask().isEmpty();
+            switch (v) {
+            case Valore::Buono:
+                QTest::keyClicks(b, maschera ? QStringLiteral("15032026") : buono(b->text()));
+                break;
+            case Valore::Cattivo:
+                QTest::keyClicks(b, maschera ? QStringLiteral("32131980") : QStringLiteral("12mila"));
+                break;
+            case Valore::ACapo:
+                QApplication::clipboard()->setText(QStringLiteral("RIGA UNO\r\nRIGA DUE\tFINE"));
+                if (b)
+                    b->paste();
+                break;
+            }
+            testsupport::pump();
+        }
+    }
+
+    // A value of the kind the box shows: an amount for an amount, a day for
+    // a day, else a name with an apostrophe and an accent.
+    static QString buono(const QString &ora)
+    {
+        if (importo(ora) || dataconv::parseNumber(ora))
+            return QStringLiteral("1.234,50");
+        if (data(ora))
+            return QStringLiteral("15/03/2026");
+        return QStringLiteral("Sant'Agata de' Goti");
+    }
+
+    // Every later answer, recorded.
+    static void rispondiSempre(Risposta r)
+    {
+        setMsgAnswerer([r](const MsgRecord &rec) {
+            messages().append(rec);
+            return rispondi(r, rec.style);
+        });
+    }
+
+    // The ways out a window has, each as the operator takes it.
+    struct Uscita {
+        QString nome;
+        std::function<void()> prendi;
+    };
+    QList<Uscita> usciteDi(Form *w)
+    {
+        QList<Uscita> out;
+        QPointer<Form> f = w;
+        out << Uscita{QStringLiteral("close box"), [f] {
+                          if (f)
+                              f->close();
+                      }};
+        for (QAbstractButton *b : pulsantiDi(w)) {
+            if (!b->isVisibleTo(w) || !b->isEnabled())
+                continue;
+            const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+            if (t == QLatin1String("chiudi") || t == QLatin1String("uscita") || t == QLatin1String("esci") ||
+                t.startsWith(QLatin1String("aggiungi")) || t.startsWith(QLatin1String("nuov")))
+                out << Uscita{b->text(), [b = QPointer<QAbstractButton>(b)] {
+                                  if (b && b->isEnabled())
+                                      b->click();
+                              }};
+        }
+        for (DataControl *dc : w->findChildren<DataControl *>()) {
+            if (!dc->isVisibleTo(w))
+                continue;
+            for (QToolButton *b : dc->findChildren<QToolButton *>())
+                out << Uscita{QStringLiteral("record bar %1").arg(b->text()), [b = QPointer<QToolButton>(b)] {
+                                  if (b && b->isEnabled())
+                                      b->click();
+                              }};
+        }
+        for (DBGrid *g : w->findChildren<DBGrid *>()) {
+            if (!g->isVisibleTo(w))
+                continue;
+            out << Uscita{QStringLiteral("grid %1").arg(g->objectName()), [g = QPointer<DBGrid>(g)] {
+                              if (!g || !g->model() || g->model()->rowCount() < 2)
+                                  return;
+                              const int riga = g->currentIndex().row() == 0 ? 1 : 0;
+                              const QRect r = g->visualRect(g->model()->index(riga, 0));
+                              if (r.isValid())
+                                  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+                          }};
+        }
+        out << Uscita{QStringLiteral("USCITA PROGRAMMA"),
+                      [this] { m->pulsante(QStringLiteral("Command2"))->click(); }};
+        return out;
+    }
+
+    // Stored texts that no check refused: a pasted line break, or a text
+    // that is not an amount (a day) in a column of amounts (days).
+    QStringList valoriCattivi(const QList<Colonna> &tipate)
+    {
+        QStringList out;
+        for (const Colonna &c : tipate) {
+            const auto valori = Database::open(c.db)->openRecordset(
+                QStringLiteral("select [%1] from [%2]").arg(c.campo, c.tabella), RecordsetType::Snapshot);
+            for (; !valori->eof(); valori->moveNext()) {
+                const QString v = valori->value(0).toString().trimmed();
+                if (!v.isEmpty() && !(c.date ? data(v) : importo(v)))
+                    out << QStringLiteral("%1.%2 = \"%3\"").arg(c.tabella, c.campo, v);
+            }
+        }
+        for (const QString &db : Schema::databases()) {
+            if (db.startsWith(QStringLiteral("Comuni")) || db.startsWith(QStringLiteral("Cap")))
+                continue;
+            for (const TableDef &t : Schema::tables(db))
+                for (const FieldDef &f : t.fields) {
+                    if (f.type != FieldType::Text && f.type != FieldType::Memo)
+                        continue;
+                    const auto valori = Database::open(db)->openRecordset(
+                        QStringLiteral("select [%1] from [%2] where [%1] like '%RIGA UNO%'")
+                            .arg(f.name, t.name),
+                        RecordsetType::Snapshot);
+                    for (; !valori->eof(); valori->moveNext())
+                        if (haControllo(valori->value(0).toString()))
+                            out << QStringLiteral("%1.%2 = \"%3\"")
+                                       .arg(t.name, f.name, valori->value(0).toString());
+                }
+        }
+        return out;
+    }
+
+    MDIForm1 *m = nullptr;
+    QString m_perche;
+
+private:
+    QTimer *m_guardia = nullptr;
+};
+
+#define SALTA_SE(prova)                                                                                      \
+    if (salta(prova))                                                                                        \
+    GTEST_SKIP() << m_perche.toStdString()
+
+} // namespace
+
+// Opened and closed untouched: no question, no row left, nothing else closed.
+TEST_P(OgniFinestra, Intatta)
+{
+    SALTA_SE("Intatta");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    const qint64 prima = scritture();
+    rispondiSempre(Risposta::Si);
+    w->close();
+    testsupport::pump();
+    QStringList domande;
+    for (const MsgRecord &r : messages())
+        if (domanda(r))
+            domande << r.text;
+    EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
+    EXPECT_TRUE(!f || !f->isVisible()) << "an untouched window stays open";
+    EXPECT_EQ(scritture(), prima) << "an untouched window wrote rows";
+    EXPECT_TRUE(endings().isEmpty());
+}
+
+// A new record started by its button and left untouched by the close box:
+// no question, no row.
+TEST_P(OgniFinestra, NuovoIntatto)
+{
+    SALTA_SE("NuovoIntatto");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    QAbstractButton *nuovo = pulsante(w, {"aggiungi", "nuov"});
+    if (!nuovo)
+        GTEST_SKIP() << "no button starts a new record";
+    const qint64 prima = scritture();
+    rispondiSempre(Risposta::Si);
+    nuovo->click();
+    testsupport::pump();
+    if (f)
+        f->close();
+    testsupport::pump();
+    QStringList domande;
+    for (const MsgRecord &r : messages())
+        if (domanda(r))
+            domande << r.text;
+    EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
+    EXPECT_EQ(scritture(), prima) << "an untouched new record left rows";
+}
+
+// Typed work, then every way out answered Annulla: the window stays, every
+// box as typed.
+TEST_P(OgniFinestra, Annulla)
+{
+    SALTA_SE("Annulla");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    const auto boxes = lavora(w, Valore::Buono);
+    ASSERT_TRUE(f) << "the window closed while typed into";
+    if (!toccata(f))
+        GTEST_SKIP() << "no record of the window is touched by typing: nothing to keep";
+    QList<QString> digitato;
+    for (const auto &b : boxes)
+        digitato << testo(b);
+    const qint64 prima = scritture();
+    for (const Uscita &u : usciteDi(f)) {
+        SCOPED_TRACE(u.nome.toStdString());
+        messages().clear();
+        rispondiSempre(Risposta::Annulla);
+        u.prendi();
+        testsupport::pump();
+        ASSERT_TRUE(f && f->isVisible())
+            << "the window closed; messages: " << testsupport::messageTexts().join(" | ").toStdString();
+        for (int i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(testo(boxes[i]), digitato[i]) << (boxes[i] ? boxes[i]->objectName().toStdString() : "");
+        EXPECT_TRUE(endings().isEmpty()) << "the program ended";
+    }
+    EXPECT_EQ(scritture(), prima) << "Annulla stored rows";
+}
+
+// Typed work, the close box answered No: nothing stored.
+TEST_P(OgniFinestra, No)
+{
+    SALTA_SE("No");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    lavora(w, Valore::Buono);
+    const qint64 prima = scritture();
+    messages().clear();
+    rispondiSempre(Risposta::No);
+    if (f)
+        f->close();
+    testsupport::pump();
+    EXPECT_EQ(scritture(), prima) << "stored after No; messages: "
+                                  << testsupport::messageTexts().join(" | ").toStdString();
+}
+
+// Refused values in every box, then Salva and the close box answered Sì:
+// nothing refused is stored; a Sì that leaves with nothing stored threw the
+// work away, and its question has No as its default.
+TEST_P(OgniFinestra, Si)
+{
+    SALTA_SE("Si");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    const QList<Colonna> tipate = colonneTipate();
+    lavora(w, Valore::Cattivo);
+    const bool lavoro = f && toccata(f);
+    const qint64 prima = scritture();
+    messages().clear();
+    rispondiSempre(Risposta::Si);
+    if (QAbstractButton *salva = f ? pulsante(f, {"salva"}) : nullptr) {
+        salva->click();
+        testsupport::pump();
+    }
+    if (f)
+        f->close();
+    testsupport::pump();
+    EXPECT_TRUE(valoriCattivi(tipate).isEmpty()) << valoriCattivi(tipate).join(" | ").toStdString();
+    if (lavoro && (!f || !f->isVisible()) && scritture() == prima) {
+        for (const MsgRecord &r : messages()) {
+            if (domanda(r)) {
+                EXPECT_TRUE(r.style & vb::DefaultButton2)
+                    << "Sì threw the work away, yet is the default: " << r.text.toStdString();
+            }
+        }
+    }
+}
+
+// A pasted line break: no box keeps it, and nothing stored holds it.
+TEST_P(OgniFinestra, ACapoIncollato)
+{
+    SALTA_SE("ACapoIncollato");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    const auto boxes = lavora(w, Valore::ACapo);
+    QStringList tengono;
+    for (const auto &b : boxes)
+        if (b && haControllo(b->text()))
+            tengono << b->objectName();
+    EXPECT_TRUE(tengono.isEmpty()) << "boxes that keep the pasted line break: "
+                                   << tengono.join(", ").toStdString();
+    rispondiSempre(Risposta::Si);
+    if (QAbstractButton *salva = f ? pulsante(f, {"salva"}) : nullptr) {
+        salva->click();
+        testsupport::pump();
+    }
+    if (f)
+        f->close();
+    testsupport::pump();
+    const QStringList cattivi = valoriCattivi({});
+    EXPECT_TRUE(cattivi.isEmpty()) << cattivi.join(" | ").toStdString();
+}
+
+// Tab from the first stop reaches every box and button of the window.
+TEST_P(OgniFinestra, Tab)
+{
+    SALTA_SE("Tab");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QList<QWidget *> attese;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+            continue;
+        if (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c) &&
+            !qobject_cast<QPushButton *>(c) && !qobject_cast<QToolButton *>(c) &&
+            !qobject_cast<QCheckBox *>(c) && !qobject_cast<QComboBox *>(c) &&
+            !qobject_cast<QAbstractItemView *>(c))
+            continue;
+        bool dentro = false;
+        for (QWidget *p = c->parentWidget(); p && p != w; p = p->parentWidget())
+            dentro = dentro || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p);
+        if (!dentro)
+            attese << c;
+    }
+    if (attese.isEmpty())
+        GTEST_SKIP() << "nothing to reach";
+    rispondiSempre(Risposta::Annulla);
+    attese.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QSet<QWidget *> raggiunte;
+    for (int i = 0; i < 2 * attese.size() + 10; ++i) {
+        QWidget *fw = QApplication::focusWidget();
+        if (!fw || fw->window() != w)
+            break;
+        for (QWidget *p = fw; p && p != w; p = p->parentWidget())
+            raggiunte.insert(p);
+        QTest::keyClick(fw, Qt::Key_Tab);
+    }
+    QStringList mancano;
+    for (QWidget *c : attese)
+        if (!raggiunte.contains(c))
+            mancano << c->objectName() + QLatin1Char('/') + QString::fromLatin1(c->metaObject()->className());
+    EXPECT_TRUE(mancano.isEmpty()) << "Tab never reaches: " << mancano.join(", ").toStdString()
+                                   << "; messages: " << testsupport::messageTexts().join(" | ").toStdString();
+}
+
+// Enter on the focused button presses it. What the buttons do is cut off
+// first: only the press is watched.
+TEST_P(OgniFinestra, Invio)
+{
+    SALTA_SE("Invio");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    rispondiSempre(Risposta::Annulla);
+    QStringList muti;
+    for (QAbstractButton *b : pulsantiDi(w)) {
+        if (!b->isVisibleTo(w) || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus) || b->isCheckable())
+            continue;
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
+        QObject::disconnect(b, &QAbstractButton::released, nullptr, nullptr);
+        bool premuto = false;
+        QObject::connect(b, &QAbstractButton::clicked, b, [&premuto] { premuto = true; });
+        b->setFocus(Qt::TabFocusReason);
+        QWidget *fw = QApplication::focusWidget();
+        ASSERT_EQ(fw, b) << b->text().toStdString();
+        QTest::keyClick(fw, Qt::Key_Return);
+        testsupport::pump();
+        if (!premuto)
+            muti << b->objectName() + QStringLiteral(" \"") + b->text() + QLatin1Char('"');
+    }
+    EXPECT_TRUE(muti.isEmpty()) << "Enter does not press: " << muti.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatori()),
+                         [](const ::testing::TestParamInfo<Lanciatore> &i) { return i.param.nome; });
