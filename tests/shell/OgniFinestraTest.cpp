@@ -85,26 +85,6 @@ struct GuastoNoto {
     const char *perche;
 };
 const std::vector<GuastoNoto> guastiNoti = {
-    {"*", "ACapoIncollato", "h51c", "a one-line box keeps a pasted line break"},
-    {"cmdClienti", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"mnuElencoClienti", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"cmdElaboraGiacenza", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"cmdFornitori", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"cmdAgenzie", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"cmdCanali", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"Command1", "Tab", "h51c", "Tab only cycles the cells of the grid"},
-    {"cmdFornitori", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
-    {"cmdAgenzie", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
-    {"cmdCanali", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
-    {"Command1", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
-    {"mnuRivenditori", "Invio", "h51c", "Enter on a focused button of a register does nothing"},
-    {"cmdIntestazione", "Annulla", "h51b", "the close box stores the header without a question"},
-    {"cmdIntestazione", "No", "h51b", "the close box stores the header without a question"},
-    {"cmdIntestazione", "Si", "h51b", "CAPITALE SOCIALE is stored unchecked"},
-    {"cmdPrenotazione", "Annulla", "h51b", "text typed without Aggiungi is dropped without a question"},
-    {"mnuUtente", "Annulla", "h51b", "a typed user is dropped by the close box"},
-    {"cmdParametri", "Si", "h51b", "the question that discards the parameters defaults to Sì"},
-    {"Command15", "Si", "h51b", "\"abbandonarlo ???\" of the cash book defaults to Sì"},
 };
 
 // The answer a question gets in a step.
