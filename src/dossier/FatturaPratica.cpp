@@ -563,7 +563,7 @@ bool FatturaPratica::salvaFattura()
 void FatturaPratica::stampaFattura()
 {
     if (m_w)
-        StampaFatturaPratica(m_w);
+        StampaFatturaDellaPratica(m_w);
 }
 
 void FatturaPratica::calcolaTotaliRighe()
