@@ -698,7 +698,7 @@ bool FatturaPratica::registra(bool chiediPratica)
 void FatturaPratica::stampaFattura()
 {
     if (m_w)
-        StampaFatturaPratica(m_w);
+        StampaFatturaDellaPratica(m_w);
 }
 
 void FatturaPratica::calcolaTotaliRighe()

@@ -44,7 +44,7 @@ DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w)
     return d;
 }
 
-void StampaFatturaPratica(frmPratica *w)
+void StampaFatturaDellaPratica(frmPratica *w)
 {
     if (!w)
         return;

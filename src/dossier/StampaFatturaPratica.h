@@ -12,4 +12,4 @@ using fatture::StampaFatturaPratica;
 // The boxes of the window as they stand.
 DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w);
 // "Stampa Fattura": the tab's invoice through the window's print object.
-void StampaFatturaPratica(frmPratica *w);
+void StampaFatturaDellaPratica(frmPratica *w);

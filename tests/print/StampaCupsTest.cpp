@@ -546,7 +546,15 @@ TEST_F(StampaCupsTest, ARequestGivenUpOnAHungServiceNeverPrintsWhenItIsBack)
 
     // The service, back, has read what was sent to it while it hung: the
     // next printout prints, the one given up never does.
-    EXPECT_FALSE(suCoda(queue, QStringLiteral("Dopo")).isEmpty());
+    // (Found by its title: the service may number the job it was sent while
+    // it hung after this one.)
+    const QString dopo = server->uniqueTitle(QStringLiteral("Dopo"));
+    {
+        Stampa s;
+        pagina(s, dopo);
+        EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
+    }
+    EXPECT_FALSE(server->output(dopo, 30000).isEmpty());
     QElapsedTimer t;
     t.start();
     QList<CupsServer::Job> lasciati = CupsServer::jobsTitled(queue, titolo + QLatin1Char(' '));
