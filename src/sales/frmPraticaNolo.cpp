@@ -306,7 +306,8 @@ void frmPraticaNolo::createDataControls()
                              kNumeroMassimo,
                              {},
                              {},
-                             QStringLiteral("un'altra lettera di noleggio")});
+                             QStringLiteral("un'altra lettera di noleggio"),
+                             {}});
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"));

@@ -208,7 +208,8 @@ void frmPreventivi::createDataControls()
                              kNumeroMassimo,
                              {},
                              {},
-                             QStringLiteral("un altro preventivo")});
+                             QStringLiteral("un altro preventivo"),
+                             {}});
     datPrimaryRS->setQuestion(QStringLiteral("Salvare ???"),
                               QStringLiteral("Il nuovo preventivo non è stato salvato.\nSalvarlo ???"));
     datPrimaryRS->setSave([this] { return salva(); });

@@ -190,7 +190,8 @@ void frmTrasporto::createDataControls()
                              kNumeroMassimo,
                              {},
                              {},
-                             QStringLiteral("un altro documento di trasporto")});
+                             QStringLiteral("un altro documento di trasporto"),
+                             {}});
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"));
