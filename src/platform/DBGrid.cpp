@@ -540,11 +540,7 @@ void DBGrid::syncFromData()
     } else {
         d->model->refreshCells();
     }
-    if (adding()) {
-        // A record being added is on no row yet: no other record is shown as the one on screen.
-        selectionModel()->clearSelection();
-        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    } else if (pos >= 0 && pos < d->model->rows) {
+    if (pos >= 0 && pos < d->model->rows) {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
         if (col < 0 || isColumnHidden(col)) {
             col = 0;
@@ -557,6 +553,10 @@ void DBGrid::syncFromData()
         if (target.isValid())
             scrollTo(target);
     }
+    // A record being added is on no row yet: the row current before it is
+    // not highlighted as the one on screen.
+    if (adding())
+        selectionModel()->clearSelection();
     d->syncing = false;
 }
 

@@ -656,7 +656,6 @@ TEST_F(ClientiWindow, ARefusedSaveFocusesTheNamedBoxAndTheListKeepsTheCustomer)
         EXPECT_EQ(w->txtFields(30)->text(), cognome);
         EXPECT_EQ(stored("Cognome"), cognomi);
         if (c.nuovo) {
-            EXPECT_FALSE(w->DBGrid1->currentIndex().isValid());
             EXPECT_TRUE(w->DBGrid1->selectionModel()->selectedIndexes().isEmpty());
             // Put right and stored, the new customer is the one highlighted.
             w->txtFields(c.casella)->clear();
