@@ -156,8 +156,11 @@ void frmClienti::createConnections()
     });
 
     // The two boxes of the residence province show one field.
-    connect(txtFields(22), &QLineEdit::textEdited, txtFields(8), &QLineEdit::setText);
-    connect(txtFields(8), &QLineEdit::textEdited, txtFields(22), &QLineEdit::setText);
+    // The other box takes what the edited one kept, not the raw edit (a paste is cleaned first).
+    connect(txtFields(22), &QLineEdit::textEdited, this,
+            [this] { txtFields(8)->setText(txtFields(22)->text()); });
+    connect(txtFields(8), &QLineEdit::textEdited, this,
+            [this] { txtFields(22)->setText(txtFields(8)->text()); });
 
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
     for (TextBox *box : txtFields.items())

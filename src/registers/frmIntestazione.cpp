@@ -188,6 +188,8 @@ void frmIntestazione::createDataControls()
 {
     Data1->setDatabaseName(QStringLiteral("Tabelle.mdb"));
     Data1->setRecordSource(QStringLiteral("Intestazione"));
+    // Typed work is never stored or dropped by the close box unasked.
+    Data1->setQuestion(QStringLiteral("Salvare ???"));
     registerDataControl(Data1);
 }
 

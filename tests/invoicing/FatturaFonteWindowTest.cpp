@@ -78,6 +78,9 @@ TEST_F(FatturaFonteTest, ARentalInvoiceIsStoredOnlyForALetterThatExistsAndItShow
             EXPECT_EQ(messageTexts(), QStringList{"Lettera di noleggio non trovata !!!"});
         }
 
+        // The letter is what is refused, not an invoice of nothing.
+        if (c.totale.isEmpty())
+            importi(w);
         const qsizetype prima = registro().size();
         messages().clear();
         const bool salvata = w->salva();

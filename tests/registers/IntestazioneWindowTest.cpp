@@ -155,8 +155,10 @@ TEST_F(IntestazioneWindowTest, AShareCapitalThatIsNoAmountIsRefusedOnEveryWayOut
         v.esci(w);
         testsupport::pump();
         ASSERT_TRUE(formLoaded<frmIntestazione>());
-        ASSERT_EQ(messages().size(), 1);
-        EXPECT_EQ(messages().at(0).text, rifiuto);
+        // The close box asks first; Sì meets the same check as Salva.
+        const QStringList chiesto = {QStringLiteral("Salvare ???"), rifiuto};
+        EXPECT_EQ(testsupport::messageTexts(),
+                  std::string(v.via) == "Salva" ? QStringList{rifiuto} : chiesto);
         EXPECT_EQ(w->focusWidget(), w->txtFields(17));
         EXPECT_EQ(w->txtFields(17)->text(), "diecimila");
         EXPECT_EQ(w->txtFields(6)->text(), QStringLiteral("Sant'Agata de' Goti"));
@@ -169,7 +171,7 @@ TEST_F(IntestazioneWindowTest, AShareCapitalThatIsNoAmountIsRefusedOnEveryWayOut
             w->close();
             testsupport::pump();
             ASSERT_TRUE(formLoaded<frmIntestazione>());
-            EXPECT_EQ(testsupport::messageTexts(), QStringList{rifiuto});
+            EXPECT_EQ(testsupport::messageTexts(), chiesto);
         }
         // Closed again as it is: asked, and Annulla keeps it all.
         messages().clear();
