@@ -1,10 +1,8 @@
 #include "RateFattura.h"
 
-#include <QUuid>
-
 #include "Database.h"
 #include "Importo.h"
-#include "InterruzioneDiProva.h"
+#include "OperazioneDueFile.h"
 #include "Recordset.h"
 #include "Schema.h"
 
@@ -15,8 +13,6 @@ namespace {
 const QString kScadenze = QStringLiteral("scadenze.mdb");
 const QString kCrediti = QStringLiteral("Crediti");
 const QString kNota = QStringLiteral("RateInSospeso");
-const QString kGettone = QStringLiteral("OperazioniRate");
-const char *const kRegistri[] = {"FattureIva.mdb", "FattureIva1.mdb", "FattureEsenti.mdb"};
 
 // The fields of an instalment, kept as they are while it waits in the note.
 const QList<FieldDef> &campiRata()
@@ -82,14 +78,24 @@ bool haCrediti(Database &scadenze)
     return scadenze.tableNames().contains(kCrediti, Qt::CaseInsensitive);
 }
 
-// Puts back the instalments the note of the operation kept and drops them,
-// in one transaction.
+// Puts back the instalments the note of the operation kept.
 void rimetti(Database &scadenze, const QString &operazione)
 {
-    Database::Transaction tx(scadenze);
     copia(scadenze, kNota, kCrediti, QStringLiteral("[Operazione] = ?"), {operazione}, {}, {});
-    scadenze.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kNota), {operazione});
-    tx.commit();
+}
+
+// Instalments of an invoice being deleted, until the invoice is known gone;
+// the token is committed with the delete of the invoice.
+const OperazioneDueFile &cancellazione()
+{
+    static const OperazioneDueFile op{kScadenze,
+                                      kNota,
+                                      QStringLiteral("OperazioniRate"),
+                                      QStringLiteral("RateFattura"),
+                                      "rate-tolte",
+                                      "fattura-cancellata",
+                                      rimetti};
+    return op;
 }
 
 const QString kDove = QStringLiteral("[IdFattura] = ? and [TipoFattura] = ?");
@@ -98,22 +104,7 @@ const QString kDove = QStringLiteral("[IdFattura] = ? and [TipoFattura] = ?");
 
 void declareRateTables()
 {
-    TableDef nota;
-    nota.database = kScadenze;
-    nota.name = kNota;
-    // Instalments of an invoice being deleted, until the invoice is known gone.
-    nota.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40},
-                   {QStringLiteral("Registro"), FieldType::Text, 30}};
-    nota.fields += campiRata();
-    Schema::add(nota);
-    for (const char *registro : kRegistri) {
-        TableDef gettone;
-        gettone.database = QString::fromLatin1(registro);
-        gettone.name = kGettone;
-        // Committed with the delete of the invoice: the instalments go too.
-        gettone.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40}};
-        Schema::add(gettone);
-    }
+    cancellazione().dichiara(campiRata());
 }
 
 QList<RataFattura> rateDellaFattura(RegistroFatture registro, const QString &numero, const QString &anno)
@@ -165,75 +156,19 @@ void cancellaConRate(Database &db, RegistroFatture registro, const QString &nume
         cancellaFattura([] {});
         return;
     }
-    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        Database::Transaction tx(*scadenze);
-        copia(*scadenze, kCrediti, kNota, kDove, chiave,
-              {QStringLiteral("Operazione"), QStringLiteral("Registro")}, {operazione, db.name()});
-        scadenze->execute(QStringLiteral("delete from [%1] where %2").arg(kCrediti, kDove), chiave);
-        tx.commit();
-    }
-    interrompiPerProva(QStringLiteral("RateFattura"), "rate-tolte");
-    try {
-        cancellaFattura([&] {
-            db.execute(QStringLiteral("insert into [%1] ([Operazione]) values (?)").arg(kGettone),
-                       {operazione});
-        });
-    } catch (const DbError &) {
-        try {
-            rimetti(*scadenze, operazione);
-        } catch (const DbError &) {
-            // The note stays: the next start puts the instalments back.
-        }
-        throw;
-    }
-    interrompiPerProva(QStringLiteral("RateFattura"), "fattura-cancellata");
-    try {
-        scadenze->execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kNota), {operazione});
-        db.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kGettone), {operazione});
-    } catch (const DbError &) {
-    }
+    cancellazione().scrivi(
+        *scadenze, db,
+        [&](const QString &operazione) {
+            copia(*scadenze, kCrediti, kNota, kDove, chiave,
+                  {QStringLiteral("Operazione"), QStringLiteral("Registro")}, {operazione, db.name()});
+            scadenze->execute(QStringLiteral("delete from [%1] where %2").arg(kCrediti, kDove), chiave);
+        },
+        cancellaFattura);
 }
 
 int completaRateInSospeso()
 {
-    int trovate = 0;
-    try {
-        auto scadenze = Database::open(kScadenze);
-        QList<std::pair<QString, QString>> note; // operation, register, once each
-        {
-            auto rs = scadenze->openRecordset(QStringLiteral("select * from [%1]").arg(kNota),
-                                              RecordsetType::Snapshot);
-            for (; !rs->eof(); rs->moveNext()) {
-                const std::pair<QString, QString> n{rs->value(QStringLiteral("Operazione")).toString(),
-                                                    rs->value(QStringLiteral("Registro")).toString()};
-                if (!note.contains(n))
-                    note.append(n);
-            }
-        }
-        for (const auto &[operazione, nomeRegistro] : note) {
-            ++trovate;
-            auto registro = Database::open(nomeRegistro);
-            const bool cancellata =
-                registro
-                    ->scalar(QStringLiteral("select count(*) from [%1] where [Operazione] = ?").arg(kGettone),
-                             {operazione})
-                    .toLongLong() > 0;
-            if (cancellata)
-                scadenze->execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(kNota),
-                                  {operazione});
-            else
-                rimetti(*scadenze, operazione);
-        }
-        // Tokens whose note is gone belong to deletes done whole.
-        for (const char *nome : kRegistri) {
-            auto registro = Database::open(QString::fromLatin1(nome));
-            registro->execute(QStringLiteral("delete from [%1]").arg(kGettone));
-        }
-    } catch (const DbError &) {
-        // An archive that cannot be read now is tried again at the next start.
-    }
-    return trovate;
+    return cancellazione().completaInSospeso();
 }
 
 } // namespace fatture

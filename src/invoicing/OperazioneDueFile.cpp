@@ -1,0 +1,135 @@
+#include "OperazioneDueFile.h"
+
+#include <QUuid>
+
+#include "Database.h"
+#include "InterruzioneDiProva.h"
+#include "Recordset.h"
+
+namespace fatture {
+
+namespace {
+
+// The registers whose writes pair with a note.
+const char *const kRegistri[] = {"FattureIva.mdb", "FattureIva1.mdb", "FattureEsenti.mdb"};
+
+void annulla(const OperazioneDueFile &op, Database &nota, const QString &operazione)
+{
+    Database::Transaction tx(nota);
+    op.rimetti(nota, operazione);
+    nota.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(op.tabellaNota), {operazione});
+    tx.commit();
+}
+
+} // namespace
+
+void OperazioneDueFile::dichiara(const QList<FieldDef> &campi) const
+{
+    TableDef nota;
+    nota.database = fileNota;
+    nota.name = tabellaNota;
+    nota.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40},
+                   {QStringLiteral("Registro"), FieldType::Text, 30}};
+    nota.fields += campi;
+    Schema::add(nota);
+    for (const char *registro : kRegistri) {
+        TableDef gettone;
+        gettone.database = QString::fromLatin1(registro);
+        gettone.name = tabellaGettone;
+        gettone.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40}};
+        Schema::add(gettone);
+    }
+}
+
+void OperazioneDueFile::scrivi(
+    Database &nota, Database &registro, const std::function<void(const QString &operazione)> &cambia,
+    const std::function<void(const std::function<void()> &segna)> &scriviRegistro) const
+{
+    const QString operazione = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        Database::Transaction tx(nota);
+        cambia(operazione);
+        tx.commit();
+    }
+    interrompiPerProva(dove, dopoNota);
+    try {
+        scriviRegistro([&] {
+            registro.execute(QStringLiteral("insert into [%1] ([Operazione]) values (?)").arg(tabellaGettone),
+                             {operazione});
+        });
+    } catch (const DbError &) {
+        try {
+            annulla(*this, nota, operazione);
+        } catch (const DbError &) {
+            // The note stays: the next start undoes the change.
+        }
+        throw;
+    }
+    interrompiPerProva(dove, dopoRegistro);
+    // Both stored: note and token are tidied now, or at the next start.
+    try {
+        nota.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(tabellaNota),
+                     {operazione});
+        registro.execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(tabellaGettone),
+                         {operazione});
+    } catch (const DbError &) {
+    }
+}
+
+int OperazioneDueFile::completaInSospeso() const
+{
+    int trovate = 0;
+    try {
+        auto nota = Database::open(fileNota);
+        QList<std::pair<QString, QString>> note; // operation, register, once each
+        {
+            auto rs = nota->openRecordset(QStringLiteral("select * from [%1]").arg(tabellaNota),
+                                          RecordsetType::Snapshot);
+            for (; !rs->eof(); rs->moveNext()) {
+                const std::pair<QString, QString> n{rs->value(QStringLiteral("Operazione")).toString(),
+                                                    rs->value(QStringLiteral("Registro")).toString()};
+                if (!note.contains(n))
+                    note.append(n);
+            }
+        }
+        for (const auto &[operazione, nomeRegistro] : note) {
+            ++trovate;
+            auto registro = Database::open(nomeRegistro);
+            const bool scritta =
+                registro
+                    ->scalar(QStringLiteral("select count(*) from [%1] where [Operazione] = ?")
+                                 .arg(tabellaGettone),
+                             {operazione})
+                    .toLongLong() > 0;
+            if (scritta)
+                nota->execute(QStringLiteral("delete from [%1] where [Operazione] = ?").arg(tabellaNota),
+                              {operazione});
+            else
+                annulla(*this, *nota, operazione);
+        }
+        // Tokens whose note is gone belong to operations done whole; one
+        // whose note is still there is not touched.
+        for (const char *nome : kRegistri) {
+            auto registro = Database::open(QString::fromLatin1(nome));
+            QStringList gettoni;
+            {
+                auto rs = registro->openRecordset(QStringLiteral("select * from [%1]").arg(tabellaGettone),
+                                                  RecordsetType::Snapshot);
+                for (; !rs->eof(); rs->moveNext())
+                    gettoni << rs->value(QStringLiteral("Operazione")).toString();
+            }
+            for (const QString &g : gettoni)
+                if (nota->scalar(QStringLiteral("select count(*) from [%1] where [Operazione] = ?")
+                                     .arg(tabellaNota),
+                                 {g})
+                        .toLongLong() == 0)
+                    registro->execute(
+                        QStringLiteral("delete from [%1] where [Operazione] = ?").arg(tabellaGettone), {g});
+        }
+    } catch (const DbError &) {
+        // An archive that cannot be read now is tried again at the next start.
+    }
+    return trovate;
+}
+
+} // namespace fatture

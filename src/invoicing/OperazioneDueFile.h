@@ -1,0 +1,49 @@
+#pragma once
+// A change written in two files, both or neither: a file that keeps a note
+// of what it changed, and an invoice register.
+//
+// Contract: scrivi() commits the caller's change together with a note of
+// the operation; then the register's write, which commits a token of the
+// same operation with it; then note and token go. A failure in between
+// undoes the change and is thrown. A crash in between leaves the note: at
+// the next start completaInSospeso() finds the token (the register's write
+// is stored: the note goes) or not (the change is undone).
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "Schema.h"
+
+class Database;
+
+namespace fatture {
+
+struct OperazioneDueFile {
+    QString fileNota;         // the file of the change and its note
+    QString tabellaNota;      // rows named by [Operazione] and [Registro]
+    QString tabellaGettone;   // in each register file
+    QString dove;             // what the crash tests name the steps by
+    const char *dopoNota;     // step: the change and its note committed
+    const char *dopoRegistro; // step: the register's write committed too
+    // Undoes the change of `operazione` from its note, inside the
+    // transaction that then drops the note.
+    std::function<void(Database &fileNota, const QString &operazione)> rimetti;
+
+    // Declares the note (its [Operazione] and [Registro], then `campi`) and
+    // the token table of each register file.
+    void dichiara(const QList<FieldDef> &campi) const;
+
+    // Commits `cambia` (the change and its note rows, named `operazione`)
+    // in one transaction of `nota`; then `scriviRegistro`, which writes
+    // in one transaction of `registro` and calls the function it is given
+    // inside it. Throws DbError; nothing is then changed.
+    void scrivi(Database &nota, Database &registro,
+                const std::function<void(const QString &operazione)> &cambia,
+                const std::function<void(const std::function<void()> &segna)> &scriviRegistro) const;
+
+    // At start-up: completes or undoes what a crash left half done. Returns
+    // how many operations it found.
+    int completaInSospeso() const;
+};
+
+} // namespace fatture
