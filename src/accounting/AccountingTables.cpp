@@ -1,5 +1,6 @@
 #include "AccountingTables.h"
 
+#include "RateFattura.h"
 #include "Schema.h"
 
 namespace {
@@ -9,19 +10,10 @@ TableDef scadenze(const char *table, bool conAnno)
     TableDef t;
     t.database = QStringLiteral("scadenze.mdb");
     t.name = QString::fromLatin1(table);
-    t.fields = {
-        {QStringLiteral("Numero Registrazione"), FieldType::Long},
-        {QStringLiteral("Tipo Registrazione"), FieldType::Text, 1},
-        {QStringLiteral("Registrazione"), FieldType::DateTime},
-        {QStringLiteral("Scadenza"), FieldType::DateTime},
-        {QStringLiteral("Debitore"), FieldType::Text, 255},
-        {QStringLiteral("IdFattura"), FieldType::Text, 15},
-    };
-    if (conAnno)
-        t.fields.append({QStringLiteral("TipoFattura"), FieldType::Text, 5});
-    t.fields.append({QStringLiteral("DataFattura"), FieldType::DateTime});
-    t.fields.append({QStringLiteral("Importo"), FieldType::Currency});
-    t.fields.append({QStringLiteral("Note"), FieldType::Memo});
+    // Payables are filed alike, without the invoice's year.
+    t.fields = fatture::campiRata();
+    if (!conAnno)
+        t.fields.removeIf([](const FieldDef &f) { return f.name == QLatin1String("TipoFattura"); });
     t.indexes = {{QStringLiteral("Scadenza"), {QStringLiteral("Scadenza")}, false, false}};
     return t;
 }

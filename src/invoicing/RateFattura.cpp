@@ -14,24 +14,6 @@ const QString kScadenze = QStringLiteral("scadenze.mdb");
 const QString kCrediti = QStringLiteral("Crediti");
 const QString kNota = QStringLiteral("RateInSospeso");
 
-// The fields of an instalment, kept as they are while it waits in the note.
-const QList<FieldDef> &campiRata()
-{
-    static const QList<FieldDef> campi = {
-        {QStringLiteral("Numero Registrazione"), FieldType::Long},
-        {QStringLiteral("Tipo Registrazione"), FieldType::Text, 1},
-        {QStringLiteral("Registrazione"), FieldType::DateTime},
-        {QStringLiteral("Scadenza"), FieldType::DateTime},
-        {QStringLiteral("Debitore"), FieldType::Text, 255},
-        {QStringLiteral("IdFattura"), FieldType::Text, 15},
-        {QStringLiteral("TipoFattura"), FieldType::Text, 5},
-        {QStringLiteral("DataFattura"), FieldType::DateTime},
-        {QStringLiteral("Importo"), FieldType::Currency},
-        {QStringLiteral("Note"), FieldType::Memo},
-    };
-    return campi;
-}
-
 QString elencoCampi()
 {
     QStringList nomi;
@@ -101,6 +83,23 @@ const OperazioneDueFile &cancellazione()
 const QString kDove = QStringLiteral("[IdFattura] = ? and [TipoFattura] = ?");
 
 } // namespace
+
+const QList<FieldDef> &campiRata()
+{
+    static const QList<FieldDef> campi = {
+        {QStringLiteral("Numero Registrazione"), FieldType::Long},
+        {QStringLiteral("Tipo Registrazione"), FieldType::Text, 1},
+        {QStringLiteral("Registrazione"), FieldType::DateTime},
+        {QStringLiteral("Scadenza"), FieldType::DateTime},
+        {QStringLiteral("Debitore"), FieldType::Text, 255},
+        {QStringLiteral("IdFattura"), FieldType::Text, 15},
+        {QStringLiteral("TipoFattura"), FieldType::Text, 5},
+        {QStringLiteral("DataFattura"), FieldType::DateTime},
+        {QStringLiteral("Importo"), FieldType::Currency},
+        {QStringLiteral("Note"), FieldType::Memo},
+    };
+    return campi;
+}
 
 void declareRateTables()
 {

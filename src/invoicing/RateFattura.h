@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "Schema.h"
 
 #include "DatiFatturaElettronica.h"
 
@@ -30,6 +31,11 @@ struct RataFattura {
     QDate scadenza;                  // invalid when the record has none
     std::optional<Currency> importo; // nullopt when the record has none
 };
+
+// The fields of an instalment of Crediti, in their order: the table and the
+// note that keeps an instalment while its invoice is being deleted are made
+// of the same ones, so an instalment put back loses nothing.
+const QList<FieldDef> &campiRata();
 
 // Declares the note in scadenze.mdb and the token table of each register
 // file. Called with declareInvoicingTables().

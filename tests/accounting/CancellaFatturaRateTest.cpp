@@ -202,3 +202,49 @@ TEST_F(Contabilita, ADeleteCutShortIsCompletedOrUndoneAtTheNextStart)
         EXPECT_EQ(fatture::completaRateInSospeso(), 0);
     }
 }
+
+// A delete the register refuses puts the instalment back whole: every field
+// Crediti has, filled to its size, comes back as it was.
+TEST_F(Contabilita, AnInstalmentPutBackKeepsEveryFieldItHad)
+{
+    Database::open("scadenze.mdb")->execute("delete from [Crediti]");
+    const TableDef *crediti = Schema::table("scadenze.mdb", "Crediti");
+    ASSERT_TRUE(crediti);
+    const QString testo = QString::fromUtf8("CARROZZERIA SANT'ELIA DI PIERFRANCESCO DELL'ACQUA S.N.C. — "
+                                            "VIA DELL'ANNUNZIATA 12, SANT'AGATA DE' GOTI");
+    QVariantMap rata{{"IdFattura", "1/2026"}, {"TipoFattura", "2026"}};
+    for (const FieldDef &f : crediti->fields) {
+        if (rata.contains(f.name))
+            continue;
+        switch (f.type) {
+        case FieldType::Text:
+            rata[f.name] = testo.left(f.size);
+            break;
+        case FieldType::Memo:
+            rata[f.name] = testo.repeated(4);
+            break;
+        case FieldType::Long:
+            rata[f.name] = 2147483;
+            break;
+        case FieldType::DateTime:
+            rata[f.name] = QDateTime(g(29, 2, 2028), QTime(0, 0));
+            break;
+        case FieldType::Currency:
+            rata[f.name] = QVariant::fromValue(Currency::fromUnits(98765432));
+            break;
+        default:
+            ADD_FAILURE() << "a field of a type this test does not fill: " << f.name.toStdString();
+        }
+    }
+    addRow("scadenze.mdb", "Crediti", rata);
+    const QList<QVariantMap> prima = rowsOf("scadenze.mdb", "Crediti");
+    ASSERT_EQ(prima.size(), 1);
+
+    auto registro = Database::open(databaseRegistro(RegistroFatture::FattureIva));
+    EXPECT_THROW(fatture::cancellaConRate(
+                     *registro, RegistroFatture::FattureIva, "1", "2026",
+                     [](const std::function<void()> &) { throw DbError(QStringLiteral("Disco pieno")); }),
+                 DbError);
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti"), prima);
+    EXPECT_EQ(Database::open("scadenze.mdb")->scalar("select count(*) from [RateInSospeso]").toInt(), 0);
+}
