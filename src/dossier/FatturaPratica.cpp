@@ -432,6 +432,12 @@ FatturaPratica::FatturaPratica(frmPratica *w) : QObject(w), m_w(w)
             else if (auto *righe = w->findChild<QPlainTextEdit *>(descrizione))
                 dc->watch(righe);
         }
+        // SALVA stores the dossier, not the invoice: the invoice made stays
+        // to be asked about although the dossier is clean again.
+        connect(dc, &DataControl::recordWritten, this, [this] {
+            if (m_inSospeso)
+                m_praticaSalvata = true;
+        });
     }
 }
 
@@ -472,8 +478,9 @@ bool FatturaPratica::lascia()
 {
     if (!m_w || !m_inSospeso)
         return true;
-    // What was typed in the dossier was dropped: the invoice with it.
-    if (DataControl *dc = m_w->datPrimaryRS(); !dc || !dc->touched()) {
+    // A clean dossier not stored since the invoice was made had what was
+    // typed in it dropped: the invoice with it.
+    if (DataControl *dc = m_w->datPrimaryRS(); !m_praticaSalvata && (!dc || !dc->touched())) {
         m_inSospeso = false;
         return true;
     }
@@ -575,6 +582,7 @@ void FatturaPratica::creaFattura()
     scrivi(casellapratica::AnnoFattura, n.anno);
     m_proposto = Salvata{*archivio, n.numero, n.anno};
     m_inSospeso = true;
+    m_praticaSalvata = false;
     scrivi(casellapratica::casellaDescrizione(0),
            *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
                                              : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));

@@ -194,6 +194,9 @@ private:
     std::optional<Salvata> m_salvata;
     // "Crea Fattura" made an invoice that is not stored yet.
     bool m_inSospeso = false;
+    // The dossier was stored while that invoice was pending: its boxes are
+    // clean, the invoice still is not.
+    bool m_praticaSalvata = false;
     // The number "Crea Fattura" proposed, while the boxes still hold it.
     std::optional<Salvata> m_proposto;
 };

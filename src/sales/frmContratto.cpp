@@ -323,6 +323,9 @@ void frmContratto::StampaOrdineAcquisto()
 
 void frmContratto::stampaOrdine()
 {
+    // What is printed is checked as Salva checks it.
+    if (!verifica(nullptr))
+        return;
     try {
         StampaOrdineAcquisto();
     } catch (const std::exception &e) {

@@ -427,6 +427,9 @@ bool frmPreventivi::queryUnload()
 
 bool frmPreventivi::stampa()
 {
+    // What is printed is checked as Salva checks it.
+    if (!datPrimaryRS->checksPass())
+        return false;
     // The document's total is the sum of the prices it shows.
     calcolaTotale();
     if (testo(23).trimmed().isEmpty())
@@ -447,6 +450,8 @@ vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
 
 bool frmPreventivi::stampaPreventivo()
 {
+    if (!datPrimaryRS->checksPass())
+        return false;
     Stampa stampa;
     vendite::DatiStampaPreventivo d = datiStampa();
     const Impaginazione pagina = ImpostaPagina(stampa, Orientamento::Verticale);

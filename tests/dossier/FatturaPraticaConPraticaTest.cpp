@@ -1,7 +1,8 @@
 // The invoice of the invoice tab and its dossier: an invoice made on a new
 // dossier is stored with it or not at all, its number then left free; an
 // invoice made and not stored is asked about on every way out of the
-// dossier; its number's year is its date's year, following DEL.
+// dossier, before or after the dossier's own save; its number's year is its
+// date's year, following DEL.
 #include <functional>
 
 #include "FatturaPraticaTestUtil.h"
@@ -127,6 +128,80 @@ TEST_F(FatturaConPratica, AnInvoiceMadeAndNotStoredIsAskedAboutOnAStoredDossier)
         testsupport::closeAllForms();
         answerNext({});
         Database::open("Pratiche.mdb")->execute("delete from [Pratica]");
+    }
+}
+
+TEST_F(FatturaConPratica, TheDossiersOwnSaveLeavesTheInvoiceMadeToBeAskedAbout)
+{
+    // SALVA stores the dossier only: leaving it still asks about the invoice.
+    const struct {
+        const char *nome;
+        bool nuova;
+        bool chiusura; // the close box, else USCITA
+        int risposta;
+    } casi[] = {
+        {"USCITA, Sì", false, false, vb::Yes},         {"USCITA, No", false, false, vb::No},
+        {"USCITA, Annulla", false, false, vb::Cancel}, {"chiusura, Sì", false, true, vb::Yes},
+        {"chiusura, No", false, true, vb::No},         {"chiusura, Annulla", false, true, vb::Cancel},
+        {"nuova, USCITA, Sì", true, false, vb::Yes},   {"nuova, chiusura, No", true, true, vb::No},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        Database::open("FattureIva.mdb")->execute("delete from [FattureIva]");
+        Database::open("Pratiche.mdb")->execute("delete from [Pratica]");
+        frmPratica *w = nullptr;
+        if (c.nuova) {
+            w = nuovaConFattura();
+        } else {
+            w = apriVendita();
+            w->show();
+            archivio1(w);
+            crea(w);
+        }
+        prezzo(w, 21, "350,00");
+        w->Text(16)->setText("Passaggio di proprietà all'Àgenzia Sant'Anna di Sessa Aurunca");
+        w->txtFields(27)->setText("ZB456FG");
+        messages().clear();
+        w->Command(1)->click();
+        testsupport::pump();
+        ASSERT_EQ(contaPratiche(), 1) << messaggi();
+        ASSERT_EQ(ultimaPratica({"Targa"}).value("Targa").toString(), "ZB456FG") << messaggi();
+        ASSERT_TRUE(messages().isEmpty()) << messaggi();
+
+        const auto esci = [&] {
+            if (c.chiusura)
+                w->close();
+            else
+                w->Command(7)->click();
+            testsupport::pump();
+        };
+        answerNext({c.risposta});
+        esci();
+        answerNext({});
+        const bool resta = c.risposta == vb::Cancel;
+        const bool salvata = c.risposta == vb::Yes;
+        ASSERT_EQ(messages().size(), salvata ? 2 : 1) << messaggi();
+        EXPECT_EQ(messages()[0].text, "La fattura n° 1/" + annoCorrente() +
+                                          " della scheda FATTURAZIONE non è stata salvata.\nSalvarla ???");
+        EXPECT_EQ(w->isVisible(), resta);
+        EXPECT_EQ(contaFatture(), salvata ? 1 : 0) << messaggi();
+        EXPECT_EQ(ultimaPratica({"NumFatturaVendita"}).value("NumFatturaVendita").toString(),
+                  salvata ? "1/" + annoCorrente() : QString());
+        if (resta) {
+            // Nothing typed went: the invoice is asked about again.
+            EXPECT_EQ(w->Text(21)->text(), "350,00");
+            messages().clear();
+            answerNext({vb::No});
+            esci();
+            answerNext({});
+            ASSERT_EQ(messages().size(), 1) << messaggi();
+            EXPECT_TRUE(messages()[0].text.contains("non è stata salvata")) << messaggi();
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(contaFatture(), 0);
+        }
+        answerNext({vb::No, vb::No});
+        testsupport::closeAllForms();
+        answerNext({});
     }
 }
 

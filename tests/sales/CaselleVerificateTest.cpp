@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 
 #include "ContrattiTables.h"
+#include "PrintRecorder.h"
 #include "Contratto.h"
 #include "Desktop.h"
 #include "SSTab.h"
@@ -315,12 +317,22 @@ TEST_F(PreventivoVerificato, AWrongPriceCountsZeroOnScreenAndIsRefusedOnSave)
     ASSERT_TRUE(QFile::copy(QStringLiteral(RUK_SOURCE_DIR "/resources/templates/Preventivo.rtf"),
                             QDir(dataDir()).filePath(QStringLiteral("Preventivo.rtf"))));
     w->txtFields(19)->setText(QStringLiteral("100"));
+    // Nor is the wrong price printed: the document waits for a right one.
+    messages().clear();
+    EXPECT_FALSE(w->stampa());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().text.contains(QStringLiteral("riga 2")))
+        << messages().first().text.toStdString();
+    EXPECT_TRUE(aperti.isEmpty());
+    EXPECT_EQ(w->txtFields(17)->text(), QStringLiteral("abc"));
+    w->txtFields(17)->clear();
     EXPECT_TRUE(w->stampa());
     setFileOpener([](const QString &) { return true; });
     ASSERT_EQ(aperti.size(), 1);
     EXPECT_TRUE(aperti.first().contains(QStringLiteral("1.350,50")));
     EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("1.350,50"));
 
+    w->txtFields(17)->setText(QStringLiteral("abc"));
     messages().clear();
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
@@ -330,6 +342,58 @@ TEST_F(PreventivoVerificato, AWrongPriceCountsZeroOnScreenAndIsRefusedOnSave)
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]")).toInt(),
         0);
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("D'Angelo Niccolò"));
+}
+
+TEST_F(PreventivoVerificato, NeitherPrintoutPrintsAWrongValue)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(RUK_SOURCE_DIR "/resources/templates/Preventivo.rtf"),
+                            QDir(dataDir()).filePath(QStringLiteral("Preventivo.rtf"))));
+    QStringList aperti;
+    setFileOpener([&aperti](const QString &path) {
+        aperti << path;
+        return true;
+    });
+    const struct {
+        const char *bottone;
+        int casella;
+        const char *testo;
+        const char *nome;
+    } casi[] = {
+        {"cmdStampa", 8, "32/13/2026", "\"DATA PREVENTIVO\""},
+        {"cmdStampa", 16, "mille", "riga 1"},
+        {"cmdStampaPreventivo", 8, "31/02/2026", "\"DATA PREVENTIVO\""},
+        {"cmdStampaPreventivo", 22, "1.500,5 euro", "riga 7"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.bottone) + " " + c.testo);
+        frmPreventivi *w = form<frmPreventivi>();
+        w->show();
+        w->aggiungi();
+        w->txtFields(0)->setText(QStringLiteral("Sant'Ambrogio Concessionaria di Nicolò D'Àvila"));
+        w->txtFields(8)->setText(QStringLiteral("15/12/2026"));
+        w->txtFields(9)->setText(QStringLiteral("Alfa Romeo Giulietta 1.6 JTDm, km 45.000"));
+        w->txtFields(16)->setText(QStringLiteral("18.500,00"));
+        w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
+        messages().clear();
+        aperti.clear();
+        {
+            ScopedPrintRecorder rec;
+            testsupport::child<QPushButton>(w, QString::fromLatin1(c.bottone))->click();
+            EXPECT_TRUE(rec.jobs().isEmpty());
+        }
+        EXPECT_TRUE(aperti.isEmpty());
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().text.contains(QString::fromUtf8(c.nome)))
+            << messages().first().text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]"))
+                      .toInt(),
+                  0);
+        testsupport::answerNext({vb::No});
+        testsupport::closeAllForms();
+        testsupport::answerNext({});
+    }
+    setFileOpener([](const QString &) { return true; });
 }
 
 TEST_F(PreventivoVerificato, ATotalBeyondWhatAnAmountHoldsOrABadDateIsRefused)

@@ -583,13 +583,54 @@ TEST_F(OrdineAcquistoFinestra, MissingConsentTemplateLeavesTheOrderPrintedAndSay
     EXPECT_TRUE(messages().first().text.contains("Consenso.Rtf")) << messages().first().text.toStdString();
 }
 
+TEST_F(OrdineAcquistoFinestra, AWrongValueIsNamedAndNothingIsPrinted)
+{
+    const struct {
+        int casella;
+        const char *testo;
+        const char *nome;
+    } casi[] = {
+        {Natoil, "32/13/1980", "\"DATA DI NASCITA\""},
+        {RilasciatoIl, "31/02/2020", "\"DATA RILASCIO\""},
+        {Acconto, "duemila", "\"ACCONTO\""},
+        {Opzione3Costo, "da definire", "\"SPESE AGGIUNTIVE 3\""},
+        {KilometriPermuta, "12mila", "\"KILOMETRI\""},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        frmContratto *w = form<frmContratto>();
+        vendite::DatiContratto d = contratto();
+        d[Opzione3Costo] = QStringLiteral("150,00");
+        d[c.casella] = QString::fromUtf8(c.testo);
+        for (auto it = d.caselle.cbegin(); it != d.caselle.cend(); ++it)
+            if (w->txtFields.contains(it.key()))
+                w->txtFields(it.key())->setText(it.value());
+        messages().clear();
+        aperti.clear();
+        {
+            ScopedPrintRecorder rec;
+            OrdineAcquistoProva::stampa(w);
+            EXPECT_TRUE(rec.jobs().isEmpty());
+        }
+        EXPECT_TRUE(aperti.isEmpty());
+        ASSERT_EQ(messages().size(), 1) << testsupport::messageTexts().join("\n").toStdString();
+        EXPECT_TRUE(messages().first().text.contains(QString::fromUtf8(c.nome)))
+            << messages().first().text.toStdString();
+        EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
+        testsupport::answerNext({vb::No});
+        testsupport::closeAllForms();
+        testsupport::answerNext({});
+    }
+}
+
 TEST_F(OrdineAcquistoFinestra, WithoutAPrinterTheOrderIsAPdf)
 {
     QImage marchio(240, 100, QImage::Format_RGB32);
     marchio.fill(Qt::darkBlue);
     ASSERT_TRUE(marchio.save(QDir(dataDir()).filePath("Marchio.bmp")));
     frmContratto *w = form<frmContratto>();
-    const vendite::DatiContratto c = contratto();
+    vendite::DatiContratto c = contratto();
+    c[Opzione3Costo] = QStringLiteral("150,00"); // the order prints only right amounts
     for (auto it = c.caselle.cbegin(); it != c.caselle.cend(); ++it)
         if (w->txtFields.contains(it.key()))
             w->txtFields(it.key())->setText(it.value());
