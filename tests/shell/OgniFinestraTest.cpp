@@ -84,8 +84,7 @@ struct GuastoNoto {
     const char *chi;
     const char *perche;
 };
-const std::vector<GuastoNoto> guastiNoti = {
-};
+const std::vector<GuastoNoto> guastiNoti = {};
 
 // The answer a question gets in a step.
 enum class Risposta { Si, No, Annulla };
