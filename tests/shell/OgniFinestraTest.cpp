@@ -39,29 +39,11 @@ using testsupport::messages;
 
 namespace {
 
-// A way in: a button of the main window or an entry of its menu.
-struct Lanciatore {
-    std::string nome;
-    bool voce = false;
-};
-
-void PrintTo(const Lanciatore &l, std::ostream *os)
-{
-    *os << l.nome;
-}
-
 // The program's own list, read from a main window as it is built.
-std::vector<Lanciatore> lanciatori()
+QList<Lanciatore> lanciatori()
 {
-    std::vector<Lanciatore> out;
     MDIForm1 m;
-    for (PictureButton *b : m.Picture1->findChildren<PictureButton *>())
-        if (b->isEnabled())
-            out.push_back({b->objectName().toStdString(), false});
-    for (QAction *a : m.mnuAltreFunzioni->actions())
-        if (!a->isSeparator())
-            out.push_back({a->objectName().toStdString(), true});
-    return out;
+    return lanciatoriDelProgramma(m);
 }
 
 // What a check does with a way in that opens no window of its own to type into.
@@ -329,7 +311,7 @@ protected:
     // is another branch's.
     bool salta(const char *prova)
     {
-        const QString nome = QString::fromStdString(GetParam().nome);
+        const QString nome = GetParam().nome;
         for (const NonGuidabile &n : nonGuidabili)
             if (nome == QLatin1String(n.lanciatore)) {
                 m_perche = QString::fromUtf8(n.perche);
@@ -352,15 +334,8 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 prima.insert(w);
-        const QString nome = QString::fromStdString(GetParam().nome);
-        if (GetParam().voce) {
-            QAction *a = m->voce(nome);
-            EXPECT_NE(a, nullptr);
-            if (a)
-                a->trigger();
-        } else {
-            m->pulsante(nome)->click();
-        }
+        const QString nome = GetParam().nome;
+        lancia(*m, GetParam());
         testsupport::pump();
         Form *aperta = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -843,4 +818,6 @@ TEST_P(OgniFinestra, Invio)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatori()),
-                         [](const ::testing::TestParamInfo<Lanciatore> &i) { return i.param.nome; });
+                         [](const ::testing::TestParamInfo<Lanciatore> &i) {
+                             return i.param.nome.toStdString();
+                         });

@@ -1,9 +1,11 @@
 #pragma once
 // The shell's fixture: a data folder with every database, the password file
 // inside it, the program's end and the colour dialog recorded instead of run.
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QMenu>
 #include <QVariantMap>
 #include <optional>
 
@@ -18,6 +20,7 @@
 #include "Form.h"
 #include "InvoicingTables.h"
 #include "MDIForm1.h"
+#include "PictureButton.h"
 #include "Postit.h"
 #include "ReferenceTables.h"
 #include "RegistersTables.h"
@@ -120,5 +123,39 @@ protected:
 
     static QString passwordFile() { return Settings::instance().passwordFile(); }
 };
+
+// The program's own list of windows, read from a main window: every enabled
+// button and every entry of "Altre funzioni", so that a window added later
+// is in it without touching a test.
+struct Lanciatore {
+    QString nome;
+    bool voce = false; // an entry of "Altre funzioni"
+};
+
+inline void PrintTo(const Lanciatore &l, std::ostream *os)
+{
+    *os << l.nome.toStdString();
+}
+
+inline QList<Lanciatore> lanciatoriDelProgramma(MDIForm1 &m)
+{
+    QList<Lanciatore> out;
+    for (PictureButton *b : m.Picture1->findChildren<PictureButton *>())
+        if (b->isEnabled())
+            out.append({b->objectName(), false});
+    for (QAction *a : m.mnuAltreFunzioni->actions())
+        if (!a->isSeparator())
+            out.append({a->objectName(), true});
+    return out;
+}
+
+// Opens what the way in opens, as the operator's click does.
+inline void lancia(MDIForm1 &m, const Lanciatore &l)
+{
+    if (l.voce)
+        m.voce(l.nome)->trigger();
+    else
+        m.pulsante(l.nome)->click();
+}
 
 } // namespace shelltest

@@ -60,25 +60,11 @@ protected:
     }
 };
 
-// The program's own list of windows: the launchers of the main window but
-// the program's end, and every entry of "Altre funzioni".
-struct Lanciatore {
-    QString nome;
-    std::function<void(MDIForm1 *)> apri;
-};
-
+// The program's own list of windows, but the program's end.
 QList<Lanciatore> lanciatori(MDIForm1 *m)
 {
-    QList<Lanciatore> out;
-    for (PictureButton *b : m->findChildren<PictureButton *>())
-        if (b->objectName() != QStringLiteral("Command2") && b->isEnabled())
-            out.append({b->objectName(), [name = b->objectName()](MDIForm1 *mm) {
-                            mm->findChild<PictureButton *>(name)->click();
-                        }});
-    for (QAction *a : m->mnuAltreFunzioni->actions())
-        if (!a->isSeparator())
-            out.append(
-                {a->objectName(), [name = a->objectName()](MDIForm1 *mm) { mm->voce(name)->trigger(); }});
+    QList<Lanciatore> out = lanciatoriDelProgramma(*m);
+    out.removeIf([](const Lanciatore &l) { return l.nome == QStringLiteral("Command2"); });
     return out;
 }
 
@@ -230,7 +216,7 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
         ASSERT_TRUE(m->avvia());
         m->show();
         testsupport::pump();
-        l.apri(m);
+        lancia(*m, l);
         testsupport::pump();
         for (Form *f : finestreAperte()) {
             const QString caso =
