@@ -522,19 +522,4 @@ char32_t fold(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
-QString foldText(const QString &s)
-{
-    QString out;
-    out.reserve(s.size());
-    const auto ucs4 = s.toUcs4();
-    for (const char32_t c : ucs4) {
-        const char32_t f = fold(c);
-        if (f < 0x10000)
-            out += QChar(char16_t(f));
-        else
-            out += QString::fromUcs4(&f, 1);
-    }
-    return out;
-}
-
 } // namespace dataconv

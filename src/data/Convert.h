@@ -40,6 +40,5 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind);
 
 // Folding for comparisons without regard to case and accents.
 char32_t fold(char32_t c);
-QString foldText(const QString &s);
 
 } // namespace dataconv

@@ -531,23 +531,9 @@ QStringList Recordset::fieldNames() const
     return out;
 }
 
-int Recordset::fieldCount() const
-{
-    return int(d->fields().size());
-}
-
 int Recordset::fieldIndex(const QString &name) const
 {
     return d->fieldIndexOf(name);
-}
-
-FieldDef Recordset::fieldDef(int index) const
-{
-    if (index < 0 || index >= int(d->fields().size()))
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
-    FieldDef f = d->fields()[size_t(index)].def;
-    f.name = d->fields()[size_t(index)].name;
-    return f;
 }
 
 QVariant Recordset::value(const QString &field) const

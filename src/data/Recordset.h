@@ -38,10 +38,6 @@ public:
     // Fields of the source, as declared (names keep their case).
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const; // case-insensitive, -1 if none
-    int fieldCount() const;
-    // Kind, size and default of a field (name as the recordset shows it);
-    // expressions of a query report the kind of their result where known.
-    FieldDef fieldDef(int index) const;
 
     // Current record. Null is an invalid QVariant. Dates come as QDateTime
     // (QDate when the field holds no time), Currency as Currency, YesNo as bool.

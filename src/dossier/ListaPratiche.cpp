@@ -103,11 +103,6 @@ std::optional<ElencoRicerca::Query> ListaPratiche::queryRicerca(int codice, cons
     return ricerca(configurazione(soloInGiacenza), codice, testo);
 }
 
-ElencoRicerca::Query ListaPratiche::queryOrdinata(const QString &campo, bool soloInGiacenza)
-{
-    return ordinata(configurazione(soloInGiacenza), campo);
-}
-
 ElencoRicerca::Query ListaPratiche::queryIniziale(bool soloInGiacenza)
 {
     if (soloInGiacenza)

@@ -25,8 +25,6 @@ public:
     // dropped). Nothing for an unknown key, or for a number key whose text
     // is not a whole number.
     static std::optional<Query> queryRicerca(int codice, const QString &testo, bool soloInGiacenza);
-    // The list re-read in the order of `campo`.
-    static Query queryOrdinata(const QString &campo, bool soloInGiacenza);
     // The list a window shows when it loads.
     static Query queryIniziale(bool soloInGiacenza);
 

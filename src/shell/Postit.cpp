@@ -91,11 +91,6 @@ void ArchivioPostit::riapri()
         (new frmPost(m_rs, m_finestra))->Lancia(codice);
 }
 
-int programma::noteAperte()
-{
-    return int(frmPost::aperte().size());
-}
-
 QColor programma::coloreDaNumero(qint64 number)
 {
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));

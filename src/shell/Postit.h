@@ -65,9 +65,6 @@ private:
 
 namespace programma {
 
-// The note windows now open.
-int noteAperte();
-
 // Colour numbers are stored as the old program kept them: &HBBGGRR.
 QColor coloreDaNumero(qint64 number);
 qint64 numeroDaColore(const QColor &c);
