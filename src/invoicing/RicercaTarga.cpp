@@ -8,6 +8,7 @@
 #include "LetturaPratica.h"
 #include "Generale.h"
 #include "Recordset.h"
+#include "TextBox.h"
 #include "frmClientiListe.h"
 
 namespace fatture {
@@ -227,20 +228,20 @@ void compilaDaPratica(const RegolaSezione &regola, const PraticaTrovata &p, Case
 {
     c.riferimento = p.pratica.numRif;
     c.tipoDocumento = kTD01;
-    c.marca = p.pratica.marca.left(50);
-    c.modello = p.pratica.modello.left(50);
-    c.telaio = p.pratica.telaio.left(30);
-    c.finanziaria = p.pratica.finanziaria.left(200);
+    c.marca = primiCaratteri(p.pratica.marca, 50);
+    c.modello = primiCaratteri(p.pratica.modello, 50);
+    c.telaio = primiCaratteri(p.pratica.telaio, 30);
+    c.finanziaria = primiCaratteri(p.pratica.finanziaria, 200);
     c.codiceCliente = p.pratica.codIntestatario;
-    c.cliente = (p.pratica.intCognome + QLatin1Char(' ') + p.pratica.intNome).left(100);
-    c.indirizzo = p.pratica.indirizzoIntestatario.left(100);
+    c.cliente = primiCaratteri(p.pratica.intCognome + QLatin1Char(' ') + p.pratica.intNome, 100);
+    c.indirizzo = primiCaratteri(p.pratica.indirizzoIntestatario, 100);
     c.cap = p.pratica.capIntestatario;
-    c.citta = p.pratica.cittaIntestatario.left(100);
+    c.citta = primiCaratteri(p.pratica.cittaIntestatario, 100);
     c.provincia = p.pratica.provIntestatario;
-    c.partitaIva = p.pratica.pIvaIntestatario.left(16);
+    c.partitaIva = primiCaratteri(p.pratica.pIvaIntestatario, 16);
     if (regola.copiaTipoPagamento)
         c.tipoPagamento = p.pratica.tipoPagamento;
-    c.codiceFiscale = p.pratica.codFiscIntestatario.left(16);
+    c.codiceFiscale = primiCaratteri(p.pratica.codFiscIntestatario, 16);
     c.descrizione = regola.prefissoDescrizione +
                     descrizioneVeicolo(p.pratica.marca, p.pratica.modello, c.targa, p.pratica.telaio);
     if (regola.totaleDaImportoPagamento && p.importoPagamento)
@@ -254,15 +255,15 @@ void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)
     c.codiceCliente = l.idCliente;
     const bool privato = l.denominazione.isEmpty();
     if (privato) {
-        c.cliente = (l.cognome + QLatin1Char(' ') + l.nome).left(100);
-        c.indirizzo = l.indirizzoResidenza.left(100);
+        c.cliente = primiCaratteri(l.cognome + QLatin1Char(' ') + l.nome, 100);
+        c.indirizzo = primiCaratteri(l.indirizzoResidenza, 100);
         c.cap = l.capResidenza;
-        c.citta = l.luogoResidenza.left(100);
+        c.citta = primiCaratteri(l.luogoResidenza, 100);
     } else {
-        c.cliente = l.denominazione.left(100);
-        c.indirizzo = l.indirizzo.left(100);
+        c.cliente = primiCaratteri(l.denominazione, 100);
+        c.indirizzo = primiCaratteri(l.indirizzo, 100);
         c.cap = l.cap;
-        c.citta = l.citta.left(100);
+        c.citta = primiCaratteri(l.citta, 100);
     }
     const QString provincia = privato ? l.provinciaResidenza : l.provincia;
     const QString sigla = registri::siglaProvincia(provincia);
@@ -272,7 +273,7 @@ void compilaDaLettera(const LetteraNoleggio &l, CaselleFattura &c)
         c.codiceFiscale = l.pIva.toUpper();
         c.partitaIva.clear();
     } else {
-        c.partitaIva = l.pIva.left(16);
+        c.partitaIva = primiCaratteri(l.pIva, 16);
         c.codiceFiscale.clear();
     }
     c.descrizione = QStringLiteral("Noleggio veicolo ") + l.veicolo + QStringLiteral("  Targa: ") + l.targa;

@@ -90,7 +90,8 @@ QString suUnaRiga(const QString &inserito, bool aInizio, bool allaFine)
     return tenuto;
 }
 
-// The first `n` characters of `text`, never half of one.
+} // namespace
+
 QString primiCaratteri(const QString &text, int n)
 {
     qsizetype i = 0;
@@ -98,8 +99,6 @@ QString primiCaratteri(const QString &text, int n)
         i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
     return text.left(i);
 }
-
-} // namespace
 
 std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength)
 {

@@ -25,6 +25,8 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
 
 // Characters of a text: a surrogate pair counts one.
 int contaCaratteri(const QString &text);
+// The first `n` characters of `text`, never half of one.
+QString primiCaratteri(const QString &text, int n);
 
 class TextBox : public QLineEdit
 {

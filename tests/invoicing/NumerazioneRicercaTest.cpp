@@ -142,6 +142,74 @@ TEST(RicercaTarga, RentalLetterFillsWhatItHolds)
     EXPECT_EQ(d.descrizione, "Noleggio veicolo   Targa: ");
 }
 
+// A box's length counts characters: a dossier's or letter's text longer than
+// the box is cut after the last whole character, never through a character
+// outside the basic plane (half of it would be stored and printed).
+TEST(RicercaTarga, LongTextsAreCutAtAWholeCharacter)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x9A\x97"); // a car, two UTF-16 units
+    // n - 1 accented letters, then the car across the cut at n.
+    const auto lungo = [&](int n) -> QString {
+        return QString(n - 1, QChar(u'È')) + emoji + QStringLiteral("x");
+    };
+    const auto tagliato = [&](int n) -> QString { return QString(n - 1, QChar(u'È')) + emoji; };
+
+    PraticaTrovata p;
+    p.pratica.marca = lungo(50);
+    p.pratica.modello = lungo(50);
+    p.pratica.telaio = lungo(30);
+    p.pratica.finanziaria = lungo(200);
+    p.pratica.intCognome = QString(97, QChar(u'Ò'));
+    p.pratica.intNome = QStringLiteral("D") + emoji + QStringLiteral("Angelo");
+    p.pratica.indirizzoIntestatario = lungo(100);
+    p.pratica.cittaIntestatario = lungo(100);
+    p.pratica.pIvaIntestatario = lungo(16);
+    p.pratica.codFiscIntestatario = lungo(16);
+    CaselleFattura c;
+    compilaDaPratica(RegolaSezione{}, p, c);
+
+    LetteraNoleggio persona;
+    persona.cognome = QString(97, QChar(u'Ù'));
+    persona.nome = QStringLiteral("N") + emoji + QStringLiteral("icolò");
+    persona.indirizzoResidenza = lungo(100);
+    persona.luogoResidenza = lungo(100);
+    CaselleFattura l;
+    compilaDaLettera(persona, l);
+
+    LetteraNoleggio ditta;
+    ditta.denominazione = lungo(100);
+    ditta.indirizzo = lungo(100);
+    ditta.citta = lungo(100);
+    ditta.pIva = QStringLiteral("0123456789012") + emoji + QStringLiteral("xyz");
+    CaselleFattura d;
+    compilaDaLettera(ditta, d);
+
+    const std::pair<const char *, std::pair<QString, QString>> casi[] = {
+        {"marca", {c.marca, tagliato(50)}},
+        {"modello", {c.modello, tagliato(50)}},
+        {"telaio", {c.telaio, tagliato(30)}},
+        {"finanziaria", {c.finanziaria, tagliato(200)}},
+        {"cliente della pratica", {c.cliente, QString(97, QChar(u'Ò')) + QStringLiteral(" D") + emoji}},
+        {"indirizzo della pratica", {c.indirizzo, tagliato(100)}},
+        {"città della pratica", {c.citta, tagliato(100)}},
+        {"partita IVA della pratica", {c.partitaIva, tagliato(16)}},
+        {"codice fiscale della pratica", {c.codiceFiscale, tagliato(16)}},
+        {"cliente della lettera", {l.cliente, QString(97, QChar(u'Ù')) + QStringLiteral(" N") + emoji}},
+        {"indirizzo della lettera", {l.indirizzo, tagliato(100)}},
+        {"città della lettera", {l.citta, tagliato(100)}},
+        {"ditta della lettera", {d.cliente, tagliato(100)}},
+        {"indirizzo della ditta", {d.indirizzo, tagliato(100)}},
+        {"città della ditta", {d.citta, tagliato(100)}},
+        {"partita IVA della ditta",
+         {d.partitaIva, QStringLiteral("0123456789012") + emoji + QStringLiteral("xy")}},
+    };
+    for (const auto &[campo, valori] : casi) {
+        SCOPED_TRACE(campo);
+        EXPECT_EQ(valori.first, valori.second);
+        EXPECT_EQ(QString::fromUtf8(valori.first.toUtf8()), valori.first); // no half character
+    }
+}
+
 // The types filled by hand get the document type as the plate look-up's
 // types do: the first electronic invoice of a finance commission is not
 // refused for lack of it.

@@ -300,6 +300,10 @@ TEST(TextBox, LengthsCountCharactersAndControlCharactersAreDropped)
         }
     }
     EXPECT_EQ(contaCaratteri(emoji + "a" + bandiera), 4);
+    EXPECT_EQ(primiCaratteri(emoji + "a" + bandiera, 2), emoji + "a");
+    EXPECT_EQ(primiCaratteri(emoji + "a", 1), emoji);
+    EXPECT_EQ(primiCaratteri(emoji + "a", 0), "");
+    EXPECT_EQ(primiCaratteri("Niccolò", 10), "Niccolò");
 
     // Typed one by one, as at the keyboard.
     limitaCaratteri(&semplice, 1);
