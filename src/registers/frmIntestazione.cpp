@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "MsgBox.h"
+#include "Sfondo.h"
 #include "VerificaCaselle.h"
 
 namespace {
@@ -215,13 +216,7 @@ void frmIntestazione::createConnections()
 
 void frmIntestazione::caricaSfondo()
 {
-    const QPixmap sfondo(QDir(Database::folder()).filePath(QStringLiteral("Sfondo.bmp")));
-    if (sfondo.isNull())
-        return;
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(sfondo));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applicaSfondo(this, sfondoDati());
 }
 
 void frmIntestazione::preparaRecord()

@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "MsgBox.h"
+#include "Sfondo.h"
 
 frmParametri::frmParametri()
 {
@@ -149,13 +150,7 @@ void frmParametri::createConnections()
 
 void frmParametri::caricaSfondo()
 {
-    const QPixmap sfondo(QDir(Database::folder()).filePath(QStringLiteral("Sfondo.bmp")));
-    if (sfondo.isNull())
-        return;
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(sfondo));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    applicaSfondo(this, sfondoDati());
 }
 
 // A record added to an empty table is not current after the update: the

@@ -19,6 +19,7 @@
 #include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
 #include "Settings.h"
+#include "Sfondo.h"
 
 using namespace vendite::casellacontratto;
 
@@ -267,15 +268,10 @@ void frmContratto::caricaImmagini()
     const QPixmap marchio(cartella.filePath(QStringLiteral("Marchio.bmp")));
     if (!marchio.isNull())
         Image1->setPixmap(marchio);
-    const QPixmap sfondo(cartella.filePath(QStringLiteral("Sfondo.bmp")));
-    if (!sfondo.isNull())
-        for (const char *nome : {"Picture1", "Picture2", "Picture4", "Picture5", "Picture6", "Picture7"})
-            if (auto *pannello = findChild<QFrame *>(QString::fromLatin1(nome))) {
-                QPalette pal = pannello->palette();
-                pal.setBrush(QPalette::Window, QBrush(sfondo));
-                pannello->setPalette(pal);
-                pannello->setAutoFillBackground(true);
-            }
+    const QPixmap sfondo = sfondoDati();
+    for (const char *nome : {"Picture1", "Picture2", "Picture4", "Picture5", "Picture6", "Picture7"})
+        if (auto *pannello = findChild<QFrame *>(QString::fromLatin1(nome)))
+            applicaSfondo(pannello, sfondo);
     try {
         ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
     } catch (...) {

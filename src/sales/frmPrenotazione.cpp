@@ -20,6 +20,7 @@
 #include "Prenotazioni.h"
 #include "Recordset.h"
 #include "Settings.h"
+#include "Sfondo.h"
 #include "VitaRecord.h"
 
 namespace {
@@ -44,12 +45,10 @@ void frmPrenotazione::createControls()
     setWindowTitle(QStringLiteral("Prenota"));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0x80, 0x00)); // &H000080FF
-    // The data folder's background picture covers the colour when it is there.
-    const QPixmap sfondo(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Sfondo.bmp")));
-    if (!sfondo.isNull())
-        pal.setBrush(QPalette::Window, QBrush(sfondo));
     setPalette(pal);
     setAutoFillBackground(true);
+    // The data folder's background picture covers the colour when it is there.
+    applicaSfondo(this, sfondoDati());
     resizeTwips(19095, 10920);
     // No control box: the window closes through "Chiudi".
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "MsgBox.h"
 #include "PasswordFile.h"
+#include "Sfondo.h"
 #include "TextBox.h"
 
 namespace {
@@ -100,14 +101,7 @@ void frmAutentica::Form_Load()
         const QRect s = screen->availableGeometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
-    const QString sfondo = QDir(Database::folder()).filePath(QStringLiteral("Sfondo.bmp"));
-    const QPixmap picture(sfondo);
-    if (picture.isNull())
-        return;
-    QPalette p = palette();
-    p.setBrush(QPalette::Window, QBrush(picture.scaled(size())));
-    setPalette(p);
-    setAutoFillBackground(true);
+    applicaSfondo(this, sfondoDati(), true);
 }
 
 frmAutentica *frmAutentica::apri()
