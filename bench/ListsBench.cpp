@@ -625,7 +625,7 @@ void ListInc_HeadingOrder(benchmark::State &state)
         state.PauseTiming();
         PiccoMemoria m;
         state.ResumeTiming();
-        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(6);
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
         state.PauseTiming();
         picco = std::max(picco, m.mib());
@@ -643,7 +643,7 @@ void ListInc_HeadingPageDown(benchmark::State &state)
     auto w = apriLista<frmListInc>();
     qint64 caratteri = 0;
     for (auto _ : state) {
-        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(6);
         caratteri += primaSchermata(w->DBGrid1);
         caratteri += schermataA(w->DBGrid1, kScreen);
     }
@@ -657,7 +657,7 @@ void ListInc_HeadingScroll10000Rows(benchmark::State &state)
     auto w = apriLista<frmListInc>();
     qint64 caratteri = 0;
     for (auto _ : state) {
-        emit w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(6);
         caratteri += primaSchermata(w->DBGrid1);
         caratteri += scorri(w->DBGrid1, 0, kScroll);
     }

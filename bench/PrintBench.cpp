@@ -316,7 +316,7 @@ int soloRighePiana(const QString &cartella)
     qint64 totale = 0;
     qsizetype lunghezza = 0;
     while (sqlite3_step(q.st) == SQLITE_ROW) {
-        lunghezza += (campoTesto(q.st, 0) + QLatin1Char(' ') + campoTesto(q.st, 1)).left(40).size() +
+        lunghezza += QString(campoTesto(q.st, 0) + QLatin1Char(' ') + campoTesto(q.st, 1)).left(40).size() +
                      campoTesto(q.st, 2).size() + data(sqlite3_column_text(q.st, 3)).size() +
                      data(sqlite3_column_text(q.st, 4)).size() + importo(q.st, 5, &totale).size();
         ++n;
@@ -381,7 +381,7 @@ int stampaPiana(const QString &cartella)
     const double larghezzaVeicolo = (93 - 25 - 1) * px;
     while (sqlite3_step(st) == SQLITE_ROW) {
         testo(15, y, QString::number(numero));
-        QString veicolo = (campoTesto(st, 0) + QLatin1Char(' ') + campoTesto(st, 1)).left(40);
+        QString veicolo = QString(campoTesto(st, 0) + QLatin1Char(' ') + campoTesto(st, 1)).left(40);
         while (!veicolo.isEmpty() && fm.horizontalAdvance(veicolo) > larghezzaVeicolo)
             veicolo.chop(1);
         testo(25, y, veicolo);

@@ -211,8 +211,9 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
     EvidenziaCampo *evidenzia = nullptr;
     if (auto *c = qobject_cast<frmClienti *>(registro)) {
         scheda = new SchedaContabile(
-            {Conto::Cliente, [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
-             [c] {
+            {Conto::Cliente,
+             [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
+             [c]() -> QString {
                  try {
                      if (!c->datPrimaryRS->hasCurrentRecord())
                          return QString();
@@ -221,8 +222,8 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
                          StrNonNull(rs->value(QStringLiteral("Denominazione"))).trimmed();
                      if (!denominazione.isEmpty())
                          return denominazione;
-                     return (StrNonNull(rs->value(QStringLiteral("Cognome"))) + QLatin1Char(' ') +
-                             StrNonNull(rs->value(QStringLiteral("Nome"))))
+                     return QString(StrNonNull(rs->value(QStringLiteral("Cognome"))) + QLatin1Char(' ') +
+                                    StrNonNull(rs->value(QStringLiteral("Nome"))))
                          .trimmed();
                  } catch (const DbError &) {
                      return QString();

@@ -365,8 +365,8 @@ void savepointRollback(Database::Impl *d, const QString &name)
 {
     // Nothing to report here: the work already failed or was abandoned.
     const QByteArray n = name.toUtf8();
-    sqlite3_exec(d->db, ("ROLLBACK TO " + n).constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(d->db, ("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(d->db, QByteArray("ROLLBACK TO " + n).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(d->db, QByteArray("RELEASE " + n).constData(), nullptr, nullptr, nullptr);
     --d->savepointDepth;
     ++d->rollbacks;
 }

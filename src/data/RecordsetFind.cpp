@@ -21,7 +21,7 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
 std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid)
 {
     const int base = nParams + int(c.values.size());
-    auto ctl = [&](int k) { return QLatin1Char('?') + QString::number(base + k); };
+    auto ctl = [&](int k) -> QString { return QLatin1Char('?') + QString::number(base + k); };
     auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
         Stmt s(dd, sql);
         bindSource(s);

@@ -384,7 +384,7 @@ bool frmCodiceFiscale::stampa()
     Picture2->hide();
     Picture1->setFrameShape(QFrame::NoFrame);
     sfondo(this, kTestoTitolo);
-    const QString nome = (txtCognome->text() + QLatin1Char(' ') + txtNome->text()).simplified();
+    const QString nome = QString(txtCognome->text() + QLatin1Char(' ') + txtNome->text()).simplified();
     const bool stampata = printWindow(this, nome.isEmpty() ? QStringLiteral("Codice fiscale")
                                                            : QStringLiteral("Codice fiscale ") + nome);
     Picture2->show();

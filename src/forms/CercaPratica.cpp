@@ -36,8 +36,8 @@ int scegliConLista(const QList<PraticaSnapshot> &pratiche)
 
 QString descrizione(const PraticaSnapshot &p)
 {
-    QString s = (p.intCognome + " " + p.intNome).trimmed();
-    const QString veicolo = (p.marca + " " + p.modello).trimmed();
+    QString s = QString(p.intCognome + " " + p.intNome).trimmed();
+    const QString veicolo = QString(p.marca + " " + p.modello).trimmed();
     if (!veicolo.isEmpty())
         s += (s.isEmpty() ? QString() : QStringLiteral(" - ")) + veicolo;
     if (!p.telaio.isEmpty())

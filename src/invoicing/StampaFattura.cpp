@@ -530,9 +530,9 @@ private:
         const IntestazioneStampa &h = m_d.ditta;
         QString nome = h.ragioneSociale.trimmed();
         if (nome.isEmpty())
-            nome = (h.cognome.trimmed() + QLatin1Char(' ') + h.nome.trimmed()).trimmed();
+            nome = QString(h.cognome.trimmed() + QLatin1Char(' ') + h.nome.trimmed()).trimmed();
         const QStringList righeDitta = {
-            (h.indirizzo.trimmed() + QLatin1Char(' ') + h.civico.trimmed()).trimmed(),
+            QString(h.indirizzo.trimmed() + QLatin1Char(' ') + h.civico.trimmed()).trimmed(),
             QStringList{h.cap.trimmed(), h.citta.trimmed(), h.provincia.trimmed()}
                 .join(QLatin1Char(' '))
                 .trimmed(),

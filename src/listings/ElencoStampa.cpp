@@ -151,7 +151,7 @@ Titolo nomePeriodo(const char *prefisso, const char *al)
 {
     const QString p = QString::fromUtf8(prefisso);
     const QString a = QString::fromLatin1(al);
-    return [p, a](const DatiElenco &d, int, const RigaElenco *) {
+    return [p, a](const DatiElenco &d, int, const RigaElenco *) -> QString {
         return p + d.filtro.canale + QStringLiteral(" dal ") + d.filtro.dal + a + d.filtro.al;
     };
 }
@@ -446,7 +446,7 @@ QList<DefinizioneElenco> costruisci()
 
     // 56: sold through one channel; only the first page's title says "Totale".
     t << base(56, "StampaVenditeCanale", 2,
-              [](const DatiElenco &d, int pagina, const RigaElenco *) {
+              [](const DatiElenco &d, int pagina, const RigaElenco *) -> QString {
                   return (pagina == 1 ? QStringLiteral("Totale veicoli venduti dal ")
                                       : QStringLiteral("Veicoli venduti dal ")) +
                          d.filtro.dal + QStringLiteral(" al ") + d.filtro.al + QStringLiteral(" per ") +

@@ -23,7 +23,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("2"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco Veicoli Venduti dal ") + periodo(f); }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco Veicoli Venduti dal ") + periodo(f);
+     }},
     {QStringLiteral("5000"),
      true,
      false,
@@ -32,7 +34,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("500"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco vendite con Iva dal ") + periodo(f); }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco vendite con Iva dal ") + periodo(f);
+     }},
     {QStringLiteral("6000"),
      true,
      false,
@@ -41,7 +45,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataVendita]"),
      QStringLiteral("600"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco vendite con margine dal ") + periodo(f); }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco vendite con margine dal ") + periodo(f);
+     }},
     {QStringLiteral("2000"),
      true,
      false,
@@ -50,7 +56,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("2000"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f); }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f);
+     }},
     {QStringLiteral("10000"),
      true,
      false,
@@ -59,7 +67,9 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("1"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli in giacenza al ") + f.al; }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco veicoli in giacenza al ") + f.al;
+     }},
     {QStringLiteral("100"),
      true,
      false,
@@ -68,7 +78,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("100"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco acquisti con Iva") + periodo(f); }},
+     [](const FiltroElenco &f) -> QString { return QStringLiteral("Elenco acquisti con Iva") + periodo(f); }},
     {QStringLiteral("200"),
      true,
      false,
@@ -77,7 +87,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataCarico]"),
      QStringLiteral("200"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco veicoli acquistati con margine ") + periodo(f);
      }},
     {QStringLiteral("3"),
@@ -88,7 +98,7 @@ const QList<ModoFiltro> tabellaElenco = {
      {},
      QStringLiteral("[DataScadenzaBollo]"),
      QStringLiteral("3"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco veicoli in scadenza bollo dal ") + periodo(f);
      }},
     {QStringLiteral("4"),
@@ -99,7 +109,7 @@ const QList<ModoFiltro> tabellaElenco = {
      QStringLiteral("Canale"),
      QStringLiteral("[Marca],[Modello]"),
      QStringLiteral("5"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco veicoli ") + f.canale; }},
+     [](const FiltroElenco &f) -> QString { return QStringLiteral("Elenco veicoli ") + f.canale; }},
     {QStringLiteral("8000"),
      true,
      true,
@@ -108,13 +118,13 @@ const QList<ModoFiltro> tabellaElenco = {
      QStringLiteral("Canale"),
      QStringLiteral("[DataFatturaAcquisto]"),
      QStringLiteral("55"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco veicoli acquistati dal ") + periodo(f) + QStringLiteral(" per ") +
                 f.canale;
      }},
     {QStringLiteral("9000"), true, true, QStringLiteral("DataVendita"), QStringLiteral("[Venduta] = True"),
      QStringLiteral("Canale"), QStringLiteral("[DataVendita]"), QStringLiteral("56"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco veicoli venduti dal ") + periodo(f) + QStringLiteral(" per ") +
                 f.canale;
      }},
@@ -129,7 +139,9 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Fornitore"),
      {},
      QStringLiteral("6"),
-     [](const FiltroElenco &f) { return QStringLiteral("Elenco Veicoli in Carico a ") + f.canale; }},
+     [](const FiltroElenco &f) -> QString {
+         return QStringLiteral("Elenco Veicoli in Carico a ") + f.canale;
+     }},
     {QStringLiteral("2"),
      true,
      true,
@@ -138,7 +150,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Rivenditore"),
      {},
      QStringLiteral("7"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco Veicoli in Giacenza da ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},
@@ -150,7 +162,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Rivenditore"),
      {},
      QStringLiteral("8"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco Veicoli Venduti da ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},
@@ -162,7 +174,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Finanziaria"),
      {},
      QStringLiteral("9"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco Veicoli Venduti con finanziamento ") + f.canale +
                 QStringLiteral(" dal ") + periodo(f);
      }},
@@ -174,7 +186,7 @@ const QList<ModoFiltro> tabellaElenco1 = {
      QStringLiteral("Agenzia"),
      {},
      QStringLiteral("10"),
-     [](const FiltroElenco &f) {
+     [](const FiltroElenco &f) -> QString {
          return QStringLiteral("Elenco C.D.P Consegnati a ") + f.canale + QStringLiteral(" dal ") +
                 periodo(f);
      }},

@@ -94,7 +94,7 @@ void intercettato(QObject *receiver, QEvent *event, const QString &testo, const 
                 dc->abbandona();
             event->accept();
             if (auto *f = qobject_cast<Form *>(window))
-                emit f->unloaded();
+                Q_EMIT f->unloaded();
             if (inChiusura(window)) {
                 qWarning("Ruk: %s", qPrintable(testo));
                 return;

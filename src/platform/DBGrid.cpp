@@ -235,7 +235,7 @@ public:
     {
         fetchedFrom = fetchedTo = -1;
         if (rows > 0 && !cols.isEmpty())
-            emit dataChanged(index(0, 0), index(rows - 1, int(cols.size()) - 1));
+            Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(cols.size()) - 1));
     }
 };
 
@@ -396,15 +396,15 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     verticalHeader()->setMinimumWidth(tw(270));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { emit headClick(section); });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dblClick(); });
+            [this](int section) { Q_EMIT headClick(section); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT dblClick(); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, verticalHeader()->viewport(),
             qOverload<>(&QWidget::update));
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (current.row() != previous.row() && current.isValid())
                     rowChosen(current.row());
-                emit rowColChange();
+                Q_EMIT rowColChange();
             });
 }
 

@@ -66,7 +66,7 @@ public:
     // with it. Only arrows, the mouse and the data control move.
     void keyboardSearch(const QString &search) override;
 
-signals:
+Q_SIGNALS:
     void headClick(int colIndex);
     void rowColChange();
     void dblClick();

@@ -292,7 +292,7 @@ void DataControl::open()
     ++d->generation;
     if (d->recordSource.trimmed().isEmpty()) {
         showRecord();
-        emit refreshed();
+        Q_EMIT refreshed();
         return;
     }
     try {
@@ -304,12 +304,12 @@ void DataControl::open()
         d->rs.reset();
         d->openFailed = true;
         showRecord();
-        emit refreshed();
+        Q_EMIT refreshed();
         raiseError(e.code(), e.message());
         return;
     }
     showRecord();
-    emit refreshed();
+    Q_EMIT refreshed();
     settle();
 }
 
@@ -558,7 +558,7 @@ void DataControl::setSave(const std::function<bool()> &save)
 
 void DataControl::settle()
 {
-    emit repositioned();
+    Q_EMIT repositioned();
     // What the window puts in its boxes on showing a record is no change.
     d->cleanSerial = d->changeSerial;
 }
@@ -765,7 +765,7 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
     // A watched box the window's save writes counts as a change too.
     bool save = dataChanged() || (hasLife() && touched());
     d->cancelled = false;
-    emit validate(action, &save);
+    Q_EMIT validate(action, &save);
     if (d->cancelled) {
         d->cancelled = false;
         return SaveResult::Cancelled;
@@ -832,7 +832,7 @@ DataControl::SaveResult DataControl::leaveBound(bool save)
         if (save && dataChanged()) {
             writeChanged(rs);
             clearChanged();
-            emit recordWritten();
+            Q_EMIT recordWritten();
         } else if (rs->editMode() != EditMode::None) {
             rs->cancelUpdate();
         }
@@ -922,7 +922,7 @@ bool DataControl::saveThrough(const QString &notSaved,
             } catch (const DbError &) {
                 // The boxes keep the text all the same; the next save says what fails.
             }
-            emit refreshed();
+            Q_EMIT refreshed();
             showRecord();
             settle();
             for (const auto &[control, text] : hidden)
@@ -1054,7 +1054,7 @@ bool DataControl::remove()
         return false;
     bool save = false;
     d->cancelled = false;
-    emit validate(DataAction::Delete, &save);
+    Q_EMIT validate(DataAction::Delete, &save);
     if (d->cancelled) {
         d->cancelled = false;
         return false;
@@ -1079,7 +1079,7 @@ bool DataControl::remove()
         return false;
     }
     clearChanged();
-    emit recordWritten();
+    Q_EMIT recordWritten();
     return true;
 }
 
@@ -1116,7 +1116,7 @@ void DataControl::updateRecord()
         return;
     writeChanged(rs);
     clearChanged();
-    emit recordWritten();
+    Q_EMIT recordWritten();
     // The boxes show what is current now (after an add, DAO goes back to
     // the record current before it).
     showRecord();
@@ -1163,7 +1163,7 @@ bool DataControl::writeField(const QString &field, const QString &text)
         return false;
     }
     showRecord();
-    emit recordWritten();
+    Q_EMIT recordWritten();
     return true;
 }
 
@@ -1236,7 +1236,7 @@ void DataControl::cancelAction()
 void DataControl::raiseError(int code, const QString &message)
 {
     int response = 1;
-    emit error(code, message, &response);
+    Q_EMIT error(code, message, &response);
     if (response != 0)
         MsgBox(QStringLiteral("Data error event hit err:") + message, vb::OKOnly);
 }

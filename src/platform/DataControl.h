@@ -212,7 +212,7 @@ public:
     // fit the kind.
     QVariant valueForField(const QString &field, const QString &text) const;
 
-signals:
+Q_SIGNALS:
     // Before leaving the record / saving / closing. *save starts as
     // dataChanged(); set it false to skip writing the bound boxes; call
     // cancelAction() to stop the action.

@@ -153,7 +153,7 @@ Dec decFromPlain(const QByteArray &plain)
     }
     const qsizetype point = s.indexOf('.');
     const QByteArray ip = point < 0 ? s : s.left(point);
-    d.digits = (ip + (point < 0 ? QByteArray() : s.mid(point + 1))).toStdString();
+    d.digits = QByteArray(ip + (point < 0 ? QByteArray() : s.mid(point + 1))).toStdString();
     d.intDigits = int(ip.size());
     d.normalize();
     return d;

@@ -140,7 +140,7 @@ void Form::closeEvent(QCloseEvent *e)
         return;
     }
     e->accept();
-    emit unloaded();
+    Q_EMIT unloaded();
 }
 
 void Form::setBordoFisso(bool fisso)

@@ -87,7 +87,7 @@ public:
     // First show: never narrower than the layout needs; buttons press on Enter.
     void setVisible(bool visible) override;
 
-signals:
+Q_SIGNALS:
     void unloaded();
 
 protected:

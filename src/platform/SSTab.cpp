@@ -7,7 +7,7 @@ SSTab::SSTab(QWidget *parent) : QTabWidget(parent)
         m_previous = index;
         // The first page added is not a change of tab.
         if (previous >= 0)
-            emit click(previous);
+            Q_EMIT click(previous);
     });
 }
 

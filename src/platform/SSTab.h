@@ -15,7 +15,7 @@ public:
     QWidget *addPage(const QString &caption);
     QWidget *page(int index) const { return widget(index); }
 
-signals:
+Q_SIGNALS:
     void click(int previousTab);
 
 private:

@@ -37,7 +37,7 @@ QString parteNome(const QString &nome)
         return QString(cons[0]) + cons[2] + cons[3];
     if (cons.size() == 3)
         return cons;
-    return (cons + voc).left(3).leftJustified(3, QLatin1Char('X'));
+    return QString(cons + voc).left(3).leftJustified(3, QLatin1Char('X'));
 }
 
 int valore(const QString &table, const QString &text, int pos)

@@ -295,7 +295,7 @@ vendite::TitolareDati frmContratto::titolare()
         if (t.denominazione.isEmpty())
             t.denominazione = campo("Nominativo");
         if (t.denominazione.isEmpty())
-            t.denominazione = (campo("Cognome") + " " + campo("Nome")).trimmed();
+            t.denominazione = QString(campo("Cognome") + " " + campo("Nome")).trimmed();
     } catch (const DbError &) {
         // No company header: the town and the name stay empty.
     }

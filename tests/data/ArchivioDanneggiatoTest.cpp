@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ArchivioDanneggiato, ASaveIntoAFileChangedFromOutsideFailsAndNothingIsWrittenBack)
 {
-    const auto copia = [this] { return file() + QStringLiteral(".copia"); };
+    const auto copia = [this]() -> QString { return file() + QStringLiteral(".copia"); };
     const struct {
         const char *caso;
         std::function<void()> danneggia;

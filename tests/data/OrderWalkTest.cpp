@@ -482,7 +482,7 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
         {QDate(2019, 1, 1), QDate(2019, 12, 31), QStringLiteral("Gruppo <> 3"), false}, // none
     };
     for (const auto &c : casi) {
-        SCOPED_TRACE((c.al.toString(Qt::ISODate) + QLatin1Char(' ') + c.condizione).toStdString());
+        SCOPED_TRACE(QString(c.al.toString(Qt::ISODate) + QLatin1Char(' ') + c.condizione).toStdString());
         sqlite3_stmt *st = nullptr;
         const QByteArray conta =
             "SELECT count(*) FROM Voci WHERE " + c.condizione.toUtf8() + " AND Giorno >= ?1 AND Giorno < ?2";

@@ -130,7 +130,7 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
     };
     const Allegati allegati;
     for (const auto &c : cases) {
-        SCOPED_TRACE((c.documento.left(20) + " / " + c.targa).toStdString());
+        SCOPED_TRACE(QString(c.documento.left(20) + " / " + c.targa).toStdString());
         QDir(img()).removeRecursively();
         QDir().mkpath(img());
         messages().clear();

@@ -125,7 +125,7 @@ QStringList stampa(const DatiStampaFatturaPratica &d, ScopedPrintRecorder &rec)
 
 std::string righe(const QStringList &l)
 {
-    return ("\n" + l.join("\n")).toStdString();
+    return QString("\n" + l.join("\n")).toStdString();
 }
 
 class FatturaPraticaStampa : public ::testing::Test

@@ -361,14 +361,14 @@ TEST_F(ListInc, HeadingClickDropsTheSearchAndOrdersTheWholeList)
     cerca(tutte, 1, "12");
     ASSERT_EQ(numeri(tutte), QList<int>({12}));
     ASSERT_EQ(tutte->DBGrid1->columns().at(6).caption, "Consegna");
-    emit tutte->DBGrid1->horizontalHeader()->sectionClicked(6);
+    Q_EMIT tutte->DBGrid1->horizontalHeader()->sectionClicked(6);
     // Without a delivery date first, then by date.
     EXPECT_EQ(numeri(tutte), QList<int>({7, 3, 120, 12}));
     EXPECT_EQ(tutte->DBGrid1->row(), 0);
 
     frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
     cerca(giacenza, 6, "FIAT");
-    emit giacenza->DBGrid1->horizontalHeader()->sectionClicked(0); // N° Rif.
+    Q_EMIT giacenza->DBGrid1->horizontalHeader()->sectionClicked(0); // N° Rif.
     EXPECT_EQ(numeri(giacenza), QList<int>({3, 7, 120}));
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
@@ -501,7 +501,7 @@ TEST_F(ListInc, SavingTheDossierRedrawsOnlyTheListThatOpenedIt)
     // Sold now, it stays in the unsold list until the list's query is read again.
     EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 1);
     EXPECT_EQ(giacenza->DBGrid1->cellText(0, 14), "Sì");
-    emit giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
+    Q_EMIT giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 0);
 }
 

@@ -243,9 +243,9 @@ TEST_F(PraticaPercorso, FromInsertionToDeletion)
     // The list that opened it shows the saved row; read again, the sold
     // vehicle leaves the stock and the whole list shows it sold.
     EXPECT_EQ(giacenza->DBGrid1->cellText(0, 4), "PANDA 1.2 EASY");
-    emit giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
+    Q_EMIT giacenza->DBGrid1->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), 0);
-    emit tutte->DBGrid1->horizontalHeader()->sectionClicked(0);
+    Q_EMIT tutte->DBGrid1->horizontalHeader()->sectionClicked(0);
     ASSERT_EQ(tutte->DBGrid1->rowCountShown(), 1);
     EXPECT_EQ(tutte->DBGrid1->cellText(0, 4), "PANDA 1.2 EASY");
     EXPECT_EQ(tutte->DBGrid1->cellText(0, 14), "BIANCHI");

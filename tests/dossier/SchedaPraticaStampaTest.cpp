@@ -66,7 +66,7 @@ QStringList coppiaRighe(int y)
 
 std::string righe(const QStringList &l)
 {
-    return ("\n" + l.join("\n")).toStdString();
+    return QString("\n" + l.join("\n")).toStdString();
 }
 
 class SchedaPraticaStampa : public ::testing::Test

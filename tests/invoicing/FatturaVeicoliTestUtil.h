@@ -185,7 +185,7 @@ protected:
     static QString anno() { return QDate::currentDate().toString("yyyy"); }
     static QString invioAtteso(const QString &numero)
     {
-        return QStringLiteral("%1").arg((numero + QDate::currentDate().toString("yy")).toInt(), 6, 10,
+        return QStringLiteral("%1").arg(QString(numero + QDate::currentDate().toString("yy")).toInt(), 6, 10,
                                         QChar('0'));
     }
 };

@@ -157,7 +157,7 @@ TEST_F(ElencoRicercaTest, SearchesFindWhatWasTypedWithinTheListsCondition)
         EXPECT_TRUE(w->Picture5->isHidden());
         EXPECT_EQ(w->focusWidget(), w->Command(12));
     }
-    emit attivi->DBGrid1->horizontalHeader()->sectionClicked(0);
+    Q_EMIT attivi->DBGrid1->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(nomi(attivi.get()), QStringList({"A*FA", "Alfa"}));
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();
     EXPECT_EQ(count(), 6);

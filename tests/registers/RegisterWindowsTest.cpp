@@ -252,12 +252,12 @@ TEST_P(RegisterWindowTest, HourglassFromValidateUntilRepositionOrClose)
     seed({"ALFA", "BETA"});
     Registro *r = open();
     bool save = true;
-    emit r->datPrimaryRS->validate(DataAction::MoveNext, &save);
+    Q_EMIT r->datPrimaryRS->validate(DataAction::MoveNext, &save);
     EXPECT_TRUE(hourglassShown());
     r->datPrimaryRS->moveNext();
     EXPECT_FALSE(hourglassShown());
 
-    emit r->datPrimaryRS->validate(DataAction::Close, &save);
+    Q_EMIT r->datPrimaryRS->validate(DataAction::Close, &save);
     EXPECT_TRUE(hourglassShown());
     r->cmdChiudi->click();
     testsupport::pump();
@@ -265,7 +265,7 @@ TEST_P(RegisterWindowTest, HourglassFromValidateUntilRepositionOrClose)
 
     // The close box too, whose closing runs Validate(Close) itself.
     r = open();
-    emit r->datPrimaryRS->validate(DataAction::MoveNext, &save);
+    Q_EMIT r->datPrimaryRS->validate(DataAction::MoveNext, &save);
     r->window()->close();
     testsupport::pump();
     EXPECT_FALSE(hourglassShown());
@@ -275,7 +275,7 @@ TEST_P(RegisterWindowTest, DataErrorShowsTheNoticeAndSuppressesTheDefault)
 {
     Registro *r = open();
     int response = 1;
-    emit r->datPrimaryRS->error(3021, "Nessun record corrente.", &response);
+    Q_EMIT r->datPrimaryRS->error(3021, "Nessun record corrente.", &response);
     EXPECT_EQ(response, 0);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, "Data error event hit err:Nessun record corrente.");

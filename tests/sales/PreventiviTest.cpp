@@ -76,13 +76,13 @@ TEST_F(Preventivi, TotalNeverStaleAndPricesInWholeCents)
     w->txtFields(0)->setText(QStringLiteral("Rossi"));
     w->SSTAB1->setTab(1);
     w->txtFields(16)->setText(QStringLiteral("1234,565"));
-    emit w->txtFields(16)->editingFinished();
+    Q_EMIT w->txtFields(16)->editingFinished();
     EXPECT_EQ(w->txtFields(16)->text(), QStringLiteral("1.234,57"));
     EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("1.234,57"));
     testsupport::messages().clear();
     for (int n : {17, 18}) {
         w->txtFields(n)->setText(QStringLiteral("500.000.000.000.000"));
-        emit w->txtFields(n)->editingFinished();
+        Q_EMIT w->txtFields(n)->editingFinished();
     }
     EXPECT_EQ(w->txtFields(23)->text(), QString());
     ASSERT_EQ(testsupport::messages().size(), 1);
@@ -96,7 +96,7 @@ TEST_F(Preventivi, TotalNeverStaleAndPricesInWholeCents)
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]")).toInt(),
         0);
     w->txtFields(18)->clear();
-    emit w->txtFields(18)->editingFinished();
+    Q_EMIT w->txtFields(18)->editingFinished();
     EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("500.000.000.001.234,57"));
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [Prezzo1] from [Preventivi]"))

@@ -263,13 +263,13 @@ TEST_F(PostitTest, DoubleClickOnVisualizzaTogglesTheStatus)
         SCOPED_TRACE(from.toStdString());
         ++codice;
         frmTabPostit *t = tabella(codice, 4);
-        emit t->DBGrid1->dblClick();
+        Q_EMIT t->DBGrid1->dblClick();
         EXPECT_EQ(postitField(codice, "Status").toString(), to);
     }
 
     // Elsewhere than column 4 a double-click changes nothing.
     frmTabPostit *t = tabella(1, 3);
-    emit t->DBGrid1->dblClick();
+    Q_EMIT t->DBGrid1->dblClick();
     EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("N"));
 }
 
@@ -281,9 +281,9 @@ TEST_F(PostitTest, ClosingTheTableShowsTheNotesAsItLeftThem)
     ASSERT_EQ(codiciAperti(), QList<int>({2}));
 
     frmTabPostit *t = tabella(1, 4);
-    emit t->DBGrid1->dblClick();
+    Q_EMIT t->DBGrid1->dblClick();
     t = tabella(2, 4);
-    emit t->DBGrid1->dblClick();
+    Q_EMIT t->DBGrid1->dblClick();
     t->Command1->click();
     testsupport::pump();
     archivio.riapri();
