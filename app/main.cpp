@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     QString error;
     // Held until the program ends: one program per data folder.
-    DataFolderLock folderLock;
+    programma::DataFolderLock folderLock;
     if (!programma::ensureDataFolder(dataDir, &error, &folderLock)) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     // The password of an older Ruk, kept outside the data folder, comes
     // along once; without it the log-in would make the default password.
     const QString passwordError =
-        PasswordFile(settings.passwordFile())
+        programma::PasswordFile(settings.passwordFile())
             .carryOver(QDir(Settings::configFolder()).filePath(QStringLiteral("Utpw.pd")));
     if (!passwordError.isEmpty()) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
@@ -94,6 +94,6 @@ int main(int argc, char **argv)
     // invoices the instalment window and the registers their accounts page.
     vendite::collegaContratti();
     vendite::collegaFlotta();
-    collegaContabilita();
+    scadenze::collegaContabilita();
     return programma::runShell();
 }

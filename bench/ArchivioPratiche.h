@@ -94,7 +94,7 @@ inline DatabasePtr apri(const QString &cartella)
     Settings::instance().setDataFolder(cartella);
     Database::setFolder(cartella);
     registri::declareRegistersTables();
-    declareDossierTables();
+    pratica::declareDossierTables();
     const QString pronto = QDir(cartella).filePath(QStringLiteral("pronto"));
     const bool esiste = QFile::exists(pronto);
     auto pratiche = Database::open(QStringLiteral("Pratiche.mdb"));

@@ -3,9 +3,11 @@
 #include "RateFattura.h"
 #include "Schema.h"
 
+namespace scadenze {
+
 namespace {
 
-TableDef scadenze(const char *table, bool conAnno)
+TableDef tabellaScadenze(const char *table, bool conAnno)
 {
     TableDef t;
     t.database = QStringLiteral("scadenze.mdb");
@@ -45,7 +47,9 @@ TableDef primaNota()
 
 void declareAccountingTables()
 {
-    Schema::add(scadenze("Crediti", true));
-    Schema::add(scadenze("Debiti", false));
+    Schema::add(tabellaScadenze("Crediti", true));
+    Schema::add(tabellaScadenze("Debiti", false));
     Schema::add(primaNota());
 }
+
+} // namespace scadenze

@@ -8,6 +8,8 @@
 #include "frmSceltaScadenze.h"
 #include "frmscadenzascelta.h"
 
+namespace scadenze {
+
 namespace {
 void mostraScadenze(const FatturaPerScadenze &fattura)
 {
@@ -43,3 +45,5 @@ void apriSceltaScadenze()
     w->setWindowState(w->windowState() | Qt::WindowMaximized);
     w->mostraDavanti();
 }
+
+} // namespace scadenze

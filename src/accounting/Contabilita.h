@@ -1,4 +1,6 @@
 #pragma once
+
+namespace scadenze {
 // What the rest of the program reaches of the deadlines and the cash book.
 
 // Sets the hooks through which the invoice windows open the instalment
@@ -10,3 +12,5 @@ void collegaContabilita();
 void apriPrimaNota();      // "PRIMA NOTA"
 void apriSceltaLibri();    // "INSERIMENTO SCADENZE"
 void apriSceltaScadenze(); // "ELABORA SCADENZE"
+
+} // namespace scadenze

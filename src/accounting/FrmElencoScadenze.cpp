@@ -67,9 +67,9 @@ void FrmElencoScadenze::mostra(const scadenze::Query &q)
     mostraDavanti(0, 0);
 }
 
-QList<RigaScadenza> FrmElencoScadenze::righe() const
+QList<scadenze::RigaScadenza> FrmElencoScadenze::righe() const
 {
-    QList<RigaScadenza> out;
+    QList<scadenze::RigaScadenza> out;
     Recordset *rs = Data1->openedRecordset();
     if (!rs)
         return out;
@@ -94,9 +94,9 @@ QList<RigaScadenza> FrmElencoScadenze::righe() const
 
 void FrmElencoScadenze::stampa()
 {
-    const QList<RigaScadenza> r = righe();
+    const QList<scadenze::RigaScadenza> r = righe();
     // No deadline in the period prints the empty page.
     if (!m_stampa)
         m_stampa = std::make_unique<Stampa>();
-    stampaScadenze(*m_stampa, r);
+    scadenze::stampaScadenze(*m_stampa, r);
 }

@@ -9,7 +9,9 @@
 class DataControl;
 class DBGrid;
 class Stampa;
+namespace scadenze {
 struct RigaScadenza;
+}
 
 class FrmElencoScadenze : public Form
 {
@@ -25,7 +27,7 @@ public:
 
     void mostra(const scadenze::Query &q);
     // The rows as the list holds them, read without moving its current row.
-    QList<RigaScadenza> righe() const;
+    QList<scadenze::RigaScadenza> righe() const;
     void stampa();
 
 private:

@@ -20,9 +20,9 @@
 
 namespace {
 
-ConfigScadenziario configAttivo()
+scadenze::ConfigScadenziario configAttivo()
 {
-    ConfigScadenziario c;
+    scadenze::ConfigScadenziario c;
     c.nomeFinestra = QStringLiteral("frmScadenziarioAtt");
     c.titolo = QStringLiteral("Scadenziario Attivo");
     c.tabella = QStringLiteral("Crediti");
@@ -34,9 +34,9 @@ ConfigScadenziario configAttivo()
     return c;
 }
 
-ConfigScadenziario configPassivo()
+scadenze::ConfigScadenziario configPassivo()
 {
-    ConfigScadenziario c;
+    scadenze::ConfigScadenziario c;
     c.nomeFinestra = QStringLiteral("frmScadenziarioPass");
     c.titolo = QStringLiteral("Scadenziario Passivo");
     c.tabella = QStringLiteral("Debiti");
@@ -73,7 +73,7 @@ DataControl *controllo(QWidget *parent, const char *nome, const QString &db, con
 frmScadenziarioAtt::frmScadenziarioAtt() : Scadenziario(configAttivo()) {}
 frmScadenziarioPass::frmScadenziarioPass() : Scadenziario(configPassivo()) {}
 
-Scadenziario::Scadenziario(const ConfigScadenziario &config) : m_config(config)
+Scadenziario::Scadenziario(const scadenze::ConfigScadenziario &config) : m_config(config)
 {
     createControls();
     createDataControls();

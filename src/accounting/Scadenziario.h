@@ -15,6 +15,8 @@
 class DataControl;
 class DBGrid;
 
+namespace scadenze {
+
 struct ConfigScadenziario {
     QString nomeFinestra;   // "frmScadenziarioAtt"
     QString titolo;         // "Scadenziario Attivo"
@@ -28,11 +30,13 @@ struct ConfigScadenziario {
     bool passive = false;   // pickers over the dossiers and the suppliers
 };
 
+} // namespace scadenze
+
 class Scadenziario : public Form
 {
     Q_OBJECT
 public:
-    explicit Scadenziario(const ConfigScadenziario &config);
+    explicit Scadenziario(const scadenze::ConfigScadenziario &config);
 
     DataControl *datPrimaryRS = nullptr;
     // Pickers. Receivables: Data1 the vehicle invoices, Data3 the commission
@@ -58,7 +62,7 @@ public:
     QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,
                 *cmdChiudi = nullptr;
 
-    const ConfigScadenziario &config() const { return m_config; }
+    const scadenze::ConfigScadenziario &config() const { return m_config; }
     // A new deadline stands on screen, not yet stored.
     bool inAggiunta() const;
 
@@ -92,7 +96,7 @@ private:
     // Reads the book again with its current source and shows its last record.
     void rileggi();
 
-    ConfigScadenziario m_config;
+    scadenze::ConfigScadenziario m_config;
 };
 
 class frmScadenziarioAtt : public Scadenziario

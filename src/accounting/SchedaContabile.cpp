@@ -29,12 +29,12 @@ const QString kSaldoTroppoGrande =
                    "controllare gli importi Dare e Avere !!!");
 
 // The message names the movement from which the balance cannot be held.
-QString saldoTroppoGrande(const QList<Movimento> &movimenti)
+QString saldoTroppoGrande(const QList<scadenze::Movimento> &movimenti)
 {
-    const qsizetype i = movimentoOltreIlSaldo(movimenti);
+    const qsizetype i = scadenze::movimentoOltreIlSaldo(movimenti);
     if (i < 0)
         return kSaldoTroppoGrande;
-    const Movimento &m = movimenti.at(i);
+    const scadenze::Movimento &m = movimenti.at(i);
     const auto importo = [](const std::optional<Currency> &c) {
         return c ? importo::mostra(*c) : QStringLiteral("nessuno");
     };
@@ -159,17 +159,17 @@ void SchedaContabile::aggiorna()
 {
     const QVariant chiave = m_conto.chiave();
     const QString campo =
-        m_conto.tipo == Conto::Cliente ? QStringLiteral("CodCli") : QStringLiteral("CodFor");
+        m_conto.tipo == scadenze::Conto::Cliente ? QStringLiteral("CodCli") : QStringLiteral("CodFor");
     // No current account: an empty statement, never another account's.
     Data1->setRecordSource(QStringLiteral("select * from [PrimaNota] where [%1] = ?").arg(campo),
                            {isNull(chiave) ? QVariant(-1) : chiave});
     Data1->refresh();
     std::optional<Currency> saldo = Currency();
-    QList<Movimento> movimenti;
+    QList<scadenze::Movimento> movimenti;
     try {
         if (Recordset *rs = Data1->recordset()) {
-            movimenti = leggiMovimenti(*rs);
-            saldo = saldoMovimenti(movimenti);
+            movimenti = scadenze::leggiMovimenti(*rs);
+            saldo = scadenze::saldoMovimenti(movimenti);
         }
     } catch (const DbError &) {
         // Unreadable movements: the balance of none.
@@ -186,22 +186,22 @@ void SchedaContabile::aggiorna()
 
 void SchedaContabile::stampa()
 {
-    QList<Movimento> movimenti;
+    QList<scadenze::Movimento> movimenti;
     try {
         if (Recordset *rs = Data1->recordset())
-            movimenti = leggiMovimenti(*rs);
+            movimenti = scadenze::leggiMovimenti(*rs);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
         return;
     }
     // An empty period prints its page all the same.
-    if (!saldoMovimenti(movimenti)) {
+    if (!scadenze::saldoMovimenti(movimenti)) {
         MsgBox(saldoTroppoGrande(movimenti), vb::OKOnly | vb::Exclamation);
         return;
     }
     if (!objStampa)
         objStampa = std::make_unique<Stampa>();
-    stampaEstrattoConto(*objStampa, MargineSinistro, m_conto.tipo, m_conto.nome(), movimenti);
+    scadenze::stampaEstrattoConto(*objStampa, MargineSinistro, m_conto.tipo, m_conto.nome(), movimenti);
 }
 
 void SchedaContabile::riempi(Form *registro, QWidget *pagina)
@@ -211,7 +211,7 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
     EvidenziaCampo *evidenzia = nullptr;
     if (auto *c = qobject_cast<frmClienti *>(registro)) {
         scheda = new SchedaContabile(
-            {Conto::Cliente,
+            {scadenze::Conto::Cliente,
              [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
              [c]() -> QString {
                  try {
@@ -234,7 +234,7 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
         evidenzia = c->evidenziaCampo();
     } else if (auto *f = qobject_cast<frmFornitori *>(registro)) {
         scheda = new SchedaContabile(
-            {Conto::Fornitore,
+            {scadenze::Conto::Fornitore,
              [f] { return chiaveCorrente(f->registro->datPrimaryRS, QStringLiteral("Codice")); },
              [f] { return f->registro->txtFields(0)->text(); }},
             pagina);

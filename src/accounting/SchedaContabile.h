@@ -20,7 +20,7 @@ class SchedaContabile : public QWidget
     Q_OBJECT
 public:
     struct Conto_ {
-        Conto tipo;
+        scadenze::Conto tipo;
         // The current account's key (IdCliente, Codice); Null when none.
         std::function<QVariant()> chiave;
         // The account holder's name for the printout's title.

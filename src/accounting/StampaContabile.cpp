@@ -7,6 +7,8 @@
 #include "Recordset.h"
 #include "Stampa.h"
 
+namespace scadenze {
+
 namespace {
 
 // A value prints inside its column's box: text from x, cut at the box's
@@ -179,3 +181,5 @@ bool stampaEstrattoConto(Stampa &s, float margineSinistro, Conto conto, const QS
         return false;
     return stampaLista(s, margineSinistro, titolo, colonne, movimenti, importo::mostra(*saldo));
 }
+
+} // namespace scadenze

@@ -14,6 +14,8 @@
 class Recordset;
 class Stampa;
 
+namespace scadenze {
+
 struct Movimento {
     QString dataMovimento; // "dd/mm/yyyy"
     QString nominativo;
@@ -46,3 +48,5 @@ enum class Conto { Cliente, Fornitore };
 // "SALDO " with the balance of the lines printed.
 bool stampaEstrattoConto(Stampa &s, float margineSinistro, Conto conto, const QString &nome,
                          const QList<Movimento> &movimenti);
+
+} // namespace scadenze

@@ -2,6 +2,8 @@
 
 #include "Stampa.h"
 
+namespace scadenze {
+
 namespace {
 
 // Positions of the layout page are kept in twips, as it was drawn.
@@ -60,3 +62,5 @@ bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe)
     }
     return s.EndDoc();
 }
+
+} // namespace scadenze

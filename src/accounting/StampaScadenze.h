@@ -8,6 +8,8 @@
 
 class Stampa;
 
+namespace scadenze {
+
 struct RigaScadenza {
     QString scadenza; // "dd/mm/yyyy", empty when unset
     QString nominativo;
@@ -20,3 +22,5 @@ constexpr int righePerPaginaScadenze = 39;
 
 // Draws every page and ends the job; false when the output failed.
 bool stampaScadenze(Stampa &s, const QList<RigaScadenza> &righe);
+
+} // namespace scadenze

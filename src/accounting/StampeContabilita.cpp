@@ -5,6 +5,8 @@
 #include "StampaContabile.h"
 #include "StampaScadenze.h"
 
+namespace scadenze {
+
 namespace {
 
 QString nominativo(const CampioneStampa &c)
@@ -53,3 +55,5 @@ void registraStampeContabilita()
         stampaScadenze(s, righe);
     });
 }
+
+} // namespace scadenze

@@ -355,10 +355,10 @@ bool frmPrimaNota::filtra()
 
 void frmPrimaNota::stampa()
 {
-    QList<Movimento> movimenti;
+    QList<scadenze::Movimento> movimenti;
     try {
         if (Recordset *rs = datPrimaryRS->recordset())
-            movimenti = leggiMovimenti(*rs);
+            movimenti = scadenze::leggiMovimenti(*rs);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere i movimenti:\n") + e.message(), vb::Critical);
         return;
@@ -366,5 +366,5 @@ void frmPrimaNota::stampa()
     // An empty period prints its page all the same.
     if (!objStampa)
         objStampa = std::make_unique<Stampa>();
-    stampaPrimaNota(*objStampa, MargineSinistro, Text1->text(), Text2->text(), movimenti);
+    scadenze::stampaPrimaNota(*objStampa, MargineSinistro, Text1->text(), Text2->text(), movimenti);
 }

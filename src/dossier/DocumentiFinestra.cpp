@@ -49,7 +49,7 @@ template <class Documento> void collega(frmPratica *w, QPushButton *b, Documento
 
 } // namespace
 
-void collegaDocumentiPratica(frmPratica *w)
+void pratica::collegaDocumentiPratica(frmPratica *w)
 {
     collega(w, w->cmdResponsabilita(), documentipratica::dichiarazioneResponsabilita);
     collega(w, w->cmdGaranzia(), documentipratica::certificatoGaranzia);

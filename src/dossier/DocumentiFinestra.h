@@ -3,6 +3,9 @@
 // company header go into the RTF templates.
 class frmPratica;
 
+namespace pratica {
+
 // Connects "DICH. RESPONSABILITA'", "SCHEDA GARANZIA", "GARANZIA" and
 // "DICHIARAZIONE VEICOLO IN PERMUTA" and enables them.
 void collegaDocumentiPratica(frmPratica *w);
+} // namespace pratica

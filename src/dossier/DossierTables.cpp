@@ -205,7 +205,7 @@ TableDef pratica()
 
 } // namespace
 
-void declareDossierTables()
+void pratica::declareDossierTables()
 {
     Schema::add(pratica());
 }

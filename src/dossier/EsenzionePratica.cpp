@@ -25,7 +25,7 @@ void inserisci(frmPratica *w, bool vendita)
 
 } // namespace
 
-void collegaEsenzione(frmPratica *w)
+void pratica::collegaEsenzione(frmPratica *w)
 {
     QObject::connect(w->cmdInserisciEsenzione(), &QPushButton::clicked, w, [w] { inserisci(w, false); });
     QObject::connect(w->cmdComunicazioneVendita(), &QPushButton::clicked, w, [w] { inserisci(w, true); });

@@ -3,4 +3,6 @@
 // ESENZIONE" (Command8) and "COMUNICAZIONE VENDITA" (Command15).
 class frmPratica;
 
+namespace pratica {
 void collegaEsenzione(frmPratica *w);
+} // namespace pratica

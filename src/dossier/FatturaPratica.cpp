@@ -706,7 +706,7 @@ bool FatturaPratica::registra(bool chiediPratica)
 void FatturaPratica::stampaFattura()
 {
     if (m_w)
-        StampaFatturaDellaPratica(m_w);
+        pratica::StampaFatturaDellaPratica(m_w);
 }
 
 void FatturaPratica::calcolaTotaliRighe()
@@ -745,7 +745,7 @@ bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void collegaFatturaPratica(frmPratica *w)
+void pratica::collegaFatturaPratica(frmPratica *w)
 {
     if (!w || w->findChild<FatturaPratica *>(QString(), Qt::FindDirectChildrenOnly))
         return;

@@ -201,6 +201,9 @@ private:
     std::optional<Salvata> m_proposto;
 };
 
+namespace pratica {
+
 // Connects the invoice tab's controller to the dossier window; the window's
 // constructor calls it once, after its own connections.
 void collegaFatturaPratica(frmPratica *w);
+} // namespace pratica

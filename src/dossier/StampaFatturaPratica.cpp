@@ -11,7 +11,7 @@
 #include "PraticaSnapshot.h"
 #include "frmPratica.h"
 
-DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w)
+DatiStampaFatturaPratica pratica::datiStampaFatturaPratica(const frmPratica *w)
 {
     DatiStampaFatturaPratica d;
     if (!w)
@@ -44,10 +44,10 @@ DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w)
     return d;
 }
 
-void StampaFatturaDellaPratica(frmPratica *w)
+void pratica::StampaFatturaDellaPratica(frmPratica *w)
 {
     if (!w)
         return;
-    const DatiStampaFatturaPratica dati = datiStampaFatturaPratica(w);
+    const DatiStampaFatturaPratica dati = pratica::datiStampaFatturaPratica(w);
     StampaFatturaPratica(dati, fatturapratica::oggettoStampa(w));
 }

@@ -9,7 +9,10 @@ using fatture::condizioniGeneraliVendita;
 using fatture::DatiStampaFatturaPratica;
 using fatture::StampaFatturaPratica;
 
+namespace pratica {
+
 // The boxes of the window as they stand.
 DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w);
 // "Stampa Fattura": the tab's invoice through the window's print object.
 void StampaFatturaDellaPratica(frmPratica *w);
+} // namespace pratica

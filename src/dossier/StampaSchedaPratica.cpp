@@ -35,7 +35,8 @@ void titoletto(Stampa &s, float x, float y, const QString &testo)
 
 } // namespace
 
-void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSinistro, float LarghezzaUtile)
+void pratica::StampaSchedaPratica(const pratica::DatiSchedaPratica &d, Stampa &s, float MargineSinistro,
+                                  float LarghezzaUtile)
 {
     // A thin line with a thick one 1 mm below it, across the usable width.
     auto coppiaRighe = [&](float y) {
@@ -116,9 +117,9 @@ void StampaSchedaPratica(const DatiSchedaPratica &d, Stampa &s, float MargineSin
     s.EndDoc();
 }
 
-DatiSchedaPratica datiSchedaPratica(const PraticaSnapshot &p)
+pratica::DatiSchedaPratica pratica::datiSchedaPratica(const PraticaSnapshot &p)
 {
-    DatiSchedaPratica d;
+    pratica::DatiSchedaPratica d;
     d.numRif = p.numRif;
     d.numReg = p.numReg;
     d.marca = p.marca;
@@ -157,11 +158,11 @@ DatiSchedaPratica datiSchedaPratica(const PraticaSnapshot &p)
     return d;
 }
 
-void StampaSchedaPratica(frmPratica *w)
+void pratica::StampaSchedaPratica(frmPratica *w)
 {
     if (!w)
         return;
-    const DatiSchedaPratica dati = datiSchedaPratica(w->snapshot());
+    const pratica::DatiSchedaPratica dati = pratica::datiSchedaPratica(w->snapshot());
     Stampa &s = fatturapratica::oggettoStampa(w);
-    StampaSchedaPratica(dati, s, w->MargineSinistro, w->LarghezzaUtile);
+    pratica::StampaSchedaPratica(dati, s, w->MargineSinistro, w->LarghezzaUtile);
 }

@@ -7,7 +7,10 @@ class Stampa;
 class frmPratica;
 struct PraticaSnapshot;
 
+namespace pratica {
+
 // The dossier boxes the sheet prints (named as casellapratica names them).
+
 struct DatiSchedaPratica {
     QString numRif;                // NumRif
     QString numReg;                // NumReg
@@ -55,3 +58,4 @@ void StampaSchedaPratica(const DatiSchedaPratica &dati, Stampa &objStampa, float
 DatiSchedaPratica datiSchedaPratica(const PraticaSnapshot &p);
 // "STAMPA SCHEDA": the sheet of the dossier shown, through the window's print object.
 void StampaSchedaPratica(frmPratica *w);
+} // namespace pratica

@@ -6,11 +6,11 @@
 #include "StampaFatturaPratica.h"
 #include "StampaSchedaPratica.h"
 
-void registraStampePratica()
+void pratica::registraStampePratica()
 {
     registraStampa(QStringLiteral("Scheda pratica"), [](Stampa &s, const CampioneStampa &c) {
         const QString importo = importo::mostra(c.importo);
-        DatiSchedaPratica d;
+        pratica::DatiSchedaPratica d;
         d.numRif = c.numero;
         d.numReg = c.numero;
         d.marca = c.marca;
@@ -47,7 +47,7 @@ void registraStampePratica()
         d.costiRiparazioni = importo;
         d.lavori = c.note;
         const Impaginazione p = ImpostaPagina(s, Orientamento::Verticale);
-        StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
+        pratica::StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
     });
     registraStampa(QStringLiteral("Fattura della pratica"), [](Stampa &s, const CampioneStampa &c) {
         const QString importo = importo::mostra(c.importo);

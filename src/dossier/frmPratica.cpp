@@ -54,9 +54,9 @@ frmPratica::frmPratica(QWidget *parent) : Form(parent)
     createBindings();
     createConnections();
     // Its parts kept in files of their own, connected after its own connections.
-    collegaFatturaPratica(this);
-    collegaDocumentiPratica(this);
-    collegaEsenzione(this);
+    pratica::collegaFatturaPratica(this);
+    pratica::collegaDocumentiPratica(this);
+    pratica::collegaEsenzione(this);
     carica();
 }
 
@@ -316,7 +316,7 @@ void frmPratica::createConnections()
     connect(Command(19), &QPushButton::clicked, this, &frmPratica::aggiungiComeNuovaPratica);
     connect(Command(18), &QPushButton::clicked, this, &frmPratica::cercaCliente);
     connect(Command(13), &QPushButton::clicked, this, &frmPratica::trovaCodiceFiscale);
-    connect(Command(2), &QPushButton::clicked, this, [this] { StampaSchedaPratica(this); });
+    connect(Command(2), &QPushButton::clicked, this, [this] { pratica::StampaSchedaPratica(this); });
     const QPair<int, int> localita[] = {{21, 1}, {22, 2}, {23, 3}, {26, 4}, {25, 5}};
     for (const auto &[bottone, modo] : localita)
         connect(Command(bottone), &QPushButton::clicked, this, [this, modo = modo] { cercaLocalita(modo); });

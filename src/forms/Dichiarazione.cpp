@@ -31,7 +31,7 @@ void colora(QWidget *w, QPalette::ColorRole ruolo, const QColor &colore)
 
 } // namespace
 
-Dichiarazione::Dichiarazione(const ConfigDichiarazione &config, QWidget *parent)
+Dichiarazione::Dichiarazione(const moduli::ConfigDichiarazione &config, QWidget *parent)
     : Form(parent), m_config(config)
 {
     createControls();
@@ -78,7 +78,7 @@ void Dichiarazione::createControls()
 
     const QFont fontCasella = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
     const QFont fontEtichetta = vbFont(QStringLiteral("Arial"), 8.25, true);
-    for (const CasellaDichiarazione &c : m_config.caselle) {
+    for (const moduli::CasellaDichiarazione &c : m_config.caselle) {
         auto *etichetta = new QLabel(c.etichetta, Picture1);
         etichetta->setObjectName(QStringLiteral("lbl") + c.nome);
         etichetta->setFont(fontEtichetta);
@@ -193,17 +193,17 @@ void Dichiarazione::setTesto(const QString &nome, const QString &testo)
         combo->setEditText(testo);
 }
 
-Valori Dichiarazione::valori() const
+moduli::Valori Dichiarazione::valori() const
 {
-    Valori v;
+    moduli::Valori v;
     for (auto it = m_caselle.cbegin(); it != m_caselle.cend(); ++it)
         v.insert(it.key(), testo(it.key()));
     return v;
 }
 
-DatiAgenzia Dichiarazione::leggiAgenzia()
+moduli::DatiAgenzia Dichiarazione::leggiAgenzia()
 {
-    DatiAgenzia a;
+    moduli::DatiAgenzia a;
     try {
         auto rs =
             Database::open(QStringLiteral("Tabelle.mdb"))
@@ -240,17 +240,17 @@ void Dichiarazione::ricercaTarga()
         return;
     // Found: the dossier's values; otherwise the same boxes emptied, so no
     // box keeps another vehicle's data beside this plate.
-    const DatiAgenzia agenzia = leggiAgenzia();
-    const Valori nuovi = m_config.ricerca(
+    const moduli::DatiAgenzia agenzia = leggiAgenzia();
+    const moduli::Valori nuovi = m_config.ricerca(
         r.esito == cercapratica::EsitoTarga::Trovata ? r.pratica : PraticaSnapshot{}, agenzia);
     for (auto it = nuovi.cbegin(); it != nuovi.cend(); ++it)
         setTesto(it.key(), it.value());
 }
 
-QList<VoceStampa> Dichiarazione::pagina()
+QList<moduli::VoceStampa> Dichiarazione::pagina()
 {
     impostaPagina();
-    Impaginato i;
+    moduli::Impaginato i;
     i.margineSinistro = MargineSinistro;
     i.larghezzaUtile = LarghezzaUtile;
     i.larghezzaPagina = objStampa->PageWidth();
@@ -266,14 +266,14 @@ bool Dichiarazione::stampa()
         auto *riga = qobject_cast<QLineEdit *>(w);
         if (auto *elenco = qobject_cast<QComboBox *>(w))
             riga = elenco->lineEdit();
-        for (const CasellaDichiarazione &c : m_config.caselle)
+        for (const moduli::CasellaDichiarazione &c : m_config.caselle)
             if (c.nome == nome && riga)
                 caselle.append({riga, c.etichetta.trimmed(), tipo});
     }
     if (!verificacaselle::controlla(caselle))
         return false;
-    const QList<VoceStampa> voci = pagina();
+    const QList<moduli::VoceStampa> voci = pagina();
     objStampa->Titolo(nomeStampa());
-    stampaVoci(*objStampa, voci, m_config.immagine);
+    moduli::stampaVoci(*objStampa, voci, m_config.immagine);
     return objStampa->EndDoc();
 }

@@ -27,6 +27,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace moduli {
+
 struct CasellaDichiarazione {
     QString nome;                     // control name ("Sottoscritto")
     QString etichetta;                // caption of the label above it
@@ -60,11 +62,13 @@ struct ConfigDichiarazione {
     QList<std::pair<QString, verificacaselle::Tipo>> controlli;
 };
 
+} // namespace moduli
+
 class Dichiarazione : public Form
 {
     Q_OBJECT
 public:
-    explicit Dichiarazione(const ConfigDichiarazione &config, QWidget *parent = nullptr);
+    explicit Dichiarazione(const moduli::ConfigDichiarazione &config, QWidget *parent = nullptr);
 
     QLineEdit *Targa = nullptr;
     QPushButton *cdmStampa = nullptr; // "Stampa"
@@ -76,18 +80,18 @@ public:
     void setTesto(const QString &nome, const QString &testo);
     QWidget *casella(const QString &nome) const;
     // Every box's text by name.
-    Valori valori() const;
+    moduli::Valori valori() const;
 
     // The agency's own record (Intestazione of Tabelle.mdb), empty texts
     // when it cannot be read.
-    static DatiAgenzia leggiAgenzia();
+    static moduli::DatiAgenzia leggiAgenzia();
 
     // Leaving the plate box: the look-up. A dossier found fills the
     // looked-up boxes; a plate not found (or a choice cancelled) empties
     // them and keeps everything else typed.
     void ricercaTarga();
     // The page as "Stampa" would print it now.
-    QList<VoceStampa> pagina();
+    QList<moduli::VoceStampa> pagina();
     // "Stampa": the boxes checked, then one page, and the job ends. False
     // when a box was refused (named to the operator, nothing printed) or
     // the output failed.
@@ -95,7 +99,7 @@ public:
     // What the printout is called in the print queue and in Stampe.
     QString nomeStampa() const { return m_config.nomeStampa.isEmpty() ? windowTitle() : m_config.nomeStampa; }
 
-    const ConfigDichiarazione &config() const { return m_config; }
+    const moduli::ConfigDichiarazione &config() const { return m_config; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,7 +109,7 @@ private:
     void createConnections();
     void impostaPagina();
 
-    ConfigDichiarazione m_config;
+    moduli::ConfigDichiarazione m_config;
     QHash<QString, QWidget *> m_caselle;
     std::function<void()> m_disponi;
     std::unique_ptr<Stampa> objStampa;

@@ -3,6 +3,8 @@
 #include "LayoutCertificato.h"
 #include "Schema.h"
 
+namespace moduli {
+
 namespace {
 
 TableDef modello1()
@@ -63,3 +65,5 @@ void declareFormsTables()
         registerTable(modello1()) && registerTable(posizioni("Flag")) && registerTable(posizioni("Flag1"));
     (void)done;
 }
+
+} // namespace moduli

@@ -2,7 +2,7 @@
 
 namespace garanzia1 {
 
-modelli::Sostituzioni sostituzioni(const Valori &v)
+modelli::Sostituzioni sostituzioni(const moduli::Valori &v)
 {
     return {
         {"%Provinciale%", v.value("UfficioProvinciale")},

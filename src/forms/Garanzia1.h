@@ -12,7 +12,7 @@ namespace garanzia1 {
 inline const QString modello = QStringLiteral("Garanzia1.rtf");
 
 // One pair per occurrence, "%Residenza%" twice; texts as the boxes hold them.
-modelli::Sostituzioni sostituzioni(const Valori &v);
+modelli::Sostituzioni sostituzioni(const moduli::Valori &v);
 
 // The agency's town followed by "_Garanzia1.doc", the town keeping only
 // letters, digits, blanks, dots, dashes and underscores (no leading dots),

@@ -11,6 +11,8 @@
 #include "PraticaSnapshot.h"
 #include "VociStampa.h"
 
+namespace moduli {
+
 // The texts of a window's boxes by box name ("Sottoscritto"); a missing box
 // reads as the empty text.
 using Valori = QHash<QString, QString>;
@@ -29,8 +31,6 @@ struct Impaginato {
     float larghezzaPagina = 210;
     QDate oggi = QDate::currentDate();
 };
-
-namespace moduli {
 
 // What each window's look-up writes, by box name, from the dossier found
 // (letturapratica::praticaCorrente: a field it could not read is empty, a date

@@ -5,6 +5,8 @@
 #include "Stampa.h"
 #include "frmAllegatoD.h"
 
+namespace moduli {
+
 namespace {
 
 using Pagina = QList<VoceStampa> (*)(const Valori &, const DatiAgenzia &, const Impaginato &);
@@ -90,3 +92,5 @@ void registraStampeModuli()
         });
     }
 }
+
+} // namespace moduli

@@ -1,3 +1,8 @@
 #pragma once
+
+namespace moduli {
+
 // The declarations and official forms in the program's list of printouts.
 void registraStampeModuli();
+
+} // namespace moduli

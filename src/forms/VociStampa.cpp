@@ -8,10 +8,11 @@
 
 namespace voce {
 
-VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto, std::optional<bool> corsivo)
+moduli::VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto,
+                        std::optional<bool> corsivo)
 {
-    VoceStampa v;
-    v.tipo = VoceStampa::Carattere;
+    moduli::VoceStampa v;
+    v.tipo = moduli::VoceStampa::Carattere;
     v.nome = nome;
     v.punti = punti;
     v.grassetto = grassetto;
@@ -19,81 +20,81 @@ VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto, s
     return v;
 }
 
-VoceStampa font(int punti, std::optional<bool> grassetto, std::optional<bool> corsivo)
+moduli::VoceStampa font(int punti, std::optional<bool> grassetto, std::optional<bool> corsivo)
 {
     return font(QString(), punti, grassetto, corsivo);
 }
 
-VoceStampa stile(std::optional<bool> grassetto, std::optional<bool> corsivo)
+moduli::VoceStampa stile(std::optional<bool> grassetto, std::optional<bool> corsivo)
 {
     return font(QString(), 0, grassetto, corsivo);
 }
 
-VoceStampa spaziatura(float mm)
+moduli::VoceStampa spaziatura(float mm)
 {
-    VoceStampa v;
-    v.tipo = VoceStampa::Spaziatura;
+    moduli::VoceStampa v;
+    v.tipo = moduli::VoceStampa::Spaziatura;
     v.larghezza = mm;
     return v;
 }
 
-VoceStampa testo(float x, float y, const QString &t)
+moduli::VoceStampa testo(float x, float y, const QString &t)
 {
-    VoceStampa v;
-    v.tipo = VoceStampa::Testo;
+    moduli::VoceStampa v;
+    v.tipo = moduli::VoceStampa::Testo;
     v.x = x;
     v.y = y;
     v.testo = t;
     return v;
 }
 
-VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax)
+moduli::VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax)
 {
-    VoceStampa v = testo(x, y, t);
-    v.tipo = VoceStampa::Centrato;
+    moduli::VoceStampa v = testo(x, y, t);
+    v.tipo = moduli::VoceStampa::Centrato;
     v.larghezza = larghezzaMax;
     return v;
 }
 
-VoceStampa regola(float x, float y, float larghezza)
+moduli::VoceStampa regola(float x, float y, float larghezza)
 {
-    VoceStampa v;
-    v.tipo = VoceStampa::Regola;
+    moduli::VoceStampa v;
+    v.tipo = moduli::VoceStampa::Regola;
     v.x = x;
     v.y = y;
     v.larghezza = larghezza;
     return v;
 }
 
-VoceStampa riquadro(float x, float y, float larghezza, float altezza)
+moduli::VoceStampa riquadro(float x, float y, float larghezza, float altezza)
 {
-    VoceStampa v = regola(x, y, larghezza);
-    v.tipo = VoceStampa::Riquadro;
+    moduli::VoceStampa v = regola(x, y, larghezza);
+    v.tipo = moduli::VoceStampa::Riquadro;
     v.altezza = altezza;
     return v;
 }
 
-VoceStampa immagine(float x, float y)
+moduli::VoceStampa immagine(float x, float y)
 {
-    VoceStampa v;
-    v.tipo = VoceStampa::Immagine;
+    moduli::VoceStampa v;
+    v.tipo = moduli::VoceStampa::Immagine;
     v.x = x;
     v.y = y;
     return v;
 }
 
-VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe)
+moduli::VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe)
 {
-    VoceStampa v = testo(x, y, t);
-    v.tipo = VoceStampa::Casella;
+    moduli::VoceStampa v = testo(x, y, t);
+    v.tipo = moduli::VoceStampa::Casella;
     v.larghezza = larghezza;
     v.righe = righe;
     return v;
 }
 
-QList<VoceStampa> fissi(QList<VoceStampa> voci)
+QList<moduli::VoceStampa> fissi(QList<moduli::VoceStampa> voci)
 {
-    for (VoceStampa &v : voci)
+    for (moduli::VoceStampa &v : voci)
         v.fisso = true;
     return voci;
 }
@@ -102,9 +103,9 @@ QList<VoceStampa> fissi(QList<VoceStampa> voci)
 
 namespace {
 
-void imposta(Stampa &objStampa, const VoceStampa &v)
+void imposta(Stampa &objStampa, const moduli::VoceStampa &v)
 {
-    if (v.tipo == VoceStampa::Spaziatura) {
+    if (v.tipo == moduli::VoceStampa::Spaziatura) {
         objStampa.SpaziaturaLinea(v.larghezza);
         return;
     }
@@ -120,7 +121,7 @@ void imposta(Stampa &objStampa, const VoceStampa &v)
 
 // How far each item moves down: the lines the boxes above it take beyond
 // their text's own. Boxes on one line move what is below by the most of them.
-QList<float> spostamenti(Stampa &objStampa, const QList<VoceStampa> &voci)
+QList<float> spostamenti(Stampa &objStampa, const QList<moduli::VoceStampa> &voci)
 {
     const QString nome = objStampa.FontName();
     const qint16 punti = objStampa.Fontsize();
@@ -128,10 +129,10 @@ QList<float> spostamenti(Stampa &objStampa, const QList<VoceStampa> &voci)
     const bool corsivo = objStampa.FontItalic();
     const float spaziatura = objStampa.SpaziaturaLinea();
     QMap<float, float> oltre; // a line's y -> the height its boxes add
-    for (const VoceStampa &v : voci) {
-        if (v.tipo == VoceStampa::Carattere || v.tipo == VoceStampa::Spaziatura)
+    for (const moduli::VoceStampa &v : voci) {
+        if (v.tipo == moduli::VoceStampa::Carattere || v.tipo == moduli::VoceStampa::Spaziatura)
             imposta(objStampa, v);
-        if (v.tipo != VoceStampa::Casella || v.fisso)
+        if (v.tipo != moduli::VoceStampa::Casella || v.fisso)
             continue;
         // The page already has room for the text's own lines.
         const int proprie = int(v.testo.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size());
@@ -145,7 +146,7 @@ QList<float> spostamenti(Stampa &objStampa, const QList<VoceStampa> &voci)
     objStampa.FontItalic(corsivo);
     objStampa.SpaziaturaLinea(spaziatura);
     QList<float> out;
-    for (const VoceStampa &v : voci) {
+    for (const moduli::VoceStampa &v : voci) {
         float giu = 0;
         if (!v.fisso)
             for (auto it = oltre.cbegin(); it != oltre.cend() && it.key() < v.y - 0.5f; ++it)
@@ -157,7 +158,7 @@ QList<float> spostamenti(Stampa &objStampa, const QList<VoceStampa> &voci)
 
 } // namespace
 
-void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &picture)
+void moduli::stampaVoci(Stampa &objStampa, const QList<moduli::VoceStampa> &voci, const QImage &picture)
 {
     // The printer keeps its settings across jobs: what an earlier printout
     // left must not show on this page.
@@ -166,32 +167,32 @@ void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &
     objStampa.DrawStyle(0);
     const QList<float> giu = spostamenti(objStampa, voci);
     for (qsizetype i = 0; i < voci.size(); ++i) {
-        const VoceStampa &v = voci.at(i);
+        const moduli::VoceStampa &v = voci.at(i);
         const float y = v.y + giu.at(i);
         switch (v.tipo) {
-        case VoceStampa::Carattere:
-        case VoceStampa::Spaziatura:
+        case moduli::VoceStampa::Carattere:
+        case moduli::VoceStampa::Spaziatura:
             imposta(objStampa, v);
             break;
-        case VoceStampa::Testo:
+        case moduli::VoceStampa::Testo:
             objStampa.PrintLeft(v.x, y, v.testo, 0, 0);
             break;
-        case VoceStampa::Centrato:
+        case moduli::VoceStampa::Centrato:
             objStampa.PrintCentre(v.x, y, v.testo, qint16(v.larghezza));
             break;
-        case VoceStampa::Casella:
+        case moduli::VoceStampa::Casella:
             objStampa.PrintBox(v.x, y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
                                Stampa::BoxFit::Shrink);
             break;
-        case VoceStampa::Regola:
+        case moduli::VoceStampa::Regola:
             objStampa.DrawWidth(1);
             objStampa.PrintShape(v.x, y, v.larghezza, 0, 0);
             break;
-        case VoceStampa::Riquadro:
+        case moduli::VoceStampa::Riquadro:
             objStampa.DrawWidth(1);
             objStampa.PrintShape(v.x, y, v.larghezza, v.altezza, 0);
             break;
-        case VoceStampa::Immagine:
+        case moduli::VoceStampa::Immagine:
             if (!picture.isNull())
                 objStampa.PrintPicture(v.x, y, picture, 0, 0);
             break;

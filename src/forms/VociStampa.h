@@ -15,6 +15,8 @@
 
 class Stampa;
 
+namespace moduli {
+
 struct VoceStampa {
     enum Tipo {
         Carattere,  // font changes: nome, punti, grassetto, corsivo (unset: unchanged)
@@ -40,24 +42,29 @@ struct VoceStampa {
     bool fisso = false; // at the page's foot: never moved down
 };
 
+} // namespace moduli
+
 // Builders that keep the page tables short.
 namespace voce {
-VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto = {},
-                std::optional<bool> corsivo = {});
-VoceStampa font(int punti, std::optional<bool> grassetto = {}, std::optional<bool> corsivo = {});
-VoceStampa stile(std::optional<bool> grassetto, std::optional<bool> corsivo);
-VoceStampa spaziatura(float mm);
-VoceStampa testo(float x, float y, const QString &t);
-VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax = 0);
-VoceStampa regola(float x, float y, float larghezza);
-VoceStampa riquadro(float x, float y, float larghezza, float altezza);
-VoceStampa immagine(float x, float y);
-VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe = 2);
+moduli::VoceStampa font(const QString &nome, int punti, std::optional<bool> grassetto = {},
+                        std::optional<bool> corsivo = {});
+moduli::VoceStampa font(int punti, std::optional<bool> grassetto = {}, std::optional<bool> corsivo = {});
+moduli::VoceStampa stile(std::optional<bool> grassetto, std::optional<bool> corsivo);
+moduli::VoceStampa spaziatura(float mm);
+moduli::VoceStampa testo(float x, float y, const QString &t);
+moduli::VoceStampa centrato(float x, float y, const QString &t, float larghezzaMax = 0);
+moduli::VoceStampa regola(float x, float y, float larghezza);
+moduli::VoceStampa riquadro(float x, float y, float larghezza, float altezza);
+moduli::VoceStampa immagine(float x, float y);
+moduli::VoceStampa inRiquadro(float x, float y, float larghezza, const QString &t, int righe = 2);
 // The same items, fixed to the page's foot.
-QList<VoceStampa> fissi(QList<VoceStampa> voci);
+QList<moduli::VoceStampa> fissi(QList<moduli::VoceStampa> voci);
 } // namespace voce
+
+namespace moduli {
 
 // Draws the items in order on objStampa; `picture` is what an Immagine item
 // prints (nothing when null). Printer failures are told by Stampa itself,
 // item by item, and the walk goes on. Does not end the job.
 void stampaVoci(Stampa &objStampa, const QList<VoceStampa> &voci, const QImage &picture = {});
+} // namespace moduli

@@ -2,9 +2,9 @@
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmAllegato2");
     c.caption = QStringLiteral("Dichiarazione Sostitutiva Atto Notorio (Allegato 2 alla Circolare B59/2000)");
     c.sfondo = Qt::white;
@@ -34,7 +34,9 @@ ConfigDichiarazione configurazione()
     };
     c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data},
                    {QStringLiteral("DataRilascio"), verificacaselle::Tipo::Data}};
-    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaAllegato2(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const moduli::DatiAgenzia &) {
+        return moduli::ricercaAllegato2(p);
+    };
     c.pagina = &moduli::paginaAllegato2;
     return c;
 }

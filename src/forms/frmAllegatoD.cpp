@@ -34,7 +34,7 @@ QString taglia(QString testo, double mm)
 
 } // namespace
 
-QStringList righeVeicoloAllegatoD(const QString &veicolo)
+QStringList moduli::righeVeicoloAllegatoD(const QString &veicolo)
 {
     // A little room for the difference between measuring and drawing.
     const double spazio = kFineRiga - kXVeicolo - 2;
@@ -58,14 +58,16 @@ QStringList righeVeicoloAllegatoD(const QString &veicolo)
     return {veicolo.left(taglio).trimmed(), veicolo.mid(taglio).trimmed()};
 }
 
-QList<VoceStampa> paginaAllegatoDStampata(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
+QList<moduli::VoceStampa> moduli::paginaAllegatoDStampata(const moduli::Valori &v,
+                                                          const moduli::DatiAgenzia &a,
+                                                          const moduli::Impaginato &i)
 {
-    QList<VoceStampa> p = moduli::paginaAllegatoD(v, a, i);
+    QList<moduli::VoceStampa> p = moduli::paginaAllegatoD(v, a, i);
     for (qsizetype k = 0; k < p.size(); ++k) {
-        VoceStampa &voce = p[k];
-        if (voce.tipo != VoceStampa::Testo || voce.x != kXVeicolo || voce.y != kYVeicolo)
+        moduli::VoceStampa &voce = p[k];
+        if (voce.tipo != moduli::VoceStampa::Testo || voce.x != kXVeicolo || voce.y != kYVeicolo)
             continue;
-        const QStringList righe = righeVeicoloAllegatoD(voce.testo);
+        const QStringList righe = moduli::righeVeicoloAllegatoD(voce.testo);
         voce.testo = righe.first();
         if (righe.size() > 1)
             p.insert(k + 1,
@@ -77,9 +79,9 @@ QList<VoceStampa> paginaAllegatoDStampata(const Valori &v, const DatiAgenzia &a,
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmAllegatoD");
     c.caption =
         QStringLiteral("Dichiarazione Sostitutiva di Atto Notorio (Allegato D alla circolare B64/2000)");
@@ -116,7 +118,7 @@ ConfigDichiarazione configurazione()
                    {QStringLiteral("DataFattura"), verificacaselle::Tipo::Data},
                    {QStringLiteral("Km"), verificacaselle::Tipo::Chilometri}};
     c.ricerca = &moduli::ricercaAllegatoD;
-    c.pagina = &paginaAllegatoDStampata;
+    c.pagina = &moduli::paginaAllegatoDStampata;
     return c;
 }
 

@@ -5,12 +5,15 @@
 
 #include "Dichiarazione.h"
 
+namespace moduli {
+
 // The vehicle line as it prints: one line when it fits on the paper, else
 // two, broken before "targato" (or "telaio", or at a blank) so that the
 // plate is never lost; a second line still too long prints smaller.
 QStringList righeVeicoloAllegatoD(const QString &veicolo);
 // The page as it prints, the vehicle line broken as above.
 QList<VoceStampa> paginaAllegatoDStampata(const Valori &v, const DatiAgenzia &a, const Impaginato &i);
+} // namespace moduli
 
 class frmAllegatoD : public Dichiarazione
 {

@@ -2,9 +2,9 @@
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmEsenzioneIpt");
     c.caption = QStringLiteral("Modello TT2120");
     c.nomeStampa = QStringLiteral("Dichiarazione esenzione IPT");
@@ -29,7 +29,9 @@ ConfigDichiarazione configurazione()
         {"Registro", "REGISTRO DELLE IMPRESE", 80, 3180, 6724, 9105, {}, {}},
     };
     c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
-    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaEsenzioneIpt(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const moduli::DatiAgenzia &) {
+        return moduli::ricercaEsenzioneIpt(p);
+    };
     c.pagina = &moduli::paginaEsenzioneIpt;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/EsenzioneIpt.png"));
     return c;

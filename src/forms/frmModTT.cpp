@@ -8,9 +8,9 @@
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmModTT");
     c.caption = QStringLiteral("Modello TT2120");
     c.titolo = QStringLiteral("MODELLO TT 2120");
@@ -36,7 +36,7 @@ ConfigDichiarazione configurazione()
         {"TipoConsulenza", "TIPO CONSULENZA", 80, 3195, 7470, 13425, {}, {}},
     };
     c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
-    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaModTT(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const moduli::DatiAgenzia &) { return moduli::ricercaModTT(p); };
     c.pagina = &moduli::paginaModTT;
     return c;
 }

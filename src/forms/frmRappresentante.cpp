@@ -2,9 +2,9 @@
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmRappresentante");
     c.caption = QStringLiteral("Modello TT2120");
     c.nomeStampa = QStringLiteral("Dichiarazione legale rappresentante");
@@ -30,7 +30,9 @@ ConfigDichiarazione configurazione()
         {"TipoConsulenza", "TIPO PRATICA", 80, 3180, 7470, 9105, {}, {}},
     };
     c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
-    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaResidenza(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const moduli::DatiAgenzia &) {
+        return moduli::ricercaResidenza(p);
+    };
     c.pagina = &moduli::paginaRappresentante;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/Rappresentante.png"));
     return c;

@@ -2,9 +2,9 @@
 
 namespace {
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmResidenza");
     c.caption = QStringLiteral("Modello TT2120");
     c.nomeStampa = QStringLiteral("Dichiarazione di residenza");
@@ -25,7 +25,9 @@ ConfigDichiarazione configurazione()
         {"Indirizzo", "IN ", 100, 6300, 4665, 6045, " ", {}},
     };
     c.controlli = {{QStringLiteral("DataNascita"), verificacaselle::Tipo::Data}};
-    c.ricerca = [](const PraticaSnapshot &p, const DatiAgenzia &) { return moduli::ricercaResidenza(p); };
+    c.ricerca = [](const PraticaSnapshot &p, const moduli::DatiAgenzia &) {
+        return moduli::ricercaResidenza(p);
+    };
     c.pagina = &moduli::paginaResidenza;
     c.immagine = QImage(QStringLiteral(":/forms/pictures/Residenza.png"));
     return c;

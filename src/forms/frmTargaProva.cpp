@@ -11,9 +11,9 @@ QImage marchio()
     return QImage(QDir(Settings::instance().dataFolder()).filePath(QStringLiteral("Marchio.bmp")));
 }
 
-ConfigDichiarazione configurazione()
+moduli::ConfigDichiarazione configurazione()
 {
-    ConfigDichiarazione c;
+    moduli::ConfigDichiarazione c;
     c.nome = QStringLiteral("frmTargaProva");
     c.caption = QStringLiteral("Delega Targa Prova");
     c.titolo = QStringLiteral("Delega Targa Prova");

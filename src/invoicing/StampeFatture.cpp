@@ -46,7 +46,7 @@ fatture::DatiStampaFattura fattura(const CampioneStampa &c)
 
 } // namespace
 
-void registraStampeFatture()
+void fatture::registraStampeFatture()
 {
     const struct {
         const char *nome;

@@ -5,7 +5,7 @@
 #include "ElencoStampa.h"
 #include "RegistroStampe.h"
 
-void registraStampeElenchi()
+void elenchi::registraStampeElenchi()
 {
     for (const elenchi::DefinizioneElenco &definizione : elenchi::definizioniElenchi()) {
         const int codice = definizione.codice;

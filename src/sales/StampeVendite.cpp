@@ -25,7 +25,7 @@ QString veicolo(const CampioneStampa &c)
 } // namespace
 } // namespace vendite
 
-void registraStampeVendite()
+void vendite::registraStampeVendite()
 {
     using namespace vendite;
     registraStampa(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {

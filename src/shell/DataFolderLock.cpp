@@ -8,12 +8,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-DataFolderLock::~DataFolderLock()
+programma::DataFolderLock::~DataFolderLock()
 {
     release();
 }
 
-bool DataFolderLock::acquire(const QString &dir, QString *error)
+bool programma::DataFolderLock::acquire(const QString &dir, QString *error)
 {
     release();
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(dir));
@@ -51,7 +51,7 @@ bool DataFolderLock::acquire(const QString &dir, QString *error)
     return true;
 }
 
-void DataFolderLock::release()
+void programma::DataFolderLock::release()
 {
     if (m_fd < 0)
         return;

@@ -7,6 +7,8 @@
 // itself stays in the folder, empty.
 #include <QString>
 
+namespace programma {
+
 class DataFolderLock
 {
 public:
@@ -27,3 +29,5 @@ public:
 private:
     int m_fd = -1;
 };
+
+} // namespace programma

@@ -9,9 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-class DataFolderLock;
-
 namespace programma {
+
+class DataFolderLock;
 
 // Start-up: every file and folder the process creates from now on (archives,
 // documents, printouts, invoices) is readable by its owner alone. The

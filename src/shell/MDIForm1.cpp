@@ -338,9 +338,9 @@ void MDIForm1::createConnections()
         b->setEnabled(true);
         connect(b, &QPushButton::clicked, this, apri);
     };
-    contabilita("Command15", &apriPrimaNota);
-    contabilita("Command18", &apriSceltaLibri);
-    contabilita("Command17", &apriSceltaScadenze);
+    contabilita("Command15", &scadenze::apriPrimaNota);
+    contabilita("Command18", &scadenze::apriSceltaLibri);
+    contabilita("Command17", &scadenze::apriSceltaScadenze);
     // The listing buttons ("Gestione Pratiche" and "LISTINO VEICOLI").
     for (const QString &nome : elenchi::pulsantiElenchi()) {
         PictureButton *b = pulsante(nome);

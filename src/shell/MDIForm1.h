@@ -28,7 +28,7 @@ public:
     // An entry of the menu "Altre funzioni" by its name ("mnuRivenditori").
     QAction *voce(const QString &name) const;
     // The notes of the run, opened by avvia().
-    ArchivioPostit &note() { return m_note; }
+    programma::ArchivioPostit &note() { return m_note; }
 
     QMenuBar *menuBar = nullptr;
     QMenu *mnuAltreFunzioni = nullptr;
@@ -94,5 +94,5 @@ private:
     void mnuStampante_Click();
     void mnuInformazioni_Click();
 
-    ArchivioPostit m_note;
+    programma::ArchivioPostit m_note;
 };

@@ -37,21 +37,21 @@ bool isHash(const QByteArray &line)
 
 } // namespace
 
-PasswordFile::PasswordFile(QString path, Cost cost) : m_path(std::move(path)), m_cost(cost) {}
+programma::PasswordFile::PasswordFile(QString path, Cost cost) : m_path(std::move(path)), m_cost(cost) {}
 
-bool PasswordFile::exists() const
+bool programma::PasswordFile::exists() const
 {
     return QFileInfo::exists(m_path);
 }
 
-QString PasswordFile::createIfMissing(const QString &password)
+QString programma::PasswordFile::createIfMissing(const QString &password)
 {
     if (exists())
         return {};
     return write(password);
 }
 
-QString PasswordFile::lastLine(const QByteArray &content)
+QString programma::PasswordFile::lastLine(const QByteArray &content)
 {
     QString text = decode(content);
     // The end of the last line does not start another one.
@@ -63,7 +63,7 @@ QString PasswordFile::lastLine(const QByteArray &content)
     return text.mid(cut + 1);
 }
 
-QString PasswordFile::hash(const QString &text, Cost cost)
+QString programma::PasswordFile::hash(const QString &text, Cost cost)
 {
     initSodium();
     const QByteArray utf8 = text.toUtf8();
@@ -77,7 +77,7 @@ QString PasswordFile::hash(const QString &text, Cost cost)
     return QString::fromLatin1(out);
 }
 
-bool PasswordFile::verify(const QString &hash, const QString &text)
+bool programma::PasswordFile::verify(const QString &hash, const QString &text)
 {
     initSodium();
     const QByteArray h = hash.toLatin1();
@@ -85,7 +85,7 @@ bool PasswordFile::verify(const QString &hash, const QString &text)
     return crypto_pwhash_str_verify(h.constData(), utf8.constData(), utf8.size()) == 0;
 }
 
-PasswordFile::Outcome PasswordFile::check(const QString &typed)
+programma::PasswordFile::Outcome programma::PasswordFile::check(const QString &typed)
 {
     Outcome out;
     QFile file(m_path);
@@ -125,7 +125,7 @@ PasswordFile::Outcome PasswordFile::check(const QString &typed)
     return out;
 }
 
-QString PasswordFile::refusal(const QString &password)
+QString programma::PasswordFile::refusal(const QString &password)
 {
     if (password.isEmpty())
         return QStringLiteral("Inserire la nuova password !!!");
@@ -134,7 +134,7 @@ QString PasswordFile::refusal(const QString &password)
     return {};
 }
 
-QString PasswordFile::change(const QString &password)
+QString programma::PasswordFile::change(const QString &password)
 {
     const QString why = refusal(password);
     if (!why.isEmpty())
@@ -142,7 +142,7 @@ QString PasswordFile::change(const QString &password)
     return write(password);
 }
 
-QString PasswordFile::write(const QString &password)
+QString programma::PasswordFile::write(const QString &password)
 {
     const auto failure = [this](const QString &why) {
         return QStringLiteral("Impossibile memorizzare la password in %1: %2")
@@ -159,7 +159,7 @@ QString PasswordFile::write(const QString &password)
     return store(content);
 }
 
-QString PasswordFile::carryOver(const QString &oldPath)
+QString programma::PasswordFile::carryOver(const QString &oldPath)
 {
     if (oldPath.isEmpty() || exists() || !QFileInfo::exists(oldPath) ||
         QFileInfo(oldPath).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath())
@@ -178,7 +178,7 @@ QString PasswordFile::carryOver(const QString &oldPath)
     return {};
 }
 
-QString PasswordFile::store(const QByteArray &content)
+QString programma::PasswordFile::store(const QByteArray &content)
 {
     const auto failure = [this](const QString &why) {
         return QStringLiteral("Impossibile memorizzare la password in %1: %2")

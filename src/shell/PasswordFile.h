@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace programma {
+
 class PasswordFile
 {
 public:
@@ -58,3 +60,5 @@ private:
     QString m_path;
     Cost m_cost;
 };
+
+} // namespace programma

@@ -17,30 +17,30 @@ programma::ColorPicker &picker()
 
 } // namespace
 
-void ArchivioPostit::apriDatabase()
+void programma::ArchivioPostit::apriDatabase()
 {
     m_db = Database::open(QStringLiteral("Postit.mdb"));
 }
 
-void ArchivioPostit::apriRecordset()
+void programma::ArchivioPostit::apriRecordset()
 {
     m_rs = m_db->openRecordset(sorgentePostit, RecordsetType::Dynaset);
 }
 
-void ArchivioPostit::chiudi()
+void programma::ArchivioPostit::chiudi()
 {
     for (frmPost *w : frmPost::aperte())
         w->Chiudi();
     rilascia();
 }
 
-void ArchivioPostit::rilascia()
+void programma::ArchivioPostit::rilascia()
 {
     m_rs.reset();
     m_db.reset();
 }
 
-int ArchivioPostit::prossimoCodice()
+int programma::ArchivioPostit::prossimoCodice()
 {
     if (m_rs->recordCount() == 0)
         return 1;
@@ -48,7 +48,7 @@ int ArchivioPostit::prossimoCodice()
     return m_rs->value(QStringLiteral("Codice")).toInt() + 1;
 }
 
-void ArchivioPostit::nuovo()
+void programma::ArchivioPostit::nuovo()
 {
     const int codice = prossimoCodice();
     auto *w = new frmPost(m_rs, m_finestra);
@@ -72,7 +72,7 @@ void ArchivioPostit::nuovo()
     w->Lancia(codice);
 }
 
-void ArchivioPostit::riapri()
+void programma::ArchivioPostit::riapri()
 {
     // The archive already closed (the program ending): no note to show.
     if (!m_rs)

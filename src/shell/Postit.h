@@ -22,6 +22,8 @@ constexpr int defaultHeight = 3600;
 constexpr int lightYellow = 8454143; // &H80FFFF
 } // namespace postit
 
+namespace programma {
+
 // The notes of a run: Postit.mdb, its record set in Codice order and the
 // note windows made from it. The main window owns the one of the program.
 // Each note window holds the record set weakly: once the archive closes it,
@@ -62,8 +64,6 @@ private:
     std::shared_ptr<Recordset> m_rs;
     QPointer<QWidget> m_finestra;
 };
-
-namespace programma {
 
 // Colour numbers are stored as the old program kept them: &HBBGGRR.
 QColor coloreDaNumero(qint64 number);

@@ -8,13 +8,13 @@
 #include "StampeSospensioni.h"
 #include "StampeVendite.h"
 
-void registraTutteLeStampe()
+void programma::registraTutteLeStampe()
 {
-    registraStampeFatture();
-    registraStampeContabilita();
-    registraStampeElenchi();
-    registraStampePratica();
-    registraStampeVendite();
-    registraStampeSospensioni();
-    registraStampeModuli();
+    fatture::registraStampeFatture();
+    scadenze::registraStampeContabilita();
+    elenchi::registraStampeElenchi();
+    pratica::registraStampePratica();
+    vendite::registraStampeVendite();
+    esenzione::registraStampeSospensioni();
+    moduli::registraStampeModuli();
 }

@@ -19,12 +19,12 @@ void declareAllTables()
     riferimenti::declareReferenceTables();
     registri::declareRegistersTables();
     declareShellTables();
-    declareDossierTables();
+    pratica::declareDossierTables();
     declareInvoicingTables();
     fatturaelettronica::declareEinvoiceTables();
-    declareFormsTables();
+    moduli::declareFormsTables();
     vendite::declareSalesTables();
-    declareAccountingTables();
+    scadenze::declareAccountingTables();
     esenzione::declareSuspensionTables();
     vendite::declareContrattiTables();
 }

@@ -155,7 +155,7 @@ bool frmAutentica::salva()
                 rs->edit();
         }
         if (!Text2->text().isEmpty())
-            rs->setValue(QStringLiteral("Password"), PasswordFile::hash(Text2->text()));
+            rs->setValue(QStringLiteral("Password"), programma::PasswordFile::hash(Text2->text()));
         Data1->updateRecord();
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile salvare l'utente:\n") + e.message(), vb::Critical);

@@ -91,7 +91,7 @@ void frmGestPass::cmdAggiungiPassword_Click()
 {
     // An empty password or one longer than the log-in box takes would lock
     // the operator out: it is refused and the old one stays.
-    PasswordFile file(Settings::instance().passwordFile());
+    programma::PasswordFile file(Settings::instance().passwordFile());
     const QString errore = file.change(txtPassword->text());
     if (!errore.isEmpty()) {
         MsgBox(errore, vb::Exclamation | vb::OKOnly, titoloAccesso);

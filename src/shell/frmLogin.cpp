@@ -76,7 +76,7 @@ void frmLogin::createControls()
     PasswordText = new QLineEdit(this);
     PasswordText->setObjectName(QStringLiteral("PasswordText"));
     mostraComePassword(PasswordText);
-    PasswordText->setMaxLength(PasswordFile::maxLength);
+    PasswordText->setMaxLength(programma::PasswordFile::maxLength);
     PasswordText->setFont(arial(9.75, true));
     PasswordText->setGeometry(tw(3000), tw(2280), tw(2970), tw(375));
 
@@ -111,22 +111,23 @@ void frmLogin::Form_Load()
     }
     // The first start writes the password that Label1 states. A failure is
     // reported by the check, which then finds no file.
-    PasswordFile(Settings::instance().passwordFile()).createIfMissing(Settings::instance().defaultPassword());
+    programma::PasswordFile(Settings::instance().passwordFile())
+        .createIfMissing(Settings::instance().defaultPassword());
 }
 
 void frmLogin::EnterButton_Click()
 {
-    PasswordFile file(Settings::instance().passwordFile());
-    const PasswordFile::Outcome esito = file.check(PasswordText->text());
+    programma::PasswordFile file(Settings::instance().passwordFile());
+    const programma::PasswordFile::Outcome esito = file.check(PasswordText->text());
     switch (esito.result) {
-    case PasswordFile::Result::Accepted:
+    case programma::PasswordFile::Result::Accepted:
         apriFinestraPrincipale();
         return;
-    case PasswordFile::Result::Refused:
+    case programma::PasswordFile::Result::Refused:
         MsgBox(QStringLiteral("Accesso NEGATO !!!"), vb::Information | vb::OKOnly, titoloAccesso);
         programma::g_endProgram(1);
         return;
-    case PasswordFile::Result::Unreadable:
+    case programma::PasswordFile::Result::Unreadable:
         MsgBox(esito.error, vb::Critical | vb::OKOnly, titoloAccesso);
         programma::g_endProgram(1);
         return;

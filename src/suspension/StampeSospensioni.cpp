@@ -6,7 +6,7 @@
 #include "Stampa.h"
 #include "StampaElencoEsenzione.h"
 
-void registraStampeSospensioni()
+void esenzione::registraStampeSospensioni()
 {
     registraStampa(QStringLiteral("Elenco sospensioni bollo"), [](Stampa &s, const CampioneStampa &c) {
         const QDate giorno = QDate::fromString(c.data, QStringLiteral("dd/MM/yyyy"));

@@ -33,9 +33,9 @@ protected:
         testsupport::initHeadless();
         registri::declareRegistersTables();
         declareInvoicingTables();
-        declareDossierTables();
-        declareAccountingTables();
-        collegaContabilita();
+        pratica::declareDossierTables();
+        scadenze::declareAccountingTables();
+        scadenze::collegaContabilita();
         DataFolderTest::SetUp();
     }
 };

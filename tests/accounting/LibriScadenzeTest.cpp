@@ -356,7 +356,7 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
 {
     addRow("PrimaNota.mdb", "PrimaNota",
            {{"DataMovimento", g(1, 4, 2024)}, {"Nominativo", "ROSSI"}, {"Dare", 1234.56}, {"Avere", 10000}});
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     EXPECT_EQ(testoMostrato(w->txtFields(6)), "1.234,56");
     EXPECT_EQ(testoMostrato(w->txtFields(7)), "10.000,00");
@@ -424,7 +424,7 @@ TEST_F(Contabilita, LengthMessagesSaySingularForOneCharacter)
 TEST_F(Contabilita, CashBookKeepsAMovementWhenTheDiskIsFull)
 {
     testsupport::DiscoPieno disco("PrimaNota.mdb");
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
     w->txtFields(1)->setText("ROSSI");

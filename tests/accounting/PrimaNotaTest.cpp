@@ -53,7 +53,7 @@ QList<PrintItem> testiPagina(const PrintRecorder &rec, int pagina)
 // The cash book opened on a period and printed, as an operator does it.
 frmPrimaNota *stampaPrimaNota(const char *dal, const char *al)
 {
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->Text1->setText(QString::fromLatin1(dal));
     w->Text2->setText(QString::fromLatin1(al));
@@ -66,7 +66,7 @@ frmPrimaNota *stampaPrimaNota(const char *dal, const char *al)
 
 TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
 {
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->DBGrid1->rowCountShown(), 0);
@@ -105,7 +105,7 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
            {{"Denominazione", "L'ANCORA SRL"}, {"Cognome", "DAMASCO"}, {"Nome", "PIA"}});
     addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "L'AUTO SRL"}});
     addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "LAURO SPA"}});
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
     // A company's customer is found by its person's surname too, and the
@@ -168,7 +168,7 @@ TEST_F(Contabilita, CashBookPickerReachesACompanyWithoutSurname)
     addRow("Clienti.mdb", "Clienti", {{"Denominazione", "Officina D'Angelo S.n.c."}});
     addRow("Clienti.mdb", "Clienti", {{"Cognome", "OFFIDA"}, {"Nome", "RITA"}});
     addRow("Clienti.mdb", "Clienti", {{"Denominazione", "  "}, {"Cognome", "D'ANGELO"}, {"Nome", "ELIO"}});
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->aggiungi();
     struct Caso {
@@ -219,7 +219,7 @@ TEST_F(Contabilita, CashBookFilterBoundsAndPrintoutPages)
 {
     movimenti(41);
     addRow("PrimaNota.mdb", "PrimaNota", {{"Nominativo", "SENZA IMPORTI"}, {"ScadenzaOp", g(1, 1, 2030)}});
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     testsupport::messages().clear();
     w->Text1->setText("31/02/2024");
@@ -372,7 +372,7 @@ TEST_F(Contabilita, CashBookPrintsOnePdf)
     movimenti(3);
     Printer::instance().setRecorder(nullptr);
     Printer::instance().restoreDefaults();
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     w->Text1->setText("01/01/2024");
     w->Text2->setText("31/12/2024");
@@ -517,7 +517,7 @@ TEST_F(Contabilita, CashBookAndStatementKeepLongValuesInTheirColumns)
 // large for an amount is refused naming its box.
 TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
 {
-    apriPrimaNota();
+    scadenze::apriPrimaNota();
     frmPrimaNota *w = form<frmPrimaNota>();
     const struct {
         const char *dare;

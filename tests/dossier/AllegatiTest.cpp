@@ -390,7 +390,7 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
 // log still in use and the next saves never reach the file.
 TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
 {
-    declareDossierTables();
+    pratica::declareDossierTables();
     Database::createAll();
     auto db = Database::open("Pratiche.mdb");
     db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"AA111AA"});
@@ -428,7 +428,7 @@ TEST_F(AllegatiTest, ImportDialogLeavesTheArchivesLockedAndLaterSavesOnDisk)
 // SQLite, which drops its locks as the dialog would.
 TEST_F(AllegatiTest, ArchivesAreNotImportedAsDocuments)
 {
-    declareDossierTables();
+    pratica::declareDossierTables();
     Database::createAll();
     auto db = Database::open("Pratiche.mdb");
     db->execute("INSERT INTO [Pratica] ([Targa]) VALUES (?)", {"AA111AA"});

@@ -21,7 +21,7 @@ protected:
     frmPratica *nuovaConFattura()
     {
         frmPratica *w = form<frmPratica>();
-        collegaFatturaPratica(w);
+        pratica::collegaFatturaPratica(w);
         w->show();
         w->nuovaPratica();
         w->txtFields(27)->setText("ZA987BC");

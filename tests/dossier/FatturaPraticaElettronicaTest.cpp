@@ -220,7 +220,7 @@ TEST_F(FatturaElettronicaPratica, AnInvoicedDossierOpenedAgainStillWritesItsFile
     messages().clear();
 
     w = apri(m_id);
-    collegaFatturaPratica(w);
+    pratica::collegaFatturaPratica(w);
     QPushButton *b = w->findChild<QPushButton *>("Command24");
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(b->isEnabled());
@@ -295,7 +295,7 @@ TEST_F(FatturaElettronicaPratica, EveryResendIsTheSameDocument)
 
     // Opened again, with other payment boxes on the tab.
     w = apri(m_id);
-    collegaFatturaPratica(w);
+    pratica::collegaFatturaPratica(w);
     w->Combo(7)->setCurrentIndex(-1);
     w->Combo(6)->setCurrentIndex(-1);
     messages().clear();

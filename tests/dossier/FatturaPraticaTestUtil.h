@@ -103,7 +103,7 @@ protected:
                                         {"TipoPagamento", "Bonifico a 30 giorni"}});
         m_id = id;
         frmPratica *w = apri(id);
-        collegaFatturaPratica(w);
+        pratica::collegaFatturaPratica(w);
         return w;
     }
 

@@ -373,7 +373,7 @@ TEST_F(FatturaPraticaWindow, ASaveTheRegisterRefusesSaysSoAndLeavesTheDossierUnm
 TEST_F(FatturaPraticaWindow, AttachingTwiceConnectsTheButtonsOnce)
 {
     frmPratica *w = apriVendita();
-    collegaFatturaPratica(w);
+    pratica::collegaFatturaPratica(w);
     archivio1(w);
     crea(w);
     salvaFattura(w);

@@ -117,7 +117,7 @@ TEST(PraticaAggiornaDate, ABadDateStopsEverythingAndNamesItsBox)
 
 TEST(PraticaControllaCaselle, DatesAmountsAndLengths)
 {
-    declareDossierTables();
+    pratica::declareDossierTables();
     struct Caso {
         const char *box;
         const char *testo;

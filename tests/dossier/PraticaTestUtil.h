@@ -106,7 +106,7 @@ protected:
         riferimenti::declareReferenceTables();
         registri::declareRegistersTables();
         declareInvoicingTables();
-        declareDossierTables();
+        pratica::declareDossierTables();
         DataFolderTest::SetUp();
     }
     // The shared dossier window, opened on the dossier with that key.

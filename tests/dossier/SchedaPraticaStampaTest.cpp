@@ -18,9 +18,9 @@ using testsupport::messages;
 
 namespace {
 
-DatiSchedaPratica scheda()
+pratica::DatiSchedaPratica scheda()
 {
-    DatiSchedaPratica d;
+    pratica::DatiSchedaPratica d;
     d.numRif = "7";
     d.numReg = "R-12";
     d.marca = "FIAT";
@@ -81,7 +81,7 @@ TEST_F(SchedaPraticaStampa, EveryRowInPlaceWithItsFormat)
 {
     ScopedPrintRecorder rec;
     Stampa s;
-    StampaSchedaPratica(scheda(), s, 15, 180);
+    pratica::StampaSchedaPratica(scheda(), s, 15, 180);
 
     QStringList atteso = {"T|L|75|15|15|B|SCHEDA PRATICA", "R|75|22.5|47|0"};
     atteso << coppiaRighe(35);
@@ -153,7 +153,7 @@ TEST_F(SchedaPraticaStampa, AnEmptyDossierPrintsEveryLabel)
 {
     ScopedPrintRecorder rec;
     Stampa s;
-    StampaSchedaPratica(DatiSchedaPratica(), s, 15, 180);
+    pratica::StampaSchedaPratica(pratica::DatiSchedaPratica(), s, 15, 180);
     const QStringList testi = rec.textStrings();
     int etichette = 0;
     for (const QString &t : testi)
@@ -177,7 +177,7 @@ TEST_F(SchedaPraticaStampa, AnEmptyDossierPrintsEveryLabel)
 TEST_F(SchedaPraticaStampa, LongValuesStayWholeInTheirColumns)
 {
     namespace l = testsupport::lunghi;
-    DatiSchedaPratica d = scheda();
+    pratica::DatiSchedaPratica d = scheda();
     d.marca = l::marca;
     d.modello = l::modello;
     d.targa = l::targa;
@@ -197,7 +197,7 @@ TEST_F(SchedaPraticaStampa, LongValuesStayWholeInTheirColumns)
     d.fornitore += QLatin1Char(' ') + QString(40, QLatin1Char('X')); // and a word that fits nowhere
     ScopedPrintRecorder rec;
     Stampa s;
-    StampaSchedaPratica(d, s, 15, 180);
+    pratica::StampaSchedaPratica(d, s, 15, 180);
     EXPECT_EQ(testsupport::testiSovrapposti(rec.items(), QSizeF(210, 297)), QStringList());
 
     struct Campo {
@@ -244,7 +244,7 @@ TEST_F(SchedaPraticaFinestra, TheSheetOfTheDossierShownWithUnsavedEdits)
     scrivi(w, "txtFields(59)", "Banca Auto");
     scrivi(w, "Text2", "Tagliando\r\nFreni");
     ScopedPrintRecorder rec;
-    StampaSchedaPratica(w);
+    pratica::StampaSchedaPratica(w);
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
     const QStringList page = printLines(rec);
     const QString margine = mm(w->MargineSinistro);
@@ -273,7 +273,7 @@ TEST_F(SchedaPraticaFinestra, TheSheetAsAPdf)
     Printer::instance().setRecorder(nullptr);
     Printer::instance().restoreDefaults();
     Stampa s;
-    StampaSchedaPratica(scheda(), s, 15, 180);
+    pratica::StampaSchedaPratica(scheda(), s, 15, 180);
     const QString file = Printer::instance().lastPdfFile();
     ASSERT_TRUE(QFile::exists(file));
     const QList<ParolaPdf> parole = parolePdf(file);

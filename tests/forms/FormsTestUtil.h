@@ -69,8 +69,8 @@ protected:
     void SetUp() override
     {
         registri::declareRegistersTables();
-        declareDossierTables();
-        declareFormsTables();
+        pratica::declareDossierTables();
+        moduli::declareFormsTables();
         testsupport::DataFolderTest::SetUp();
         cercapratica::setScelta({});
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),

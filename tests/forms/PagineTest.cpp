@@ -61,7 +61,7 @@ class Pagine : public FormsTest
 {
 protected:
     // Fills the boxes, prints once, and returns the page.
-    QStringList stampa(Dichiarazione *w, const Valori &valori)
+    QStringList stampa(Dichiarazione *w, const moduli::Valori &valori)
     {
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
             w->setTesto(it.key(), it.value());
@@ -399,16 +399,16 @@ TEST_F(Pagine, EsenzioneIptEveryItemInPlace)
 TEST_F(Pagine, ModTTEveryItemInPlaceAndTheCapacityLine)
 {
     auto *w = new frmModTT;
-    const Valori valori = {{"Targa", "AB123CD"},
-                           {"UfficioProvinciale", "Napoli"},
-                           {"Sottoscritto", "D'ANGELO LUCìA"},
-                           {"LuogoNascita", "Sant'Agata"},
-                           {"DataNascita", "01/01/1980"},
-                           {"LuogoResidenza", "Napoli in Via Verdi 3"},
-                           {"Veicolo", "FIAT PANDA  Telaio n° ZFA312000"},
-                           {"Uso", "proprio"},
-                           {"StudioConsulenza", "Studio Bianchi Via Po 2 Torino"},
-                           {"TipoConsulenza", "passaggio di proprietà"}};
+    const moduli::Valori valori = {{"Targa", "AB123CD"},
+                                   {"UfficioProvinciale", "Napoli"},
+                                   {"Sottoscritto", "D'ANGELO LUCìA"},
+                                   {"LuogoNascita", "Sant'Agata"},
+                                   {"DataNascita", "01/01/1980"},
+                                   {"LuogoResidenza", "Napoli in Via Verdi 3"},
+                                   {"Veicolo", "FIAT PANDA  Telaio n° ZFA312000"},
+                                   {"Uso", "proprio"},
+                                   {"StudioConsulenza", "Studio Bianchi Via Po 2 Torino"},
+                                   {"TipoConsulenza", "passaggio di proprietà"}};
     const QStringList page = stampa(w, valori);
     const double lu = 180;
     const QStringList atteso = {
@@ -607,7 +607,7 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
     const QString via = "Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani 1234/B";
     const QString ditta =
         "Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli dell'Alto Sangro a r.l.";
-    const Valori v = {
+    const moduli::Valori v = {
         {"Targa", targa},
         {"Sottoscritto", nome},
         {"Combo1", "La Sottoscritta"},
@@ -643,15 +643,16 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
         {"TipoConsulenza", "Trasferimento di proprietà e reimmatricolazione del veicolo"},
         {"UfficioProvinciale", citta},
     };
-    const DatiAgenzia a = {ditta, "", "Rossi", "Mario", partitaIva, via, "66040", citta, "PE"};
-    using Pagina = QList<VoceStampa> (*)(const Valori &, const DatiAgenzia &, const Impaginato &);
+    const moduli::DatiAgenzia a = {ditta, "", "Rossi", "Mario", partitaIva, via, "66040", citta, "PE"};
+    using Pagina = QList<moduli::VoceStampa> (*)(const moduli::Valori &, const moduli::DatiAgenzia &,
+                                                 const moduli::Impaginato &);
     const struct {
         const char *nome;
         Pagina pagina;
         QStringList interi; // printed whole, each on one line
     } casi[] = {
         {"TargaProva", &moduli::paginaTargaProva, {targa, nascita}},
-        {"AllegatoD", &paginaAllegatoDStampata, {telaio, targa, nascita}},
+        {"AllegatoD", &moduli::paginaAllegatoDStampata, {telaio, targa, nascita}},
         {"Allegato2", &moduli::paginaAllegato2, {telaio, nascita}},
         {"EsenzioneIpt", &moduli::paginaEsenzioneIpt, {targa, partitaIva, nascita}},
         {"ModTT", &moduli::paginaModTT, {targa, telaio, nascita}},
@@ -662,7 +663,7 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
         SCOPED_TRACE(c.nome);
         ScopedPrintRecorder rec;
         Stampa s;
-        stampaVoci(s, c.pagina(v, a, Impaginato{}));
+        moduli::stampaVoci(s, c.pagina(v, a, moduli::Impaginato{}));
         s.EndDoc();
         ASSERT_EQ(rec.jobs().size(), 1);
         const RecordedJob &job = rec.jobs().first();
@@ -705,7 +706,7 @@ TEST_F(Pagine, NoDeclarationPrintsADateOrKilometresThatAreNone)
         SCOPED_TRACE(w->config().nome.toStdString());
         w->setTesto("Sottoscritto", QStringLiteral("D'ANGELO LUCÌA MARIA ANTONIETTA"));
         int controllate = 0;
-        for (const CasellaDichiarazione &c : w->config().caselle) {
+        for (const moduli::CasellaDichiarazione &c : w->config().caselle) {
             const bool data = c.nome.startsWith("Data");
             if (!data && c.nome != "Km")
                 continue;

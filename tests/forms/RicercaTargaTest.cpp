@@ -42,7 +42,7 @@ TEST_F(RicercaTarga, EveryWindowFillsItsOwnBoxesFromTheDossier)
     addPratica(praticaCompleta());
     const struct {
         std::function<Dichiarazione *()> apri;
-        Valori attesi;
+        moduli::Valori attesi;
     } casi[] = {
         {[] { return new frmAllegato2; },
          {{"Sottoscritto", "D'ANGELO LUCìA"},

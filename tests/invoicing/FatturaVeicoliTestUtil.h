@@ -73,7 +73,7 @@ protected:
 
     void SetUp() override
     {
-        declareDossierTables();
+        pratica::declareDossierTables();
         declareInvoicingTables();
         vendite::declareNoleggioTable();
         registri::declareRegistersTables();

@@ -51,7 +51,7 @@ class VenditaPratica : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareDossierTables();
+        pratica::declareDossierTables();
         declareInvoicingTables();
         DataFolderTest::SetUp();
         m_a = pratica("11");
@@ -119,7 +119,7 @@ TEST(FiglioVendita, SalvaEInterrompe)
     const QString cartella = qEnvironmentVariable(kCartella);
     if (cartella.isEmpty())
         GTEST_SKIP() << "run by the crash tests as another process";
-    declareDossierTables();
+    pratica::declareDossierTables();
     declareInvoicingTables();
     Database::setFolder(cartella);
     interruzioneDiProva = [](const QString &, const char *punto) {

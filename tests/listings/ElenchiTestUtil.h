@@ -142,7 +142,7 @@ class ElenchiTest : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareDossierTables();
+        pratica::declareDossierTables();
         registri::declareRegistersTables();
         DataFolderTest::SetUp();
         impostaIva(22);

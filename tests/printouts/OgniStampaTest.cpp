@@ -91,7 +91,7 @@ CampioneStampa ordinari()
 const QList<StampaRegistrata> &tutte()
 {
     static const bool registrate = [] {
-        registraTutteLeStampe();
+        programma::registraTutteLeStampe();
         return true;
     }();
     Q_UNUSED(registrate);

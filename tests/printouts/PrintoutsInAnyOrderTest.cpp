@@ -31,11 +31,11 @@ struct Printout {
     std::function<void(Stampa &)> print;
 };
 
-QList<Movimento> movimenti()
+QList<scadenze::Movimento> movimenti()
 {
-    QList<Movimento> list;
+    QList<scadenze::Movimento> list;
     for (int i = 1; i <= 45; ++i) { // two pages
-        Movimento m;
+        scadenze::Movimento m;
         m.dataMovimento = QStringLiteral("%1/03/2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
         m.nominativo = QStringLiteral("Rossi Mario");
         m.causale = QStringLiteral("Incasso");
@@ -103,10 +103,12 @@ elenchi::DatiElenco elenco()
 QList<Printout> printouts()
 {
     QList<Printout> list;
-    list.append({QStringLiteral("prima nota"), 2,
-                 [](Stampa &s) { stampaPrimaNota(s, 15, "01/03/2026", "31/03/2026", movimenti()); }});
+    list.append({QStringLiteral("prima nota"), 2, [](Stampa &s) {
+                     scadenze::stampaPrimaNota(s, 15, "01/03/2026", "31/03/2026", movimenti());
+                 }});
     list.append({QStringLiteral("estratto conto"), 2, [](Stampa &s) {
-                     stampaEstrattoConto(s, 15, Conto::Cliente, QStringLiteral("Rossi Mario"), movimenti());
+                     scadenze::stampaEstrattoConto(s, 15, scadenze::Conto::Cliente,
+                                                   QStringLiteral("Rossi Mario"), movimenti());
                  }});
     for (const elenchi::DefinizioneElenco &e : elenchi::definizioniElenchi())
         list.append({QStringLiteral("elenco %1").arg(e.codice), e.orientamento,
@@ -116,12 +118,12 @@ QList<Printout> printouts()
     list.append({QStringLiteral("fattura della pratica"), 1,
                  [](Stampa &s) { StampaFatturaPratica(fatturaPratica(), s); }});
     list.append({QStringLiteral("scheda pratica"), 1, [](Stampa &s) {
-                     DatiSchedaPratica d;
+                     pratica::DatiSchedaPratica d;
                      d.numRif = QStringLiteral("12");
                      d.marca = QStringLiteral("Fiat");
                      d.lavori = QStringLiteral("Tagliando\nFreni");
                      const Impaginazione p = ImpostaPagina(s, Orientamento::Verticale);
-                     StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
+                     pratica::StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
                  }});
     list.append({QStringLiteral("contratto di noleggio"), 1, [](Stampa &s) {
                      vendite::DatiContrattoNoleggio d;
@@ -153,12 +155,12 @@ QList<Printout> printouts()
                      vendite::StampaCondizioniGenerali(s, d);
                  }});
     list.append({QStringLiteral("scadenze"), 1, [](Stampa &s) {
-                     QList<RigaScadenza> righe;
+                     QList<scadenze::RigaScadenza> righe;
                      for (int i = 0; i < 45; ++i)
                          righe.append({QStringLiteral("01/04/2026"), QStringLiteral("Rossi Mario"),
                                        QString::number(i), QStringLiteral("01/03/2026"),
                                        QStringLiteral("100,00")});
-                     stampaScadenze(s, righe);
+                     scadenze::stampaScadenze(s, righe);
                  }});
     list.append({QStringLiteral("sospensioni bollo"), 1, [](Stampa &s) {
                      QList<esenzione::RigaEsenzione> righe;

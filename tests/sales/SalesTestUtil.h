@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         registri::declareRegistersTables();
-        declareDossierTables();
+        pratica::declareDossierTables();
         vendite::declareSalesTables();
         DataFolderTest::SetUp();
         testsupport::messages().clear();

@@ -110,7 +110,7 @@ protected:
         programma::declareAllTables();
         DataFolderTest::SetUp();
         // The hooks between the areas, as the program's start sets them.
-        collegaContabilita();
+        scadenze::collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
         addRow("Tabelle.mdb", "Parametri",

@@ -78,7 +78,7 @@ TEST_F(AboutAutenticaTest, UserRecordKeepsThePasswordHashed)
     EXPECT_EQ(usField("User").toString(), QStringLiteral("mario"));
     const QString stored = usField("Password").toString();
     EXPECT_FALSE(stored.contains(QStringLiteral("Segreto")));
-    EXPECT_TRUE(PasswordFile::verify(stored, QStringLiteral("Segreto")));
+    EXPECT_TRUE(programma::PasswordFile::verify(stored, QStringLiteral("Segreto")));
     EXPECT_EQ(rowCount("Utente.mdb", "Us"), 1);
 
     // An empty password box leaves the stored password as it was.
@@ -98,7 +98,7 @@ TEST_F(AboutAutenticaTest, UserRecordIsMadeWhenTheTableIsEmpty)
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(rowCount("Utente.mdb", "Us"), 1);
     EXPECT_EQ(usField("User").toString(), QStringLiteral("primo"));
-    EXPECT_TRUE(PasswordFile::verify(usField("Password").toString(), QStringLiteral("abc")));
+    EXPECT_TRUE(programma::PasswordFile::verify(usField("Password").toString(), QStringLiteral("abc")));
 }
 
 // The close box on a typed user asks as every record does: Sì stores the
@@ -128,7 +128,8 @@ TEST_F(AboutAutenticaTest, TheCloseBoxAsksAboutATypedUser)
         SCOPED_TRACE(c.caso);
         Database::open(QStringLiteral("Utente.mdb"))->execute(QStringLiteral("delete from [Us]"));
         if (c.esistente)
-            addRow("Utente.mdb", "Us", {{"User", "vecchio"}, {"Password", PasswordFile::hash("prima")}});
+            addRow("Utente.mdb", "Us",
+                   {{"User", "vecchio"}, {"Password", programma::PasswordFile::hash("prima")}});
         frmAutentica *w = frmAutentica::apri();
         if (c.utente)
             child<QLineEdit>(w, "Text1")->setText(QString::fromUtf8(c.utente));
@@ -148,9 +149,9 @@ TEST_F(AboutAutenticaTest, TheCloseBoxAsksAboutATypedUser)
         EXPECT_EQ(usField("User"), c.memorizzato ? QVariant(QString::fromUtf8(c.memorizzato)) : QVariant());
         if (c.esistente) {
             const bool nuova = *c.password && c.risposta == vb::Yes;
-            EXPECT_TRUE(
-                PasswordFile::verify(usField("Password").toString(),
-                                     nuova ? QString::fromUtf8(c.password) : QStringLiteral("prima")));
+            EXPECT_TRUE(programma::PasswordFile::verify(usField("Password").toString(),
+                                                        nuova ? QString::fromUtf8(c.password)
+                                                              : QStringLiteral("prima")));
         }
         if (!c.chiusa) {
             EXPECT_EQ(child<QLineEdit>(w, "Text1")->text(), QString::fromUtf8(c.utente));

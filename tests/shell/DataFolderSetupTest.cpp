@@ -81,7 +81,7 @@ protected:
         riferimenti::declareReferenceTables();
         registri::declareRegistersTables();
         programma::declareShellTables();
-        declareDossierTables();
+        pratica::declareDossierTables();
     }
     void TearDown() override { Database::closeAll(); }
 
@@ -302,7 +302,7 @@ TEST_F(DataFolderSetupTest, NewFolderAndEverythingInItAreTheOwnersAlone)
     {
         // Whatever the mask the program was started with.
         Umask mask(022);
-        DataFolderLock lock;
+        programma::DataFolderLock lock;
         QString error;
         ASSERT_TRUE(programma::ensureDataFolder(dir, &error, &lock)) << error.toStdString();
         Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [IVA] = 22");
@@ -364,18 +364,18 @@ TEST_F(DataFolderSetupTest, ExistingFolderKeepsItsPermissionsNewFilesAreTheOwner
 TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoLock)
 {
     const QString dir = newDir();
-    const QString lockFile = QDir(dir).filePath(DataFolderLock::fileName());
+    const QString lockFile = QDir(dir).filePath(programma::DataFolderLock::fileName());
     const QString refused = QString("Ruk è già aperto sulla cartella dei dati \"%1\".\n"
                                     "Chiudere l'altro programma Ruk prima di avviarne un altro sulla stessa "
                                     "cartella.")
                                 .arg(QDir::toNativeSeparators(dir));
-    auto first = std::make_unique<DataFolderLock>();
+    auto first = std::make_unique<programma::DataFolderLock>();
     QString error;
     ASSERT_TRUE(programma::ensureDataFolder(dir, &error, first.get())) << error.toStdString();
     EXPECT_TRUE(first->held());
 
     // Within the process and from another one.
-    DataFolderLock second;
+    programma::DataFolderLock second;
     EXPECT_FALSE(programma::ensureDataFolder(dir, &error, &second));
     EXPECT_EQ(error, refused);
     EXPECT_FALSE(second.held());
@@ -406,7 +406,7 @@ TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoL
         other.process.waitForFinished();
     }
     EXPECT_TRUE(QFileInfo::exists(lockFile)) << "the file stays, the lock does not";
-    DataFolderLock next;
+    programma::DataFolderLock next;
     EXPECT_TRUE(programma::ensureDataFolder(dir, &error, &next)) << error.toStdString();
 }
 

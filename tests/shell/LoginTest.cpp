@@ -184,9 +184,9 @@ TEST_F(LoginTest, PasswordChangeStoresTheNewPassword)
     testsupport::pump();
     EXPECT_FALSE(formLoaded<frmGestPass>());
 
-    PasswordFile file(passwordFile());
-    EXPECT_EQ(file.check(QStringLiteral("NUOVA")).result, PasswordFile::Result::Accepted);
-    EXPECT_EQ(file.check(QStringLiteral("vecchia")).result, PasswordFile::Result::Refused);
+    programma::PasswordFile file(passwordFile());
+    EXPECT_EQ(file.check(QStringLiteral("NUOVA")).result, programma::PasswordFile::Result::Accepted);
+    EXPECT_EQ(file.check(QStringLiteral("vecchia")).result, programma::PasswordFile::Result::Refused);
 }
 
 TEST_F(LoginTest, PasswordChangeRefusesWhatTheLogInCouldNeverTake)
@@ -200,10 +200,10 @@ TEST_F(LoginTest, PasswordChangeRefusesWhatTheLogInCouldNeverTake)
         child<QLineEdit>(w, "txtPassword")->setText(bad);
         child<QPushButton>(w, "cmdAggiungiPassword")->click();
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_EQ(messages()[0].text, PasswordFile::refusal(bad));
+        EXPECT_EQ(messages()[0].text, programma::PasswordFile::refusal(bad));
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(PasswordFile(passwordFile()).check(QStringLiteral("vecchia")).result,
-                  PasswordFile::Result::Accepted);
+        EXPECT_EQ(programma::PasswordFile(passwordFile()).check(QStringLiteral("vecchia")).result,
+                  programma::PasswordFile::Result::Accepted);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using programma::PasswordFile;
+
 namespace {
 
 class PasswordFileTest : public ::testing::Test

@@ -31,7 +31,7 @@ protected:
         ShellTest::TearDown();
     }
 
-    ArchivioPostit archivio;
+    programma::ArchivioPostit archivio;
 
     static frmPost *nota(int codice)
     {

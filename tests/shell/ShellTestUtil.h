@@ -61,15 +61,15 @@ protected:
         riferimenti::declareReferenceTables();
         registri::declareRegistersTables();
         declareInvoicingTables();
-        declareDossierTables();
+        pratica::declareDossierTables();
         vendite::declareSalesTables();
         vendite::declareContrattiTables();
-        declareFormsTables();
-        declareAccountingTables();
+        moduli::declareFormsTables();
+        scadenze::declareAccountingTables();
         esenzione::declareSuspensionTables();
         DataFolderTest::SetUp();
         // As the program's start sets it.
-        collegaContabilita();
+        scadenze::collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
         endings().clear();
         programma::g_endProgram = &recordEnd;
