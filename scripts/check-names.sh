@@ -1,40 +1,96 @@
 #!/usr/bin/env bash
-# Finds a name that two areas both define at the top level of their headers
-# (a free function, a struct, class, enum or alias): each name has one
-# meaning in the whole program. Functions and types inside a namespace count
-# by their last name too, so two areas cannot hide one name behind two
-# namespaces. Prints the names and the headers; exits 1 when there is any.
+# Finds a name that two areas both define: a free function or a type at the
+# top level or in a namespace, counted by its last name (so two areas cannot
+# hide one name behind two namespaces), and a variable by its whole name.
+# Reads what the built libraries define (nm, with the source line of each
+# definition): a definition counts for the folder of the file that holds it,
+# so an inline function or a type's implicit members, emitted in every
+# library that uses them, count once, for the area that wrote them. A library
+# in a subfolder (dossier/record) is an area of its own. Members of a type are
+# the type's; the sources are read only for the names of their namespaces,
+# to tell a namespace from a type.
+#   scripts/check-names.sh [BUILD_DIR [SRC_DIR]]   (build-test and src by default)
+# Prints the names and their files; exits 1 when there is any.
 set -euo pipefail
-src="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../src}" && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build-test}" && pwd)"
+src="$(cd "${2:-$root/src}" && pwd)"
+namespaces="$(grep -rhoE --include='*.h' --include='*.cpp' '^ *namespace [A-Za-z_][A-Za-z0-9_:]*' "$src" |
+    sed -E 's/^ *namespace //; s/::/\n/g' | sort -u | tr '\n' ' ')"
 
-# area<TAB>name<TAB>header, one line per definition at column 0. A library
-# in a subfolder (dossier/record) is an area of its own. Every header goes
-# through one pipeline, each line led by its file and a tab: a process per
-# header made this check slower than most test programs.
-names() {
-    local t=$'\t' headers
-    shopt -s nullglob
-    headers=("$src"/*/*.h "$src"/*/*/*.h)
-    shopt -u nullglob
-    awk '{ sub(/\/\/.*$/, ""); print FILENAME "\t" $0 }' "${headers[@]}" | grep -E -o \
-        -e "^[^$t]*$t(struct|class|enum class|enum|union) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?(\{|\$)" \
-        -e "^[^$t]*${t}using [A-Za-z_][A-Za-z0-9_]* =" \
-        -e "^[^$t]*$t[A-Za-z_][A-Za-z0-9_:<>, ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(" |
-        grep -v -E "^[^$t]*$t(return|else|namespace|typedef|friend) " |
-        sed -E -e "s/^([^$t]*)$t(struct|class|enum class|enum|union) ([A-Za-z0-9_]+).*/\1$t\3/" \
-            -e "s/^([^$t]*)${t}using ([A-Za-z0-9_]+) =/\1$t\2/" \
-            -e "s/^([^$t]*)$t.*[ *&]([A-Za-z_][A-Za-z0-9_]*)\(\$/\1$t\2/" |
-        sort -u | awk -F'\t' -v src="$src/" '{
-            h = substr($1, length(src) + 1); area = h; sub(/\/[^\/]*$/, "", area)
-            print area "\t" $2 "\t" h }'
-}
-
-dups="$(names | sort -t$'\t' -k2,2 -k1,1 | awk -F'\t' '
-    { if ($2 == last && $1 != lastArea) { print prev; print } last = $2; lastArea = $1; prev = $0 }' |
-    sort -u)"
-if [[ -n "$dups" ]]; then
-    echo "Names defined in more than one area:"
-    echo "$dups" | awk -F'\t' '{ printf "  %-28s %s\n", $2, $3 }'
-    exit 1
+mapfile -t libs < <(find "$build/src" -name 'libruk_*.a' | sort)
+if ((${#libs[@]} == 0)); then
+    echo "No library built in $build/src: build first." >&2
+    exit 2
 fi
-echo "No name is defined in two areas."
+
+# Global and weak definitions only (a local one cannot meet another), each
+# with the file that holds it.
+nm -C -l --defined-only "${libs[@]}" 2>/dev/null | awk -F'\t' '
+    NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
+        file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
+        while (sub(/[^\/]+\/\.\.\//, "", file)) {}
+        print substr($1, index($1, " ") + 3) "\t" file "\t" substr($1, index($1, " ") + 1, 1)
+    }' | sort -u | NAMESPACES="$namespaces" python3 -c '
+import os, re, sys
+from collections import defaultdict
+
+def qualified(sym):
+    """The qualified name a definition gives, without arguments, template
+    arguments or return type; None for what names nothing of its own."""
+    if "(anonymous namespace)" in sym or "{lambda" in sym or "{unnamed" in sym or "operator" in sym:
+        return None
+    for lead in ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "guard variable for ",
+                 "construction vtable for "):
+        if sym.startswith(lead):
+            sym = sym[len(lead):]
+            break
+    prev = None
+    while prev != sym:
+        prev, sym = sym, re.sub(r"<[^<>]*>", "", sym)
+    sym = sym.split("(", 1)[0].split(" ")[-1].lstrip("*&")
+    return sym or None
+
+namespaces = set(os.environ["NAMESPACES"].split())
+# A weak definition (inline, implicit, template) is listed once for each
+# library that uses it, sometimes at the line of the file compiled: the
+# header that holds it, when there is one, is where it is written.
+where = defaultdict(set)
+for line in sys.stdin:
+    sym, file, kind = line.rstrip("\n").split("\t")
+    where[(sym, kind)].add(file)
+defs = []
+for (sym, kind), files in where.items():
+    q = qualified(sym)
+    if not q:
+        continue
+    headers = {f for f in files if f.endswith(".h")}
+    variable = kind in "DBRuV" and not sym.startswith(("typeinfo", "vtable", "VTT"))
+    for file in headers or files:
+        defs.append((q.split("::"), file, variable))
+
+names = defaultdict(lambda: defaultdict(set))
+for parts, file, variable in defs:
+    # The first name that is no namespace is what the area defines. A
+    # variable counts by its whole name: a box called as a type elsewhere
+    # is two names; one variable in two areas is one name twice.
+    for i in range(len(parts)):
+        if parts[i] not in namespaces or i == len(parts) - 1:
+            area = file.split("/ruk_")[0] if "_autogen/" in file else file.rsplit("/", 1)[0]
+            name = "::".join(parts) if variable and i == len(parts) - 1 else parts[i]
+            names[name][area].add(file)
+            break
+
+bad = 0
+for name in sorted(names):
+    areas = names[name]
+    if len(areas) > 1:
+        if not bad:
+            print("Names defined in more than one area:")
+        bad = 1
+        for area in sorted(areas):
+            print("  %-28s %s" % (name, " ".join(sorted(areas[area]))))
+if bad:
+    sys.exit(1)
+print("No name is defined in two areas.")
+'

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The name check on two small areas built here: what it must find (one name
+# in two areas, behind two namespaces or not) and what it must let pass (a
+# type of one area used by another, members of one name in two types).
+set -euo pipefail
+check="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+
+# case<TAB>expected exit<TAB>alfa source<TAB>beta source
+casi=(
+  "funzione in due namespace	1	namespace alfa { int totale(int a) { return a; } }	namespace beta { int totale(int a) { return a + 1; } }"
+  "tipo con membri impliciti	1	#include <string>
+struct Riga { std::string testo; }; Riga copia(const Riga &r) { return r; }	#include <string>
+struct Riga { std::string nome, città; }; Riga altra(const Riga &r) { return r; }"
+  "tipo in due namespace	1	#include <string>
+namespace alfa { struct Voce { std::string testo; }; Voce prima(const Voce &v) { return v; } }	#include <string>
+namespace beta { struct Voce { std::string a, b; }; Voce seconda(const Voce &v) { return v; } }"
+  "tipo di un'area usato da un'altra	0	#include \"../alfa/Voce.h\"
+alfa::Voce prima(const alfa::Voce &v) { return v; }	#include \"../alfa/Voce.h\"
+alfa::Voce seconda(const alfa::Voce &v) { return v; }"
+  "membri di un nome in due tipi	0	struct Fattura { int salva(); }; int Fattura::salva() { return 1; }	struct Pratica { int salva(); }; int Pratica::salva() { return 2; }"
+)
+fallite=0
+for caso in "${casi[@]}"; do
+  IFS=$'\t' read -r -d '' nome atteso alfa beta < <(printf '%s\0' "$caso") || true
+  rm -rf "$dir/src" "$dir/build"
+  mkdir -p "$dir/src/alfa" "$dir/src/beta"
+  printf '#pragma once\n#include <string>\nnamespace alfa { struct Voce { std::string testo; }; }\n' >"$dir/src/alfa/Voce.h"
+  printf '%s\n' "$alfa" >"$dir/src/alfa/Alfa.cpp"
+  printf '%s\n' "$beta" >"$dir/src/beta/Beta.cpp"
+  for area in alfa beta; do
+    mkdir -p "$dir/build/src/$area"
+    ${CXX:-c++} -g -c "$dir/src/$area/${area^}.cpp" -o "$dir/build/src/$area/${area^}.o"
+    ar rcs "$dir/build/src/$area/libruk_$area.a" "$dir/build/src/$area/${area^}.o"
+  done
+  esito=0
+  bash "$check" "$dir/build" "$dir/src" >"$dir/uscita" 2>&1 || esito=$?
+  if [[ "$esito" != "$atteso" ]]; then
+    echo "FALLITO: $nome: uscita $esito invece di $atteso"
+    cat "$dir/uscita"
+    fallite=1
+  fi
+done
+exit "$fallite"
