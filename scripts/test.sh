@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (warnings are errors, in
-# build-test/), links the program whole once more to find two types of one
-# name (build-odr/) and runs every test headless. Exits non-zero on any failure.
+# Installs what is missing, checks that every source is formatted, builds
+# everything (warnings are errors, in build-test/), links the program whole
+# once more to find two types of one name (build-odr/) and runs every test
+# headless. Exits non-zero on any failure.
 # The benchmarks are built, not run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh" --test
+
+# Every source as the committed .clang-format writes it.
+git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON
 cmake --build "$root/build-test" -j"$jobs"
 

@@ -156,12 +156,13 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     // The number is counted within its date's year: 6/2025 dated 2026 would
     // stand in the wrong year's sequence.
     if (v.anno.toInt() != v.data->year()) {
-        esito.rifiuto = {CasellaFattura::Anno,
-                         QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero "
-                                        "di una fattura è dell'anno della sua data, correggere l'anno o la "
-                                        "data !!!")
-                             .arg(v.anno, nomeCasella(CasellaFattura::Anno), nomeCasella(CasellaFattura::Data),
-                                  testi.data.trimmed())};
+        esito.rifiuto = {
+            CasellaFattura::Anno,
+            QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero "
+                           "di una fattura è dell'anno della sua data, correggere l'anno o la "
+                           "data !!!")
+                .arg(v.anno, nomeCasella(CasellaFattura::Anno), nomeCasella(CasellaFattura::Data),
+                     testi.data.trimmed())};
         return esito;
     }
 
@@ -186,9 +187,10 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
         return !letto || letto->raw() == 0;
     });
     if (senzaImporti) {
-        esito.rifiuto = {CasellaFattura::Totale,
-                         QStringLiteral("La fattura non ha nessun importo: scrivere il TOTALE e gli importi che "
-                                        "lo formano !!!")};
+        esito.rifiuto = {
+            CasellaFattura::Totale,
+            QStringLiteral("La fattura non ha nessun importo: scrivere il TOTALE e gli importi che "
+                           "lo formano !!!")};
         return esito;
     }
     // What is stored adds up: the total is what its parts make by the
@@ -249,9 +251,9 @@ QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, c
     if (!somma)
         return dove + QStringLiteral("la loro somma è più di quanto un importo può tenere !!!");
     if (!imponibile || *imponibile != *somma)
-        return dove +
-               QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
-                   .arg(importo::mostra(*somma), imponibile ? importo::mostra(*imponibile) : totali.imponibile);
+        return dove + QStringLiteral("sommano %1 ma l'IMPONIBILE è %2 !!!")
+                          .arg(importo::mostra(*somma),
+                               imponibile ? importo::mostra(*imponibile) : totali.imponibile);
     if (!iva || !totale || importo::somma(*imponibile, *iva) != totale)
         return dove + QStringLiteral("il TOTALE %1 non è l'IMPONIBILE %2 più l'IVA %3 !!!")
                           .arg(totali.totale, importo::mostra(*imponibile), totali.iva);
