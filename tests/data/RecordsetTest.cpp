@@ -679,7 +679,8 @@ TEST_F(DataTest, NewFileIsCreatedForItsOwnerAlone)
     nuovo->execute(QStringLiteral("CREATE TABLE T (a)"));
     ::umask(before);
     const QString path = dir() + QStringLiteral("/Nuovo.db");
-    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    for (const QString &file :
+         QStringList{path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_EQ(QFileInfo(file).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     }

@@ -99,8 +99,8 @@ TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)
 TEST(Form, CaptionsPaddedWithBlanksAreShownTrimmed)
 {
     frmProva *w = form<frmProva>();
-    for (const QString &titolo :
-         {QString(100, u' ') + QStringLiteral("PARAMETRI DI LAVORO"), QStringLiteral("  Tabella Postit  ")}) {
+    for (const QString &titolo : QStringList{QString(100, u' ') + QStringLiteral("PARAMETRI DI LAVORO"),
+                                             QStringLiteral("  Tabella Postit  ")}) {
         w->setWindowTitle(titolo);
         EXPECT_EQ(w->windowTitle(), titolo.trimmed());
     }

@@ -47,7 +47,7 @@ void troncaDaFuori(const QString &accessName)
 {
     const QString path = Database::filePath(accessName);
     sqlite3_db_release_memory(Database::open(accessName)->handle());
-    for (const QString &f : {path, path + QStringLiteral("-wal")}) {
+    for (const QString &f : QStringList{path, path + QStringLiteral("-wal")}) {
         if (QFileInfo::exists(f)) {
             ASSERT_TRUE(QFile::resize(f, 0)) << f.toStdString();
         }
