@@ -25,7 +25,7 @@ inline QDate g(int d, int m, int y)
     return QDate(y, m, d);
 }
 
-class Contabilita : public testsupport::DataFolderTest
+class Contabilita : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
         declareDossierTables();
         declareAccountingTables();
         collegaContabilita();
-        DataFolderTest::SetUp();
+        WindowTest::SetUp();
     }
 };
 
