@@ -150,7 +150,6 @@ TEST_F(Contabilita, DeletingAnInvoiceNamesItsInstalmentsAndTakesThemWithIt)
         EXPECT_EQ(rateRimaste(), c.altre);
         EXPECT_EQ(Database::open("scadenze.mdb")->scalar("select count(*) from [RateInSospeso]").toInt(), 0);
     }
-    testsupport::closeAllForms();
 }
 
 TEST_F(Contabilita, AnInvoiceWithoutInstalmentsAsksTheQuestionAlone)
@@ -164,7 +163,6 @@ TEST_F(Contabilita, AnInvoiceWithoutInstalmentsAsksTheQuestionAlone)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "Cancellare questa fattura ???");
     EXPECT_EQ(rateRimaste(), (QStringList{"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"}));
-    testsupport::closeAllForms();
 }
 
 // A crash between the two files: at the next start the instalments follow

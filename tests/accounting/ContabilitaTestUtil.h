@@ -25,7 +25,7 @@ inline QDate g(int d, int m, int y)
     return QDate(y, m, d);
 }
 
-class Contabilita : public testsupport::DataFolderTest
+class Contabilita : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -36,7 +36,7 @@ protected:
         pratica::declareDossierTables();
         scadenze::declareAccountingTables();
         scadenze::collegaContabilita();
-        DataFolderTest::SetUp();
+        WindowTest::SetUp();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QPointer>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -273,13 +274,30 @@ void DataFolderTest::TearDown()
 
 void closeAllForms()
 {
+    QList<QPointer<Form>> aperte;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<Form *>(w)) {
+        if (auto *f = qobject_cast<Form *>(w))
+            aperte.append(f);
+    // A window kept open by a save that failed, or by an entry it asks
+    // about, is closed a second time with the typed work given up.
+    for (int volta = 0; volta < 2 && !aperte.isEmpty(); ++volta) {
+        if (volta == 1)
+            answerNext({vb::No, vb::No, vb::No, vb::No});
+        QList<QPointer<Form>> rifiutate;
+        for (const QPointer<Form> &f : aperte) {
+            if (!f)
+                continue;
             for (DataControl *dc : f->findChildren<DataControl *>())
                 dc->updateControls();
-            f->unload();
+            if (!f->unload())
+                rifiutate.append(f);
         }
-    pump();
+        if (volta == 1)
+            answerNext({});
+        pump();
+        aperte = rifiutate;
+    }
+    setHourglass(false);
 }
 
 void WindowTest::TearDown()

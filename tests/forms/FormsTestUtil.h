@@ -63,7 +63,7 @@ using testsupport::printLines;
 
 using testsupport::oggi;
 
-class FormsTest : public testsupport::DataFolderTest
+class FormsTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
@@ -71,7 +71,7 @@ protected:
         registri::declareRegistersTables();
         pratica::declareDossierTables();
         moduli::declareFormsTables();
-        testsupport::DataFolderTest::SetUp();
+        testsupport::WindowTest::SetUp();
         cercapratica::setScelta({});
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
                {{"Ragione Sociale", "Autosalone Rossi S.r.l."},
@@ -86,8 +86,8 @@ protected:
     }
     void TearDown() override
     {
+        testsupport::WindowTest::TearDown();
         cercapratica::setScelta({});
-        testsupport::DataFolderTest::TearDown();
     }
 };
 

@@ -50,14 +50,6 @@ TEST(LayoutTrascina, HalvesRoundToTheEvenNeighbour)
 class Layout : public FormsTest
 {
 protected:
-    void TearDown() override
-    {
-        if (formLoaded<frmUtility>())
-            form<frmUtility>()->unload();
-        if (formLoaded<frmUtility1>())
-            form<frmUtility1>()->unload();
-        FormsTest::TearDown();
-    }
     static void premi(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
     {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), w->mapToGlobal(QPointF(p)), b, b, Qt::NoModifier);

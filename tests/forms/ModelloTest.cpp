@@ -30,16 +30,6 @@ protected:
         w->show();
         testsupport::pump();
     }
-    void TearDown() override
-    {
-        for (QWidget *f : {static_cast<QWidget *>(formLoaded<frmUtility>() ? form<frmUtility>() : nullptr),
-                           static_cast<QWidget *>(formLoaded<frmUtility1>() ? form<frmUtility1>() : nullptr)})
-            if (auto *l = qobject_cast<Form *>(f))
-                l->unload();
-        if (formLoaded<frmModello>())
-            w->unload();
-        FormsTest::TearDown();
-    }
     void invio(int casella)
     {
         QWidget *box = w->txtFields(casella);

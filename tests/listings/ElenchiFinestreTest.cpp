@@ -26,11 +26,6 @@ using testsupport::messages;
 class ElenchiFinestre : public ElenchiTest
 {
 protected:
-    void TearDown() override
-    {
-        testsupport::closeAllForms();
-        ElenchiTest::TearDown();
-    }
     static void scrivi(QLineEdit *box, const QString &testo)
     {
         box->selectAll();

@@ -137,14 +137,14 @@ inline void archivio()
              {"IntCognome", "VERDI"}});
 }
 
-class ElenchiTest : public testsupport::DataFolderTest
+class ElenchiTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
     {
         pratica::declareDossierTables();
         registri::declareRegistersTables();
-        DataFolderTest::SetUp();
+        WindowTest::SetUp();
         impostaIva(22);
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "SEDE"}});
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {{"Canale", "L'AQUILA"}});

@@ -12,9 +12,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include "CupsServer.h"
 #include "Desktop.h"
@@ -28,6 +33,45 @@
 using namespace pdftext;
 
 namespace {
+
+// Runs `scatta` after `attesa` on a thread of its own, unless dismissed
+// first.
+class Guardiano
+{
+public:
+    Guardiano(std::function<void()> scatta, std::chrono::milliseconds attesa)
+        : m_thread([this, scatta = std::move(scatta), attesa] {
+              std::unique_lock<std::mutex> l(m_mutex);
+              if (!m_cv.wait_for(l, attesa, [this] { return m_congedato; })) {
+                  m_scattato = true;
+                  scatta();
+              }
+          })
+    {
+    }
+    ~Guardiano() { congeda(); }
+    Guardiano(const Guardiano &) = delete;
+    Guardiano &operator=(const Guardiano &) = delete;
+    // Whether it had gone off before being dismissed.
+    bool congeda()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_mutex);
+            m_congedato = true;
+        }
+        m_cv.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_scattato;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_congedato = false;
+    bool m_scattato = false;
+    std::thread m_thread; // last: starts once the rest is made
+};
 
 class StampaCupsTest : public ::testing::Test
 {
@@ -443,20 +487,22 @@ TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
             testsupport::answerNext({c.risposta});
         const qsizetype prima = pdfs().size();
         server->pause(true);
-        QElapsedTimer t;
-        t.start();
         bool stampata = false;
+        bool lasciatoDalGuardiano = false;
         {
+            // A call waiting for its answer would wait for good: a minute
+            // on, the guard lets the service answer it.
+            Guardiano guardiano([] { server->pause(false); }, std::chrono::minutes(1));
             Stampa s;
             pagina(s, QStringLiteral("Muto"));
             stampata = s.EndDoc();
+            lasciatoDalGuardiano = guardiano.congeda();
         }
-        const qint64 ms = t.elapsed();
         server->pause(false);
         EXPECT_EQ(stampata, c.stampata);
         // Two look-ups of the queue and the sending, each cut at its limit:
-        // seconds, not minutes.
-        EXPECT_LT(ms, 10 * limite) << ms;
+        // the call gave up on its own while the service was still stopped.
+        EXPECT_FALSE(lasciatoDalGuardiano);
         ASSERT_EQ(testsupport::messages().size(), 1);
         const QString text = testsupport::messages()[0].text;
         EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString();

@@ -2,11 +2,16 @@
 // the recording printer: with the values a real archive holds at their
 // longest and with ordinary ones, no text crosses another text or leaves
 // the paper.
+#include <QDate>
+#include <QDir>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <iostream>
 #include <gtest/gtest.h>
 
 #include "PrintLayoutChecks.h"
+#include "PrintLines.h"
 #include "PrintRecorder.h"
 #include "RegistroStampe.h"
 #include "Stampa.h"
@@ -131,7 +136,75 @@ void controllaTutte(const CampioneStampa &campione)
     EXPECT_GT(provate, 0);
 }
 
+// The folder of the printouts' texts of reference, one file a printout.
+QString cartellaRiferimenti()
+{
+    return QStringLiteral(RUK_SOURCE_DIR "/tests/printouts/golden");
+}
+
+// A printout's file: its name with what a file name should not hold made
+// plain ("Elenco 2000" -> "Elenco_2000.txt").
+QString fileDi(const QString &nome)
+{
+    QString f = nome;
+    f.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    return f + QStringLiteral(".txt");
+}
+
+// Every job of a printout as text: its paper, then each page's lines. The
+// day and time it was printed read as placeholders, so that the text is the
+// same on any day.
+QByteArray testoDi(const QList<RecordedJob> &jobs)
+{
+    QStringList out;
+    for (const RecordedJob &job : jobs) {
+        const QSizeF carta = job.settings.paperMm();
+        out << QStringLiteral("= %1 | %2 x %3 mm")
+                   .arg(job.title, testsupport::mm(carta.width()), testsupport::mm(carta.height()));
+        for (int pagina = 1; pagina <= job.pages; ++pagina) {
+            out << QStringLiteral("-- pagina %1").arg(pagina);
+            out << testsupport::printLines(job.items, pagina);
+        }
+    }
+    QString testo = out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QDate oggi = QDate::currentDate();
+    for (const char *forma : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "dd-MM-yyyy", "yyyyMMdd"})
+        testo.replace(oggi.toString(QString::fromLatin1(forma)), QStringLiteral("<oggi>"));
+    testo.replace(QRegularExpression(QStringLiteral("\\b\\d{2}:\\d{2}(:\\d{2})?\\b")),
+                  QStringLiteral("<ora>"));
+    return testo.toUtf8();
+}
+
 } // namespace
+
+// Each printout of the program's list, filled with ordinary values, as text
+// lines: a change of layout shows as a diff of its file, and a printout
+// added later fails until its file is written (RUK_WRITE_GOLDEN=1) and
+// looked over. A file left for a printout the program no longer has fails
+// too.
+TEST(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
+{
+    ScopedPrintRecorder rec;
+    QSet<QString> file;
+    for (const StampaRegistrata &voce : tutte()) {
+        SCOPED_TRACE(voce.nome.toStdString());
+        const QString nome = fileDi(voce.nome);
+        EXPECT_FALSE(file.contains(nome)) << "due stampe nello stesso file " << nome.toStdString();
+        file.insert(nome);
+        rec.clear();
+        testsupport::messages().clear();
+        {
+            Stampa s;
+            voce.stampa(s, ordinari());
+        }
+        ASSERT_FALSE(rec.jobs().isEmpty())
+            << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
+        testsupport::compareGolden(QDir(cartellaRiferimenti()).filePath(nome), testoDi(rec.jobs()));
+    }
+    for (const QString &avanzo :
+         QDir(cartellaRiferimenti()).entryList({QStringLiteral("*.txt")}, QDir::Files))
+        EXPECT_TRUE(file.contains(avanzo)) << "nessuna stampa per " << avanzo.toStdString();
+}
 
 TEST(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 {

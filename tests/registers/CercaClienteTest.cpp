@@ -77,14 +77,12 @@ QString testo(QWidget *w, const QString &box)
     return e ? e->text() : QStringLiteral("<assente>");
 }
 
-class CercaCliente : public testsupport::DataFolderTest
+class CercaCliente : public RegistriTest
 {
 protected:
     void SetUp() override
     {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
+        RegistriTest::SetUp();
         addRow(kDb, "Clienti",
                {{"Cognome", "ROSSI"},
                 {"Nome", "MARIA"},
@@ -111,11 +109,6 @@ protected:
         addRow(kDb, "Clienti", {{"Denominazione", "SENZA NOME"}});
         addRow(kDb, "Clienti", {{"Cognome", "RO%SSI"}});
         addRow(kDb, "Clienti", {{"Cognome", "RO*SA"}});
-    }
-    void TearDown() override
-    {
-        unloadForm<frmCercaCliente>();
-        DataFolderTest::TearDown();
     }
 
     static frmCercaCliente *apri(QWidget *w, const QString &modo, frmCercaCliente::Ricevitore ricevi,

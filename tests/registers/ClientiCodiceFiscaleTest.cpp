@@ -18,24 +18,17 @@ const QColor nero(0, 0, 0);
 const QColor rossoScuro(128, 0, 0);
 const QColor bluScuro(0, 0, 192);
 
-class ClientiCodiceFiscale : public testsupport::DataFolderTest
+class ClientiCodiceFiscale : public RegistriTest
 {
 protected:
     void SetUp() override
     {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
+        RegistriTest::SetUp();
         // Stored out of name order: the look-up goes by the index.
         comune("ROVIGO", "RO", "H620");
         comune("ROMA", "RM", "H501");
         comune("RIETI", "RI", "H282");
         comune("ROMAGNANO SESIA", "NO", "H502");
-    }
-    void TearDown() override
-    {
-        unloadForm<frmClienti>();
-        DataFolderTest::TearDown();
     }
 
     static void comune(const char *nome, const char *prov, const char *cod)

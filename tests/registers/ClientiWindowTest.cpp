@@ -26,22 +26,9 @@ namespace {
 const QString kDb = QStringLiteral("Clienti.mdb");
 const QString kTab = QStringLiteral("Clienti");
 
-class ClientiWindow : public testsupport::DataFolderTest
+class ClientiWindow : public RegistriTest
 {
 protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        unloadForm<frmClienti>();
-        setHourglass(false);
-        DataFolderTest::TearDown();
-    }
-
     static void cliente(const QVariantMap &valori) { addRow(kDb, kTab, valori); }
     static QStringList stored(const QString &campo) { return column(kDb, kTab, campo); }
 

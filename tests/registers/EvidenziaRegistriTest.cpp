@@ -21,21 +21,8 @@ QColor sfondo(QWidget *w)
 const QColor cyan(192, 255, 255);
 const QColor white(255, 255, 255);
 
-class EvidenziaRegistriTest : public testsupport::DataFolderTest
+class EvidenziaRegistriTest : public regtest::RegistriTest
 {
-protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        regtest::unloadForm<frmCanali>();
-        regtest::unloadForm<frmFornitori>();
-        DataFolderTest::TearDown();
-    }
 };
 
 TEST_F(EvidenziaRegistriTest, RegisterWindowsUseTheirOwnFocusColour)

@@ -19,21 +19,9 @@ using testsupport::messages;
 
 namespace {
 
-class IntestazioneWindowTest : public testsupport::DataFolderTest
+class IntestazioneWindowTest : public RegistriTest
 {
 protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        unloadForm<frmIntestazione>();
-        DataFolderTest::TearDown();
-    }
-
     // As the main window opens it.
     static frmIntestazione *apri()
     {

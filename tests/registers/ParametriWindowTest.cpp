@@ -17,21 +17,9 @@ namespace {
 const QString versione =
     QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<p:FatturaElettronica versione=\"FPR12\">");
 
-class ParametriWindowTest : public testsupport::DataFolderTest
+class ParametriWindowTest : public RegistriTest
 {
 protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        unloadForm<frmParametri>();
-        DataFolderTest::TearDown();
-    }
-
     static void seed()
     {
         addRow("Tabelle.mdb", "Parametri",

@@ -8,6 +8,8 @@
 
 #include "Database.h"
 #include "Form.h"
+#include "ReferenceTables.h"
+#include "RegistersTables.h"
 #include "StorageFaults.h"
 #include "TestSupport.h"
 
@@ -67,6 +69,19 @@ template <class T> void unloadForm()
     }
     testsupport::pump();
 }
+
+// A data folder with the registers' and the reference tables; the windows
+// left open close at the end.
+class RegistriTest : public testsupport::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        riferimenti::declareReferenceTables();
+        registri::declareRegistersTables();
+        WindowTest::SetUp();
+    }
+};
 
 inline bool anyMessageContains(const QString &text)
 {

@@ -51,22 +51,9 @@ void PrintTo(const Finestra &f, std::ostream *os)
     *os << f.nome;
 }
 
-class RegisterWindowTest : public testsupport::DataFolderTest, public ::testing::WithParamInterface<Finestra>
+class RegisterWindowTest : public RegistriTest, public ::testing::WithParamInterface<Finestra>
 {
 protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GetParam().chiudi();
-        setHourglass(false);
-        DataFolderTest::TearDown();
-    }
-
     QString tabella() const { return QString::fromLatin1(GetParam().tabella); }
     QString campo() const { return QString::fromLatin1(GetParam().campo); }
 
@@ -320,23 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       finestra<frmRivenditori>("Rivenditori", "Clienti", "Denominazione", true)),
     [](const auto &testInfo) { return std::string(testInfo.param.nome); });
 
-class RegisterDesignTest : public testsupport::DataFolderTest
+class RegisterDesignTest : public RegistriTest
 {
-protected:
-    void SetUp() override
-    {
-        riferimenti::declareReferenceTables();
-        declareRegistersTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        unloadForm<frmFornitori>();
-        unloadForm<frmAgenzie>();
-        unloadForm<frmCanali>();
-        unloadForm<frmRivenditori>();
-        DataFolderTest::TearDown();
-    }
 };
 
 TEST_F(RegisterDesignTest, CaptionsAndAccessKeysOfTheFourWindows)

@@ -16,20 +16,13 @@
 
 namespace {
 
-class PrenotazioneTest : public testsupport::DataFolderTest
+class PrenotazioneTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
     {
         vendite::declareContrattiTables();
-        DataFolderTest::SetUp();
-    }
-    void TearDown() override
-    {
-        if (formLoaded<frmPrenotazione>())
-            form<frmPrenotazione>()->unload();
-        testsupport::pump();
-        DataFolderTest::TearDown();
+        WindowTest::SetUp();
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include "AccountingTables.h"
+#include "ArchivioConcessionario.h"
 #include "Contabilita.h"
 #include "ClientiTable.h"
 #include "ContrattiTables.h"
@@ -113,60 +114,21 @@ protected:
         scadenze::collegaContabilita();
         Settings::instance().setPasswordFile(QDir(dataDir()).filePath(QStringLiteral("config/Utpw.pd")));
 
-        addRow("Tabelle.mdb", "Parametri",
-               {{"IVA", 22},
-                {"IVADisabili", 4},
-                {"Ritenuta di acconto", 23},
-                {"Euro", true},
-                {"IdPaese", "IT"},
-                {"CodiceTrasmittente", "01234567897"}});
-        addRow("Tabelle.mdb", "Intestazione",
-               {{"Ragione Sociale", "Autosalone Sant'Anna S.r.l."},
-                {"Partita iva", "01234567897"},
-                {"Codice Fiscale", "01234567897"},
-                {"Nazione", "IT - ITALIA"},
-                {"RegimeFiscale", "RF01"},
-                {"Indirizzo", "Via Emilia"},
-                {"Civico", "12"},
-                {"CAP", "47121"},
-                {"Città", "Forlì"},
-                {"Provincia", "FC"}});
-        cliente = addRow("Clienti.mdb", "Clienti",
-                         {{"Cognome", "D'Annunzio"},
-                          {"Nome", "Nicolò"},
-                          {"CFisc", "DNNNCL70A01L219V"},
-                          {"Nazione", "IT - ITALIA"},
-                          {"CodiceDest", "0000000"},
-                          {"Indirizzo", "Via Po"},
-                          {"Civico", "3"},
-                          {"CAP", "10100"},
-                          {"Città", "Torino"},
-                          {"Provincia", "TO - Torino"}},
-                         "IdCliente")
-                      .toString();
+        testsupport::parametriConcessionario();
+        testsupport::intestazioneConcessionario();
+        cliente = testsupport::clienteConcessionario();
         // Vehicles bought earlier: one with VAT, one under the margin scheme.
         for (const auto &[rif, targa, margine] :
              {std::tuple{201, "EE201EE", false}, std::tuple{202, "EE202EE", false},
               std::tuple{203, "MM203MM", true}})
-            addRow("Pratiche.mdb", "Pratica",
-                   {{"NumRif", rif},
-                    {"Targa", targa},
-                    {"Marca", "FIAT"},
-                    {"Modello", "PANDA 1.2 Lounge"},
-                    {"Telaio", QStringLiteral("ZFA%1").arg(rif)},
-                    {"IvaAcquisto", margine},
-                    {"PrezzoAcquisto", 6000},
-                    {"PrezzoVendita", 9000},
-                    {"DataCarico", QDate::currentDate()},
-                    {"IntCognome", "D'Annunzio"},
-                    {"IntNome", "Nicolò"},
-                    {"IndirizzoIntestatario", "Via Po 3"},
-                    {"CapIntestatario", "10100"},
-                    {"CittaIntestatario", "Torino"},
-                    {"ProvIntestatario", "TO"},
-                    {"CodFiscIntestatario", "DNNNCL70A01L219V"},
-                    {"CodIntestatario", cliente},
-                    {"TipoPagamento", "Bonifico a 30 giorni"}});
+            testsupport::praticaConcessionario(rif, QString::fromLatin1(targa), cliente,
+                                               {{"Marca", "FIAT"},
+                                                {"Modello", "PANDA 1.2 Lounge"},
+                                                {"Telaio", QStringLiteral("ZFA%1").arg(rif)},
+                                                {"IvaAcquisto", margine},
+                                                {"PrezzoAcquisto", 6000},
+                                                {"PrezzoVendita", 9000},
+                                                {"DataCarico", QDate::currentDate()}});
     }
 
     static void premi(MDIForm1 *m, const char *nome)

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -278,19 +279,30 @@ TEST_F(DataFolderSetupTest, FolderThatCannotBeMadeGivesItalianMessage)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST_F(DataFolderSetupTest, ReferenceDataLoadsQuickly)
+TEST_F(DataFolderSetupTest, ReferenceDataLoadsInOneTransactionPerArchive)
 {
     const QString dir = newDir();
     setUpFolder(dir);
     Database::open("Comuni.mdb")->execute("DELETE FROM [Comuni]");
     Database::open("Cap.mdb")->execute("DELETE FROM [Codici]");
 
-    QElapsedTimer timer;
-    timer.start();
+    // Row by row outside one transaction, thousands of commits would each
+    // wait for the disk.
+    QHash<QString, int> commits;
+    const auto conta = [](void *n) {
+        ++*static_cast<int *>(n);
+        return 0;
+    };
+    for (const char *archivio : {"Comuni.mdb", "Cap.mdb"})
+        sqlite3_commit_hook(Database::open(archivio)->handle(), conta,
+                            &commits[QString::fromLatin1(archivio)]);
     riferimenti::loadReferenceData();
-    // Generous for a debug build on a slow machine; a load row by row
-    // outside one transaction takes far longer.
-    EXPECT_LT(timer.elapsed(), 5000);
+    for (const char *archivio : {"Comuni.mdb", "Cap.mdb"})
+        sqlite3_commit_hook(Database::open(archivio)->handle(), nullptr, nullptr);
+
+    EXPECT_EQ(commits.value("Comuni.mdb"), 1);
+    EXPECT_EQ(commits.value("Cap.mdb"), 1);
+    EXPECT_GT(count("Comuni.mdb", "Comuni"), 7000);
     EXPECT_GT(count("Cap.mdb", "Codici"), 8000);
 }
 

@@ -24,6 +24,7 @@
 #include <map>
 #include <sqlite3.h>
 
+#include "ArchivioConcessionario.h"
 #include "ContrattiFinestre.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -221,38 +222,9 @@ protected:
     // channels, and vehicles in stock, one sold.
     void archivio()
     {
-        addRow("Tabelle.mdb", "Parametri",
-               {{"IVA", 22},
-                {"IVADisabili", 4},
-                {"Ritenuta di acconto", 23},
-                {"Euro", true},
-                {"IdPaese", "IT"},
-                {"CodiceTrasmittente", "01234567897"}});
-        addRow("Tabelle.mdb", "Intestazione",
-               {{"Ragione Sociale", "Autosalone Sant'Anna di Nicolò Fabbri & C. S.a.s."},
-                {"Partita iva", "01234567897"},
-                {"Codice Fiscale", "01234567897"},
-                {"Nazione", "IT - ITALIA"},
-                {"RegimeFiscale", "RF01"},
-                {"Indirizzo", "Via Emilia per Cesena"},
-                {"Civico", "112/b"},
-                {"CAP", "47121"},
-                {"Città", "Forlì"},
-                {"Provincia", "FC"},
-                {"CapitaleSociale", "10.000,00"}});
-        const QString cliente = addRow("Clienti.mdb", "Clienti",
-                                       {{"Cognome", "D'Annunzio"},
-                                        {"Nome", "Nicolò"},
-                                        {"CFisc", "DNNNCL70A01L219V"},
-                                        {"Nazione", "IT - ITALIA"},
-                                        {"CodiceDest", "0000000"},
-                                        {"Indirizzo", "Via Po"},
-                                        {"Civico", "3"},
-                                        {"CAP", "10100"},
-                                        {"Città", "Torino"},
-                                        {"Provincia", "TO - Torino"}},
-                                       "IdCliente")
-                                    .toString();
+        testsupport::parametriConcessionario();
+        testsupport::intestazioneConcessionario();
+        const QString cliente = testsupport::clienteConcessionario();
         addRow("Clienti.mdb", "Clienti",
                {{"Cognome", "Dell'Acqua Bianchi"},
                 {"Nome", "Maria Grazia"},
@@ -286,25 +258,14 @@ protected:
         addRow("Tabelle.mdb", "Canali", {{"Canale", "Concessionaria Lancia Ferrara"}});
         for (const auto &[rif, targa, venduta] :
              {std::tuple{201, "EE201EE", false}, std::tuple{202, "FG202HK", true}})
-            addRow("Pratiche.mdb", "Pratica",
-                   {{"NumRif", rif},
-                    {"Targa", targa},
-                    {"Marca", "ALFA ROMEO"},
-                    {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
-                    {"Telaio", QStringLiteral("ZAR94000007%1").arg(rif)},
-                    {"PrezzoAcquisto", 12500},
-                    {"PrezzoVendita", 15900},
-                    {"DataCarico", QDate(2026, 3, 2)},
-                    {"Venduta", venduta},
-                    {"IntCognome", "D'Annunzio"},
-                    {"IntNome", "Nicolò"},
-                    {"IndirizzoIntestatario", "Via Po 3"},
-                    {"CapIntestatario", "10100"},
-                    {"CittaIntestatario", "Torino"},
-                    {"ProvIntestatario", "TO"},
-                    {"CodFiscIntestatario", "DNNNCL70A01L219V"},
-                    {"CodIntestatario", cliente},
-                    {"TipoPagamento", "Bonifico a 30 giorni"}});
+            testsupport::praticaConcessionario(rif, QString::fromLatin1(targa), cliente,
+                                               {{"Marca", "ALFA ROMEO"},
+                                                {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+                                                {"Telaio", QStringLiteral("ZAR94000007%1").arg(rif)},
+                                                {"PrezzoAcquisto", 12500},
+                                                {"PrezzoVendita", 15900},
+                                                {"DataCarico", QDate(2026, 3, 2)},
+                                                {"Venduta", venduta}});
     }
 
     // The check named: skipped when its way in cannot be driven or its fault

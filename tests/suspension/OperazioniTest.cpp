@@ -61,17 +61,6 @@ QByteArray contenuto(const QString &path)
 class Operazioni : public SuspensionTest
 {
 protected:
-    void TearDown() override
-    {
-        // An entry left typed is dropped: the next test opens its own window.
-        testsupport::answerNext({vb::No, vb::No});
-        for (Form *w : {static_cast<Form *>(formInstance<frmEsenzione>().data()),
-                        static_cast<Form *>(formInstance<frmEsenzione1>().data())})
-            if (w)
-                w->unload();
-        testsupport::answerNext({});
-        SuspensionTest::TearDown();
-    }
     QString path(const char *nome) const { return QDir(dataDir()).filePath(QString::fromLatin1(nome)); }
 };
 

@@ -31,14 +31,14 @@ inline QList<QVariantMap> righeTabella(const QString &sql = QStringLiteral("sele
     return testsupport::rowsOf(QStringLiteral("Esenzione.mdb"), sql);
 }
 
-class SuspensionTest : public testsupport::DataFolderTest
+class SuspensionTest : public testsupport::WindowTest
 {
 protected:
     void SetUp() override
     {
         registri::declareRegistersTables();
         esenzione::declareSuspensionTables();
-        testsupport::DataFolderTest::SetUp();
+        testsupport::WindowTest::SetUp();
         addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
                {{"Ragione Sociale", "AUTO D'ANGELO SRL"},
                 {"Cognome", ""},

@@ -46,16 +46,8 @@ class Windows : public SuspensionTest
 protected:
     void TearDown() override
     {
-        // An entry left typed is dropped: the next test opens its own window.
-        testsupport::answerNext({vb::No, vb::No, vb::No});
-        for (QWidget *w : {static_cast<QWidget *>(formInstance<frmSceltaAnno>().data()),
-                           static_cast<QWidget *>(formInstance<frmEsenzione>().data()),
-                           static_cast<QWidget *>(formInstance<frmEsenzione1>().data())})
-            if (w)
-                static_cast<Form *>(w)->unload();
-        testsupport::answerNext({});
-        frmEsenzione::setSceltaCartella({});
         SuspensionTest::TearDown();
+        frmEsenzione::setSceltaCartella({});
     }
 
     frmSceltaAnno *sceglie(const QString &anno, const QString &q)
