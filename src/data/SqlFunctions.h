@@ -54,6 +54,11 @@ int registerAll(sqlite3 *db);
 // The collation itself, on UTF-8 texts (<0, 0, >0).
 int compareText(const char *a, int na, const char *b, int nb);
 
+// The text as the collation compares it: each character folded, combining
+// accents left out. An ASCII text compares with it in the stored order as
+// it compares with the text itself in the program's.
+QByteArray foldedText(const char *text, int bytes);
+
 // LIKE as the connection evaluates it. Without an escape character '%'
 // and '*' match any run and '_' and '?' one character; with one, only
 // '%' and '_' are wildcards and the escape makes the next one literal.
