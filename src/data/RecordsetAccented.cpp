@@ -16,6 +16,10 @@ using dataimpl::Stmt;
 
 namespace {
 
+// One accented row in this many rows of the table or fewer: read through
+// their own index.
+constexpr qint64 kAccentedShare = 64;
+
 int typeClass(int type)
 {
     switch (type) {
@@ -102,19 +106,72 @@ int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *
 void Recordset::Impl::readAccented()
 {
     accented.clear();
-    QStringList any;
-    for (const QString &c : foldColumns)
+    QStringList any, none;
+    for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
-    QString w = QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        none << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    }
+    const int nt = int(walkTerms.size());
+    auto sorted = [this] {
+        std::sort(accented.begin(), accented.end(), [this](const KeyPtr &a, const KeyPtr &b) {
+            return compareKeys(a->v.data(), b->v.data()) < 0;
+        });
+    };
+    // A condition the count reads the whole table for (the unsold list's):
+    // the same pass counts the rows and keeps the accented ones.
+    if (!where.isEmpty() && !keyCount && countScansTheTable()) {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1, NOT (%2) FROM %3 WHERE %4")
+                       .arg(walkColumns(false), none.join(QStringLiteral(" AND ")), from, where));
+        bindSource(s);
+        int n = 0;
+        while (s.step()) {
+            ++n;
+            if (sqlite3_column_int(s, nt + 1) != 0)
+                accented.push_back(keyOf(s, 1, nt));
+        }
+        keyCount = n;
+        sorted();
+        return;
+    }
+    // Their own index finds them, but reads the table for each: past a
+    // share of the table, an index that holds the order's columns read
+    // whole (the table read only for a condition) costs less.
+    qint64 found = 0;
+    {
+        Stmt count(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                           .arg(dataimpl::quoteIdent(info->name), any.join(QStringLiteral(" OR "))));
+        count.step();
+        found = count.int64(0);
+    }
+    qint64 tableRows = 0;
+    {
+        Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(dataimpl::quoteIdent(info->name)));
+        last.step();
+        tableRows = last.int64(0);
+    }
+    const bool byOwnIndex = found * kAccentedShare < tableRows;
+    QString w = byOwnIndex ? QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                           : QStringLiteral("NOT (") + none.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     if (!where.isEmpty())
         w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, w));
     bindSource(s);
-    const int nt = int(walkTerms.size());
     while (s.step())
         accented.push_back(keyOf(s, 1, nt));
-    std::sort(accented.begin(), accented.end(),
-              [this](const KeyPtr &a, const KeyPtr &b) { return compareKeys(a->v.data(), b->v.data()) < 0; });
+    sorted();
+}
+
+bool Recordset::Impl::countScansTheTable()
+{
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    bool scan = false;
+    while (plan.step()) {
+        const QString step = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        if (!step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String("INDEX")))
+            return false;
+        scan = true;
+    }
+    return scan;
 }
 
 KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)

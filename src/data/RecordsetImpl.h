@@ -225,7 +225,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // <0, 0, >0 as a comes before, with or after b in the order walked (the
     // terms of walkTerms, then the rowid).
     int compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const;
+    // Reads them; where the count reads the whole table, counts in the same pass.
     void readAccented();
+    bool countScansTheTable();
     // The key with its texts in the program's order written as the stored
     // order compares them alike on ASCII texts: a bound of the index walk.
     rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);

@@ -755,6 +755,8 @@ int Recordset::Impl::keyTotal()
         return int(keys.size());
     }
     if (!keyCount)
+        isWalkable(); // an order merged with its accented rows may count them in the same pass
+    if (!keyCount)
         keyCount = int(countAll());
     return *keyCount;
 }
