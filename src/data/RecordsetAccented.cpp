@@ -133,6 +133,25 @@ void Recordset::Impl::readAccented()
         sorted();
         return;
     }
+    // One column: the index of its accented texts holds them and their texts.
+    if (foldColumns.size() == 1 && from == dataimpl::quoteIdent(info->name)) {
+        const dataimpl::ColumnInfo *c = info->column(foldColumns[0].mid(1, foldColumns[0].size() - 2));
+        const QString name = c ? dataimpl::accentedIndexName(info->name, c->name) : QString();
+        Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+        has.bind(1, name);
+        if (c && has.step()) {
+            QString w = sqlfn::accentedCond(foldColumns[0]);
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
+                           .arg(walkColumns(false), from, dataimpl::quoteIdent(name), w));
+            bindSource(s);
+            while (s.step())
+                accented.push_back(keyOf(s, 1, nt));
+            sorted();
+            return;
+        }
+    }
     // Their own index finds them, but reads the table for each: past a
     // share of the table, an index that holds the order's columns read
     // whole (the table read only for a condition) costs less.

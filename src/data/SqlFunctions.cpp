@@ -393,6 +393,11 @@ QString nonAsciiExpr(const QString &c)
     return QStringLiteral("(length(CAST(%1 AS BLOB)) - length(%1))").arg(c);
 }
 
+QString accentedCond(const QString &c)
+{
+    return QStringLiteral("length(CAST(%1 AS BLOB)) > length(%1)").arg(c);
+}
+
 QString trimmedExpr(const QString &c)
 {
     return QStringLiteral("trim(%1) COLLATE %2").arg(c, QLatin1String(kStoredCollation));

@@ -21,6 +21,9 @@ inline constexpr const char *kStoredCollation = "NOCASE";
 // each searched column is on (built-in functions only, so the shell can
 // read and write the table).
 QString nonAsciiExpr(const QString &quotedColumn);
+// The same rows as the condition of a partial index: written otherwise, so
+// that only a statement that names it (INDEXED BY) reads that index.
+QString accentedCond(const QString &quotedColumn);
 // The trimmed text in the stored order: what the index of a field looked up
 // without its blanks is on (IndexDef::trimmed), and the bounds it is read by.
 QString trimmedExpr(const QString &quotedColumn);
