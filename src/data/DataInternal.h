@@ -56,6 +56,8 @@ struct TableInfo {
 QString quoteIdent(const QString &name);
 // The index on the texts beyond ASCII of a searched column.
 QString nonAsciiIndexName(const QString &table, const QString &column);
+// The index of the texts beyond ASCII of an ordered column, by text (partial).
+QString accentedIndexName(const QString &table, const QString &column);
 QString trimmedIndexName(const QString &table, const QString &column);
 
 class Stmt;

@@ -330,6 +330,11 @@ QString nonAsciiIndexName(const QString &table, const QString &column)
     return table + QLatin1Char('.') + column + QStringLiteral(".nonascii");
 }
 
+QString accentedIndexName(const QString &table, const QString &column)
+{
+    return nonAsciiIndexName(table, column) + QStringLiteral(".testi");
+}
+
 QString trimmedIndexName(const QString &table, const QString &column)
 {
     return table + QLatin1Char('.') + column + QStringLiteral(".trim");
@@ -880,6 +885,21 @@ void Database::Impl::upgrade()
             statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                                   .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
                                        sqlfn::nonAsciiExpr(dataimpl::quoteIdent(f->name))));
+        }
+        // An order of such a column merges its accented rows into the walk
+        // of its index: they and their texts, read without the table.
+        for (const IndexDef &ix : t.indexes) {
+            const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
+            if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
+                continue;
+            const QString n = dataimpl::accentedIndexName(tableName, f->name);
+            if (existingIndexes.contains(n.toCaseFolded()))
+                continue;
+            existingIndexes.insert(n.toCaseFolded());
+            const QString c = dataimpl::quoteIdent(f->name);
+            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName), c,
+                                       sqlfn::accentedCond(c)));
         }
         // Look-ups of the text without its blanks read an index of the trimmed text.
         for (const IndexDef &ix : t.indexes) {

@@ -291,7 +291,7 @@ void Recordset::Impl::start()
     added.clear();
     clearCache();
     if (mode == Mode::Keyset)
-        order = indexableOrder(orderAsked);
+        chooseOrder();
     resetNav(false);
     hwm = kMaxRowid;
     stopListening();

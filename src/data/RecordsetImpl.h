@@ -5,6 +5,8 @@
 //   RecordsetNaturalOrder.cpp  positions in table order, read by rowid a stretch at a time
 //   RecordsetOrder.cpp         positions in the other modes (keys of an order,
 //                              rows in memory), the choice between modes, moving
+//   RecordsetAccented.cpp      an order of texts beyond ASCII: the index walk
+//                              merged with the few rows it cannot serve
 //   RecordsetFind.cpp          FindFirst/Last/Next/Previous in each mode
 //   RecordsetPass.cpp          one pass over every row from the first (a printout)
 //   Recordset.cpp              opening, setup and the public calls
@@ -47,6 +49,8 @@ struct KeyValues {
     }
 };
 using KeyPtr = std::shared_ptr<const KeyValues>;
+// The key of the row `s` stands on: the terms from column `first` on, the rowid in 0.
+KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms);
 
 // One term of an order: its expression and direction.
 struct OrderTerm {
@@ -202,6 +206,41 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::deque<Rowid> kmid;                   // positions kmidStart..
     int kmidStart = 0;
     rsimpl::KeyPtr kmidFirst, kmidLast;
+    // The program's order on indexed text columns that hold texts beyond
+    // ASCII (`order` keeps it, sorted whole): the stored order serves the
+    // rows whose texts are ASCII alone, the same order on them; the others,
+    // few, are read through their own index, sorted here and merged in.
+    QString foldOrder;                    // `order` in the stored collation, when it can be merged
+    std::vector<char> folded;             // per term of foldOrder: a text in the program's order
+    QStringList foldColumns;              // the columns of those terms with texts beyond ASCII
+    bool merged = false;                  // walked so: walkOrder() and walkWhere() differ
+    std::vector<rsimpl::KeyPtr> accented; // the rows the stored order cannot place, in order
+    const QString &walkOrder() const { return merged ? foldOrder : order; }
+    QString walkWhere() const; // the rows the index walk reads
+    QString walkWhereClause() const
+    {
+        const QString w = walkWhere();
+        return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w;
+    }
+    // <0, 0, >0 as a comes before, with or after b in the order walked (the
+    // terms of walkTerms, then the rowid).
+    int compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const;
+    // Reads them; where the count reads the whole table, counts in the same pass.
+    void readAccented();
+    bool countScansTheTable();
+    // The key with its texts in the program's order written as the stored
+    // order compares them alike on ASCII texts: a bound of the index walk.
+    rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);
+    // The rows read from the index (with their keys) and the accented ones
+    // after `after` (all from the start when null), merged: `limit` of them.
+    std::vector<Rowid> mergeAccented(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
+                                     const rsimpl::KeyValues *after, bool forward, int limit,
+                                     rsimpl::KeyPtr &lastKey);
+    std::vector<Rowid> mergedAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
+    std::vector<Rowid> walkIndex(const rsimpl::KeyValues &k, bool forward, int limit, rsimpl::KeyPtr &lastKey,
+                                 std::vector<rsimpl::KeyPtr> *rowKeys);
+    void buildMergedKeys();
+
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead
     bool walkExact = false; // a range asked at once: read no further than it
@@ -360,7 +399,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // the first to `firstKey`. False when the last row read was not the
     // limit's: its key, not kept, is then for keyOfRow to read.
     bool readWalk(dataimpl::Stmt &s, int limit, std::vector<Rowid> &out, rsimpl::KeyPtr &lastKey,
-                  rsimpl::KeyPtr *firstKey = nullptr);
+                  rsimpl::KeyPtr *firstKey = nullptr, std::vector<rsimpl::KeyPtr> *rowKeys = nullptr);
     rsimpl::KeyPtr keyOfRow(Rowid r);
     bool isWalkable();
     std::optional<Rowid> walkAt(int p);
@@ -378,6 +417,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // ASCII texts in the stored (NOCASE) order: the same order, which the
     // column's index serves.
     QString indexableOrder(const QString &asked);
+    // Sets `order` for orderAsked, and foldOrder when the index walk can
+    // serve it merged with the rows beyond ASCII.
+    void chooseOrder();
     // A statement read whole with its text columns compared in the stored
     // order where they hold only ASCII (a list chooser's DISTINCT): the
     // same rows in the same order, which the columns' indexes serve.

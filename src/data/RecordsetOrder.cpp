@@ -76,10 +76,14 @@ void Recordset::Impl::buildKeys()
             : QStringLiteral("SELECT rowid FROM %1%2%3%4")
                   .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
                        order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
-    Stmt s(dd, sql);
-    bindSource(s);
-    while (s.step())
-        keys.push_back(s.int64(0));
+    if (merged && !order.isEmpty()) {
+        buildMergedKeys();
+    } else {
+        Stmt s(dd, sql);
+        bindSource(s);
+        while (s.step())
+            keys.push_back(s.int64(0));
+    }
     if (order.isEmpty())
         sortRowids(keys);
     keys.insert(keys.end(), added.begin(), added.end());
@@ -195,8 +199,9 @@ std::vector<OrderTerm> parseTerms(const QString &order)
     return out;
 }
 
-// The key of the row `s` stands on: the terms from column `first` on, the rowid in 0.
-KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms)
+} // namespace
+
+KeyPtr rsimpl::keyOf(sqlite3_stmt *s, int first, int nTerms)
 {
     auto k = std::make_shared<KeyValues>();
     for (int i = first; i < first + nTerms; ++i)
@@ -204,8 +209,6 @@ KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms)
     k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
     return k;
 }
-
-} // namespace
 
 bool Recordset::Impl::asciiOnly(const dataimpl::TableInfo &t, const dataimpl::ColumnInfo &c)
 {
@@ -254,26 +257,59 @@ QString Recordset::Impl::indexableSql(const QString &sql)
 
 QString Recordset::Impl::indexableOrder(const QString &asked)
 {
+    foldOrder.clear();
+    folded.clear();
+    foldColumns.clear();
     if (asked.isEmpty() || !info)
         return asked;
     static const QRegularExpression re(
         QStringLiteral("^\"([^\"]+)\"\\s+COLLATE\\s+%1((?:\\s+(?:ASC|DESC))?)$")
             .arg(QLatin1String(sqlfn::kCollation)),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList out;
+    static const QRegularExpression bare(QStringLiteral("^\"([^\"]+)\"(?:\\s+(?:ASC|DESC))?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList out, fold;
     bool changed = false;
+    bool mergeable = true; // every other term a column whose values the merge compares as SQLite does
     for (const QString &t : orderTerms(asked)) {
         const auto m = re.match(t);
         const dataimpl::ColumnInfo *c = m.hasMatch() ? info->column(m.captured(1)) : nullptr;
-        if (c && asciiOnly(*info, *c)) {
-            out.append(quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
-                       QLatin1String(sqlfn::kStoredCollation) + m.captured(2));
-            changed = true;
+        if (c && c->ranged) {
+            const QString stored = quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
+                                   QLatin1String(sqlfn::kStoredCollation) + m.captured(2);
+            fold.append(stored);
+            folded.push_back(1);
+            if (asciiOnly(*info, *c)) {
+                out.append(stored);
+                changed = true;
+                continue;
+            }
+            foldColumns.append(quoteIdent(c->name));
+            out.append(t);
             continue;
         }
+        const auto b = bare.match(t);
+        const dataimpl::ColumnInfo *col = b.hasMatch() ? info->column(b.captured(1)) : nullptr;
+        mergeable = mergeable && col && col->def.type != FieldType::Text && col->def.type != FieldType::Memo;
+        fold.append(t);
+        folded.push_back(0);
         out.append(t);
     }
+    if (mergeable && !foldColumns.isEmpty())
+        foldOrder = fold.join(QStringLiteral(", "));
+    else
+        folded.clear();
     return changed ? out.join(QStringLiteral(", ")) : asked;
+}
+
+void Recordset::Impl::chooseOrder()
+{
+    order = mode == Mode::Keyset ? indexableOrder(orderAsked) : orderAsked;
+    if (mode != Mode::Keyset) {
+        foldOrder.clear();
+        folded.clear();
+        foldColumns.clear();
+    }
 }
 
 bool Recordset::Impl::isWalkable()
@@ -281,16 +317,32 @@ bool Recordset::Impl::isWalkable()
     if (walkable)
         return *walkable;
     walkable = false;
+    merged = false;
+    accented.clear();
     if (order.isEmpty() || order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
         return false;
     // Only an order read from an index: any other is sorted whole each time.
-    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
-                      .arg(from, whereClause(), withTies(order)));
-    while (plan.step())
-        if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)))
-                .contains(QLatin1String("TEMP B-TREE")))
+    auto byIndex = [this] {
+        Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
+                          .arg(from, walkWhereClause(), withTies(walkOrder())));
+        while (plan.step())
+            if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)))
+                    .contains(QLatin1String("TEMP B-TREE")))
+                return false;
+        return true;
+    };
+    if (!byIndex()) {
+        if (foldOrder.isEmpty())
             return false;
-    walkTerms = parseTerms(order);
+        merged = true;
+        if (!byIndex()) {
+            merged = false;
+            return false;
+        }
+    }
+    walkTerms = parseTerms(walkOrder());
+    if (merged)
+        readAccented();
     walkable = true;
     return true;
 }
@@ -298,11 +350,12 @@ bool Recordset::Impl::isWalkable()
 std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr *lastKey)
 {
     // Keys only when the order is sorted whole: a sorter would carry every
-    // row's columns.
+    // row's columns. (A walk reads the order the index serves.)
+    const QString &o = lastKey ? walkOrder() : order;
     const QString sql =
         QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(lastKey ? walkColumns() : QString(), from, whereClause(),
-                 reversed ? reversedOrder(withTies(order)) : withTies(order), QString::number(limit));
+            .arg(lastKey ? walkColumns() : QString(), from, lastKey ? walkWhereClause() : whereClause(),
+                 reversed ? reversedOrder(withTies(o)) : withTies(o), QString::number(limit));
     Stmt s(dd, sql);
     bindSource(s);
     std::vector<Rowid> out;
@@ -311,6 +364,11 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
             out.push_back(s.int64(0));
         return out;
     }
+    if (merged) {
+        std::vector<KeyPtr> rowKeys;
+        readWalk(s, limit, out, *lastKey, nullptr, &rowKeys);
+        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, *lastKey);
+    }
     if (!readWalk(s, limit, out, *lastKey))
         *lastKey = keyOfRow(out.back());
     return out;
@@ -318,6 +376,8 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
 
 std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
+    if (merged)
+        return mergedAt(p, limit, firstKey, lastKey);
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
                    .arg(walkColumns(), from, whereClause(), withTies(order), QString::number(limit),
                         QString::number(p)));
@@ -336,7 +396,8 @@ QString Recordset::Impl::walkColumns(bool withUsed) const
     return cols;
 }
 
-bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey)
+bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey,
+                               std::vector<KeyPtr> *rowKeys)
 {
     // The rows' used columns go to the cache in the same pass (a grid asks
     // for them next), not read again by rowid.
@@ -352,6 +413,14 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         out.push_back(r);
         if (layout)
             storeRow(s, r, usedList, layout);
+        if (rowKeys) {
+            rowKeys->push_back(keyOf(s, firstTerm, nt));
+            if (firstKey && left == limit)
+                *firstKey = rowKeys->back();
+            if (--left == 0)
+                lastKey = rowKeys->back();
+            continue;
+        }
         if (firstKey && left == limit)
             *firstKey = keyOf(s, firstTerm, nt);
         if (--left == 0)
@@ -372,14 +441,28 @@ KeyPtr Recordset::Impl::keyOfRow(Rowid r)
 
 std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, KeyPtr &lastKey)
 {
-    const KeyValues &k = *start; // kept while lastKey moves on
+    if (!merged)
+        return walkIndex(*start, forward, limit, lastKey, nullptr);
+    // The index's rows after the key as the stored order compares it, and
+    // the accented ones after it.
+    const KeyPtr bound = foldedKey(*start);
+    std::vector<KeyPtr> rowKeys;
+    KeyPtr indexLast;
+    std::vector<Rowid> indexRows = walkIndex(*bound, forward, limit, indexLast, &rowKeys);
+    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
+}
+
+std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
+                                              std::vector<KeyPtr> *rowKeys)
+{
     // The rows after a key are, in order: those equal to it in every term
     // with a later rowid, then those equal in the terms before the last
     // and later in the last, and so on up to those later in the first.
     // Each is one read of the index from an equality and a bound.
     const int nt = int(walkTerms.size());
     const QString cols = walkColumns();
-    const QString orderSql = forward ? withTies(order) : reversedOrder(withTies(order));
+    const QString orderSql = forward ? withTies(walkOrder()) : reversedOrder(withTies(walkOrder()));
+    const QString rowsWalked = walkWhere();
     const bool later = forward != tiesGoDown(order); // the ties after the key have greater rowids
     int stretch = kFirstChunk;
     while (stretch < limit)
@@ -388,8 +471,8 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     bool keyed = true; // lastKey is the key of the last row read
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = conds.join(QStringLiteral(" AND "));
-        if (!where.isEmpty())
-            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        if (!rowsWalked.isEmpty())
+            w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
         // LIMIT is the walk's whole stretch rounded up, the rows read stop
         // at what is left: the statement is prepared once for every walk
         // about as long.
@@ -399,7 +482,7 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
         const size_t before = out.size();
-        const bool whole = readWalk(s, limit - int(before), out, lastKey);
+        const bool whole = readWalk(s, limit - int(before), out, lastKey, nullptr, rowKeys);
         if (out.size() > before)
             keyed = whole;
     };
@@ -442,7 +525,7 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
             query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
         }
     }
-    if (!keyed)
+    if (!keyed && !rowKeys)
         lastKey = keyOfRow(out.back());
     return out;
 }
@@ -672,6 +755,8 @@ int Recordset::Impl::keyTotal()
         return int(keys.size());
     }
     if (!keyCount)
+        isWalkable(); // an order merged with its accented rows may count them in the same pass
+    if (!keyCount)
         keyCount = int(countAll());
     return *keyCount;
 }
@@ -717,14 +802,33 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
         if (p >= n)
             return std::nullopt;
         // (an order that places its Nulls itself is not turned round here)
-        if (p >= n - kEnds && !tailRead && !order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive)) {
+        const bool turns = !order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive);
+        if (p >= n - kEnds && !tailRead && turns) {
             tail = orderQuery(true, kEnds);
             tailRead = true;
             if (int(tail.size()) != std::min(n, kEnds)) // the count is already out of date
                 buildKeys();
             return keyAt(p);
         }
-        // further in: every key, sorted
+        // Further in: the first (or last) rows again, as far as p and as
+        // far again as read so far, each read one pass keeping the best
+        // rows: a screenful costs what the first rows up to it cost, and
+        // every key is sorted only once the end nearer p is as far as the
+        // middle.
+        const int fromTail = n - 1 - p;
+        const bool fromEnd = turns && fromTail < p;
+        const int reach = fromEnd ? fromTail : p;
+        std::vector<Rowid> &end = fromEnd ? tail : head;
+        const int want = std::max(reach + 1 + kEnds, int(end.size()) * 2);
+        if (want < n / 2 + kEnds) {
+            std::vector<Rowid> got = orderQuery(fromEnd, want);
+            if (int(got.size()) == want) {
+                end.swap(got);
+                (fromEnd ? tailRead : headRead) = true;
+                if (const auto r = keyPeek(p))
+                    return r;
+            }
+        }
         buildKeys();
     }
     ensureKeys();
@@ -765,6 +869,10 @@ void Recordset::Impl::resetNav(bool keepPos)
         keysValid = false;
         clearEnds();
         walkable.reset();
+        merged = false;
+        accented.clear();
+        // what the texts hold now: an accented value added or gone
+        chooseOrder();
     }
     if (!keepPos)
         pos = -1;

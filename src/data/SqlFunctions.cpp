@@ -339,6 +339,33 @@ int compareText(const char *va, int na, const char *vb, int nb)
     return moreA ? 1 : moreB ? -1 : 0;
 }
 
+QByteArray foldedText(const char *text, int bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = p + bytes;
+    QByteArray out;
+    out.reserve(bytes);
+    char32_t c = 0;
+    while (nextFolded(p, end, c)) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool like(const QString &pattern, const QString &text, QChar escape)
 {
     Pattern pt;
@@ -364,6 +391,11 @@ bool prefixOnly(const QString &pattern, QChar escape)
 QString nonAsciiExpr(const QString &c)
 {
     return QStringLiteral("(length(CAST(%1 AS BLOB)) - length(%1))").arg(c);
+}
+
+QString accentedCond(const QString &c)
+{
+    return QStringLiteral("length(CAST(%1 AS BLOB)) > length(%1)").arg(c);
 }
 
 QString trimmedExpr(const QString &c)

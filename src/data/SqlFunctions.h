@@ -21,6 +21,9 @@ inline constexpr const char *kStoredCollation = "NOCASE";
 // each searched column is on (built-in functions only, so the shell can
 // read and write the table).
 QString nonAsciiExpr(const QString &quotedColumn);
+// The same rows as the condition of a partial index: written otherwise, so
+// that only a statement that names it (INDEXED BY) reads that index.
+QString accentedCond(const QString &quotedColumn);
 // The trimmed text in the stored order: what the index of a field looked up
 // without its blanks is on (IndexDef::trimmed), and the bounds it is read by.
 QString trimmedExpr(const QString &quotedColumn);
@@ -53,6 +56,11 @@ int registerAll(sqlite3 *db);
 
 // The collation itself, on UTF-8 texts (<0, 0, >0).
 int compareText(const char *a, int na, const char *b, int nb);
+
+// The text as the collation compares it: each character folded, combining
+// accents left out. An ASCII text compares with it in the stored order as
+// it compares with the text itself in the program's.
+QByteArray foldedText(const char *text, int bytes);
 
 // LIKE as the connection evaluates it. Without an escape character '%'
 // and '*' match any run and '_' and '?' one character; with one, only

@@ -328,6 +328,130 @@ TEST_F(OrderWalkTest, TextsBeyondAsciiKeepTheProgramsOrder)
     }
 }
 
+namespace {
+
+// Names as an Italian archive holds them: accented makes, surnames and
+// towns, apostrophes, and the same name with and without its accent (a tie
+// in the program's order).
+const char *const kNomiAccentati[] = {"CITROËN",  "Citroen",
+                                      "citroën",  "NICOLÒ",
+                                      "Nicolo",   "D'AMICO",
+                                      "D'Àmico",  "d'amico",
+                                      "FORLÌ",    "Forli",
+                                      "CANTÙ",    "Cantu",
+                                      "PERÒ",     "Perez",
+                                      "ÉBANO",    "èrba",
+                                      "ERBA",     "Ça",
+                                      "v00à",     "VÈ10",
+                                      "ZÜRICH",   "SANT'ANGELO DEI LOMBARDI À",
+                                      "Dell'Orto"};
+
+} // namespace
+
+// Texts beyond ASCII among many ASCII ones: the list reads the index a
+// stretch at a time, the accented rows merged into the program's order,
+// from either end, from the middle and screenful after screenful; the rows
+// are those of plain SQLite in the program's collation, ties by rowid.
+TEST_F(OrderWalkTest, AccentedTextsAreMergedIntoTheIndexWalk)
+{
+    int n = kRows;
+    for (int k = 0; k < 12; ++k)
+        for (const char *t : kNomiAccentati)
+            db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                        {++n, QString::fromUtf8(t), n % 5});
+    const Case cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         true},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Gruppo desc, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
+    }
+}
+
+// A write that adds the first accented text, or takes away the last, is
+// followed by the next list and by a table-type recordset on the index.
+TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
+{
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid";
+    const QString source = QStringLiteral("select * from Voci order by Testo");
+    auto tabella = db->openRecordset(QStringLiteral("Voci"), RecordsetType::Table);
+    tabella->setIndex(QStringLiteral("Testo"));
+    const int fn = tabella->fieldIndex(QStringLiteral("N"));
+    auto stessoOrdine = [&](Recordset &rs, const std::vector<int> &attesi) {
+        for (int p : {0, 1, 63, 64, 65, 500, kRows / 2, kRows - 65, kRows - 1})
+            EXPECT_EQ(rs.valueAt(p, fn).toInt(), attesi[size_t(p)]) << "at " << p;
+    };
+    stessoOrdine(*tabella, plainOrder(plain));
+
+    const struct {
+        const char *testo;
+        int n;
+    } scritture[] = {{"ÀBACO", 5}, {"àbaco", 6}, {"v100", 5}, {"v100", 6}, {"Vè01", 7777}, {"ve01", 7777}};
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.testo);
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                    {QString::fromUtf8(w.testo), w.n});
+        const std::vector<int> attesi = plainOrder(plain);
+        stessoOrdine(*tabella, attesi);
+        checkOrder(source, attesi, true);
+    }
+}
+
+// A heading no index serves: the first rows, the last, and every screenful
+// past them come from the first (or last) rows read again as far as needed,
+// never from a sort of every key, and are the rows of the whole order.
+TEST_F(OrderWalkTest, AnUnindexedHeadingReadsItsScreenfulsFromTheNearerEnd)
+{
+    for (int k = 0; k < 3; ++k)
+        for (const char *t : kNomiAccentati)
+            db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                        {kRows + 1 + k, QString::fromUtf8(t), k});
+    const std::pair<const char *, const char *> cases[] = {
+        {"select * from Voci order by N desc", "SELECT N FROM Voci ORDER BY N DESC, rowid DESC"},
+        {"select * from Voci where Gruppo <> 3 order by N",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
+        // texts of the program's order with no index of their own
+        {"select * from Voci order by Gruppo, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+    };
+    for (const auto &[source, plain] : cases) {
+        SCOPED_TRACE(source);
+        const std::vector<int> attesi = plainOrder(plain);
+        const int n = int(attesi.size());
+        auto rs = db->openRecordset(QString::fromUtf8(source));
+        const int fn = rs->fieldIndex(QStringLiteral("N"));
+        const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] {
+            // PageDown from the first row, PageUp from the last, a screenful at a time
+            for (int top = 0; top < 1200; top += 64)
+                for (int q = top; q < top + 64; ++q)
+                    ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "at " << q;
+            for (int top = n - 64; top > n - 1200; top -= 64)
+                for (int q = top; q < top + 64; ++q)
+                    ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "at " << q;
+        });
+        for (const auto &p : piani) {
+            if (p.sql.contains(QStringLiteral("ORDER BY"))) {
+                EXPECT_TRUE(p.sql.contains(QStringLiteral("LIMIT")))
+                    << "every key sorted: " << p.sql.toStdString();
+            }
+        }
+        // and a jump to the middle, with a screenful either way
+        rs->setAbsolutePosition(n / 2);
+        for (int q = n / 2 - 64; q < n / 2 + 64; ++q)
+            ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "at " << q;
+        EXPECT_EQ(rs->absolutePosition(), n / 2);
+    }
+}
+
 // A chooser's names, each once and in order: on a column of ASCII texts
 // they come from its index, each written as its first row writes it; a
 // text beyond ASCII, or a value compared, keeps the program's comparison.

@@ -9,6 +9,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "PraticaTestUtil.h"
+#include "SqlFunctions.h"
 #include "frmListInc.h"
 #include "frmListIncGiac.h"
 
@@ -136,6 +137,52 @@ TEST_F(ListInc, StockListShowsOnlyUnsoldByMakeAndModel)
     EXPECT_EQ(w->DBGrid1->columnCount(), 15);
     for (const GridColumn &c : w->DBGrid1->columns())
         EXPECT_NE(c.caption, "Prezzo Vendita");
+}
+
+// Makes with and without their accent (a tie in the program's order, by
+// dossier), among plain ones: the unsold list shows them in the Italian
+// order from its first row down and from its last row up, more rows than
+// a screenful either way.
+TEST_F(ListInc, StockListKeepsTheItalianOrderOfAccentedMakes)
+{
+    const char *marche[] = {"CITROËN", "FIAT",     "Citroen", "ŠKODA", "ALFA ROMEO",
+                            "SKODA",   "D'ANGELO", "ÀBARTH",  "DR"};
+    const char *modelli[] = {"C3", "PANDA", "ËLAN", "GIULIA", "c3"};
+    struct Riga {
+        int numero;
+        QByteArray marca, modello;
+    };
+    std::vector<Riga> attese;
+    for (int i = 1; i <= 400; ++i) {
+        const char *marca = marche[i % 9], *modello = modelli[(i / 9) % 5];
+        const bool venduta = i % 4 == 0;
+        addPratica({{"NumRif", i},
+                    {"Marca", QString::fromUtf8(marca)},
+                    {"Modello", QString::fromUtf8(modello)},
+                    {"Venduta", venduta}});
+        if (!venduta)
+            attese.push_back({i, marca, modello});
+    }
+    auto confronta = [](const QByteArray &a, const QByteArray &b) {
+        return sqlfn::compareText(a.constData(), int(a.size()), b.constData(), int(b.size()));
+    };
+    std::stable_sort(attese.begin(), attese.end(), [&](const Riga &a, const Riga &b) {
+        const int c = confronta(a.marca, b.marca);
+        return c != 0 ? c < 0 : confronta(a.modello, b.modello) < 0;
+    });
+    QList<int> numeriAttesi;
+    for (const Riga &r : attese)
+        numeriAttesi << r.numero;
+
+    frmListIncGiac *w = apriLista<frmListIncGiac>();
+    const int n = int(attese.size());
+    ASSERT_EQ(w->DBGrid1->rowCountShown(), n);
+    EXPECT_EQ(corrente(w, "NumRif").toInt(), numeriAttesi.last());
+    QList<int> dalFondo;
+    for (int r = n - 1; r >= 0; --r)
+        dalFondo.prepend(w->DBGrid1->cellText(r, 0).toInt());
+    EXPECT_EQ(dalFondo, numeriAttesi);
+    EXPECT_EQ(numeri(w), numeriAttesi);
 }
 
 TEST_F(ListInc, HeadingsAndButtonsAreReadableWhole)

@@ -1,0 +1,330 @@
+// An order of the program's texts on indexed columns that hold texts beyond
+// ASCII. The stored (NOCASE) order and the program's agree on ASCII texts,
+// so the index walks those rows; the rows with an accented text, few, are
+// read through the index on their texts beyond ASCII, sorted here and
+// merged in. Every stretch of the order is then read without sorting every
+// key, and the stored schema keeps only built-in collations.
+#include "RecordsetImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "SqlFunctions.h"
+
+using namespace rsimpl;
+using dataimpl::Stmt;
+
+namespace {
+
+// One accented row in this many rows of the table or fewer: read through
+// their own index.
+constexpr qint64 kAccentedShare = 64;
+
+int typeClass(int type)
+{
+    switch (type) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return 1;
+    case SQLITE_TEXT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// Two values of one term as SQLite orders them; texts of the program's
+// order by its comparison, other texts byte by byte.
+int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
+{
+    const int tx = sqlite3_value_type(x), ty = sqlite3_value_type(y);
+    const int cx = typeClass(tx), cy = typeClass(ty);
+    if (cx != cy)
+        return cx < cy ? -1 : 1;
+    switch (cx) {
+    case 0:
+        return 0;
+    case 1:
+        if (tx == SQLITE_INTEGER && ty == SQLITE_INTEGER) {
+            const qint64 a = sqlite3_value_int64(x), b = sqlite3_value_int64(y);
+            return a < b ? -1 : a > b ? 1 : 0;
+        } else {
+            const double a = sqlite3_value_double(x), b = sqlite3_value_double(y);
+            return a < b ? -1 : a > b ? 1 : 0;
+        }
+    case 2:
+        if (programsText)
+            return sqlfn::compareText(
+                reinterpret_cast<const char *>(sqlite3_value_text(x)), sqlite3_value_bytes(x),
+                reinterpret_cast<const char *>(sqlite3_value_text(y)), sqlite3_value_bytes(y));
+        break;
+    default:
+        break;
+    }
+    const void *a = cx == 2 ? static_cast<const void *>(sqlite3_value_text(x)) : sqlite3_value_blob(x);
+    const void *b = cx == 2 ? static_cast<const void *>(sqlite3_value_text(y)) : sqlite3_value_blob(y);
+    const int na = sqlite3_value_bytes(x), nb = sqlite3_value_bytes(y);
+    const int c = na && nb ? std::memcmp(a, b, size_t(std::min(na, nb))) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return na < nb ? -1 : na > nb ? 1 : 0;
+}
+
+} // namespace
+
+QString Recordset::Impl::walkWhere() const
+{
+    if (!merged)
+        return where;
+    QStringList conds;
+    if (!where.isEmpty())
+        conds << QLatin1Char('(') + where + QLatin1Char(')');
+    // (not the expression of the index on the texts beyond ASCII: the
+    // order's own index serves the walk)
+    for (const QString &c : foldColumns)
+        conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    return conds.join(QStringLiteral(" AND "));
+}
+
+int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const
+{
+    const size_t nt = walkTerms.size();
+    bool allDown = nt > 0;
+    for (size_t i = 0; i < nt; ++i) {
+        const int c = compareValue(a[i], b[i], i < folded.size() && folded[i]);
+        if (c != 0)
+            return walkTerms[i].desc ? -c : c;
+        allDown = allDown && walkTerms[i].desc;
+    }
+    const qint64 x = sqlite3_value_int64(a[nt]), y = sqlite3_value_int64(b[nt]);
+    const int c = x < y ? -1 : x > y ? 1 : 0;
+    return allDown ? -c : c; // ties go by rowid as withTies orders them
+}
+
+void Recordset::Impl::readAccented()
+{
+    accented.clear();
+    QStringList any, none;
+    for (const QString &c : foldColumns) {
+        any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
+        none << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    }
+    const int nt = int(walkTerms.size());
+    auto sorted = [this] {
+        std::sort(accented.begin(), accented.end(), [this](const KeyPtr &a, const KeyPtr &b) {
+            return compareKeys(a->v.data(), b->v.data()) < 0;
+        });
+    };
+    // A condition the count reads the whole table for (the unsold list's):
+    // the same pass counts the rows and keeps the accented ones.
+    if (!where.isEmpty() && !keyCount && countScansTheTable()) {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1, NOT (%2) FROM %3 WHERE %4")
+                       .arg(walkColumns(false), none.join(QStringLiteral(" AND ")), from, where));
+        bindSource(s);
+        int n = 0;
+        while (s.step()) {
+            ++n;
+            if (sqlite3_column_int(s, nt + 1) != 0)
+                accented.push_back(keyOf(s, 1, nt));
+        }
+        keyCount = n;
+        sorted();
+        return;
+    }
+    // One column: the index of its accented texts holds them and their texts.
+    if (foldColumns.size() == 1 && from == dataimpl::quoteIdent(info->name)) {
+        const dataimpl::ColumnInfo *c = info->column(foldColumns[0].mid(1, foldColumns[0].size() - 2));
+        const QString name = c ? dataimpl::accentedIndexName(info->name, c->name) : QString();
+        Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+        has.bind(1, name);
+        if (c && has.step()) {
+            QString w = sqlfn::accentedCond(foldColumns[0]);
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
+                           .arg(walkColumns(false), from, dataimpl::quoteIdent(name), w));
+            bindSource(s);
+            while (s.step())
+                accented.push_back(keyOf(s, 1, nt));
+            sorted();
+            return;
+        }
+    }
+    // Their own index finds them, but reads the table for each: past a
+    // share of the table, an index that holds the order's columns read
+    // whole (the table read only for a condition) costs less.
+    qint64 found = 0;
+    {
+        Stmt count(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                           .arg(dataimpl::quoteIdent(info->name), any.join(QStringLiteral(" OR "))));
+        count.step();
+        found = count.int64(0);
+    }
+    qint64 tableRows = 0;
+    {
+        Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(dataimpl::quoteIdent(info->name)));
+        last.step();
+        tableRows = last.int64(0);
+    }
+    const bool byOwnIndex = found * kAccentedShare < tableRows;
+    QString w = byOwnIndex ? QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                           : QStringLiteral("NOT (") + none.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    if (!where.isEmpty())
+        w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, w));
+    bindSource(s);
+    while (s.step())
+        accented.push_back(keyOf(s, 1, nt));
+    sorted();
+}
+
+bool Recordset::Impl::countScansTheTable()
+{
+    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause()));
+    bool scan = false;
+    while (plan.step()) {
+        const QString step = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        if (!step.startsWith(QLatin1String("SCAN ")) || step.contains(QLatin1String("INDEX")))
+            return false;
+        scan = true;
+    }
+    return scan;
+}
+
+KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
+{
+    auto out = std::make_shared<KeyValues>();
+    Stmt text(dd, QStringLiteral("SELECT ?1"));
+    for (size_t i = 0; i < k.v.size(); ++i) {
+        sqlite3_value *v = k.v[i];
+        if (i >= folded.size() || !folded[i] || sqlite3_value_type(v) != SQLITE_TEXT) {
+            out->v.push_back(sqlite3_value_dup(v));
+            continue;
+        }
+        const QByteArray f =
+            sqlfn::foldedText(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        sqlite3_reset(text);
+        sqlite3_bind_text(text, 1, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+        text.step();
+        out->v.push_back(sqlite3_value_dup(sqlite3_column_value(text, 0)));
+    }
+    sqlite3_reset(text);
+    sqlite3_clear_bindings(text);
+    return out;
+}
+
+std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
+                                                  const KeyValues *after, bool forward, int limit,
+                                                  KeyPtr &lastKey)
+{
+    // the accented indexRows after `from`, going the way asked
+    const auto n = std::ptrdiff_t(accented.size());
+    std::ptrdiff_t a = forward ? 0 : n - 1;
+    if (after) {
+        const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
+            const int c = compareKeys(x->v.data(), after->v.data());
+            return forward ? c <= 0 : c < 0;
+        });
+        a = forward ? before - accented.begin() : before - accented.begin() - 1;
+    }
+    std::vector<Rowid> out;
+    size_t r = 0;
+    while (int(out.size()) < limit) {
+        const bool haveRow = r < indexRows.size();
+        const bool haveAccented = a >= 0 && a < n;
+        if (!haveRow && !haveAccented)
+            break;
+        bool takeAccented = haveAccented;
+        if (haveRow && haveAccented) {
+            const int c = compareKeys(accented[size_t(a)]->v.data(), rowKeys[r]->v.data());
+            takeAccented = forward ? c < 0 : c > 0;
+        }
+        if (takeAccented) {
+            lastKey = accented[size_t(a)];
+            out.push_back(sqlite3_value_int64(lastKey->v.back()));
+            a += forward ? 1 : -1;
+        } else {
+            lastKey = rowKeys[r];
+            out.push_back(indexRows[r++]);
+        }
+    }
+    return out;
+}
+
+std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
+{
+    // At most every accented row comes before p: the index's indexRows from p
+    // less their number hold the stretch's.
+    const int na = int(accented.size());
+    const int skip = std::max(0, p - na);
+    const int nt = int(walkTerms.size());
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
+                   .arg(walkColumns(false), from, walkWhereClause(), withTies(walkOrder()),
+                        QString::number(p + limit - skip), QString::number(skip)));
+    bindSource(s);
+    std::vector<Rowid> indexRows;
+    std::vector<KeyPtr> rowKeys;
+    while (s.step()) {
+        indexRows.push_back(s.int64(0));
+        rowKeys.push_back(keyOf(s, 1, nt));
+    }
+    int at = 0;
+    std::ptrdiff_t a = 0;
+    if (skip > 0) {
+        if (indexRows.empty())
+            return {}; // past the last row
+        a = std::partition_point(
+                accented.begin(), accented.end(),
+                [&](const KeyPtr &x) { return compareKeys(x->v.data(), rowKeys[0]->v.data()) < 0; }) -
+            accented.begin();
+        at = skip + int(a);
+    }
+    std::vector<Rowid> out;
+    size_t r = 0;
+    while (int(out.size()) < limit) {
+        const bool haveRow = r < indexRows.size();
+        const bool haveAccented = a < na;
+        if (!haveRow && !haveAccented)
+            break;
+        const bool takeAccented = haveAccented && (!haveRow || compareKeys(accented[size_t(a)]->v.data(),
+                                                                           rowKeys[r]->v.data()) < 0);
+        const KeyPtr &key = takeAccented ? accented[size_t(a)] : rowKeys[r];
+        const Rowid id = takeAccented ? sqlite3_value_int64(key->v.back()) : indexRows[r];
+        if (at >= p) {
+            if (out.empty())
+                firstKey = key;
+            lastKey = key;
+            out.push_back(id);
+        }
+        ++at;
+        if (takeAccented)
+            ++a;
+        else
+            ++r;
+    }
+    return out;
+}
+
+void Recordset::Impl::buildMergedKeys()
+{
+    // The index's rows in order, each accented row put before the first
+    // that comes after it.
+    const int nt = int(walkTerms.size());
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
+                   .arg(walkColumns(false), from, walkWhereClause(), withTies(walkOrder())));
+    bindSource(s);
+    std::vector<sqlite3_value *> row(size_t(nt) + 1);
+    size_t a = 0;
+    while (s.step()) {
+        for (int i = 0; i < nt; ++i)
+            row[size_t(i)] = sqlite3_column_value(s, i + 1);
+        row[size_t(nt)] = sqlite3_column_value(s, 0);
+        while (a < accented.size() && compareKeys(accented[a]->v.data(), row.data()) < 0)
+            keys.push_back(sqlite3_value_int64(accented[a++]->v.back()));
+        keys.push_back(s.int64(0));
+    }
+    for (; a < accented.size(); ++a)
+        keys.push_back(sqlite3_value_int64(accented[a]->v.back()));
+}
