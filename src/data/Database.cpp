@@ -1171,6 +1171,11 @@ bool Database::isOpenDatabaseFile(const QString &path)
     return false;
 }
 
+quint64 Database::changeCount() const
+{
+    return d->dataVersion();
+}
+
 QString Database::name() const
 {
     return d->name;
