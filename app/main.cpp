@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "Applicazione.h"
+#include "AvanzamentoAvvio.h"
 #include "Contabilita.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
@@ -69,7 +70,14 @@ int main(int argc, char **argv)
     QString error;
     // Held until the program ends: one program per data folder.
     programma::DataFolderLock folderLock;
-    if (!programma::ensureDataFolder(dataDir, &error, &folderLock)) {
+    bool pronta = false;
+    {
+        // Indexes built or an archive brought up to date take minutes on a
+        // large archive: a window says what is being done meanwhile.
+        programma::AvanzamentoAvvio avanzamento;
+        pronta = programma::ensureDataFolder(dataDir, &error, &folderLock);
+    }
+    if (!pronta) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
         return 1;

@@ -6,7 +6,7 @@
 // table is as wide as a real archive's and outgrows the memory map as one
 // does.
 //
-// With RUK_BENCH_DIR set, the archive is kept in <dir>/pratiche-<rows> and
+// With RUK_BENCH_DIR set, the archive is kept in <dir>/pratiche-italiane-<rows> and
 // reused by later runs (it is written once: a large one takes minutes);
 // otherwise it lives in a temporary folder for the run.
 #include <QDate>
@@ -32,17 +32,40 @@ inline int righe()
                                                        : 100000;
 }
 
+// What an Italian dealer's archive holds: a make with an accent among the
+// plain ones, surnames with apostrophes and accents, towns ending in an
+// accented letter or with an apostrophe, in about the shares a real archive
+// has them (each name drawn evenly from its list: CITROËN one make in 18,
+// an accented surname one in 12, one with an apostrophe one in 8, an
+// accented or apostrophed town 5 in 12, supplier 2 in 5).
 inline const char *const kMarche[] = {
     "FIAT",    "ALFA ROMEO", "LANCIA", "VOLKSWAGEN", "AUDI",          "BMW",  "FORD",  "OPEL", "RENAULT",
-    "PEUGEOT", "CITROEN",    "TOYOTA", "NISSAN",     "MERCEDES-BENZ", "SEAT", "SKODA", "KIA",  "HYUNDAI"};
+    "PEUGEOT", "CITROËN",    "TOYOTA", "NISSAN",     "MERCEDES-BENZ", "SEAT", "SKODA", "KIA",  "HYUNDAI"};
 inline const char *const kModelli[] = {
     "PUNTO", "PANDA", "GIULIETTA", "YPSILON", "GOLF",  "POLO",     "A3",    "SERIE 1", "FIESTA",  "CORSA",
     "CLIO",  "208",   "C3",        "YARIS",   "MICRA", "CLASSE A", "IBIZA", "FABIA",   "PICANTO", "I10"};
-inline const char *const kCognomi[] = {"ROSSI",    "RUSSO",   "FERRARI", "ESPOSITO", "BIANCHI",
-                                       "ROMANO",   "COLOMBO", "RICCI",   "MARINO",   "GRECO",
-                                       "BRUNO",    "GALLO",   "CONTI",   "DE LUCA",  "COSTA",
-                                       "GIORDANO", "MANCINI", "RIZZO",   "LOMBARDI", "D'AMICO"};
-inline const char *const kCitta[] = {"MILANO", "TORINO", "BERGAMO", "BRESCIA", "VERONA", "PADOVA", "BOLOGNA"};
+inline const char *const kCognomi[] = {"ROSSI",    "RUSSO",   "FERRARI",  "ESPOSITO",   "BIANCHI", "ROMANO",
+                                       "COLOMBO",  "RICCI",   "MARINO",   "GRECO",      "BRUNO",   "GALLO",
+                                       "CONTI",    "DE LUCA", "COSTA",    "GIORDANO",   "MANCINI", "RIZZO",
+                                       "LOMBARDI", "D'AMICO", "D'ANGELO", "DELL'ACQUA", "NICOLÒ",  "MOLÈ"};
+inline const char *const kCitta[] = {"MILANO", "TORINO", "BERGAMO", "BRESCIA",           "VERONA",
+                                     "PADOVA", "FORLÌ",  "CANTÙ",   "SAN DONÀ DI PIAVE", "L'AQUILA",
+                                     "NARDÒ",  "BOLOGNA"};
+inline const char *const kFornitori[] = {"AUTOSALONE",
+                                         "AUTO MILANO",
+                                         "CAR CENTER",
+                                         "MOTORI ITALIA",
+                                         "AUTOTRADE",
+                                         "RIVENDITA USATO",
+                                         "CONCESSIONARIA DELL'ADDA",
+                                         "AUTO FORLÌ",
+                                         "VEICOLI D'OCCASIONE",
+                                         "AUTOCARROZZERIA CANTÙ"};
+
+template <size_t N> QString scelto(const char *const (&nomi)[N], QRandomGenerator &rnd)
+{
+    return QString::fromUtf8(nomi[rnd.bounded(int(N))]);
+}
 
 // The folder of the archive (kept for the run).
 inline QString cartella()
@@ -50,7 +73,8 @@ inline QString cartella()
     static std::unique_ptr<QTemporaryDir> temporanea;
     const QString dir = qEnvironmentVariable("RUK_BENCH_DIR");
     if (!dir.isEmpty()) {
-        const QString c = QDir(dir).filePath(QStringLiteral("pratiche-%1").arg(righe()));
+        // the archive with Italian names: one written before them is not reused
+        const QString c = QDir(dir).filePath(QStringLiteral("pratiche-italiane-%1").arg(righe()));
         QDir().mkpath(c);
         return c;
     }
@@ -181,9 +205,8 @@ inline DatabasePtr apri(const QString &cartella)
         const bool venduta = rnd.bounded(10) < 6;
         const QDate vendita = carico.addDays(rnd.bounded(200));
         const qint64 prezzo = 100000 + rnd.bounded(3000000);
-        const QString cognome =
-            QStringLiteral("%1 %2").arg(QLatin1String(kCognomi[rnd.bounded(20)])).arg(rnd.bounded(1000));
-        const QString citta = QLatin1String(kCitta[rnd.bounded(7)]);
+        const QString cognome = QStringLiteral("%1 %2").arg(scelto(kCognomi, rnd)).arg(rnd.bounded(1000));
+        const QString citta = scelto(kCitta, rnd);
         auto seVenduta = [venduta](const QVariant &v) { return venduta ? v : QVariant(); };
         const QVariantList v = {
             i,
@@ -194,12 +217,12 @@ inline DatabasePtr apri(const QString &cartella)
             QStringLiteral("CANALE %1").arg(rnd.bounded(5)),
             QStringLiteral("F%1").arg(i),
             carico,
-            QLatin1String(kMarche[rnd.bounded(18)]),
-            QLatin1String(kModelli[rnd.bounded(20)]),
+            scelto(kMarche, rnd),
+            scelto(kModelli, rnd),
             targa,
             QStringLiteral("AV"), // the code the window offers (the field holds 10)
             carico.addYears(1),
-            QStringLiteral("FORNITORE %1").arg(rnd.bounded(300)),
+            QStringLiteral("%1 %2").arg(scelto(kFornitori, rnd)).arg(rnd.bounded(30)),
             QStringLiteral("VIA DEI FORNITORI %1").arg(rnd.bounded(200)),
             citta,
             cifre(5),

@@ -433,9 +433,30 @@ sqlite3_stmt *preparata(const char *sql)
     return st;
 }
 
+// The whole table's count as a careful plain program keeps it, as the
+// program keeps its own: counted again only when the file changed since
+// (another connection's write, or one of its own).
+qint64 contaTenuta()
+{
+    static qint64 righe = -1, versione = -1, scritture = -1;
+    sqlite3 *h = fx().db->handle();
+    sqlite3_stmt *v = preparata("PRAGMA data_version");
+    const qint64 ora = sqlite3_step(v) == SQLITE_ROW ? sqlite3_column_int64(v, 0) : -1;
+    sqlite3_reset(v);
+    const qint64 proprie = sqlite3_total_changes64(h);
+    if (righe < 0 || ora != versione || proprie != scritture) {
+        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
+        righe = sqlite3_step(c) == SQLITE_ROW ? sqlite3_column_int64(c, 0) : 0;
+        sqlite3_reset(c);
+        versione = ora;
+        scritture = proprie;
+    }
+    return righe;
+}
+
 // A count and the first screenful in an order, its texts painted, as a
 // plain program shows a list: what a heading order or the unsold list needs
-// at least.
+// at least. The whole table's count is kept, as the program keeps it.
 void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
 {
     fx();
@@ -450,10 +471,14 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
         state.PauseTiming();
         PiccoMemoria m;
         state.ResumeTiming();
-        sqlite3_stmt *c = preparata(conta.constData());
-        if (sqlite3_step(c) == SQLITE_ROW)
-            quante = sqlite3_column_int64(c, 0);
-        sqlite3_reset(c);
+        if (where) {
+            sqlite3_stmt *c = preparata(conta.constData());
+            if (sqlite3_step(c) == SQLITE_ROW)
+                quante = sqlite3_column_int64(c, 0);
+            sqlite3_reset(c);
+        } else {
+            quante = contaTenuta();
+        }
         celle.clear();
         letti += testi(preparata(primi.constData()), nullptr, {}, &celle, kScreen);
         Tavola::una().dipingi(celle);
@@ -592,6 +617,20 @@ void ListInc_SearchSurnameWithApostrophe(benchmark::State &state)
     state.counters["rows"] = trovate;
 }
 
+// An accented surname's first letters (NICOLÒ).
+void ListInc_SearchAccentedSurname(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    int trovate = 0;
+    for (auto _ : state) {
+        cerca(w.get(), 7, QStringLiteral("NICOL"));
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+    }
+    trovate = w->DBGrid1->rowCountShown();
+    state.counters["rows"] = trovate;
+}
+
 void ListInc_SearchDossierNumber(benchmark::State &state)
 {
     fx();
@@ -634,20 +673,38 @@ void ListInc_HeadingOrder(benchmark::State &state)
     state.counters["peak_MiB"] = picco;
 }
 
-// The "Consegna" heading, its first screenful, then PageDown past it: the
-// grid reads ahead of what it paints, so the two are timed together against
-// the count and the first two screenfuls.
-void ListInc_HeadingPageDown(benchmark::State &state)
+// A heading clicked, its first screenful, then PageDown past it: the grid
+// reads ahead of what it paints, so the two are timed together against the
+// count and the first two screenfuls.
+void intestazioneEPagina(benchmark::State &state, int colonna)
 {
     fx();
     auto w = apriLista<frmListInc>();
     qint64 caratteri = 0;
     for (auto _ : state) {
-        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(6);
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
         caratteri += primaSchermata(w->DBGrid1);
         caratteri += schermataA(w->DBGrid1, kScreen);
     }
     benchmark::DoNotOptimize(caratteri);
+}
+
+// "Consegna": a date, indexed.
+void ListInc_HeadingPageDown(benchmark::State &state)
+{
+    intestazioneEPagina(state, 6);
+}
+
+// "Marca": a text column holding CITROËN among the plain makes.
+void ListInc_AccentedHeadingPageDown(benchmark::State &state)
+{
+    intestazioneEPagina(state, 3);
+}
+
+// "Prezzo Acquisto": a heading with no index of its own.
+void ListInc_UnindexedHeadingPageDown(benchmark::State &state)
+{
+    intestazioneEPagina(state, 7);
 }
 
 // 10,000 rows of the "Consegna" order from its start, through the grid.
@@ -932,25 +989,35 @@ qint64 testiPiani(int primo, int count, std::vector<QString> *celle = nullptr)
     return testi(st, nullptr, {}, celle, celle ? count : 0);
 }
 
-// The screenful past the first in the "Consegna" order, with the count.
-void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
+// The first two screenfuls in a heading's order, with the count (kept).
+void intestazioneEPaginaPiana(benchmark::State &state, const char *ordine)
 {
     fx();
-    static const QByteArray sql =
-        QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY DataVendita, rowid LIMIT 128";
+    const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY " + ordine +
+                           ", rowid LIMIT " + QByteArray::number(2 * kScreen);
     qint64 caratteri = 0;
     std::vector<QString> celle;
     for (auto _ : state) {
-        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
-        sqlite3_step(c);
-        caratteri += sqlite3_column_int(c, 0);
-        sqlite3_reset(c);
+        caratteri += contaTenuta();
         celle.clear();
         caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, 2 * kScreen);
         Tavola::una().dipingi(celle);
         Tavola::una().dipingi(celle, kScreen);
     }
     benchmark::DoNotOptimize(caratteri);
+}
+
+void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
+{
+    intestazioneEPaginaPiana(state, "DataVendita");
+}
+void ListInc_AccentedHeadingPageDown_sqlite(benchmark::State &state)
+{
+    intestazioneEPaginaPiana(state, "Marca");
+}
+void ListInc_UnindexedHeadingPageDown_sqlite(benchmark::State &state)
+{
+    intestazioneEPaginaPiana(state, "PrezzoAcquisto");
 }
 
 void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
@@ -962,10 +1029,7 @@ void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
     qint64 caratteri = 0;
     std::vector<QString> celle;
     for (auto _ : state) {
-        sqlite3_stmt *c = preparata("SELECT count(*) FROM Pratica");
-        sqlite3_step(c);
-        caratteri += sqlite3_column_int(c, 0);
-        sqlite3_reset(c);
+        caratteri += contaTenuta();
         celle.clear();
         caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
         Tavola::una().dipingi(celle);
@@ -1084,6 +1148,11 @@ void ListInc_SearchSurnameWithApostrophe_sqlite(benchmark::State &state)
     piana(state, {false, 7, QStringLiteral("D'AM")}, "IntCognome >= ?1 AND IntCognome < ?2",
           {"D'AM", "D'AN"});
 }
+void ListInc_SearchAccentedSurname_sqlite(benchmark::State &state)
+{
+    piana(state, {false, 7, QStringLiteral("NICOL")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {"NICOL", "NICOM"});
+}
 void ListInc_SearchDossierNumber_sqlite(benchmark::State &state)
 {
     piana(state, {false, 1, QString::number(kRows * 9 / 10)}, "NumRif = ?1",
@@ -1106,6 +1175,11 @@ void ListInc_SearchSurnameWithApostrophe_copia(benchmark::State &state)
 {
     piana(state, {false, 7, QStringLiteral("D'AM")}, "IntCognome >= ?1 AND IntCognome < ?2", {"D'AM", "D'AN"},
           "Piana");
+}
+void ListInc_SearchAccentedSurname_copia(benchmark::State &state)
+{
+    piana(state, {false, 7, QStringLiteral("NICOL")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {"NICOL", "NICOM"}, "Piana");
 }
 void ListInc_SearchDossierNumber_copia(benchmark::State &state)
 {
@@ -1130,6 +1204,10 @@ int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteA
     int righe = 0;
     for (auto _ : state) {
         for (const QByteArray *sql : {&conta, &primi}) {
+            if (sql->isEmpty()) {
+                righe = int(contaTenuta());
+                continue;
+            }
             sqlite3_stmt *st = preparata(sql->constData());
             for (int i = 0; i < valori.size(); ++i)
                 sqlite3_bind_text(st, i + 1, valori[i].constData(), int(valori[i].size()), SQLITE_TRANSIENT);
@@ -1151,7 +1229,8 @@ void contaEPrimiTesti(benchmark::State &state, const char *where, const char *or
 {
     fx();
     const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
-    const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
+    // the whole table's count kept, as the program keeps it
+    const QByteArray conta = where ? "SELECT count(*) FROM Pratica" + dove : QByteArray();
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + " LIMIT " + QByteArray::number(righe);
     contaPoiPrimi(state, conta, primi, valori);
@@ -1283,6 +1362,10 @@ void ListInc_SearchSurnameWithApostrophe_recordset(benchmark::State &state)
 {
     strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("D'AM%"));
 }
+void ListInc_SearchAccentedSurname_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("NICOL%"));
+}
 void ListInc_SearchDossierNumber_recordset(benchmark::State &state)
 {
     strato(state, "SELECT * FROM [Pratica] where [NumRif] = ?", qint64(kRows * 9 / 10));
@@ -1389,10 +1472,13 @@ BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchAccentedSurname)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedHeadingPageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_UnindexedHeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
@@ -1401,6 +1487,8 @@ BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_UnindexedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
@@ -1409,16 +1497,19 @@ BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchAccentedSurname_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_copia)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchAccentedSurname_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_copia)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchAccentedSurname_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
 

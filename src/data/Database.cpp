@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "AvanzamentoLavoro.h"
 #include "DataInternal.h"
 #include "InterruzioneDiProva.h"
 #include "SqlFunctions.h"
@@ -788,6 +789,20 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
     return std::nullopt;
 }
 
+namespace {
+
+// What the start-up window says while an archive is brought up to date.
+QString lavoroSullArchivio(const QString &name)
+{
+    QString archivio = QFileInfo(name).fileName();
+    if (archivio.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive))
+        archivio.chop(4);
+    return QStringLiteral("Aggiornamento dell'archivio \"%1\": creazione degli indici e dei campi nuovi.")
+        .arg(archivio);
+}
+
+} // namespace
+
 void Database::Impl::ensureSchema()
 {
     if (!collationChecked) {
@@ -923,7 +938,11 @@ void Database::Impl::upgrade()
                       3027);
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        // An index over a large table takes minutes: the start-up shows it.
+        avanzamento::Lavoro lavoro(db, lavoroSullArchivio(name), int(statements.size()));
+        int fatti = 0;
         for (const QString &s : statements) {
+            lavoro.passo(fatti++);
             try {
                 exec(s);
             } catch (const DbError &e) {
@@ -1170,6 +1189,11 @@ bool Database::isOpenDatabaseFile(const QString &path)
                 return true;
         }
     return false;
+}
+
+quint64 Database::changeCount() const
+{
+    return d->dataVersion();
 }
 
 QString Database::name() const

@@ -68,6 +68,10 @@ public:
     // holds on it, and another program may then remove a log still in use.
     static bool isOpenDatabaseFile(const QString &path);
 
+    // Grows at every change stored through this connection, and at every
+    // undo: what was read from it before is stale once this moved.
+    quint64 changeCount() const;
+
     QString name() const; // Access name, e.g. "Tabelle.mdb"
     QString path() const; // SQLite file
     // For reading only: stores made through it escape the recordsets' notice.

@@ -31,6 +31,7 @@ public:
     QList<int> fieldIndex;
     QList<CompiledFormat> formats; // each column's pattern, read once
     QList<int> shownFields;        // read together, a screenful at a time
+    const Database *db = nullptr;  // the recordset's, for the count of its changes
     int rows = 0;
     int generation = -1;
     bool allowUpdate = false;
@@ -76,6 +77,7 @@ public:
         fieldIndex.clear();
         formats.clear();
         shownFields.clear();
+        db = r ? r->database().get() : nullptr;
         for (const GridColumn &c : cols) {
             formats << CompiledFormat(c.format);
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
@@ -87,6 +89,7 @@ public:
         if (rows == 0) // not asked to count, or the count failed
             rows = firstCount();
         fetchedFrom = fetchedTo = -1;
+        cells.clear();
         endResetModel();
     }
 
@@ -143,20 +146,90 @@ public:
     mutable int fetchedFrom = -1;
     mutable int fetchedTo = -1;
 
+    static Qt::Alignment alignmentOf(const QVariant &v)
+    {
+        const bool number = !isNull(v) && v.userType() != QMetaType::QString &&
+                            v.userType() != QMetaType::Bool && IsNumeric(v);
+        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+
+    // What a cell of the block read last shows, made once: the view asks
+    // every cell of a screenful for its text and alignment at each repaint,
+    // and they change only when something is stored.
+    struct Cell {
+        QVariant text;
+        Qt::Alignment alignment;
+        bool hasText = false;
+        bool hasAlignment = false;
+    };
+    mutable std::vector<Cell> cells; // the block's rows, each with every column
+    mutable quint64 cellsChanges = 0;
+
+    // The block of rows holding `row` read, with the recordset `r`; false
+    // when the archive cannot be read.
+    bool readBlock(Recordset *r, int row) const
+    {
+        try {
+            if (row < fetchedFrom || row >= fetchedTo) {
+                fetchedFrom = row - row % kBlock;
+                fetchedTo = fetchedFrom + kBlock;
+                cells.clear();
+                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
+            }
+        } catch (const DbError &) {
+            fetchedFrom = fetchedTo = -1;
+            cells.clear();
+            return false;
+        }
+        const quint64 changes = db ? db->changeCount() : 0;
+        if (cells.empty() || changes != cellsChanges) {
+            cells.assign(size_t(kBlock) * size_t(cols.size()), Cell{});
+            cellsChanges = changes;
+        }
+        return true;
+    }
+
+    // The cell kept for (row, col), its value read into it as asked; null
+    // past the rows and columns, or when the archive cannot be read.
+    Cell *cell(int row, int col, bool text) const
+    {
+        Recordset *r = rs();
+        if (!r || col < 0 || col >= fieldIndex.size() || row < 0 || row >= rows || !readBlock(r, row))
+            return nullptr;
+        Cell &c = cells[size_t(row - fetchedFrom) * size_t(cols.size()) + size_t(col)];
+        if (text ? c.hasText : c.hasAlignment)
+            return &c;
+        static const QVariant none;
+        const QVariant *v = &none;
+        bool read = true; // a value that could not be read is asked for again
+        if (fieldIndex[col] >= 0) {
+            try {
+                v = &r->valueRefAt(row, fieldIndex[col]);
+            } catch (const DbError &) {
+                read = false;
+            }
+        }
+        if (text) {
+            c.text = formats[col].display(*v);
+            c.hasText = read;
+        } else {
+            c.alignment = alignmentOf(*v);
+            c.hasAlignment = read;
+        }
+        return &c;
+    }
+
     QVariant raw(int row, int col) const { return rawRef(row, col); }
-    // The value as the recordset keeps it: formatted at once, never kept.
+    // The value as the recordset keeps it.
     const QVariant &rawRef(int row, int col) const
     {
         static const QVariant none;
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
             return none;
+        if (!readBlock(r, row))
+            return none;
         try {
-            if (row < fetchedFrom || row >= fetchedTo) {
-                fetchedFrom = row - row % kBlock;
-                fetchedTo = fetchedFrom + kBlock;
-                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
-            }
             return r->valueRefAt(row, fieldIndex[col]);
         } catch (const DbError &) {
             return none;
@@ -191,16 +264,14 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            return formats[index.column()].display(rawRef(index.row(), index.column()));
+            const Cell *c = cell(index.row(), index.column(), true);
+            return c ? c->text : formats[index.column()].display(QVariant());
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));
         case Qt::TextAlignmentRole: {
-            const QVariant v = raw(index.row(), index.column());
-            const bool number = !isNull(v) && v.userType() != QMetaType::QString &&
-                                v.userType() != QMetaType::Bool && IsNumeric(v);
-            return QVariant::fromValue(
-                Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+            const Cell *c = cell(index.row(), index.column(), false);
+            return QVariant::fromValue(c ? c->alignment : alignmentOf(QVariant()));
         }
         default:
             return {};
@@ -234,6 +305,7 @@ public:
     void refreshCells()
     {
         fetchedFrom = fetchedTo = -1;
+        cells.clear();
         if (rows > 0 && !cols.isEmpty())
             Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(cols.size()) - 1));
     }

@@ -5,9 +5,11 @@
 #include "Schema.h"
 #include "SqlTranslate.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QResource>
 #include <QStringList>
 
 namespace riferimenti {
@@ -16,6 +18,11 @@ namespace {
 
 const QString kComuniDb = QStringLiteral("Comuni.mdb");
 const QString kCapDb = QStringLiteral("Cap.mdb");
+
+// The fingerprint of the shipped list the table was last completed from:
+// a start whose list is the same reads neither the list nor the table.
+const QString kElenco = QStringLiteral("ElencoComuni");
+const QString kImpronta = QStringLiteral("Impronta");
 
 const QString kDal = QStringLiteral("COMU_DAL");
 const QString kAl = QStringLiteral("COMU_AL");
@@ -34,16 +41,36 @@ QVariant dateOrNull(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-// One town a line: name, province, cadastral code, postcodes separated by
-// commas, then optionally the first day the code was valid and the day it
-// ceased (yyyy-mm-dd, empty when open); '#' starts a comment line. Names are
-// stored in capitals, as the look-ups show them.
-QList<Town> readTowns(const QString &source)
+// The shipped list as it is read.
+QByteArray readList(const QString &source)
 {
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Impossibile leggere l'elenco dei comuni \"%1\".").arg(source));
-    const QString text = QString::fromUtf8(file.readAll());
+    return file.readAll();
+}
+
+// The list shipped inside the program is hashed as it is stored there, so
+// that an unchanged list is never unpacked.
+QString fingerprint(const QString &source)
+{
+    QByteArray bytes;
+    const QResource shipped(source.startsWith(QLatin1Char(':')) ? source : QString());
+    if (shipped.isValid() && shipped.data())
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(shipped.data()), int(shipped.size()));
+    else
+        bytes = readList(source);
+    return QString::number(bytes.size()) + QLatin1Char(':') +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// One town a line: name, province, cadastral code, postcodes separated by
+// commas, then optionally the first day the code was valid and the day it
+// ceased (yyyy-mm-dd, empty when open); '#' starts a comment line. Names are
+// stored in capitals, as the look-ups show them.
+QList<Town> readTowns(const QByteArray &list)
+{
+    const QString text = QString::fromUtf8(list);
     QList<Town> towns;
     towns.reserve(8000);
     for (const QStringView line : QStringView(text).split(u'\n')) {
@@ -84,6 +111,7 @@ void declareReferenceTables()
                           {kDal, FieldType::DateTime},
                           {kAl, FieldType::DateTime}},
                          {{QStringLiteral("COMUNI2L"), {QStringLiteral("COMU_DESCR")}}}});
+    Schema::add(TableDef{kComuniDb, kElenco, {{kImpronta, FieldType::Text, 80}}, {}});
     Schema::add(TableDef{kCapDb,
                          QStringLiteral("Codici"),
                          {{QStringLiteral("Località"), FieldType::Text, 50},
@@ -94,10 +122,17 @@ void declareReferenceTables()
 
 namespace {
 
-// The shipped places whose code the table lacks are added; a code stored
-// without dates gets the shipped ones. Nothing else is touched.
-void completeComuni(Database &comuni, const QList<Town> &towns)
+QString storedFingerprint(Database &comuni)
 {
+    return comuni.scalar(QStringLiteral("SELECT TOP 1 [%1] FROM [%2]").arg(kImpronta, kElenco)).toString();
+}
+
+// The shipped places whose code the table lacks are added; a code stored
+// without dates gets the shipped ones. Nothing else is touched. The list's
+// fingerprint is kept with them.
+void completeComuni(Database &comuni, const QString &source, const QString &impronta)
+{
+    const QList<Town> towns = readTowns(readList(source));
     struct Stored {
         bool dated = false;
     };
@@ -126,6 +161,8 @@ void completeComuni(Database &comuni, const QList<Town> &towns)
         else if (!it->dated && (t.from.isValid() || t.until.isValid()))
             comuni.execute(date, {dateOrNull(t.from), dateOrNull(t.until), t.cadastral});
     }
+    comuni.execute(QStringLiteral("DELETE FROM [%1]").arg(kElenco));
+    comuni.execute(QStringLiteral("INSERT INTO [%1] ([%2]) VALUES (?)").arg(kElenco, kImpronta), {impronta});
     tx.commit();
 }
 
@@ -154,18 +191,20 @@ void loadReferenceData(const QString &source)
     DatabasePtr cap = Database::open(kCapDb);
     const bool fillCodici = isEmpty(*cap, QStringLiteral("Codici"));
 
-    const QList<Town> towns = readTowns(source);
-    completeComuni(*comuni, towns);
+    // An emptied table is filled again even from the same list.
+    const QString impronta = fingerprint(source);
+    if (storedFingerprint(*comuni) != impronta || isEmpty(*comuni, QStringLiteral("Comuni")))
+        completeComuni(*comuni, source, impronta);
     if (fillCodici)
-        riferimenti::fillCodici(*cap, towns);
+        riferimenti::fillCodici(*cap, readTowns(readList(source)));
 }
 
 bool fillReferenceArchive(Database &db, const QString &source)
 {
     if (Schema::sameDatabase(db.name(), kComuniDb))
-        completeComuni(db, readTowns(source));
+        completeComuni(db, source, fingerprint(source));
     else if (Schema::sameDatabase(db.name(), kCapDb))
-        fillCodici(db, readTowns(source));
+        fillCodici(db, readTowns(readList(source)));
     else
         return false;
     return true;

@@ -21,7 +21,9 @@ void declareReferenceTables();
 // Fills each of the two tables from the shipped list when it is empty. A
 // `Comuni` that holds rows gets the shipped places whose code it lacks, and
 // the validity dates of its codes that have none; nothing else in it
-// changes. A `Codici` that holds any row is left as it is. Needs the two declared. Throws DbError.
+// changes. The list is read and compared only when it changed since the last
+// compare (its fingerprint is kept in Comuni.mdb) or `Comuni` is empty.
+// A `Codici` that holds any row is left as it is. Needs the two declared. Throws DbError.
 void loadReferenceData(const QString &source = QStringLiteral(":/ruk/comuni.tsv"));
 // Fills `db` when it is Comuni.mdb or Cap.mdb being made (Database::createAll)
 // and returns true; false for any other archive. Throws DbError.

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -257,6 +258,63 @@ TEST_F(DBGridTest, DeletingARowShortensTheGrid)
     EXPECT_EQ(grid->rowCountShown(), 2);
     dc->moveNext();
     EXPECT_EQ(grid->cellText(grid->row(), 0), QStringLiteral("Gamma"));
+}
+
+// The grid keeps what a screenful shows, and shows what is stored whoever
+// stored it: another window's save through its own recordset, a statement,
+// with the grid asked back and forth between rows far apart.
+TEST_F(DBGridTest, CellsShowWhatIsStoredWhoeverStoredIt)
+{
+    auto db = cinquecentoRighe();
+    dc->refresh();
+    ASSERT_EQ(grid->rowCountShown(), 503);
+    QAbstractItemModel *m = grid->model();
+    const auto allineamento = [m](int riga, int colonna) {
+        return Qt::Alignment(m->data(m->index(riga, colonna), Qt::TextAlignmentRole).toInt()) &
+               Qt::AlignHorizontal_Mask;
+    };
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Alfa"));
+        EXPECT_EQ(grid->cellText(300, 0), QStringLiteral("Riga 297"));
+        EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("1.500,50"));
+        EXPECT_EQ(allineamento(0, 1), Qt::AlignRight);
+        EXPECT_EQ(allineamento(0, 0), Qt::AlignLeft);
+        EXPECT_EQ(allineamento(300, 1), Qt::AlignLeft) << "no amount: nothing to align";
+    }
+
+    struct Caso {
+        const char *chi;
+        std::function<void()> scrive;
+        int riga;
+        int colonna;
+        QString mostrato;
+    };
+    const Caso casi[] = {
+        {"another window's save",
+         [&db] {
+             auto altro = db->openRecordset(QStringLiteral("Articoli"));
+             altro->edit();
+             altro->setValue(QStringLiteral("Nome"), QStringLiteral("Perché l'Àlfa"));
+             altro->setValue(QStringLiteral("Prezzo"), QVariant::fromValue(Currency::fromRaw(123456780000)));
+             altro->update();
+         },
+         0, 0, QStringLiteral("Perché l'Àlfa")},
+        {"the amount of that save", [] {}, 0, 1, QStringLiteral("12.345.678,00")},
+        {"a statement",
+         [&db] {
+             db->execute(QStringLiteral("UPDATE Articoli SET Nome = ? WHERE Nome = ?"),
+                         {QStringLiteral("D'AMICO NICOLÒ"), QStringLiteral("Riga 297")});
+         },
+         300, 0, QStringLiteral("D'AMICO NICOLÒ")},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.chi);
+        c.scrive();
+        EXPECT_EQ(grid->cellText(c.riga, c.colonna), c.mostrato);
+        grid->viewport()->repaint();
+        EXPECT_EQ(grid->cellText(c.riga, c.colonna), c.mostrato);
+    }
 }
 
 // A long table read in its own order: its first rows are shown before the

@@ -3,6 +3,9 @@
 // existing data folder gets on start.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "CalcoloCodFis.h"
 #include "Database.h"
 #include "Recordset.h"
@@ -132,6 +135,58 @@ TEST_F(LuoghiNascita, AnExistingFolderGetsOnlyWhatIsMissing)
     // A second start adds nothing.
     riferimenti::loadReferenceData();
     EXPECT_EQ(righe("SELECT COUNT(*) FROM [Comuni]"), dopo);
+}
+
+// A start compares the list with the table only when the list changed: a
+// place the operator removed stays removed while the list is the same, and
+// comes back with the next list, even one of the same size.
+TEST_F(LuoghiNascita, TheListIsComparedOnlyWhenItChanged)
+{
+    const QString lista = QDir(dataDir()).filePath("comuni-di-prova.tsv");
+    const auto scrivi = [&lista](const QByteArray &testo) {
+        QFile f(lista);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(testo);
+    };
+    const QByteArray base = "ROMA\tRM\tH501\t00118\nFORL\xc3\x8c\tFC\tD704\t47121\n"
+                            "CANT\xc3\x99\tCO\tB639\t22063\n";
+    scrivi(base);
+    DatabasePtr comuni = Database::open("Comuni.mdb");
+    const QString cancella = "DELETE FROM [Comuni] WHERE [COMU_COD] = ?";
+    const QString quanti = "SELECT COUNT(*) FROM [Comuni] WHERE [COMU_COD] = ?";
+
+    riferimenti::loadReferenceData(lista);
+    ASSERT_EQ(righe("SELECT COUNT(*) FROM [Comuni]"), 3);
+    EXPECT_EQ(comuni->scalar("SELECT [COMU_DESCR] FROM [Comuni] WHERE [COMU_COD] = 'D704'").toString(),
+              QString::fromUtf8("FORL\xc3\x8c"));
+
+    comuni->execute(cancella, {"D704"});
+    riferimenti::loadReferenceData(lista);
+    EXPECT_EQ(righe(quanti, {"D704"}), 0) << "the same list is not compared again";
+
+    struct Caso {
+        const char *nome;
+        QByteArray lista;
+        const char *nuovo; // a code only the new list has
+    };
+    const Caso casi[] = {
+        {"a place added", base + "D'ALBA\tCN\tA124\t12051\n", "A124"},
+        // same size, one letter changed: the size alone does not tell
+        {"same size", QByteArray(base).replace("H501", "H502"), "H502"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        comuni->execute(cancella, {"D704"});
+        scrivi(c.lista);
+        riferimenti::loadReferenceData(lista);
+        EXPECT_EQ(righe(quanti, {"D704"}), 1) << "a changed list is compared";
+        EXPECT_EQ(righe(quanti, {c.nuovo}), 1);
+    }
+
+    // An emptied table is filled again from the very same list.
+    comuni->execute("DELETE FROM [Comuni]");
+    riferimenti::loadReferenceData(lista);
+    EXPECT_EQ(righe(quanti, {"D704"}), 1);
 }
 
 } // namespace

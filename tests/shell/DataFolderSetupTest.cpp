@@ -1,5 +1,6 @@
 #include "DataFolderSetup.h"
 
+#include "AvanzamentoAvvio.h"
 #include "DataFolderLock.h"
 #include "Database.h"
 #include "DossierTables.h"
@@ -14,9 +15,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -238,6 +241,51 @@ TEST_F(DataFolderSetupTest, EmptiedReferenceTableIsFilledAgain)
 
     setUpFolder(dir);
     EXPECT_EQ(count("Comuni.mdb", "Comuni"), comuni);
+}
+
+// A start that must build an archive's indexes says so in a window while it
+// works: which archive and how far; the window is gone once it is done.
+TEST_F(DataFolderSetupTest, AStartThatBuildsIndexesShowsWhatItDoesAndHowFar)
+{
+    const QString dir = newDir();
+    setUpFolder(dir);
+    const QString file = Database::filePath("Pratiche.mdb");
+    Database::closeAll();
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "DROP INDEX \"Pratica.Targa\"; DROP INDEX \"Pratica.Marca\"", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    programma::AvanzamentoAvvio avanzamento(0);
+    QString testo;
+    int fatti = -1, totale = -1;
+    bool mostrata = false;
+    // Run by the window's own drawing, while the indexes are being built.
+    QTimer::singleShot(0, [&] {
+        if (QProgressDialog *f = avanzamento.finestra()) {
+            mostrata = f->isVisible();
+            testo = f->labelText();
+            fatti = f->value();
+            totale = f->maximum();
+        }
+    });
+    setUpFolder(dir);
+
+    EXPECT_TRUE(mostrata);
+    EXPECT_TRUE(testo.startsWith("Aggiornamento dell'archivio \"Pratiche\"")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Passo %1 di %2").arg(fatti + 1).arg(totale)))
+        << testo.toStdString();
+    EXPECT_GE(totale, 2);
+    EXPECT_EQ(avanzamento.finestra(), nullptr) << "the window closes with the work";
+    EXPECT_EQ(
+        Database::open("Pratiche.mdb")
+            ->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('Pratica.Targa', 'Pratica.Marca')")
+            .toInt(),
+        2);
 }
 
 TEST_F(DataFolderSetupTest, EntriesNamedInOtherCaseAreTheOnesMeant)
