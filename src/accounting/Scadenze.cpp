@@ -2,7 +2,7 @@
 
 #include "Conversions.h"
 #include "Database.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "Recordset.h"
@@ -40,27 +40,24 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
     return {};
 }
 
-std::optional<FatturaScadenze> fatturaMemorizzata(const QString &database, const QString &tabella,
-                                                  const QString &numero, const QString &anno)
+std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, const QString &numero,
+                                                  const QString &anno)
 {
     bool ok = false;
     const int n = numero.trimmed().toInt(&ok);
     if (!ok)
         return std::nullopt;
-    auto rs = Database::open(database)->openRecordset(
-        QStringLiteral("select * from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?").arg(tabella),
-        RecordsetType::Snapshot, {n, anno});
+    auto rs = Database::open(databaseRegistro(registro))
+                  ->openRecordset(
+                      QStringLiteral("select * from [%1] where [NumeroFattura] = ? and [TipoFattura] = ?")
+                          .arg(tabellaRegistro(registro)),
+                      RecordsetType::Snapshot, {n, anno});
     if (rs->recordCount() == 0)
         return std::nullopt;
     rs->moveFirst();
     FatturaScadenze f;
     f.anno = CStr(rs->value(QStringLiteral("TipoFattura")));
     // The three registers each number from 1: the number as printed names its register.
-    RegistroFatture registro = RegistroFatture::FattureIva;
-    for (RegistroFatture r :
-         {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti})
-        if (databaseRegistro(r).compare(database, Qt::CaseInsensitive) == 0)
-            registro = r;
     f.numero = numeroDocumento(registro, CStr(rs->value(QStringLiteral("NumeroFattura"))), f.anno);
     const QVariant data = rs->value(QStringLiteral("DataFattura"));
     if (IsDate(data))

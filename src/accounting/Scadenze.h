@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "RegistriFatture.h"
 
 class Database;
 
@@ -50,11 +51,11 @@ struct FatturaScadenze {
     QDate data;     // invalid when the invoice has none
     QString cliente;
 };
-// The stored invoice numbered `numero` with the year `anno` in the register
-// `tabella` of `database`; nullopt when there is none. Throws DbError when
-// the register cannot be read.
-std::optional<FatturaScadenze> fatturaMemorizzata(const QString &database, const QString &tabella,
-                                                  const QString &numero, const QString &anno);
+// The stored invoice numbered `numero` with the year `anno` in `registro`;
+// nullopt when there is none. Throws DbError when the register cannot be
+// read.
+std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, const QString &numero,
+                                                  const QString &anno);
 
 // Stores one `Crediti` record per instalment, all in one transaction,
 // registered on `oggi`. Throws DbError; nothing is stored then.

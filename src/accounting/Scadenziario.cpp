@@ -5,7 +5,7 @@
 
 #include "Conversions.h"
 #include "DBGrid.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "Fonts.h"
@@ -205,12 +205,12 @@ void Scadenziario::createDataControls()
                 {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 2700}};
         };
         const QString ordine = QStringLiteral("select * from [%1] order by [TipoFattura], [NumeroFattura]");
-        Data1 = controllo(this, "Data1", QStringLiteral("FattureIva.mdb"),
-                          ordine.arg(QStringLiteral("FattureIva")));
-        Data3 = controllo(this, "Data3", QStringLiteral("FattureIva1.mdb"),
-                          ordine.arg(QStringLiteral("FattureIva")));
-        Data2 = controllo(this, "Data2", QStringLiteral("FattureEsenti.mdb"),
-                          ordine.arg(QStringLiteral("FattureEsenti")));
+        const auto registro = [&](const char *nome, RegistroFatture r) {
+            return controllo(this, nome, databaseRegistro(r), ordine.arg(tabellaRegistro(r)));
+        };
+        Data1 = registro("Data1", RegistroFatture::FattureIva);
+        Data3 = registro("Data3", RegistroFatture::FattureIva1);
+        Data2 = registro("Data2", RegistroFatture::FattureEsenti);
         DBGrid2 = griglia(this, "DBGrid2", Data1, fatture(QStringLiteral("Fatt. IVA")));
         DBGrid4 = griglia(this, "DBGrid4", Data3, fatture(QStringLiteral("Fatt. Provv. P")));
         DBGrid3 = griglia(this, "DBGrid3", Data2, fatture(QStringLiteral("Fatt. Margine M")));

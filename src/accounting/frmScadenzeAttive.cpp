@@ -161,8 +161,8 @@ bool frmScadenzeAttive::salva()
         return false;
     }
     try {
-        const std::optional<scadenze::FatturaScadenze> stored = scadenze::fatturaMemorizzata(
-            m_fattura->database, m_fattura->tabella, m_fattura->numero, m_fattura->anno);
+        const std::optional<scadenze::FatturaScadenze> stored =
+            scadenze::fatturaMemorizzata(m_fattura->registro, m_fattura->numero, m_fattura->anno);
         if (!stored) {
             MsgBox(QStringLiteral("La fattura n. %1/%2 non è memorizzata: salvare prima la fattura !!!")
                        .arg(m_fattura->numero, m_fattura->anno),

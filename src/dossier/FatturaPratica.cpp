@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "DataControl.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
@@ -52,11 +52,6 @@ std::optional<Currency> somma(const std::array<QString, 5> &prezzi, std::optiona
 }
 
 } // namespace
-
-QString tabellaArchivio(Archivio a)
-{
-    return a == Archivio::FattureIva ? QStringLiteral("FattureIva") : QStringLiteral("FattureEsenti");
-}
 
 std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi)
 {
@@ -118,11 +113,6 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
     return t;
 }
 
-RegistroFatture registroFatture(Archivio a)
-{
-    return a == Archivio::FattureIva ? RegistroFatture::FattureIva : RegistroFatture::FattureEsenti;
-}
-
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
                         const QString &telaio)
 {
@@ -144,12 +134,12 @@ QString descrizioneMargine(const QString &marca, const QString &modello, const Q
            modello + QStringLiteral("\r\nTarga: ") + targa + QStringLiteral("\r\nTelaio n°: ") + telaio;
 }
 
-Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
+Totali totaliCreazione(RegistroFatture archivio, const QString &prezzoVendita, Qt::CheckState check4,
                        const QVariant &iva, const Totali &attuali)
 {
     Totali t = attuali;
     const std::optional<Currency> prezzo = importo::leggi(prezzoVendita);
-    if (archivio == Archivio::FattureIva && check4 == Qt::Unchecked) {
+    if (archivio == RegistroFatture::FattureIva && check4 == Qt::Unchecked) {
         // The sale price is the taxable amount.
         t.imponibile = importo::riscrivi(prezzoVendita);
         if (prezzo) {
@@ -168,7 +158,7 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
         return t;
     }
     // The margin-scheme register gets totals only for a margin-scheme vehicle.
-    if (archivio == Archivio::FattureEsenti && check4 != Qt::Checked)
+    if (archivio == RegistroFatture::FattureEsenti && check4 != Qt::Checked)
         return t;
     // Margin scheme: the sale price is the total; the taxable amount is what
     // is left of it after the amount in the VAT box.
@@ -184,7 +174,7 @@ Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::Chec
     return t;
 }
 
-RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
+RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
 {
     RecordFattura r;
     auto rifiuta = [&r](const QString &messaggio, const QString &casella) {
@@ -199,7 +189,7 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     if (numero.isEmpty() && anno.isEmpty())
         return rifiuta(QStringLiteral("Premere prima Crea Fattura: la fattura non ha numero !!!"),
                        casellapratica::NumeroFattura);
-    if (const auto fuori = numeroFuoriLimite(fatture::numerazioneFatture(tabellaArchivio(archivio), anno),
+    if (const auto fuori = numeroFuoriLimite(fatture::numerazioneFatture(tabellaRegistro(archivio), anno),
                                              QStringLiteral("FATTURA N°"), dati.numero))
         return rifiuta(*fuori, casellapratica::NumeroFattura);
     if (anno.isEmpty())
@@ -224,7 +214,7 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
                            casellapratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
-    const bool conIva = archivio == Archivio::FattureIva && dati.ivaMargine == Qt::Unchecked;
+    const bool conIva = archivio == RegistroFatture::FattureIva && dati.ivaMargine == Qt::Unchecked;
     if (const std::optional<int> riga = rigaOltreIlLimite(dati.prezzi))
         return rifiuta(
             QStringLiteral("La somma dei prezzi è troppo grande: correggere il prezzo della riga %1 !!!")
@@ -308,11 +298,9 @@ RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio)
     return r;
 }
 
-QString riferimentoVendita(Archivio archivio, qint64 numero, const QString &anno)
+QString riferimentoVendita(RegistroFatture archivio, qint64 numero, const QString &anno)
 {
-    const RegistroFatture registro =
-        archivio == Archivio::FattureIva ? RegistroFatture::FattureIva : RegistroFatture::FattureEsenti;
-    return testoRiferimento({registro, QString::number(numero), anno, true});
+    return testoRiferimento({archivio, QString::number(numero), anno, true});
 }
 
 DatiFattura datiFattura(const PraticaSnapshot &p)
@@ -343,6 +331,50 @@ DatiFattura datiFattura(const PraticaSnapshot &p)
     d.codiceCliente = p.codIntestatario;
     d.ivaMargine = p.ivaAcquisto;
     return d;
+}
+
+PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFattura &record,
+                          const std::optional<FatturaSalvata> &ultima)
+{
+    PianoFattura p;
+    p.numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
+    p.riferimento = riferimentoVendita(archivio, record.numero, record.anno);
+    p.dataVendita = Format(record.data, QStringLiteral("dd/mm/yyyy"));
+    const bool occupato =
+        numeroGiaUsato(db, fatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
+                       QStringLiteral("FATTURA N°"), record.numero)
+            .has_value();
+    if (!occupato && fatture::numeroConFile(archivio, record.numero, record.anno))
+        p.rifiuto = QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
+                                   "dare di nuovo: premere Crea Fattura per un nuovo numero !!!")
+                        .arg(p.numeroAnno);
+    else if (occupato)
+        p.rifiuto = ultima == FatturaSalvata{archivio, record.numero, record.anno}
+                        ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(p.numeroAnno)
+                        : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
+                                         "premere Crea Fattura per un nuovo numero !!!")
+                              .arg(p.numeroAnno);
+    return p;
+}
+
+void scriviFattura(Recordset &rs, const RecordFattura &record)
+{
+    try {
+        Database::Transaction transazione(*rs.database());
+        rs.addNew();
+        for (const CampoFattura &c : record.campi)
+            rs.setValue(c.campo, c.valore);
+        rs.update();
+        transazione.commit();
+    } catch (const DbError &) {
+        try {
+            if (rs.editMode() != EditMode::None)
+                rs.cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending is left to drop.
+        }
+        throw;
+    }
 }
 
 std::optional<QVariant> ivaParametri(const frmPratica *w)
@@ -381,12 +413,12 @@ bool scelta(const frmPratica *w, int archivio)
 }
 
 // The register's data control pointed at the whole register.
-Recordset *apriArchivio(frmPratica *w, Archivio archivio)
+Recordset *apriArchivio(frmPratica *w, RegistroFatture archivio)
 {
-    DataControl *dc = w->Data(archivio == Archivio::FattureIva ? 4 : 5);
+    DataControl *dc = w->Data(archivio == RegistroFatture::FattureIva ? 4 : 5);
     if (!dc)
         return nullptr;
-    dc->setRecordSource(QStringLiteral("select * from [%1]").arg(tabellaArchivio(archivio)));
+    dc->setRecordSource(QStringLiteral("select * from [%1]").arg(tabellaRegistro(archivio)));
     dc->refresh();
     return dc->recordset();
 }
@@ -463,7 +495,7 @@ void FatturaPratica::seguiData()
         return;
     fatture::NumeroFattura n;
     try {
-        n = fatture::prossimoNumeroFattura(registroFatture(m_proposto->archivio), *giorno);
+        n = fatture::prossimoNumeroFattura(m_proposto->archivio, *giorno);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile proporre il numero per l'anno della data:\n") + e.message(),
                vb::OKOnly | vb::Exclamation);
@@ -534,12 +566,12 @@ void FatturaPratica::mostraTotali(const Totali &t)
     casellapratica::scrivi(m_w, casellapratica::Totale, t.totale);
 }
 
-std::optional<Archivio> FatturaPratica::archivioScelto() const
+std::optional<RegistroFatture> FatturaPratica::archivioScelto() const
 {
     if (scelta(m_w, 1))
-        return Archivio::FattureIva;
+        return RegistroFatture::FattureIva;
     if (scelta(m_w, 3))
-        return Archivio::FattureEsenti;
+        return RegistroFatture::FattureEsenti;
     return std::nullopt;
 }
 
@@ -557,7 +589,7 @@ void FatturaPratica::creaFattura()
         return;
     }
     // "ARCHIVIO 2" makes no invoice.
-    const std::optional<Archivio> archivio = archivioScelto();
+    const std::optional<RegistroFatture> archivio = archivioScelto();
     if (!archivio)
         return;
 
@@ -565,7 +597,7 @@ void FatturaPratica::creaFattura()
     fatture::NumeroFattura n;
     try {
         apriArchivio(m_w, *archivio);
-        n = fatture::prossimoNumeroFattura(registroFatture(*archivio), oggi);
+        n = fatture::prossimoNumeroFattura(*archivio, oggi);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile dare un numero alla nuova fattura:\n") + e.message(),
                vb::OKOnly | vb::Critical);
@@ -584,8 +616,9 @@ void FatturaPratica::creaFattura()
     m_inSospeso = true;
     m_praticaSalvata = false;
     scrivi(casellapratica::casellaDescrizione(0),
-           *archivio == Archivio::FattureIva ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
-                                             : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
+           *archivio == RegistroFatture::FattureIva
+               ? descrizioneRiga(d.marca, d.modello, d.targa, d.telaio)
+               : descrizioneMargine(d.marca, d.modello, d.targa, d.telaio));
     const QString prezzoVendita = testo(casellapratica::nome(casellapratica::PrezzoVendita));
     scrivi(casellapratica::prezzoRiga(0), importo::riscrivi(prezzoVendita));
     mostraTotali(totaliCreazione(*archivio, prezzoVendita, d.ivaMargine, aliquotaIva(), d.totali));
@@ -600,7 +633,7 @@ bool FatturaPratica::registra(bool chiediPratica)
 {
     if (!m_w)
         return false;
-    const std::optional<Archivio> archivio = archivioScelto();
+    const std::optional<RegistroFatture> archivio = archivioScelto();
     if (!archivio) {
         MsgBox(kArchivioMancante, vb::OKOnly);
         return false;
@@ -612,9 +645,6 @@ bool FatturaPratica::registra(bool chiediPratica)
             box->setFocus();
         return false;
     }
-    const QString numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
-    const QString riferimento = riferimentoVendita(*archivio, record.numero, record.anno);
-
     // The invoice names its dossier: a new dossier is stored first, or
     // nothing is (the number is not taken).
     const bool praticaDaSalvare = praticaNuova();
@@ -622,8 +652,9 @@ bool FatturaPratica::registra(bool chiediPratica)
         if (chiediPratica &&
             MsgBox(
                 QStringLiteral("La pratica è nuova e non è ancora salvata: la fattura si salva insieme alla "
-                               "sua pratica.\nSalvare ora la pratica e la fattura n° %1 ???")
-                    .arg(numeroAnno),
+                               "sua pratica.\nSalvare ora la pratica e la fattura n° %1/%2 ???")
+                    .arg(record.numero)
+                    .arg(record.anno),
                 vb::YesNo | vb::Question) != vb::Yes)
             return false;
         if (!m_w->salva())
@@ -643,42 +674,15 @@ bool FatturaPratica::registra(bool chiediPratica)
             vb::OKOnly | vb::Critical);
         return false;
     }
+    PianoFattura piano;
     try {
-        std::shared_ptr<Database> db = rs->database();
-        const bool occupato =
-            numeroGiaUsato(*db, fatture::numerazioneFatture(tabellaArchivio(*archivio), record.anno),
-                           QStringLiteral("FATTURA N°"), record.numero)
-                .has_value();
-        const bool giaSalvata = m_salvata && m_salvata->archivio == *archivio &&
-                                m_salvata->numero == record.numero && m_salvata->anno == record.anno;
-        if (!occupato && fatture::numeroConFile(registroFatture(*archivio), record.numero, record.anno)) {
-            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
-                                  "dare di nuovo: premere Crea Fattura per un nuovo numero !!!")
-                       .arg(numeroAnno),
-                   vb::OKOnly | vb::Exclamation);
+        piano = pianoFattura(*rs->database(), *archivio, record, m_salvata);
+        if (!piano.rifiuto.isEmpty()) {
+            MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
             return false;
         }
-        if (occupato) {
-            MsgBox(giaSalvata ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(numeroAnno)
-                              : QStringLiteral("Il numero %1 è già usato da un'altra fattura dell'archivio: "
-                                               "premere Crea Fattura per un nuovo numero !!!")
-                                    .arg(numeroAnno),
-                   vb::OKOnly | vb::Exclamation);
-            return false;
-        }
-        Database::Transaction transazione(*db);
-        rs->addNew();
-        for (const CampoFattura &c : record.campi)
-            rs->setValue(c.campo, c.valore);
-        rs->update();
-        transazione.commit();
+        scriviFattura(*rs, record);
     } catch (const DbError &e) {
-        try {
-            if (rs->editMode() != EditMode::None)
-                rs->cancelUpdate();
-        } catch (const DbError &) {
-            // Nothing pending is left to drop.
-        }
         MsgBox(QStringLiteral("La fattura NON è stata salvata:\n%1").arg(e.message()),
                vb::OKOnly | vb::Critical);
         return false;
@@ -693,9 +697,8 @@ bool FatturaPratica::registra(bool chiediPratica)
     }
 
     // The dossier's sale boxes; the dossier stores them at its next save.
-    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::NumFatturaVendita), riferimento);
-    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::DataFattVendita),
-                           Format(record.data, QStringLiteral("dd/mm/yyyy")));
+    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::NumFatturaVendita), piano.riferimento);
+    casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::DataFattVendita), piano.dataVendita);
     // The dossier just stored with it takes its sale marks now as well.
     if (praticaDaSalvare)
         m_w->salva();

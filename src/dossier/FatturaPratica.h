@@ -12,9 +12,10 @@
 #include <optional>
 
 #include "Currency.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 
 class frmPratica;
+class Database;
 class Recordset;
 class QLineEdit;
 class QWidget;
@@ -22,13 +23,6 @@ class Stampa;
 struct PraticaSnapshot;
 
 namespace fatturapratica {
-
-// The register an invoice is filed in.
-enum class Archivio {
-    FattureIva,   // "ARCHIVIO 1": FattureIva of FattureIva.mdb
-    FattureEsenti // "ARCHIVIO 3": FattureEsenti of FattureEsenti.mdb
-};
-QString tabellaArchivio(Archivio a);
 
 // The three total boxes: Text25 (IMPONIBILE), Text27 (IVA), Text28 (TOTALE).
 struct Totali {
@@ -64,9 +58,6 @@ std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota);
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali);
 
-// The invoice register of the numbering and the electronic invoice.
-RegistroFatture registroFatture(Archivio a);
-
 // Line 1's description as "Crea Fattura" writes it into Text15.
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
                         const QString &telaio);
@@ -78,7 +69,7 @@ QString descrizioneMargine(const QString &marca, const QString &modello, const Q
                            const QString &telaio);
 
 // The totals "Crea Fattura" writes from the sale price (PrezzoVendita).
-Totali totaliCreazione(Archivio archivio, const QString &prezzoVendita, Qt::CheckState check4,
+Totali totaliCreazione(RegistroFatture archivio, const QString &prezzoVendita, Qt::CheckState check4,
                        const QVariant &iva, const Totali &attuali);
 
 // What saving an invoice reads of the window, as the boxes hold it
@@ -128,12 +119,38 @@ struct RecordFattura {
     QDate data;
     QList<CampoFattura> campi; // in the order they are written
 };
-RecordFattura recordFattura(const DatiFattura &dati, Archivio archivio);
+RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio);
 // The dossier's sale reference of an invoice of the register: "12/2026" in
 // "ARCHIVIO 1", "12/M/2026" in the margin-scheme register.
-QString riferimentoVendita(Archivio archivio, qint64 numero, const QString &anno);
+QString riferimentoVendita(RegistroFatture archivio, qint64 numero, const QString &anno);
 // What saving an invoice reads of the dossier on screen.
 DatiFattura datiFattura(const PraticaSnapshot &p);
+
+// An invoice stored from the tab, as the register names it.
+struct FatturaSalvata {
+    RegistroFatture archivio;
+    qint64 numero;
+    QString anno;
+    bool operator==(const FatturaSalvata &) const = default;
+};
+
+// "Salva Fattura" of a record that passed its checks, decided before it is
+// stored: why the register refuses its number, or what the dossier's sale
+// boxes take once it is stored.
+struct PianoFattura {
+    QString rifiuto;     // for the operator; empty when the invoice is stored
+    QString numeroAnno;  // "12/2026", as the messages name it
+    QString riferimento; // NumFatturaVendita
+    QString dataVendita; // DataFattVendita
+};
+// `db` is the register's file; `ultima` the invoice this tab stored last, so
+// that a second click is told apart from a number another invoice took
+// meanwhile. Throws DbError.
+PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFattura &record,
+                          const std::optional<FatturaSalvata> &ultima);
+// Stores the record as a new invoice of the register `rs` is open on, in one
+// transaction; a failure leaves nothing pending and is thrown (DbError).
+void scriviFattura(Recordset &rs, const RecordFattura &record);
 
 // Field IVA of the current record of Parametri (the window's Data6);
 // nullopt when there is no record to read it from.
@@ -172,7 +189,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::optional<fatturapratica::Archivio> archivioScelto() const;
+    std::optional<RegistroFatture> archivioScelto() const;
     QVariant aliquotaIva() const;
     fatturapratica::Totali totali() const;
     void mostraTotali(const fatturapratica::Totali &t);
@@ -186,11 +203,7 @@ private:
     QPointer<frmPratica> m_w;
     // The last invoice stored from this tab: a second click is told apart
     // from a number taken meanwhile by another invoice.
-    struct Salvata {
-        fatturapratica::Archivio archivio;
-        qint64 numero;
-        QString anno;
-    };
+    using Salvata = fatturapratica::FatturaSalvata;
     std::optional<Salvata> m_salvata;
     // "Crea Fattura" made an invoice that is not stored yet.
     bool m_inSospeso = false;

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "Conversions.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "FatturaPratica.h"
 #include "Generale.h"
 #include "PraticaSnapshot.h"

@@ -27,6 +27,7 @@
 #include "DocumentiFinestra.h"
 #include "FatturaPratica.h"
 #include "PraticaLogic.h"
+#include "RegistriFatture.h"
 #include "StampaSchedaPratica.h"
 #include "Recordset.h"
 #include "SSTab.h"
@@ -232,21 +233,26 @@ void frmPratica::createDataControls()
 {
     struct Def {
         int n;
-        const char *database;
-        const char *source;
-        const char *caption;
+        QString database;
+        QString source;
+        QString caption;
+    };
+    // The invoice tab's registers, "ARCHIVIO 1" and "ARCHIVIO 3".
+    const auto registro = [](int n, RegistroFatture r) {
+        const DatiRegistro &d = datiRegistro(r);
+        return Def{n, d.database, d.tabella, d.etichetta};
     };
     static const Def defs[] = {
-        {1, "Tabelle.mdb", "Intestazione", ""},
-        {2, "Utente.mdb", "Us", ""},
-        {3, "Veicoli.mdb", "Veicoli", ""},
-        {4, "FattureIva.mdb", "FattureIva", "Fatture Iva"},
-        {5, "FattureEsenti.mdb", "FattureEsenti", "Fatture Iva Assolta"},
-        {6, "Tabelle.mdb", "Parametri", ""},
-        {7, "Pratiche.mdb", "Pratica", ""},
-        {8, "Tabelle.mdb", "Canali", ""},
-        {9, "Esenzione.mdb", "Esenzione", ""},
-        {10, "Clienti.mdb", "Clienti", ""},
+        {1, QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"), {}},
+        {2, QStringLiteral("Utente.mdb"), QStringLiteral("Us"), {}},
+        {3, QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"), {}},
+        registro(4, RegistroFatture::FattureIva),
+        registro(5, RegistroFatture::FattureEsenti),
+        {6, QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {}},
+        {7, QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"), {}},
+        {8, QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {}},
+        {9, QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"), {}},
+        {10, QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), {}},
     };
     auto crea = [this](const QString &name, const QString &database, const QString &source) {
         auto *dc = new DataControl(this);
@@ -264,9 +270,8 @@ void frmPratica::createDataControls()
     m_datPrimaryRS->setQuestion({}, QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"));
     m_datPrimaryRS->setSave([this] { return salva(); });
     for (const Def &d : defs) {
-        DataControl *dc = crea(QStringLiteral("Data%1").arg(d.n), QString::fromLatin1(d.database),
-                               QString::fromLatin1(d.source));
-        dc->setCaption(QString::fromUtf8(d.caption));
+        DataControl *dc = crea(QStringLiteral("Data%1").arg(d.n), d.database, d.source);
+        dc->setCaption(d.caption);
         // The window reports the failures of these controls itself.
         connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
         m_data.insert(d.n, dc);

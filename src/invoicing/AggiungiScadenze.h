@@ -4,12 +4,13 @@
 // sets the receiver at start-up, and the button stays disabled without one.
 #include <QString>
 
+#include "RegistriFatture.h"
+
 struct FatturaPerScadenze {
     QString finestra; // the invoice window's name ("frmFatturaVeicoli")
-    QString database; // its register: "FattureIva.mdb"
-    QString tabella;  // "FattureIva"
-    QString numero;   // txtFields(0)
-    QString anno;     // txtFields(15)
+    RegistroFatture registro = RegistroFatture::FattureIva;
+    QString numero; // txtFields(0)
+    QString anno;   // txtFields(15)
 };
 
 using RiceviScadenze = void (*)(const FatturaPerScadenze &fattura);

@@ -1,6 +1,7 @@
 #include "FormFattura.h"
 
 #include "AggiungiScadenze.h"
+#include "CancellazioneFattura.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -94,7 +95,7 @@ void FormFattura::createDataControls()
         dc->setVisible(false);
         return dc;
     };
-    datPrimaryRS = dati("datPrimaryRS", m_config.database, m_config.tabella, false);
+    datPrimaryRS = dati("datPrimaryRS", m_config.database(), m_config.tabella(), false);
     Data1 = dati("Data1", kPratiche, QStringLiteral("Pratica"), true);
     Data2 = dati("Data2", QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"), true);
     Data3 = dati("Data3", QStringLiteral("ParFat.mdb"), QStringLiteral("Flag"), true);
@@ -171,8 +172,7 @@ void FormFattura::createConnections()
     // The instalment window belongs to another area, which sets its receiver.
     if (RiceviScadenze ricevi = riceviScadenze()) {
         connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
-            ricevi({m_config.nomeFinestra, m_config.database, m_config.tabella, txtFields(0)->text(),
-                    txtFields(15)->text()});
+            ricevi({m_config.nomeFinestra, m_config.registro, txtFields(0)->text(), txtFields(15)->text()});
         });
     } else {
         Command3->setEnabled(false);
@@ -400,7 +400,7 @@ void FormFattura::aggiungi()
         return;
     NumeroFattura n;
     try {
-        n = prossimoNumeroFattura(*Database::open(m_config.database), m_config.registro,
+        n = prossimoNumeroFattura(*Database::open(m_config.database()), m_config.registro,
                                   QDate::currentDate());
     } catch (const DbError &e) {
         annullaInSospeso();
@@ -441,7 +441,7 @@ void FormFattura::seguiData()
         return;
     NumeroFattura n;
     try {
-        n = prossimoNumeroFattura(*Database::open(m_config.database), m_config.registro, *giorno);
+        n = prossimoNumeroFattura(*Database::open(m_config.database()), m_config.registro, *giorno);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile proporre il numero per l'anno della data:\n") + e.message(),
                vb::OKOnly | vb::Exclamation);
@@ -548,7 +548,7 @@ bool FormFattura::controlla()
             return false;
         const bool modifica = rs->editMode() == EditMode::Edit;
         const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
-        NumeriTabella numeri = numerazioneFatture(m_config.tabella, anno);
+        NumeriTabella numeri = numerazioneFatture(m_config.tabella(), anno);
         numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
         if (const auto usato = numeroGiaUsato(
                 *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
@@ -696,127 +696,34 @@ void FormFattura::elimina()
     if (!currentRecord())
         return;
     Recordset *rs = datPrimaryRS->recordset();
-    QString numero, anno;
+    FatturaDaCancellare fattura;
+    fattura.registro = m_config.registro;
     try {
-        numero = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))).trimmed();
-        anno = StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed();
+        fattura.numero = StrNonNull(rs->value(QStringLiteral("NumeroFattura"))).trimmed();
+        fattura.anno = StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed();
+        fattura.rifPratica = StrNonNull(rs->value(QStringLiteral("Riferimento Pratica"))).trimmed();
+        fattura.tipo = StrNonNull(rs->value(QStringLiteral("FlagFattura"))).trimmed();
     } catch (const DbError &) {
+        fattura.rifPratica.clear();
     }
-    // Its instalments go with it: the question names them.
-    QString rate;
-    try {
-        rate = descrizioneRate(rateDellaFattura(m_config.registro, numero, anno));
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile leggere le scadenze della fattura:\n") + e.message(),
-               vb::OKOnly | vb::Critical);
+    if (fattura.tipo.isEmpty())
+        fattura.tipo = m_config.tipoUnico;
+    const PianoCancellazione piano = pianoCancellazione(fattura, m_config.sezioni);
+    if (!piano.errore.isEmpty()) {
+        MsgBox(piano.errore, vb::OKOnly | vb::Critical);
         return;
     }
-    // A transmitted invoice is cancelled by a credit note: its number stays used.
-    const QString file = fatturaelettronica::ultimoFile(m_config.registro, numero, anno);
-    QString domanda =
-        file.isEmpty()
-            ? QStringLiteral("Cancellare questa fattura ???")
-            : QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
-                             "Una fattura trasmessa si annulla con una nota di credito, non cancellandola; "
-                             "il numero %2 non sarà più dato a un'altra fattura.\n"
-                             "Cancellare comunque questa fattura ???")
-                  .arg(file, numeroDocumento(m_config.registro, numero, anno));
-    if (!rate.isEmpty())
-        domanda += QStringLiteral("\n\n") + rate;
-    if (!chiediCancellazione(domanda))
+    if (!chiediCancellazione(piano.domanda))
         return;
-    // Only the dossier this invoice's own record names, and only while its
-    // sale reference is still this invoice: another register numbers its
-    // invoices the same way.
-    QString numeroAnno, numeroAnnoScheda, rifPratica, tipo;
-    try {
-        numeroAnno = riferimentoVendita(numero, anno);
-        // As the dossier's own invoice tab writes it, when the invoice is one it saved.
-        numeroAnnoScheda = riferimentoVendita(numero, anno, true);
-        rifPratica = StrNonNull(rs->value(QStringLiteral("Riferimento Pratica"))).trimmed();
-        tipo = StrNonNull(rs->value(QStringLiteral("FlagFattura"))).trimmed();
-    } catch (const DbError &) {
-        rifPratica.clear();
-    }
-    const RegolaSezione *regola =
-        sezioneDelTipo(m_config.sezioni, tipo.isEmpty() ? m_config.tipoUnico : tipo);
-    const bool segnaPratica = regola && regola->segnaPratica && !rifPratica.isEmpty();
-
-    QList<QVariant> vendute;
-    QStringList descrizioni;
-    try {
-        if (segnaPratica) {
-            auto p = Database::open(kPratiche)->openRecordset(
-                QStringLiteral(
-                    "select * from [Pratica] where [NumRif] = ? and [NumFatturaVendita] in (?, ?)"),
-                RecordsetType::Snapshot, {rifPratica, numeroAnno, numeroAnnoScheda});
-            for (; !p->eof(); p->moveNext()) {
-                vendute << p->value(QStringLiteral("IdPratica"));
-                descrizioni << QStringLiteral("n° %1 (targa %2)")
-                                   .arg(StrNonNull(p->value(QStringLiteral("NumRif"))),
-                                        StrNonNull(p->value(QStringLiteral("Targa"))));
-            }
-        }
-    } catch (const DbError &) {
-        vendute.clear();
-    }
-    // A dossier that another stored invoice sells stays sold, named by that invoice.
-    std::optional<FatturaDiVendita> altra;
-    if (!vendute.isEmpty()) {
-        try {
-            altra = altraFatturaDiVendita(rifPratica, {m_config.registro, numero, anno});
-        } catch (const DbError &e) {
-            MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
-            return;
-        }
-    }
-    bool annullaVendita = false;
-    if (!vendute.isEmpty() && !altra)
-        annullaVendita =
-            MsgBox(QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
-                                  "Togliere anche il segno di vendita dalla pratica ???")
-                       .arg(descrizioni.join(QStringLiteral(", "))),
-                   vb::YesNo | vb::Question | vb::DefaultButton2, QStringLiteral("Cancella")) == vb::Yes;
-
+    const bool togliVendita =
+        piano.chiedeVendita() && MsgBox(piano.domandaVendita(), vb::YesNo | vb::Question | vb::DefaultButton2,
+                                        QStringLiteral("Cancella")) == vb::Yes;
     try {
         m_stato = Stato::Consultazione;
-        // The instalments go with the invoice: both or neither, even after a crash.
-        std::function<void()> segnaRate;
-        const auto cancella = [this, &segnaRate] {
+        eseguiCancellazione(*rs->database(), fattura, piano, togliVendita, [this] {
             if (!datPrimaryRS->remove())
                 throw DbError(QStringLiteral("La fattura non è stata cancellata."));
-            segnaRate();
-        };
-        cancellaConRate(
-            *rs->database(), m_config.registro, numero, anno, [&](const std::function<void()> &segna) {
-                segnaRate = segna;
-                if (altra) {
-                    // Two files: both or neither, even after a crash.
-                    const QDate giorno = altra->data.toDate();
-                    salvaFatturaEPratiche(
-                        *rs->database(), vendute,
-                        [&](const MarchiPratica &prima) {
-                            return MarchiPratica{prima.fatturaVendita, testoRiferimento(altra->riferimento),
-                                                 giorno.isValid() ? QVariant(giorno) : prima.dataFattVendita,
-                                                 giorno.isValid()
-                                                     ? QVariant(giorno.toString(QStringLiteral("dd/MM/yyyy")))
-                                                     : prima.dataFattVendita1,
-                                                 prima.venduta};
-                        },
-                        cancella);
-                } else if (annullaVendita)
-                    salvaFatturaEPratiche(
-                        *rs->database(), vendute,
-                        [](const MarchiPratica &) {
-                            return MarchiPratica{0, QVariant(), QVariant(), QVariant(), false};
-                        },
-                        cancella);
-                else {
-                    Database::Transaction tx(*rs->database());
-                    cancella();
-                    tx.commit();
-                }
-            });
+        });
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Cancellazione non riuscita:\n") + e.message(), vb::OKOnly | vb::Critical);
         datPrimaryRS->refresh();
@@ -1034,7 +941,7 @@ void FormFattura::ricercaTarga()
     ctx.pratiche = pratiche.get();
     ctx.noleggio = noleggio.get();
     ctx.registro = registro.get();
-    ctx.tabellaRegistro = m_config.tabella;
+    ctx.tabellaRegistro = m_config.tabella();
     ctx.registroFatture = m_config.registro;
     ctx.aggiunta = m_stato == Stato::Aggiunta;
     ctx.oggi = QDate::currentDate();

@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "ControlloFattura.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "Form.h"
 #include "NumerazioneFattura.h"
 #include "PaginaFatturaPratica.h"
@@ -45,11 +45,9 @@ class Stampa;
 struct ConfigFattura {
     QString nomeFinestra; // objectName, the class name: "frmFatturaVeicoli"
     QString titolo;       // caption
-    QString database;     // "FattureIva.mdb"
-    QString tabella;      // "FattureIva"
-    QString modoCliente;  // the customer picker's mode
+    RegistroFatture registro = RegistroFatture::FattureIva;
+    QString modoCliente; // the customer picker's mode
     fatture::FinestraFattura finestraStampa = fatture::FinestraFattura::Veicoli;
-    RegistroFatture registro = RegistroFatture::FattureIva; // for the electronic invoice
     QList<fatture::TipoFattura> tipi;
     QList<fatture::RegolaSezione> sezioni;
     QString etichettaTarga = QStringLiteral("TARGA / LET.");
@@ -59,6 +57,9 @@ struct ConfigFattura {
     QString insegna;
     // The amount boxes recompute the totals when left or on Enter.
     bool ricalcoloTotali = true;
+
+    QString database() const { return databaseRegistro(registro); } // "FattureIva.mdb"
+    QString tabella() const { return tabellaRegistro(registro); }   // "FattureIva"
 };
 
 class FormFattura : public Form

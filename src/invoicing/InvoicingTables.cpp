@@ -2,6 +2,7 @@
 
 #include "FatturaElettronica.h"
 #include "RateFattura.h"
+#include "RegistriFatture.h"
 
 #include "VenditaPratica.h"
 
@@ -20,11 +21,11 @@ FieldDef memo(const char *name)
 // they read back as written; 20 characters hold any amount the boxes take.
 constexpr int larghezzaImporto = 20;
 
-TableDef registro(const char *database, const char *table)
+TableDef registro(const QString &database, const QString &table)
 {
     TableDef t;
-    t.database = QString::fromLatin1(database);
-    t.name = QString::fromLatin1(table);
+    t.database = database;
+    t.name = table;
     t.fields = campiFattura();
     // An invoice is told by its number and year; no key is written.
     t.indexes = {{QStringLiteral("NumeroFattura"),
@@ -86,10 +87,10 @@ QList<FieldDef> campiFattura()
 
 void declareInvoicingTables()
 {
-    Schema::add(registro("FattureIva.mdb", "FattureIva"));
-    Schema::add(registro("FattureIva1.mdb", "FattureIva"));
-    Schema::add(registro("Fatture.mdb", "FattureIva"));
-    Schema::add(registro("FattureEsenti.mdb", "FattureEsenti"));
+    for (const DatiRegistro &r : registriFatture())
+        Schema::add(registro(r.database, r.tabella));
+    // An old register of the same layout, read only.
+    Schema::add(registro(QStringLiteral("Fatture.mdb"), QStringLiteral("FattureIva")));
     // What keeps an invoice and its dossier's sold marks together across files.
     fatture::declareVenditaTables();
     // What keeps an invoice and its instalments together when it is deleted.

@@ -13,7 +13,7 @@
 #include <QDate>
 #include <QString>
 
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "NumeroSuccessivo.h"
 
 class Database;

@@ -5,13 +5,11 @@
 #include "Database.h"
 #include "InterruzioneDiProva.h"
 #include "Recordset.h"
+#include "RegistriFatture.h"
 
 namespace fatture {
 
 namespace {
-
-// The registers whose writes pair with a note.
-const char *const kRegistri[] = {"FattureIva.mdb", "FattureIva1.mdb", "FattureEsenti.mdb"};
 
 void annulla(const OperazioneDueFile &op, Database &nota, const QString &operazione)
 {
@@ -32,9 +30,10 @@ void OperazioneDueFile::dichiara(const QList<FieldDef> &campi) const
                    {QStringLiteral("Registro"), FieldType::Text, 30}};
     nota.fields += campi;
     Schema::add(nota);
-    for (const char *registro : kRegistri) {
+    // Every register's writes pair with a note.
+    for (const DatiRegistro &registro : registriFatture()) {
         TableDef gettone;
-        gettone.database = QString::fromLatin1(registro);
+        gettone.database = registro.database;
         gettone.name = tabellaGettone;
         gettone.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40}};
         Schema::add(gettone);
@@ -109,8 +108,8 @@ int OperazioneDueFile::completaInSospeso() const
         }
         // Tokens whose note is gone belong to operations done whole; one
         // whose note is still there is not touched.
-        for (const char *nome : kRegistri) {
-            auto registro = Database::open(QString::fromLatin1(nome));
+        for (const DatiRegistro &r : registriFatture()) {
+            auto registro = Database::open(r.database);
             QStringList gettoni;
             {
                 auto rs = registro->openRecordset(QStringLiteral("select * from [%1]").arg(tabellaGettone),

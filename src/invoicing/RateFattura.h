@@ -21,7 +21,7 @@
 #include "Currency.h"
 #include "Schema.h"
 
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 
 class Database;
 

@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "Currency.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "PraticaSnapshot.h"
 #include "TotaliFattura.h"
 

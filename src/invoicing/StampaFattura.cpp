@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Importo.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "Format.h"
 #include "MsgBox.h"
 #include "Stampa.h"

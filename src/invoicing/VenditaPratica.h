@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 
 class Database;
 

@@ -5,11 +5,9 @@ ConfigFattura frmFatturaIva1::configurazione()
     ConfigFattura c;
     c.nomeFinestra = QStringLiteral("frmFatturaIva1");
     c.titolo = QStringLiteral("Fatture");
-    c.database = QStringLiteral("FattureIva1.mdb");
-    c.tabella = QStringLiteral("FattureIva");
+    c.registro = RegistroFatture::FattureIva1;
     c.modoCliente = QStringLiteral("3");
     c.finestraStampa = fatture::FinestraFattura::Provvigioni;
-    c.registro = RegistroFatture::FattureIva1;
     c.etichettaTarga = QStringLiteral("TARGA");
     c.tipi = fatture::tipiFatturaProvvigioni();
     c.sezioni = fatture::sezioniProvvigioni();

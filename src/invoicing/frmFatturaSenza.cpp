@@ -5,11 +5,9 @@ ConfigFattura frmFatturaSenza::configurazione()
     ConfigFattura c;
     c.nomeFinestra = QStringLiteral("frmFatturaSenza");
     c.titolo = QStringLiteral("Fatture");
-    c.database = QStringLiteral("FattureEsenti.mdb");
-    c.tabella = QStringLiteral("FattureEsenti");
+    c.registro = RegistroFatture::FattureEsenti;
     c.modoCliente = QStringLiteral("4");
     c.finestraStampa = fatture::FinestraFattura::Margine;
-    c.registro = RegistroFatture::FattureEsenti;
     c.etichettaTarga = QStringLiteral("TARGA");
     c.tipoUnico = QStringLiteral("3");
     c.insegna = QStringLiteral("FATTURA IVA ASSOLTA");

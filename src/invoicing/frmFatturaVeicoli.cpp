@@ -5,8 +5,7 @@ ConfigFattura frmFatturaVeicoli::configurazione()
     ConfigFattura c;
     c.nomeFinestra = QStringLiteral("frmFatturaVeicoli");
     c.titolo = QStringLiteral("Fatture");
-    c.database = QStringLiteral("FattureIva.mdb");
-    c.tabella = QStringLiteral("FattureIva");
+    c.registro = RegistroFatture::FattureIva;
     c.modoCliente = QStringLiteral("2");
     c.finestraStampa = fatture::FinestraFattura::Veicoli;
     c.tipi = fatture::tipiFatturaVeicoli();

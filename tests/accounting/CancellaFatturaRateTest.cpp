@@ -38,8 +38,7 @@ void fattureConRate(RegistroFatture conRate, const QList<std::pair<QDate, qint64
                 {"Cliente", QString::fromUtf8(cliente)},
                 {"Imponibile", "12.345.678,90"},
                 {"Totale", "12.345.678,90"}});
-        const auto f =
-            scadenze::fatturaMemorizzata(databaseRegistro(registro), tabellaRegistro(registro), "1", "2026");
+        const auto f = scadenze::fatturaMemorizzata(registro, "1", "2026");
         ASSERT_TRUE(f);
         QList<scadenze::RataLetta> lette;
         if (registro == conRate)

@@ -18,9 +18,8 @@ using namespace contabilitatest;
 
 namespace {
 
-const FatturaPerScadenze fattura12{QStringLiteral("frmFatturaVeicoli"), QStringLiteral("FattureIva.mdb"),
-                                   QStringLiteral("FattureIva"), QStringLiteral("12"),
-                                   QStringLiteral("2024")};
+const FatturaPerScadenze fattura12{QStringLiteral("frmFatturaVeicoli"), RegistroFatture::FattureIva,
+                                   QStringLiteral("12"), QStringLiteral("2024")};
 
 void fatturaMemorizzata()
 {
@@ -376,8 +375,7 @@ TEST_F(Contabilita, InstalmentsOfThreeRegistersAreToldApart)
                              {"TipoFattura", "2026"},
                              {"DataFattura", g(5, 3, 2026)},
                              {"Cliente", "ROSSI"}});
-        const auto f =
-            scadenze::fatturaMemorizzata(databaseRegistro(registro), tabellaRegistro(registro), "1", "2026");
+        const auto f = scadenze::fatturaMemorizzata(registro, "1", "2026");
         ASSERT_TRUE(f);
         EXPECT_EQ(f->numero, stampato);
         scadenze::salvaRate(*f, {{1, g(30, 4, 2026), Currency::fromUnits(100), {}}}, QDate::currentDate());

@@ -182,20 +182,20 @@ TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
 {
     struct Caso {
         const char *nome;
-        Archivio archivio;
+        RegistroFatture archivio;
         QString prezzo;
         Qt::CheckState check4;
         Totali prima;
         Totali atteso;
     } casi[] = {
         {"vat register, vat vehicle",
-         Archivio::FattureIva,
+         RegistroFatture::FattureIva,
          "10000",
          Qt::Unchecked,
          kDesign,
          {"10.000,00", "2.200,00", "12.200,00"}},
         {"vat register, margin vehicle",
-         Archivio::FattureIva,
+         RegistroFatture::FattureIva,
          "10000",
          Qt::Checked,
          kDesign,
@@ -203,37 +203,37 @@ TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
         // The sale price stays the total; the taxable amount is what is left
         // after the amount the operator put in the VAT box.
         {"margin vehicle, vat box filled",
-         Archivio::FattureIva,
+         RegistroFatture::FattureIva,
          "10000",
          Qt::Checked,
          {"1,00", "500,00", "2,00"},
          {"9.500,00", "500,00", "10.000,00"}},
         {"grey is margin",
-         Archivio::FattureIva,
+         RegistroFatture::FattureIva,
          "10000",
          Qt::PartiallyChecked,
          kDesign,
          {"10.000,00", "0,00", "10.000,00"}},
         {"no sale price",
-         Archivio::FattureIva,
+         RegistroFatture::FattureIva,
          "",
          Qt::Unchecked,
          {"1,00", "2,00", "3,00"},
          {"", "2,00", "3,00"}},
         {"margin register, margin vehicle",
-         Archivio::FattureEsenti,
+         RegistroFatture::FattureEsenti,
          "8.000,00",
          Qt::Checked,
          kDesign,
          {"8.000,00", "0,00", "8.000,00"}},
         {"margin register, vat vehicle: no totals",
-         Archivio::FattureEsenti,
+         RegistroFatture::FattureEsenti,
          "8.000,00",
          Qt::Unchecked,
          {"1,00", "2,00", "3,00"},
          {"1,00", "2,00", "3,00"}},
         {"margin register, grey: no totals",
-         Archivio::FattureEsenti,
+         RegistroFatture::FattureEsenti,
          "8.000,00",
          Qt::PartiallyChecked,
          {"1,00", "2,00", "3,00"},
@@ -303,7 +303,7 @@ QStringList campi(const RecordFattura &r)
 
 TEST(FatturaPraticaRecord, VatInvoiceFieldByField)
 {
-    const RecordFattura r = recordFattura(fatturaIva(), Archivio::FattureIva);
+    const RecordFattura r = recordFattura(fatturaIva(), RegistroFatture::FattureIva);
     ASSERT_TRUE(r.ok) << r.messaggio.toStdString();
     EXPECT_EQ(campi(r), QStringList({"NumeroFattura",
                                      "TipoFattura",
@@ -372,11 +372,11 @@ TEST(FatturaPraticaRecord, MarginInvoicesStoreNoVat)
     d.totali = {"1500", "200,00", "1.700"};
     struct Caso {
         const char *nome;
-        Archivio archivio;
+        RegistroFatture archivio;
         Qt::CheckState check4;
-    } casi[] = {{"vat register, margin vehicle", Archivio::FattureIva, Qt::Checked},
-                {"vat register, grey", Archivio::FattureIva, Qt::PartiallyChecked},
-                {"margin register, vat vehicle", Archivio::FattureEsenti, Qt::Unchecked}};
+    } casi[] = {{"vat register, margin vehicle", RegistroFatture::FattureIva, Qt::Checked},
+                {"vat register, grey", RegistroFatture::FattureIva, Qt::PartiallyChecked},
+                {"margin register, vat vehicle", RegistroFatture::FattureEsenti, Qt::Unchecked}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         d.ivaMargine = c.check4;
@@ -390,7 +390,7 @@ TEST(FatturaPraticaRecord, MarginInvoicesStoreNoVat)
     // Under the margin scheme the VAT box is not read, so it may hold anything.
     d.totali.iva = "n.d.";
     d.ivaMargine = Qt::Checked;
-    EXPECT_TRUE(recordFattura(d, Archivio::FattureIva).ok);
+    EXPECT_TRUE(recordFattura(d, RegistroFatture::FattureIva).ok);
 }
 
 TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
@@ -452,7 +452,7 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
         SCOPED_TRACE(c.nome);
         DatiFattura d = fatturaIva();
         c.cambia(d);
-        const RecordFattura r = recordFattura(d, Archivio::FattureIva);
+        const RecordFattura r = recordFattura(d, RegistroFatture::FattureIva);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.casella, QString::fromLatin1(c.casella));
         EXPECT_EQ(r.messaggio, QString::fromUtf8(c.messaggio)) << r.messaggio.toStdString();
@@ -466,7 +466,7 @@ TEST(FatturaPraticaRecord, NumberYearAndDateAreTheBoxesTrimmed)
     d.numero = " 77 ";
     d.anno = " 2025 ";
     d.data = "1/2/2025";
-    const RecordFattura r = recordFattura(d, Archivio::FattureIva);
+    const RecordFattura r = recordFattura(d, RegistroFatture::FattureIva);
     ASSERT_TRUE(r.ok) << r.messaggio.toStdString();
     EXPECT_EQ(r.numero, 77);
     EXPECT_EQ(r.anno, "2025");

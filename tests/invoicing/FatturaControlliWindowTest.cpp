@@ -200,7 +200,7 @@ TEST_F(FatturaControlliTest, EveryInvoiceWindowRefusesABlankDate)
     for (FormFattura *w : finestre) {
         SCOPED_TRACE(w->objectName().toStdString());
         const auto contaFatture = [w] {
-            return testsupport::rowsOf(w->config().database, w->config().tabella).size();
+            return testsupport::rowsOf(w->config().database(), w->config().tabella()).size();
         };
         const auto prima = contaFatture();
         // The margin window needs no type.

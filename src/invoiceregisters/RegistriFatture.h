@@ -1,0 +1,57 @@
+#pragma once
+// The invoice registers, each named once with its database file, its table,
+// the mark its numbers carry and its label. Every window, printout and file
+// that names a register reads it here.
+#include <QList>
+#include <QString>
+#include <optional>
+
+enum class RegistroFatture {
+    FattureIva,   // vehicle and rental invoices, and the dossier's "ARCHIVIO 1"
+    FattureIva1,  // commission invoices
+    FattureEsenti // margin-scheme invoices, and the dossier's "ARCHIVIO 3"
+};
+
+struct DatiRegistro {
+    RegistroFatture registro;
+    QString database;  // "FattureIva.mdb"
+    QString tabella;   // "FattureIva"
+    QString marca;     // "", "P", "M"
+    QString etichetta; // "Fatture Iva"
+};
+// The three registers, in the order the program looks through them.
+const QList<DatiRegistro> &registriFatture();
+const DatiRegistro &datiRegistro(RegistroFatture r);
+// The register of a database file, compared as a file name is
+// (case-insensitive); nullopt for a file that holds no register.
+std::optional<RegistroFatture> registroDelFile(const QString &database);
+
+QString databaseRegistro(RegistroFatture r); // "FattureIva.mdb"
+QString tabellaRegistro(RegistroFatture r);  // "FattureIva"
+
+// The three registers each number from 1 every year: the number an invoice
+// carries on paper and in the electronic invoice is told apart by the
+// register's mark, none for the vehicle register, "P" for commissions and
+// "M" for the margin scheme.
+QString marcaRegistro(RegistroFatture r);
+// "12/2026", "12/P/2026", "12/M/2026" (no year: "12", "12/P").
+QString numeroDocumento(RegistroFatture r, const QString &numero, const QString &anno);
+
+// An invoice named by its register, number and year: what a dossier's sale
+// reference (NumFatturaVendita) holds.
+struct RiferimentoFattura {
+    RegistroFatture registro = RegistroFatture::FattureIva;
+    QString numero;
+    QString anno;
+    // Written by the dossier's own invoice tab ("12/2026") rather than by
+    // an invoice window ("12 2026").
+    bool dallaPratica = false;
+    bool operator==(const RiferimentoFattura &) const = default;
+};
+// The sale reference of an invoice: an invoice window writes number, a
+// blank, the register's mark and a blank where it has one, and the year
+// ("12 2026", "12 P 2026", "12 M 2026"); the dossier's own tab joins them
+// with slashes ("12/2026", "12/M/2026").
+QString testoRiferimento(const RiferimentoFattura &r);
+// The reverse; nullopt for a text that names no invoice.
+std::optional<RiferimentoFattura> leggiRiferimento(const QString &testo);
