@@ -8,8 +8,8 @@ struct FatturaPerScadenze {
     QString finestra; // the invoice window's name ("frmFatturaVeicoli")
     QString database; // its register: "FattureIva.mdb"
     QString tabella;  // "FattureIva"
-    QString numero;   // txtFields(0)
-    QString anno;     // txtFields(15)
+    QString numero;   // casellafattura::NumeroFattura
+    QString anno;     // casellafattura::AnnoFattura
 };
 
 using RiceviScadenze = void (*)(const FatturaPerScadenze &fattura);
