@@ -702,7 +702,6 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
     return std::nullopt;
 }
 
-
 void Database::Impl::ensureSchema()
 {
     if (!collationChecked) {

@@ -375,25 +375,26 @@ void frmPratica::createConnections()
         completamento->segui(box, [this](QLineEdit *b) { typeAhead(b); });
     }
     cboSesso()->installEventFilter(this);
-    Combo(3)->installEventFilter(this);
+    control<QComboBox>(casellapratica::Alimentazione)->installEventFilter(this);
     // The channel completes from its list as it is typed; a channel picked
     // from the list, or Enter, moves on to the next box.
-    Combo(2)->installEventFilter(this);
-    if (QCompleter *c = Combo(2)->completer()) {
+    control<QComboBox>(casellapratica::Canale)->installEventFilter(this);
+    if (QCompleter *c = control<QComboBox>(casellapratica::Canale)->completer()) {
         c->setCompletionMode(QCompleter::InlineCompletion);
         c->setCaseSensitivity(Qt::CaseInsensitive);
     }
     // Queued: the list closes first, then the focus moves.
-    connect(Combo(2), &QComboBox::activated, this, &frmPratica::canaleScelto, Qt::QueuedConnection);
+    connect(control<QComboBox>(casellapratica::Canale), &QComboBox::activated, this,
+            &frmPratica::canaleScelto, Qt::QueuedConnection);
 }
 
 void frmPratica::canaleScelto()
 {
     // Leaving the box also tells a channel chosen: the focus is already
     // where the operator sent it.
-    if (focusWidget() != Combo(2))
+    if (focusWidget() != control<QComboBox>(casellapratica::Canale))
         return;
-    if (QWidget *dopo = fermataSeguente(Combo(2)))
+    if (QWidget *dopo = fermataSeguente(control<QComboBox>(casellapratica::Canale)))
         dopo->setFocus(Qt::TabFocusReason);
 }
 
@@ -410,12 +411,13 @@ void frmPratica::carica()
         if (Recordset *rs = canali->recordset()) {
             try {
                 for (rs->moveFirst(); !rs->eof(); rs->moveNext())
-                    Combo(2)->addItem(StrNonNull(rs->value(QStringLiteral("Canale"))));
+                    control<QComboBox>(casellapratica::Canale)
+                        ->addItem(StrNonNull(rs->value(QStringLiteral("Canale"))));
             } catch (const DbError &) {
                 // An unreadable channel table leaves the list as far as it got.
             }
         }
-        Combo(2)->setCurrentIndex(-1);
+        control<QComboBox>(casellapratica::Canale)->setCurrentIndex(-1);
     }
 
     const QPixmap marchio(Database::folder() + QStringLiteral("/Marchio.bmp"));
@@ -440,9 +442,9 @@ bool frmPratica::nuovaPratica()
     int numero = 1;
     numero = pratica::prossimoNumRif(*Database::open(kPratiche));
     mostraNuova();
-    Text(1)->setText(QString::number(numero));
+    control<QLineEdit>(casellapratica::NumRif)->setText(QString::number(numero));
     casella(casellapratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
-    Text(10)->setText(QStringLiteral("1"));
+    control<QLineEdit>(casellapratica::Modo)->setText(QStringLiteral("1"));
     m_aperta = true;
     m_datPrimaryRS->markClean();
     mostraDavanti(0, 0);
@@ -489,7 +491,7 @@ bool frmPratica::apriPratica(const QVariant &idPratica, const QString &modo)
     if (!lasciaPratica())
         return false;
     mostraPratica(idPratica);
-    Text(10)->setText(modo);
+    control<QLineEdit>(casellapratica::Modo)->setText(modo);
     m_aperta = true;
     mostraDavanti(0, 0);
     return true;
@@ -558,14 +560,15 @@ bool frmPratica::salva()
     const bool nuova = rs->editMode() == EditMode::Add;
     const bool salvata =
         m_datPrimaryRS->save(QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](Database &db) {
-            Check(3)->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked
-                                                                                    : Qt::Unchecked);
+            control<QCheckBox>(casellapratica::Venduta)
+                ->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked
+                                                                                : Qt::Unchecked);
             if (nuova) {
                 // The number is taken where the record is stored: one above
                 // the last of the whole table.
                 const QString numero = QString::number(pratica::prossimoNumRif(db));
-                if (Text(1)->text() != numero)
-                    Text(1)->setText(numero);
+                if (control<QLineEdit>(casellapratica::NumRif)->text() != numero)
+                    control<QLineEdit>(casellapratica::NumRif)->setText(numero);
             } else if (rs->editMode() == EditMode::None) {
                 rs->edit();
             }
@@ -591,7 +594,7 @@ bool frmPratica::salva()
 
 void frmPratica::aggiornaListe()
 {
-    const QString modo = Text(10)->text();
+    const QString modo = control<QLineEdit>(casellapratica::Modo)->text();
     QString lista;
     if (modo == QLatin1String("2"))
         lista = QStringLiteral("frmListInc");
@@ -643,9 +646,9 @@ bool frmPratica::eventFilter(QObject *watched, QEvent *event)
         // The key still reaches the box it was typed in.
         if (watched == cboSesso() && invio)
             txtNascita()->setFocus();
-        else if (watched == Combo(3) && invio)
+        else if (watched == control<QComboBox>(casellapratica::Alimentazione) && invio)
             casella(casellapratica::DataImmatricolazione)->setFocus();
-        else if (watched == Combo(2) && invio)
+        else if (watched == control<QComboBox>(casellapratica::Canale) && invio)
             canaleScelto();
         break;
     }

@@ -9,8 +9,8 @@
 struct FatturaPerScadenze {
     QString finestra; // the invoice window's name ("frmFatturaVeicoli")
     RegistroFatture registro = RegistroFatture::FattureIva;
-    QString numero; // txtFields(0)
-    QString anno;   // txtFields(15)
+    QString numero; // casellafattura::NumeroFattura
+    QString anno;   // casellafattura::AnnoFattura
 };
 
 using RiceviScadenze = void (*)(const FatturaPerScadenze &fattura);

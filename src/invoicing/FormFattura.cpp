@@ -114,11 +114,22 @@ void FormFattura::createDataControls()
 
 void FormFattura::createBindings()
 {
-    const std::pair<int, const char *> campi[] = {
-        {0, "NumeroFattura"}, {15, "TipoFattura"},      {10, "Targa"},         {3, "Riferimento Pratica"},
-        {6, "Cliente"},       {25, "IndirizzoCliente"}, {29, "CittaCliente"},  {28, "CapCliente"},
-        {30, "ProvCliente"},  {17, "PIvaCliente"},      {1, "CodFiscCliente"}, {24, "FlagFattura"},
-        {2, "Marca"},         {4, "Modello"},           {16, "Telaio"},
+    const std::pair<casellafattura::Numero, const char *> campi[] = {
+        {casellafattura::NumeroFattura, "NumeroFattura"},
+        {casellafattura::AnnoFattura, "TipoFattura"},
+        {casellafattura::Targa, "Targa"},
+        {casellafattura::RiferimentoPratica, "Riferimento Pratica"},
+        {casellafattura::Cliente, "Cliente"},
+        {casellafattura::IndirizzoCliente, "IndirizzoCliente"},
+        {casellafattura::CittaCliente, "CittaCliente"},
+        {casellafattura::CapCliente, "CapCliente"},
+        {casellafattura::ProvCliente, "ProvCliente"},
+        {casellafattura::PIvaCliente, "PIvaCliente"},
+        {casellafattura::CodFiscCliente, "CodFiscCliente"},
+        {casellafattura::FlagFattura, "FlagFattura"},
+        {casellafattura::Marca, "Marca"},
+        {casellafattura::Modello, "Modello"},
+        {casellafattura::Telaio, "Telaio"},
     };
     for (const auto &[indice, campo] : campi)
         datPrimaryRS->bind(txtFields(indice), QString::fromLatin1(campo));
@@ -141,7 +152,7 @@ void FormFattura::createBindings()
     Data4->bind(Text2, QStringLiteral("IVA"));
     Data4->bind(Text8, QStringLiteral("IVADisabili"));
     Data4->bind(Text9, QStringLiteral("Ritenuta di acconto"));
-    Data4->bind(txtFields(26), QStringLiteral("Ritenuta di acconto"));
+    Data4->bind(txtFields(casellafattura::RitenutaAcconto), QStringLiteral("Ritenuta di acconto"));
     Data2->bind(Text13, QStringLiteral("CapitaleSociale"));
     Data3->bind(Text10, QStringLiteral("Flag"));
     Data1->bind(Check1, QStringLiteral("IvaAcquisto"));
@@ -172,7 +183,9 @@ void FormFattura::createConnections()
     // The instalment window belongs to another area, which sets its receiver.
     if (RiceviScadenze ricevi = riceviScadenze()) {
         connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
-            ricevi({m_config.nomeFinestra, m_config.registro, txtFields(0)->text(), txtFields(15)->text()});
+            ricevi({m_config.nomeFinestra, m_config.registro,
+                    txtFields(casellafattura::NumeroFattura)->text(),
+                    txtFields(casellafattura::AnnoFattura)->text()});
         });
     } else {
         Command3->setEnabled(false);
@@ -189,7 +202,7 @@ void FormFattura::createConnections()
         mostraUltimoFile();
     });
 
-    txtFields(10)->installEventFilter(this);
+    txtFields(casellafattura::Targa)->installEventFilter(this);
     for (TextBox *b : {Text1, Text3, Text4, Text7})
         b->installEventFilter(this);
 
@@ -264,22 +277,22 @@ void FormFattura::vaiAllUltima()
 CaselleFattura FormFattura::caselle() const
 {
     CaselleFattura c;
-    c.numero = txtFields(0)->text();
-    c.anno = txtFields(15)->text();
-    c.targa = txtFields(10)->text();
-    c.riferimento = txtFields(3)->text();
+    c.numero = txtFields(casellafattura::NumeroFattura)->text();
+    c.anno = txtFields(casellafattura::AnnoFattura)->text();
+    c.targa = txtFields(casellafattura::Targa)->text();
+    c.riferimento = txtFields(casellafattura::RiferimentoPratica)->text();
     c.tipoDocumento = Combo1->currentText();
-    c.cliente = txtFields(6)->text();
-    c.indirizzo = txtFields(25)->text();
-    c.citta = txtFields(29)->text();
-    c.cap = txtFields(28)->text();
-    c.provincia = txtFields(30)->text();
-    c.partitaIva = txtFields(17)->text();
-    c.codiceFiscale = txtFields(1)->text();
+    c.cliente = txtFields(casellafattura::Cliente)->text();
+    c.indirizzo = txtFields(casellafattura::IndirizzoCliente)->text();
+    c.citta = txtFields(casellafattura::CittaCliente)->text();
+    c.cap = txtFields(casellafattura::CapCliente)->text();
+    c.provincia = txtFields(casellafattura::ProvCliente)->text();
+    c.partitaIva = txtFields(casellafattura::PIvaCliente)->text();
+    c.codiceFiscale = txtFields(casellafattura::CodFiscCliente)->text();
     c.codiceCliente = Text11->text();
-    c.marca = txtFields(2)->text();
-    c.modello = txtFields(4)->text();
-    c.telaio = txtFields(16)->text();
+    c.marca = txtFields(casellafattura::Marca)->text();
+    c.modello = txtFields(casellafattura::Modello)->text();
+    c.telaio = txtFields(casellafattura::Telaio)->text();
     c.finanziaria = testoMemo(Text15);
     c.tipoPagamento = testoMemo(txtNote);
     c.descrizione = testoMemo(Text6);
@@ -290,19 +303,19 @@ CaselleFattura FormFattura::caselle() const
 
 void FormFattura::scriviCaselle(const CaselleFattura &c)
 {
-    scriviBox(txtFields(3), c.riferimento);
+    scriviBox(txtFields(casellafattura::RiferimentoPratica), c.riferimento);
     scriviCombo(Combo1, c.tipoDocumento);
-    scriviBox(txtFields(6), c.cliente);
-    scriviBox(txtFields(25), c.indirizzo);
-    scriviBox(txtFields(29), c.citta);
-    scriviBox(txtFields(28), c.cap);
-    scriviBox(txtFields(30), c.provincia);
-    scriviBox(txtFields(17), c.partitaIva);
-    scriviBox(txtFields(1), c.codiceFiscale);
+    scriviBox(txtFields(casellafattura::Cliente), c.cliente);
+    scriviBox(txtFields(casellafattura::IndirizzoCliente), c.indirizzo);
+    scriviBox(txtFields(casellafattura::CittaCliente), c.citta);
+    scriviBox(txtFields(casellafattura::CapCliente), c.cap);
+    scriviBox(txtFields(casellafattura::ProvCliente), c.provincia);
+    scriviBox(txtFields(casellafattura::PIvaCliente), c.partitaIva);
+    scriviBox(txtFields(casellafattura::CodFiscCliente), c.codiceFiscale);
     scriviBox(Text11, c.codiceCliente);
-    scriviBox(txtFields(2), c.marca);
-    scriviBox(txtFields(4), c.modello);
-    scriviBox(txtFields(16), c.telaio);
+    scriviBox(txtFields(casellafattura::Marca), c.marca);
+    scriviBox(txtFields(casellafattura::Modello), c.modello);
+    scriviBox(txtFields(casellafattura::Telaio), c.telaio);
     scriviMemo(Text15, c.finanziaria);
     scriviMemo(txtNote, c.tipoPagamento);
     scriviMemo(Text6, c.descrizione);
@@ -318,8 +331,8 @@ TestiFattura FormFattura::testiDaControllare() const
 {
     TestiFattura t;
     t.tipo = Tipo->text();
-    t.numero = txtFields(0)->text();
-    t.anno = txtFields(15)->text();
+    t.numero = txtFields(casellafattura::NumeroFattura)->text();
+    t.anno = txtFields(casellafattura::AnnoFattura)->text();
     t.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->formattedText();
     t.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
     t.importoPagamento = Text14->text();
@@ -330,9 +343,9 @@ QWidget *FormFattura::casella(CasellaFattura c) const
 {
     switch (c) {
     case CasellaFattura::Numero:
-        return txtFields(0);
+        return txtFields(casellafattura::NumeroFattura);
     case CasellaFattura::Anno:
-        return txtFields(15);
+        return txtFields(casellafattura::AnnoFattura);
     case CasellaFattura::Data:
         return MaskEdBox1;
     case CasellaFattura::Imponibile:
@@ -348,13 +361,13 @@ QWidget *FormFattura::casella(CasellaFattura c) const
     case CasellaFattura::ImportoPagamento:
         return Text14;
     }
-    return txtFields(0);
+    return txtFields(casellafattura::NumeroFattura);
 }
 
 void FormFattura::scriviValori(const ValoriFattura &v)
 {
-    scriviBox(txtFields(0), QString::number(v.numero));
-    scriviBox(txtFields(15), v.anno);
+    scriviBox(txtFields(casellafattura::NumeroFattura), QString::number(v.numero));
+    scriviBox(txtFields(casellafattura::AnnoFattura), v.anno);
     scriviBox(Text1, v.totali.esente);
     scriviBox(Text3, v.totali.imponibile);
     scriviBox(Text4, v.totali.iva);
@@ -414,13 +427,13 @@ void FormFattura::aggiungi()
     m_compilate.reset();
     m_righePratica.reset();
     AbilitaCampi();
-    txtFields(0)->setText(QString::number(n.numero));
-    txtFields(15)->setText(n.anno);
+    txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
+    txtFields(casellafattura::AnnoFattura)->setText(n.anno);
     m_proposto = n;
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     Tipo->setText(codice);
     Data4->refresh();
-    txtFields(10)->setFocus(Qt::OtherFocusReason);
+    txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
     // What Aggiungi puts in is no work of the operator's.
     datPrimaryRS->markClean();
 }
@@ -430,8 +443,8 @@ void FormFattura::seguiData()
     if (m_stato != Stato::Aggiunta || !m_proposto)
         return;
     // A number the operator typed is the operator's: the check at the save judges it.
-    if (txtFields(0)->text().trimmed() != QString::number(m_proposto->numero) ||
-        txtFields(15)->text().trimmed() != m_proposto->anno) {
+    if (txtFields(casellafattura::NumeroFattura)->text().trimmed() != QString::number(m_proposto->numero) ||
+        txtFields(casellafattura::AnnoFattura)->text().trimmed() != m_proposto->anno) {
         m_proposto.reset();
         return;
     }
@@ -447,8 +460,8 @@ void FormFattura::seguiData()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    txtFields(0)->setText(QString::number(n.numero));
-    txtFields(15)->setText(n.anno);
+    txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
+    txtFields(casellafattura::AnnoFattura)->setText(n.anno);
     m_proposto = n;
 }
 
@@ -464,7 +477,8 @@ void FormFattura::modifica()
         return;
     }
     const QString file =
-        fatturaelettronica::ultimoFile(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+        fatturaelettronica::ultimoFile(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                                       txtFields(casellafattura::AnnoFattura)->text());
     if (!file.isEmpty() &&
         MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
                               "Una fattura cambiata è un nuovo documento: va annullata con una nota di "
@@ -496,7 +510,7 @@ void FormFattura::modifica()
     m_compilate = caselle();
     Data4->refresh();
     AbilitaCampi();
-    txtFields(10)->setFocus(Qt::OtherFocusReason);
+    txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
 }
 
 bool FormFattura::controlla()
@@ -536,7 +550,7 @@ bool FormFattura::controlla()
         const QString fonte = fonteNonMostrata(*regola);
         if (!fonte.isEmpty()) {
             MsgBox(fonte, vb::OKOnly | vb::Exclamation);
-            txtFields(10)->setFocus(Qt::OtherFocusReason);
+            txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
@@ -554,7 +568,7 @@ bool FormFattura::controlla()
                 *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
                 [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
             MsgBox(*usato, vb::OKOnly | vb::Exclamation);
-            txtFields(0)->setFocus();
+            txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
         }
         // A number that had an electronic file stays with that document.
@@ -566,7 +580,7 @@ bool FormFattura::controlla()
                                   "dare di nuovo: cambiare il numero !!!")
                        .arg(numeroDocumento(m_config.registro, QString::number(numero), anno)),
                    vb::OKOnly | vb::Exclamation);
-            txtFields(0)->setFocus();
+            txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
         }
     } catch (const DbError &e) {
@@ -582,10 +596,11 @@ bool FormFattura::controlla()
 
 QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
 {
-    const QString chiave = chiaveRicerca(txtFields(10)->text());
+    const QString chiave = chiaveRicerca(txtFields(casellafattura::Targa)->text());
     const QString casella = QStringLiteral("TARGA / LET.");
-    const bool mostrata = m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
-                          m_compilate->riferimento.trimmed() == txtFields(3)->text().trimmed();
+    const bool mostrata =
+        m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
+        m_compilate->riferimento.trimmed() == txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
     switch (regola.sezione) {
     case Sezione::Noleggio: {
         // A rental invoice bills a letter that exists, with the values it read from it.
@@ -599,7 +614,8 @@ QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
             return messaggioLetteraNonTrovata() +
                    QStringLiteral("\nScrivere nella casella %1 il numero di una lettera di noleggio.")
                        .arg(casella);
-        if (!mostrata || txtFields(3)->text().trimmed() != lettera->nLettera.trimmed())
+        if (!mostrata ||
+            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() != lettera->nLettera.trimmed())
             return QStringLiteral(
                        "La fattura non mostra i dati della lettera di noleggio n° %1 scritta nella "
                        "casella %2: uscire dalla casella per leggerli !!!")
@@ -611,18 +627,19 @@ QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
     case Sezione::Provvigioni:
         // The boxes show the dossier of another plate than the one typed.
         if (m_compilate && !m_compilate->riferimento.trimmed().isEmpty() && !mostrata &&
-            txtFields(3)->text().trimmed() == m_compilate->riferimento.trimmed())
+            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() ==
+                m_compilate->riferimento.trimmed())
             return QStringLiteral("La fattura mostra i dati della pratica n° %1 (targa %2), non della targa "
                                   "«%3» scritta nella casella %4: uscire dalla casella per leggerla !!!")
                 .arg(m_compilate->riferimento.trimmed(), chiaveRicerca(m_compilate->targa),
-                     txtFields(10)->text().trimmed(), casella);
+                     txtFields(casellafattura::Targa)->text().trimmed(), casella);
         // A plate that names no dossier.
         if (!mostrata && !chiave.isEmpty()) {
             try {
                 if (praticheTrovate(*Database::open(kPratiche), chiave).isEmpty())
                     return messaggioTargaNonTrovata() +
                            QStringLiteral("\nNessuna pratica ha la targa «%1» scritta nella casella %2.")
-                               .arg(txtFields(10)->text().trimmed(), casella);
+                               .arg(txtFields(casellafattura::Targa)->text().trimmed(), casella);
             } catch (const DbError &e) {
                 return QStringLiteral("Impossibile cercare la targa:\n") + e.message();
             }
@@ -773,7 +790,7 @@ DatiStampaFattura FormFattura::datiStampa() const
     d.totale = c.totali.totale;
     d.aliquotaIva = Text2->text();
     d.aliquotaDisabili = Text8->text();
-    d.aliquotaRitenuta = txtFields(26)->text();
+    d.aliquotaRitenuta = txtFields(casellafattura::RitenutaAcconto)->text();
     d.pagamento = c.tipoPagamento;
     return d;
 }
@@ -782,10 +799,10 @@ RichiestaScadenze FormFattura::richiestaScadenze() const
 {
     RichiestaScadenze r;
     r.finestra = m_config.finestraStampa;
-    r.numero = txtFields(0)->text().trimmed();
-    r.anno = txtFields(15)->text().trimmed();
+    r.numero = txtFields(casellafattura::NumeroFattura)->text().trimmed();
+    r.anno = txtFields(casellafattura::AnnoFattura)->text().trimmed();
     r.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->text();
-    r.debitore = txtFields(6)->text();
+    r.debitore = txtFields(casellafattura::Cliente)->text();
     return r;
 }
 
@@ -862,8 +879,9 @@ void FormFattura::fatturaElettronica()
         return;
     }
     setHourglass(true);
-    const EsitoFatturaElettronica esito =
-        fatturaelettronica::creaDaRegistro(m_config.registro, txtFields(0)->text(), txtFields(15)->text());
+    const EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
+        m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+        txtFields(casellafattura::AnnoFattura)->text());
     setHourglass(false);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
@@ -877,8 +895,9 @@ void FormFattura::mostraUltimoFile()
 {
     if (m_stato != Stato::Consultazione)
         return;
-    Text12->setText(currentRecord() ? fatturaelettronica::ultimoFile(m_config.registro, txtFields(0)->text(),
-                                                                     txtFields(15)->text())
+    Text12->setText(currentRecord() ? fatturaelettronica::ultimoFile(
+                                          m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                                          txtFields(casellafattura::AnnoFattura)->text())
                                     : QString());
 }
 
@@ -887,19 +906,19 @@ void FormFattura::cercaCliente()
     form<frmCercaCliente>()->cerca(
         this, m_config.modoCliente,
         [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); }, QStringLiteral("CFisc"),
-        txtFields(1)->text(), 3200, 4000);
+        txtFields(casellafattura::CodFiscCliente)->text(), 3200, 4000);
 }
 
 void FormFattura::impostaCliente(const registri::ClienteScelto &cliente)
 {
-    txtFields(6)->setText(cliente.intestazione());
+    txtFields(casellafattura::Cliente)->setText(cliente.intestazione());
     Text11->setText(cliente.idCliente);
-    txtFields(25)->setText(cliente.indirizzo);
-    txtFields(29)->setText(cliente.citta);
-    txtFields(28)->setText(cliente.cap);
-    txtFields(30)->setText(cliente.siglaProvincia());
-    txtFields(1)->setText(cliente.codiceFiscale);
-    txtFields(17)->setText(cliente.partitaIva);
+    txtFields(casellafattura::IndirizzoCliente)->setText(cliente.indirizzo);
+    txtFields(casellafattura::CittaCliente)->setText(cliente.citta);
+    txtFields(casellafattura::CapCliente)->setText(cliente.cap);
+    txtFields(casellafattura::ProvCliente)->setText(cliente.siglaProvincia());
+    txtFields(casellafattura::CodFiscCliente)->setText(cliente.codiceFiscale);
+    txtFields(casellafattura::PIvaCliente)->setText(cliente.partitaIva);
 }
 
 void FormFattura::chiudi()
@@ -1018,14 +1037,15 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     const QPointer<QWidget> dove = QApplication::focusWidget();
     m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
     // Without a plate the look-up only puts the type's defaults: no work to ask about.
-    const bool intatta = !datPrimaryRS->touched() && txtFields(10)->text().trimmed().isEmpty();
+    const bool intatta =
+        !datPrimaryRS->touched() && txtFields(casellafattura::Targa)->text().trimmed().isEmpty();
     ricercaTarga();
     if (intatta && m_stato != Stato::Consultazione)
         datPrimaryRS->markClean();
     const bool clic = m_fuocoDoveCliccato;
     m_fuocoDoveCliccato = false;
     // A message of the look-up takes the focus while it is shown: it goes back where the click put it.
-    if (clic && dove && dove != txtFields(10) && isAncestorOf(dove) && dove->isEnabled() &&
+    if (clic && dove && dove != txtFields(casellafattura::Targa) && isAncestorOf(dove) && dove->isEnabled() &&
         dove->isVisible() && QApplication::focusWidget() != dove)
         dove->setFocus(Qt::MouseFocusReason);
 }
@@ -1100,7 +1120,7 @@ bool FormFattura::eventFilter(QObject *watched, QEvent *event)
     }
     if (!uscita && !invio)
         return Form::eventFilter(watched, event);
-    if (watched == txtFields(10)) {
+    if (watched == txtFields(casellafattura::Targa)) {
         if (uscita)
             lasciaTarga(static_cast<QFocusEvent *>(event)->reason());
         return Form::eventFilter(watched, event);

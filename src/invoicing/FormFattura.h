@@ -42,6 +42,29 @@ class QButtonGroup;
 class QGroupBox;
 class Stampa;
 
+namespace fatture::casellafattura {
+// The invoice window's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    NumeroFattura = 0,
+    CodFiscCliente = 1,
+    Marca = 2,
+    RiferimentoPratica = 3,
+    Modello = 4,
+    Cliente = 6,
+    Targa = 10,
+    AnnoFattura = 15, // bound to the field TipoFattura
+    Telaio = 16,
+    PIvaCliente = 17,
+    Note = 23, // txtNote, the field TipoPagamento, several lines
+    FlagFattura = 24,
+    IndirizzoCliente = 25,
+    RitenutaAcconto = 26, // the rate of the working parameters
+    CapCliente = 28,
+    CittaCliente = 29,
+    ProvCliente = 30,
+};
+} // namespace fatture::casellafattura
+
 struct ConfigFattura {
     QString nomeFinestra; // objectName, the class name: "frmFatturaVeicoli"
     QString titolo;       // caption
@@ -79,8 +102,8 @@ public:
     DataControl *Data4 = nullptr;        // Parametri (Tabelle.mdb)
     DataControl *Data5 = nullptr;        // Clienti (Clienti.mdb)
     DataControl *Data6 = nullptr;        // Noleggio (Noleggio.mdb)
-    ControlArray<TextBox> txtFields;
-    QPlainTextEdit *txtNote = nullptr; // txtFields(23), several lines
+    ControlArray<TextBox> txtFields;     // box numbers of fatture::casellafattura::Numero
+    QPlainTextEdit *txtNote = nullptr;   // casellafattura::Note, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QComboBox *Combo1 = nullptr;      // TipoDocumento
     QComboBox *Combo2 = nullptr;      // CondizioniPagamento

@@ -100,7 +100,7 @@ QWidget *FormFattura::creaTestata()
     auto *g = new QGridLayout(Picture1);
     g->setContentsMargins(6, 6, 6, 6);
 
-    auto box = [this](int indice, int lunghezza) {
+    auto box = [this](casellafattura::Numero indice, int lunghezza) {
         auto *b = new TextBox(Picture1);
         b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         b->setMaxLength(lunghezza);
@@ -108,11 +108,11 @@ QWidget *FormFattura::creaTestata()
         return b;
     };
     // Number and year are refused as typed when they do not fit, never cut.
-    TextBox *numero = box(0, 0);
+    TextBox *numero = box(casellafattura::NumeroFattura, 0);
     numero->setAlignment(Qt::AlignRight);
-    TextBox *anno = box(15, 0);
-    TextBox *targa = box(10, 10);
-    TextBox *riferimento = box(3, 0);
+    TextBox *anno = box(casellafattura::AnnoFattura, 0);
+    TextBox *targa = box(casellafattura::Targa, 10);
+    TextBox *riferimento = box(casellafattura::RiferimentoPratica, 0);
     riferimento->setReadOnly(true);
     // Tab passes over what cannot be typed into; a click still selects it to copy.
     riferimento->setFocusPolicy(Qt::ClickFocus);
@@ -163,7 +163,7 @@ QWidget *FormFattura::creaCliente()
     auto *g = new QGridLayout(Picture2);
     g->setContentsMargins(6, 6, 6, 6);
 
-    auto box = [this](int indice, int lunghezza) {
+    auto box = [this](casellafattura::Numero indice, int lunghezza) {
         auto *b = new TextBox(Picture2);
         b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         b->setMaxLength(lunghezza);
@@ -188,13 +188,13 @@ QWidget *FormFattura::creaCliente()
         return b;
     };
 
-    TextBox *cliente = box(6, 100);
-    TextBox *indirizzo = box(25, 100);
-    TextBox *citta = box(29, 100);
-    TextBox *cap = box(28, 0);
-    TextBox *provincia = box(30, 0);
-    TextBox *piva = box(17, 16);
-    TextBox *codFisc = box(1, 16);
+    TextBox *cliente = box(casellafattura::Cliente, 100);
+    TextBox *indirizzo = box(casellafattura::IndirizzoCliente, 100);
+    TextBox *citta = box(casellafattura::CittaCliente, 100);
+    TextBox *cap = box(casellafattura::CapCliente, 0);
+    TextBox *provincia = box(casellafattura::ProvCliente, 0);
+    TextBox *piva = box(casellafattura::PIvaCliente, 16);
+    TextBox *codFisc = box(casellafattura::CodFiscCliente, 16);
     colora(codFisc, kBluScuro, kVerdeChiaro);
     Command6 = new QPushButton(QStringLiteral("* CAMPO RICERCA CLIENTE"), Picture2);
     Command6->setObjectName(QStringLiteral("Command6"));
@@ -217,7 +217,7 @@ QWidget *FormFattura::creaCliente()
     Combo3->setCurrentIndex(-1);
     Text14 = importo("Text14");
     Text15 = memo(QStringLiteral("Text15"), 1);
-    txtNote = memo(arrayName(QStringLiteral("txtFields"), 23), 2);
+    txtNote = memo(arrayName(QStringLiteral("txtFields"), casellafattura::Note), 2);
     Text12 = new TextBox(Picture2);
     Text12->setObjectName(QStringLiteral("Text12"));
     Text12->setAlignment(Qt::AlignRight);
@@ -378,7 +378,11 @@ void FormFattura::creaNascosti()
         return b;
     };
     Tipo = nascosta(QStringLiteral("Tipo"));
-    for (const auto &[indice, lunghezza] : {std::pair{24, 0}, {2, 50}, {4, 50}, {16, 30}, {26, 0}}) {
+    for (const auto &[indice, lunghezza] : {std::pair{casellafattura::FlagFattura, 0},
+                                            {casellafattura::Marca, 50},
+                                            {casellafattura::Modello, 50},
+                                            {casellafattura::Telaio, 30},
+                                            {casellafattura::RitenutaAcconto, 0}}) {
         TextBox *b = nascosta(arrayName(QStringLiteral("txtFields"), indice));
         b->setMaxLength(lunghezza);
         txtFields.add(indice, b);

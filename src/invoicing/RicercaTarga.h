@@ -32,24 +32,24 @@ namespace fatture {
 
 // The invoice as the window's boxes hold it.
 struct CaselleFattura {
-    QString numero;        // txtFields(0)
-    QString anno;          // txtFields(15)
-    QString targa;         // txtFields(10)
-    QString riferimento;   // txtFields(3), Riferimento Pratica
+    QString numero;        // casellafattura::NumeroFattura
+    QString anno;          // casellafattura::AnnoFattura
+    QString targa;         // casellafattura::Targa
+    QString riferimento;   // casellafattura::RiferimentoPratica, Riferimento Pratica
     QString tipoDocumento; // Combo1
-    QString cliente;       // txtFields(6)
-    QString indirizzo;     // txtFields(25)
-    QString citta;         // txtFields(29)
-    QString cap;           // txtFields(28)
-    QString provincia;     // txtFields(30)
-    QString partitaIva;    // txtFields(17)
-    QString codiceFiscale; // txtFields(1)
+    QString cliente;       // casellafattura::Cliente
+    QString indirizzo;     // casellafattura::IndirizzoCliente
+    QString citta;         // casellafattura::CittaCliente
+    QString cap;           // casellafattura::CapCliente
+    QString provincia;     // casellafattura::ProvCliente
+    QString partitaIva;    // casellafattura::PIvaCliente
+    QString codiceFiscale; // casellafattura::CodFiscCliente
     QString codiceCliente; // Text11
-    QString marca;         // txtFields(2)
-    QString modello;       // txtFields(4)
-    QString telaio;        // txtFields(16)
+    QString marca;         // casellafattura::Marca
+    QString modello;       // casellafattura::Modello
+    QString telaio;        // casellafattura::Telaio
     QString finanziaria;   // Text15
-    QString tipoPagamento; // txtFields(23), "NOTE"
+    QString tipoPagamento; // casellafattura::Note, "NOTE"
     QString descrizione;   // Text6
     QString numeroInvio;   // Text12
     CaselleTotali totali;

@@ -50,16 +50,16 @@ struct IntestazioneStampa {
 struct DatiStampaFattura {
     QImage logo;              // ImgLogo (Marchio.bmp)
     IntestazioneStampa ditta; // Data2 on Intestazione
-    QString cliente;          // txtFields(6)
-    QString indirizzo;        // txtFields(25)
-    QString cap;              // txtFields(28)
-    QString citta;            // txtFields(29)
-    QString provincia;        // txtFields(30)
-    QString partitaIva;       // txtFields(17)
-    QString codiceFiscale;    // txtFields(1)
+    QString cliente;          // casellafattura::Cliente
+    QString indirizzo;        // casellafattura::IndirizzoCliente
+    QString cap;              // casellafattura::CapCliente
+    QString citta;            // casellafattura::CittaCliente
+    QString provincia;        // casellafattura::ProvCliente
+    QString partitaIva;       // casellafattura::PIvaCliente
+    QString codiceFiscale;    // casellafattura::CodFiscCliente
     QString tipoDocumento;    // Combo1, "TD01 - Fattura"
-    QString numero;           // txtFields(0)
-    QString anno;             // txtFields(15)
+    QString numero;           // casellafattura::NumeroFattura
+    QString anno;             // casellafattura::AnnoFattura
     QString data;             // MaskEdBox1 as shown, "dd/mm/yyyy"
     QString descrizione;      // Text6, one or more lines
     QString tipo;             // Tipo (FlagFattura), compared as text
@@ -70,8 +70,8 @@ struct DatiStampaFattura {
     QString totale;           // Text5
     QString aliquotaIva;      // Text2 (IVA of Parametri)
     QString aliquotaDisabili; // Text8 (IVADisabili)
-    QString aliquotaRitenuta; // txtFields(26) ("Ritenuta di acconto")
-    QString pagamento;        // txtFields(23), one or more lines
+    QString aliquotaRitenuta; // casellafattura::RitenutaAcconto ("Ritenuta di acconto")
+    QString pagamento;        // casellafattura::Note, one or more lines
 };
 
 // The type code whose summary and totals an invoice of this window prints:

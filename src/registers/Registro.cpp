@@ -30,19 +30,21 @@ struct Campo {
 
 // Two columns of five boxes: identity on the left, contacts on the right.
 const Campo campiAnagrafica[] = {
-    {0, "Denominazione", "NOMINATIVO", 40, "Inserire qui il nominativo /Ragione sociale", 240, 0, 4800},
-    {1, "Indirizzo", "INDIRIZZO", 40, "Inserire qui l'indirizzo", 240, 1, 4800},
-    {2, "Citta", "CITTA'", 24, "Inserire qui la città", 240, 2, 3100},
-    {3, "Cap", "C.A.P.", 5, "Inserire qui il cap", 240, 3, 800},
-    {4, "Provincia", "PROV.", 2, "Inserire qui la provincia", 240, 4, 500},
-    {5, "Telefono", "TELEFONO", 16, "Inserire qui il numero di telefono", 7000, 0, 2300},
-    {6, "Fax", "FAX", 16, "Inserire qui il numero di fax", 7000, 1, 2300},
-    {7, "Cellulare", "CELLULARE", 16, "Inserire qui il cellulare", 7000, 2, 2300},
-    {8, "CodFisc", "COD. FISC.", 16, "Inserire qui il Codice Fiscale", 7000, 3, 2300},
-    {9, "PIva", "P. IVA", 11, "Inserire qui la Partita Iva", 7000, 4, 1700},
+    {casellaregistro::Denominazione, "Denominazione", "NOMINATIVO", 40,
+     "Inserire qui il nominativo /Ragione sociale", 240, 0, 4800},
+    {casellaregistro::Indirizzo, "Indirizzo", "INDIRIZZO", 40, "Inserire qui l'indirizzo", 240, 1, 4800},
+    {casellaregistro::Citta, "Citta", "CITTA'", 24, "Inserire qui la città", 240, 2, 3100},
+    {casellaregistro::Cap, "Cap", "C.A.P.", 5, "Inserire qui il cap", 240, 3, 800},
+    {casellaregistro::Provincia, "Provincia", "PROV.", 2, "Inserire qui la provincia", 240, 4, 500},
+    {casellaregistro::Telefono, "Telefono", "TELEFONO", 16, "Inserire qui il numero di telefono", 7000, 0,
+     2300},
+    {casellaregistro::Fax, "Fax", "FAX", 16, "Inserire qui il numero di fax", 7000, 1, 2300},
+    {casellaregistro::Cellulare, "Cellulare", "CELLULARE", 16, "Inserire qui il cellulare", 7000, 2, 2300},
+    {casellaregistro::CodFisc, "CodFisc", "COD. FISC.", 16, "Inserire qui il Codice Fiscale", 7000, 3, 2300},
+    {casellaregistro::PIva, "PIva", "P. IVA", 11, "Inserire qui la Partita Iva", 7000, 4, 1700},
 };
 
-const Campo campoCanale = {0, "Canale", "CANALE", 40, "", 240, 0, 4800};
+const Campo campoCanale = {casellaregistro::Canale, "Canale", "CANALE", 40, "", 240, 0, 4800};
 
 constexpr int labelWidth = 1400;
 constexpr int rowTop = 360;
@@ -150,9 +152,9 @@ void Registro::createControls()
     // The key, hidden.
     if (!m_config.campoCodice.isEmpty()) {
         auto *codice = new TextBox(this);
-        codice->setObjectName(QStringLiteral("txtFields(100)"));
+        codice->setObjectName(arrayName(QStringLiteral("txtFields"), casellaregistro::Codice));
         codice->setVisible(false);
-        txtFields.add(100, codice);
+        txtFields.add(casellaregistro::Codice, codice);
     }
 
     DBGrid1 = new DBGrid(this);
@@ -231,7 +233,7 @@ void Registro::createBindings()
     for (const SpuntaRegistro &s : m_config.spunte)
         datPrimaryRS->bind(Check(s.n), s.campo);
     if (!m_config.campoCodice.isEmpty())
-        datPrimaryRS->bind(txtFields(100), m_config.campoCodice);
+        datPrimaryRS->bind(txtFields(casellaregistro::Codice), m_config.campoCodice);
 
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns(m_config.colonne);
@@ -288,7 +290,7 @@ void Registro::aggiungi()
     if (!datPrimaryRS->addNew())
         return;
     AbilitaCampi();
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(casellaregistro::PrimaCasella)->setFocus(Qt::OtherFocusReason);
 }
 
 void Registro::modifica()
@@ -308,7 +310,7 @@ void Registro::modifica()
         return;
     }
     AbilitaCampi();
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(casellaregistro::PrimaCasella)->setFocus(Qt::OtherFocusReason);
 }
 
 bool Registro::importiValidi()

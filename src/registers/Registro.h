@@ -25,6 +25,27 @@ class EvidenziaCampo;
 
 namespace registri {
 
+namespace casellaregistro {
+// Box numbers (txtFields(n)) the register itself knows: the boxes of the
+// name-and-address register and of the channel register, the first box of
+// every register (the focus of an add or an edit) and the hidden key.
+enum Numero : int {
+    PrimaCasella = 0,
+    Denominazione = 0,
+    Indirizzo = 1,
+    Citta = 2,
+    Cap = 3,
+    Provincia = 4,
+    Telefono = 5,
+    Fax = 6,
+    Cellulare = 7,
+    CodFisc = 8,
+    PIva = 9,
+    Canale = 0,
+    Codice = 100,
+};
+} // namespace casellaregistro
+
 // A box: its index in txtFields, field, label, length, tooltip (followed by
 // the register's suffissoCampi), and where box and label sit (twips).
 struct CampoRegistro {
@@ -71,7 +92,7 @@ struct RegistroConfig {
     QList<registri::CampoRegistro> campi;
     QList<registri::SpuntaRegistro> spunte;
     QList<GridColumn> colonne;
-    QString campoCodice;                 // bound to the hidden box txtFields(100); empty = none
+    QString campoCodice;                 // bound to the hidden box casellaregistro::Codice; empty = none
     bool caselleInConsultazione = false; // boxes open while browsing too
     // Captions of the five buttons; "Salva" before "Elimina" in the row if asked.
     QString captionModifica = QStringLiteral("&Modifica");

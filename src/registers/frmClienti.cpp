@@ -24,44 +24,44 @@ namespace {
 const QString kClienti = QStringLiteral("Clienti.mdb");
 
 struct Legame {
-    int index;
+    casellacliente::Numero index;
     const char *field;
 };
 
 // Every box of the two register tabs and its field.
 const Legame legami[] = {
-    {23, "PIva"},
-    {26, "CFisc"},
-    {18, "Denominazione"},
-    {0, "CodiceDest"},
-    {30, "Cognome"},
-    {1, "Nome"},
-    {32, "Codice_EORI"},
-    {22, "ProvinciaResidenza"},
-    {3, "DataNascita"},
-    {19, "Indirizzo"},
-    {37, "Civico"},
-    {20, "Città"},
-    {21, "CAP"},
-    {40, "Indirizzo1"},
-    {41, "Civico1"},
-    {39, "Città1"},
-    {38, "CAP1"},
-    {4, "Telefono"},
-    {5, "Cellulare"},
-    {24, "Pec"},
-    {10, "Cittadinanza"},
-    {6, "LuogoResidenza"},
-    {7, "IndirizzoResidenza"},
-    {8, "ProvinciaResidenza"},
-    {9, "CapResidenza"},
-    {11, "TipoDocumento"},
-    {13, "NDocumento"},
-    {14, "ScadenzaDocumento"},
-    {12, "EnteRilascio"},
-    {15, "CartaCredito"},
-    {16, "ScadenzaCarta"},
-    {17, "CodiceConvenzione"},
+    {casellacliente::PIva, "PIva"},
+    {casellacliente::CFisc, "CFisc"},
+    {casellacliente::Denominazione, "Denominazione"},
+    {casellacliente::CodiceDest, "CodiceDest"},
+    {casellacliente::Cognome, "Cognome"},
+    {casellacliente::Nome, "Nome"},
+    {casellacliente::CodiceEori, "Codice_EORI"},
+    {casellacliente::ProvinciaNascita, "ProvinciaResidenza"},
+    {casellacliente::DataNascita, "DataNascita"},
+    {casellacliente::Indirizzo, "Indirizzo"},
+    {casellacliente::Civico, "Civico"},
+    {casellacliente::Citta, "Città"},
+    {casellacliente::Cap, "CAP"},
+    {casellacliente::Indirizzo1, "Indirizzo1"},
+    {casellacliente::Civico1, "Civico1"},
+    {casellacliente::Citta1, "Città1"},
+    {casellacliente::Cap1, "CAP1"},
+    {casellacliente::Telefono, "Telefono"},
+    {casellacliente::Cellulare, "Cellulare"},
+    {casellacliente::Pec, "Pec"},
+    {casellacliente::Cittadinanza, "Cittadinanza"},
+    {casellacliente::LuogoResidenza, "LuogoResidenza"},
+    {casellacliente::IndirizzoResidenza, "IndirizzoResidenza"},
+    {casellacliente::ProvinciaResidenza, "ProvinciaResidenza"},
+    {casellacliente::CapResidenza, "CapResidenza"},
+    {casellacliente::TipoDocumento, "TipoDocumento"},
+    {casellacliente::NDocumento, "NDocumento"},
+    {casellacliente::ScadenzaDocumento, "ScadenzaDocumento"},
+    {casellacliente::EnteRilascio, "EnteRilascio"},
+    {casellacliente::CartaCredito, "CartaCredito"},
+    {casellacliente::ScadenzaCarta, "ScadenzaCarta"},
+    {casellacliente::CodiceConvenzione, "CodiceConvenzione"},
 };
 
 const QColor bluScuro(0, 0, 192);
@@ -157,10 +157,14 @@ void frmClienti::createConnections()
 
     // The two boxes of the residence province show one field.
     // The other box takes what the edited one kept, not the raw edit (a paste is cleaned first).
-    connect(txtFields(22), &QLineEdit::textEdited, this,
-            [this] { txtFields(8)->setText(txtFields(22)->text()); });
-    connect(txtFields(8), &QLineEdit::textEdited, this,
-            [this] { txtFields(22)->setText(txtFields(8)->text()); });
+    connect(txtFields(casellacliente::ProvinciaNascita), &QLineEdit::textEdited, this, [this] {
+        txtFields(casellacliente::ProvinciaResidenza)
+            ->setText(txtFields(casellacliente::ProvinciaNascita)->text());
+    });
+    connect(txtFields(casellacliente::ProvinciaResidenza), &QLineEdit::textEdited, this, [this] {
+        txtFields(casellacliente::ProvinciaNascita)
+            ->setText(txtFields(casellacliente::ProvinciaResidenza)->text());
+    });
 
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());
     for (TextBox *box : txtFields.items())
@@ -189,7 +193,7 @@ void frmClienti::load()
     cboSesso->addItems({QStringLiteral("M"), QStringLiteral("F")});
     cboSesso->setCurrentIndex(0);
 
-    txtFields(0)->setText(QStringLiteral("0000000"));
+    txtFields(casellacliente::CodiceDest)->setText(QStringLiteral("0000000"));
     coloraNascita(bluScuro);
 }
 
@@ -221,7 +225,7 @@ void frmClienti::aggiungi()
     if (!datPrimaryRS->addNew())
         return;
     abilitaPulsanti(false);
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(casellacliente::CodiceDest)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmClienti::modifica()
@@ -397,12 +401,12 @@ void frmClienti::luogoAllaNascita(const QDate &nascita)
 
 void frmClienti::elabora()
 {
-    txtCognome->setText(txtFields(30)->text());
-    txtNome->setText(txtFields(1)->text());
+    txtCognome->setText(txtFields(casellacliente::Cognome)->text());
+    txtNome->setText(txtFields(casellacliente::Nome)->text());
     Text4->setText(cboSesso->currentText());
     Text1->setText(txtNascita->text());
-    Text2->setText(txtFields(22)->text());
-    txtDataNascita->setText(txtFields(3)->text());
+    Text2->setText(txtFields(casellacliente::ProvinciaNascita)->text());
+    txtDataNascita->setText(txtFields(casellacliente::DataNascita)->text());
 
     const bool segnalato = cercaLuogoNascita();
 
@@ -425,7 +429,7 @@ void frmClienti::elabora()
     const QString codice =
         CalcoloCodFis(txtCognome->text(), txtNome->text(), *nascita, cboSesso->currentText(), comune);
     txtCodiceFiscale->setText(codice);
-    txtFields(26)->setText(codice);
+    txtFields(casellacliente::CFisc)->setText(codice);
     // A private customer's VAT-number field takes the fiscal code too.
-    txtFields(23)->setText(codice);
+    txtFields(casellacliente::PIva)->setText(codice);
 }

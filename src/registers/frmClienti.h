@@ -22,6 +22,45 @@ class EvidenziaCampo;
 class Recordset;
 class SSTab;
 
+namespace registri::casellacliente {
+// The customer register's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    CodiceDest = 0, // field CodiceDest
+    Nome = 1,
+    DataNascita = 3,
+    Telefono = 4,
+    Cellulare = 5,
+    LuogoResidenza = 6,
+    IndirizzoResidenza = 7,
+    ProvinciaResidenza = 8, // on "DATI NOLEGGIO"
+    CapResidenza = 9,
+    Cittadinanza = 10,
+    TipoDocumento = 11,
+    EnteRilascio = 12,
+    NDocumento = 13,
+    ScadenzaDocumento = 14,
+    CartaCredito = 15,
+    ScadenzaCarta = 16,
+    CodiceConvenzione = 17,
+    Denominazione = 18,
+    Indirizzo = 19,
+    Citta = 20, // field Città
+    Cap = 21,
+    ProvinciaNascita = 22, // "PROV." beside the birth place; bound to ProvinciaResidenza as
+                           // ProvinciaResidenza is, the two kept equal
+    PIva = 23,
+    Pec = 24,
+    CFisc = 26,
+    Cognome = 30,
+    CodiceEori = 32, // field Codice_EORI
+    Civico = 37,
+    Cap1 = 38,
+    Citta1 = 39, // field Città1, the second seat
+    Indirizzo1 = 40,
+    Civico1 = 41,
+};
+} // namespace registri::casellacliente
+
 class frmClienti : public Form
 {
     Q_OBJECT
@@ -106,7 +145,7 @@ private:
     void createConnections();
     void load();
 
-    TextBox *casella(int index, int maxLength, QWidget *parent);
+    TextBox *casella(registri::casellacliente::Numero index, int maxLength, QWidget *parent);
     void abilitaPulsanti(bool abilita);
     bool recordCorrente() const;
     // The country box holds an entry of its list, as the code typed names it.

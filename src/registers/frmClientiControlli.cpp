@@ -61,7 +61,7 @@ QPushButton *pulsante(QWidget *parent, const char *name, const QString &caption,
 
 } // namespace
 
-TextBox *frmClienti::casella(int index, int maxLength, QWidget *parent)
+TextBox *frmClienti::casella(casellacliente::Numero index, int maxLength, QWidget *parent)
 {
     auto *box = new TextBox(parent);
     box->setObjectName(arrayName(QStringLiteral("txtFields"), index));
@@ -107,30 +107,30 @@ void frmClienti::createTabCliente(QWidget *pagina)
     cboSesso->setObjectName(QStringLiteral("cboSesso"));
 
     coppia(g, 0, 0, QStringLiteral("NAZIONE"), Combo1);
-    coppia(g, 0, 1, QStringLiteral("PARTITA IVA"), casella(23, 16, dati));
-    coppia(g, 0, 2, QStringLiteral("CODICE FISCALE"), casella(26, 16, dati));
-    coppia(g, 0, 3, QStringLiteral("CODICE DESTINATARIO"), casella(0, 7, dati));
-    coppia(g, 1, 0, QStringLiteral("DENOMINAZIONE"), casella(18, 80, dati), 3);
-    coppia(g, 1, 3, QStringLiteral("CODICE EORI"), casella(32, 17, dati));
-    coppia(g, 2, 0, QStringLiteral("COGNOME"), casella(30, 80, dati), 2);
-    coppia(g, 2, 2, QStringLiteral("NOME"), casella(1, 80, dati), 2);
+    coppia(g, 0, 1, QStringLiteral("PARTITA IVA"), casella(casellacliente::PIva, 16, dati));
+    coppia(g, 0, 2, QStringLiteral("CODICE FISCALE"), casella(casellacliente::CFisc, 16, dati));
+    coppia(g, 0, 3, QStringLiteral("CODICE DESTINATARIO"), casella(casellacliente::CodiceDest, 7, dati));
+    coppia(g, 1, 0, QStringLiteral("DENOMINAZIONE"), casella(casellacliente::Denominazione, 80, dati), 3);
+    coppia(g, 1, 3, QStringLiteral("CODICE EORI"), casella(casellacliente::CodiceEori, 17, dati));
+    coppia(g, 2, 0, QStringLiteral("COGNOME"), casella(casellacliente::Cognome, 80, dati), 2);
+    coppia(g, 2, 2, QStringLiteral("NOME"), casella(casellacliente::Nome, 80, dati), 2);
     coppia(g, 3, 0, QStringLiteral("COMUNE DI NASCITA"), txtNascita);
-    coppia(g, 3, 1, QStringLiteral("PROV."), casella(22, 2, dati));
-    coppia(g, 3, 2, QStringLiteral("DATA NASCITA"), casella(3, 10, dati));
+    coppia(g, 3, 1, QStringLiteral("PROV."), casella(casellacliente::ProvinciaNascita, 2, dati));
+    coppia(g, 3, 2, QStringLiteral("DATA NASCITA"), casella(casellacliente::DataNascita, 10, dati));
     coppia(g, 3, 3, QStringLiteral("SESSO"), cboSesso);
-    coppia(g, 4, 0, QStringLiteral("INDIRIZZO"), casella(19, 100, dati), 2);
-    coppia(g, 4, 2, QStringLiteral("N. CIVICO"), casella(37, 8, dati));
+    coppia(g, 4, 0, QStringLiteral("INDIRIZZO"), casella(casellacliente::Indirizzo, 100, dati), 2);
+    coppia(g, 4, 2, QStringLiteral("N. CIVICO"), casella(casellacliente::Civico, 8, dati));
     coppia(g, 4, 3, QStringLiteral("PROVINCIA"), Combo2);
-    coppia(g, 5, 0, QStringLiteral("COMUNE"), casella(20, 80, dati), 2);
-    coppia(g, 5, 2, QStringLiteral("CAP"), casella(21, 5, dati));
-    coppia(g, 6, 0, QStringLiteral("INDIRIZZO SEDE 2"), casella(40, 100, dati), 2);
-    coppia(g, 6, 2, QStringLiteral("N. CIVICO SEDE 2"), casella(41, 8, dati));
+    coppia(g, 5, 0, QStringLiteral("COMUNE"), casella(casellacliente::Citta, 80, dati), 2);
+    coppia(g, 5, 2, QStringLiteral("CAP"), casella(casellacliente::Cap, 5, dati));
+    coppia(g, 6, 0, QStringLiteral("INDIRIZZO SEDE 2"), casella(casellacliente::Indirizzo1, 100, dati), 2);
+    coppia(g, 6, 2, QStringLiteral("N. CIVICO SEDE 2"), casella(casellacliente::Civico1, 8, dati));
     coppia(g, 6, 3, QStringLiteral("PROVINCIA SEDE 2"), Combo3);
-    coppia(g, 7, 0, QStringLiteral("COMUNE SEDE 2"), casella(39, 80, dati), 2);
-    coppia(g, 7, 2, QStringLiteral("CAP SEDE 2"), casella(38, 5, dati));
-    coppia(g, 8, 0, QStringLiteral("TELEFONO"), casella(4, 50, dati));
-    coppia(g, 8, 1, QStringLiteral("CELLULARE"), casella(5, 50, dati));
-    coppia(g, 8, 2, QStringLiteral("PEC"), casella(24, 255, dati), 2);
+    coppia(g, 7, 0, QStringLiteral("COMUNE SEDE 2"), casella(casellacliente::Citta1, 80, dati), 2);
+    coppia(g, 7, 2, QStringLiteral("CAP SEDE 2"), casella(casellacliente::Cap1, 5, dati));
+    coppia(g, 8, 0, QStringLiteral("TELEFONO"), casella(casellacliente::Telefono, 50, dati));
+    coppia(g, 8, 1, QStringLiteral("CELLULARE"), casella(casellacliente::Cellulare, 50, dati));
+    coppia(g, 8, 2, QStringLiteral("PEC"), casella(casellacliente::Pec, 255, dati), 2);
 
     // The municipality found last, kept out of sight.
     Text8 = new TextBox(dati);
@@ -264,18 +264,21 @@ void frmClienti::createTabNoleggio(QWidget *pagina)
     for (int c = 1; c < 6; c += 2)
         g->setColumnStretch(c, 1);
 
-    coppia(g, 0, 0, QStringLiteral("CITTADINANZA"), casella(10, 50, dati));
-    coppia(g, 1, 0, QStringLiteral("COMUNE RESIDENZA"), casella(6, 100, dati));
-    coppia(g, 1, 1, QStringLiteral("INDIRIZZO RESIDENZA"), casella(7, 100, dati));
-    coppia(g, 2, 0, QStringLiteral("PROV."), casella(8, 2, dati));
-    coppia(g, 2, 1, QStringLiteral("CAP"), casella(9, 5, dati));
-    coppia(g, 3, 0, QStringLiteral("TIPO DOCUMENTO"), casella(11, 50, dati));
-    coppia(g, 3, 1, QStringLiteral("N° DOCUMENTO"), casella(13, 50, dati));
-    coppia(g, 3, 2, QStringLiteral("SCADENZA DOCUMENTO"), casella(14, 10, dati));
-    coppia(g, 4, 0, QStringLiteral("ENTE RILASCIO"), casella(12, 100, dati), 2);
-    coppia(g, 5, 0, QStringLiteral("N° CARTA"), casella(15, 50, dati));
-    coppia(g, 5, 1, QStringLiteral("SCADENZA CARTA"), casella(16, 10, dati));
-    coppia(g, 6, 0, QStringLiteral("CODIE CONVENZIONE"), casella(17, 50, dati));
+    coppia(g, 0, 0, QStringLiteral("CITTADINANZA"), casella(casellacliente::Cittadinanza, 50, dati));
+    coppia(g, 1, 0, QStringLiteral("COMUNE RESIDENZA"), casella(casellacliente::LuogoResidenza, 100, dati));
+    coppia(g, 1, 1, QStringLiteral("INDIRIZZO RESIDENZA"),
+           casella(casellacliente::IndirizzoResidenza, 100, dati));
+    coppia(g, 2, 0, QStringLiteral("PROV."), casella(casellacliente::ProvinciaResidenza, 2, dati));
+    coppia(g, 2, 1, QStringLiteral("CAP"), casella(casellacliente::CapResidenza, 5, dati));
+    coppia(g, 3, 0, QStringLiteral("TIPO DOCUMENTO"), casella(casellacliente::TipoDocumento, 50, dati));
+    coppia(g, 3, 1, QStringLiteral("N° DOCUMENTO"), casella(casellacliente::NDocumento, 50, dati));
+    coppia(g, 3, 2, QStringLiteral("SCADENZA DOCUMENTO"),
+           casella(casellacliente::ScadenzaDocumento, 10, dati));
+    coppia(g, 4, 0, QStringLiteral("ENTE RILASCIO"), casella(casellacliente::EnteRilascio, 100, dati), 2);
+    coppia(g, 5, 0, QStringLiteral("N° CARTA"), casella(casellacliente::CartaCredito, 50, dati));
+    coppia(g, 5, 1, QStringLiteral("SCADENZA CARTA"), casella(casellacliente::ScadenzaCarta, 10, dati));
+    coppia(g, 6, 0, QStringLiteral("CODIE CONVENZIONE"),
+           casella(casellacliente::CodiceConvenzione, 50, dati));
 
     auto *layout = new QVBoxLayout(pagina);
     layout->addWidget(dati);

@@ -14,38 +14,40 @@
 #include "Sfondo.h"
 #include "VerificaCaselle.h"
 
+using namespace registri::casellaintestazione;
+
 namespace {
 
 struct Campo {
-    int index;
+    Numero index;
     const char *field;
     const char *label;
     int maxLength; // 0 = none
 };
 
 const Campo campiIntestazione[] = {
-    {9, "Codice Fiscale", "COD. FISCALE", 16},
-    {10, "Partita iva", "P. IVA", 16},
-    {0, "Ragione Sociale", "RAGIONE SOCIALE", 80},
-    {1, "Cognome", "COGNOME", 80},
-    {2, "Nome", "NOME", 80},
-    {3, "Codice_EORI", "CODICE EORI", 17},
-    {4, "Indirizzo", "INDIRIZZO", 60},
-    {5, "Civico", "N° CIVICO", 8},
-    {6, "Città", "CITTA'", 60},
-    {7, "Provincia", "PROV.", 20},
-    {8, "Nazione", "NAZIONE", 20},
-    {18, "CAP", "CAP", 5},
-    {11, "Telefono", "TELEFONO", 20},
-    {12, "Telefono1", "CELLULARE", 20},
-    {13, "Fax", "FAX", 20},
-    {14, "Email", "EMAIL", 255},
-    {15, "ProvReg", "UFFICIO", 2},
-    {16, "Rea", "NUMERO REA", 20},
-    {17, "CapitaleSociale", "CAPITALE SOCIALE", 0},
+    {CodiceFiscale, "Codice Fiscale", "COD. FISCALE", 16},
+    {PartitaIva, "Partita iva", "P. IVA", 16},
+    {RagioneSociale, "Ragione Sociale", "RAGIONE SOCIALE", 80},
+    {Cognome, "Cognome", "COGNOME", 80},
+    {Nome, "Nome", "NOME", 80},
+    {CodiceEori, "Codice_EORI", "CODICE EORI", 17},
+    {Indirizzo, "Indirizzo", "INDIRIZZO", 60},
+    {Civico, "Civico", "N° CIVICO", 8},
+    {Citta, "Città", "CITTA'", 60},
+    {Provincia, "Provincia", "PROV.", 20},
+    {Nazione, "Nazione", "NAZIONE", 20},
+    {Cap, "CAP", "CAP", 5},
+    {Telefono, "Telefono", "TELEFONO", 20},
+    {Cellulare, "Telefono1", "CELLULARE", 20},
+    {Fax, "Fax", "FAX", 20},
+    {Email, "Email", "EMAIL", 255},
+    {Ufficio, "ProvReg", "UFFICIO", 2},
+    {NumeroRea, "Rea", "NUMERO REA", 20},
+    {CapitaleSociale, "CapitaleSociale", "CAPITALE SOCIALE", 0},
 };
 
-const Campo &campo(int index)
+const Campo &campo(Numero index)
 {
     for (const Campo &c : campiIntestazione)
         if (c.index == index)
@@ -71,12 +73,12 @@ void frmIntestazione::createControls()
 
     for (const Campo &c : campiIntestazione) {
         auto *box = new TextBox(this);
-        box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.index));
+        box->setObjectName(arrayName(QStringLiteral("txtFields"), c.index));
         if (c.maxLength > 0)
             box->setMaxLength(c.maxLength);
         txtFields.add(c.index, box);
     }
-    txtFields(8)->setText(QStringLiteral("IT"));
+    txtFields(Nazione)->setText(QStringLiteral("IT"));
 
     auto combo = [this](const char *name, const QStringList &items) {
         auto *cb = new QComboBox(this);
@@ -102,7 +104,7 @@ void frmIntestazione::createControls()
 
     // Five frames from the top down, each a grid of caption and box pairs.
     auto etichetta = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
-    auto riga = [&](QGridLayout *g, int row, int col, int index, int span = 1) {
+    auto riga = [&](QGridLayout *g, int row, int col, Numero index, int span = 1) {
         const Campo &c = campo(index);
         auto *l = etichetta(QString::fromUtf8(c.label), g->parentWidget());
         l->setObjectName(QStringLiteral("lblLabels(%1)").arg(index));
@@ -129,15 +131,15 @@ void frmIntestazione::createControls()
     auto *layout = new QVBoxLayout(this);
 
     auto [fiscale, gFiscale] = cornice(QStringLiteral("Identificativo Fiscale"));
-    riga(gFiscale, 0, 0, 9);
-    riga(gFiscale, 0, 2, 10);
+    riga(gFiscale, 0, 0, CodiceFiscale);
+    riga(gFiscale, 0, 2, PartitaIva);
     layout->addWidget(fiscale);
 
     auto [ragione, gRagione] = cornice(QStringLiteral("Ragione Sociale"));
-    riga(gRagione, 0, 0, 0, 3);
-    riga(gRagione, 1, 0, 1);
-    riga(gRagione, 1, 2, 2);
-    riga(gRagione, 2, 0, 3);
+    riga(gRagione, 0, 0, RagioneSociale, 3);
+    riga(gRagione, 1, 0, Cognome);
+    riga(gRagione, 1, 2, Nome);
+    riga(gRagione, 2, 0, CodiceEori);
     layout->addWidget(ragione);
 
     auto [regime, gRegime] = cornice(QStringLiteral("Regime Fiscale Prevalente"));
@@ -148,22 +150,22 @@ void frmIntestazione::createControls()
     layout->addWidget(regime);
 
     auto [sede, gSede] = cornice(QStringLiteral("Sede"));
-    riga(gSede, 0, 0, 4);
-    riga(gSede, 0, 2, 5);
-    riga(gSede, 1, 0, 6);
-    riga(gSede, 1, 2, 7);
-    riga(gSede, 2, 0, 8);
-    riga(gSede, 2, 2, 18);
-    riga(gSede, 3, 0, 11);
-    riga(gSede, 3, 2, 12);
-    riga(gSede, 4, 0, 13);
-    riga(gSede, 4, 2, 14);
+    riga(gSede, 0, 0, Indirizzo);
+    riga(gSede, 0, 2, Civico);
+    riga(gSede, 1, 0, Citta);
+    riga(gSede, 1, 2, Provincia);
+    riga(gSede, 2, 0, Nazione);
+    riga(gSede, 2, 2, Cap);
+    riga(gSede, 3, 0, Telefono);
+    riga(gSede, 3, 2, Cellulare);
+    riga(gSede, 4, 0, Fax);
+    riga(gSede, 4, 2, Email);
     layout->addWidget(sede);
 
     auto [rea, gRea] = cornice(QStringLiteral("Iscrizione R.E.A."));
-    riga(gRea, 0, 0, 15);
-    riga(gRea, 0, 2, 16);
-    riga(gRea, 1, 0, 17);
+    riga(gRea, 0, 0, Ufficio);
+    riga(gRea, 0, 2, NumeroRea);
+    riga(gRea, 1, 0, CapitaleSociale);
     gRea->addWidget(etichetta(QStringLiteral("SOCIO UNICO"), rea), 2, 0);
     gRea->addWidget(Combo2, 2, 1);
     gRea->addWidget(etichetta(QStringLiteral("SU - La società è a socio unico"), rea), 2, 2);
@@ -202,8 +204,9 @@ void frmIntestazione::createBindings()
     Data1->bind(Combo2, QStringLiteral("SocioUnico"));
     Data1->bind(Combo3, QStringLiteral("StatoLiq"));
     // The share capital goes into the electronic invoices as an amount.
-    verificacaselle::registra(
-        *Data1, {{txtFields(17), QString::fromUtf8(campo(17).label), verificacaselle::Tipo::Importo}});
+    verificacaselle::registra(*Data1,
+                              {{txtFields(CapitaleSociale), QString::fromUtf8(campo(CapitaleSociale).label),
+                                verificacaselle::Tipo::Importo}});
 }
 
 void frmIntestazione::createConnections()

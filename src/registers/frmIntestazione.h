@@ -12,6 +12,31 @@
 class DataControl;
 class EvidenziaCampo;
 
+namespace registri::casellaintestazione {
+// The company header's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    RagioneSociale = 0,
+    Cognome = 1,
+    Nome = 2,
+    CodiceEori = 3, // field Codice_EORI
+    Indirizzo = 4,
+    Civico = 5,
+    Citta = 6, // field Città
+    Provincia = 7,
+    Nazione = 8,
+    CodiceFiscale = 9,
+    PartitaIva = 10,
+    Telefono = 11,
+    Cellulare = 12, // field Telefono1
+    Fax = 13,
+    Email = 14,
+    Ufficio = 15,   // field ProvReg
+    NumeroRea = 16, // field Rea
+    CapitaleSociale = 17,
+    Cap = 18,
+};
+} // namespace registri::casellaintestazione
+
 class frmIntestazione : public Form
 {
     Q_OBJECT

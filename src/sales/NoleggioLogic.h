@@ -12,6 +12,82 @@ class Recordset;
 
 namespace noleggio {
 
+// Box numbers (txtFields(n)) of the rental window, named after the field
+// each binds.
+namespace casellanoleggio {
+enum Numero : int {
+    NLettera = 0, // the letter number
+    DataLettera = 1,
+    AgenziaInizioNolo = 2,
+    Memo1 = 3, // several lines
+    Denominazione = 4,
+    Indirizzo = 5,
+    Citta = 6,
+    Cap = 7,
+    Provincia = 8,
+    PIva = 9,
+    Cognome = 10,
+    Nome = 11,
+    LuogoNascita = 12,
+    DataNascita = 13,
+    LuogoResidenza = 14,
+    IndirizzoResidenza = 15,
+    CapResidenza = 16,
+    Cittadinanza = 17,
+    TipoDocumento = 18,
+    EnteRilascio = 19,
+    NDocumento = 20,
+    ScadenzaDocumento = 21,
+    Telefono = 22,
+    Cellulare = 23,
+    CognomeGuidatore = 24,
+    NomeGuidatore = 25,
+    LuogoNascitaGuidatore = 26,
+    DataNascitaGuidatore = 27,
+    LuogoResidenzaGuidatore = 28,
+    IndirizzoResidenzaGuidatore = 29,
+    ProvinciaResidenzaGuidatore = 30,
+    CittadinanzaGuidatore = 31,
+    TipoDocumentoGuidatore = 32,
+    EnteRilascioGuidatore = 33,
+    NDocumentoGuidatore = 34,
+    ScadenzaDocumentoGuidatore = 35,
+    TelefonoGuidatore = 36,
+    CellulareGuidatore = 37,
+    NoteNoleggio = 38, // several lines
+    Veicolo = 39,
+    Colore = 40,
+    Alimentazione = 41,
+    Targa = 42,
+    CodiceMCD = 43, // field "Codice MCD"
+    KmVeicoloIniziali = 44,
+    KmVeicoloConsegna = 45,
+    CarburanteIniziale = 46,
+    CarburanteConsegna = 47,
+    LuogoRitiro = 48,
+    DataRitiro = 49,
+    OraRitiro = 50,
+    LuogoConsegna = 51,
+    DataConsegna = 52,
+    OraConsegna = 53,
+    CategoriaVeicolo = 54,
+    PeriodoNoleggio = 55,
+    LongRent = 56,
+    NotePeriodo = 57, // several lines
+    TotaleCostoNoleggio = 58,
+    Caparra = 59,
+    ModalitaPagamento = 60,
+    CartaCredito = 61,
+    NAutorizzazione = 62,
+    ScadenzaCarta = 63,
+    ImportoAutorizzato = 64,
+    FranchigiaDanni = 65,
+    FranchigiaFurto = 66,
+    StatoVeicolo = 67, // several lines
+    ProvinciaResidenza = 68,
+};
+} // namespace casellanoleggio
+
 // Box index of txtFields (or kText1, the customer key, kIdVeicolo, the fleet
 // vehicle key) and its text.
 using Copia = QList<std::pair<int, QString>>;

@@ -38,20 +38,21 @@ std::optional<QString> totaleSulloSchermo(const QStringList &prezzi)
 modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
 {
     modelli::Sostituzioni s = {
-        {QStringLiteral("%NPreventivo%"), c.value(7)},
-        {QStringLiteral("%DataPreventivo%"), c.value(8)},
-        {QStringLiteral("%Nominativo%"), c.value(0)},
-        {QStringLiteral("%Residenza%"), c.value(2)},
-        {QStringLiteral("%IndirizzoResidenza%"), c.value(1)},
-        {QStringLiteral("%telefono%"), c.value(6)},
-        {QStringLiteral("%Marca%"), c.value(25)},
-        {QStringLiteral("%Pagamento%"), c.value(24)},
+        {QStringLiteral("%NPreventivo%"), c.value(casellapreventivo::NumeroPreventivo)},
+        {QStringLiteral("%DataPreventivo%"), c.value(casellapreventivo::DataPreventivo)},
+        {QStringLiteral("%Nominativo%"), c.value(casellapreventivo::Nominativo)},
+        {QStringLiteral("%Residenza%"), c.value(casellapreventivo::Citta)},
+        {QStringLiteral("%IndirizzoResidenza%"), c.value(casellapreventivo::Indirizzo)},
+        {QStringLiteral("%telefono%"), c.value(casellapreventivo::Cellulare)},
+        {QStringLiteral("%Marca%"), c.value(casellapreventivo::Veicolo)},
+        {QStringLiteral("%Pagamento%"), c.value(casellapreventivo::Pagamento)},
     };
     for (int n = 1; n <= 7; ++n) {
-        s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(8 + n)});
-        s.append({QStringLiteral("%Prezzo%1%").arg(n), importo::riscrivi(c.value(15 + n))});
+        s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(casellapreventivo::descrizione(n))});
+        s.append(
+            {QStringLiteral("%Prezzo%1%").arg(n), importo::riscrivi(c.value(casellapreventivo::prezzo(n)))});
     }
-    s.append({QStringLiteral("%Totale%"), importo::riscrivi(c.value(23))});
+    s.append({QStringLiteral("%Totale%"), importo::riscrivi(c.value(casellapreventivo::Totale))});
     return s;
 }
 

@@ -13,16 +13,18 @@ namespace vendite {
 
 VeicoloFlotta veicoloDaPratica(const frmPratica &p)
 {
-    auto combo = [&p](int n) { return p.Combo(n) ? p.Combo(n)->currentText() : QString(); };
-    auto testo = [](QLineEdit *t) { return t ? t->text() : QString(); };
+    auto testo = [&p](const QString &nome) { return casellapratica::testoCasella(&p, nome); };
+    auto numerata = [&p](casellapratica::Numero n) {
+        return p.casella(n) ? p.casella(n)->text() : QString();
+    };
     VeicoloFlotta v;
-    v.marca = combo(5);
-    v.modello = testo(p.Text(7));
-    v.targa = testo(p.txtFields(27));
-    v.colore = combo(4);
-    v.telaio = testo(p.txtFields(2));
-    v.alimentazione = combo(3);
-    v.km = testo(p.txtFields(55));
+    v.marca = testo(casellapratica::Marca);
+    v.modello = testo(casellapratica::Modello);
+    v.targa = numerata(casellapratica::Targa);
+    v.colore = testo(casellapratica::Colore);
+    v.telaio = numerata(casellapratica::Telaio);
+    v.alimentazione = testo(casellapratica::Alimentazione);
+    v.km = numerata(casellapratica::Km);
     return v;
 }
 
@@ -91,7 +93,7 @@ void frmAutoNoleggio::createControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f = font();
     f.setBold(true);
-    auto casella = [this, &f](int indice, const QString &etichetta, int x) {
+    auto casella = [this, &f](vendite::casellaflotta::Numero indice, const QString &etichetta, int x) {
         auto *l = new QLabel(etichetta, this);
         placeTwips(l, x, 200, 2400, 255);
         auto *t = new TextBox(this);
@@ -106,8 +108,8 @@ void frmAutoNoleggio::createControls()
         l->setBuddy(t);
         txtFields.add(indice, t);
     };
-    casella(14, QStringLiteral("Categoria"), 240);
-    casella(0, QStringLiteral("Importo giornaliero"), 2900);
+    casella(vendite::casellaflotta::Categoria, QStringLiteral("Categoria"), 240);
+    casella(vendite::casellaflotta::ImportoGiornaliero, QStringLiteral("Importo giornaliero"), 2900);
     Command1 = new QPushButton(QStringLiteral("Inserisci"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 240, 1100, 2400, 450);
@@ -136,12 +138,12 @@ bool frmAutoNoleggio::inserisci()
         MsgBox(QStringLiteral("Nessuna pratica aperta: aprire la pratica del veicolo !!!"), vb::Exclamation);
         return false;
     }
-    v.importoGiornaliero = txtFields(0)->text();
-    v.categoria = txtFields(14)->text();
+    v.importoGiornaliero = txtFields(vendite::casellaflotta::ImportoGiornaliero)->text();
+    v.categoria = txtFields(vendite::casellaflotta::Categoria)->text();
     // The dossier's KM is any text there; the fleet counts with it.
     if (const QString rifiuto = vendite::chilometriNonValidi(v); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::Exclamation);
-        pratica->txtFields(55)->setFocus(Qt::OtherFocusReason);
+        pratica->casella(casellapratica::Km)->setFocus(Qt::OtherFocusReason);
         return false;
     }
     try {

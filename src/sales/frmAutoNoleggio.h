@@ -11,6 +11,14 @@ class frmPratica;
 
 namespace vendite {
 
+namespace casellaflotta {
+// Box numbers (txtFields(n)) of the fleet window.
+enum Numero : int {
+    ImportoGiornaliero = 0,
+    Categoria = 14,
+};
+} // namespace casellaflotta
+
 struct VeicoloFlotta {
     QString marca, modello, targa, colore, telaio, alimentazione, km, importoGiornaliero, categoria;
 };
@@ -38,7 +46,7 @@ public:
     // "Inserisci": asks, then stores; false when nothing was stored.
     bool inserisci();
 
-    ControlArray<TextBox> txtFields; // 14 Categoria, 0 Importo giornaliero
+    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaflotta::Numero
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *Command2 = nullptr; // "Chiudi"
 

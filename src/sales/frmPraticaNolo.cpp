@@ -27,12 +27,14 @@
 #include "VerificaCaselle.h"
 #include "VitaRecord.h"
 
+using namespace noleggio::casellanoleggio;
+
 namespace {
 
 enum class Allinea { Sinistra, Destra, Centro };
 
 struct Casella {
-    int indice;
+    Numero indice;
     const char *campo; // nullptr: bound to nothing
     int larghezza;     // maximum length, 0 = none
     const char *etichetta;
@@ -46,79 +48,99 @@ constexpr int kRiga = 640;
 constexpr int kLarga = 3400;
 
 const Casella caselle[] = {
-    {0, "NLettera", 0, "N° Lettera:", 0, 0, 0, 1400, Allinea::Destra, false},
-    {1, "DataLettera", 10, "Data Lettera:", 0, 1, 0, 1500, Allinea::Destra, false},
-    {2, "Agenziainizionolo", 200, "Agenzia Inizio Nolo:", 0, 2, 0, 7100, Allinea::Sinistra, false},
-    {3, "Memo1", 0, "Memo:", 0, 1, 1, 10800, Allinea::Sinistra, true},
-    {4, "Denominazione", 100, "Denominazione Fatturazione:", 0, 0, 3, 7100, Allinea::Sinistra, false},
-    {9, "PIva", 16, "Partita Iva:", 0, 2, 3, 2600, Allinea::Sinistra, false},
-    {5, "Indirizzo", 100, "Indirizzo:", 0, 0, 4, 7100, Allinea::Sinistra, false},
-    {6, "Citta", 100, "Citta:", 0, 2, 4, kLarga, Allinea::Sinistra, false},
-    {7, "Cap", 5, "Cap:", 0, 3, 4, 900, Allinea::Sinistra, false},
-    {8, "Provincia", 2, "Provincia:", 0, 3, 3, 600, Allinea::Sinistra, false},
-    {10, "Cognome", 100, "Cognome:  (tasto Invio per l'elenco)", 0, 0, 5, kLarga, Allinea::Sinistra, false},
-    {11, "Nome", 100, "Nome:", 0, 1, 5, kLarga, Allinea::Sinistra, false},
-    {12, "LuogoNascita", 100, "Luogo di Nascita:", 0, 2, 5, kLarga, Allinea::Sinistra, false},
-    {13, "DataNascita", 10, "Data di Nascita:", 0, 3, 5, 1500, Allinea::Sinistra, false},
-    {14, "LuogoResidenza", 100, "Residente a:", 0, 0, 6, kLarga, Allinea::Sinistra, false},
-    {15, "IndirizzoResidenza", 100, "Indirizzo:", 0, 1, 6, kLarga, Allinea::Sinistra, false},
-    {16, "CapResidenza", 50, "Cap:", 0, 2, 6, 1200, Allinea::Sinistra, false},
-    {68, "ProvinciaResidenza", 50, "Provincia:", 0, 3, 6, 1200, Allinea::Sinistra, false},
-    {17, "Cittadinanza", 50, "Cittadinanza:", 0, 0, 7, kLarga, Allinea::Sinistra, false},
-    {18, "TipoDocumento", 50, "Tipo Documento:", 0, 1, 7, kLarga, Allinea::Sinistra, false},
-    {19, "EnteRilascio", 50, "Ente Rilascio:", 0, 2, 7, kLarga, Allinea::Sinistra, false},
-    {20, "NDocumento", 50, "N° Documento:", 0, 3, 7, kLarga, Allinea::Sinistra, false},
-    {21, "ScadenzaDocumento", 10, "Scadenza Documento: (gg/mm/aaaa)", 0, 0, 8, 1500, Allinea::Sinistra,
+    {NLettera, "NLettera", 0, "N° Lettera:", 0, 0, 0, 1400, Allinea::Destra, false},
+    {DataLettera, "DataLettera", 10, "Data Lettera:", 0, 1, 0, 1500, Allinea::Destra, false},
+    {AgenziaInizioNolo, "Agenziainizionolo", 200, "Agenzia Inizio Nolo:", 0, 2, 0, 7100, Allinea::Sinistra,
      false},
-    {22, "Telefono", 50, "Telefono:", 0, 1, 8, kLarga, Allinea::Sinistra, false},
-    {23, "Cellulare", 50, "Cellulare / e-mail:", 0, 2, 8, 7100, Allinea::Sinistra, false},
-
-    {24, "CognomeGuidatore", 100, "Cognome:", 1, 0, 0, kLarga, Allinea::Sinistra, false},
-    {25, "NomeGuidatore", 100, "Nome:", 1, 1, 0, kLarga, Allinea::Sinistra, false},
-    {26, "LuogoNascitaGuidatore", 100, "Luogo di Nascita:", 1, 2, 0, kLarga, Allinea::Sinistra, false},
-    {27, "DataNascitaGuidatore", 10, "Data di Nascita:", 1, 3, 0, 1500, Allinea::Sinistra, false},
-    {28, "LuogoResidenzaGuidatore", 100, "Residente a:", 1, 0, 1, kLarga, Allinea::Sinistra, false},
-    {29, "IndirizzoResidenzaGuidatore", 100, "Indirizzo:", 1, 1, 1, kLarga, Allinea::Sinistra, false},
-    {30, "ProvinciaResidenzaGuidatore", 50, "Cap e Provincia:", 1, 2, 1, kLarga, Allinea::Sinistra, false},
-    {31, "CittadinanzaGuidatore", 50, "Cittadinanza:", 1, 3, 1, kLarga, Allinea::Sinistra, false},
-    {32, "TipoDocumentoGuidatore", 50, "Tipo Documento:", 1, 0, 2, kLarga, Allinea::Sinistra, false},
-    {33, "EnteRilascioGuidatore", 50, "Ente Rilascio:", 1, 1, 2, kLarga, Allinea::Sinistra, false},
-    {34, "NDocumentoGuidatore", 50, "N° Documento:", 1, 2, 2, kLarga, Allinea::Sinistra, false},
-    {35, "ScadenzaDocumentoGuidatore", 10, "Scadenza Documento: (gg/mm/aaaa)", 1, 3, 2, 1500,
+    {Memo1, "Memo1", 0, "Memo:", 0, 1, 1, 10800, Allinea::Sinistra, true},
+    {Denominazione, "Denominazione", 100, "Denominazione Fatturazione:", 0, 0, 3, 7100, Allinea::Sinistra,
+     false},
+    {PIva, "PIva", 16, "Partita Iva:", 0, 2, 3, 2600, Allinea::Sinistra, false},
+    {Indirizzo, "Indirizzo", 100, "Indirizzo:", 0, 0, 4, 7100, Allinea::Sinistra, false},
+    {Citta, "Citta", 100, "Citta:", 0, 2, 4, kLarga, Allinea::Sinistra, false},
+    {Cap, "Cap", 5, "Cap:", 0, 3, 4, 900, Allinea::Sinistra, false},
+    {Provincia, "Provincia", 2, "Provincia:", 0, 3, 3, 600, Allinea::Sinistra, false},
+    {Cognome, "Cognome", 100, "Cognome:  (tasto Invio per l'elenco)", 0, 0, 5, kLarga, Allinea::Sinistra,
+     false},
+    {Nome, "Nome", 100, "Nome:", 0, 1, 5, kLarga, Allinea::Sinistra, false},
+    {LuogoNascita, "LuogoNascita", 100, "Luogo di Nascita:", 0, 2, 5, kLarga, Allinea::Sinistra, false},
+    {DataNascita, "DataNascita", 10, "Data di Nascita:", 0, 3, 5, 1500, Allinea::Sinistra, false},
+    {LuogoResidenza, "LuogoResidenza", 100, "Residente a:", 0, 0, 6, kLarga, Allinea::Sinistra, false},
+    {IndirizzoResidenza, "IndirizzoResidenza", 100, "Indirizzo:", 0, 1, 6, kLarga, Allinea::Sinistra, false},
+    {CapResidenza, "CapResidenza", 50, "Cap:", 0, 2, 6, 1200, Allinea::Sinistra, false},
+    {ProvinciaResidenza, "ProvinciaResidenza", 50, "Provincia:", 0, 3, 6, 1200, Allinea::Sinistra, false},
+    {Cittadinanza, "Cittadinanza", 50, "Cittadinanza:", 0, 0, 7, kLarga, Allinea::Sinistra, false},
+    {TipoDocumento, "TipoDocumento", 50, "Tipo Documento:", 0, 1, 7, kLarga, Allinea::Sinistra, false},
+    {EnteRilascio, "EnteRilascio", 50, "Ente Rilascio:", 0, 2, 7, kLarga, Allinea::Sinistra, false},
+    {NDocumento, "NDocumento", 50, "N° Documento:", 0, 3, 7, kLarga, Allinea::Sinistra, false},
+    {ScadenzaDocumento, "ScadenzaDocumento", 10, "Scadenza Documento: (gg/mm/aaaa)", 0, 0, 8, 1500,
      Allinea::Sinistra, false},
-    {36, "TelefonoGuidatore", 50, "Telefono:", 1, 0, 3, kLarga, Allinea::Sinistra, false},
-    {37, "CellulareGuidatore", 50, "Cellulare / e-mail:", 1, 1, 3, 7100, Allinea::Sinistra, false},
-    {38, "NoteNoleggio", 200, "Note Noleggio:", 1, 0, 4, 14500, Allinea::Sinistra, true},
+    {Telefono, "Telefono", 50, "Telefono:", 0, 1, 8, kLarga, Allinea::Sinistra, false},
+    {Cellulare, "Cellulare", 50, "Cellulare / e-mail:", 0, 2, 8, 7100, Allinea::Sinistra, false},
 
-    {39, "Veicolo", 100, "Veicolo: (tasto Invio per l'elenco)", 2, 0, 0, 7100, Allinea::Sinistra, false},
-    {40, "Colore", 100, "Colore", 2, 2, 0, kLarga, Allinea::Sinistra, false},
-    {41, "Alimentazione", 100, "Alimentazione", 2, 3, 0, kLarga, Allinea::Sinistra, false},
-    {42, "Targa", 15, "Targa:", 2, 0, 1, 1800, Allinea::Sinistra, false},
-    {43, "Codice MCD", 15, "Codice MCD:", 2, 1, 1, 1800, Allinea::Centro, false},
-    {44, "KmVeicoloIniziali", 15, "Km Iniziali:", 2, 2, 1, 1800, Allinea::Centro, false},
-    {45, "KmVeicoloConsegna", 15, "Km alla Consegna:", 2, 3, 1, 1800, Allinea::Centro, false},
-    {46, "CarburanteIniziale", 15, "Carburante Iniziale:", 2, 0, 2, 1800, Allinea::Centro, false},
-    {47, "CarburanteConsegna", 15, "Carburante alla Consegna:", 2, 1, 2, 1800, Allinea::Centro, false},
-    {54, "CategoriaVeicolo", 15, "Categoria Veicolo:", 2, 2, 2, 1800, Allinea::Centro, false},
-    {58, "TotaleCostoNoleggio", 15, "Totale Costo Noleggio:", 2, 3, 2, 1800, Allinea::Destra, false},
-    {48, "LuogoRitiro", 100, "Luogo Ritiro:", 2, 0, 3, kLarga, Allinea::Sinistra, false},
-    {49, "DataRitiro", 15, "Data Ritiro:", 2, 1, 3, 1800, Allinea::Sinistra, false},
-    {50, "OraRitiro", 15, "Ora Ritiro:", 2, 2, 3, 1800, Allinea::Sinistra, false},
-    {51, "LuogoConsegna", 100, "Luogo Consegna:", 2, 0, 4, kLarga, Allinea::Sinistra, false},
-    {52, "DataConsegna", 15, "Data Consegna:", 2, 1, 4, 1800, Allinea::Sinistra, false},
-    {53, "OraConsegna", 15, "Ora Consegna:", 2, 2, 4, 1800, Allinea::Sinistra, false},
-    {55, "PeriodoNoleggio", 100, "Periodo di Noleggio:", 2, 0, 5, 7100, Allinea::Sinistra, false},
-    {56, "LongRent", 100, "Long Rent:", 2, 2, 5, 7100, Allinea::Sinistra, false},
-    {57, "NotePeriodo", 100, "Note Periodo:", 2, 0, 6, 7100, Allinea::Sinistra, true},
-    {67, "StatoVeicolo", 100, "Stato Veicolo;", 2, 2, 6, 7100, Allinea::Sinistra, true},
-    {60, "ModalitaPagamento", 100, "Modalità di pagamento:", 2, 0, 8, kLarga, Allinea::Sinistra, false},
-    {61, "CartaCredito", 50, "N° Carta di Credito:", 2, 1, 8, kLarga, Allinea::Sinistra, false},
-    {62, "NAutorizzazione", 50, "N° Autorizzazione:", 2, 2, 8, kLarga, Allinea::Sinistra, false},
-    {63, "ScadenzaCarta", 10, "Scadenza Carta: (mm/aaaa)", 2, 3, 8, 1500, Allinea::Sinistra, false},
-    {64, "ImportoAutorizzato", 11, "Importo Autorizzato:", 2, 0, 9, 1800, Allinea::Destra, false},
-    {65, "FranchigiaDanni", 11, "Franchigia Danni:", 2, 1, 9, 1800, Allinea::Destra, false},
-    {66, "FranchigiaFurto", 11, "Franchigia Furto:", 2, 2, 9, 1800, Allinea::Destra, false},
-    {59, "Caparra", 15, "Caparra Confirmatoria:", 2, 3, 9, 1800, Allinea::Destra, false},
+    {CognomeGuidatore, "CognomeGuidatore", 100, "Cognome:", 1, 0, 0, kLarga, Allinea::Sinistra, false},
+    {NomeGuidatore, "NomeGuidatore", 100, "Nome:", 1, 1, 0, kLarga, Allinea::Sinistra, false},
+    {LuogoNascitaGuidatore, "LuogoNascitaGuidatore", 100, "Luogo di Nascita:", 1, 2, 0, kLarga,
+     Allinea::Sinistra, false},
+    {DataNascitaGuidatore, "DataNascitaGuidatore", 10, "Data di Nascita:", 1, 3, 0, 1500, Allinea::Sinistra,
+     false},
+    {LuogoResidenzaGuidatore, "LuogoResidenzaGuidatore", 100, "Residente a:", 1, 0, 1, kLarga,
+     Allinea::Sinistra, false},
+    {IndirizzoResidenzaGuidatore, "IndirizzoResidenzaGuidatore", 100, "Indirizzo:", 1, 1, 1, kLarga,
+     Allinea::Sinistra, false},
+    {ProvinciaResidenzaGuidatore, "ProvinciaResidenzaGuidatore", 50, "Cap e Provincia:", 1, 2, 1, kLarga,
+     Allinea::Sinistra, false},
+    {CittadinanzaGuidatore, "CittadinanzaGuidatore", 50, "Cittadinanza:", 1, 3, 1, kLarga, Allinea::Sinistra,
+     false},
+    {TipoDocumentoGuidatore, "TipoDocumentoGuidatore", 50, "Tipo Documento:", 1, 0, 2, kLarga,
+     Allinea::Sinistra, false},
+    {EnteRilascioGuidatore, "EnteRilascioGuidatore", 50, "Ente Rilascio:", 1, 1, 2, kLarga, Allinea::Sinistra,
+     false},
+    {NDocumentoGuidatore, "NDocumentoGuidatore", 50, "N° Documento:", 1, 2, 2, kLarga, Allinea::Sinistra,
+     false},
+    {ScadenzaDocumentoGuidatore, "ScadenzaDocumentoGuidatore", 10, "Scadenza Documento: (gg/mm/aaaa)", 1, 3,
+     2, 1500, Allinea::Sinistra, false},
+    {TelefonoGuidatore, "TelefonoGuidatore", 50, "Telefono:", 1, 0, 3, kLarga, Allinea::Sinistra, false},
+    {CellulareGuidatore, "CellulareGuidatore", 50, "Cellulare / e-mail:", 1, 1, 3, 7100, Allinea::Sinistra,
+     false},
+    {NoteNoleggio, "NoteNoleggio", 200, "Note Noleggio:", 1, 0, 4, 14500, Allinea::Sinistra, true},
+
+    {Veicolo, "Veicolo", 100, "Veicolo: (tasto Invio per l'elenco)", 2, 0, 0, 7100, Allinea::Sinistra, false},
+    {Colore, "Colore", 100, "Colore", 2, 2, 0, kLarga, Allinea::Sinistra, false},
+    {Alimentazione, "Alimentazione", 100, "Alimentazione", 2, 3, 0, kLarga, Allinea::Sinistra, false},
+    {Targa, "Targa", 15, "Targa:", 2, 0, 1, 1800, Allinea::Sinistra, false},
+    {CodiceMCD, "Codice MCD", 15, "Codice MCD:", 2, 1, 1, 1800, Allinea::Centro, false},
+    {KmVeicoloIniziali, "KmVeicoloIniziali", 15, "Km Iniziali:", 2, 2, 1, 1800, Allinea::Centro, false},
+    {KmVeicoloConsegna, "KmVeicoloConsegna", 15, "Km alla Consegna:", 2, 3, 1, 1800, Allinea::Centro, false},
+    {CarburanteIniziale, "CarburanteIniziale", 15, "Carburante Iniziale:", 2, 0, 2, 1800, Allinea::Centro,
+     false},
+    {CarburanteConsegna, "CarburanteConsegna", 15, "Carburante alla Consegna:", 2, 1, 2, 1800,
+     Allinea::Centro, false},
+    {CategoriaVeicolo, "CategoriaVeicolo", 15, "Categoria Veicolo:", 2, 2, 2, 1800, Allinea::Centro, false},
+    {TotaleCostoNoleggio, "TotaleCostoNoleggio", 15, "Totale Costo Noleggio:", 2, 3, 2, 1800, Allinea::Destra,
+     false},
+    {LuogoRitiro, "LuogoRitiro", 100, "Luogo Ritiro:", 2, 0, 3, kLarga, Allinea::Sinistra, false},
+    {DataRitiro, "DataRitiro", 15, "Data Ritiro:", 2, 1, 3, 1800, Allinea::Sinistra, false},
+    {OraRitiro, "OraRitiro", 15, "Ora Ritiro:", 2, 2, 3, 1800, Allinea::Sinistra, false},
+    {LuogoConsegna, "LuogoConsegna", 100, "Luogo Consegna:", 2, 0, 4, kLarga, Allinea::Sinistra, false},
+    {DataConsegna, "DataConsegna", 15, "Data Consegna:", 2, 1, 4, 1800, Allinea::Sinistra, false},
+    {OraConsegna, "OraConsegna", 15, "Ora Consegna:", 2, 2, 4, 1800, Allinea::Sinistra, false},
+    {PeriodoNoleggio, "PeriodoNoleggio", 100, "Periodo di Noleggio:", 2, 0, 5, 7100, Allinea::Sinistra,
+     false},
+    {LongRent, "LongRent", 100, "Long Rent:", 2, 2, 5, 7100, Allinea::Sinistra, false},
+    {NotePeriodo, "NotePeriodo", 100, "Note Periodo:", 2, 0, 6, 7100, Allinea::Sinistra, true},
+    {StatoVeicolo, "StatoVeicolo", 100, "Stato Veicolo;", 2, 2, 6, 7100, Allinea::Sinistra, true},
+    {ModalitaPagamento, "ModalitaPagamento", 100, "Modalità di pagamento:", 2, 0, 8, kLarga,
+     Allinea::Sinistra, false},
+    {CartaCredito, "CartaCredito", 50, "N° Carta di Credito:", 2, 1, 8, kLarga, Allinea::Sinistra, false},
+    {NAutorizzazione, "NAutorizzazione", 50, "N° Autorizzazione:", 2, 2, 8, kLarga, Allinea::Sinistra, false},
+    {ScadenzaCarta, "ScadenzaCarta", 10, "Scadenza Carta: (mm/aaaa)", 2, 3, 8, 1500, Allinea::Sinistra,
+     false},
+    {ImportoAutorizzato, "ImportoAutorizzato", 11, "Importo Autorizzato:", 2, 0, 9, 1800, Allinea::Destra,
+     false},
+    {FranchigiaDanni, "FranchigiaDanni", 11, "Franchigia Danni:", 2, 1, 9, 1800, Allinea::Destra, false},
+    {FranchigiaFurto, "FranchigiaFurto", 11, "Franchigia Furto:", 2, 2, 9, 1800, Allinea::Destra, false},
+    {Caparra, "Caparra", 15, "Caparra Confirmatoria:", 2, 3, 9, 1800, Allinea::Destra, false},
 };
 
 const Casella *trova(int indice)
@@ -150,10 +172,23 @@ const QList<verificacaselle::Controllo> &caselleVerificate()
     using T = verificacaselle::Tipo;
     static const QList<verificacaselle::Controllo> elenco = [] {
         const QList<std::pair<int, T>> tipi = {
-            {1, T::Data},        {13, T::Data},       {21, T::Data},     {27, T::Data},    {35, T::Data},
-            {44, T::Chilometri}, {45, T::Chilometri}, {58, T::Importo},  {49, T::Data},    {50, T::Ora},
-            {52, T::Data},       {53, T::Ora},        {63, T::MeseAnno}, {64, T::Importo}, {65, T::Importo},
-            {66, T::Importo},    {59, T::Importo},
+            {DataLettera, T::Data},
+            {DataNascita, T::Data},
+            {ScadenzaDocumento, T::Data},
+            {DataNascitaGuidatore, T::Data},
+            {ScadenzaDocumentoGuidatore, T::Data},
+            {KmVeicoloIniziali, T::Chilometri},
+            {KmVeicoloConsegna, T::Chilometri},
+            {TotaleCostoNoleggio, T::Importo},
+            {DataRitiro, T::Data},
+            {OraRitiro, T::Ora},
+            {DataConsegna, T::Data},
+            {OraConsegna, T::Ora},
+            {ScadenzaCarta, T::MeseAnno},
+            {ImportoAutorizzato, T::Importo},
+            {FranchigiaDanni, T::Importo},
+            {FranchigiaFurto, T::Importo},
+            {Caparra, T::Importo},
         };
         QList<verificacaselle::Controllo> controlli;
         for (const auto &[n, tipo] : tipi)
@@ -178,7 +213,8 @@ frmPraticaNolo::~frmPraticaNolo() = default;
 
 const QList<int> &frmPraticaNolo::caselleImporto()
 {
-    static const QList<int> elenco = {58, 59, 64, 65, 66};
+    static const QList<int> elenco = {TotaleCostoNoleggio, Caparra, ImportoAutorizzato, FranchigiaDanni,
+                                      FranchigiaFurto};
     return elenco;
 }
 
@@ -225,7 +261,7 @@ void frmPraticaNolo::createControls()
         w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
         etichetta->setBuddy(w);
     }
-    txtFields(0)->setReadOnly(true);
+    txtFields(NLettera)->setReadOnly(true);
 
     Check1 = new QCheckBox(QStringLiteral("FATTURATA"), pagine[0]);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -252,8 +288,8 @@ void frmPraticaNolo::createControls()
         g->verticalHeader()->hide();
         return g;
     };
-    DBGrid1 = griglia(txtFields(10), QStringLiteral("DBGrid1"));
-    DBGrid2 = griglia(txtFields(39), QStringLiteral("DBGrid2"));
+    DBGrid1 = griglia(txtFields(Cognome), QStringLiteral("DBGrid1"));
+    DBGrid2 = griglia(txtFields(Veicolo), QStringLiteral("DBGrid2"));
 
     Command4 = new QPushButton(QStringLiteral("Aggiorna Chilometri"), pagine[2]);
     Command4->setObjectName(QStringLiteral("Command4"));
@@ -300,7 +336,7 @@ void frmPraticaNolo::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Noleggio.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("select * from [Noleggio]"));
     datPrimaryRS->addCheck([this] { return controlla(); });
-    controllaNumeroDigitato(*datPrimaryRS, txtFields(0), QStringLiteral("N° Lettera"),
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(NLettera), QStringLiteral("N° Lettera"),
                             {QStringLiteral("Noleggio"),
                              QStringLiteral("NLettera"),
                              kNumeroMassimo,
@@ -366,8 +402,8 @@ void frmPraticaNolo::createConnections()
     // Whatever record is shown, its amounts read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
 
-    txtFields(10)->installEventFilter(this);
-    txtFields(39)->installEventFilter(this);
+    txtFields(Cognome)->installEventFilter(this);
+    txtFields(Veicolo)->installEventFilter(this);
     DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     // A click anywhere on a pick grid hides it, an empty grid included.
@@ -454,13 +490,13 @@ bool frmPraticaNolo::nuovaLettera()
     if (!iniziaNuovo(*datPrimaryRS))
         return false;
     try {
-        imposta(0,
+        imposta(NLettera,
                 QString::number(numeroSuccessivo(*datPrimaryRS->database(), QStringLiteral("Noleggio"),
                                                  QStringLiteral("NLettera"), RegolaNumero::SopraIlMassimo)));
     } catch (const DbError &) {
         // The number is given on save.
     }
-    imposta(1, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(DataLettera, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     SSTab1->setTab(0);
     datPrimaryRS->markClean();
     return true;
@@ -510,7 +546,7 @@ bool frmPraticaNolo::salva()
     }
     const bool nuova = nuovaInCorso();
     if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Noleggio"), QStringLiteral("NLettera"),
-                                *txtFields(0), QStringLiteral("La pratica non è stata salvata.")))
+                                *txtFields(NLettera), QStringLiteral("La pratica non è stata salvata.")))
         return false;
     if (nuova) {
         // From now on the window stands on the stored letter, as when opened
@@ -547,14 +583,17 @@ void frmPraticaNolo::formattaImporti()
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const
 {
     // The customers are found by the VAT-number box; an empty list just closes.
-    return {Data1, DBGrid1, txtFields(9), &noleggio::elencoClienti(), txtMemo(3), {}};
+    return {Data1, DBGrid1, txtFields(PIva), &noleggio::elencoClienti(), txtMemo(Memo1), {}};
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
 {
-    return {Data2,         DBGrid2,
-            txtFields(39), &noleggio::elencoVeicoli(),
-            txtFields(45), QStringLiteral("Nessun veicolo nell'elenco !!!")};
+    return {Data2,
+            DBGrid2,
+            txtFields(Veicolo),
+            &noleggio::elencoVeicoli(),
+            txtFields(KmVeicoloConsegna),
+            QStringLiteral("Nessun veicolo nell'elenco !!!")};
 }
 
 void frmPraticaNolo::cerca(const Ricerca &r)
@@ -614,18 +653,19 @@ void frmPraticaNolo::scegliVeicolo()
 void frmPraticaNolo::aggiornaChilometri()
 {
     // Only kilometres reach the fleet vehicle.
-    const QString km = testo(45);
+    const QString km = testo(KmVeicoloConsegna);
     if (!verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, km)) {
-        MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Chilometri, nomeCampo(45), km),
-               vb::Exclamation);
-        casella(45)->setFocus(Qt::OtherFocusReason);
+        MsgBox(
+            verificacaselle::messaggio(verificacaselle::Tipo::Chilometri, nomeCampo(KmVeicoloConsegna), km),
+            vb::Exclamation);
+        casella(KmVeicoloConsegna)->setFocus(Qt::OtherFocusReason);
         return;
     }
     noleggio::EsitoKm esito;
     try {
         esito = noleggio::aggiornaChilometri(*Database::open(QStringLiteral("Veicoli.mdb")),
-                                             IdVeicolo->text().trimmed(), txtFields(42)->text(),
-                                             txtFields(45)->text().trimmed());
+                                             IdVeicolo->text().trimmed(), txtFields(Targa)->text(),
+                                             txtFields(KmVeicoloConsegna)->text().trimmed());
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Chilometri non aggiornati: ") + e.message(), vb::Critical);
         return;
@@ -690,11 +730,11 @@ bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (watched == txtFields(10) && invio) {
+        if (watched == txtFields(Cognome) && invio) {
             cercaCliente();
             return true;
         }
-        if (watched == txtFields(39) && invio) {
+        if (watched == txtFields(Veicolo) && invio) {
             cercaVeicolo();
             return true;
         }
@@ -705,7 +745,7 @@ bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)
             }
             if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
                 DBGrid1->hide();
-                txtMemo(3)->setFocus(Qt::OtherFocusReason);
+                txtMemo(Memo1)->setFocus(Qt::OtherFocusReason);
                 return true;
             }
         }

@@ -62,9 +62,10 @@ public:
     DataControl *Data1 = nullptr; // customers
     DataControl *Data2 = nullptr; // fleet
     ControlArray<TextBox> txtFields;
-    ControlArray<QPlainTextEdit> txtMemo; // boxes 3, 38, 57, 67, named txtFields(n)
-    TextBox *Text1 = nullptr;             // customer key
-    TextBox *IdVeicolo = nullptr;         // fleet vehicle key, hidden
+    ControlArray<QPlainTextEdit>
+        txtMemo;                  // Memo1, NoteNoleggio, NotePeriodo, StatoVeicolo, named txtFields(n)
+    TextBox *Text1 = nullptr;     // customer key
+    TextBox *IdVeicolo = nullptr; // fleet vehicle key, hidden
     QCheckBox *Check1 = nullptr;
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;

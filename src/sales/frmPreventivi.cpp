@@ -24,13 +24,15 @@
 #include "Stampa.h"
 #include "VerificaCaselle.h"
 
+using namespace vendite::casellapreventivo;
+
 namespace {
 
 const QString kTotaleTroppoGrande = QStringLiteral(
     "Il TOTALE supera l'importo più grande che l'archivio può tenere: correggere gli importi !!!");
 
 struct Campo {
-    int indice;
+    Numero indice;
     const char *campo;
     int larghezza;
     const char *etichetta;
@@ -39,18 +41,18 @@ struct Campo {
 };
 
 const Campo campi[] = {
-    {0, "Intestatario", 100, "NOMINATIVO", 0, 240, 300, 6000, 360, false},
-    {1, "Indirizzo", 100, "INDIRIZZO", 0, 240, 950, 6000, 360, false},
-    {2, "Citta", 100, "CITTA'", 0, 240, 1600, 3800, 360, false},
-    {3, "Cap", 5, "C.A.P.", 0, 4200, 1600, 900, 360, false},
-    {4, "Provincia", 2, "PROV.", 0, 5300, 1600, 700, 360, false},
-    {5, "Telefono", 50, "TELEFONO", 0, 240, 2250, 2900, 360, false},
-    {6, "Cellulare", 50, "CELLULARE", 0, 3340, 2250, 2900, 360, false},
-    {7, "NumeroPreventivo", 0, "NUMERO PREVENTIVO", 0, 6600, 300, 2000, 360, false},
-    {8, "DataPreventivo", 10, "DATA PREVENTIVO", 0, 6600, 950, 2000, 360, false},
-    {25, "Veicolo", 0, "VEICOLO", 0, 240, 2900, 8400, 900, true},
-    {24, "Pagamento", 0, "PAGAMENTO", 1, 240, 6020, 8500, 900, true},
-    {23, "Totale", 0, "TOTALE", 1, 9000, 6020, 3200, 420, false},
+    {Nominativo, "Intestatario", 100, "NOMINATIVO", 0, 240, 300, 6000, 360, false},
+    {Indirizzo, "Indirizzo", 100, "INDIRIZZO", 0, 240, 950, 6000, 360, false},
+    {Citta, "Citta", 100, "CITTA'", 0, 240, 1600, 3800, 360, false},
+    {Cap, "Cap", 5, "C.A.P.", 0, 4200, 1600, 900, 360, false},
+    {Provincia, "Provincia", 2, "PROV.", 0, 5300, 1600, 700, 360, false},
+    {Telefono, "Telefono", 50, "TELEFONO", 0, 240, 2250, 2900, 360, false},
+    {Cellulare, "Cellulare", 50, "CELLULARE", 0, 3340, 2250, 2900, 360, false},
+    {NumeroPreventivo, "NumeroPreventivo", 0, "NUMERO PREVENTIVO", 0, 6600, 300, 2000, 360, false},
+    {DataPreventivo, "DataPreventivo", 10, "DATA PREVENTIVO", 0, 6600, 950, 2000, 360, false},
+    {Veicolo, "Veicolo", 0, "VEICOLO", 0, 240, 2900, 8400, 900, true},
+    {Pagamento, "Pagamento", 0, "PAGAMENTO", 1, 240, 6020, 8500, 900, true},
+    {Totale, "Totale", 0, "TOTALE", 1, 9000, 6020, 3200, 420, false},
 };
 
 } // namespace
@@ -111,13 +113,13 @@ void frmPreventivi::createControls()
         stile(w);
         l->setBuddy(w);
     }
-    txtFields(7)->setReadOnly(true);
-    txtFields(7)->setToolTip(QStringLiteral("Il numero è assegnato al salvataggio"));
-    txtFields(23)->setReadOnly(true);
-    txtFields(23)->setAlignment(Qt::AlignRight);
+    txtFields(NumeroPreventivo)->setReadOnly(true);
+    txtFields(NumeroPreventivo)->setToolTip(QStringLiteral("Il numero è assegnato al salvataggio"));
+    txtFields(Totale)->setReadOnly(true);
+    txtFields(Totale)->setAlignment(Qt::AlignRight);
     QFont grande = f;
     grande.setPointSizeF(f.pointSizeF() * 1.4);
-    txtFields(23)->setFont(grande);
+    txtFields(Totale)->setFont(grande);
 
     // The lines start under the picture, which stays in view on both tabs.
     constexpr int kPrimaRiga = 1900;
@@ -127,17 +129,17 @@ void frmPreventivi::createControls()
     placeTwips(i, 9000, kPrimaRiga - 280, 3000, 255);
     for (int n = 1; n <= 7; ++n) {
         auto *desc = new TextBox(pagine[1]);
-        desc->setObjectName(arrayName(QStringLiteral("txtFields"), 8 + n));
+        desc->setObjectName(arrayName(QStringLiteral("txtFields"), descrizione(n)));
         desc->setMaxLength(n == 1 ? 100 : 60);
         placeTwips(desc, 240, kPrimaRiga + (n - 1) * 560, 8500, 400);
         stile(desc);
-        txtFields.add(8 + n, desc);
+        txtFields.add(descrizione(n), desc);
         auto *prezzo = new TextBox(pagine[1]);
-        prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), 15 + n));
+        prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), vendite::casellapreventivo::prezzo(n)));
         prezzo->setAlignment(Qt::AlignRight);
         placeTwips(prezzo, 9000, kPrimaRiga + (n - 1) * 560, 3200, 400);
         stile(prezzo);
-        txtFields.add(15 + n, prezzo);
+        txtFields.add(vendite::casellapreventivo::prezzo(n), prezzo);
     }
 
     // The quote printed on its page picture: the first line and its price.
@@ -147,9 +149,9 @@ void frmPreventivi::createControls()
     placeTwips(cmdStampaPreventivo, 9000, 6560, 3200, 450);
 
     auto *codice = new TextBox(this);
-    codice->setObjectName(QStringLiteral("txtFields(100)"));
+    codice->setObjectName(arrayName(QStringLiteral("txtFields"), Codice));
     codice->setVisible(false);
-    txtFields.add(100, codice);
+    txtFields.add(Codice, codice);
 
     Check1 = new QCheckBox(QStringLiteral("FATTURA IVA "), pagine[0]);
     Check1->setObjectName(QStringLiteral("Check1"));
@@ -202,7 +204,7 @@ void frmPreventivi::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Preventivi.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Preventivi"));
     datPrimaryRS->addCheck([this] { return controlla(); });
-    controllaNumeroDigitato(*datPrimaryRS, txtFields(7), QStringLiteral("NUMERO PREVENTIVO"),
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(NumeroPreventivo), QStringLiteral("NUMERO PREVENTIVO"),
                             {QStringLiteral("Preventivi"),
                              QStringLiteral("NumeroPreventivo"),
                              kNumeroMassimo,
@@ -224,10 +226,10 @@ void frmPreventivi::createBindings()
             datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
     }
     for (int n = 1; n <= 7; ++n) {
-        datPrimaryRS->bind(txtFields(8 + n), QStringLiteral("Descrizione%1").arg(n));
-        datPrimaryRS->bind(txtFields(15 + n), QStringLiteral("Prezzo%1").arg(n));
+        datPrimaryRS->bind(txtFields(descrizione(n)), QStringLiteral("Descrizione%1").arg(n));
+        datPrimaryRS->bind(txtFields(prezzo(n)), QStringLiteral("Prezzo%1").arg(n));
     }
-    datPrimaryRS->bind(txtFields(100), QStringLiteral("Codice"));
+    datPrimaryRS->bind(txtFields(Codice), QStringLiteral("Codice"));
     datPrimaryRS->bind(Check1, QStringLiteral("FatturaIva"));
     DBGrid1->setDataSource(datPrimaryRS);
     DBGrid1->setColumns({{QStringLiteral("Num."), QStringLiteral("NumeroPreventivo"), {}, 900},
@@ -250,7 +252,7 @@ void frmPreventivi::createConnections()
     datPrimaryRS->useStandardEvents();
     // Prices and total of the quote shown read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, [this] {
-        for (int n = 16; n <= 23; ++n)
+        for (int n = Prezzo1; n <= Totale; ++n)
             imposta(n, importo::riscrivi(testo(n)));
     });
     m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::coloreFinestra());
@@ -260,7 +262,7 @@ void frmPreventivi::createConnections()
         m_evidenzia->track(m);
     // Prices are shown as amounts when the operator leaves them, and the
     // total follows.
-    for (int n = 16; n <= 22; ++n)
+    for (int n = Prezzo1; n <= Prezzo7; ++n)
         connect(txtFields(n), &QLineEdit::editingFinished, this, [this, n] {
             imposta(n, importo::riscrivi(testo(n)));
             calcolaTotale();
@@ -269,7 +271,7 @@ void frmPreventivi::createConnections()
 
 void frmPreventivi::abilitaCampi(bool on)
 {
-    for (int n = 0; n <= 25; ++n)
+    for (int n = Nominativo; n <= Veicolo; ++n)
         if (QWidget *w = txtFields.contains(n) ? static_cast<QWidget *>(txtFields(n)) : txtMemo(n))
             w->setEnabled(on);
     Check1->setEnabled(on);
@@ -295,7 +297,7 @@ void frmPreventivi::imposta(int n, const QString &t)
 QHash<int, QString> frmPreventivi::caselle() const
 {
     QHash<int, QString> c;
-    for (int n = 0; n <= 25; ++n)
+    for (int n = Nominativo; n <= Veicolo; ++n)
         c.insert(n, testo(n));
     return c;
 }
@@ -303,13 +305,13 @@ QHash<int, QString> frmPreventivi::caselle() const
 void frmPreventivi::calcolaTotale()
 {
     QStringList prezzi;
-    for (int n = 16; n <= 22; ++n)
+    for (int n = Prezzo1; n <= Prezzo7; ++n)
         prezzi << testo(n);
     // While the quote is typed a price that is no amount counts 0; "Salva"
     // refuses it. Prices past what an amount holds leave no total, never
     // the last good one.
     const auto totale = vendite::totaleSulloSchermo(prezzi);
-    imposta(23, totale.value_or(QString()));
+    imposta(Totale, totale.value_or(QString()));
     if (!totale)
         MsgBox(kTotaleTroppoGrande, vb::Exclamation);
 }
@@ -319,8 +321,8 @@ void frmPreventivi::cambioTab()
     Recordset *rs = datPrimaryRS->recordset();
     // Only a new quote takes the vehicle as its first line, and only while
     // that line is empty.
-    if (rs && rs->editMode() == EditMode::Add && testo(9).trimmed().isEmpty())
-        imposta(9, testo(25));
+    if (rs && rs->editMode() == EditMode::Add && testo(Descrizione1).trimmed().isEmpty())
+        imposta(Descrizione1, testo(Veicolo));
 }
 
 void frmPreventivi::aggiungi()
@@ -328,17 +330,17 @@ void frmPreventivi::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return;
     try {
-        imposta(7, QString::number(numeroSuccessivo(*datPrimaryRS->database(), QStringLiteral("Preventivi"),
-                                                    QStringLiteral("NumeroPreventivo"),
-                                                    RegolaNumero::SopraIlMassimo)));
+        imposta(NumeroPreventivo, QString::number(numeroSuccessivo(
+                                      *datPrimaryRS->database(), QStringLiteral("Preventivi"),
+                                      QStringLiteral("NumeroPreventivo"), RegolaNumero::SopraIlMassimo)));
     } catch (const DbError &) {
         // The number is given on save.
     }
-    imposta(8, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    imposta(23, importo::mostra(Currency()));
+    imposta(DataPreventivo, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(Totale, importo::mostra(Currency()));
     abilitaCampi(true);
     SSTAB1->setTab(0);
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(Nominativo)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
 }
 
@@ -355,21 +357,22 @@ void frmPreventivi::modifica()
         return;
     }
     abilitaCampi(true);
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(Nominativo)->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmPreventivi::controlla()
 {
     QStringList prezzi;
-    for (int n = 16; n <= 22; ++n)
+    for (int n = Prezzo1; n <= Prezzo7; ++n)
         prezzi << testo(n);
-    const std::optional<QString> giorno = verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(8));
+    const std::optional<QString> giorno =
+        verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(DataPreventivo));
     if (!giorno) {
         MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Data, QStringLiteral("DATA PREVENTIVO"),
-                                          testo(8)),
+                                          testo(DataPreventivo)),
                vb::Exclamation);
         SSTAB1->setTab(0);
-        txtFields(8)->setFocus(Qt::OtherFocusReason);
+        txtFields(DataPreventivo)->setFocus(Qt::OtherFocusReason);
         return false;
     }
     int errato = -1;
@@ -377,7 +380,7 @@ bool frmPreventivi::controlla()
     if (!totale && errato < 0) {
         MsgBox(kTotaleTroppoGrande, vb::Exclamation);
         SSTAB1->setTab(1);
-        txtFields(16)->setFocus(Qt::OtherFocusReason);
+        txtFields(Prezzo1)->setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (!totale) {
@@ -385,13 +388,13 @@ bool frmPreventivi::controlla()
             QStringLiteral("Importo non valido alla riga %1: %2 !!!").arg(errato + 1).arg(prezzi.at(errato)),
             vb::Exclamation);
         SSTAB1->setTab(1);
-        txtFields(16 + errato)->setFocus(Qt::OtherFocusReason);
+        txtFields(Prezzo1 + errato)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    imposta(8, *giorno);
-    for (int n = 16; n <= 22; ++n)
+    imposta(DataPreventivo, *giorno);
+    for (int n = Prezzo1; n <= Prezzo7; ++n)
         imposta(n, importo::riscrivi(testo(n)));
-    imposta(23, *totale);
+    imposta(Totale, *totale);
     return true;
 }
 
@@ -400,7 +403,7 @@ bool frmPreventivi::salva()
     if (!datPrimaryRS->hasCurrentRecord())
         return false;
     if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"),
-                                QStringLiteral("NumeroPreventivo"), *txtFields(7),
+                                QStringLiteral("NumeroPreventivo"), *txtFields(NumeroPreventivo),
                                 QStringLiteral("Il preventivo non è stato salvato.")))
         return false;
     abilitaCampi(false);
@@ -432,7 +435,7 @@ bool frmPreventivi::stampa()
         return false;
     // The document's total is the sum of the prices it shows.
     calcolaTotale();
-    if (testo(23).trimmed().isEmpty())
+    if (testo(Totale).trimmed().isEmpty())
         return false;
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), vendite::sostituzioniPreventivo(caselle()));
 }
@@ -440,10 +443,10 @@ bool frmPreventivi::stampa()
 vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
 {
     vendite::DatiStampaPreventivo d;
-    d.numero = testo(7);
-    d.data = testo(8);
-    d.descrizione = testo(9);
-    d.prezzo = testo(16);
+    d.numero = testo(NumeroPreventivo);
+    d.data = testo(DataPreventivo);
+    d.descrizione = testo(Descrizione1);
+    d.prezzo = testo(Prezzo1);
     d.carta = m_carta;
     return d;
 }

@@ -45,8 +45,8 @@ public:
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
     SSTab *SSTAB1 = nullptr;
-    ControlArray<TextBox> txtFields;
-    ControlArray<QPlainTextEdit> txtMemo; // 24 Pagamento, 25 Veicolo, named txtFields(n)
+    ControlArray<TextBox> txtFields;      // box numbers of vendite::casellapreventivo::Numero
+    ControlArray<QPlainTextEdit> txtMemo; // Pagamento and Veicolo, named txtFields(n)
     QCheckBox *Check1 = nullptr;
     QLabel *Picture2 = nullptr;
     QPushButton *cmdInserisci = nullptr;

@@ -21,10 +21,12 @@
 #include "StampaBolla.h"
 #include "VerificaCaselle.h"
 
+using namespace vendite::casellatrasporto;
+
 namespace {
 
 struct Campo {
-    int indice;
+    vendite::casellatrasporto::Numero indice;
     const char *campo;
     int larghezza;
     const char *etichetta;
@@ -33,33 +35,33 @@ struct Campo {
 
 // Header panel: number, suffix, plate (the date is the masked box).
 const Campo testata[] = {
-    {0, "Numero", 0, "N° DOCUM.", 120, 400, 1300},
-    {1, "Tipo", 5, "", 1480, 400, 900},
-    {2, "Targa", 10, "TARGA ", 5000, 400, 1800},
+    {NumeroDocumento, "Numero", 0, "N° DOCUM.", 120, 400, 1300},
+    {Tipo, "Tipo", 5, "", 1480, 400, 900},
+    {Targa, "Targa", 10, "TARGA ", 5000, 400, 1800},
 };
 
 const Campo corpo[] = {
-    {3, "Riferimento Pratica", 0, "RIF. PRAT.", 120, 400, 1500},
-    {4, "Cliente", 0, "NOMINATIVO / RAGIONE SOCIALE", 1800, 400, 6000},
-    {5, "IndirizzoCliente", 50, "INDIRIZZO", 120, 1100, 5000},
-    {6, "CittaCliente", 0, "CITTA'", 5300, 1100, 3200},
-    {7, "CapCliente", 0, "CAP", 8700, 1100, 900},
-    {8, "ProvCliente", 0, "PROV.", 9800, 1100, 800},
-    {9, "PIvaCliente", 16, "P.IVA", 120, 1800, 2600},
-    {10, "CFCliente", 16, "COD.FISC.", 2900, 1800, 2800},
-    {11, "Trasporto", 50, "TRASPORTO A MEZZO", 120, 2500, 3400},
-    {12, "Aspetto", 0, "ASPETTO DEI BENI", 3700, 2500, 3400},
-    {13, "Causale", 0, "CAUSALE", 7300, 2500, 3300},
-    {14, "Colli", 20, "COLLI", 120, 3200, 1500},
-    {15, "Peso", 20, "PESO", 1800, 3200, 1500},
-    {16, "DataTrasporto", 10, "DATA TRASPORTO", 3500, 3200, 1600},
-    {17, "Ora Trasporto", 10, "ORA TRASPORTO", 5300, 3200, 1400},
-    {18, "Quantita", 20, "Q.TA'", 6900, 3200, 1200},
-    {20, "Vettore", 100, "VETTORE", 120, 6600, 5000},
-    {21, "Indirizzo Vettore", 100, "INDIRIZZO VETTORE", 5300, 6600, 5300},
-    {22, "Marca", 50, "", 0, 0, 0},
-    {23, "Modello", 50, "", 0, 0, 0},
-    {24, "Telaio", 30, "", 0, 0, 0},
+    {RiferimentoPratica, "Riferimento Pratica", 0, "RIF. PRAT.", 120, 400, 1500},
+    {Cliente, "Cliente", 0, "NOMINATIVO / RAGIONE SOCIALE", 1800, 400, 6000},
+    {IndirizzoCliente, "IndirizzoCliente", 50, "INDIRIZZO", 120, 1100, 5000},
+    {CittaCliente, "CittaCliente", 0, "CITTA'", 5300, 1100, 3200},
+    {CapCliente, "CapCliente", 0, "CAP", 8700, 1100, 900},
+    {ProvCliente, "ProvCliente", 0, "PROV.", 9800, 1100, 800},
+    {PIvaCliente, "PIvaCliente", 16, "P.IVA", 120, 1800, 2600},
+    {CFCliente, "CFCliente", 16, "COD.FISC.", 2900, 1800, 2800},
+    {Trasporto, "Trasporto", 50, "TRASPORTO A MEZZO", 120, 2500, 3400},
+    {Aspetto, "Aspetto", 0, "ASPETTO DEI BENI", 3700, 2500, 3400},
+    {Causale, "Causale", 0, "CAUSALE", 7300, 2500, 3300},
+    {Colli, "Colli", 20, "COLLI", 120, 3200, 1500},
+    {Peso, "Peso", 20, "PESO", 1800, 3200, 1500},
+    {DataTrasporto, "DataTrasporto", 10, "DATA TRASPORTO", 3500, 3200, 1600},
+    {OraTrasporto, "Ora Trasporto", 10, "ORA TRASPORTO", 5300, 3200, 1400},
+    {Quantita, "Quantita", 20, "Q.TA'", 6900, 3200, 1200},
+    {Vettore, "Vettore", 100, "VETTORE", 120, 6600, 5000},
+    {IndirizzoVettore, "Indirizzo Vettore", 100, "INDIRIZZO VETTORE", 5300, 6600, 5300},
+    {Marca, "Marca", 50, "", 0, 0, 0},
+    {Modello, "Modello", 50, "", 0, 0, 0},
+    {Telaio, "Telaio", 30, "", 0, 0, 0},
 };
 
 frmTrasporto::Scelta &scelta()
@@ -135,8 +137,8 @@ void frmTrasporto::createControls()
         casella(c, Picture1);
     for (const Campo &c : corpo)
         casella(c, Picture2);
-    txtFields(0)->setAlignment(Qt::AlignRight);
-    txtFields(3)->setReadOnly(true);
+    txtFields(NumeroDocumento)->setAlignment(Qt::AlignRight);
+    txtFields(RiferimentoPratica)->setReadOnly(true);
 
     auto *lblData = new QLabel(QStringLiteral("DATA"), Picture1);
     placeTwips(lblData, 2600, 130, 1500, 255);
@@ -148,7 +150,7 @@ void frmTrasporto::createControls()
     auto *desc = new QLabel(QStringLiteral("DESCRIZIONE"), Picture2);
     placeTwips(desc, 120, 3630, 3000, 255);
     Commento = new QPlainTextEdit(Picture2);
-    Commento->setObjectName(QStringLiteral("txtFields(19)"));
+    Commento->setObjectName(arrayName(QStringLiteral("txtFields"), Descrizione));
     Commento->setTabChangesFocus(true);
     placeTwips(Commento, 120, 3900, 10500, 2300);
     desc->setBuddy(Commento);
@@ -184,7 +186,7 @@ void frmTrasporto::createDataControls()
     datPrimaryRS->setDatabaseName(QStringLiteral("Trasporto.mdb"));
     datPrimaryRS->setRecordSource(QStringLiteral("Trasporto"));
     datPrimaryRS->addCheck([this] { return controlla(); });
-    controllaNumeroDigitato(*datPrimaryRS, txtFields(0), QStringLiteral("N° DOCUM."),
+    controllaNumeroDigitato(*datPrimaryRS, txtFields(NumeroDocumento), QStringLiteral("N° DOCUM."),
                             {QStringLiteral("Trasporto"),
                              QStringLiteral("Numero"),
                              kNumeroMassimo,
@@ -223,12 +225,12 @@ void frmTrasporto::createConnections()
     connect(Command4, &QPushButton::clicked, this, &frmTrasporto::elimina);
     connect(cmdChiudi, &QPushButton::clicked, this, &frmTrasporto::chiudi);
     datPrimaryRS->useStandardEvents();
-    txtFields(2)->installEventFilter(this);
+    txtFields(Targa)->installEventFilter(this);
 }
 
 bool frmTrasporto::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtFields(2) && event->type() == QEvent::FocusOut && Picture1->isEnabled())
+    if (watched == txtFields(Targa) && event->type() == QEvent::FocusOut && Picture1->isEnabled())
         compilaDaTarga();
     return Form::eventFilter(watched, event);
 }
@@ -260,11 +262,11 @@ bool frmTrasporto::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return false;
     abilitaCampi(true);
-    txtFields(0)->setText(QString::number(numero));
-    txtFields(1)->setText(tipo);
+    txtFields(NumeroDocumento)->setText(QString::number(numero));
+    txtFields(Tipo)->setText(tipo);
     MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     m_targaCompilata.clear();
-    txtFields(2)->setFocus(Qt::OtherFocusReason);
+    txtFields(Targa)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
     return true;
 }
@@ -284,8 +286,8 @@ bool frmTrasporto::modifica()
         return false;
     }
     abilitaCampi(true);
-    m_targaCompilata = txtFields(2)->text().trimmed().toUpper();
-    txtFields(4)->setFocus(Qt::OtherFocusReason);
+    m_targaCompilata = txtFields(Targa)->text().trimmed().toUpper();
+    txtFields(Cliente)->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -318,7 +320,8 @@ bool frmTrasporto::salva()
     if (!datPrimaryRS->hasCurrentRecord())
         return false;
     if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
-                                *txtFields(0), QStringLiteral("Il documento non è stato salvato.")))
+                                *txtFields(NumeroDocumento),
+                                QStringLiteral("Il documento non è stato salvato.")))
         return false;
     abilitaCampi(false);
     return true;
@@ -346,7 +349,7 @@ bool frmTrasporto::queryUnload()
 
 bool frmTrasporto::compilaDaTarga()
 {
-    const QString targa = txtFields(2)->text().trimmed();
+    const QString targa = txtFields(Targa)->text().trimmed();
     if (targa.isEmpty() || targa.toUpper() == m_targaCompilata)
         return false;
     QList<PraticaSnapshot> trovate;
@@ -373,22 +376,22 @@ bool frmTrasporto::compilaDaTarga()
     }
     const PraticaSnapshot &p = trovate.at(scelto);
     if (!p.numRif.isEmpty())
-        txtFields(3)->setText(p.numRif);
-    txtFields(22)->setText(p.marca);
-    txtFields(23)->setText(p.modello);
-    txtFields(24)->setText(p.telaio);
-    txtFields(4)->setText(p.intCognome + QStringLiteral(" ") + p.intNome);
-    txtFields(5)->setText(p.indirizzoIntestatario);
-    txtFields(7)->setText(p.capIntestatario);
-    txtFields(6)->setText(p.cittaIntestatario);
-    txtFields(8)->setText(p.provIntestatario);
-    txtFields(9)->setText(p.pIvaIntestatario);
-    txtFields(10)->setText(p.codFiscIntestatario);
-    txtFields(16)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    txtFields(17)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
-    txtFields(18)->setText(QStringLiteral("1"));
+        txtFields(RiferimentoPratica)->setText(p.numRif);
+    txtFields(Marca)->setText(p.marca);
+    txtFields(Modello)->setText(p.modello);
+    txtFields(Telaio)->setText(p.telaio);
+    txtFields(Cliente)->setText(p.intCognome + QStringLiteral(" ") + p.intNome);
+    txtFields(IndirizzoCliente)->setText(p.indirizzoIntestatario);
+    txtFields(CapCliente)->setText(p.capIntestatario);
+    txtFields(CittaCliente)->setText(p.cittaIntestatario);
+    txtFields(ProvCliente)->setText(p.provIntestatario);
+    txtFields(PIvaCliente)->setText(p.pIvaIntestatario);
+    txtFields(CFCliente)->setText(p.codFiscIntestatario);
+    txtFields(DataTrasporto)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    txtFields(OraTrasporto)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+    txtFields(Quantita)->setText(QStringLiteral("1"));
     Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + p.marca + QStringLiteral(" ") +
-                           p.modello + QStringLiteral("\nTarga: ") + txtFields(2)->text() +
+                           p.modello + QStringLiteral("\nTarga: ") + txtFields(Targa)->text() +
                            QStringLiteral("\nTelaio n°: ") + p.telaio);
     m_targaCompilata = targa.toUpper();
     return true;
@@ -400,27 +403,27 @@ bool frmTrasporto::stampa()
     if (!datPrimaryRS->checksPass())
         return false;
     vendite::DatiBolla d;
-    d.cliente = txtFields(4)->text();
-    d.indirizzo = txtFields(5)->text();
-    d.cap = txtFields(7)->text();
-    d.citta = txtFields(6)->text();
-    d.provincia = txtFields(8)->text();
-    d.piva = txtFields(9)->text();
-    d.codFisc = txtFields(10)->text();
-    d.numero = txtFields(0)->text();
-    d.tipo = txtFields(1)->text();
+    d.cliente = txtFields(Cliente)->text();
+    d.indirizzo = txtFields(IndirizzoCliente)->text();
+    d.cap = txtFields(CapCliente)->text();
+    d.citta = txtFields(CittaCliente)->text();
+    d.provincia = txtFields(ProvCliente)->text();
+    d.piva = txtFields(PIvaCliente)->text();
+    d.codFisc = txtFields(CFCliente)->text();
+    d.numero = txtFields(NumeroDocumento)->text();
+    d.tipo = txtFields(Tipo)->text();
     d.data = MaskEdBox1->text();
     d.descrizione = Commento->toPlainText();
-    d.quantita = txtFields(18)->text();
-    d.mezzo = txtFields(11)->text();
-    d.aspetto = txtFields(12)->text();
-    d.causale = txtFields(13)->text();
-    d.colli = txtFields(14)->text();
-    d.peso = txtFields(15)->text();
-    d.dataTrasporto = txtFields(16)->text();
-    d.oraTrasporto = txtFields(17)->text();
-    d.vettore = txtFields(20)->text();
-    d.indirizzoVettore = txtFields(21)->text();
+    d.quantita = txtFields(Quantita)->text();
+    d.mezzo = txtFields(Trasporto)->text();
+    d.aspetto = txtFields(Aspetto)->text();
+    d.causale = txtFields(Causale)->text();
+    d.colli = txtFields(Colli)->text();
+    d.peso = txtFields(Peso)->text();
+    d.dataTrasporto = txtFields(DataTrasporto)->text();
+    d.oraTrasporto = txtFields(OraTrasporto)->text();
+    d.vettore = txtFields(Vettore)->text();
+    d.indirizzoVettore = txtFields(IndirizzoVettore)->text();
     d.logo = QImage(QDir(Database::folder()).filePath(QStringLiteral("Marchio.bmp")));
     Stampa s;
     return vendite::StampaBolla(s, d);

@@ -15,6 +15,37 @@
 class DataControl;
 class DBGrid;
 
+namespace vendite::casellatrasporto {
+// The transport document's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    NumeroDocumento = 0,
+    Tipo = 1,
+    Targa = 2,
+    RiferimentoPratica = 3,
+    Cliente = 4,
+    IndirizzoCliente = 5,
+    CittaCliente = 6,
+    CapCliente = 7,
+    ProvCliente = 8,
+    PIvaCliente = 9,
+    CFCliente = 10,
+    Trasporto = 11,
+    Aspetto = 12,
+    Causale = 13,
+    Colli = 14,
+    Peso = 15,
+    DataTrasporto = 16,
+    OraTrasporto = 17,
+    Quantita = 18,
+    Descrizione = 19, // the box Commento, several lines
+    Vettore = 20,
+    IndirizzoVettore = 21,
+    Marca = 22,   // hidden
+    Modello = 23, // hidden
+    Telaio = 24,  // hidden
+};
+} // namespace vendite::casellatrasporto
+
 class frmTrasporto : public Form
 {
     Q_OBJECT
@@ -36,8 +67,8 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields;
-    QPlainTextEdit *Commento = nullptr; // txtFields(19), several lines
+    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::Numero
+    QPlainTextEdit *Commento = nullptr; // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QWidget *Picture1 = nullptr;
     QWidget *Picture2 = nullptr;
