@@ -169,8 +169,9 @@ void Recordset::Impl::readAccented()
         tableRows = last.int64(0);
     }
     const bool byOwnIndex = found * kAccentedShare < tableRows;
-    QString w = byOwnIndex ? QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')')
-                           : QStringLiteral("NOT (") + none.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    QString w =
+        byOwnIndex ? QString(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'))
+                   : QString(QStringLiteral("NOT (") + none.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
     if (!where.isEmpty())
         w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, w));
