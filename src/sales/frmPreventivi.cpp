@@ -18,6 +18,7 @@
 #include "Numerazione.h"
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "VitaRecord.h"
 #include "Preventivo.h"
 #include "SSTab.h"
@@ -334,7 +335,7 @@ void frmPreventivi::aggiungi()
     } catch (const DbError &) {
         // The number is given on save.
     }
-    imposta(8, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(8, dataconv::formatDate(QDate::currentDate()));
     imposta(23, importo::mostra(Currency()));
     abilitaCampi(true);
     SSTAB1->setTab(0);

@@ -16,6 +16,7 @@
 #include "Numerazione.h"
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
@@ -262,7 +263,7 @@ bool frmTrasporto::aggiungi()
     abilitaCampi(true);
     txtFields(0)->setText(QString::number(numero));
     txtFields(1)->setText(tipo);
-    MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
     m_targaCompilata.clear();
     txtFields(2)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
@@ -384,7 +385,7 @@ bool frmTrasporto::compilaDaTarga()
     txtFields(8)->setText(p.provIntestatario);
     txtFields(9)->setText(p.pIvaIntestatario);
     txtFields(10)->setText(p.codFiscIntestatario);
-    txtFields(16)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    txtFields(16)->setText(dataconv::formatDate(QDate::currentDate()));
     txtFields(17)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
     txtFields(18)->setText(QStringLiteral("1"));
     Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + p.marca + QStringLiteral(" ") +
