@@ -6,6 +6,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "Format.h"
+#include "Importo.h"
 #include "Recordset.h"
 #include "Stampa.h"
 #include "StampaScadenze.h"
@@ -84,7 +85,7 @@ QList<scadenze::RigaScadenza> FrmElencoScadenze::righe() const
             const auto v = [&](int f) { return rs->valueAt(i, f); };
             out.append({Format(v(iScad), QStringLiteral("dd/mm/yyyy")), CStr(v(iDeb)), CStr(v(iFatt)),
                         Format(v(iData), QStringLiteral("dd/mm/yyyy")),
-                        Format(v(iImp), QStringLiteral("#,##0.00"))});
+                        importo::mostra(importo::daValore(v(iImp)))});
         }
     } catch (const DbError &) {
         // What was read prints.

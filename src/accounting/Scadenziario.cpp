@@ -351,7 +351,7 @@ void Scadenziario::aggiungi()
         return;
     txtFields(0)->setText(QString::number(numero));
     txtFields(1)->setText(m_config.tipo);
-    MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdBox5->setText(dataconv::formatDate(QDate::currentDate()));
     datPrimaryRS->markClean();
     MaskEdBox2->setFocus();
 }
@@ -407,7 +407,7 @@ bool Scadenziario::registra()
             return;
         txtFields(0)->setText(QString::number(scadenze::prossimoNumeroRegistrazione(db, m_config.tabella)));
         txtFields(1)->setText(m_config.tipo);
-        MaskEdBox5->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        MaskEdBox5->setText(dataconv::formatDate(QDate::currentDate()));
     });
 }
 

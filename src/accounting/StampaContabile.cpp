@@ -95,15 +95,7 @@ QList<Movimento> leggiMovimenti(const Recordset &rs)
               iDesc = indice("Descrizione"), iNum = indice("Noperazione"), iIst = indice("Istituto"),
               iScad = indice("ScadenzaOp"), iDare = indice("Dare"), iAvere = indice("Avere");
     const auto data = [](const QVariant &v) { return Format(v, QStringLiteral("dd/mm/yyyy")); };
-    const auto somma = [](const QVariant &v) -> std::optional<Currency> {
-        if (isNull(v) || !IsNumeric(v))
-            return std::nullopt;
-        try {
-            return CCur(v);
-        } catch (const std::invalid_argument &) {
-            return std::nullopt;
-        }
-    };
+    const auto somma = [](const QVariant &v) { return importo::daValore(v); };
     const int n = rs.recordCount();
     for (int i = 0; i < n; ++i) {
         const auto v = [&](int f) { return f < 0 ? QVariant() : rs.valueAt(i, f); };

@@ -256,7 +256,7 @@ void frmPrimaNota::aggiungi()
     m_stato = Stato::Aggiunta;
     Picture1->setEnabled(true);
     DisabilitaPulsanti();
-    const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString oggi = dataconv::formatDate(QDate::currentDate());
     txtFields(0)->setText(oggi);
     txtFields(5)->setText(oggi);
     datPrimaryRS->markClean();

@@ -34,19 +34,13 @@ public:
     // Rounded half away from zero to `decimals` (0..4).
     Currency rounded(int decimals) const;
 
-    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
-    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    // Amounts add and subtract only through importo::somma and
+    // importo::differenza, which refuse a result beyond what an amount holds.
+    Currency operator+(Currency) const = delete;
+    Currency operator-(Currency) const = delete;
+    Currency &operator+=(Currency) = delete;
+    Currency &operator-=(Currency) = delete;
     Currency operator-() const { return fromRaw(-m_raw); }
-    Currency &operator+=(Currency o)
-    {
-        m_raw += o.m_raw;
-        return *this;
-    }
-    Currency &operator-=(Currency o)
-    {
-        m_raw -= o.m_raw;
-        return *this;
-    }
     // Multiplies/divides exactly, result rounded half away from zero to 4 decimals.
     Currency mul(Currency o) const;
     Currency mulRatio(std::int64_t num, std::int64_t den) const;

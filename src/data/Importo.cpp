@@ -2,6 +2,8 @@
 
 #include "Parse.h"
 
+#include <cmath>
+
 namespace importo {
 
 namespace {
@@ -102,6 +104,14 @@ std::optional<Currency> leggi(const QString &testo)
     return daCentesimi(*centesimi);
 }
 
+QString rifiuto(const QString &testo, const QString &casella)
+{
+    if (dataconv::normaliseNumber(testo))
+        return QStringLiteral("L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
+            .arg(testo, casella);
+    return QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!").arg(testo, casella);
+}
+
 std::optional<Currency> leggiAliquota(const QString &testo)
 {
     if (testo.trimmed().isEmpty())
@@ -112,6 +122,32 @@ std::optional<Currency> leggiAliquota(const QString &testo)
 Currency alCent(Currency c)
 {
     return Currency::fromCents(std::int64_t(dividi(c.raw(), kRawPerCent)));
+}
+
+std::optional<Currency> daValore(const QVariant &valore)
+{
+    if (dataconv::isNull(valore))
+        return std::nullopt;
+    if (valore.metaType() == QMetaType::fromType<Currency>())
+        return valore.value<Currency>();
+    switch (valore.metaType().id()) {
+    case QMetaType::QString:
+        return leggiAliquota(valore.toString());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        bool ok = false;
+        const double d = valore.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) > kMassimo.toDouble())
+            return std::nullopt;
+        return Currency::fromDouble(d);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 QString mostra(Currency c, const QString &formato)

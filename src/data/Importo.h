@@ -9,6 +9,7 @@
 // Rates (VAT, withholding) are percentages with up to four decimals
 // ("22", "22,5", "4,1234").
 #include <QString>
+#include <QVariant>
 #include <initializer_list>
 #include <optional>
 
@@ -24,10 +25,18 @@ inline constexpr Currency kMassimo = Currency::fromRaw(9223372036854775800LL);
 // "€ 5") and rounded to the cent; nullopt when the text is empty, is no
 // amount, or is beyond kMassimo.
 std::optional<Currency> leggi(const QString &testo);
+// Why a typed text that leggi refuses is no amount, naming its box: a number
+// beyond kMassimo is too large to be stored, anything else is no number.
+QString rifiuto(const QString &testo, const QString &casella);
 // A rate, kept to four decimals; nullopt when empty or no number.
 std::optional<Currency> leggiAliquota(const QString &testo);
 // An amount already held (a stored value) rounded to the cent.
 Currency alCent(Currency c);
+// A stored field (an amount or a rate) to the four decimals it holds: an
+// amount, a number, or text read as a typed rate is. nullopt for Null and
+// for a value that is no amount; a number beyond kMassimo is none either.
+// alCent gives the amount to the cent.
+std::optional<Currency> daValore(const QVariant &valore);
 
 // The amount shown in a number pattern made of '#', '0', ',' (thousands,
 // shown '.') and '.' (decimals, shown ','), with literal text before or

@@ -219,6 +219,33 @@ std::optional<QDate> parseDate(const QString &text)
     return dt->date();
 }
 
+std::optional<QDate> dateOf(const QVariant &v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? std::optional<QDate>(v.toDate()) : std::nullopt;
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? std::optional<QDate>(v.toDateTime().date()) : std::nullopt;
+    case QMetaType::QString:
+        return parseDate(v.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+QString formatDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString notADate(const QString &box, const QString &text)
+{
+    return QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"%1\": %2 !!!")
+        .arg(box, text.trimmed());
+}
+
 std::optional<bool> parseYesNo(const QString &text)
 {
     const QString t = text.trimmed().toLower();

@@ -41,6 +41,14 @@ std::optional<QDate> parseDate(const QString &text);
 // A date as above, with its time if any, or a time alone on 30/12/1899
 // (the day the stored data counts from).
 std::optional<QDateTime> parseDateTime(const QString &text);
+// A stored field as a day: a date, a date with its time, or text read as a
+// typed date above; nullopt for Null and for anything else.
+std::optional<QDate> dateOf(const QVariant &v);
+// The one written form of a day, "dd/mm/yyyy"; empty for no day.
+QString formatDate(const QDate &d);
+// The refusal of a typed text that is no date, naming its box.
+QString notADate(const QString &box, const QString &text);
+
 // "h:mm" or "h:mm:ss", one or two digits each; no fractions of a second.
 std::optional<QTime> parseTime(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "DocumentiPratica.h"
 
+#include "Parse.h"
+
 namespace documentipratica {
 
 QString nomeDocumento(const QString &numRif, const QString &tipo)
@@ -18,7 +20,7 @@ modelli::Sostituzioni responsabilita(const PraticaSnapshot &p, const Intestazion
         {"%Veicolo%", p.marca + " " + p.modello},
         {"%Targa%", p.targa},
         {"%Telaio%", p.telaio},
-        {"%Luogo%", h.citta + " " + adesso.date().toString("dd/MM/yyyy")},
+        {"%Luogo%", h.citta + " " + dataconv::formatDate(adesso.date())},
         {"%Ora%", adesso.time().toString("HH:mm")},
     };
 }

@@ -62,13 +62,7 @@ std::optional<int> rigaOltreIlLimite(const std::array<QString, 5> &prezzi)
 
 std::optional<Currency> aliquota(const QVariant &iva)
 {
-    if (isNull(iva))
-        return std::nullopt;
-    try {
-        return CCur(iva);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
+    return importo::daValore(iva);
 }
 
 std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota)

@@ -1,10 +1,12 @@
 #include "PraticaLogic.h"
 
 #include "CasellePratica.h"
+#include "Parse.h"
 #include "PraticaSnapshot.h"
 #include "Currency.h"
 #include "Database.h"
 #include "Format.h"
+#include "Importo.h"
 #include "NumeroSuccessivo.h"
 #include "Recordset.h"
 #include "Schema.h"
@@ -209,9 +211,8 @@ bool vuota(const QString &testo)
 
 QString messaggioData(const QString &box, const QString &testo)
 {
-    return QStringLiteral("La casella \"%1\" contiene \"%2\", che non è una data valida (gg/mm/aaaa).\n"
-                          "La pratica NON è stata salvata !!!")
-        .arg(captionCasella(box), testo.trimmed());
+    return dataconv::notADate(captionCasella(box), testo) +
+           QStringLiteral("\nLa pratica NON è stata salvata !!!");
 }
 
 QString messaggioLunghezza(const QString &box, int massimo)
@@ -337,7 +338,7 @@ EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &tes
         if (vuota(t))
             continue;
         const bool buono =
-            c.genere == Genere::Data ? parseDate(t.trimmed()).has_value() : parseAmount(t).has_value();
+            c.genere == Genere::Data ? parseDate(t.trimmed()).has_value() : importo::leggi(t).has_value();
         if (!buono) {
             esito.ok = false;
             esito.box = c.box;
@@ -420,17 +421,20 @@ SommeCosti sommeCosti(int lasciata, const std::function<QString(int)> &testo)
         const QString t = testo(indici[i]);
         if (vuota(t))
             continue;
-        const std::optional<Currency> v = parseAmount(t);
+        const std::optional<Currency> v = importo::leggi(t);
         if (!v)
             return somme;
         valori[i] = *v;
     }
-    const Currency acquisto = valori[0];
-    const Currency spese = valori[1] + valori[2] + valori[3];
-    const Currency margine = valori[4];
+    // A sum beyond what an amount holds is left as unreadable text is.
+    const std::optional<Currency> spese = importo::somma({valori[1], valori[2], valori[3]});
+    const std::optional<Currency> esposto =
+        spese ? importo::somma({*spese, valori[0], valori[4]}) : std::nullopt;
+    if (!esposto)
+        return somme;
     if (costo)
-        somme.totaleSpese = CStr(QVariant::fromValue(spese));
-    somme.prezzoEsposto = CStr(QVariant::fromValue(spese + acquisto + margine));
+        somme.totaleSpese = CStr(QVariant::fromValue(*spese));
+    somme.prezzoEsposto = CStr(QVariant::fromValue(*esposto));
     return somme;
 }
 
@@ -446,14 +450,14 @@ const QList<casellapratica::Numero> &caselleLire()
 
 std::optional<QString> tooltipLire(const QString &testo)
 {
-    const std::optional<Currency> euro = parseAmount(testo);
+    const std::optional<Currency> euro = importo::leggi(testo);
     if (!euro)
         return std::nullopt;
     static const Currency cambio = Currency::fromRaw(19362700); // 1936,27 lire per euro
     const Currency lire = euro->mul(cambio).rounded(0);
     if (lire == Currency())
         return QStringLiteral("Lire ");
-    return QStringLiteral("Lire ") + Format(QVariant(lire.toDouble()), QStringLiteral("#,##0"));
+    return QStringLiteral("Lire ") + importo::mostra(lire, QStringLiteral("#,##0"));
 }
 
 // --- Trade-in as a new dossier ---------------------------------------------
@@ -482,7 +486,7 @@ QList<CampoValore> campiPermuta(const DatiPermuta &dati, int numRif, const QDate
     campi.append({QStringLiteral("CittaFornitore"), testo(dati.citta)});
     campi.append({QStringLiteral("CapFornitore"), testo(dati.cap)});
     campi.append({QStringLiteral("ProvFornitore"), testo(dati.provincia)});
-    if (const auto v = parseAmount(dati.importo))
+    if (const auto v = importo::leggi(dati.importo))
         campi.append({QStringLiteral("PrezzoAcquisto"), QVariant::fromValue(*v)});
     return campi;
 }

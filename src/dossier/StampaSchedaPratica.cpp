@@ -2,6 +2,7 @@
 
 #include "FatturaPratica.h"
 #include "Format.h"
+#include "Importo.h"
 #include "PraticaSnapshot.h"
 #include "Stampa.h"
 #include "frmPratica.h"
@@ -17,7 +18,7 @@ QString D(const QString &testo)
 // An amount box as #,##0.00; empty prints nothing, other text as typed.
 QString A(const QString &testo)
 {
-    return Format(testo, QStringLiteral("#,##0.00"));
+    return importo::riscrivi(testo);
 }
 
 // Where the right column of the sheet begins, and how far down the notes go.

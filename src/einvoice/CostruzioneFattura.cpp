@@ -407,9 +407,9 @@ QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
             out.append(nuovo);
             imposte.append(Currency());
         }
-        out[i].imponibile += r.linea.prezzo;
+        aggiungiImporto(out[i].imponibile, r.linea.prezzo, QStringLiteral("Fattura, imponibile"), errori);
         if (r.imposta && imposte[i])
-            *imposte[i] += *r.imposta;
+            aggiungiImporto(*imposte[i], *r.imposta, QStringLiteral("Fattura, IVA"), errori);
         else
             imposte[i].reset();
     }
@@ -422,8 +422,8 @@ QList<Riepilogo> riepiloghi(const QList<Riga> &righe, QStringList &errori)
         }
         r.imposta = imposte[i].value_or(calcolata);
         // The exchange system's tolerance between tax and taxable amount is one euro.
-        const Currency scarto = r.imposta - calcolata;
-        if (scarto > Currency::fromUnits(1) || scarto < Currency::fromUnits(-1))
+        const std::optional<Currency> scarto = ::importo::differenza(r.imposta, calcolata);
+        if (!scarto || *scarto > Currency::fromUnits(1) || *scarto < Currency::fromUnits(-1))
             errori << QStringLiteral(
                           "Fattura, IVA: %1 non corrisponde all'imponibile %2 all'aliquota del %3 %")
                           .arg(::importo::mostra(r.imposta), ::importo::mostra(r.imponibile),
@@ -451,6 +451,17 @@ Currency importoRichiesto(const QString &campo, const QString &testo, QStringLis
         return {};
     }
     return c;
+}
+
+bool aggiungiImporto(Currency &totale, Currency importo, const QString &campo, QStringList &errori)
+{
+    const std::optional<Currency> s = ::importo::somma(totale, importo);
+    if (!s) {
+        errori << QStringLiteral("%1: somma troppo grande").arg(campo);
+        return false;
+    }
+    totale = *s;
+    return true;
 }
 
 QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori)
@@ -565,7 +576,8 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
     Currency fuoriIva;
     for (const Riepilogo &r : doc.riepiloghi)
         if (naturaFuoriIva(r.natura))
-            fuoriIva += r.imponibile;
+            aggiungiImporto(fuoriIva, r.imponibile, QStringLiteral("Fattura, imponibile fuori campo IVA"),
+                            errori);
     doc.bollo = bolloDovuto(fuoriIva);
 
     if (v.totale == Variante::Totale::Campo) {
@@ -573,7 +585,9 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
         // The parts of the invoice add up to its total, to the cent.
         Currency somma;
         for (const Riepilogo &r : doc.riepiloghi)
-            somma += r.imponibile + r.imposta;
+            if (!aggiungiImporto(somma, r.imponibile, QStringLiteral("Fattura, totale"), errori) ||
+                !aggiungiImporto(somma, r.imposta, QStringLiteral("Fattura, totale"), errori))
+                break;
         if (errori.isEmpty() && somma != doc.importoTotale)
             errori << QStringLiteral(
                           "Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
@@ -582,7 +596,9 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
     } else {
         Currency t;
         for (const Riepilogo &r : doc.riepiloghi)
-            t += r.imponibile + r.imposta;
+            if (!aggiungiImporto(t, r.imponibile, QStringLiteral("Fattura, totale"), errori) ||
+                !aggiungiImporto(t, r.imposta, QStringLiteral("Fattura, totale"), errori))
+                break;
         doc.importoTotale = t;
     }
 

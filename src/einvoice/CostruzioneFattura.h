@@ -78,6 +78,9 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
 // An amount the record keeps as text ("1.234,50"), to the cent; a missing
 // or unreadable one adds an error naming `campo`.
 Currency importoRichiesto(const QString &campo, const QString &testo, QStringList &errori);
+// totale + importo into totale; a sum beyond what an amount holds is an
+// error naming `campo`, and totale stays as it was.
+bool aggiungiImporto(Currency &totale, Currency importo, const QString &campo, QStringList &errori);
 // A line's description in capitals, reduced to what the schema accepts;
 // empty or too long adds an error naming `campo`.
 QString descrizioneLinea(const QString &campo, const QString &testo, QStringList &errori);

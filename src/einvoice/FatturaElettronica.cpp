@@ -11,6 +11,7 @@
 #include "CostruzioneFattura.h"
 #include "Database.h"
 #include "FatturaPA.h"
+#include "Importo.h"
 #include "InterruzioneDiProva.h"
 #include "PraticaSnapshot.h"
 #include "SchemaFatturaPA.h"
@@ -40,14 +41,11 @@ QString testo(const Recordset &rs, const QString &campo)
 
 std::optional<Currency> aliquota(const Recordset &rs, const QString &campo)
 {
-    const QVariant v = rs.value(campo);
-    if (v.isNull())
+    // The file writes a rate with two decimals.
+    const std::optional<Currency> a = importo::daValore(rs.value(campo));
+    if (!a)
         return std::nullopt;
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return Currency::fromDouble(d).rounded(2);
+    return a->rounded(2);
 }
 
 // Removes a file unless released: whatever fails after it was made.
@@ -210,9 +208,8 @@ bool leggiFattura(RegistroFatture registro, const QString &numero, const QString
     for (int i = 0; i < 4; ++i)
         f.descrizioniAltre[i] = testo(*rs, QStringLiteral("Descrizione%1").arg(i + 2));
     for (int i = 0; i < 5; ++i) {
-        const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
-        if (!c.isNull())
-            f.costi[i] = c.value<Currency>();
+        f.costi[i] =
+            importo::daValore(rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i)));
     }
     f.imponibile = testo(*rs, QStringLiteral("Imponibile"));
     f.iva = testo(*rs, QStringLiteral("Iva"));

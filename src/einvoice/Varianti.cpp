@@ -1,6 +1,7 @@
 #include "Varianti.h"
 
 #include "Format.h"
+#include "Importo.h"
 
 namespace fatturapa {
 
@@ -11,7 +12,7 @@ const QString kRifSpese = QStringLiteral("ESENTE EX ART.15 D.P.R. 633/72");
 
 QString italiano(Currency c)
 {
-    return Format(QVariant::fromValue(c), QStringLiteral("#,##0.00"));
+    return ::importo::mostra(c);
 }
 
 Variante base(const char *nome)
@@ -85,7 +86,7 @@ QList<Riga> righePratica(const DatiFatturaElettronica &dati, const Variante &v, 
         if (!costo)
             errori << QStringLiteral("Fattura, prezzo della riga %1: mancante").arg(i + 1);
         r.linea.prezzo = costo.value_or(Currency()).rounded(2);
-        somma += r.linea.prezzo;
+        aggiungiImporto(somma, r.linea.prezzo, QStringLiteral("Fattura, somma delle righe"), errori);
         r.linea.aliquota = aliquota;
         r.linea.natura = v.aliquota == Variante::Aliquota::Zero ? v.natura : QString();
         r.esigibilitaImmediata = v.esigibilitaImmediata;
@@ -109,7 +110,7 @@ QList<Riga> righePratica(const DatiFatturaElettronica &dati, const Variante &v, 
         errori << QStringLiteral("Fattura: le righe sommano %1 ma l'imponibile è %2: correggere i prezzi e "
                                  "salvare di nuovo la fattura")
                       .arg(italiano(somma), italiano(imponibile));
-    else if (totale != imponibile + imposta)
+    else if (::importo::somma(imponibile, imposta) != totale)
         errori << QStringLiteral("Fattura: il totale %1 non è l'imponibile %2 più l'IVA %3: correggere e "
                                  "salvare di nuovo la fattura")
                       .arg(italiano(totale), italiano(imponibile), italiano(imposta));

@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 
 namespace layout {
 
@@ -135,7 +136,7 @@ QStringList didascalie(const QStringList &caselle)
     QStringList out;
     for (const Etichetta &e : etichette()) {
         const QString t = caselle.value(e.casella);
-        out << (e.casella == 19 ? Format(t, QStringLiteral("#,##0.00")) : t);
+        out << (e.casella == 19 ? importo::riscrivi(t) : t);
     }
     return out;
 }

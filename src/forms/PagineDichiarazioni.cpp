@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Parse.h"
+
 using namespace voce;
 
 namespace moduli {
@@ -16,7 +18,7 @@ const QString arial = QStringLiteral("Arial");
 
 QString oggiTesto(const QDate &oggi)
 {
-    return oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    return dataconv::formatDate(oggi);
 }
 
 // The privacy notice of the registry body, 3 mm a line from y, 7 points.

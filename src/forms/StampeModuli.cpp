@@ -1,6 +1,7 @@
 #include "StampeModuli.h"
 
 #include "PagineDichiarazioni.h"
+#include "Parse.h"
 #include "RegistroStampe.h"
 #include "Stampa.h"
 #include "frmAllegatoD.h"
@@ -85,7 +86,7 @@ void registraStampeModuli()
             i.margineSinistro = p.MargineSinistro;
             i.larghezzaUtile = p.LarghezzaUtile;
             i.larghezzaPagina = s.PageWidth();
-            i.oggi = QDate::fromString(c.data, QStringLiteral("dd/MM/yyyy"));
+            i.oggi = dataconv::parseDate(c.data).value_or(QDate());
             s.Titolo(nome);
             stampaVoci(s, pagina(valori(c), agenzia(c), i));
             s.EndDoc();

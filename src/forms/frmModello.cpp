@@ -374,8 +374,7 @@ bool frmModello::controlla()
     const QString nascita = testo(9).trimmed();
     if (nascita.isEmpty() || parseDate(nascita))
         return true;
-    MsgBox(QStringLiteral("Data non valida nella casella \"DATA DI NASCITA\": %1 !!!").arg(nascita),
-           vb::Exclamation);
+    MsgBox(dataconv::notADate(QStringLiteral("DATA DI NASCITA"), nascita), vb::Exclamation);
     txtFields(9)->setFocus(Qt::OtherFocusReason);
     return false;
 }

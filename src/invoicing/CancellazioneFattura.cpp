@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FatturaElettronica.h"
 #include "Generale.h"
+#include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
 
@@ -86,7 +87,7 @@ std::optional<MarchiPratica> marchiDopoCancellazione(const PianoCancellazione &p
         const QDate giorno = p.altra->data.toDate();
         return MarchiPratica{prima.fatturaVendita, testoRiferimento(p.altra->riferimento),
                              giorno.isValid() ? QVariant(giorno) : prima.dataFattVendita,
-                             giorno.isValid() ? QVariant(giorno.toString(QStringLiteral("dd/MM/yyyy")))
+                             giorno.isValid() ? QVariant(dataconv::formatDate(giorno))
                                               : prima.dataFattVendita1,
                              prima.venduta};
     }

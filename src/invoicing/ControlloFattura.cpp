@@ -66,16 +66,11 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
             return {c, QStringLiteral("La casella %1 è vuota: una fattura deve avere la sua data, scrivere "
                                       "una data gg/mm/aaaa !!!")
                            .arg(casella)};
-        return {c, QStringLiteral("La data «%1» della casella %2 non è valida: scrivere una data gg/mm/aaaa "
-                                  "!!!")
-                       .arg(testo, casella)};
+        return {c, dataconv::notADate(casella, testo)};
     default:
         break;
     }
-    if (dataconv::parseAmount(testo))
-        return {c, QStringLiteral("L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
-                       .arg(testo, casella)};
-    return {c, QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!").arg(testo, casella)};
+    return {c, importo::rifiuto(testo, casella)};
 }
 
 } // namespace

@@ -430,7 +430,7 @@ void FormFattura::aggiungi()
     txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
     txtFields(casellafattura::AnnoFattura)->setText(n.anno);
     m_proposto = n;
-    MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
     Tipo->setText(codice);
     Data4->refresh();
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
@@ -490,9 +490,8 @@ void FormFattura::modifica()
     try {
         Recordset *rs = datPrimaryRS->recordset();
         for (int i = 0; i < 5; ++i) {
-            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
-            if (!c.isNull())
-                righe[size_t(i)] = c.value<Currency>();
+            righe[size_t(i)] = importo::daValore(
+                rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i)));
         }
         if (rs->editMode() == EditMode::None)
             rs->edit();
@@ -687,8 +686,7 @@ bool FormFattura::salva()
             [&](const MarchiPratica &prima) {
                 return MarchiPratica{
                     1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
-                    dataFattura ? QVariant(dataFattura->toString(QStringLiteral("dd/MM/yyyy")))
-                                : prima.dataFattVendita1,
+                    dataFattura ? QVariant(dataconv::formatDate(*dataFattura)) : prima.dataFattVendita1,
                     true};
             },
             scrivi);
@@ -817,9 +815,8 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
         if (rs->value(QStringLiteral("Costo")).isNull())
             return std::nullopt;
         for (int i = 0; i < 5; ++i) {
-            const QVariant c = rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i));
-            if (!c.isNull())
-                d.prezzi[size_t(i)] = importo::mostra(c.value<Currency>());
+            d.prezzi[size_t(i)] = importo::mostra(importo::daValore(
+                rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i))));
             if (i > 0)
                 d.descrizioni[size_t(i)] = StrNonNull(rs->value(QStringLiteral("Descrizione%1").arg(i + 1)));
         }
@@ -1096,12 +1093,7 @@ void FormFattura::segnalaImportoNonValido()
     };
     for (const auto &[nome, box] : caselle)
         if (!box->text().trimmed().isEmpty() && !importo::leggi(box->text())) {
-            MsgBox((dataconv::parseAmount(box->text())
-                        ? QStringLiteral(
-                              "L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
-                        : QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!"))
-                       .arg(box->text(), QString::fromLatin1(nome)),
-                   vb::OKOnly | vb::Exclamation);
+            MsgBox(importo::rifiuto(box->text(), QString::fromLatin1(nome)), vb::OKOnly | vb::Exclamation);
             return;
         }
 }

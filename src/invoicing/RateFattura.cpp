@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Importo.h"
 #include "OperazioneDueFile.h"
+#include "Parse.h"
 #include "Recordset.h"
 #include "Schema.h"
 
@@ -117,10 +118,8 @@ QList<RataFattura> rateDellaFattura(RegistroFatture registro, const QString &num
         RecordsetType::Snapshot,
         {numeroDocumento(registro, numero.trimmed(), anno.trimmed()), anno.trimmed()});
     for (; !rs->eof(); rs->moveNext()) {
-        const QVariant importo = rs->value(QStringLiteral("Importo"));
         out << RataFattura{rs->value(QStringLiteral("Scadenza")).toDate(),
-                           importo.isNull() ? std::nullopt
-                                            : std::optional<Currency>(importo.value<Currency>())};
+                           importo::daValore(rs->value(QStringLiteral("Importo")))};
     }
     return out;
 }
@@ -132,7 +131,7 @@ QString descrizioneRate(const QList<RataFattura> &rate)
     QStringList righe;
     for (const RataFattura &r : rate) {
         righe << QStringLiteral("- scadenza %1: € %2")
-                     .arg(r.scadenza.isValid() ? r.scadenza.toString(QStringLiteral("dd/MM/yyyy"))
+                     .arg(r.scadenza.isValid() ? dataconv::formatDate(r.scadenza)
                                                : QStringLiteral("senza data"),
                           r.importo ? importo::mostra(*r.importo) : QStringLiteral("senza importo"));
     }

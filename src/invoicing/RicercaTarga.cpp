@@ -17,17 +17,6 @@ namespace {
 
 const QString kTD01 = QStringLiteral("TD01 - Fattura");
 
-std::optional<Currency> importoDi(const QVariant &v)
-{
-    if (isNull(v))
-        return std::nullopt;
-    try {
-        return CCur(v);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
-}
-
 QString testo(const Recordset &rs, const char *campo)
 {
     return StrNonNull(rs.value(QString::fromLatin1(campo)));
@@ -104,7 +93,7 @@ std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString
     l.pIva = testo(*rs, "PIva").trimmed();
     l.veicolo = testo(*rs, "Veicolo");
     l.targa = testo(*rs, "Targa");
-    l.totale = importoDi(rs->value(QStringLiteral("TotaleCostoNoleggio")));
+    l.totale = importo::daValore(rs->value(QStringLiteral("TotaleCostoNoleggio")));
     l.fatturata = siNo(*rs, "Fatturata");
     return l;
 }

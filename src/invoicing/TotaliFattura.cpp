@@ -31,11 +31,11 @@ const QString kZeroDecimali = QStringLiteral("0,00");
 bool scriviScorporo(Currency totale, Currency esente, Currency aliquota, CaselleTotali &c)
 {
     const auto lordo = importo::differenza(totale, esente);
-    const auto imponibile = lordo ? importo::imponibileDaLordo(*lordo, aliquota) : std::nullopt;
-    if (!imponibile)
+    const auto parti = lordo ? importo::scorpora(*lordo, aliquota) : std::nullopt;
+    if (!parti)
         return false;
-    c.imponibile = scrivi(*imponibile);
-    c.iva = scrivi(*lordo - *imponibile);
+    c.imponibile = scrivi(parti->imponibile);
+    c.iva = scrivi(parti->iva);
     return true;
 }
 

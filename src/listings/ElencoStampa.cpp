@@ -9,6 +9,7 @@
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
+#include "Parse.h"
 #include "Stampa.h"
 
 namespace elenchi {
@@ -514,8 +515,7 @@ void pieDiPagina(Stampa &s)
 {
     s.PrintCentre(s.PageWidth() / 2, s.PageHeight() - 10,
                   QStringLiteral("Pagina n. ") + QString::number(s.Page()) +
-                      QStringLiteral("        Data di stampa ") +
-                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                      QStringLiteral("        Data di stampa ") + dataconv::formatDate(QDate::currentDate()));
 }
 
 void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagina,
@@ -536,18 +536,8 @@ void titolo(const DefinizioneElenco &e, const DatiElenco &d, Stampa &s, int pagi
 
 std::optional<Currency> importoCampo(const RigaElenco &riga, const QString &nome)
 {
-    const QVariant v = riga.value(nome);
-    if (isNull(v))
-        return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return importo::alCent(v.value<Currency>());
-    if (v.metaType().id() == QMetaType::QString)
-        return importo::leggi(v.toString());
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return importo::alCent(Currency::fromDouble(d));
+    const std::optional<Currency> c = importo::daValore(riga.value(nome));
+    return c ? std::optional<Currency>(importo::alCent(*c)) : std::nullopt;
 }
 
 const QList<DefinizioneElenco> &definizioniElenchi()

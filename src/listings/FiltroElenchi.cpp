@@ -227,9 +227,7 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &fil
         for (const auto &[data, testo, nome] :
              {std::tuple{dal, filtro.dal, "DAL"}, std::tuple{al, filtro.al, "AL"}})
             if (!data)
-                return FiltroNonValido{
-                    QStringLiteral("La data %1 \"%2\" non è valida: scriverla come gg/mm/aaaa !!!!")
-                        .arg(QLatin1String(nome), testo)};
+                return FiltroNonValido{dataconv::notADate(QLatin1String(nome), testo)};
         // Both bounds inclusive, compared as days: a stored time never drops the last day.
         condizioni << QStringLiteral("[%1] >= ?").arg(modo->campoData)
                    << QStringLiteral("[%1] < ?").arg(modo->campoData);

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "ElencoStampa.h"
+#include "Parse.h"
 #include "RegistroStampe.h"
 
 void elenchi::registraStampeElenchi()
@@ -10,7 +11,7 @@ void elenchi::registraStampeElenchi()
     for (const elenchi::DefinizioneElenco &definizione : elenchi::definizioniElenchi()) {
         const int codice = definizione.codice;
         registraStampa(QStringLiteral("Elenco %1").arg(codice), [codice](Stampa &s, const CampioneStampa &c) {
-            const QDate giorno = QDate::fromString(c.data, QStringLiteral("dd/MM/yyyy"));
+            const QDate giorno = dataconv::parseDate(c.data).value_or(QDate());
             const QString nominativo = c.cognome + QLatin1Char(' ') + c.nome;
             elenchi::DatiElenco d;
             for (int i = 0; i < c.righe; ++i) {

@@ -11,6 +11,7 @@
 #include "Database.h"
 #include "FiltroElenchi.h"
 #include "Fonts.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "AvanzamentoStampa.h"
@@ -39,15 +40,11 @@ std::optional<Currency> elenchi::aliquotaParametri()
                       ->openRecordset(QStringLiteral("Parametri"), RecordsetType::Snapshot);
         if (rs->eof())
             return std::nullopt;
-        const QVariant iva = rs->value(QStringLiteral("Iva"));
-        if (isNull(iva))
-            return std::nullopt;
-        const Currency c = CCur(iva);
-        if (c < Currency() || c > Currency::fromUnits(100))
+        const std::optional<Currency> c = importo::daValore(rs->value(QStringLiteral("Iva")));
+        if (!c || *c < Currency() || *c > Currency::fromUnits(100))
             return std::nullopt;
         return c;
     } catch (const DbError &) {
-    } catch (const std::invalid_argument &) {
     }
     return std::nullopt;
 }

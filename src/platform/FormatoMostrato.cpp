@@ -8,6 +8,7 @@
 
 #include "Conversions.h"
 #include "Format.h"
+#include "Importo.h"
 
 namespace {
 
@@ -75,8 +76,8 @@ QString testoMostrato(const QLineEdit *box)
     const QString formato = box->property(kFormato).toString();
     if (formato.isEmpty() || box->hasFocus() || testo.trimmed().isEmpty())
         return testo;
-    const std::optional<Currency> importo = parseAmount(testo);
-    if (!importo)
+    const std::optional<Currency> valore = importo::leggi(testo);
+    if (!valore)
         return testo;
-    return Format(QVariant::fromValue(*importo), formato);
+    return importo::mostra(*valore, formato);
 }

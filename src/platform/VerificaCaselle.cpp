@@ -22,7 +22,7 @@ std::optional<QString> data(const QString &t)
     const std::optional<QDate> d = parseDate(t);
     if (!d || !d->isValid())
         return std::nullopt;
-    return d->toString(QStringLiteral("dd/MM/yyyy"));
+    return dataconv::formatDate(*d);
 }
 
 std::optional<QString> ora(const QString &t)
@@ -101,8 +101,7 @@ QString messaggio(Tipo tipo, const QString &casella, const QString &testo)
         cosa = QStringLiteral("Importo non valido");
         break;
     case Tipo::Data:
-        cosa = QStringLiteral("Data non valida (gg/mm/aaaa)");
-        break;
+        return dataconv::notADate(casella, testo);
     case Tipo::Ora:
         cosa = QStringLiteral("Ora non valida (hh:mm)");
         break;

@@ -9,6 +9,7 @@
 #include "EvidenziaCampo.h"
 #include "Conversions.h"
 #include "Format.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "VerificaCaselle.h"
 #include "VitaRecord.h"
@@ -320,7 +321,7 @@ bool Registro::importiValidi()
         if (testo.trimmed().isEmpty())
             continue;
         QString nome;
-        if (!c.importo.isEmpty() && !parseAmount(testo))
+        if (!c.importo.isEmpty() && !importo::leggi(testo))
             nome = c.importo;
         else if (!c.numero.isEmpty() &&
                  !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, testo))
@@ -342,8 +343,7 @@ void Registro::mostraImporti()
         TextBox *box = txtFields(c.indice);
         if (box->text().trimmed().isEmpty())
             continue;
-        if (const std::optional<Currency> importo = parseAmount(box->text()))
-            box->setText(Format(importo->toDouble(), QStringLiteral("#,##0.00")));
+        box->setText(importo::riscrivi(box->text()));
     }
 }
 

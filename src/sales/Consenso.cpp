@@ -1,5 +1,7 @@
 #include "Consenso.h"
 
+#include "Parse.h"
+
 namespace vendite {
 
 using namespace casellacontratto;
@@ -20,7 +22,7 @@ modelli::Sostituzioni sostituzioniConsenso(const DatiContratto &d, const Titolar
         {QStringLiteral("%RilasciatoDa%"), d[RilasciatoDa]},
         {QStringLiteral("%DataRilascio%"), formaData(d[RilasciatoIl])},
         {QStringLiteral("%Localita%"), titolare.citta},
-        {QStringLiteral("%Data%"), oggi.toString(QStringLiteral("dd/MM/yyyy"))},
+        {QStringLiteral("%Data%"), dataconv::formatDate(oggi)},
     };
 }
 

@@ -97,7 +97,7 @@ DatiContratto contrattoDaPratica(const PraticaSnapshot &p, const QString &citta,
 {
     DatiContratto d;
     d[NContratto] = QString::number(numeroProposto);
-    d[DataContratto] = oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    d[DataContratto] = dataconv::formatDate(oggi);
     d[LocalitaContratto] = citta;
     d[Marca] = unisci(p.marca, p.modello);
     d[Colore] = p.colore;
@@ -193,7 +193,7 @@ QString formaData(const QString &testo)
     const std::optional<QDate> data = parseDate(testo.trimmed());
     if (!data || !data->isValid())
         return testo;
-    return data->toString(QStringLiteral("dd/MM/yyyy"));
+    return dataconv::formatDate(*data);
 }
 
 modelli::Sostituzioni sostituzioniContratto(const DatiContratto &d)

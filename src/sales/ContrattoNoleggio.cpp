@@ -105,7 +105,7 @@ QString data(const QString &testo)
     if (testo.trimmed().isEmpty())
         return testo;
     const auto d = parseDate(testo);
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : testo;
+    return d ? dataconv::formatDate(*d) : testo;
 }
 
 } // namespace

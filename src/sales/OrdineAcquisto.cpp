@@ -2,6 +2,7 @@
 
 #include "CondizioniGenerali.h"
 #include "Importo.h"
+#include "Parse.h"
 #include "Stampa.h"
 
 namespace vendite {
@@ -29,7 +30,7 @@ constexpr float kInizioEtichette = 90;
 
 QString oggi(const DatiOrdine &d)
 {
-    return d.oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    return dataconv::formatDate(d.oggi);
 }
 
 } // namespace

@@ -96,7 +96,7 @@ QString dataBolla(const QString &testo)
     if (testo.trimmed().isEmpty())
         return {};
     const auto d = parseDate(testo);
-    return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : testo;
+    return d ? dataconv::formatDate(*d) : testo;
 }
 
 bool StampaBolla(Stampa &s, const DatiBolla &d)

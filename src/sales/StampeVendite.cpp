@@ -3,6 +3,7 @@
 #include "ContrattoNoleggio.h"
 #include "Importo.h"
 #include "OrdineAcquisto.h"
+#include "Parse.h"
 #include "Prenotazioni.h"
 #include "RegistroStampe.h"
 #include "StampaBolla.h"
@@ -109,7 +110,7 @@ void vendite::registraStampeVendite()
             {k::TotalePrezzo, importo},
         };
         d.cittaAzienda = c.citta;
-        d.oggi = QDate::fromString(c.data, QStringLiteral("dd/MM/yyyy"));
+        d.oggi = dataconv::parseDate(c.data).value_or(QDate());
         StampaOrdineAcquisto(s, d);
         StampaCondizioniGenerali(s, d);
     });

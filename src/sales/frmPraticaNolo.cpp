@@ -20,6 +20,7 @@
 #include "Numerazione.h"
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
@@ -496,7 +497,7 @@ bool frmPraticaNolo::nuovaLettera()
     } catch (const DbError &) {
         // The number is given on save.
     }
-    imposta(DataLettera, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(DataLettera, dataconv::formatDate(QDate::currentDate()));
     SSTab1->setTab(0);
     datPrimaryRS->markClean();
     return true;

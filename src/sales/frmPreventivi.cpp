@@ -18,6 +18,7 @@
 #include "Numerazione.h"
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "VitaRecord.h"
 #include "Preventivo.h"
 #include "SSTab.h"
@@ -336,7 +337,7 @@ void frmPreventivi::aggiungi()
     } catch (const DbError &) {
         // The number is given on save.
     }
-    imposta(DataPreventivo, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    imposta(DataPreventivo, dataconv::formatDate(QDate::currentDate()));
     imposta(Totale, importo::mostra(Currency()));
     abilitaCampi(true);
     SSTAB1->setTab(0);

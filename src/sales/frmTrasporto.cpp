@@ -16,6 +16,7 @@
 #include "Numerazione.h"
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
@@ -264,7 +265,7 @@ bool frmTrasporto::aggiungi()
     abilitaCampi(true);
     txtFields(NumeroDocumento)->setText(QString::number(numero));
     txtFields(Tipo)->setText(tipo);
-    MaskEdBox1->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
     m_targaCompilata.clear();
     txtFields(Targa)->setFocus(Qt::OtherFocusReason);
     datPrimaryRS->markClean();
@@ -387,7 +388,7 @@ bool frmTrasporto::compilaDaTarga()
     txtFields(ProvCliente)->setText(p.provIntestatario);
     txtFields(PIvaCliente)->setText(p.pIvaIntestatario);
     txtFields(CFCliente)->setText(p.codFiscIntestatario);
-    txtFields(DataTrasporto)->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    txtFields(DataTrasporto)->setText(dataconv::formatDate(QDate::currentDate()));
     txtFields(OraTrasporto)->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
     txtFields(Quantita)->setText(QStringLiteral("1"));
     Commento->setPlainText(QStringLiteral("N° 1 veicolo:\nMarca/Modello: ") + p.marca + QStringLiteral(" ") +

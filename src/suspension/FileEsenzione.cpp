@@ -11,6 +11,7 @@
 #include "Conversions.h"
 #include "Format.h"
 #include "Generale.h"
+#include "Importo.h"
 
 namespace esenzione {
 
@@ -380,7 +381,7 @@ EsitoFile scriviSospBollo(const QString &percorso, const DatiAzienda &a, const T
         g.testo(15, 3, a.telefono);
         g.testo(16, 3, a.fax);
         if (valore)
-            g.numero(22, 3, *valore, static_cast<int>(Format(*valore, QStringLiteral("#,##0.00")).size()),
+            g.numero(22, 3, *valore, static_cast<int>(importo::mostra(Currency::fromDouble(*valore)).size()),
                      euro);
         g.testo(23, 3, testo(t.quietanza));
         g.testo(24, 3, dataTesto(t.dataVersamento));

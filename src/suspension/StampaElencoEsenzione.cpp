@@ -48,7 +48,7 @@ void stampaElencoEsenzione(Stampa &s, float margine, float larghezza, const Dati
     s.DrawWidth(2);
     s.PrintShape(margine, 280, larghezza, 0, 0);
 
-    s.PrintLeft(margine, 16, QStringLiteral("Data: ") + d.oggi.toString(QStringLiteral("dd/MM/yyyy")));
+    s.PrintLeft(margine, 16, QStringLiteral("Data: ") + dataconv::formatDate(d.oggi));
     s.PrintLeft(margine, 24, QStringLiteral("DATI DEL CONCESSIONARIO:"));
     s.PrintLeft(17, 28, QStringLiteral("Denominazione: ") + d.denominazione);
     s.PrintLeft(17, 32,

@@ -2,6 +2,7 @@
 
 #include "Esenzione.h"
 #include "Importo.h"
+#include "Parse.h"
 #include "RegistroStampe.h"
 #include "Stampa.h"
 #include "StampaElencoEsenzione.h"
@@ -9,7 +10,7 @@
 void esenzione::registraStampeSospensioni()
 {
     registraStampa(QStringLiteral("Elenco sospensioni bollo"), [](Stampa &s, const CampioneStampa &c) {
-        const QDate giorno = QDate::fromString(c.data, QStringLiteral("dd/MM/yyyy"));
+        const QDate giorno = dataconv::parseDate(c.data).value_or(QDate());
         QList<esenzione::RigaEsenzione> righe;
         for (int i = 0; i < c.righe; ++i) {
             esenzione::RigaEsenzione r;

@@ -580,6 +580,6 @@ void frmEsenzione::chiudi()
 void frmEsenzione::closeEvent(QCloseEvent *e)
 {
     if (Data5->hasCurrentRecord() && TxtData->text().trimmed().isEmpty())
-        TxtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        TxtData->setText(dataconv::formatDate(QDate::currentDate()));
     Form::closeEvent(e);
 }

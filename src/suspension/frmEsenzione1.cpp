@@ -326,9 +326,7 @@ bool frmEsenzione1::scriviVoce()
     for (const auto &[casella, nome] : {std::pair{2, "DATA CARICO"}, std::pair{3, "DATA SCARICO"}}) {
         const QString giorno = Txtfields(casella)->text().trimmed();
         if (!giorno.isEmpty() && !parseDate(giorno)) {
-            MsgBox(QStringLiteral("Data non valida nella casella \"%1\": %2 !!!")
-                       .arg(QLatin1String(nome), giorno),
-                   vb::Exclamation);
+            MsgBox(dataconv::notADate(QLatin1String(nome), giorno), vb::Exclamation);
             Txtfields(casella)->setFocus();
             return false;
         }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Currency.h"
+#include "Importo.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Currency, TenTimesTenCentsIsExactlyOne)
 {
     Currency sum;
     for (int i = 0; i < 10; ++i)
-        sum += Currency::fromDouble(0.1);
+        sum = *importo::somma(sum, Currency::fromDouble(0.1));
     EXPECT_EQ(sum, Currency::fromUnits(1));
     double d = 0;
     for (int i = 0; i < 10; ++i)

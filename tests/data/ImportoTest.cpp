@@ -1,3 +1,5 @@
+#include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Importo.h"
@@ -99,7 +101,7 @@ TEST(Importo, SumsAreRefusedBeyondTheLimit)
     const Currency uno = Currency::fromCents(1);
     EXPECT_EQ(importo::somma(meta, meta), std::nullopt); // wrapped to -844.674.407.370.955,16 before
     EXPECT_EQ(importo::somma(kMassimo, uno), std::nullopt);
-    EXPECT_EQ(importo::somma(kMassimo, -uno), kMassimo - uno);
+    EXPECT_EQ(importo::somma(kMassimo, -uno), Currency::fromRaw(kMassimo.raw() - uno.raw()));
     EXPECT_EQ(importo::somma(-kMassimo, -uno), std::nullopt);
     EXPECT_EQ(importo::differenza(-kMassimo, uno), std::nullopt);
     EXPECT_EQ(importo::differenza(kMassimo, kMassimo), Currency());
@@ -148,6 +150,139 @@ TEST(Importo, VatRoundsOnceHalfUp)
     EXPECT_EQ(importo::proporzione(Currency::fromUnits(2), 1, 3), centesimi(67));
     EXPECT_EQ(importo::proporzione(Currency::fromUnits(1), 1, 0), std::nullopt);
     EXPECT_EQ(importo::proporzione(kMassimo, 2, 1), std::nullopt);
+}
+
+// Every function of the module, each overload on its own rows: within the
+// limit, at it, and refused past it (on the way too, where there is a way).
+struct Riga {
+    const char *funzione;
+    std::function<std::optional<Currency>()> calcola;
+    std::optional<Currency> atteso;
+};
+
+TEST(Importo, EveryFunctionHasItsRowsAtTheLimit)
+{
+    const Currency meta = *importo::leggi(QStringLiteral("500.000.000.000.000"));
+    const Currency uno = Currency::fromCents(1);
+    const Currency quasi = Currency::fromRaw(kMassimo.raw() - uno.raw());
+    using Opt = std::optional<Currency>;
+    const Riga righe[] = {
+        {"somma(a, b)", [&] { return importo::somma(quasi, uno); }, kMassimo},
+        {"somma(a, b) past", [&] { return importo::somma(kMassimo, uno); }, std::nullopt},
+        {"somma(a, b) past below", [&] { return importo::somma(-kMassimo, -uno); }, std::nullopt},
+        {"differenza", [&] { return importo::differenza(-quasi, uno); }, -kMassimo},
+        {"differenza past", [&] { return importo::differenza(-kMassimo, uno); }, std::nullopt},
+        {"differenza past above", [&] { return importo::differenza(kMassimo, -uno); }, std::nullopt},
+        {"somma{}",
+         [&] {
+             return importo::somma({quasi, uno});
+         },
+         kMassimo},
+        {"somma{} past",
+         [&] {
+             return importo::somma({kMassimo, uno, -uno});
+         },
+         std::nullopt},
+        {"somma{} back within",
+         [&] {
+             return importo::somma({kMassimo, -uno, uno});
+         },
+         kMassimo},
+        {"somma{} empty", [&] { return importo::somma(std::initializer_list<Currency>{}); }, Currency()},
+        {"somma{optional}",
+         [&] {
+             return importo::somma({Opt(quasi), Opt(uno)});
+         },
+         kMassimo},
+        {"somma{optional} past",
+         [&] {
+             return importo::somma({Opt(kMassimo), Opt(uno)});
+         },
+         std::nullopt},
+        {"somma{optional} past on the way",
+         [&] {
+             return importo::somma({Opt(meta), Opt(meta), Opt(-meta)});
+         },
+         std::nullopt},
+        {"somma{optional} back within",
+         [&] {
+             return importo::somma({Opt(meta), Opt(-meta), Opt(meta)});
+         },
+         meta},
+        {"somma{optional} one missing",
+         [&] {
+             return importo::somma({Opt(uno), Opt()});
+         },
+         std::nullopt},
+        {"iva", [&] { return importo::iva(kMassimo, Currency::fromUnits(100)); }, kMassimo},
+        {"iva past", [&] { return importo::iva(kMassimo, Currency::fromRaw(1000001)); }, std::nullopt},
+        {"imponibileDaLordo", [&] { return importo::imponibileDaLordo(kMassimo, Currency()); }, kMassimo},
+        {"imponibileDaLordo past",
+         [&] { return importo::imponibileDaLordo(kMassimo, Currency::fromUnits(-1)); }, std::nullopt},
+        {"imponibileDaLordo no divisor",
+         [&] { return importo::imponibileDaLordo(uno, Currency::fromUnits(-100)); }, std::nullopt},
+        {"scorpora taxable",
+         [&] { return importo::scorpora(Currency::fromUnits(122), Currency::fromUnits(22))->imponibile; },
+         Currency::fromUnits(100)},
+        {"scorpora VAT",
+         [&] { return importo::scorpora(Currency::fromCents(1), Currency::fromUnits(22))->iva; }, Currency()},
+        {"scorpora past",
+         [&] {
+             const auto s = importo::scorpora(kMassimo, Currency::fromUnits(-1));
+             return s ? Opt(s->imponibile) : std::nullopt;
+         },
+         std::nullopt},
+        {"proporzione", [&] { return importo::proporzione(kMassimo, 1, 1); }, kMassimo},
+        {"proporzione past", [&] { return importo::proporzione(kMassimo, 1000001, 1000000); }, std::nullopt},
+        {"proporzione by zero", [&] { return importo::proporzione(uno, 1, 0); }, std::nullopt},
+        {"leggi", [&] { return importo::leggi(QStringLiteral("-922.337.203.685.477,58")); }, -kMassimo},
+        {"leggi past", [&] { return importo::leggi(QStringLiteral("922.337.203.685.477,59")); },
+         std::nullopt},
+        {"leggiAliquota", [&] { return importo::leggiAliquota(QStringLiteral("22,12345")); },
+         Currency::fromRaw(221235)},
+        {"leggiAliquota no number", [&] { return importo::leggiAliquota(QStringLiteral("22%%")); },
+         std::nullopt},
+        {"alCent", [&] { return importo::alCent(Currency::fromRaw(-12345650)); },
+         Currency::fromCents(-123457)},
+        {"alCent below half", [&] { return importo::alCent(Currency::fromRaw(49)); }, Currency()},
+        {"daValore amount",
+         [&] { return importo::daValore(QVariant::fromValue(Currency::fromRaw(12345678))); },
+         Currency::fromRaw(12345678)},
+        {"daValore number", [&] { return importo::daValore(QVariant(1234.5678)); },
+         Currency::fromRaw(12345678)},
+        {"daValore whole number", [&] { return importo::daValore(QVariant(qlonglong(22))); },
+         Currency::fromUnits(22)},
+        {"daValore text", [&] { return importo::daValore(QVariant(QStringLiteral("1.234,5678"))); },
+         Currency::fromRaw(12345678)},
+        {"daValore Null", [&] { return importo::daValore(QVariant()); }, std::nullopt},
+        {"daValore no amount", [&] { return importo::daValore(QVariant(QStringLiteral("Sant'Elpidio"))); },
+         std::nullopt},
+        {"daValore number past", [&] { return importo::daValore(QVariant(1e18)); }, std::nullopt},
+        {"daValore no number", [&] { return importo::daValore(QVariant(QDate(2026, 3, 15))); }, std::nullopt},
+    };
+    for (const Riga &r : righe)
+        EXPECT_EQ(r.calcola(), r.atteso) << r.funzione;
+}
+
+TEST(Importo, ARefusedTextSaysWhetherItIsTooLargeOrNoNumber)
+{
+    const struct {
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"922.337.203.685.477,59",
+         "L'importo «922.337.203.685.477,59» della casella TOTALE è troppo grande per "
+         "essere registrato !!!"},
+        {"99999999999999999999999999999999999999999", "L'importo «99999999999999999999999999999999999999999» "
+                                                      "della casella TOTALE è troppo grande per essere "
+                                                      "registrato !!!"},
+        {"mille euro", "L'importo «mille euro» della casella TOTALE non è un numero !!!"},
+        {"1,2,3", "L'importo «1,2,3» della casella TOTALE non è un numero !!!"},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(importo::rifiuto(QString::fromUtf8(c.testo), QStringLiteral("TOTALE")),
+                  QString::fromUtf8(c.atteso))
+            << c.testo;
 }
 
 } // namespace

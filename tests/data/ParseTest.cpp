@@ -53,4 +53,40 @@ TEST_P(ReadTypedText, AsTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadTypedText, ::testing::ValuesIn(typedtext::cases()));
 
+// A stored field read as a day, a day written, and the refusal of a text
+// that is no day.
+TEST(StoredDate, ReadsEveryFormTheBoxesTakeAndWritesOne)
+{
+    const struct {
+        QVariant valore;
+        QDate atteso;
+    } casi[] = {
+        {QDate(2026, 3, 15), QDate(2026, 3, 15)},
+        {QDateTime(QDate(2026, 3, 15), QTime(10, 30)), QDate(2026, 3, 15)},
+        {QStringLiteral("15/03/2026"), QDate(2026, 3, 15)},
+        {QStringLiteral("5/3/26"), QDate(2026, 3, 5)},
+        {QStringLiteral("15.03.2026"), QDate(2026, 3, 15)},
+        {QStringLiteral("150326"), QDate(2026, 3, 15)},
+        {QStringLiteral("2026-03-15"), QDate(2026, 3, 15)},
+        {QStringLiteral("15/03/2026 10:30"), QDate(2026, 3, 15)},
+        {QStringLiteral("31/02/2026"), QDate()},
+        {QStringLiteral("10:30"), QDate()},
+        {QStringLiteral("Sant'Elpidio a Mare"), QDate()},
+        {QVariant(), QDate()},
+        {QVariant(QDate()), QDate()},
+        {QVariant(46096), QDate()}, // a number is no day
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(dataconv::dateOf(c.valore).value_or(QDate()), c.atteso)
+            << c.valore.toString().toStdString();
+
+    EXPECT_EQ(dataconv::formatDate(QDate(2026, 3, 5)), QStringLiteral("05/03/2026"));
+    EXPECT_EQ(dataconv::formatDate(QDate()), QString());
+    // What is written reads back as the same day.
+    EXPECT_EQ(dataconv::parseDate(dataconv::formatDate(QDate(1999, 12, 31))), QDate(1999, 12, 31));
+
+    EXPECT_EQ(dataconv::notADate(QStringLiteral("DATA CONSEGNA"), QStringLiteral(" 31/02/2026 ")),
+              QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA CONSEGNA\": 31/02/2026 !!!"));
+}
+
 } // namespace

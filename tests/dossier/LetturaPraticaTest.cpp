@@ -78,3 +78,29 @@ TEST_F(LetturaPratica, FieldsComeAsTheAreasReadThem)
     EXPECT_EQ(letturapratica::importo(*rs, &PraticaSnapshot::importoPagamento), std::nullopt);
     EXPECT_EQ(letturapratica::importo(*rs, &PraticaSnapshot::targa), std::nullopt);
 }
+
+TEST_F(LetturaPratica, ADateHeldAsTextReadsAsTheBoxesReadIt)
+{
+    const QVariant id = addPratica({{"NumRif", 8}, {"Targa", "CD456EF"}, {"IntCognome", "D'Alò"}});
+    const struct {
+        const char *testo;
+        const char *atteso;
+    } casi[] = {
+        {"15/03/2026", "15/03/2026"}, {"5/3/26", "05/03/2026"},
+        {"15-03-2026", "15/03/2026"}, {"15.03.2026", "15/03/2026"},
+        {"15032026", "15/03/2026"},   {"150326", "15/03/2026"},
+        {"2026-03-15", "15/03/2026"}, {" 15/03/2026 10:30", "15/03/2026"},
+        {"31/02/2026", ""},           {"10:30", ""}, // a time alone is no day
+        {"Sant'Elpidio", ""},         {"", ""},
+    };
+    for (const auto &c : casi) {
+        auto rs =
+            Database::open(pratiche())
+                ->openRecordset(QStringLiteral("select [IdPratica], [IntCognome], ? as NascitaIntestatario "
+                                               "from [Pratica] where [IdPratica] = ?"),
+                                RecordsetType::Snapshot, {QString::fromUtf8(c.testo), id});
+        const PraticaSnapshot p = letturapratica::praticaCorrente(*rs);
+        EXPECT_EQ(p.nascitaIntestatario, QString::fromUtf8(c.atteso)) << c.testo;
+        EXPECT_EQ(p.intCognome, QStringLiteral("D'Alò"));
+    }
+}

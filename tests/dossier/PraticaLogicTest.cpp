@@ -66,6 +66,22 @@ TEST(PraticaSommeCosti, ABoxThatIsNoNumberLeavesTheSums)
     EXPECT_FALSE(s.prezzoEsposto);
 }
 
+TEST(PraticaSommeCosti, ASumPastWhatAnAmountHoldsLeavesTheSums)
+{
+    const struct {
+        const char *caso;
+        std::initializer_list<std::pair<int, QString>> testi;
+    } casi[] = {
+        {"costs", {{43, "500.000.000.000.000"}, {44, "500.000.000.000.000"}, {45, "1"}}},
+        {"display price", {{61, "500.000.000.000.000"}, {43, "500.000.000.000.000"}, {46, "1"}}},
+    };
+    for (const auto &c : casi) {
+        const SommeCosti s = sommeCosti(44, costi(c.testi));
+        EXPECT_FALSE(s.totaleSpese) << c.caso;
+        EXPECT_FALSE(s.prezzoEsposto) << c.caso;
+    }
+}
+
 TEST(PraticaLire, Tooltip)
 {
     EXPECT_EQ(tooltipLire("1000"), QString("Lire 1.936.270"));

@@ -107,13 +107,14 @@ TEST_F(PraticaPermuta, UnreadableDatesAndValueAreRefusedNamingTheBox)
     const struct {
         int casella;
         const char *testo;
-        const char *caption;
-        const char *genere;
+        const char *rifiuto;
     } casi[] = {
-        {85, "31/02/2027", "SCADENZA BOLLO PERMUTA", "una data valida (gg/mm/aaaa)"},
-        {86, "ieri", "DATA CONSEGNA PERMUTA", "una data valida (gg/mm/aaaa)"},
-        {49, "duemila", "IMPORTO PERMUTA", "un importo valido"},
-        {49, "2.500,00 più IVA", "IMPORTO PERMUTA", "un importo valido"},
+        {85, "31/02/2027",
+         "Data non valida (gg/mm/aaaa) nella casella \"SCADENZA BOLLO PERMUTA\": 31/02/2027 !!!"},
+        {86, "ieri", "Data non valida (gg/mm/aaaa) nella casella \"DATA CONSEGNA PERMUTA\": ieri !!!"},
+        {49, "duemila", "La casella \"IMPORTO PERMUTA\" contiene \"duemila\", che non è un importo valido."},
+        {49, "2.500,00 più IVA",
+         "La casella \"IMPORTO PERMUTA\" contiene \"2.500,00 più IVA\", che non è un importo valido."},
     };
     const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "XY000XY"}});
     frmPratica *w = conPermuta(id);
@@ -124,10 +125,8 @@ TEST_F(PraticaPermuta, UnreadableDatesAndValueAreRefusedNamingTheBox)
         messages().clear();
         premi(w);
         ASSERT_EQ(messages().size(), 1) << messaggi();
-        EXPECT_EQ(messages().at(0).text, QStringLiteral("La casella \"%1\" contiene \"%2\", che non è %3.\n"
-                                                        "La pratica NON è stata salvata !!!")
-                                             .arg(QString::fromUtf8(c.caption), QString::fromUtf8(c.testo),
-                                                  QString::fromUtf8(c.genere)));
+        EXPECT_EQ(messages().at(0).text,
+                  QString::fromUtf8(c.rifiuto) + QStringLiteral("\nLa pratica NON è stata salvata !!!"));
         EXPECT_EQ(contaPratiche(), 1);
         EXPECT_EQ(w->focusWidget(), w->txtFields(c.casella));
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));

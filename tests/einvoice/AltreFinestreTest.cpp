@@ -4,6 +4,7 @@
 // and summary agree; one sending-number counter for every window.
 #include "Currency.h"
 #include "EinvoiceTestUtil.h"
+#include "Importo.h"
 #include "PraticaSnapshot.h"
 
 using namespace eitest;
@@ -283,7 +284,7 @@ Currency somma(const QStringList &importi)
 {
     Currency s;
     for (const QString &i : importi)
-        s += Currency::fromCents(qRound64(i.toDouble() * 100));
+        s = *importo::somma(s, Currency::fromCents(qRound64(i.toDouble() * 100)));
     return s;
 }
 
@@ -307,7 +308,8 @@ TEST_P(FatturaPratica, FileAccettatoDalloSchemaRigheERiepilogoConcordano)
     const QStringList prezzi = valori(xml, "PrezzoTotale");
     ASSERT_EQ(valori(xml, "DatiRiepilogo").size(), 1);
     EXPECT_EQ(somma(prezzi), somma(valori(xml, "ImponibileImporto")));
-    EXPECT_EQ(somma(prezzi) + somma(valori(xml, "Imposta")), somma(valori(xml, "ImportoTotaleDocumento")));
+    EXPECT_EQ(importo::somma(somma(prezzi), somma(valori(xml, "Imposta"))),
+              somma(valori(xml, "ImportoTotaleDocumento")));
     EXPECT_EQ(fatturaelettronica::ultimoFile(caso.registro, "7", "2026"), e.nomeFile);
 }
 

@@ -58,13 +58,11 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
             const Currency esente = c.dove == CasoBollo::Esente ? a : Currency();
             const Currency iva = *importo::iva(imponibile, Currency::fromUnits(c.aliquota));
             const Currency ritenuta = *importo::proporzione(imponibile, 23, 200);
-            QVariantMap f{{"FlagFattura", c.tipo},
-                          {"Imponibile", euro(imponibile)},
-                          {"Iva", euro(iva)},
-                          {"Esente", euro(esente)},
-                          {"Ritenuta", euro(ritenuta)},
-                          {"Totale", euro(imponibile + iva + esente)},
-                          {"ImportoPagamento", euro(imponibile + iva + esente)}};
+            const Currency totale = *importo::somma({imponibile, iva, esente});
+            QVariantMap f{
+                {"FlagFattura", c.tipo},           {"Imponibile", euro(imponibile)}, {"Iva", euro(iva)},
+                {"Esente", euro(esente)},          {"Ritenuta", euro(ritenuta)},     {"Totale", euro(totale)},
+                {"ImportoPagamento", euro(totale)}};
             fattura(++numero, f);
             const EsitoFatturaElettronica e = crea(numero);
             ASSERT_TRUE(e.ok) << e.messaggio.toStdString();

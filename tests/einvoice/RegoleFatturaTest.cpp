@@ -8,6 +8,7 @@
 #include "CostruzioneFattura.h"
 #include "EinvoiceTestUtil.h"
 #include "FatturaPA.h"
+#include "Importo.h"
 #include "Varianti.h"
 
 using namespace eitest;
@@ -279,6 +280,26 @@ TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
     EXPECT_EQ(valori(xml, "ImponibileImporto"), (QStringList{"286.89", "16.00"}));
     EXPECT_EQ(valori(xml, "Imposta"), (QStringList{"63.11", "0.00"}));
     EXPECT_EQ(valore(xml, "ImportoTotaleDocumento"), "366.00");
+}
+
+// Line prices that each fit but add up past what an amount holds are
+// refused by name, never written as a wrapped figure.
+TEST_F(EinvoiceTest, RigheCheSommanoOltreIlLimiteRifiutate)
+{
+    fattura(1, {});
+    DatiFatturaElettronica d = fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+    d.fattura.descrizione1 = QStringLiteral("FIAT PANDA 1.2 GPL DELL'ANNO");
+    d.fattura.descrizioniAltre[0] = QStringLiteral("PASSAGGIO DI PROPRIETÀ E IMMATRICOLAZIONE");
+    const Currency meta = *importo::leggi(QStringLiteral("500.000.000.000.000"));
+    d.fattura.costi = {meta, meta, std::nullopt, std::nullopt, std::nullopt};
+    const fatturapa::Variante *v = fatturapa::varianteDellaPratica(QStringLiteral("2"));
+    ASSERT_NE(v, nullptr);
+    const QString errori = fatturapa::costruisci(d, *v).errori.join('\n');
+    EXPECT_TRUE(errori.contains(QStringLiteral("Fattura, somma delle righe: somma troppo grande")))
+        << errori.toStdString();
+    EXPECT_TRUE(errori.contains(QStringLiteral("Fattura, imponibile: somma troppo grande")))
+        << errori.toStdString();
+    EXPECT_FALSE(errori.contains(QStringLiteral("844.674"))) << errori.toStdString();
 }
 
 TEST_F(EinvoiceTest, DestinatarioEPec)

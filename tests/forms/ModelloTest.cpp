@@ -239,8 +239,9 @@ TEST_F(Modello, ABirthDateThatIsNoDayIsRefusedOnEveryWayOut)
         testsupport::pump();
         ASSERT_TRUE(formLoaded<frmModello>()) << "the window closed";
         ASSERT_FALSE(testsupport::messages().isEmpty());
-        EXPECT_EQ(testsupport::messages().last().text,
-                  QStringLiteral("Data non valida nella casella \"DATA DI NASCITA\": 31/02/2026 !!!"));
+        EXPECT_EQ(
+            testsupport::messages().last().text,
+            QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA DI NASCITA\": 31/02/2026 !!!"));
         EXPECT_EQ(w->focusWidget(), w->txtFields(9));
         EXPECT_TRUE(richieste().isEmpty());
         w->datPrimaryRS->updateControls();

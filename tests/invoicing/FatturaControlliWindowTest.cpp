@@ -122,10 +122,8 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
         {"txtFields(15)", "",
          "L'anno «» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro cifre "
          "!!!"},
-        {"MaskEdBox1", "31/02/2026",
-         "La data «31/02/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!"},
-        {"MaskEdBox1", "12/03",
-         "La data «12/03/» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!"},
+        {"MaskEdBox1", "31/02/2026", "Data non valida (gg/mm/aaaa) nella casella \"DATA\": 31/02/2026 !!!"},
+        {"MaskEdBox1", "12/03", "Data non valida (gg/mm/aaaa) nella casella \"DATA\": 12/03/ !!!"},
         {"MaskEdBox1", "",
          "La casella DATA è vuota: una fattura deve avere la sua data, scrivere una data gg/mm/aaaa !!!"},
         {"Text3", "abc", importo.arg("abc", "IMPONIBILE")},
@@ -287,8 +285,8 @@ TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
 // goes without a question.
 TEST_F(FatturaControlliTest, EveryWayOutOfATouchedInvoiceAsksAndChecks)
 {
-    const QString dataErrata = QStringLiteral(
-        "La data «32/13/2026» della casella DATA non è valida: scrivere una data gg/mm/aaaa !!!");
+    const QString dataErrata =
+        QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA\": 32/13/2026 !!!");
     using S = FormFattura::Stato;
     const struct {
         const char *via;

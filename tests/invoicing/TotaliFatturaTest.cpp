@@ -183,7 +183,7 @@ TEST(TotaliFattura, TheSplitsAlwaysAddUpToTheTotal)
             CaselleTotali c{"1,05", "", "", "", lordo};
             ASSERT_TRUE(calcolaTotali(p, in, c)) << int(p) << " " << lordo.toStdString();
             const Currency esente = conEsente ? *importo::leggi(c.esente) : Currency();
-            EXPECT_EQ(esente + *importo::leggi(c.imponibile) + *importo::leggi(c.iva),
+            EXPECT_EQ(importo::somma({esente, *importo::leggi(c.imponibile), *importo::leggi(c.iva)}),
                       *importo::leggi(c.totale))
                 << int(p) << " " << lordo.toStdString();
         }

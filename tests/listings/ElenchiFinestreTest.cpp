@@ -142,7 +142,7 @@ TEST_F(ElenchiFinestre, AWrongDateKeepsTheFilterOpenAndTheListingUnchanged)
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages().at(0).text, QStringLiteral("Inserire le date per il filtro !!!!"));
     EXPECT_EQ(messages().at(1).text,
-              QStringLiteral("La data DAL \"31/02/2024\" non è valida: scriverla come gg/mm/aaaa !!!!"));
+              QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DAL\": 31/02/2024 !!!"));
     EXPECT_TRUE(formLoaded<frmElenco>());
     EXPECT_EQ(w->Label1->text(), QStringLiteral("Elenco totale veicoli in giacenza con IVA"));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("18"));

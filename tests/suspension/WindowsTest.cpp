@@ -553,9 +553,9 @@ TEST_F(Windows, ManualListAsksAboutAPendingEntryAndNamesAWrongDateByItsBox)
     } casi[] = {
         {"Annulla", "02/05/2026", vb::Cancel, false, 0, "Salvare ???"},
         {"Sì, a wrong date", "31/02/2026", vb::Yes, false, 0,
-         "Data non valida nella casella \"DATA CARICO\": 31/02/2026 !!!"},
+         "Data non valida (gg/mm/aaaa) nella casella \"DATA CARICO\": 31/02/2026 !!!"},
         {"Sì, no such day", "32/13/2026", vb::Yes, false, 0,
-         "Data non valida nella casella \"DATA CARICO\": 32/13/2026 !!!"},
+         "Data non valida (gg/mm/aaaa) nella casella \"DATA CARICO\": 32/13/2026 !!!"},
         {"No", "02/05/2026", vb::No, true, 0, "Salvare ???"},
         {"Sì", "02/05/2026", vb::Yes, true, 1, "Salvare ???"},
     };

@@ -77,25 +77,7 @@ QVariant valore(const Recordset &rs, const QString &nome)
 
 QString data(const QVariant &v)
 {
-    QDate d;
-    if (v.typeId() == QMetaType::QDate)
-        d = v.toDate();
-    else if (v.typeId() == QMetaType::QDateTime)
-        d = v.toDateTime().date();
-    else if (v.isValid() && !isNull(v))
-        d = QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-std::optional<Currency> importoDi(const QVariant &v)
-{
-    if (!v.isValid() || isNull(v))
-        return std::nullopt;
-    try {
-        return CCur(v);
-    } catch (const std::invalid_argument &) {
-        return std::nullopt;
-    }
+    return dataconv::formatDate(dataconv::dateOf(v).value_or(QDate()));
 }
 
 } // namespace
@@ -120,7 +102,7 @@ PraticaSnapshot praticaCorrente(const Recordset &rs)
             p.*c.testo = data(v);
             break;
         case TipoCampo::Importo:
-            p.*c.testo = importo::mostra(importoDi(v));
+            p.*c.testo = importo::mostra(importo::daValore(v));
             break;
         case TipoCampo::SiNo:
             p.*c.stato = v.isValid() && !isNull(v) && v.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -134,7 +116,7 @@ std::optional<Currency> importo(const Recordset &rs, QString PraticaSnapshot::*m
 {
     for (const Campo &c : campi())
         if (c.tipo == TipoCampo::Importo && c.testo == membro)
-            return importoDi(valore(rs, c.nome));
+            return importo::daValore(valore(rs, c.nome));
     return std::nullopt;
 }
 
