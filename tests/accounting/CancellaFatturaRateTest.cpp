@@ -6,7 +6,7 @@
 
 #include "ContabilitaTestUtil.h"
 #include "DataControl.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "MsgBox.h"
 #include "RateFattura.h"
 #include "Scadenze.h"

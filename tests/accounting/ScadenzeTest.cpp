@@ -12,7 +12,7 @@
 #include "frmScadenzeAttive.h"
 #include "frmSceltaScadenze.h"
 #include "frmFatturaVeicoli.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 
 using namespace contabilitatest;
 

@@ -10,7 +10,7 @@
 #include <QVariant>
 
 #include "Database.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "TestSupport.h"
 
 namespace numerazionetest {

@@ -10,7 +10,7 @@
 
 #include "Database.h"
 #include "InterruzioneDiProva.h"
-#include "DatiFatturaElettronica.h"
+#include "RegistriFatture.h"
 #include "DossierTables.h"
 #include "InvoicingTables.h"
 #include "Recordset.h"
