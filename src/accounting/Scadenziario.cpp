@@ -143,16 +143,22 @@ void Scadenziario::createControls()
         Text2->setToolTip(QStringLiteral("Premere Invio per scegliere il fornitore"));
     etichetta(QStringLiteral("NOTE"), 120, 2190, 1000);
     Note = new QPlainTextEdit(this);
-    Note->setObjectName(QStringLiteral("txtFields(9)"));
+    Note->setObjectName(arrayName(QStringLiteral("txtFields"), scadenze::casellascadenziario::Note));
     // Tab goes on to the next box: a note never holds tab characters.
     Note->setTabChangesFocus(true);
     placeTwips(Note, 120, 2460, 3980, 900);
     etichettata(Note);
 
-    txtFields.add(0, casella(QStringLiteral("txtFields(0)"), 0, 0, 10, 0));
-    txtFields.add(1, casella(QStringLiteral("txtFields(1)"), 0, 0, 10, 1));
-    txtFields(0)->setVisible(false);
-    txtFields(1)->setVisible(false);
+    txtFields.add(
+        scadenze::casellascadenziario::NumeroRegistrazione,
+        casella(arrayName(QStringLiteral("txtFields"), scadenze::casellascadenziario::NumeroRegistrazione), 0,
+                0, 10, 0));
+    txtFields.add(
+        scadenze::casellascadenziario::TipoRegistrazione,
+        casella(arrayName(QStringLiteral("txtFields"), scadenze::casellascadenziario::TipoRegistrazione), 0,
+                0, 10, 1));
+    txtFields(scadenze::casellascadenziario::NumeroRegistrazione)->setVisible(false);
+    txtFields(scadenze::casellascadenziario::TipoRegistrazione)->setVisible(false);
     MaskEdBox5 = maschera("MaskEdBox5", 0, 0, 10);
     MaskEdBox5->setVisible(false);
 
@@ -255,8 +261,10 @@ void Scadenziario::createBindings()
     datPrimaryRS->bind(MaskEdBox1, QStringLiteral("DataFattura"));
     datPrimaryRS->bind(Text2, QStringLiteral("Debitore"));
     datPrimaryRS->bind(Note, QStringLiteral("Note"));
-    datPrimaryRS->bind(txtFields(0), QStringLiteral("Numero Registrazione"));
-    datPrimaryRS->bind(txtFields(1), QStringLiteral("Tipo Registrazione"));
+    datPrimaryRS->bind(txtFields(scadenze::casellascadenziario::NumeroRegistrazione),
+                       QStringLiteral("Numero Registrazione"));
+    datPrimaryRS->bind(txtFields(scadenze::casellascadenziario::TipoRegistrazione),
+                       QStringLiteral("Tipo Registrazione"));
     datPrimaryRS->bind(MaskEdBox5, QStringLiteral("Registrazione"));
 }
 
@@ -349,8 +357,8 @@ void Scadenziario::aggiungi()
     }
     if (!iniziaNuovo(*datPrimaryRS))
         return;
-    txtFields(0)->setText(QString::number(numero));
-    txtFields(1)->setText(m_config.tipo);
+    txtFields(scadenze::casellascadenziario::NumeroRegistrazione)->setText(QString::number(numero));
+    txtFields(scadenze::casellascadenziario::TipoRegistrazione)->setText(m_config.tipo);
     MaskEdBox5->setText(dataconv::formatDate(QDate::currentDate()));
     datPrimaryRS->markClean();
     MaskEdBox2->setFocus();
@@ -405,8 +413,9 @@ bool Scadenziario::registra()
     return datPrimaryRS->save(QStringLiteral("Scadenza non salvata:\n%1"), [&](Database &db) {
         if (!nuova)
             return;
-        txtFields(0)->setText(QString::number(scadenze::prossimoNumeroRegistrazione(db, m_config.tabella)));
-        txtFields(1)->setText(m_config.tipo);
+        txtFields(scadenze::casellascadenziario::NumeroRegistrazione)
+            ->setText(QString::number(scadenze::prossimoNumeroRegistrazione(db, m_config.tabella)));
+        txtFields(scadenze::casellascadenziario::TipoRegistrazione)->setText(m_config.tipo);
         MaskEdBox5->setText(dataconv::formatDate(QDate::currentDate()));
     });
 }

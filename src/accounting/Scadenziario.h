@@ -15,6 +15,15 @@
 class DataControl;
 class DBGrid;
 
+namespace scadenze::casellascadenziario {
+// The due-date book's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    NumeroRegistrazione = 0, // hidden
+    TipoRegistrazione = 1,   // hidden
+    Note = 9,                // the box Note, several lines
+};
+} // namespace scadenze::casellascadenziario
+
 namespace scadenze {
 
 struct ConfigScadenziario {
@@ -56,8 +65,8 @@ public:
     TextBox *Text1 = nullptr;        // TipoFattura (receivables)
     TextBox *Text2 = nullptr;        // Debitore
     TextBox *Text3 = nullptr;        // IdFattura
-    ControlArray<TextBox> txtFields; // 0 number, 1 type (hidden)
-    QPlainTextEdit *Note = nullptr;  // txtFields(9)
+    ControlArray<TextBox> txtFields; // box numbers of scadenze::casellascadenziario::Numero
+    QPlainTextEdit *Note = nullptr;  // casellascadenziario::Note
     QLabel *lblNome = nullptr;
     QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,
                 *cmdChiudi = nullptr;

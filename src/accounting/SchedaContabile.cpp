@@ -99,7 +99,7 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     affiancati->addLayout(colonna);
 
     struct Casella {
-        int indice;
+        contabilita::casellascheda::Numero indice;
         const char *etichetta;
         const char *campo;
         bool destra;
@@ -107,15 +107,15 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     };
     const QColor blu(0, 0, 192), rosso(192, 0, 0);
     const Casella caselle[] = {
-        {28, "Data Movimento", "DataMovimento", true, {}},
-        {29, "Descrizione  Movimento", "Descrizione", false, {}},
-        {36, "Tipo Movimento", "TipoOperazione", false, {}},
-        {33, "N° Documento", "Noperazione", false, {}},
-        {31, "Istituto di Credito", "Istituto", false, {}},
-        {35, "Scadenza Operazione", "ScadenzaOp", true, {}},
-        {27, "Dare", "Dare", true, blu},
-        {25, "Avere", "Avere", true, blu},
-        {34, "Saldo", nullptr, true, rosso},
+        {contabilita::casellascheda::DataMovimento, "Data Movimento", "DataMovimento", true, {}},
+        {contabilita::casellascheda::Descrizione, "Descrizione  Movimento", "Descrizione", false, {}},
+        {contabilita::casellascheda::TipoMovimento, "Tipo Movimento", "TipoOperazione", false, {}},
+        {contabilita::casellascheda::NDocumento, "N° Documento", "Noperazione", false, {}},
+        {contabilita::casellascheda::Istituto, "Istituto di Credito", "Istituto", false, {}},
+        {contabilita::casellascheda::ScadenzaOperazione, "Scadenza Operazione", "ScadenzaOp", true, {}},
+        {contabilita::casellascheda::Dare, "Dare", "Dare", true, blu},
+        {contabilita::casellascheda::Avere, "Avere", "Avere", true, blu},
+        {contabilita::casellascheda::Saldo, "Saldo", nullptr, true, rosso},
     };
     for (const Casella &c : caselle) {
         auto *l = new QLabel(QString::fromUtf8(c.etichetta), this);
@@ -140,8 +140,8 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
             Data1->bind(t, QString::fromLatin1(c.campo));
         txtFields.add(c.indice, t);
     }
-    mostraFormattato(txtFields(27), QStringLiteral("#,##0.00"));
-    mostraFormattato(txtFields(25), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(contabilita::casellascheda::Dare), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(contabilita::casellascheda::Avere), QStringLiteral("#,##0.00"));
     Command4 = new QPushButton(QStringLiteral("Stampa Contabile"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setFixedSize(tw(2400), tw(450));
@@ -175,7 +175,7 @@ void SchedaContabile::aggiorna()
         // Unreadable movements: the balance of none.
     }
     // A balance that cannot be held shows nothing, never a wrapped figure.
-    txtFields(34)->setText(saldo ? importo::mostra(*saldo) : QString());
+    txtFields(contabilita::casellascheda::Saldo)->setText(saldo ? importo::mostra(*saldo) : QString());
     // Said once for an account and its movements, not at every page shown.
     const QString avviso = saldo ? QString() : saldoTroppoGrande(movimenti);
     const QString detto = chiave.toString() + QLatin1Char('\n') + avviso;
@@ -236,7 +236,7 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
         scheda = new SchedaContabile(
             {scadenze::Conto::Fornitore,
              [f] { return chiaveCorrente(f->registro->datPrimaryRS, QStringLiteral("Codice")); },
-             [f] { return f->registro->txtFields(0)->text(); }},
+             [f] { return f->registro->txtFields(registri::casellaregistro::Denominazione)->text(); }},
             pagina);
         schede = f->SSTab1;
         evidenzia = f->registro->evidenziaCampo();

@@ -15,6 +15,21 @@ class DataControl;
 class DBGrid;
 class Stampa;
 
+namespace contabilita::casellascheda {
+// The statement's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    Avere = 25,
+    Dare = 27,
+    DataMovimento = 28,
+    Descrizione = 29,
+    Istituto = 31,
+    NDocumento = 33,         // field Noperazione
+    Saldo = 34,              // unbound: the balance
+    ScadenzaOperazione = 35, // field ScadenzaOp
+    TipoMovimento = 36,      // field TipoOperazione
+};
+} // namespace contabilita::casellascheda
+
 class SchedaContabile : public QWidget
 {
     Q_OBJECT
@@ -31,7 +46,7 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
-    ControlArray<TextBox> txtFields; // 25 Avere ... 36 TipoOperazione, 34 the balance
+    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::Numero
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
 
     // Re-reads the statement of the current account and its balance.

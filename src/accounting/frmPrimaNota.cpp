@@ -17,6 +17,8 @@
 #include "frmCercaCliente.h"
 #include "frmCercaFornitori.h"
 
+using namespace contabilita::casellaprimanota;
+
 frmPrimaNota::frmPrimaNota()
 {
     createControls();
@@ -61,7 +63,7 @@ void frmPrimaNota::createControls()
         placeTwips(l, left, top, width, 255);
         ultima = l;
     };
-    const auto casella = [&](QWidget *parent, int indice, int left, int top, int width) {
+    const auto casella = [&](QWidget *parent, Numero indice, int left, int top, int width) {
         auto *t = new TextBox(parent);
         t->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         placeTwips(t, left, top, width, 315);
@@ -76,7 +78,7 @@ void frmPrimaNota::createControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     placeTwips(Picture1, 120, 120, 6800, 4200);
     etichetta(Picture1, QStringLiteral("Data Movimento:"), 0, 60, 1800);
-    casella(Picture1, 0, 1900, 0, 1300);
+    casella(Picture1, DataMovimento, 1900, 0, 1300);
     etichetta(Picture1, QStringLiteral("Attivo / Passivo"), 3400, 60, 1500);
     Combo1 = new QComboBox(Picture1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -89,7 +91,7 @@ void frmPrimaNota::createControls()
     ultima->setBuddy(Combo1);
     ultima = nullptr;
     etichetta(Picture1, QStringLiteral("Nominativo:"), 0, 480, 1800);
-    casella(Picture1, 1, 1900, 420, 4100);
+    casella(Picture1, Nominativo, 1900, 420, 4100);
     Command1 = new QPushButton(QStringLiteral("..."), Picture1);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Cerca il cliente (Attivo) o il fornitore (Passivo)"));
@@ -104,21 +106,21 @@ void frmPrimaNota::createControls()
     ultima->setBuddy(Combo2);
     ultima = nullptr;
     etichetta(Picture1, QStringLiteral("Descrizione Operazione:"), 0, 1320, 2300);
-    casella(Picture1, 2, 2300, 1260, 4400);
+    casella(Picture1, Descrizione, 2300, 1260, 4400);
     etichetta(Picture1, QStringLiteral("N Operazione:"), 0, 1740, 1800);
-    casella(Picture1, 3, 1900, 1680, 1900);
+    casella(Picture1, NOperazione, 1900, 1680, 1900);
     etichetta(Picture1, QStringLiteral("Istituto:"), 0, 2160, 1800);
-    casella(Picture1, 4, 2300, 2100, 4400);
+    casella(Picture1, Istituto, 2300, 2100, 4400);
     etichetta(Picture1, QStringLiteral("Scad. Operaz."), 0, 2580, 1800);
-    casella(Picture1, 5, 1900, 2520, 1300);
+    casella(Picture1, ScadenzaOperazione, 1900, 2520, 1300);
     etichetta(Picture1, QStringLiteral("Dare:"), 0, 3000, 1800);
-    casella(Picture1, 6, 1900, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    casella(Picture1, Dare, 1900, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     etichetta(Picture1, QStringLiteral("Avere:"), 3700, 3000, 800);
-    casella(Picture1, 7, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mostraFormattato(txtFields(6), QStringLiteral("#,##0.00"));
-    mostraFormattato(txtFields(7), QStringLiteral("#,##0.00"));
-    casella(Picture1, 15, 0, 3400, 600)->setVisible(false);
-    casella(Picture1, 16, 700, 3400, 600)->setVisible(false);
+    casella(Picture1, Avere, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mostraFormattato(txtFields(Dare), QStringLiteral("#,##0.00"));
+    mostraFormattato(txtFields(Avere), QStringLiteral("#,##0.00"));
+    casella(Picture1, CodCli, 0, 3400, 600)->setVisible(false);
+    casella(Picture1, CodFor, 700, 3400, 600)->setVisible(false);
     Picture1->setEnabled(false);
 
     auto *picture3 = new QWidget(this);
@@ -177,12 +179,18 @@ void frmPrimaNota::createDataControls()
 
 void frmPrimaNota::createBindings()
 {
-    const char *campi[][2] = {{"0", "DataMovimento"}, {"1", "Nominativo"}, {"2", "Descrizione"},
-                              {"3", "Noperazione"},   {"4", "Istituto"},   {"5", "ScadenzaOp"},
-                              {"6", "Dare"},          {"7", "Avere"},      {"15", "CodCli"},
-                              {"16", "CodFor"}};
-    for (const auto &c : campi)
-        datPrimaryRS->bind(txtFields(QString::fromLatin1(c[0]).toInt()), QString::fromLatin1(c[1]));
+    const std::pair<Numero, const char *> campi[] = {{DataMovimento, "DataMovimento"},
+                                                     {Nominativo, "Nominativo"},
+                                                     {Descrizione, "Descrizione"},
+                                                     {NOperazione, "Noperazione"},
+                                                     {Istituto, "Istituto"},
+                                                     {ScadenzaOperazione, "ScadenzaOp"},
+                                                     {Dare, "Dare"},
+                                                     {Avere, "Avere"},
+                                                     {CodCli, "CodCli"},
+                                                     {CodFor, "CodFor"}};
+    for (const auto &[casella, campo] : campi)
+        datPrimaryRS->bind(txtFields(casella), QString::fromLatin1(campo));
     datPrimaryRS->bind(Combo2, QStringLiteral("TipoOperazione"));
 }
 
@@ -257,10 +265,10 @@ void frmPrimaNota::aggiungi()
     Picture1->setEnabled(true);
     DisabilitaPulsanti();
     const QString oggi = dataconv::formatDate(QDate::currentDate());
-    txtFields(0)->setText(oggi);
-    txtFields(5)->setText(oggi);
+    txtFields(DataMovimento)->setText(oggi);
+    txtFields(ScadenzaOperazione)->setText(oggi);
     datPrimaryRS->markClean();
-    txtFields(0)->setFocus();
+    txtFields(DataMovimento)->setFocus();
 }
 
 void frmPrimaNota::modifica()
@@ -277,7 +285,7 @@ void frmPrimaNota::modifica()
     m_stato = Stato::Modifica;
     Picture1->setEnabled(true);
     DisabilitaPulsanti();
-    txtFields(0)->setFocus();
+    txtFields(DataMovimento)->setFocus();
 }
 
 bool frmPrimaNota::salva()
@@ -317,22 +325,22 @@ void frmPrimaNota::cerca()
         form<frmCercaCliente>()->cerca(
             this, QStringLiteral("1"),
             [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); },
-            QStringList{QStringLiteral("Denominazione"), QStringLiteral("Cognome")}, txtFields(1)->text(),
-            3200, 4000);
+            QStringList{QStringLiteral("Denominazione"), QStringLiteral("Cognome")},
+            txtFields(Nominativo)->text(), 3200, 4000);
     if (Combo1->currentText() == QLatin1String("Passivo"))
-        form<frmCercaFornitori>()->cerca(this, txtFields(1)->text());
+        form<frmCercaFornitori>()->cerca(this, txtFields(Nominativo)->text());
 }
 
 void frmPrimaNota::impostaCliente(const registri::ClienteScelto &cliente)
 {
-    txtFields(1)->setText(cliente.intestazione());
-    txtFields(15)->setText(cliente.idCliente);
+    txtFields(Nominativo)->setText(cliente.intestazione());
+    txtFields(CodCli)->setText(cliente.idCliente);
 }
 
 void frmPrimaNota::impostaFornitore(const QString &denominazione, const QString &codice)
 {
-    txtFields(1)->setText(denominazione);
-    txtFields(16)->setText(codice);
+    txtFields(Nominativo)->setText(denominazione);
+    txtFields(CodFor)->setText(codice);
 }
 
 bool frmPrimaNota::filtra()

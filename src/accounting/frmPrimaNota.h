@@ -18,6 +18,22 @@ class DataControl;
 class DBGrid;
 class Stampa;
 
+namespace contabilita::casellaprimanota {
+// The cash book's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    DataMovimento = 0,
+    Nominativo = 1,
+    Descrizione = 2,
+    NOperazione = 3, // field Noperazione
+    Istituto = 4,
+    ScadenzaOperazione = 5, // field ScadenzaOp
+    Dare = 6,
+    Avere = 7,
+    CodCli = 15, // hidden: the customer key
+    CodFor = 16, // hidden: the supplier key
+};
+} // namespace contabilita::casellaprimanota
+
 class frmPrimaNota : public Form
 {
     Q_OBJECT
@@ -29,8 +45,8 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    QWidget *Picture1 = nullptr; // entry panel
-    ControlArray<TextBox> txtFields;
+    QWidget *Picture1 = nullptr;     // entry panel
+    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellaprimanota::Numero
     QComboBox *Combo1 = nullptr;     // "Attivo" / "Passivo"
     QComboBox *Combo2 = nullptr;     // causale
     QPushButton *Command1 = nullptr; // counterparty search

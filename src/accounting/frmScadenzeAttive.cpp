@@ -68,11 +68,11 @@ void frmScadenzeAttive::createControls()
             m_text.insert(n, t);
             return t;
         };
-        casella(r + 1, 330, topData[r], 1245, 10);
-        TextBox *importo = casella(r + 8, 1980, topData[r], 2000, 11);
+        casella(scadenze::casellarate::data(r + 1), 330, topData[r], 1245, 10);
+        TextBox *importo = casella(scadenze::casellarate::importo(r + 1), 1980, topData[r], 2000, 11);
         importo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         importo->setText(QStringLiteral("0"));
-        casella(r + 15, 4200, topNote[r], 3225, 50);
+        casella(scadenze::casellarate::nota(r + 1), 4200, topNote[r], 3225, 50);
     }
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), picture1);
@@ -140,7 +140,7 @@ frmScadenzeAttive *frmScadenzeAttive::apri(const FatturaPerScadenze &fattura)
     if (nuova)
         w->centerOnScreen();
     w->mostraDavanti();
-    w->Text(1)->setFocus(Qt::OtherFocusReason);
+    w->Text(scadenze::casellarate::Data1)->setFocus(Qt::OtherFocusReason);
     return w;
 }
 
@@ -153,7 +153,9 @@ bool frmScadenzeAttive::salva()
     }
     QList<scadenze::Rata> lette;
     for (int r = 1; r <= righe; ++r)
-        lette.append({Text(r)->text(), Text(r + 7)->text(), Text(r + 14)->text()});
+        lette.append({Text(scadenze::casellarate::data(r))->text(),
+                      Text(scadenze::casellarate::importo(r))->text(),
+                      Text(scadenze::casellarate::nota(r))->text()});
     QList<scadenze::RataLetta> rate;
     const QString errore = scadenze::leggiRate(lette, &rate);
     if (!errore.isEmpty()) {

@@ -13,13 +13,32 @@
 
 class EvidenziaCampo;
 
+namespace scadenze::casellarate {
+// The instalment window's boxes Text(n), row `riga` 1 … 7: its due date,
+// amount and note.
+enum Numero : int { Data1 = 1, Importo1 = 8, Nota1 = 15, Modo = 22 };
+constexpr int data(int riga)
+{
+    return Data1 + riga - 1;
+}
+constexpr int importo(int riga)
+{
+    return Importo1 + riga - 1;
+}
+constexpr int nota(int riga)
+{
+    return Nota1 + riga - 1;
+}
+} // namespace scadenze::casellarate
+
 class frmScadenzeAttive : public Form
 {
     Q_OBJECT
 public:
     frmScadenzeAttive();
 
-    // Text1..Text7 dates, Text8..Text14 amounts, Text15..Text21 notes.
+    // The boxes by scadenze::casellarate: Text1..Text7 dates, Text8..Text14
+    // amounts, Text15..Text21 notes.
     TextBox *Text(int n) const { return m_text.value(n); }
     TextBox *Text22 = nullptr; // the mode of the opener (hidden)
     QPushButton *Command1 = nullptr;

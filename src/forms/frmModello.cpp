@@ -15,10 +15,12 @@
 #include "frmUtility.h"
 #include "frmUtility1.h"
 
+using namespace moduli::casellamodello;
+
 namespace {
 
 struct Casella {
-    int indice;
+    Numero indice;
     const char *campo;
     int maxLength; // 0: none
     const char *etichetta;
@@ -27,56 +29,57 @@ struct Casella {
 };
 
 const Casella caselle[] = {
-    {0, "Ufficio", 40, "UFFICIO PROVINCIALE DI:", 1, 120, 300, 12000, 330},
-    {21, "Targa", 10, "TARGA", 1, 12300, 300, 2600, 330},
-    {1, "Formalita", 100, "FORMALITA'", 1, 120, 900, 12000, 330},
-    {2, "Codice", 10, "CODICE", 1, 12300, 900, 2600, 330},
-    {3, "Cognome", 50, "COGNOME O DENOMINAZIONE SOCIALE", 2, 120, 300, 11000, 330},
-    {5, "TipoSocieta", 10, "TIPO SOCIETA'", 2, 11300, 300, 3600, 330},
-    {4, "Nome", 50, "NOME", 2, 120, 930, 11000, 330},
-    {6, "Sesso", 1, "SESSO", 2, 11300, 930, 800, 330},
-    {7, "CodiceFiscale", 16, "CODICE FISCALE", 2, 120, 1560, 2700, 330},
-    {8, "ComuneNascita", 50, "COMUNE DI NASCITA", 2, 2940, 1560, 8000, 330},
-    {10, "ProvNascita", 2, "PROV.", 2, 11060, 1560, 700, 330},
-    {9, "DataNascita", 10, "DATA ", 2, 11880, 1560, 1800, 330},
-    {11, "Indirizzo", 50, "INDIRIZZO", 2, 120, 2190, 11000, 330},
-    {12, "Numero", 10, "NUM. CIVICO", 2, 11300, 2190, 2000, 330},
-    {13, "Cap", 5, "C.A.P.", 2, 120, 2820, 1000, 330},
-    {14, "CittaResidenza", 50, "COMUNE RESIDENZA", 2, 1240, 2820, 5000, 330},
-    {15, "FrazioneResidenza", 50, "FRAZIONE RESIDENZA", 2, 6360, 2820, 5000, 330},
-    {16, "ProvResidenza", 2, "PROV.", 2, 11480, 2820, 700, 330},
-    {17, "SoggFavore", 10, "SOGG. FAVORE", 2, 12300, 2820, 2000, 330},
-    {18, "NCertificato", 15, "NUMERO CERTIFICATO", 3, 120, 300, 2500, 330},
-    {19, "Prezzo", 11, "PREZZO", 3, 2740, 300, 1565, 330},
-    {20, "Acquirente", 0, "ACQUIRENTE", 3, 120, 960, 4185, 1830},
-    {22, "Dichiarazione", 0, "PARTE/I", 3, 120, 3090, 4185, 1950},
+    {Ufficio, "Ufficio", 40, "UFFICIO PROVINCIALE DI:", 1, 120, 300, 12000, 330},
+    {Targa, "Targa", 10, "TARGA", 1, 12300, 300, 2600, 330},
+    {Formalita, "Formalita", 100, "FORMALITA'", 1, 120, 900, 12000, 330},
+    {Codice, "Codice", 10, "CODICE", 1, 12300, 900, 2600, 330},
+    {Cognome, "Cognome", 50, "COGNOME O DENOMINAZIONE SOCIALE", 2, 120, 300, 11000, 330},
+    {TipoSocieta, "TipoSocieta", 10, "TIPO SOCIETA'", 2, 11300, 300, 3600, 330},
+    {Nome, "Nome", 50, "NOME", 2, 120, 930, 11000, 330},
+    {Sesso, "Sesso", 1, "SESSO", 2, 11300, 930, 800, 330},
+    {CodiceFiscale, "CodiceFiscale", 16, "CODICE FISCALE", 2, 120, 1560, 2700, 330},
+    {ComuneNascita, "ComuneNascita", 50, "COMUNE DI NASCITA", 2, 2940, 1560, 8000, 330},
+    {ProvNascita, "ProvNascita", 2, "PROV.", 2, 11060, 1560, 700, 330},
+    {DataNascita, "DataNascita", 10, "DATA ", 2, 11880, 1560, 1800, 330},
+    {Indirizzo, "Indirizzo", 50, "INDIRIZZO", 2, 120, 2190, 11000, 330},
+    {NumeroCivico, "Numero", 10, "NUM. CIVICO", 2, 11300, 2190, 2000, 330},
+    {Cap, "Cap", 5, "C.A.P.", 2, 120, 2820, 1000, 330},
+    {CittaResidenza, "CittaResidenza", 50, "COMUNE RESIDENZA", 2, 1240, 2820, 5000, 330},
+    {FrazioneResidenza, "FrazioneResidenza", 50, "FRAZIONE RESIDENZA", 2, 6360, 2820, 5000, 330},
+    {ProvResidenza, "ProvResidenza", 2, "PROV.", 2, 11480, 2820, 700, 330},
+    {SoggFavore, "SoggFavore", 10, "SOGG. FAVORE", 2, 12300, 2820, 2000, 330},
+    {NCertificato, "NCertificato", 15, "NUMERO CERTIFICATO", 3, 120, 300, 2500, 330},
+    {Prezzo, "Prezzo", 11, "PREZZO", 3, 2740, 300, 1565, 330},
+    {Acquirente, "Acquirente", 0, "ACQUIRENTE", 3, 120, 960, 4185, 1830},
+    {Dichiarazione, "Dichiarazione", 0, "PARTE/I", 3, 120, 3090, 4185, 1950},
 };
 
 // Where Enter sends the focus; the plate box (21) looks up instead.
 int prossima(int casella)
 {
     switch (casella) {
-    case 0:
-        return 21;
-    case 3:
-        return 5;
-    case 4:
-        return 6;
-    case 5:
-        return 4;
-    case 8:
-        return 10;
-    case 9:
-        return 11;
-    case 10:
-        return 9;
+    case Ufficio:
+        return Targa;
+    case Cognome:
+        return TipoSocieta;
+    case Nome:
+        return Sesso;
+    case TipoSocieta:
+        return Nome;
+    case ComuneNascita:
+        return ProvNascita;
+    case DataNascita:
+        return Indirizzo;
+    case ProvNascita:
+        return DataNascita;
     default:
-        return casella + 1; // 1 to 2, 2 to 3, 6 to 7, 7 to 8, 11 to 12 ... 19 to 20
+        return casella + 1; // Formalita to Codice, Sesso to CodiceFiscale, Indirizzo to NumeroCivico ...
     }
 }
 
-// The boxes the look-up writes, and box 20, the buyer's description.
-const int caselleRicerca[] = {3, 4, 6, 7, 8, 9, 11, 13, 14, 16, 20};
+// The boxes the look-up writes, and Acquirente, the buyer's description.
+const int caselleRicerca[] = {Cognome,   Nome, Sesso,          CodiceFiscale, ComuneNascita, DataNascita,
+                              Indirizzo, Cap,  CittaResidenza, ProvResidenza, Acquirente};
 
 } // namespace
 
@@ -238,7 +241,8 @@ bool frmModello::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int i = txtFields.indexOf(qobject_cast<QWidget *>(watched));
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (i >= 0 && i != 20 && i != 22 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (i >= 0 && i != Acquirente && i != Dichiarazione &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             invio(i);
             return true;
         }
@@ -248,9 +252,9 @@ bool frmModello::eventFilter(QObject *watched, QEvent *event)
 
 void frmModello::invio(int casella)
 {
-    if (casella == 21) {
+    if (casella == Targa) {
         if (ricercaTarga())
-            txtFields(1)->setFocus(Qt::OtherFocusReason);
+            txtFields(Formalita)->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (QWidget *w = txtFields(prossima(casella)))
@@ -279,14 +283,14 @@ void frmModello::setTesto(int i, const QString &t)
 QStringList frmModello::testi() const
 {
     QStringList t;
-    for (int i = 0; i <= 22; ++i)
+    for (int i = Ufficio; i <= Dichiarazione; ++i)
         t << testo(i);
     return t;
 }
 
 bool frmModello::ricercaTarga()
 {
-    const cercapratica::Risultato r = cercapratica::cerca(testo(21));
+    const cercapratica::Risultato r = cercapratica::cerca(testo(Targa));
     if (r.esito == cercapratica::EsitoTarga::Vuota)
         return false;
     if (r.esito != cercapratica::EsitoTarga::Trovata) {
@@ -296,19 +300,19 @@ bool frmModello::ricercaTarga()
         return false;
     }
     const PraticaSnapshot &p = r.pratica;
-    setTesto(3, p.intCognome);
-    setTesto(4, p.intNome);
-    setTesto(6, p.sessoIntestatario);
-    setTesto(7, p.codFiscIntestatario);
-    setTesto(8, p.luogoIntestatario);
-    setTesto(9, p.nascitaIntestatario);
-    setTesto(11, p.indirizzoIntestatario);
-    setTesto(13, p.capIntestatario);
-    setTesto(14, p.cittaIntestatario);
-    setTesto(16, p.provIntestatario);
-    setTesto(20, p.intCognome + " " + p.intNome + " nato a " + p.luogoIntestatario + " il " +
-                     p.nascitaIntestatario + " residente in " + p.cittaIntestatario + " alla " +
-                     p.indirizzoIntestatario);
+    setTesto(Cognome, p.intCognome);
+    setTesto(Nome, p.intNome);
+    setTesto(Sesso, p.sessoIntestatario);
+    setTesto(CodiceFiscale, p.codFiscIntestatario);
+    setTesto(ComuneNascita, p.luogoIntestatario);
+    setTesto(DataNascita, p.nascitaIntestatario);
+    setTesto(Indirizzo, p.indirizzoIntestatario);
+    setTesto(Cap, p.capIntestatario);
+    setTesto(CittaResidenza, p.cittaIntestatario);
+    setTesto(ProvResidenza, p.provIntestatario);
+    setTesto(Acquirente, p.intCognome + " " + p.intNome + " nato a " + p.luogoIntestatario + " il " +
+                             p.nascitaIntestatario + " residente in " + p.cittaIntestatario + " alla " +
+                             p.indirizzoIntestatario);
     return true;
 }
 
@@ -346,7 +350,7 @@ void frmModello::aggiungi()
         return;
     }
     statoPulsanti(true);
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(Ufficio)->setFocus(Qt::OtherFocusReason);
 }
 
 void frmModello::modifica()
@@ -365,17 +369,17 @@ void frmModello::modifica()
     }
     AbilitaCampi();
     statoPulsanti(true);
-    txtFields(0)->setFocus(Qt::OtherFocusReason);
+    txtFields(Ufficio)->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmModello::controlla()
 {
     // The birth date is printed on the request: a real day or nothing.
-    const QString nascita = testo(9).trimmed();
+    const QString nascita = testo(DataNascita).trimmed();
     if (nascita.isEmpty() || parseDate(nascita))
         return true;
     MsgBox(dataconv::notADate(QStringLiteral("DATA DI NASCITA"), nascita), vb::Exclamation);
-    txtFields(9)->setFocus(Qt::OtherFocusReason);
+    txtFields(DataNascita)->setFocus(Qt::OtherFocusReason);
     return false;
 }
 

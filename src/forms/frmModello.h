@@ -16,6 +16,35 @@
 class DBGrid;
 class EvidenziaCampo;
 
+namespace moduli::casellamodello {
+// The request window's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    Ufficio = 0, // the first box
+    Formalita = 1,
+    Codice = 2,
+    Cognome = 3,
+    Nome = 4,
+    TipoSocieta = 5,
+    Sesso = 6,
+    CodiceFiscale = 7,
+    ComuneNascita = 8,
+    DataNascita = 9,
+    ProvNascita = 10,
+    Indirizzo = 11,
+    NumeroCivico = 12, // field Numero
+    Cap = 13,
+    CittaResidenza = 14,
+    FrazioneResidenza = 15,
+    ProvResidenza = 16,
+    SoggFavore = 17,
+    NCertificato = 18,
+    Prezzo = 19,
+    Acquirente = 20, // several lines
+    Targa = 21,
+    Dichiarazione = 22, // "PARTE/I", several lines
+};
+} // namespace moduli::casellamodello
+
 class frmModello : public Form
 {
     Q_OBJECT
@@ -23,7 +52,8 @@ public:
     explicit frmModello(QWidget *parent = nullptr);
 
     DataControl *datPrimaryRS = nullptr;
-    ControlArray<QWidget> txtFields; // QLineEdit, or QPlainTextEdit for 20 and 22
+    ControlArray<QWidget>
+        txtFields; // by moduli::casellamodello; QPlainTextEdit for Acquirente and Dichiarazione
     ControlArray<QLabel> lblLabels;
     DBGrid *DBGrid1 = nullptr;
     QPushButton *cmdInserisci = nullptr; // "AGGIUNGI"

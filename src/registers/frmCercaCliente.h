@@ -10,7 +10,7 @@
 //
 //   form<frmCercaCliente>()->cerca(this, QStringLiteral("2"),
 //                                  [this](const ClienteScelto &c) { impostaCliente(c); },
-//                                  QStringLiteral("CFisc"), txtFields(1)->text(), 3200, 4000);
+//                                  QStringLiteral("CFisc"), codiceFiscale->text(), 3200, 4000);
 //
 // which lists the customers whose field begins with the typed text (a bound
 // search: '*' and the operator's other wildcards as in every search box,

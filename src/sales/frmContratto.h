@@ -89,7 +89,7 @@ private:
     void invio(int casella);
 
     EvidenziaCampo *m_evidenzia = nullptr;
-    QPlainTextEdit *m_pagamento = nullptr; // txtFields(17)
+    QPlainTextEdit *m_pagamento = nullptr; // casellacontratto::TipoPagamento
     int m_idAcquisto = 0;
     CaselleDigitate m_mostrato{nullptr}; // the boxes as shown or stored last
 

@@ -2,11 +2,14 @@
 
 #include "EvidenziaCampo.h"
 
+using namespace vendite::casellaveicolo;
+
 namespace {
 
 // Box at x, y with width w (twips); its label sits above it.
-registri::CampoRegistro campo(int indice, const char *nome, int lunghezza, const char *etichetta, int x,
-                              int y, int w, Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "",
+registri::CampoRegistro campo(vendite::casellaveicolo::Numero indice, const char *nome, int lunghezza,
+                              const char *etichetta, int x, int y, int w,
+                              Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "",
                               const char *numero = "")
 {
     return {indice,
@@ -41,16 +44,16 @@ registri::RegistroConfig frmVeicoli::configurazione()
     c.ordinamento = QStringLiteral("select * from [Veicoli] order by  ");
     c.coloreFocus = EvidenziaCampo::azzurro();
     c.campi = {
-        campo(0, "Marca", 50, "Veicolo Marca:", 240, 300, 6000),
-        campo(1, "Modello", 70, "Veicolo Versione:", 240, 1000, 8000),
-        campo(2, "Targa", 15, "Targa:", 240, 1700, 2400),
-        campo(3, "Colore", 50, "Colore:", 3000, 1700, 5240),
-        campo(4, "Telaio", 30, "Telaio:", 240, 2400, 5000),
-        campo(5, "Alimentazione", 20, "Alimentazione:", 240, 3100, 3000),
-        campo(14, "Km", 20, "Kilometri:", 240, 6400, 2200, Qt::AlignRight, "", "Kilometri"),
-        campo(30, "Categoria", 10, "Categoria:", 3000, 6400, 1500, Qt::AlignHCenter),
-        campo(20, "ImportoGiornaliero", 11, "Importo Giornaliero:", 5000, 6400, 2200, Qt::AlignRight,
-              "Importo Giornaliero"),
+        campo(Marca, "Marca", 50, "Veicolo Marca:", 240, 300, 6000),
+        campo(Modello, "Modello", 70, "Veicolo Versione:", 240, 1000, 8000),
+        campo(Targa, "Targa", 15, "Targa:", 240, 1700, 2400),
+        campo(Colore, "Colore", 50, "Colore:", 3000, 1700, 5240),
+        campo(Telaio, "Telaio", 30, "Telaio:", 240, 2400, 5000),
+        campo(Alimentazione, "Alimentazione", 20, "Alimentazione:", 240, 3100, 3000),
+        campo(Km, "Km", 20, "Kilometri:", 240, 6400, 2200, Qt::AlignRight, "", "Kilometri"),
+        campo(Categoria, "Categoria", 10, "Categoria:", 3000, 6400, 1500, Qt::AlignHCenter),
+        campo(ImportoGiornaliero, "ImportoGiornaliero", 11, "Importo Giornaliero:", 5000, 6400, 2200,
+              Qt::AlignRight, "Importo Giornaliero"),
     };
     c.spunte = {
         spunta(1, "Pelle", "Interni in Pelle:"),         spunta(2, "Autoradio", "Autoradio:"),

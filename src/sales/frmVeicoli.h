@@ -12,6 +12,21 @@
 class DataControl;
 class DBGrid;
 
+namespace vendite::casellaveicolo {
+// The fleet register's numbered boxes, txtFields(n): the constant is n.
+enum Numero : int {
+    Marca = 0,
+    Modello = 1,
+    Targa = 2,
+    Colore = 3,
+    Telaio = 4,
+    Alimentazione = 5,
+    Km = 14,
+    ImportoGiornaliero = 20,
+    Categoria = 30,
+};
+} // namespace vendite::casellaveicolo
+
 class frmVeicoli : public Form
 {
     Q_OBJECT
@@ -32,8 +47,8 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields;
-    ControlArray<QCheckBox> Check; // Check(1) … Check(8), named Check1 … Check8
+    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaveicolo::Numero
+    ControlArray<QCheckBox> Check;   // Check(1) … Check(8), named Check1 … Check8
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;
     QToolButton *cmdAggiorna = nullptr;

@@ -164,7 +164,8 @@ void frmEsenzione::creaControlli()
     const QFont fontEtichetta(QStringLiteral("Arial"), 8, QFont::Bold);
     // Each label names the box made just before it, in the messages too.
     QLineEdit *ultima = nullptr;
-    const auto box = [&](QWidget *parent, int indice, int l, int t, int w, int h, int max) {
+    const auto box = [&](QWidget *parent, casellaesenzione::Numero indice, int l, int t, int w, int h,
+                         int max) {
         auto *b = new QLineEdit(parent);
         b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
         b->setFont(fontBox);
@@ -185,33 +186,36 @@ void frmEsenzione::creaControlli()
         e->setBuddy(ultima);
         return e;
     };
-    Data5->bind(box(this, 8, 60, 285, 9735, 360, 60), QStringLiteral("Denominazione"));
+    Data5->bind(box(this, casellaesenzione::Denominazione, 60, 285, 9735, 360, 60),
+                QStringLiteral("Denominazione"));
     etichetta(this, QStringLiteral("Label(9)"), QStringLiteral("DENOMINAZIONE"), 60, 90, 1455, "#0000C0");
-    Data3->bind(box(this, 10, 60, 855, 9735, 360, 35), QStringLiteral("Città"));
+    Data3->bind(box(this, casellaesenzione::Comune, 60, 855, 9735, 360, 35), QStringLiteral("Città"));
     etichetta(this, QStringLiteral("Label(11)"), QStringLiteral("COMUNE"), 60, 660, 1455, "#0000C0");
-    Data3->bind(box(this, 12, 90, 1425, 735, 360, 2), QStringLiteral("Provincia"));
+    Data3->bind(box(this, casellaesenzione::Provincia, 90, 1425, 735, 360, 2), QStringLiteral("Provincia"));
     etichetta(this, QStringLiteral("Label(13)"), QStringLiteral("PROV."), 90, 1230, 1455, "#0000C0");
-    Data3->bind(box(this, 11, 60, 1995, 4665, 360, 16), QStringLiteral("Partita iva"));
+    Data3->bind(box(this, casellaesenzione::PartitaIva, 60, 1995, 4665, 360, 16),
+                QStringLiteral("Partita iva"));
     etichetta(this, QStringLiteral("Label(12)"), QStringLiteral("CODICE FISCALE / PARTITA IVA"), 60, 1800,
               3675, "#0000C0");
 
     auto *pagamento = new QWidget(this);
     pagamento->setObjectName(QStringLiteral("Picture2"));
     placeTwips(pagamento, 15705, 0, 3315, 2415);
-    const auto boxPagamento = [&](int indice, int l, int t, int w, int max, const char *campo) {
+    const auto boxPagamento = [&](casellaesenzione::Numero indice, int l, int t, int w, int max,
+                                  const char *campo) {
         QLineEdit *b = box(pagamento, indice, l, t, w, 360, max);
         b->setAlignment(Qt::AlignRight);
         Data5->bind(b, QString::fromLatin1(campo));
     };
-    boxPagamento(13, 60, 300, 1185, 0, "NRecords");
+    boxPagamento(casellaesenzione::NRecords, 60, 300, 1185, 0, "NRecords");
     etichetta(pagamento, QStringLiteral("Label3"), QStringLiteral("N° INSERIMENTI"), 60, 60, 1300, "black");
-    boxPagamento(16, 1410, 300, 1695, 10, "DataVersamento");
+    boxPagamento(casellaesenzione::DataVersamento, 1410, 300, 1695, 10, "DataVersamento");
     etichetta(pagamento, QStringLiteral("Label2"), QStringLiteral("DATA VERSAMENTO"), 1410, 60, 1800,
               "black");
-    boxPagamento(14, 90, 1080, 1695, 0, "Importo");
+    boxPagamento(casellaesenzione::Importo, 90, 1080, 1695, 0, "Importo");
     etichetta(pagamento, QStringLiteral("Label11"), QStringLiteral("IMPORTO DA PAGARE"), 90, 870, 1800,
               "black");
-    boxPagamento(15, 90, 1830, 1695, 20, "Quietanza");
+    boxPagamento(casellaesenzione::Quietanza, 90, 1830, 1695, 20, "Quietanza");
     etichetta(pagamento, QStringLiteral("Label1"), QStringLiteral("N° QUIETANZA"), 120, 1620, 1800, "black");
 
     TxtData = new QLineEdit(this);
@@ -342,7 +346,7 @@ void frmEsenzione::apri(const Periodo &periodo)
     // The count shows whenever the list has rows; without a header it is
     // only shown, there being no record to keep it.
     if (Data2->hasCurrentRecord()) {
-        Txtfields(13)->setText(formatoConteggio(Data2->recordset()->recordCount()));
+        Txtfields(casellaesenzione::NRecords)->setText(formatoConteggio(Data2->recordset()->recordCount()));
         Data2->moveLast();
     }
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -365,7 +369,7 @@ bool frmEsenzione::pagamentoValido()
 {
     // The amount goes into the files as up to 9 whole digits: anything else
     // is refused before the header stores it.
-    const QString importo = Txtfields(14)->text().trimmed();
+    const QString importo = Txtfields(casellaesenzione::Importo)->text().trimmed();
     if (importo.isEmpty() ||
         (IsNumeric(importo) && CDbl(importo) >= 0 &&
          QString::number(static_cast<qint64>(roundHalfAway(CDbl(importo), 0))).size() <= 9))
@@ -373,7 +377,7 @@ bool frmEsenzione::pagamentoValido()
     MsgBox(
         QStringLiteral("IMPORTO DA PAGARE: \"%1\" non è un importo di al massimo 9 cifre !!!").arg(importo),
         vb::Exclamation);
-    Txtfields(14)->setFocus(Qt::OtherFocusReason);
+    Txtfields(casellaesenzione::Importo)->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
@@ -413,9 +417,9 @@ void frmEsenzione::ScaricaEsenzione()
     if (!testata)
         return;
     // The file names the company as the boxes show it, corrections included.
-    testata->comune = Txtfields(10)->text();
-    testata->cf = Txtfields(11)->text();
-    testata->provincia = Txtfields(12)->text();
+    testata->comune = Txtfields(casellaesenzione::Comune)->text();
+    testata->cf = Txtfields(casellaesenzione::PartitaIva)->text();
+    testata->provincia = Txtfields(casellaesenzione::Provincia)->text();
     const EsitoFile esito = scriviSosptac(percorsoSosptac(), *testata, righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
@@ -423,8 +427,8 @@ void frmEsenzione::ScaricaEsenzione()
     }
     // The header counts the records the file holds.
     const QString conteggio = formatoConteggio(righe.size());
-    if (Txtfields(13)->text() != conteggio) {
-        Txtfields(13)->setText(conteggio);
+    if (Txtfields(casellaesenzione::NRecords)->text() != conteggio) {
+        Txtfields(casellaesenzione::NRecords)->setText(conteggio);
         salvaPagamento();
     }
     MsgBox(kCompletato, vb::OKCancel);
@@ -461,11 +465,11 @@ void frmEsenzione::ScaricaSospBollo()
     }
     if (!testata)
         return;
-    azienda.citta = Txtfields(10)->text();
-    azienda.partitaIva = Txtfields(11)->text();
-    azienda.provincia = Txtfields(12)->text();
-    const EsitoFile esito =
-        scriviSospBollo(percorsoSospBollo(), azienda, *testata, Txtfields(14)->text(), righe);
+    azienda.citta = Txtfields(casellaesenzione::Comune)->text();
+    azienda.partitaIva = Txtfields(casellaesenzione::PartitaIva)->text();
+    azienda.provincia = Txtfields(casellaesenzione::Provincia)->text();
+    const EsitoFile esito = scriviSospBollo(percorsoSospBollo(), azienda, *testata,
+                                            Txtfields(casellaesenzione::Importo)->text(), righe);
     if (!esito.ok) {
         MsgBox(esito.messaggio, vb::Exclamation);
         return;
@@ -518,13 +522,13 @@ void frmEsenzione::StampaEsenzione()
     }
     ImpostaPagina(objStampa, MargineSinistro, LarghezzaUtile, Orientamento::Verticale);
     DatiStampaEsenzione dati;
-    dati.denominazione = Txtfields(8)->text();
-    dati.comune = Txtfields(10)->text();
-    dati.partitaIva = Txtfields(11)->text();
-    dati.provincia = Txtfields(12)->text();
-    dati.importo = Txtfields(14)->text();
-    dati.quietanza = Txtfields(15)->text();
-    dati.dataVersamento = Txtfields(16)->text();
+    dati.denominazione = Txtfields(casellaesenzione::Denominazione)->text();
+    dati.comune = Txtfields(casellaesenzione::Comune)->text();
+    dati.partitaIva = Txtfields(casellaesenzione::PartitaIva)->text();
+    dati.provincia = Txtfields(casellaesenzione::Provincia)->text();
+    dati.importo = Txtfields(casellaesenzione::Importo)->text();
+    dati.quietanza = Txtfields(casellaesenzione::Quietanza)->text();
+    dati.dataVersamento = Txtfields(casellaesenzione::DataVersamento)->text();
     stampaElencoEsenzione(*objStampa, MargineSinistro, LarghezzaUtile, dati, righe);
 }
 
@@ -564,7 +568,7 @@ void frmEsenzione::eliminaRiga()
         return;
     Data2->moveAfterDelete();
     // The count follows the rows really deleted.
-    QLineEdit *conteggio = Txtfields(13);
+    QLineEdit *conteggio = Txtfields(casellaesenzione::NRecords);
     const QString t = conteggio->text().trimmed();
     if (IsNumeric(t))
         conteggio->setText(formatoConteggio(CLng(t) - 1));

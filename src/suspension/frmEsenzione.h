@@ -22,6 +22,20 @@ class QLineEdit;
 class QPushButton;
 class Stampa;
 
+namespace esenzione::casellaesenzione {
+// The suspension list's numbered boxes, Txtfields(n): the constant is n.
+enum Numero : int {
+    Denominazione = 8,
+    Comune = 10,     // field Città
+    PartitaIva = 11, // "CODICE FISCALE / PARTITA IVA"
+    Provincia = 12,
+    NRecords = 13, // "N° INSERIMENTI"
+    Importo = 14,
+    Quietanza = 15,
+    DataVersamento = 16,
+};
+} // namespace esenzione::casellaesenzione
+
 class frmEsenzione : public Form
 {
     Q_OBJECT
@@ -52,7 +66,7 @@ public:
     DataControl *Data5 = nullptr; // the period header
     DataControl *Data3 = nullptr; // the company header
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<QLineEdit> Txtfields;
+    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellaesenzione::Numero
     QLineEdit *TxtData = nullptr;
     // The buttons that write "Sosptac0.ssp".
     QList<QPushButton *> bottoniFile;

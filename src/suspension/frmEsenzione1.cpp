@@ -154,7 +154,7 @@ void frmEsenzione1::creaControlli()
             auto *t = new QLineEdit(pannello);
             t->setObjectName(arrayName(QStringLiteral("Txtfields"), box));
             limitaCaratteri(t, campi[i].max);
-            if (box == 0) {
+            if (box == esenzione::casellavoce::Operazione) {
                 t->setStyleSheet(QStringLiteral("color: #800000;"));
                 // Only the list's codes: A, V or R, in capitals.
                 static const QRegularExpression codici(QStringLiteral("[AVRavr]?"));
@@ -275,7 +275,7 @@ void frmEsenzione1::aggiungi()
     PulisciCampi();
     AbilitaCampi();
     m_inAggiunta = true;
-    Txtfields(0)->setFocus();
+    Txtfields(esenzione::casellavoce::Operazione)->setFocus();
 }
 
 void frmEsenzione1::salva()
@@ -314,12 +314,12 @@ bool frmEsenzione1::scriviVoce()
         MsgBox(messaggioPeriodoErrato(), vb::Exclamation);
         return false;
     }
-    if (!operazioneValida(Txtfields(0)->text())) {
+    if (!operazioneValida(Txtfields(esenzione::casellavoce::Operazione)->text())) {
         MsgBox(QStringLiteral("OP.: il codice operazione \"%1\" non è valido, scrivere A, V o R. La voce non "
                               "è stata salvata !!!")
-                   .arg(Txtfields(0)->text()),
+                   .arg(Txtfields(esenzione::casellavoce::Operazione)->text()),
                vb::Exclamation);
-        Txtfields(0)->setFocus();
+        Txtfields(esenzione::casellavoce::Operazione)->setFocus();
         return false;
     }
     // The dates are named as their boxes.
@@ -331,7 +331,7 @@ bool frmEsenzione1::scriviVoce()
             return false;
         }
     }
-    const bool acquisto = Txtfields(0)->text() == QLatin1String("A");
+    const bool acquisto = Txtfields(esenzione::casellavoce::Operazione)->text() == QLatin1String("A");
     const qint64 conteggio = leggiConteggio(Text10->text()) + 1;
     const std::optional<Currency> nuovo =
         importo::somma(importoPeriodo(Text1->text()), acquisto ? kImportoPerVoce : Currency());

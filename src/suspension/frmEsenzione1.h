@@ -16,6 +16,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace esenzione::casellavoce {
+// The entry window's numbered boxes, Txtfields(n), made in this order (the
+// category is the combo box): the constant is n.
+enum Numero : int {
+    Operazione = 0, // "OP.": A, V or R
+    Targa = 1,
+    DataCarico = 2,
+    DataScarico = 3,
+    CfFornitore = 4,
+    Provincia = 5,
+    CfNotaio = 6,
+    Repertorio = 7,
+};
+} // namespace esenzione::casellavoce
+
 class frmEsenzione1 : public Form
 {
     Q_OBJECT
@@ -30,7 +45,7 @@ public:
 
     DataControl *Data2 = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<QLineEdit> Txtfields;
+    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::Numero
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
     QLineEdit *Text10 = nullptr; // count
