@@ -59,7 +59,8 @@ protected:
     void TearDown() override;
 };
 
-// Closes every loaded window, dropping the edits left on screen.
+// Closes every loaded window, dropping the edits left on screen; a window
+// that a save or a question still keeps open is closed again answering No.
 void closeAllForms();
 
 // Finds a named child control of a window, failing the test when missing.
