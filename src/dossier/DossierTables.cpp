@@ -29,7 +29,7 @@ FieldDef siNo(const char *name)
 // leave room for a date typed with blanks around it.
 constexpr int larghezzaDataTesto = 20;
 
-TableDef pratica()
+TableDef tabellaPratica()
 {
     TableDef t;
     t.database = QStringLiteral("Pratiche.mdb");
@@ -207,5 +207,5 @@ TableDef pratica()
 
 void pratica::declareDossierTables()
 {
-    Schema::add(pratica());
+    Schema::add(tabellaPratica());
 }

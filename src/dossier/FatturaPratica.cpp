@@ -253,7 +253,7 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     campo("DataFattura", r.data);
     campo("Riferimento Pratica", dati.numRif);
     campo("Targa", dati.targa);
-    campo("Cliente", dati.cognome + QLatin1Char(' ') + dati.nome);
+    campo("Cliente", QString(dati.cognome + QLatin1Char(' ') + dati.nome));
     campo("IndirizzoCliente", dati.indirizzo);
     campo("CittaCliente", dati.citta);
     campo("CapCliente", dati.cap);

@@ -541,7 +541,8 @@ TEST_F(FatturaControlliTest, TabFollowsTheHeaderAsLaidOut)
 TEST_F(FatturaControlliTest, DeleteTouchesOnlyTheDossierItsOwnRecordNames)
 {
     // Dossier 101 sold by commission invoice 1; dossier 55 by commission invoice 2.
-    const QVariant id55 = pratica({{"NumRif", 55}, {"Targa", "CC555CC"}, {"IvaAcquisto", false}});
+    const QVariant id55 =
+        fatturetest::pratica({{"NumRif", 55}, {"Targa", "CC555CC"}, {"IvaAcquisto", false}});
     frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
     for (const char *targa : {"AB123CD", "CC555CC"}) {
         p->Option(4)->click();
@@ -663,12 +664,12 @@ TEST_F(FatturaControlliTest, TheDossierTabsReferenceNamesTheSameInvoice)
 TEST_F(FatturaControlliTest, OnlyADossierNamingASaleInvoiceAsksBeforeInvoicingAgain)
 {
     // Sold by its own save (a buyer entered), never invoiced.
-    const QVariant idNuova = pratica({{"NumRif", 106},
-                                      {"Targa", "NV106AA"},
-                                      {"IvaAcquisto", false},
-                                      {"PrezzoVendita", 6100},
-                                      {"Venduta", true},
-                                      {"IntCognome", "VERDI"}});
+    const QVariant idNuova = fatturetest::pratica({{"NumRif", 106},
+                                                   {"Targa", "NV106AA"},
+                                                   {"IvaAcquisto", false},
+                                                   {"PrezzoVendita", 6100},
+                                                   {"Venduta", true},
+                                                   {"IntCognome", "VERDI"}});
     frmFatturaVeicoli *w = apri();
     nuova(w, 2, "NV106AA");
     EXPECT_TRUE(messages().isEmpty()) << messages().value(0).text.toStdString();

@@ -23,7 +23,7 @@ namespace {
 
 const QString kTemplates = QStringLiteral(RUK_SOURCE_DIR "/resources/templates");
 
-PraticaSnapshot pratica()
+PraticaSnapshot praticaVenduta()
 {
     PraticaSnapshot p;
     p.marca = QStringLiteral("Fiat");
@@ -81,7 +81,7 @@ protected:
 TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
 {
     const vendite::DatiContratto d =
-        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
+        vendite::contrattoDaPratica(praticaVenduta(), QStringLiteral("Cesena"), 42, QDate(2026, 12, 14));
     const QList<std::pair<int, QString>> attesi = {
         {NContratto, "42"},
         {DataContratto, "14/12/2026"},
@@ -118,7 +118,7 @@ TEST_F(ContrattoTest, ContractFromDossierFillsEveryBox)
         EXPECT_EQ(d[casella], valore) << "box " << casella;
 
     // No trade-in: a single blank, as make and model are joined.
-    PraticaSnapshot senza = pratica();
+    PraticaSnapshot senza = praticaVenduta();
     senza.marcaPermuta.clear();
     senza.modelloPermuta.clear();
     senza.targaPermuta.clear();
@@ -159,7 +159,7 @@ TEST_F(ContrattoTest, NothingStoredUntilSavedAndNumbersFollowTheWholeTable)
            {{QStringLiteral("NContratto"), 41}});
     addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"), {{QStringLiteral("NContratto"), 7}});
     frmContratto *w = form<frmContratto>();
-    w->apriDaPratica(pratica());
+    w->apriDaPratica(praticaVenduta());
     EXPECT_EQ(w->txtFields(NContratto)->text(), "42");
     EXPECT_EQ(w->txtFields(DataContratto)->text(), QDate::currentDate().toString("dd/MM/yyyy"));
     EXPECT_EQ(w->txtFields(LocalitaContratto)->text(), "Cesena");
@@ -172,7 +172,7 @@ TEST_F(ContrattoTest, NothingStoredUntilSavedAndNumbersFollowTheWholeTable)
     EXPECT_FALSE(w->Command4->isEnabled());
 
     // Another contract stored meanwhile: the number is given at the save.
-    w->apriDaPratica(pratica());
+    w->apriDaPratica(praticaVenduta());
     addRow(QStringLiteral("Contratti.mdb"), QStringLiteral("Contratti"),
            {{QStringLiteral("NContratto"), 42}});
     w->txtFields(NDocumento)->setText(QStringLiteral("AX123"));
@@ -223,7 +223,7 @@ TEST_F(ContrattoTest, NoteIsWrittenOnlyFromTheKeysTypedAndEmptyBoxCountsZero)
 TEST_F(ContrattoTest, DocumentFillsEveryPlaceholderAndNamesTheContract)
 {
     vendite::DatiContratto d =
-        vendite::contrattoDaPratica(pratica(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
+        vendite::contrattoDaPratica(praticaVenduta(), QStringLiteral("Cesena"), 12, QDate(2026, 12, 14));
     d[Acconto] = QStringLiteral("1500");
     d[RilasciatoIl] = QStringLiteral("5/3/2020");
     d[Nota2] = QStringLiteral("{consegna}");
@@ -433,7 +433,7 @@ TEST_F(ContrattoTest, ChangesAfterASaveAreAskedAboutAndNeverPrintedUnstored)
             QFile::remove(documento);
             frmContratto *w = form<frmContratto>();
             w->show();
-            ASSERT_TRUE(w->apriDaPratica(pratica()));
+            ASSERT_TRUE(w->apriDaPratica(praticaVenduta()));
             w->txtFields(Nota2)->setText(QStringLiteral("Consegna in sede"));
             ASSERT_TRUE(w->salva());
             ASSERT_EQ(nota2(), QStringLiteral("Consegna in sede"));
