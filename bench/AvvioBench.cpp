@@ -55,12 +55,12 @@ void avvio(benchmark::State &state, const QString &programma, const QStringList 
     QString errore;
     // The first start of Ruk on the folder makes the archives it lacks.
     if (!avvia(programma, argomenti, &errore)) {
-        state.SkipWithError(errore.toStdString());
+        state.SkipWithError(errore.toStdString().c_str());
         return;
     }
     for (auto _ : state)
         if (!avvia(programma, argomenti, &errore)) {
-            state.SkipWithError(errore.toStdString());
+            state.SkipWithError(errore.toStdString().c_str());
             break;
         }
 }
