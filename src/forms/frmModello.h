@@ -56,7 +56,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool queryUnload() override;
 
 private:
     void createControls();

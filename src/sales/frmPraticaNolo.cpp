@@ -532,12 +532,6 @@ void frmPraticaNolo::chiudi()
     unload();
 }
 
-bool frmPraticaNolo::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 void frmPraticaNolo::formattaImporti()
 {
     for (int n : caselleImporto())

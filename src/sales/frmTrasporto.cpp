@@ -338,12 +338,6 @@ void frmTrasporto::chiudi()
     unload();
 }
 
-bool frmTrasporto::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 bool frmTrasporto::compilaDaTarga()
 {
     const QString targa = txtFields(2)->text().trimmed();

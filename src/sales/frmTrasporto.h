@@ -51,7 +51,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool queryUnload() override;
 
 private:
     void createControls();
