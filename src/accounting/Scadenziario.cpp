@@ -423,11 +423,7 @@ bool Scadenziario::registra()
 void Scadenziario::rileggi()
 {
     datPrimaryRS->refresh();
-    try {
-        if (Recordset *r = datPrimaryRS->recordset(); r && r->recordCount() > 0)
-            datPrimaryRS->moveLast();
-    } catch (const DbError &) {
-    }
+    datPrimaryRS->moveLastIfAny();
 }
 
 void Scadenziario::elimina()
@@ -477,15 +473,7 @@ void Scadenziario::scegliFattura()
             : QList<QPair<DataControl *, DBGrid *>>{{Data1, DBGrid2}, {Data3, DBGrid4}, {Data2, DBGrid3}};
     for (const auto &[dc, g] : scelte) {
         dc->refresh();
-        Recordset *rs = dc->recordset();
-        bool righe = false;
-        try {
-            righe = rs && rs->recordCount() > 0;
-            if (righe)
-                dc->moveLast();
-        } catch (const DbError &) {
-            righe = false;
-        }
+        const bool righe = dc->moveLastIfAny();
         g->setVisible(righe);
         if (righe)
             g->raise();
@@ -512,7 +500,7 @@ void Scadenziario::copiaDa(DBGrid *g)
 {
     DataControl *dc = g->dataSource();
     try {
-        if (!dc || !dc->hasCurrentRecord())
+        if (!dc || !dc->recordOnScreen())
             return;
         Recordset *rs = dc->recordset();
         const auto campo = [rs](const char *nome) {

@@ -48,9 +48,9 @@ QString saldoTroppoGrande(const QList<scadenze::Movimento> &movimenti)
 // The key of the current record of a register, Null when it shows none.
 QVariant chiaveCorrente(DataControl *dc, const QString &campo)
 {
+    if (!dc || !dc->recordOnScreen() || dc->recordset()->editMode() == EditMode::Add)
+        return {};
     try {
-        if (!dc || !dc->hasCurrentRecord() || dc->recordset()->editMode() == EditMode::Add)
-            return {};
         return dc->recordset()->value(campo);
     } catch (const DbError &) {
         return {};
@@ -214,9 +214,9 @@ void SchedaContabile::riempi(Form *registro, QWidget *pagina)
             {scadenze::Conto::Cliente,
              [c] { return chiaveCorrente(c->datPrimaryRS, QStringLiteral("IdCliente")); },
              [c]() -> QString {
+                 if (!c->datPrimaryRS->recordOnScreen())
+                     return QString();
                  try {
-                     if (!c->datPrimaryRS->hasCurrentRecord())
-                         return QString();
                      Recordset *rs = c->datPrimaryRS->recordset();
                      const QString denominazione =
                          StrNonNull(rs->value(QStringLiteral("Denominazione"))).trimmed();

@@ -59,12 +59,7 @@ void frmCercaFornitori::cerca(frmPrimaNota *primaNota, const QString &prefisso)
 void frmCercaFornitori::inserisci()
 {
     Recordset *rs = Data1->recordset();
-    bool scelto = false;
-    try {
-        scelto = Data1->hasCurrentRecord();
-    } catch (const DbError &) {
-    }
-    if (!scelto) {
+    if (!Data1->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessun fornitore selezionato !!!"), vb::Exclamation);
         return;
     }

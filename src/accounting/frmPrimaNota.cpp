@@ -249,12 +249,7 @@ void frmPrimaNota::DisabilitaPulsanti()
 
 void frmPrimaNota::vaiAllUltimo()
 {
-    try {
-        if (datPrimaryRS->hasCurrentRecord())
-            datPrimaryRS->moveLast();
-    } catch (const DbError &) {
-        // The book opens on its first movement.
-    }
+    datPrimaryRS->moveLastIfAny();
 }
 
 void frmPrimaNota::aggiungi()
@@ -273,13 +268,8 @@ void frmPrimaNota::aggiungi()
 
 void frmPrimaNota::modifica()
 {
-    try {
-        if (!datPrimaryRS->hasCurrentRecord()) {
-            MsgBox(QStringLiteral("Nessun movimento da modificare !!!"), vb::Exclamation);
-            return;
-        }
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile modificare il movimento:\n") + e.message(), vb::Critical);
+    if (!datPrimaryRS->recordOnScreen()) {
+        MsgBox(QStringLiteral("Nessun movimento da modificare !!!"), vb::Exclamation);
         return;
     }
     m_stato = Stato::Modifica;
@@ -307,12 +297,8 @@ bool frmPrimaNota::salva()
 
 void frmPrimaNota::elimina()
 {
-    try {
-        if (!datPrimaryRS->hasCurrentRecord())
-            return;
-    } catch (const DbError &) {
+    if (!datPrimaryRS->recordOnScreen())
         return;
-    }
     if (datPrimaryRS->remove())
         datPrimaryRS->moveAfterDelete();
 }

@@ -374,11 +374,9 @@ void scriviFattura(Recordset &rs, const RecordFattura &record)
 std::optional<QVariant> ivaParametri(const frmPratica *w)
 {
     DataControl *parametri = w ? w->Data(6) : nullptr;
-    if (!parametri)
+    if (!parametri || !parametri->recordOnScreen())
         return std::nullopt;
     try {
-        if (!parametri->hasCurrentRecord())
-            return std::nullopt;
         return parametri->recordset()->value(QStringLiteral("IVA"));
     } catch (const DbError &) {
         return std::nullopt;

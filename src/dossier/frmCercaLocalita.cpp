@@ -113,7 +113,7 @@ bool frmCercaLocalita::inserisci()
 {
     QString localita, cap, provincia;
     try {
-        if (!Data1->hasCurrentRecord())
+        if (!Data1->recordOnScreen())
             throw DbError(QString());
         Recordset *rs = Data1->recordset();
         localita = StrNonNull(rs->value(QStringLiteral("Località")));

@@ -411,12 +411,6 @@ void frmModello::chiudi()
     unload();
 }
 
-bool frmModello::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 void frmModello::stampa(bool secondoLayout)
 {
     const QStringList valori = testi();

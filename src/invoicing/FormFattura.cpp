@@ -238,11 +238,7 @@ void FormFattura::DisabilitaCampi()
 
 bool FormFattura::currentRecord() const
 {
-    try {
-        return datPrimaryRS->hasCurrentRecord();
-    } catch (const DbError &) {
-        return false;
-    }
+    return datPrimaryRS->recordOnScreen();
 }
 
 void FormFattura::consultazione()
@@ -264,12 +260,7 @@ void FormFattura::annullaInSospeso()
 
 void FormFattura::vaiAllUltima()
 {
-    Recordset *rs = datPrimaryRS->recordset();
-    try {
-        if (rs && rs->recordCount() > 0)
-            datPrimaryRS->moveLast();
-    } catch (const DbError &) {
-    }
+    datPrimaryRS->moveLastIfAny();
 }
 
 // --- The boxes --------------------------------------------------------------

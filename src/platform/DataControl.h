@@ -20,6 +20,7 @@ class QComboBox;
 class QPlainTextEdit;
 class QToolButton;
 class Database;
+class DbError;
 
 // Actions passed to Validate, numbered as the windows expect.
 enum class DataAction {
@@ -170,8 +171,20 @@ public:
     // marked clean (by the operator or by code).
     bool touched() const;
     // A record stands on screen: one being added or edited, or a current one
-    // (not before the first, past the last, nor just deleted).
+    // (not before the first, past the last, nor just deleted). Throws
+    // DbError when its archive cannot be read.
     bool hasCurrentRecord();
+    // The same, never throwing: an archive that cannot be read is told once
+    // through error(), as a reposition tells it, and no record stands.
+    bool recordOnScreen();
+    // The last record becomes current, as the arrow makes it, when the
+    // records read hold any; an empty set leaves the record on screen
+    // alone. True when a record stands after. Never throws: a failure is
+    // told through error(), an unreadable archive once.
+    bool moveLastIfAny();
+    // The window's unload, its data controls closed: with the standard
+    // events the pointer goes back, as Reposition puts it back.
+    void unload();
     // Salva: the checks, then one transaction with `inside` (the window's own
     // writes in it: a number, other tables) and the bound boxes. Stored, the
     // stored record is shown. Not stored (a check refused, or the write or
@@ -242,6 +255,7 @@ private:
     void markChanged(QWidget *control);
     void clearChanged();
     bool navigate(DataAction action, const std::function<void(Recordset *)> &op);
+    void tellUnreadable(const DbError &e);
     void open();
     void addBinding(QWidget *control, const QString &field, int kind);
 

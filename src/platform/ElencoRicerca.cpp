@@ -354,13 +354,7 @@ bool ElencoRicerca::leggi(const Query &query)
 
 void ElencoRicerca::elimina()
 {
-    bool corrente = false;
-    try {
-        corrente = DataList->hasCurrentRecord();
-    } catch (const DbError &) {
-        // Unreadable: nothing to delete.
-    }
-    if (!corrente) {
+    if (!DataList->recordOnScreen()) {
         if (!m_config.eliminaVuoto.isEmpty())
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
@@ -375,11 +369,12 @@ void ElencoRicerca::elimina()
 bool ElencoRicerca::visualizza()
 {
     QVariant id;
-    try {
-        if (DataList->hasCurrentRecord())
+    if (DataList->recordOnScreen()) {
+        try {
             id = DataList->recordset()->value(m_config.campoId);
-    } catch (const DbError &) {
-        // No readable record: told just below as nothing selected.
+        } catch (const DbError &) {
+            // No readable record: told just below as nothing selected.
+        }
     }
     if (!id.isValid()) {
         MsgBox(m_config.nessunaScelta, vb::OKOnly | vb::Exclamation);

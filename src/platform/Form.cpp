@@ -11,7 +11,15 @@
 
 #include "DataControl.h"
 
-Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    // However the window goes (Chiudi, the close box, the guard closing it),
+    // its data controls hear of it.
+    connect(this, &Form::unloaded, this, [this] {
+        for (DataControl *dc : dataControls())
+            dc->unload();
+    });
+}
 
 // Twips are finer than pixels: a position set in twips reads back as set
 // while the window still stands on the pixel it was put on.

@@ -93,8 +93,9 @@ Q_SIGNALS:
 protected:
     // Closing: every data control of the window saves its changed boxes
     // (Validate with Close); a cancel or a failed save keeps the window
-    // open. Then queryUnload(), the window's own Unload handler, runs last,
-    // so what it sets (the mouse pointer) stays.
+    // open. Then queryUnload(), the window's own Unload handler; when it
+    // lets the window go, unloaded() tells the data controls (the standard
+    // events put the mouse pointer back).
     void closeEvent(QCloseEvent *e) override;
     // The first showing opens the data controls that are not open yet, as
     // a window's data controls open when it loads. A showing never leaves

@@ -257,10 +257,6 @@ void Registro::createConnections()
     m_evidenzia = new EvidenziaCampo(this, m_config.coloreFocus);
     for (int i : campi())
         m_evidenzia->track(txtFields(i));
-
-    // Whichever way the window closes, the pointer goes back to normal.
-    if (m_owner)
-        connect(m_owner, &Form::unloaded, this, [] { setHourglass(false); });
 }
 
 void Registro::AbilitaCampi()

@@ -195,13 +195,7 @@ void frmCercaCliente::inserisci()
     }
     // With no customer chosen nothing is asked, and the caller keeps its boxes.
     Recordset *rs = Data1->recordset();
-    bool scelto = false;
-    try {
-        scelto = Data1->hasCurrentRecord();
-    } catch (const DbError &) {
-        // No readable record: told as no customer chosen.
-    }
-    if (!scelto) {
+    if (!Data1->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessun cliente selezionato !!!"), vb::Exclamation);
         return;
     }

@@ -197,12 +197,6 @@ void frmClienti::load()
     coloraNascita(bluScuro);
 }
 
-bool frmClienti::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 // --- Buttons ----------------------------------------------------------------
 
 void frmClienti::abilitaPulsanti(bool abilita)
@@ -213,11 +207,7 @@ void frmClienti::abilitaPulsanti(bool abilita)
 
 bool frmClienti::recordCorrente() const
 {
-    try {
-        return datPrimaryRS->hasCurrentRecord() && datPrimaryRS->recordset()->editMode() != EditMode::Add;
-    } catch (const DbError &) {
-        return false;
-    }
+    return datPrimaryRS->recordOnScreen() && datPrimaryRS->recordset()->editMode() != EditMode::Add;
 }
 
 void frmClienti::aggiungi()

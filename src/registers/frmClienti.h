@@ -133,9 +133,6 @@ public:
     // Text8 and Text9 for the birth place as it was on that day.
     void luogoAllaNascita(const QDate &nascita);
 
-protected:
-    bool queryUnload() override;
-
 private:
     void createControls();
     void createTabCliente(QWidget *pagina);

@@ -28,9 +28,10 @@ frmParametri::frmParametri()
 // data control shows its place as "Record: 1".
 void frmParametri::preparaDescrizione()
 {
+    if (!Data1->recordset() || Data1->recordOnScreen())
+        return;
     try {
-        if (Data1->recordset() && !Data1->hasCurrentRecord())
-            Data1->addNew();
+        Data1->addNew();
     } catch (const DbError &) {
         // An unreadable table says so when the description is saved.
     }
@@ -270,10 +271,4 @@ void frmParametri::closeEvent(QCloseEvent *e)
         Data1->updateControls();
     }
     Form::closeEvent(e);
-}
-
-bool frmParametri::queryUnload()
-{
-    setHourglass(false);
-    return true;
 }

@@ -38,7 +38,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    bool queryUnload() override;
 
 private:
     void createControls();

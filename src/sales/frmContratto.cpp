@@ -284,7 +284,7 @@ vendite::TitolareDati frmContratto::titolare()
     vendite::TitolareDati t;
     try {
         Data1->refresh();
-        if (!Data1->hasCurrentRecord())
+        if (!Data1->recordOnScreen())
             return t;
         Recordset *rs = Data1->recordset();
         const auto campo = [rs](const char *nome) {

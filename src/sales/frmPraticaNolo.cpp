@@ -569,12 +569,6 @@ void frmPraticaNolo::chiudi()
     unload();
 }
 
-bool frmPraticaNolo::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 void frmPraticaNolo::formattaImporti()
 {
     for (int n : caselleImporto())

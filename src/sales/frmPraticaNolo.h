@@ -79,7 +79,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool queryUnload() override;
 
 private:
     void createControls();

@@ -423,12 +423,6 @@ void frmPreventivi::chiudi()
     unload();
 }
 
-bool frmPreventivi::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 bool frmPreventivi::stampa()
 {
     // What is printed is checked as Salva checks it.

@@ -57,9 +57,6 @@ public:
     QPushButton *cmdStampa = nullptr;
     QPushButton *cmdStampaPreventivo = nullptr;
 
-protected:
-    bool queryUnload() override;
-
 private:
     void createControls();
     void createDataControls();

@@ -342,12 +342,6 @@ void frmTrasporto::chiudi()
     unload();
 }
 
-bool frmTrasporto::queryUnload()
-{
-    setHourglass(false);
-    return true;
-}
-
 bool frmTrasporto::compilaDaTarga()
 {
     const QString targa = txtFields(Targa)->text().trimmed();

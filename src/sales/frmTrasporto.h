@@ -82,7 +82,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool queryUnload() override;
 
 private:
     void createControls();

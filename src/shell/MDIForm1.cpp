@@ -169,21 +169,6 @@ QString immagine(const char *name)
     return QStringLiteral(":/shell/icons/%1.png").arg(QLatin1String(name));
 }
 
-// A list opens on its last record; a list that cannot move opens where it stands.
-void vaiAllUltimo(DataControl *dc)
-{
-    if (!dc)
-        return;
-    try {
-        if (Recordset *rs = dc->recordset()) {
-            rs->moveLast();
-            dc->reposition();
-        }
-    } catch (const DbError &) {
-        // The list opens where it stands.
-    }
-}
-
 } // namespace
 
 MDIForm1::MDIForm1()
@@ -404,7 +389,7 @@ void MDIForm1::impostaIntestazione()
     try {
         Data1->setRecordSource(QStringLiteral("select * from [Intestazione]"));
         Data1->refresh();
-        if (!Data1->hasCurrentRecord())
+        if (!Data1->recordOnScreen())
             return;
         Recordset *rs = Data1->recordset();
         rs->moveFirst();
@@ -476,14 +461,16 @@ void MDIForm1::cmdInserimentoPratica_Click()
 void MDIForm1::cmdElaboraGiacenza_Click()
 {
     frmListIncGiac *w = form<frmListIncGiac>();
-    vaiAllUltimo(w->DataList);
+    // A list opens on its last record.
+    w->DataList->moveLastIfAny();
     w->mostraDavanti(0, 0);
 }
 
 void MDIForm1::cmdElaboraTotali_Click()
 {
     frmListInc *w = form<frmListInc>();
-    vaiAllUltimo(w->DataList);
+    // A list opens on its last record.
+    w->DataList->moveLastIfAny();
     w->mostraDavanti(0, 0);
 }
 
@@ -518,7 +505,8 @@ void MDIForm1::cmdInsNoleggio_Click()
 void MDIForm1::cmdElaboraNoleggio_Click()
 {
     frmElencoPratiche *w = form<frmElencoPratiche>();
-    vaiAllUltimo(w->DataList);
+    // A list opens on its last record.
+    w->DataList->moveLastIfAny();
     w->mostraDavanti(0, 0);
 }
 

@@ -345,10 +345,8 @@ void frmEsenzione::apri(const Periodo &periodo)
     Data5->refresh();
     // The count shows whenever the list has rows; without a header it is
     // only shown, there being no record to keep it.
-    if (Data2->hasCurrentRecord()) {
+    if (Data2->moveLastIfAny())
         Txtfields(casellaesenzione::NRecords)->setText(formatoConteggio(Data2->recordset()->recordCount()));
-        Data2->moveLast();
-    }
     setWindowState(windowState() | Qt::WindowMaximized);
     mostraDavanti();
 }

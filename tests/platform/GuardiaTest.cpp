@@ -181,3 +181,38 @@ TEST_F(Guardia, AWindowWhoseArchiveCannotBeReadClosesAfterSayingSo)
         add({{"Nome", "Alfa"}});
     }
 }
+
+// Asked whether a record stands, or sent to the last one, on an archive
+// found empty: no exception leaves the data control, the archive is named
+// once however often the window asks, and no record stands.
+TEST_F(Guardia, TheRecordLifeCallsTellAnUnreadableArchiveOnce)
+{
+    const struct {
+        const char *nome;
+        std::function<bool(DataControl &)> chiedi;
+    } chiamate[] = {
+        {"recordOnScreen", [](DataControl &dc) { return dc.recordOnScreen(); }},
+        {"moveLastIfAny", [](DataControl &dc) { return dc.moveLastIfAny(); }},
+    };
+    for (const auto &c : chiamate) {
+        SCOPED_TRACE(c.nome);
+        Database::closeAll();
+        ASSERT_TRUE(QFile::resize(Database::filePath(kDb), 0));
+        messages().clear();
+        Scheda w;
+        for (int volta = 0; volta < 3; ++volta) {
+            bool sta = true;
+            EXPECT_NO_THROW(sta = c.chiedi(*w.dati));
+            EXPECT_FALSE(sta);
+        }
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Data error event hit err:")));
+        EXPECT_TRUE(messages()[0].text.contains(QDir::toNativeSeparators(Database::filePath(kDb))))
+            << messages()[0].text.toStdString();
+
+        Database::closeAll();
+        for (const char *s : {"", "-wal", "-shm"})
+            QFile::remove(Database::filePath(kDb) + QLatin1String(s));
+        Database::createAll();
+    }
+}

@@ -416,4 +416,248 @@ TEST_F(VitaRecord, DeletingMovesOnAndTheCurrentRecordIsKnown)
     EXPECT_FALSE(eliminaCorrente(*w->dati)); // none: nothing happens
 }
 
+// What the window puts in its boxes when a record is shown (a note read
+// elsewhere, a total) is no change: the next way out asks nothing.
+TEST_F(VitaRecord, WhatTheWindowShowsWithARecordIsNoChange)
+{
+    QObject::connect(w->dati, &DataControl::repositioned, w,
+                     [s = w.data()] { s->nota->setText(QStringLiteral("Nota di ") + s->nome->text()); });
+    w->dati->moveNext();
+    EXPECT_EQ(w->nota->text(), QStringLiteral("Nota di Beta"));
+    EXPECT_FALSE(w->dati->touched());
+    messages().clear();
+    w->dati->moveNext();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(w->nome->text(), QStringLiteral("Gamma"));
+    EXPECT_EQ(w->salvataggi, 0);
+}
+
+// A window's save that stores through the control's own write, leaving the
+// record: asked once, stored once, and the move goes on.
+TEST_F(VitaRecord, AWindowsSaveThatLeavesTheRecordIsNotAskedAgain)
+{
+    w->dati->setSave([s = w.data()] {
+        ++s->salvataggi;
+        return s->dati->leaveRecord(DataAction::Update);
+    });
+    w->nome->setText(QStringLiteral("Alfa Romeo"));
+    answerNext({vb::Yes});
+    w->dati->moveNext();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+    EXPECT_EQ(w->salvataggi, 1);
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa Romeo"));
+    EXPECT_EQ(w->nome->text(), QStringLiteral("Beta"));
+}
+
+// A window without a save of its own or a question: what it registered
+// still runs before every write, a second close after a refusal asks rather
+// than dropping what was typed, and text typed where no record stands is
+// taken up as a new record the life asks about.
+TEST_F(VitaRecord, AWindowWithChecksOnlyKeepsTheSameLife)
+{
+    const auto soloControlli = [](Scheda *s) {
+        s->dati->setQuestion({});
+        s->dati->setSave({});
+    };
+    // A move with a bad value: refused, nothing stored, the box as typed.
+    soloControlli(w);
+    w->nome->setText(QStringLiteral("?x"));
+    w->dati->moveNext();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().last().text, kRifiuto);
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(w->nome->text(), QStringLiteral("?x"));
+    EXPECT_EQ(w->dati->recordset()->absolutePosition(), 0);
+
+    // Closed, refused; closed again with nothing changed: asked, No gives it up.
+    messages().clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(messages().last().text, kRifiuto);
+    messages().clear();
+    answerNext({vb::No});
+    EXPECT_TRUE(w->close());
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
+
+    // Typed on an empty table: a new record, asked about on the way out.
+    Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
+    for (const int risposta : {vb::Cancel, vb::Yes}) {
+        SCOPED_TRACE(risposta == vb::Yes ? "Yes" : "Annulla");
+        apri();
+        ASSERT_FALSE(w->dati->recordOnScreen());
+        w->nome->setText(QStringLiteral("Dell'Acqua Forlì"));
+        w->prezzo->setText(QStringLiteral("1.250.000,50"));
+        adottaDigitato(*w->dati, w);
+        EXPECT_TRUE(w->dati->recordOnScreen());
+        EXPECT_EQ(w->nome->text(), QStringLiteral("Dell'Acqua Forlì"));
+        messages().clear();
+        answerNext({risposta});
+        w->close();
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+        EXPECT_EQ(w.isNull(), risposta == vb::Yes);
+        EXPECT_EQ(count(), risposta == vb::Yes ? 1 : 0);
+        scarta();
+    }
+    EXPECT_EQ(stored(QStringLiteral("Dell'Acqua Forlì"), QStringLiteral("Prezzo")).value<Currency>().raw(),
+              12500005000);
+}
+
+// Leaving a record in another way than a move of the control (a search, a
+// sort): an untouched new one goes, a touched one is asked about.
+TEST_F(VitaRecord, LeavingForASearchDropsAnUntouchedNewRecordAndAsksAboutATypedOne)
+{
+    const struct {
+        const char *caso;
+        bool digitato;
+        int risposta; // 0: no question expected
+        bool lascia;
+        int articoli;
+    } casi[] = {
+        {"untouched", false, 0, true, 3},
+        {"typed, Yes", true, vb::Yes, true, 4},
+        {"typed, No", true, vb::No, true, 3},
+        {"typed, Annulla", true, vb::Cancel, false, 3},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        apri();
+        ASSERT_TRUE(iniziaNuovo(*w->dati));
+        w->dati->markClean();
+        if (c.digitato)
+            w->nome->setText(QStringLiteral("Sant'Agata"));
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        EXPECT_EQ(lasciaNuovo(*w->dati), c.lascia);
+        EXPECT_EQ(messages().size(), c.risposta ? 1 : 0);
+        EXPECT_EQ(count(), c.articoli);
+        EXPECT_EQ(w->dati->recordset()->editMode() == EditMode::Add, !c.lascia);
+        scarta();
+        treArticoli();
+    }
+}
+
+// The record on screen, asked without an exception, agrees with the
+// control's own answer in every state a window meets.
+TEST_F(VitaRecord, TheRecordOnScreenIsKnownWithoutAnException)
+{
+    const struct {
+        const char *stato;
+        std::function<void(Scheda *)> porta;
+        bool sta;
+    } stati[] = {
+        {"a stored record", [](Scheda *) {}, true},
+        {"the last", [](Scheda *s) { s->dati->moveLast(); }, true},
+        {"a new one", [](Scheda *s) { iniziaNuovo(*s->dati); }, true},
+        {"just deleted", [](Scheda *s) { s->dati->remove(); }, false},
+        {"an empty search",
+         [](Scheda *s) {
+             s->dati->setRecordSource(QStringLiteral("select * from [Articoli] where [Nome] = ?"),
+                                      {QStringLiteral("Nessuno")});
+             s->dati->refresh();
+         },
+         false},
+        {"no records read",
+         [](Scheda *s) {
+             s->dati->setRecordSource({});
+             s->dati->refresh();
+         },
+         false},
+    };
+    for (const auto &s : stati) {
+        SCOPED_TRACE(s.stato);
+        apri();
+        s.porta(w);
+        messages().clear();
+        EXPECT_EQ(w->dati->recordOnScreen(), s.sta);
+        EXPECT_EQ(w->dati->hasCurrentRecord(), s.sta);
+        EXPECT_TRUE(messages().isEmpty());
+        scarta();
+        treArticoli();
+    }
+}
+
+// Going to the last record: a move as the arrow makes it, the record left
+// asked about; on no records nothing moves and the record typed stays.
+TEST_F(VitaRecord, GoingToTheLastRecordIsAMoveAndAnEmptySetLeavesTheRecordAlone)
+{
+    const struct {
+        const char *caso;
+        bool vuota;
+        bool nuovo;
+        const char *digitato; // nullptr: nothing typed
+        int risposta;         // 0: no question expected
+        bool sta;
+        const char *nome; // the box after
+    } casi[] = {
+        {"three records", false, false, nullptr, 0, true, "Gamma"},
+        {"typed, No", false, false, "Alfa 2", vb::No, true, "Gamma"},
+        {"typed, Annulla", false, false, "Alfa 2", vb::Cancel, true, "Alfa 2"},
+        {"a new one typed, Yes", false, true, "Zanardi & C.", vb::Yes, true, "Zanardi & C."},
+        {"an empty table", true, false, nullptr, 0, false, ""},
+        {"an empty table, a new one typed", true, true, "Sant'Agata", 0, true, "Sant'Agata"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (c.vuota)
+            Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
+        apri();
+        w->dati->refresh();
+        if (c.nuovo) {
+            ASSERT_TRUE(iniziaNuovo(*w->dati));
+        }
+        if (c.digitato)
+            w->nome->setText(QString::fromUtf8(c.digitato));
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        EXPECT_EQ(w->dati->moveLastIfAny(), c.sta);
+        EXPECT_EQ(messages().size(), c.risposta ? 1 : 0);
+        EXPECT_EQ(w->nome->text(), QString::fromUtf8(c.nome));
+        if (c.risposta == vb::Yes) {
+            EXPECT_EQ(count(), 4);
+            EXPECT_FALSE(w->dati->touched());
+        }
+        scarta();
+        Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
+        add({{"Nome", "Alfa"}});
+        add({{"Nome", "Beta"}});
+        add({{"Nome", "Gamma"}});
+    }
+}
+
+// However the window goes, a data control with the standard events puts
+// the pointer back; a window that keeps its own pointer is left to it.
+TEST_F(VitaRecord, TheWindowsUnloadPutsThePointerBackWithTheStandardEvents)
+{
+    const struct {
+        const char *via;
+        bool standard;
+        std::function<void(Scheda *)> chiudi;
+        bool clessidra; // the hourglass after
+    } vie[] = {
+        {"Chiudi", true, [](Scheda *s) { s->unload(); }, false},
+        {"the close box", true, [](Scheda *s) { s->close(); }, false},
+        {"own events", false, [](Scheda *s) { s->close(); }, true},
+    };
+    for (const auto &v : vie) {
+        SCOPED_TRACE(v.via);
+        apri();
+        if (v.standard)
+            w->dati->useStandardEvents();
+        setHourglass(true);
+        v.chiudi(w);
+        testsupport::pump();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(hourglassShown(), v.clessidra);
+        setHourglass(false);
+    }
+}
+
 } // namespace

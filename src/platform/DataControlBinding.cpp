@@ -1,0 +1,351 @@
+// The data control's bound boxes: what each shows at a reposition, which
+// changed, and their text written into the record.
+#include "DataControlPrivate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <exception>
+
+#include "Format.h"
+#include "TextBox.h"
+
+using namespace datacontrolimpl;
+
+void DataControl::addBinding(QWidget *control, const QString &field, int kind)
+{
+    if (!control)
+        return;
+    unbind(control);
+    Binding b;
+    b.control = control;
+    b.field = field;
+    b.kind = kind;
+    auto mark = [this, control] { markChanged(control); };
+    switch (kind) {
+    case KindLine:
+    case KindMask:
+        scartaControlli(static_cast<QLineEdit *>(control));
+        b.connections << connect(static_cast<QLineEdit *>(control), &QLineEdit::textChanged, this, mark);
+        break;
+    case KindCheck: {
+        auto *box = static_cast<QCheckBox *>(control);
+        // Grey only comes from the record; a click sets or clears.
+        b.connections << connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+            if (state != Qt::PartiallyChecked)
+                box->setTristate(false);
+            markChanged(box);
+        });
+        break;
+    }
+    case KindMemo:
+        b.connections << connect(static_cast<QPlainTextEdit *>(control), &QPlainTextEdit::textChanged, this,
+                                 mark);
+        break;
+    case KindCombo: {
+        auto *combo = static_cast<QComboBox *>(control);
+        scartaControlli(combo->lineEdit());
+        b.connections << connect(combo, &QComboBox::editTextChanged, this, mark);
+        b.connections << connect(combo, &QComboBox::currentIndexChanged, this, mark);
+        break;
+    }
+    default:
+        break;
+    }
+    b.connections << connect(control, &QObject::destroyed, this, [this, control] {
+        for (int i = 0; i < d->bindings.size(); ++i)
+            if (d->bindings[i].control.isNull() || d->bindings[i].control == control)
+                d->bindings.removeAt(i--);
+    });
+    d->bindings.append(b);
+}
+
+void DataControl::bind(QLineEdit *box, const QString &field)
+{
+    addBinding(box, field, qobject_cast<MaskEdBox *>(box) ? KindMask : KindLine);
+}
+
+void DataControl::bind(QCheckBox *box, const QString &field)
+{
+    addBinding(box, field, KindCheck);
+}
+
+void DataControl::bind(QComboBox *box, const QString &field)
+{
+    addBinding(box, field, KindCombo);
+}
+
+void DataControl::bind(QPlainTextEdit *box, const QString &field)
+{
+    addBinding(box, field, KindMemo);
+}
+
+void DataControl::bind(QLabel *label, const QString &field)
+{
+    addBinding(label, field, KindLabel);
+}
+
+void DataControl::unbind(QWidget *control)
+{
+    for (int i = 0; i < d->bindings.size(); ++i) {
+        if (d->bindings[i].control == control) {
+            for (const auto &c : d->bindings[i].connections)
+                disconnect(c);
+            d->bindings.removeAt(i--);
+        }
+    }
+}
+
+void DataControl::markChanged(QWidget *control)
+{
+    if (d->showing > 0)
+        return;
+    if (Binding *b = d->find(control)) {
+        if (b->kind == KindLabel)
+            return;
+        b->changed = true;
+        ++d->changeSerial;
+    }
+}
+
+bool DataControl::watchWidget(QWidget *box)
+{
+    if (!box)
+        return false;
+    for (const QPointer<QWidget> &w : d->watched)
+        if (w == box)
+            return false;
+    d->watched.append(box);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        scartaControlli(line);
+    else if (auto *combo = qobject_cast<QComboBox *>(box))
+        scartaControlli(combo->lineEdit());
+    return true;
+}
+
+void DataControl::countChange()
+{
+    // What the control itself shows on a reposition is no change.
+    if (d->showing == 0)
+        ++d->changeSerial;
+}
+
+void DataControl::watch(QLineEdit *box)
+{
+    if (watchWidget(box))
+        connect(box, &QLineEdit::textChanged, this, &DataControl::countChange);
+}
+
+void DataControl::watch(QPlainTextEdit *box)
+{
+    if (watchWidget(box))
+        connect(box, &QPlainTextEdit::textChanged, this, &DataControl::countChange);
+}
+
+void DataControl::watch(QCheckBox *box)
+{
+    if (watchWidget(box))
+        connect(box, &QCheckBox::stateChanged, this, &DataControl::countChange);
+}
+
+void DataControl::watch(QComboBox *box)
+{
+    if (!watchWidget(box))
+        return;
+    connect(box, &QComboBox::editTextChanged, this, &DataControl::countChange);
+    connect(box, &QComboBox::currentIndexChanged, this, &DataControl::countChange);
+}
+
+void DataControl::clearChanged()
+{
+    for (Binding &b : d->bindings)
+        b.changed = false;
+}
+
+bool DataControl::dataChanged() const
+{
+    for (const Binding &b : d->bindings)
+        if (b.control && b.changed)
+            return true;
+    return false;
+}
+
+void DataControl::showRecord()
+{
+    ++d->showing;
+    Recordset *rs = d->rs.get();
+    std::optional<DbError> illeggibile;
+    for (Binding &b : d->bindings) {
+        if (!b.control)
+            continue;
+        QVariant v;
+        if (rs) {
+            try {
+                v = rs->value(b.field);
+            } catch (const DbError &e) {
+                // No current record (empty, deleted, past the end): empty
+                // boxes. An archive that cannot be read is told, once.
+                if (e.unreadable() && !illeggibile)
+                    illeggibile = e;
+            }
+        }
+        switch (b.kind) {
+        case KindLine:
+            static_cast<QLineEdit *>(b.control.data())->QLineEdit::setText(CStr(v));
+            break;
+        case KindMask:
+            static_cast<MaskEdBox *>(b.control.data())->setText(CStr(v));
+            break;
+        case KindCheck: {
+            auto *box = static_cast<QCheckBox *>(b.control.data());
+            if (isNull(v)) {
+                box->setCheckState(Qt::PartiallyChecked);
+            } else {
+                box->setCheckState(truthy(v) ? Qt::Checked : Qt::Unchecked);
+                box->setTristate(false);
+            }
+            break;
+        }
+        case KindCombo: {
+            auto *combo = static_cast<QComboBox *>(b.control.data());
+            const QString text = CStr(v);
+            const int index = combo->findText(text, Qt::MatchExactly);
+            combo->setCurrentIndex(index);
+            if (combo->isEditable())
+                combo->setEditText(text);
+            break;
+        }
+        case KindLabel:
+            static_cast<QLabel *>(b.control.data())->setText(CStr(v));
+            break;
+        case KindMemo:
+            // Stored texts keep CR LF line ends; the editor works with LF.
+            static_cast<QPlainTextEdit *>(b.control.data())
+                ->setPlainText(CStr(v).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            break;
+        default:
+            break;
+        }
+        b.changed = false;
+    }
+    --d->showing;
+    d->closeFailed = false;
+    d->cleanSerial = d->changeSerial;
+    if (illeggibile) {
+        d->toldUnreadable = d->generation;
+        raiseError(illeggibile->code(), illeggibile->message());
+    }
+}
+
+void DataControl::applyChanged(Recordset *rs)
+{
+    if (rs->editMode() == EditMode::None)
+        rs->edit();
+    // The box whose text its field refuses takes the focus, as a check puts it on the box it names.
+    QPointer<QWidget> inScrittura;
+    const auto fuoco = qScopeGuard([&inScrittura, eccezioni = std::uncaught_exceptions()] {
+        if (inScrittura && std::uncaught_exceptions() > eccezioni)
+            inScrittura->setFocus(Qt::OtherFocusReason);
+    });
+    for (const Binding &b : d->bindings) {
+        if (!b.control || !b.changed)
+            continue;
+        inScrittura = b.control;
+        QVariant v;
+        switch (b.kind) {
+        case KindLine:
+            v = valueForField(b.field, static_cast<QLineEdit *>(b.control.data())->QLineEdit::text());
+            break;
+        case KindMask: {
+            auto *box = static_cast<MaskEdBox *>(b.control.data());
+            v = box->isBlank() ? QVariant() : valueForField(b.field, box->formattedText());
+            break;
+        }
+        case KindCheck: {
+            const Qt::CheckState s = static_cast<QCheckBox *>(b.control.data())->checkState();
+            v = s == Qt::PartiallyChecked ? QVariant() : QVariant(s == Qt::Checked);
+            break;
+        }
+        case KindCombo:
+            v = valueForField(b.field, static_cast<QComboBox *>(b.control.data())->currentText());
+            break;
+        case KindMemo:
+            v = valueForField(b.field, static_cast<QPlainTextEdit *>(b.control.data())
+                                           ->toPlainText()
+                                           .replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+            break;
+        default:
+            continue;
+        }
+        rs->setValue(b.field, v);
+    }
+}
+
+void DataControl::writeChanged(Recordset *rs)
+{
+    applyChanged(rs);
+    rs->update();
+}
+
+void DataControl::updateRecord()
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return;
+    if (!dataChanged() && rs->editMode() == EditMode::None)
+        return;
+    writeChanged(rs);
+    clearChanged();
+    Q_EMIT recordWritten();
+    // The boxes show what is current now (after an add, DAO goes back to
+    // the record current before it).
+    showRecord();
+}
+
+void DataControl::updateControls()
+{
+    if (Recordset *rs = d->rs.get()) {
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending to drop: the boxes show the record as stored.
+        }
+    }
+    showRecord();
+}
+
+bool DataControl::writeField(const QString &field, const QString &text)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    const bool started = rs->editMode() == EditMode::None;
+    try {
+        const QVariant v = valueForField(field, text);
+        // The cell's value wins over a changed box on the same field.
+        for (Binding &b : d->bindings)
+            if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+                b.changed = false;
+        applyChanged(rs);
+        rs->setValue(field, v);
+        rs->update();
+    } catch (const DbError &e) {
+        if (started && !dataChanged()) {
+            try {
+                if (rs->editMode() != EditMode::None)
+                    rs->cancelUpdate();
+            } catch (const DbError &) {
+                // Nothing pending to drop; the error below is what the operator sees.
+            }
+        }
+        raiseError(e.code(), e.message());
+        return false;
+    }
+    showRecord();
+    Q_EMIT recordWritten();
+    return true;
+}

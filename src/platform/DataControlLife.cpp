@@ -1,0 +1,423 @@
+// The record life the data control keeps for every window: the checks
+// before every write, "touched?", the question on leaving, Salva, the close.
+#include "DataControlPrivate.h"
+
+#include <QLineEdit>
+
+#include "MsgBox.h"
+#include "VitaRecord.h"
+
+using namespace datacontrolimpl;
+
+namespace {
+
+// A record stands on screen: one being added or edited, or a current
+// record (not before the first, past the last, or just deleted).
+bool standsOn(Recordset *rs)
+{
+    if (rs->editMode() != EditMode::None)
+        return true;
+    if (rs->bof() || rs->eof())
+        return false;
+    try {
+        rs->value(0);
+        return true;
+    } catch (const DbError &e) {
+        // An archive that cannot be read is no missing record: it is told.
+        if (e.unreadable())
+            throw;
+        return false;
+    }
+}
+
+} // namespace
+
+void DataControl::markClean()
+{
+    d->cleanSerial = d->changeSerial;
+}
+
+bool DataControl::touched() const
+{
+    return d->changeSerial != d->cleanSerial;
+}
+
+bool DataControl::hasCurrentRecord()
+{
+    Recordset *rs = recordset();
+    return rs && standsOn(rs);
+}
+
+void DataControl::tellUnreadable(const DbError &e)
+{
+    // Any other failure is no record standing, as the reads take it.
+    if (!e.unreadable() || d->toldUnreadable == d->generation)
+        return;
+    d->toldUnreadable = d->generation;
+    raiseError(e.code(), e.message());
+}
+
+bool DataControl::recordOnScreen()
+{
+    try {
+        return hasCurrentRecord();
+    } catch (const DbError &e) {
+        tellUnreadable(e);
+        return false;
+    }
+}
+
+bool DataControl::moveLastIfAny()
+{
+    try {
+        Recordset *rs = recordset();
+        if (!rs || (rs->bof() && rs->eof()))
+            return recordOnScreen();
+        moveLast();
+    } catch (const DbError &e) {
+        tellUnreadable(e);
+        return false;
+    }
+    return recordOnScreen();
+}
+
+void DataControl::addCheck(const std::function<bool()> &check)
+{
+    d->checks.append(check);
+}
+
+bool DataControl::checksPass()
+{
+    for (const auto &check : d->checks)
+        if (!check())
+            return false;
+    return true;
+}
+
+void DataControl::setQuestion(const QString &question, const QString &questionNew)
+{
+    d->question = question;
+    d->questionNew = questionNew.isEmpty() ? question : questionNew;
+}
+
+bool DataControl::hasLife() const
+{
+    return !d->checks.isEmpty() || !d->question.isEmpty() || !d->questionNew.isEmpty() || d->save;
+}
+
+QString DataControl::questionFor(const Recordset *rs) const
+{
+    return rs && rs->editMode() == EditMode::Add ? d->questionNew : d->question;
+}
+
+void DataControl::setSave(const std::function<bool()> &save)
+{
+    d->save = save;
+}
+
+void DataControl::settle()
+{
+    Q_EMIT repositioned();
+    // What the window puts in its boxes on showing a record is no change.
+    d->cleanSerial = d->changeSerial;
+}
+
+DataControl::SaveResult DataControl::saveBound(DataAction action)
+{
+    // A watched box the window's save writes counts as a change too.
+    bool save = dataChanged() || (hasLife() && touched());
+    d->cancelled = false;
+    Q_EMIT validate(action, &save);
+    if (d->cancelled) {
+        d->cancelled = false;
+        return SaveResult::Cancelled;
+    }
+    Recordset *rs = d->rs.get();
+    if (!rs)
+        return SaveResult::Done;
+    if (!standsOn(rs)) {
+        // Typed where no record stands: there is nothing to write it to.
+        clearChanged();
+        return SaveResult::Done;
+    }
+    return leaveBound(save);
+}
+
+DataControl::SaveResult DataControl::leaveBound(bool save)
+{
+    // The window's save, its checks and the question may read the records
+    // anew: the recordset is taken again at each step, never kept across them.
+    const bool life = hasLife();
+    auto drop = [&] {
+        try {
+            if (Recordset *rs = d->rs.get(); rs && rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending to drop.
+        }
+        clearChanged();
+        // What was typed is given up: the next way out does not ask again.
+        markClean();
+        return SaveResult::Done;
+    };
+    if (life && !touched())
+        return drop();
+    if (life && save && !d->asking && !d->storing) {
+        const QString question = questionFor(d->rs.get());
+        if (!question.isEmpty()) {
+            d->asking = true;
+            const int answer = MsgBox(question, vb::YesNoCancel | vb::Question);
+            d->asking = false;
+            if (answer == vb::No)
+                return drop();
+            if (answer != vb::Yes)
+                return SaveResult::Cancelled;
+        }
+        if (d->save) {
+            d->storing = true;
+            const bool stored = d->save();
+            d->storing = false;
+            if (!stored)
+                return SaveResult::Refused;
+            // The window's save stored the record; a pending state it
+            // left is its own.
+            clearChanged();
+            return SaveResult::Done;
+        }
+    }
+    if (save && (dataChanged() || touched()) && !checksPass())
+        return SaveResult::Refused;
+    Recordset *rs = d->rs.get();
+    if (!rs)
+        return SaveResult::Done;
+    try {
+        if (save && dataChanged()) {
+            writeChanged(rs);
+            clearChanged();
+            Q_EMIT recordWritten();
+        } else if (rs->editMode() != EditMode::None) {
+            rs->cancelUpdate();
+        }
+    } catch (const DbError &e) {
+        raiseError(e.code(), e.message());
+        return SaveResult::Failed;
+    }
+    clearChanged();
+    return SaveResult::Done;
+}
+
+bool DataControl::leaveRecord(DataAction action)
+{
+    Recordset *rs = recordset();
+    if (!rs)
+        return true;
+    return saveBound(action) == SaveResult::Done;
+}
+
+bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)
+{
+    if (!recordset())
+        return false;
+    const DatabasePtr db = database();
+    if (!db)
+        return false;
+    return saveThrough(notSaved, [&](const std::function<void()> &store) {
+        Database::Transaction transaction(*db);
+        if (inside)
+            inside(*db);
+        store();
+        transaction.commit();
+    });
+}
+
+bool DataControl::saveThrough(const QString &notSaved,
+                              const std::function<void(const std::function<void()> &store)> &write)
+{
+    if (!recordset() || !checksPass())
+        return false;
+    // Taken after the checks, which may read the records anew, and not
+    // used past the write, which may too.
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    const EditMode mode = rs->editMode();
+    const CaselleDigitate typed(window());
+    // Bound boxes the operator does not see (filled by a look-up, a type
+    // code) are written too: they are kept as typed with the others.
+    QList<std::pair<QPointer<QWidget>, QString>> hidden;
+    for (const Binding &b : d->bindings)
+        if (b.control && b.changed && b.control->isHidden() && b.kind == KindLine)
+            hidden.append({b.control, static_cast<QLineEdit *>(b.control.data())->QLineEdit::text()});
+    QByteArray where;
+    try {
+        if (mode != EditMode::Add && standsOn(rs))
+            where = rs->bookmark();
+    } catch (const DbError &) {
+        // No record to come back to: the boxes are kept all the same.
+    }
+    bool written = false;
+    try {
+        write([&] {
+            updateRecord();
+            written = true;
+        });
+    } catch (const DbError &e) {
+        setHourglass(false);
+        // The boxes show what was typed before the operator reads why.
+        if (written) {
+            try {
+                // A row written before a refused commit is gone from the file:
+                // the records are read again and the one on screen taken up
+                // again, added or edited.
+                d->rs.reset();
+                ++d->generation;
+                d->db = Database::open(d->databaseName);
+                d->rs = d->db->openRecordset(d->recordSource, d->readOnly ? RecordsetType::Snapshot : d->type,
+                                             d->params);
+                if (mode == EditMode::Add) {
+                    d->rs->addNew();
+                } else if (!where.isEmpty()) {
+                    d->rs->setBookmark(where);
+                    if (d->rs->editMode() == EditMode::None && standsOn(d->rs.get()))
+                        d->rs->edit();
+                }
+            } catch (const DbError &) {
+                // The boxes keep the text all the same; the next save says what fails.
+            }
+            Q_EMIT refreshed();
+            showRecord();
+            settle();
+            for (const auto &[control, text] : hidden)
+                if (Binding *b = d->find(control)) {
+                    ++d->showing;
+                    static_cast<QLineEdit *>(control.data())->QLineEdit::setText(text);
+                    --d->showing;
+                    b->changed = true;
+                }
+        }
+        typed.ripristina();
+        MsgBox(notSaved.contains(QLatin1String("%1")) ? notSaved.arg(e.message())
+                                                      : QStringLiteral("Salvataggio non riuscito: ") +
+                                                            e.message() + QLatin1Char('\n') + notSaved,
+               vb::Critical);
+        return false;
+    }
+    const QByteArray stored = d->rs->lastModified();
+    if (stored.isEmpty() || !setBookmark(stored))
+        reposition();
+    return true;
+}
+
+bool DataControl::remove()
+{
+    if (!recordset())
+        return false;
+    bool save = false;
+    d->cancelled = false;
+    Q_EMIT validate(DataAction::Delete, &save);
+    if (d->cancelled) {
+        d->cancelled = false;
+        return false;
+    }
+    // The handler may have read the records anew.
+    Recordset *rs = recordset();
+    if (!rs)
+        return false;
+    try {
+        // A new record not yet stored is dropped; the stored one behind it stays.
+        if (rs->editMode() == EditMode::Add) {
+            rs->cancelUpdate();
+            showRecord();
+            settle();
+            return true;
+        }
+        if (rs->editMode() == EditMode::Edit)
+            rs->cancelUpdate();
+        rs->remove();
+    } catch (const DbError &e) {
+        raiseError(e.code(), e.message());
+        return false;
+    }
+    clearChanged();
+    Q_EMIT recordWritten();
+    return true;
+}
+
+void DataControl::moveAfterDelete()
+{
+    if (Recordset *rs = openedRecordset()) {
+        try {
+            rs->moveNext();
+        } catch (const DbError &) {
+            // Nothing after the deleted record: the end is checked next.
+        }
+        try {
+            if (rs->eof())
+                rs->moveLast();
+        } catch (const DbError &) {
+            // The table is empty now: nothing is current.
+        }
+    }
+    reposition();
+}
+
+bool DataControl::closeSave()
+{
+    if (!d->rs)
+        return true;
+    if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty() &&
+        hasLife() && touched()) {
+        // Closed again after a check refused what was typed: nothing typed
+        // goes unasked. Sì tries the save again, No gives the work up.
+        switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+        case vb::No:
+            try {
+                if (d->rs->editMode() != EditMode::None)
+                    d->rs->cancelUpdate();
+            } catch (const DbError &) {
+                // Nothing pending to drop.
+            }
+            clearChanged();
+            markClean();
+            d->closeFailed = false;
+            return true;
+        case vb::Yes:
+            break;
+        default:
+            return false;
+        }
+    } else if (d->closeFailed && d->changeSerial == d->failSerial && questionFor(d->rs.get()).isEmpty()) {
+        // Closed again after a refused or failed save with nothing changed:
+        // the operator gives the changes up.
+        try {
+            if (d->rs->editMode() != EditMode::None)
+                d->rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending to drop: the changes are given up all the same.
+        }
+        clearChanged();
+        d->closeFailed = false;
+        return true;
+    }
+    switch (saveBound(DataAction::Close)) {
+    case SaveResult::Done:
+        return true;
+    case SaveResult::Cancelled:
+        return false;
+    case SaveResult::Refused:
+    case SaveResult::Failed:
+        d->closeFailed = true;
+        d->failSerial = d->changeSerial;
+        return false;
+    }
+    return true;
+}
+
+void DataControl::abbandona()
+{
+    d->rs.reset();
+    d->openFailed = true;
+    d->closeFailed = false;
+    clearChanged();
+    markClean();
+}

@@ -1,0 +1,197 @@
+// The data control's value conversion: the text of a bound box read for
+// its field's kind, and what kind a field is.
+#include "DataControlPrivate.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "Format.h"
+#include "Importo.h"
+
+using namespace datacontrolimpl;
+
+namespace {
+
+// The table a record source reads: the name itself, or the first table
+// after FROM in an SQL text.
+QString tableOf(const QString &source)
+{
+    const QString s = source.trimmed();
+    static const QRegularExpression plain(QStringLiteral("^\\[?([^\\[\\]]+?)\\]?$"));
+    if (!s.contains(QLatin1Char(' '))) {
+        const auto m = plain.match(s);
+        return m.hasMatch() ? m.captured(1) : s;
+    }
+    static const QRegularExpression from(QStringLiteral("\\bfrom\\s+(?:\\[([^\\]]+)\\]|([A-Za-z0-9_]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(s);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+}
+
+bool sameDatabase(const QString &a, const QString &b)
+{
+    return QFileInfo(a).completeBaseName().compare(QFileInfo(b).completeBaseName(), Qt::CaseInsensitive) == 0;
+}
+
+// What the operator reads beside a box: its label's text (the label's
+// buddy is the box), else its accessible name; empty when it has neither.
+QString captionOf(const QWidget *control)
+{
+    if (!control)
+        return {};
+    if (const QWidget *window = control->window())
+        for (const QLabel *label : window->findChildren<QLabel *>())
+            if (label->buddy() == control) {
+                // "&Data:" reads "Data"; "&&" is a plain "&".
+                const QString raw = label->text();
+                QString text;
+                for (int i = 0; i < raw.size(); ++i) {
+                    if (raw.at(i) == QLatin1Char('&') && ++i >= raw.size())
+                        break;
+                    text += raw.at(i);
+                }
+                text = text.simplified();
+                while (text.endsWith(QLatin1Char(':')))
+                    text.chop(1);
+                if (!text.trimmed().isEmpty())
+                    return text.trimmed();
+            }
+    return control->accessibleName().trimmed();
+}
+
+} // namespace
+
+namespace datacontrolimpl {
+
+bool truthy(const QVariant &v)
+{
+    if (v.userType() == QMetaType::Bool)
+        return v.toBool();
+    if (v.userType() == QMetaType::QString)
+        return parseYesNo(v.toString()).value_or(false);
+    if (IsNumeric(v))
+        return CDbl(v) != 0;
+    return v.toBool();
+}
+
+} // namespace datacontrolimpl
+
+std::optional<FieldType> DataControl::Impl::fieldType(const QString &field) const
+{
+    const QString dbName = db ? db->name() : databaseName;
+    QStringList databases;
+    for (const QString &n : Schema::databases())
+        if (sameDatabase(n, dbName))
+            databases << n;
+    const QString table = tableOf(recordSource);
+    if (!table.isEmpty()) {
+        for (const QString &dbn : databases)
+            for (const TableDef &t : Schema::tables(dbn))
+                if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+                    if (const FieldDef *f = t.field(field))
+                        return f->type;
+    }
+    for (const QString &dbn : databases)
+        for (const TableDef &t : Schema::tables(dbn))
+            if (const FieldDef *f = t.field(field))
+                return f->type;
+    // A field the catalogue does not know: go by the value it holds.
+    if (rs) {
+        try {
+            const QVariant v = rs->value(field);
+            if (v.userType() == qMetaTypeId<Currency>())
+                return FieldType::Currency;
+            switch (v.userType()) {
+            case QMetaType::Bool:
+                return FieldType::YesNo;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                return FieldType::Long;
+            case QMetaType::Double:
+                return FieldType::Double;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                return FieldType::DateTime;
+            case QMetaType::QString:
+                return FieldType::Text;
+            default:
+                break;
+            }
+        } catch (const DbError &) {
+            // Not in the record either: its kind is unknown.
+        }
+    }
+    return std::nullopt;
+}
+
+QVariant DataControl::valueForField(const QString &field, const QString &text) const
+{
+    if (text.isEmpty())
+        return QVariant();
+    const std::optional<FieldType> type = d->fieldType(field);
+    if (!type)
+        return text;
+    auto invalid = [&]() -> DbError {
+        // The box's caption where a bound box has one: the operator never sees field names.
+        QString name = field;
+        for (const Binding &b : d->bindings)
+            if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+                if (const QString caption = captionOf(b.control); !caption.isEmpty()) {
+                    name = caption;
+                    break;
+                }
+        // A date box says the form it wants: a card's "12/2026" is no date.
+        if (*type == FieldType::DateTime)
+            name += QStringLiteral(" (gg/mm/aaaa)");
+        return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, name));
+    };
+    if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())
+        return QVariant(); // blanks are no value, as the record reads them
+    switch (*type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return text;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter: {
+        const auto n = parseNumber(text);
+        if (!n || std::fabs(*n) > 9.0e18) // beyond any whole-number field
+            throw invalid();
+        return QVariant(qlonglong(roundHalfAway(*n, 0)));
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        const auto n = parseNumber(text);
+        if (!n)
+            throw invalid();
+        return QVariant(*n);
+    }
+    case FieldType::Currency: {
+        // Every amount box stores whole cents, rounded as the boxes read them.
+        const auto c = importo::leggi(text);
+        if (!c)
+            throw invalid();
+        return QVariant::fromValue(*c);
+    }
+    case FieldType::DateTime: {
+        const auto dt = parseDateTime(text);
+        if (!dt)
+            throw invalid();
+        if (dt->time() == QTime(0, 0))
+            return QVariant(dt->date());
+        return QVariant(*dt);
+    }
+    case FieldType::YesNo: {
+        const auto b = parseYesNo(text);
+        if (!b)
+            throw invalid();
+        return QVariant(*b);
+    }
+    }
+    return text;
+}
