@@ -17,7 +17,7 @@ class DBGrid;
 
 namespace scadenze::casellascadenziario {
 // The due-date book's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaScadenziario : int {
     NumeroRegistrazione = 0, // hidden
     TipoRegistrazione = 1,   // hidden
     Note = 9,                // the box Note, several lines
@@ -65,7 +65,7 @@ public:
     TextBox *Text1 = nullptr;        // TipoFattura (receivables)
     TextBox *Text2 = nullptr;        // Debitore
     TextBox *Text3 = nullptr;        // IdFattura
-    ControlArray<TextBox> txtFields; // box numbers of scadenze::casellascadenziario::Numero
+    ControlArray<TextBox> txtFields; // box numbers of scadenze::casellascadenziario::CasellaScadenziario
     QPlainTextEdit *Note = nullptr;  // casellascadenziario::Note
     QLabel *lblNome = nullptr;
     QPushButton *cmdSalva = nullptr, *cmdInserisci = nullptr, *Command1 = nullptr, *cmdCancella = nullptr,

@@ -99,7 +99,7 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     affiancati->addLayout(colonna);
 
     struct Casella {
-        contabilita::casellascheda::Numero indice;
+        contabilita::casellascheda::CasellaScheda indice;
         const char *etichetta;
         const char *campo;
         bool destra;

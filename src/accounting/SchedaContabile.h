@@ -17,7 +17,7 @@ class Stampa;
 
 namespace contabilita::casellascheda {
 // The statement's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaScheda : int {
     Avere = 25,
     Dare = 27,
     DataMovimento = 28,
@@ -46,7 +46,7 @@ public:
 
     DataControl *Data1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
-    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::Numero
+    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellascheda::CasellaScheda
     QPushButton *Command4 = nullptr; // "Stampa Contabile"
 
     // Re-reads the statement of the current account and its balance.

@@ -63,7 +63,7 @@ void frmPrimaNota::createControls()
         placeTwips(l, left, top, width, 255);
         ultima = l;
     };
-    const auto casella = [&](QWidget *parent, Numero indice, int left, int top, int width) {
+    const auto casella = [&](QWidget *parent, CasellaPrimaNota indice, int left, int top, int width) {
         auto *t = new TextBox(parent);
         t->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         placeTwips(t, left, top, width, 315);
@@ -179,16 +179,16 @@ void frmPrimaNota::createDataControls()
 
 void frmPrimaNota::createBindings()
 {
-    const std::pair<Numero, const char *> campi[] = {{DataMovimento, "DataMovimento"},
-                                                     {Nominativo, "Nominativo"},
-                                                     {Descrizione, "Descrizione"},
-                                                     {NOperazione, "Noperazione"},
-                                                     {Istituto, "Istituto"},
-                                                     {ScadenzaOperazione, "ScadenzaOp"},
-                                                     {Dare, "Dare"},
-                                                     {Avere, "Avere"},
-                                                     {CodCli, "CodCli"},
-                                                     {CodFor, "CodFor"}};
+    const std::pair<CasellaPrimaNota, const char *> campi[] = {{DataMovimento, "DataMovimento"},
+                                                               {Nominativo, "Nominativo"},
+                                                               {Descrizione, "Descrizione"},
+                                                               {NOperazione, "Noperazione"},
+                                                               {Istituto, "Istituto"},
+                                                               {ScadenzaOperazione, "ScadenzaOp"},
+                                                               {Dare, "Dare"},
+                                                               {Avere, "Avere"},
+                                                               {CodCli, "CodCli"},
+                                                               {CodFor, "CodFor"}};
     for (const auto &[casella, campo] : campi)
         datPrimaryRS->bind(txtFields(casella), QString::fromLatin1(campo));
     datPrimaryRS->bind(Combo2, QStringLiteral("TipoOperazione"));

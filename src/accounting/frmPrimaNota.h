@@ -20,7 +20,7 @@ class Stampa;
 
 namespace contabilita::casellaprimanota {
 // The cash book's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaPrimaNota : int {
     DataMovimento = 0,
     Nominativo = 1,
     Descrizione = 2,
@@ -46,7 +46,7 @@ public:
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
     QWidget *Picture1 = nullptr;     // entry panel
-    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellaprimanota::Numero
+    ControlArray<TextBox> txtFields; // box numbers of contabilita::casellaprimanota::CasellaPrimaNota
     QComboBox *Combo1 = nullptr;     // "Attivo" / "Passivo"
     QComboBox *Combo2 = nullptr;     // causale
     QPushButton *Command1 = nullptr; // counterparty search

@@ -68,11 +68,11 @@ void frmScadenzeAttive::createControls()
             m_text.insert(n, t);
             return t;
         };
-        casella(scadenze::casellarate::data(r + 1), 330, topData[r], 1245, 10);
-        TextBox *importo = casella(scadenze::casellarate::importo(r + 1), 1980, topData[r], 2000, 11);
+        casella(scadenze::casellarate::dataRata(r + 1), 330, topData[r], 1245, 10);
+        TextBox *importo = casella(scadenze::casellarate::importoRata(r + 1), 1980, topData[r], 2000, 11);
         importo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         importo->setText(QStringLiteral("0"));
-        casella(scadenze::casellarate::nota(r + 1), 4200, topNote[r], 3225, 50);
+        casella(scadenze::casellarate::notaRata(r + 1), 4200, topNote[r], 3225, 50);
     }
 
     Command1 = new QPushButton(QStringLiteral("SALVA"), picture1);
@@ -153,9 +153,9 @@ bool frmScadenzeAttive::salva()
     }
     QList<scadenze::Rata> lette;
     for (int r = 1; r <= righe; ++r)
-        lette.append({Text(scadenze::casellarate::data(r))->text(),
-                      Text(scadenze::casellarate::importo(r))->text(),
-                      Text(scadenze::casellarate::nota(r))->text()});
+        lette.append({Text(scadenze::casellarate::dataRata(r))->text(),
+                      Text(scadenze::casellarate::importoRata(r))->text(),
+                      Text(scadenze::casellarate::notaRata(r))->text()});
     QList<scadenze::RataLetta> rate;
     const QString errore = scadenze::leggiRate(lette, &rate);
     if (!errore.isEmpty()) {

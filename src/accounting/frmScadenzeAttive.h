@@ -16,16 +16,16 @@ class EvidenziaCampo;
 namespace scadenze::casellarate {
 // The instalment window's boxes Text(n), row `riga` 1 … 7: its due date,
 // amount and note.
-enum Numero : int { Data1 = 1, Importo1 = 8, Nota1 = 15, Modo = 22 };
-constexpr int data(int riga)
+enum CasellaRata : int { Data1 = 1, Importo1 = 8, Nota1 = 15, Modo = 22 };
+constexpr int dataRata(int riga)
 {
     return Data1 + riga - 1;
 }
-constexpr int importo(int riga)
+constexpr int importoRata(int riga)
 {
     return Importo1 + riga - 1;
 }
-constexpr int nota(int riga)
+constexpr int notaRata(int riga)
 {
     return Nota1 + riga - 1;
 }

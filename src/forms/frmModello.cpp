@@ -20,7 +20,7 @@ using namespace moduli::casellamodello;
 namespace {
 
 struct Casella {
-    Numero indice;
+    CasellaModello indice;
     const char *campo;
     int maxLength; // 0: none
     const char *etichetta;

@@ -18,7 +18,7 @@ class EvidenziaCampo;
 
 namespace moduli::casellamodello {
 // The request window's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaModello : int {
     Ufficio = 0, // the first box
     Formalita = 1,
     Codice = 2,

@@ -114,7 +114,7 @@ void FormFattura::createDataControls()
 
 void FormFattura::createBindings()
 {
-    const std::pair<casellafattura::Numero, const char *> campi[] = {
+    const std::pair<casellafattura::CasellaFormFattura, const char *> campi[] = {
         {casellafattura::NumeroFattura, "NumeroFattura"},
         {casellafattura::AnnoFattura, "TipoFattura"},
         {casellafattura::Targa, "Targa"},

@@ -44,7 +44,7 @@ class Stampa;
 
 namespace fatture::casellafattura {
 // The invoice window's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaFormFattura : int {
     NumeroFattura = 0,
     CodFiscCliente = 1,
     Marca = 2,
@@ -102,7 +102,7 @@ public:
     DataControl *Data4 = nullptr;        // Parametri (Tabelle.mdb)
     DataControl *Data5 = nullptr;        // Clienti (Clienti.mdb)
     DataControl *Data6 = nullptr;        // Noleggio (Noleggio.mdb)
-    ControlArray<TextBox> txtFields;     // box numbers of fatture::casellafattura::Numero
+    ControlArray<TextBox> txtFields;     // box numbers of fatture::casellafattura::CasellaFormFattura
     QPlainTextEdit *txtNote = nullptr;   // casellafattura::Note, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QComboBox *Combo1 = nullptr;      // TipoDocumento

@@ -100,7 +100,7 @@ QWidget *FormFattura::creaTestata()
     auto *g = new QGridLayout(Picture1);
     g->setContentsMargins(6, 6, 6, 6);
 
-    auto box = [this](casellafattura::Numero indice, int lunghezza) {
+    auto box = [this](casellafattura::CasellaFormFattura indice, int lunghezza) {
         auto *b = new TextBox(Picture1);
         b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         b->setMaxLength(lunghezza);
@@ -163,7 +163,7 @@ QWidget *FormFattura::creaCliente()
     auto *g = new QGridLayout(Picture2);
     g->setContentsMargins(6, 6, 6, 6);
 
-    auto box = [this](casellafattura::Numero indice, int lunghezza) {
+    auto box = [this](casellafattura::CasellaFormFattura indice, int lunghezza) {
         auto *b = new TextBox(Picture2);
         b->setObjectName(arrayName(QStringLiteral("txtFields"), indice));
         b->setMaxLength(lunghezza);

@@ -29,7 +29,7 @@ namespace casellaregistro {
 // Box numbers (txtFields(n)) the register itself knows: the boxes of the
 // name-and-address register and of the channel register, the first box of
 // every register (the focus of an add or an edit) and the hidden key.
-enum Numero : int {
+enum CasellaRegistro : int {
     PrimaCasella = 0,
     Denominazione = 0,
     Indirizzo = 1,

@@ -24,7 +24,7 @@ namespace {
 const QString kClienti = QStringLiteral("Clienti.mdb");
 
 struct Legame {
-    casellacliente::Numero index;
+    casellacliente::CasellaCliente index;
     const char *field;
 };
 

@@ -24,7 +24,7 @@ class SSTab;
 
 namespace registri::casellacliente {
 // The customer register's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaCliente : int {
     CodiceDest = 0, // field CodiceDest
     Nome = 1,
     DataNascita = 3,
@@ -142,7 +142,7 @@ private:
     void createConnections();
     void load();
 
-    TextBox *casella(registri::casellacliente::Numero index, int maxLength, QWidget *parent);
+    TextBox *casella(registri::casellacliente::CasellaCliente index, int maxLength, QWidget *parent);
     void abilitaPulsanti(bool abilita);
     bool recordCorrente() const;
     // The country box holds an entry of its list, as the code typed names it.

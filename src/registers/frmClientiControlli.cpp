@@ -61,7 +61,7 @@ QPushButton *pulsante(QWidget *parent, const char *name, const QString &caption,
 
 } // namespace
 
-TextBox *frmClienti::casella(casellacliente::Numero index, int maxLength, QWidget *parent)
+TextBox *frmClienti::casella(casellacliente::CasellaCliente index, int maxLength, QWidget *parent)
 {
     auto *box = new TextBox(parent);
     box->setObjectName(arrayName(QStringLiteral("txtFields"), index));

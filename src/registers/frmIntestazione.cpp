@@ -19,7 +19,7 @@ using namespace registri::casellaintestazione;
 namespace {
 
 struct Campo {
-    Numero index;
+    CasellaIntestazione index;
     const char *field;
     const char *label;
     int maxLength; // 0 = none
@@ -47,7 +47,7 @@ const Campo campiIntestazione[] = {
     {CapitaleSociale, "CapitaleSociale", "CAPITALE SOCIALE", 0},
 };
 
-const Campo &campo(Numero index)
+const Campo &campo(CasellaIntestazione index)
 {
     for (const Campo &c : campiIntestazione)
         if (c.index == index)
@@ -104,7 +104,7 @@ void frmIntestazione::createControls()
 
     // Five frames from the top down, each a grid of caption and box pairs.
     auto etichetta = [](const QString &text, QWidget *parent) { return new QLabel(text, parent); };
-    auto riga = [&](QGridLayout *g, int row, int col, Numero index, int span = 1) {
+    auto riga = [&](QGridLayout *g, int row, int col, CasellaIntestazione index, int span = 1) {
         const Campo &c = campo(index);
         auto *l = etichetta(QString::fromUtf8(c.label), g->parentWidget());
         l->setObjectName(QStringLiteral("lblLabels(%1)").arg(index));

@@ -14,7 +14,7 @@ class EvidenziaCampo;
 
 namespace registri::casellaintestazione {
 // The company header's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaIntestazione : int {
     RagioneSociale = 0,
     Cognome = 1,
     Nome = 2,

@@ -15,7 +15,7 @@ namespace noleggio {
 // Box numbers (txtFields(n)) of the rental window, named after the field
 // each binds.
 namespace casellanoleggio {
-enum Numero : int {
+enum CasellaNoleggio : int {
     NLettera = 0, // the letter number
     DataLettera = 1,
     AgenziaInizioNolo = 2,

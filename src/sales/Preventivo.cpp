@@ -48,9 +48,9 @@ modelli::Sostituzioni sostituzioniPreventivo(const QHash<int, QString> &c)
         {QStringLiteral("%Pagamento%"), c.value(casellapreventivo::Pagamento)},
     };
     for (int n = 1; n <= 7; ++n) {
-        s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(casellapreventivo::descrizione(n))});
-        s.append(
-            {QStringLiteral("%Prezzo%1%").arg(n), importo::riscrivi(c.value(casellapreventivo::prezzo(n)))});
+        s.append({QStringLiteral("%Descrizione%1%").arg(n), c.value(casellapreventivo::rigaDescrizione(n))});
+        s.append({QStringLiteral("%Prezzo%1%").arg(n),
+                  importo::riscrivi(c.value(casellapreventivo::rigaPrezzo(n)))});
     }
     s.append({QStringLiteral("%Totale%"), importo::riscrivi(c.value(casellapreventivo::Totale))});
     return s;

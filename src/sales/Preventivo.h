@@ -11,7 +11,7 @@ namespace vendite {
 
 namespace casellapreventivo {
 // Box numbers (txtFields(n)) of the quote window.
-enum Numero : int {
+enum CasellaPreventivo : int {
     Nominativo = 0, // field Intestatario
     Indirizzo = 1,
     Citta = 2,
@@ -31,11 +31,11 @@ enum Numero : int {
     Codice = 100,   // hidden, the key
 };
 // The boxes of line `riga` (1 … 7).
-constexpr int descrizione(int riga)
+constexpr int rigaDescrizione(int riga)
 {
     return Descrizione1 + riga - 1;
 }
-constexpr int prezzo(int riga)
+constexpr int rigaPrezzo(int riga)
 {
     return Prezzo1 + riga - 1;
 }

@@ -93,7 +93,7 @@ void frmAutoNoleggio::createControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f = font();
     f.setBold(true);
-    auto casella = [this, &f](vendite::casellaflotta::Numero indice, const QString &etichetta, int x) {
+    auto casella = [this, &f](vendite::casellaflotta::CasellaFlotta indice, const QString &etichetta, int x) {
         auto *l = new QLabel(etichetta, this);
         placeTwips(l, x, 200, 2400, 255);
         auto *t = new TextBox(this);

@@ -13,7 +13,7 @@ namespace vendite {
 
 namespace casellaflotta {
 // Box numbers (txtFields(n)) of the fleet window.
-enum Numero : int {
+enum CasellaFlotta : int {
     ImportoGiornaliero = 0,
     Categoria = 14,
 };
@@ -46,7 +46,7 @@ public:
     // "Inserisci": asks, then stores; false when nothing was stored.
     bool inserisci();
 
-    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaflotta::Numero
+    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaflotta::CasellaFlotta
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *Command2 = nullptr; // "Chiudi"
 

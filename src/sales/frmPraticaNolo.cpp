@@ -35,7 +35,7 @@ namespace {
 enum class Allinea { Sinistra, Destra, Centro };
 
 struct Casella {
-    Numero indice;
+    CasellaNoleggio indice;
     const char *campo; // nullptr: bound to nothing
     int larghezza;     // maximum length, 0 = none
     const char *etichetta;

@@ -33,7 +33,7 @@ const QString kTotaleTroppoGrande = QStringLiteral(
     "Il TOTALE supera l'importo più grande che l'archivio può tenere: correggere gli importi !!!");
 
 struct Campo {
-    Numero indice;
+    CasellaPreventivo indice;
     const char *campo;
     int larghezza;
     const char *etichetta;
@@ -130,17 +130,18 @@ void frmPreventivi::createControls()
     placeTwips(i, 9000, kPrimaRiga - 280, 3000, 255);
     for (int n = 1; n <= 7; ++n) {
         auto *desc = new TextBox(pagine[1]);
-        desc->setObjectName(arrayName(QStringLiteral("txtFields"), descrizione(n)));
+        desc->setObjectName(arrayName(QStringLiteral("txtFields"), rigaDescrizione(n)));
         desc->setMaxLength(n == 1 ? 100 : 60);
         placeTwips(desc, 240, kPrimaRiga + (n - 1) * 560, 8500, 400);
         stile(desc);
-        txtFields.add(descrizione(n), desc);
+        txtFields.add(rigaDescrizione(n), desc);
         auto *prezzo = new TextBox(pagine[1]);
-        prezzo->setObjectName(arrayName(QStringLiteral("txtFields"), vendite::casellapreventivo::prezzo(n)));
+        prezzo->setObjectName(
+            arrayName(QStringLiteral("txtFields"), vendite::casellapreventivo::rigaPrezzo(n)));
         prezzo->setAlignment(Qt::AlignRight);
         placeTwips(prezzo, 9000, kPrimaRiga + (n - 1) * 560, 3200, 400);
         stile(prezzo);
-        txtFields.add(vendite::casellapreventivo::prezzo(n), prezzo);
+        txtFields.add(vendite::casellapreventivo::rigaPrezzo(n), prezzo);
     }
 
     // The quote printed on its page picture: the first line and its price.
@@ -227,8 +228,8 @@ void frmPreventivi::createBindings()
             datPrimaryRS->bind(txtFields(c.indice), QString::fromUtf8(c.campo));
     }
     for (int n = 1; n <= 7; ++n) {
-        datPrimaryRS->bind(txtFields(descrizione(n)), QStringLiteral("Descrizione%1").arg(n));
-        datPrimaryRS->bind(txtFields(prezzo(n)), QStringLiteral("Prezzo%1").arg(n));
+        datPrimaryRS->bind(txtFields(rigaDescrizione(n)), QStringLiteral("Descrizione%1").arg(n));
+        datPrimaryRS->bind(txtFields(rigaPrezzo(n)), QStringLiteral("Prezzo%1").arg(n));
     }
     datPrimaryRS->bind(txtFields(Codice), QStringLiteral("Codice"));
     datPrimaryRS->bind(Check1, QStringLiteral("FatturaIva"));

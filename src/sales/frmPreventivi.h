@@ -45,7 +45,7 @@ public:
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
     SSTab *SSTAB1 = nullptr;
-    ControlArray<TextBox> txtFields;      // box numbers of vendite::casellapreventivo::Numero
+    ControlArray<TextBox> txtFields;      // box numbers of vendite::casellapreventivo::CasellaPreventivo
     ControlArray<QPlainTextEdit> txtMemo; // Pagamento and Veicolo, named txtFields(n)
     QCheckBox *Check1 = nullptr;
     QLabel *Picture2 = nullptr;

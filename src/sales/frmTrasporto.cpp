@@ -27,7 +27,7 @@ using namespace vendite::casellatrasporto;
 namespace {
 
 struct Campo {
-    vendite::casellatrasporto::Numero indice;
+    vendite::casellatrasporto::CasellaTrasporto indice;
     const char *campo;
     int larghezza;
     const char *etichetta;

@@ -17,7 +17,7 @@ class DBGrid;
 
 namespace vendite::casellatrasporto {
 // The transport document's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaTrasporto : int {
     NumeroDocumento = 0,
     Tipo = 1,
     Targa = 2,
@@ -67,7 +67,7 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::Numero
+    ControlArray<TextBox> txtFields;    // box numbers of vendite::casellatrasporto::CasellaTrasporto
     QPlainTextEdit *Commento = nullptr; // casellatrasporto::Descrizione, several lines
     MaskEdBox *MaskEdBox1 = nullptr;
     QWidget *Picture1 = nullptr;

@@ -7,7 +7,7 @@ using namespace vendite::casellaveicolo;
 namespace {
 
 // Box at x, y with width w (twips); its label sits above it.
-registri::CampoRegistro campo(vendite::casellaveicolo::Numero indice, const char *nome, int lunghezza,
+registri::CampoRegistro campo(vendite::casellaveicolo::CasellaVeicolo indice, const char *nome, int lunghezza,
                               const char *etichetta, int x, int y, int w,
                               Qt::Alignment allinea = Qt::AlignLeft, const char *importo = "",
                               const char *numero = "")

@@ -14,7 +14,7 @@ class DBGrid;
 
 namespace vendite::casellaveicolo {
 // The fleet register's numbered boxes, txtFields(n): the constant is n.
-enum Numero : int {
+enum CasellaVeicolo : int {
     Marca = 0,
     Modello = 1,
     Targa = 2,
@@ -47,7 +47,7 @@ public:
 
     DataControl *datPrimaryRS = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaveicolo::Numero
+    ControlArray<TextBox> txtFields; // box numbers of vendite::casellaveicolo::CasellaVeicolo
     ControlArray<QCheckBox> Check;   // Check(1) … Check(8), named Check1 … Check8
     QToolButton *cmdInserisci = nullptr;
     QToolButton *cmdModifica = nullptr;

@@ -164,8 +164,8 @@ void frmEsenzione::creaControlli()
     const QFont fontEtichetta(QStringLiteral("Arial"), 8, QFont::Bold);
     // Each label names the box made just before it, in the messages too.
     QLineEdit *ultima = nullptr;
-    const auto box = [&](QWidget *parent, casellaesenzione::Numero indice, int l, int t, int w, int h,
-                         int max) {
+    const auto box = [&](QWidget *parent, casellaesenzione::CasellaEsenzione indice, int l, int t, int w,
+                         int h, int max) {
         auto *b = new QLineEdit(parent);
         b->setObjectName(arrayName(QStringLiteral("Txtfields"), indice));
         b->setFont(fontBox);
@@ -201,7 +201,7 @@ void frmEsenzione::creaControlli()
     auto *pagamento = new QWidget(this);
     pagamento->setObjectName(QStringLiteral("Picture2"));
     placeTwips(pagamento, 15705, 0, 3315, 2415);
-    const auto boxPagamento = [&](casellaesenzione::Numero indice, int l, int t, int w, int max,
+    const auto boxPagamento = [&](casellaesenzione::CasellaEsenzione indice, int l, int t, int w, int max,
                                   const char *campo) {
         QLineEdit *b = box(pagamento, indice, l, t, w, 360, max);
         b->setAlignment(Qt::AlignRight);

@@ -24,7 +24,7 @@ class Stampa;
 
 namespace esenzione::casellaesenzione {
 // The suspension list's numbered boxes, Txtfields(n): the constant is n.
-enum Numero : int {
+enum CasellaEsenzione : int {
     Denominazione = 8,
     Comune = 10,     // field Città
     PartitaIva = 11, // "CODICE FISCALE / PARTITA IVA"
@@ -66,7 +66,7 @@ public:
     DataControl *Data5 = nullptr; // the period header
     DataControl *Data3 = nullptr; // the company header
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellaesenzione::Numero
+    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellaesenzione::CasellaEsenzione
     QLineEdit *TxtData = nullptr;
     // The buttons that write "Sosptac0.ssp".
     QList<QPushButton *> bottoniFile;

@@ -19,7 +19,7 @@ class QPushButton;
 namespace esenzione::casellavoce {
 // The entry window's numbered boxes, Txtfields(n), made in this order (the
 // category is the combo box): the constant is n.
-enum Numero : int {
+enum CasellaVoce : int {
     Operazione = 0, // "OP.": A, V or R
     Targa = 1,
     DataCarico = 2,
@@ -45,7 +45,7 @@ public:
 
     DataControl *Data2 = nullptr;
     DBGrid *DBGrid1 = nullptr;
-    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::Numero
+    ControlArray<QLineEdit> Txtfields; // box numbers of esenzione::casellavoce::CasellaVoce
     ControlArray<QLabel> Label;
     QComboBox *Combo1 = nullptr;
     QLineEdit *Text10 = nullptr; // count
