@@ -74,7 +74,7 @@ inline QStringList printLines(const PrintRecorder &rec, int page = 0)
 // Lines for a failure message, one item a line.
 inline std::string asText(const QStringList &lines)
 {
-    return ("\n" + lines.join(QLatin1Char('\n'))).toStdString();
+    return QString("\n" + lines.join(QLatin1Char('\n'))).toStdString();
 }
 
 } // namespace testsupport
