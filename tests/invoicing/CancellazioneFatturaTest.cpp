@@ -19,7 +19,7 @@ class CancellazioneFattura : public testsupport::DataFolderTest
 protected:
     void SetUp() override
     {
-        declareDossierTables();
+        pratica::declareDossierTables();
         declareInvoicingTables();
         DataFolderTest::SetUp();
     }

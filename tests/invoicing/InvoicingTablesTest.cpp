@@ -65,7 +65,7 @@ TEST_F(InvoicingTables, ValuesReadBackAsWritten)
         rs->setValue("DataFattura", QDate(2026, 12, 12));
         rs->setValue("Riferimento Pratica", "123456789");
         // The dossier's buyer: surname and first name of 100 characters each.
-        rs->setValue("Cliente", QString(100, 'A') + " " + QString(100, 'B'));
+        rs->setValue("Cliente", QString(QString(100, 'A') + " " + QString(100, 'B')));
         rs->setValue("Descrizione1", "Riga uno\r\nRiga due");
         rs->setValue("Imponibile", "12.500,00");
         rs->setValue("Iva", "0,00");
