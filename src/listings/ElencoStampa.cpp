@@ -164,7 +164,7 @@ Titolo daRecordCorrente(const char *prefisso, const char *nomeCampo)
 {
     const QString p = QString::fromUtf8(prefisso);
     const QString nome = QString::fromLatin1(nomeCampo);
-    return [p, nome](const DatiElenco &d, int, const RigaElenco *corrente) {
+    return [p, nome](const DatiElenco &d, int, const RigaElenco *corrente) -> QString {
         return p + (corrente ? testoCampo(*corrente, nome) : d.filtro.canale);
     };
 }
