@@ -183,33 +183,29 @@ void Database::Impl::upgrade()
             }
         }
         // Searches by a text column become index ranges (SqlTranslate.h):
-        // the texts beyond ASCII get an index of their own.
+        // the texts beyond ASCII get an index of their own. An order of such
+        // a column merges its accented rows into the walk of its index: they
+        // and their texts, read without the table.
         for (const IndexDef &ix : t.indexes) {
             const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
             if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
                 continue;
-            const QString n = dataimpl::nonAsciiIndexName(tableName, f->name);
-            if (existingIndexes.contains(n.toCaseFolded()))
-                continue;
-            existingIndexes.insert(n.toCaseFolded());
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName),
-                                       sqlfn::nonAsciiExpr(dataimpl::quoteIdent(f->name))));
-        }
-        // An order of such a column merges its accented rows into the walk
-        // of its index: they and their texts, read without the table.
-        for (const IndexDef &ix : t.indexes) {
-            const FieldDef *f = ix.fields.isEmpty() ? nullptr : t.field(ix.fields[0]);
-            if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
-                continue;
-            const QString n = dataimpl::accentedIndexName(tableName, f->name);
-            if (existingIndexes.contains(n.toCaseFolded()))
-                continue;
-            existingIndexes.insert(n.toCaseFolded());
             const QString c = dataimpl::quoteIdent(f->name);
-            statements.append(QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
-                                  .arg(dataimpl::quoteIdent(n), dataimpl::quoteIdent(tableName), c,
-                                       sqlfn::accentedCond(c)));
+            const QString perRicerca = dataimpl::nonAsciiIndexName(tableName, f->name);
+            const QString perOrdine = dataimpl::accentedIndexName(tableName, f->name);
+            const QList<QPair<QString, QString>> indici = {
+                {perRicerca, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                 .arg(dataimpl::quoteIdent(perRicerca), dataimpl::quoteIdent(tableName),
+                                      sqlfn::nonAsciiExpr(c))},
+                {perOrdine, QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                                .arg(dataimpl::quoteIdent(perOrdine), dataimpl::quoteIdent(tableName), c,
+                                     sqlfn::accentedCond(c))}};
+            for (const auto &[nome, istruzione] : indici) {
+                if (existingIndexes.contains(nome.toCaseFolded()))
+                    continue;
+                existingIndexes.insert(nome.toCaseFolded());
+                statements.append(istruzione);
+            }
         }
         // Look-ups of the text without its blanks read an index of the trimmed text.
         for (const IndexDef &ix : t.indexes) {
