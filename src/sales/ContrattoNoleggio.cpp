@@ -3,20 +3,29 @@
 #include "Conversions.h"
 #include "Format.h"
 #include "Importo.h"
+#include "NoleggioLogic.h"
 #include "Stampa.h"
 
 namespace vendite {
 
 namespace {
 
+namespace casellanoleggio = noleggio::casellanoleggio;
+
 // Parte: a name of the contract's party, never cut (printed smaller to fit).
 enum class Forma { Testo, Data, Importo, Fisso, Parte };
+
+// What a place prints beside a box of the letter: a fixed text, or two
+// boxes joined on one line.
+constexpr int kFisso = -1;
+constexpr int kCapCittaProvincia = -2;
+constexpr int kCapProvinciaResidenza = -3;
 
 struct Posto {
     float x, y;
     float larghezza; // the box drawn on the page, from x
     int righe;       // lines the box has room for
-    int casella;     // txtFields index; -1 for a fixed text
+    int casella;     // a casellanoleggio box, or one of the k constants above
     Forma forma;
     const char *prima; // fixed text before the value
     const char *dopo;  // fixed text after it
@@ -24,73 +33,73 @@ struct Posto {
 
 // Page 1, in the order the form is filled.
 const Posto pagina1[] = {
-    {85, 20, 39, 1, 0, Forma::Testo, "", ""},
-    {130, 17, 76, 2, 2, Forma::Testo, "", ""},
-    {85, 30, 39, 1, 1, Forma::Data, "", ""},
-    {130, 27, 76, 1, -1, Forma::Fisso, "In caso di assistenza contattare i", ""},
-    {130, 31, 76, 1, -1, Forma::Fisso, "nostri numeri", ""},
-    {10, 41, 99, 1, 4, Forma::Parte, "", ""},
-    {10, 46, 99, 1, 5, Forma::Testo, "", ""},
-    {10, 51, 99, 1, -2, Forma::Testo, "", ""}, // postcode - town - province
-    {10, 56, 99, 1, 9, Forma::Testo, "P. Iva: ", ""},
-    {15, 67, 45, 1, 10, Forma::Parte, "", ""},
-    {63, 67, 49, 1, 11, Forma::Parte, "", ""},
-    {120, 67, 45, 1, 24, Forma::Testo, "", ""},
-    {168, 67, 38, 1, 25, Forma::Testo, "", ""},
-    {15, 76, 45, 1, 12, Forma::Testo, "", ""},
-    {63, 76, 49, 1, 13, Forma::Data, "", ""},
-    {120, 76, 45, 1, 26, Forma::Testo, "", ""},
-    {168, 76, 38, 1, 27, Forma::Data, "", ""},
-    {15, 85, 45, 1, 14, Forma::Testo, "", ""},
-    {63, 85, 49, 1, 15, Forma::Testo, "", ""},
-    {120, 85, 39, 1, 28, Forma::Testo, "", ""},
-    {162, 85, 44, 1, 29, Forma::Testo, "", ""},
-    {15, 94, 45, 1, -3, Forma::Testo, "", ""}, // postcode, four blanks, province
-    {63, 94, 49, 1, 17, Forma::Testo, "", ""},
-    {120, 94, 39, 1, 30, Forma::Testo, "", ""},
-    {162, 94, 44, 1, 31, Forma::Testo, "", ""},
-    {15, 102, 45, 1, 18, Forma::Testo, "", ""},
-    {63, 102, 49, 1, 19, Forma::Testo, "", ""},
-    {120, 102, 39, 1, 32, Forma::Testo, "", ""},
-    {162, 102, 44, 1, 33, Forma::Testo, "", ""},
-    {15, 111, 45, 1, 20, Forma::Testo, "", ""},
-    {63, 111, 49, 1, 21, Forma::Testo, "", ""},
-    {120, 111, 39, 1, 34, Forma::Testo, "", ""},
-    {162, 111, 44, 1, 35, Forma::Testo, "", ""},
-    {15, 119, 45, 1, 22, Forma::Testo, "", ""},
-    {63, 119, 49, 1, 23, Forma::Testo, "", ""},
-    {120, 119, 39, 1, 36, Forma::Testo, "", ""},
-    {162, 119, 44, 1, 37, Forma::Testo, "", ""},
-    {15, 127, 191, 3, 38, Forma::Testo, "", ""},
-    {15, 145, 102, 1, 39, Forma::Testo, "", ""},
-    {120, 145, 39, 1, 40, Forma::Testo, "", ""},
-    {162, 145, 44, 1, 41, Forma::Testo, "", ""},
-    {15, 154, 62, 1, 42, Forma::Testo, "", ""},
-    {80, 154, 47, 1, 43, Forma::Testo, "", ""},
-    {130, 154, 25, 1, 46, Forma::Testo, "", ""},
-    {30, 163, 47, 1, 44, Forma::Testo, "", ""},
-    {85, 163, 42, 1, 45, Forma::Testo, "", ""},
-    {130, 163, 25, 1, 47, Forma::Testo, "", ""},
-    {158, 163, 48, 1, -1, Forma::Fisso, "Kit di manutenzione", ""},
-    {15, 172, 52, 1, 48, Forma::Testo, "", ""},
-    {70, 172, 57, 1, 49, Forma::Testo, "", ""},
-    {130, 172, 25, 1, 50, Forma::Testo, "", ""},
-    {158, 172, 48, 1, -1, Forma::Fisso, "in dotazione", ""},
-    {15, 180, 52, 1, 51, Forma::Testo, "", ""},
-    {70, 180, 57, 1, 52, Forma::Testo, "", ""},
-    {130, 180, 25, 1, 53, Forma::Testo, "", ""},
-    {60, 191, 57, 1, 54, Forma::Testo, "", ""},
-    {20, 199, 97, 1, 55, Forma::Testo, "", ""},
-    {20, 207, 97, 1, 56, Forma::Testo, "", ""},
-    {15, 216, 102, 3, 57, Forma::Testo, "", ""},
-    {70, 232, 47, 1, 58, Forma::Importo, "€  ", ""},
-    {135, 236, 71, 1, 65, Forma::Importo, "€  ", ""},
-    {15, 245, 42, 1, 60, Forma::Testo, "", ""},
-    {60, 245, 57, 1, 63, Forma::Testo, "", ""},
-    {140, 245, 66, 1, 66, Forma::Importo, "", "% DEL VALORE AUTO"},
-    {15, 254, 42, 1, 61, Forma::Testo, "", ""},
-    {60, 254, 57, 1, 62, Forma::Testo, "", ""},
-    {140, 254, 66, 1, 59, Forma::Importo, "€  ", ""},
+    {85, 20, 39, 1, casellanoleggio::NLettera, Forma::Testo, "", ""},
+    {130, 17, 76, 2, casellanoleggio::AgenziaInizioNolo, Forma::Testo, "", ""},
+    {85, 30, 39, 1, casellanoleggio::DataLettera, Forma::Data, "", ""},
+    {130, 27, 76, 1, kFisso, Forma::Fisso, "In caso di assistenza contattare i", ""},
+    {130, 31, 76, 1, kFisso, Forma::Fisso, "nostri numeri", ""},
+    {10, 41, 99, 1, casellanoleggio::Denominazione, Forma::Parte, "", ""},
+    {10, 46, 99, 1, casellanoleggio::Indirizzo, Forma::Testo, "", ""},
+    {10, 51, 99, 1, kCapCittaProvincia, Forma::Testo, "", ""}, // postcode - town - province
+    {10, 56, 99, 1, casellanoleggio::PIva, Forma::Testo, "P. Iva: ", ""},
+    {15, 67, 45, 1, casellanoleggio::Cognome, Forma::Parte, "", ""},
+    {63, 67, 49, 1, casellanoleggio::Nome, Forma::Parte, "", ""},
+    {120, 67, 45, 1, casellanoleggio::CognomeGuidatore, Forma::Testo, "", ""},
+    {168, 67, 38, 1, casellanoleggio::NomeGuidatore, Forma::Testo, "", ""},
+    {15, 76, 45, 1, casellanoleggio::LuogoNascita, Forma::Testo, "", ""},
+    {63, 76, 49, 1, casellanoleggio::DataNascita, Forma::Data, "", ""},
+    {120, 76, 45, 1, casellanoleggio::LuogoNascitaGuidatore, Forma::Testo, "", ""},
+    {168, 76, 38, 1, casellanoleggio::DataNascitaGuidatore, Forma::Data, "", ""},
+    {15, 85, 45, 1, casellanoleggio::LuogoResidenza, Forma::Testo, "", ""},
+    {63, 85, 49, 1, casellanoleggio::IndirizzoResidenza, Forma::Testo, "", ""},
+    {120, 85, 39, 1, casellanoleggio::LuogoResidenzaGuidatore, Forma::Testo, "", ""},
+    {162, 85, 44, 1, casellanoleggio::IndirizzoResidenzaGuidatore, Forma::Testo, "", ""},
+    {15, 94, 45, 1, kCapProvinciaResidenza, Forma::Testo, "", ""}, // postcode, four blanks, province
+    {63, 94, 49, 1, casellanoleggio::Cittadinanza, Forma::Testo, "", ""},
+    {120, 94, 39, 1, casellanoleggio::ProvinciaResidenzaGuidatore, Forma::Testo, "", ""},
+    {162, 94, 44, 1, casellanoleggio::CittadinanzaGuidatore, Forma::Testo, "", ""},
+    {15, 102, 45, 1, casellanoleggio::TipoDocumento, Forma::Testo, "", ""},
+    {63, 102, 49, 1, casellanoleggio::EnteRilascio, Forma::Testo, "", ""},
+    {120, 102, 39, 1, casellanoleggio::TipoDocumentoGuidatore, Forma::Testo, "", ""},
+    {162, 102, 44, 1, casellanoleggio::EnteRilascioGuidatore, Forma::Testo, "", ""},
+    {15, 111, 45, 1, casellanoleggio::NDocumento, Forma::Testo, "", ""},
+    {63, 111, 49, 1, casellanoleggio::ScadenzaDocumento, Forma::Testo, "", ""},
+    {120, 111, 39, 1, casellanoleggio::NDocumentoGuidatore, Forma::Testo, "", ""},
+    {162, 111, 44, 1, casellanoleggio::ScadenzaDocumentoGuidatore, Forma::Testo, "", ""},
+    {15, 119, 45, 1, casellanoleggio::Telefono, Forma::Testo, "", ""},
+    {63, 119, 49, 1, casellanoleggio::Cellulare, Forma::Testo, "", ""},
+    {120, 119, 39, 1, casellanoleggio::TelefonoGuidatore, Forma::Testo, "", ""},
+    {162, 119, 44, 1, casellanoleggio::CellulareGuidatore, Forma::Testo, "", ""},
+    {15, 127, 191, 3, casellanoleggio::NoteNoleggio, Forma::Testo, "", ""},
+    {15, 145, 102, 1, casellanoleggio::Veicolo, Forma::Testo, "", ""},
+    {120, 145, 39, 1, casellanoleggio::Colore, Forma::Testo, "", ""},
+    {162, 145, 44, 1, casellanoleggio::Alimentazione, Forma::Testo, "", ""},
+    {15, 154, 62, 1, casellanoleggio::Targa, Forma::Testo, "", ""},
+    {80, 154, 47, 1, casellanoleggio::CodiceMCD, Forma::Testo, "", ""},
+    {130, 154, 25, 1, casellanoleggio::CarburanteIniziale, Forma::Testo, "", ""},
+    {30, 163, 47, 1, casellanoleggio::KmVeicoloIniziali, Forma::Testo, "", ""},
+    {85, 163, 42, 1, casellanoleggio::KmVeicoloConsegna, Forma::Testo, "", ""},
+    {130, 163, 25, 1, casellanoleggio::CarburanteConsegna, Forma::Testo, "", ""},
+    {158, 163, 48, 1, kFisso, Forma::Fisso, "Kit di manutenzione", ""},
+    {15, 172, 52, 1, casellanoleggio::LuogoRitiro, Forma::Testo, "", ""},
+    {70, 172, 57, 1, casellanoleggio::DataRitiro, Forma::Testo, "", ""},
+    {130, 172, 25, 1, casellanoleggio::OraRitiro, Forma::Testo, "", ""},
+    {158, 172, 48, 1, kFisso, Forma::Fisso, "in dotazione", ""},
+    {15, 180, 52, 1, casellanoleggio::LuogoConsegna, Forma::Testo, "", ""},
+    {70, 180, 57, 1, casellanoleggio::DataConsegna, Forma::Testo, "", ""},
+    {130, 180, 25, 1, casellanoleggio::OraConsegna, Forma::Testo, "", ""},
+    {60, 191, 57, 1, casellanoleggio::CategoriaVeicolo, Forma::Testo, "", ""},
+    {20, 199, 97, 1, casellanoleggio::PeriodoNoleggio, Forma::Testo, "", ""},
+    {20, 207, 97, 1, casellanoleggio::LongRent, Forma::Testo, "", ""},
+    {15, 216, 102, 3, casellanoleggio::NotePeriodo, Forma::Testo, "", ""},
+    {70, 232, 47, 1, casellanoleggio::TotaleCostoNoleggio, Forma::Importo, "€  ", ""},
+    {135, 236, 71, 1, casellanoleggio::FranchigiaDanni, Forma::Importo, "€  ", ""},
+    {15, 245, 42, 1, casellanoleggio::ModalitaPagamento, Forma::Testo, "", ""},
+    {60, 245, 57, 1, casellanoleggio::ScadenzaCarta, Forma::Testo, "", ""},
+    {140, 245, 66, 1, casellanoleggio::FranchigiaFurto, Forma::Importo, "", "% DEL VALORE AUTO"},
+    {15, 254, 42, 1, casellanoleggio::CartaCredito, Forma::Testo, "", ""},
+    {60, 254, 57, 1, casellanoleggio::NAutorizzazione, Forma::Testo, "", ""},
+    {140, 254, 66, 1, casellanoleggio::Caparra, Forma::Importo, "€  ", ""},
 };
 
 void stampaVoce(Stampa &s, const VoceContratto &v)
@@ -117,13 +126,15 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
     for (const Posto &p : pagina1) {
         QString valore;
         switch (p.casella) {
-        case -1:
+        case kFisso:
             break;
-        case -2:
-            valore = c(7) + QStringLiteral(" - ") + c(6) + QStringLiteral(" - ") + c(8);
+        case kCapCittaProvincia:
+            valore = c(casellanoleggio::Cap) + QStringLiteral(" - ") + c(casellanoleggio::Citta) +
+                     QStringLiteral(" - ") + c(casellanoleggio::Provincia);
             break;
-        case -3:
-            valore = c(16) + QStringLiteral("    ") + c(68);
+        case kCapProvinciaResidenza:
+            valore = c(casellanoleggio::CapResidenza) + QStringLiteral("    ") +
+                     c(casellanoleggio::ProvinciaResidenza);
             break;
         default:
             valore = c(p.casella);
