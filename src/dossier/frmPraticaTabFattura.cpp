@@ -106,7 +106,7 @@ void frmPraticaTabFattura::creaFatturaElettronica()
         return;
     }
     setHourglass(true);
-    const EsitoFatturaElettronica esito =
+    const fatturaelettronica::EsitoFatturaElettronica esito =
         fatturaelettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
     setHourglass(false);
     if (!esito.ok) {

@@ -11,6 +11,8 @@
 #include "Currency.h"
 #include "RegistriFatture.h"
 
+namespace fatturapa {
+
 // `Parametri` of Tabelle.mdb. `Versione` is not carried: the file's
 // prologue is fixed by the writer. Rates in percent; nullopt when the
 // field is empty or unreadable.
@@ -96,3 +98,5 @@ struct DatiFatturaElettronica {
     Cessionario cliente;
     DocumentoFattura fattura;
 };
+
+} // namespace fatturapa

@@ -19,6 +19,12 @@
 
 namespace fatturaelettronica {
 
+using fatturapa::Cedente;
+using fatturapa::Cessionario;
+using fatturapa::DatiFatturaElettronica;
+using fatturapa::DocumentoFattura;
+using fatturapa::ParametriFE;
+
 const char *const kCreata = "Fattura Elettronica Creata !!!!";
 
 namespace {

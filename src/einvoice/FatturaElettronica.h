@@ -24,6 +24,8 @@ namespace fatturapa {
 struct Variante;
 }
 
+namespace fatturaelettronica {
+
 // The outcome, to be shown to the operator as it is.
 struct EsitoFatturaElettronica {
     bool ok = false;
@@ -35,10 +37,8 @@ struct EsitoFatturaElettronica {
 struct CaricamentoFattura {
     bool ok = false;
     QString messaggio; // why the invoice could not be read
-    DatiFatturaElettronica dati;
+    fatturapa::DatiFatturaElettronica dati;
 };
-
-namespace fatturaelettronica {
 
 // Declares the sending-number counter and the record of each invoice's
 // last file (Tabelle.mdb). Called once at start-up (see Schema.h), before
@@ -54,9 +54,10 @@ CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const
 // Writes the file of `dati` with the writer of its type
 // (dati.fattura.flagFattura in dati.registro); a type without one gives
 // the message that it has no electronic invoice.
-EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati);
+EsitoFatturaElettronica crea(const fatturapa::DatiFatturaElettronica &dati);
 // The same with a given variant.
-EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa::Variante &variante);
+EsitoFatturaElettronica crea(const fatturapa::DatiFatturaElettronica &dati,
+                             const fatturapa::Variante &variante);
 
 // What the "Fattura Elettronica" command calls: carica() then crea().
 EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno);

@@ -867,7 +867,7 @@ void FormFattura::fatturaElettronica()
         return;
     }
     setHourglass(true);
-    const EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
+    const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
         m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
         txtFields(casellafattura::AnnoFattura)->text());
     setHourglass(false);

@@ -304,7 +304,7 @@ TEST_F(FatturaElettronicaPratica, EveryResendIsTheSameDocument)
     EXPECT_EQ(contenuto(percorsoFile("IT01234567897_00002.xml")), prima);
 
     // The vehicle invoice window's command writes the same invoice.
-    const EsitoFatturaElettronica e =
+    const fatturaelettronica::EsitoFatturaElettronica e =
         fatturaelettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_TRUE(accettato(e.percorso));
@@ -354,7 +354,7 @@ TEST_F(FatturaElettronicaPratica, ModificaKeepsTheLinesOfTheDossierInvoice)
     testsupport::pump();
 
     // With its file made, Modifica warns first; No (the default) edits nothing.
-    const EsitoFatturaElettronica e =
+    const fatturaelettronica::EsitoFatturaElettronica e =
         fatturaelettronica::creaDaRegistro(RegistroFatture::FattureIva, "1", annoCorrente());
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     w = form<frmFatturaVeicoli>();

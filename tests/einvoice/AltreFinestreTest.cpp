@@ -107,7 +107,7 @@ TEST_P(FinestreFattura, FileAccettatoDalloSchemaEUgualeAlGolden)
 {
     const Caso &caso = GetParam();
     fatturaIn(caso.registro, 7, caso.fattura);
-    const EsitoFatturaElettronica e = creaIn(caso.registro, 7);
+    const fatturaelettronica::EsitoFatturaElettronica e = creaIn(caso.registro, 7);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(e.messaggio, QStringLiteral("Fattura Elettronica Creata !!!!"));
     EXPECT_EQ(e.nomeFile, QStringLiteral("IT01234567897_00001.xml"));
@@ -128,7 +128,7 @@ TEST_F(EinvoiceTest, ProvvigioniSenzaIvaPortanoLImportoEsente)
     for (const auto &[tipo, natura] : casi) {
         SCOPED_TRACE(tipo);
         fatturaIn(kProvvigioni, tipo, senzaIva(QByteArray::number(tipo).constData(), "1"));
-        const EsitoFatturaElettronica e = creaIn(kProvvigioni, tipo);
+        const fatturaelettronica::EsitoFatturaElettronica e = creaIn(kProvvigioni, tipo);
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         const QByteArray xml = leggi(e.percorso);
         EXPECT_EQ(valore(xml, "PrezzoUnitario"), QStringLiteral("950.50"));
@@ -148,7 +148,7 @@ TEST_F(EinvoiceTest, ProvvigioniFinanziariaConIlRiferimentoDellaFinestra)
     for (const auto &[tipo, dati, aliquota] : casi) {
         SCOPED_TRACE(tipo);
         fatturaIn(kProvvigioni, tipo, dati);
-        const EsitoFatturaElettronica e = creaIn(kProvvigioni, tipo);
+        const fatturaelettronica::EsitoFatturaElettronica e = creaIn(kProvvigioni, tipo);
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         const QByteArray xml = leggi(e.percorso);
         EXPECT_EQ(valore(xml, "RiferimentoNormativo"),
@@ -176,7 +176,7 @@ TEST_F(EinvoiceTest, TipiSenzaFatturaElettronicaNelleAltreFinestre)
     for (const auto &[registro, tipo] : casi) {
         SCOPED_TRACE(tipo);
         fatturaIn(registro, ++numero, {{"FlagFattura", tipo}});
-        const EsitoFatturaElettronica e = creaIn(registro, numero);
+        const fatturaelettronica::EsitoFatturaElettronica e = creaIn(registro, numero);
         EXPECT_FALSE(e.ok);
         EXPECT_EQ(e.messaggio,
                   QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
@@ -294,7 +294,7 @@ TEST_P(FatturaPratica, FileAccettatoDalloSchemaRigheERiepilogoConcordano)
 {
     const CasoPratica &caso = GetParam();
     addRow(databaseRegistro(caso.registro), tabellaRegistro(caso.registro), caso.fattura);
-    const EsitoFatturaElettronica e =
+    const fatturaelettronica::EsitoFatturaElettronica e =
         fatturaelettronica::creaDaPratica(caso.registro, "7", "2026", caso.pratica);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(e.messaggio, QStringLiteral("Fattura Elettronica Creata !!!!"));
@@ -370,14 +370,14 @@ TEST_F(EinvoiceTest, PraticaRifiutaCiòCheNonTornaSenzaFile)
         SCOPED_TRACE(r.caso);
         Database::open("FattureIva.mdb")->execute("DELETE FROM [FattureIva]");
         addRow("FattureIva.mdb", "FattureIva", r.fattura);
-        const EsitoFatturaElettronica e =
+        const fatturaelettronica::EsitoFatturaElettronica e =
             fatturaelettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", r.pratica);
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.messaggio.contains(r.messaggio)) << e.messaggio.toStdString();
         EXPECT_TRUE(fileInFatture().isEmpty());
     }
     // Not saved yet: nothing to write from.
-    const EsitoFatturaElettronica e =
+    const fatturaelettronica::EsitoFatturaElettronica e =
         fatturaelettronica::creaDaPratica(RegistroFatture::FattureEsenti, "7", "2026", kBonifico);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("salvarla prima")) << e.messaggio.toStdString();
@@ -413,7 +413,7 @@ TEST_F(EinvoiceTest, PraticaNazioneDalCodiceDellaVoce)
         return fatturaelettronica::creaDaPratica(RegistroFatture::FattureIva, "7", "2026", kBonifico);
     };
 
-    EsitoFatturaElettronica e = creaPer("5");
+    fatturaelettronica::EsitoFatturaElettronica e = creaPer("5");
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(
         e.messaggio.contains("Cliente, nazione: «GERMANIA» non è il codice di due lettere di un paese"))
@@ -448,7 +448,7 @@ TEST_F(EinvoiceTest, UnContatorePerTutteLeFinestre)
                                    "8.500,00"),
                {{"NumeroFattura", 8}}));
 
-    const QList<EsitoFatturaElettronica> esiti = {
+    const QList<fatturaelettronica::EsitoFatturaElettronica> esiti = {
         crea(7),
         creaIn(kProvvigioni, 7),
         creaIn(RegistroFatture::FattureEsenti, 7),
@@ -458,7 +458,7 @@ TEST_F(EinvoiceTest, UnContatorePerTutteLeFinestre)
         creaIn(kProvvigioni, 7),
     };
     QStringList nomi;
-    for (const EsitoFatturaElettronica &e : esiti) {
+    for (const fatturaelettronica::EsitoFatturaElettronica &e : esiti) {
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         nomi << e.nomeFile;
         EXPECT_EQ(valore(leggi(e.percorso), "ProgressivoInvio"), e.nomeFile.mid(14, 5));

@@ -64,7 +64,7 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
                 {"Esente", euro(esente)},          {"Ritenuta", euro(ritenuta)},     {"Totale", euro(totale)},
                 {"ImportoPagamento", euro(totale)}};
             fattura(++numero, f);
-            const EsitoFatturaElettronica e = crea(numero);
+            const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
             ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
             EXPECT_TRUE(accettatoDaXmllint(e.percorso));
             const bool dovuto = c.fuoriIva && QLatin1String(testo) == QLatin1String("77,48");

@@ -139,9 +139,12 @@ protected:
         addRow(databaseRegistro(r), tabellaRegistro(r), v);
     }
 
-    EsitoFatturaElettronica crea(int numero) { return creaIn(RegistroFatture::FattureIva, numero); }
+    fatturaelettronica::EsitoFatturaElettronica crea(int numero)
+    {
+        return creaIn(RegistroFatture::FattureIva, numero);
+    }
 
-    EsitoFatturaElettronica creaIn(RegistroFatture r, int numero)
+    fatturaelettronica::EsitoFatturaElettronica creaIn(RegistroFatture r, int numero)
     {
         return fatturaelettronica::creaDaRegistro(r, QString::number(numero), QStringLiteral("2026"));
     }

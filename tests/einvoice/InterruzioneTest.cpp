@@ -105,7 +105,7 @@ TEST_F(InterruzioneFatturaElettronica, ACrashBeforeOrAfterTheRecordLeavesOnlyRec
 TEST_F(InterruzioneFatturaElettronica, RecoveryRemovesOnlyUnrecordedHiddenFiles)
 {
     fattura(1, {});
-    const EsitoFatturaElettronica e = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     const QDir dir(fatturaelettronica::cartellaFatture());
     for (const char *nome : {".IT01234567897_00009.xml.tmp", ".altro.tmp"}) {
@@ -122,7 +122,7 @@ TEST_F(InterruzioneFatturaElettronica, RecoveryRemovesOnlyUnrecordedHiddenFiles)
 TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
 {
     fattura(1, {});
-    const EsitoFatturaElettronica primo = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica primo = crea(1);
     ASSERT_TRUE(primo.ok) << primo.messaggio.toStdString();
     // Another file takes the name between the record and the rename.
     interruzioneDiProva = [](const QString &, const char *punto) {
@@ -132,7 +132,7 @@ TEST_F(InterruzioneFatturaElettronica, ARenameThatFailsPutsTheRecordBack)
         if (f.open(QIODevice::WriteOnly))
             f.write("altro");
     };
-    const EsitoFatturaElettronica e = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     interruzioneDiProva = nullptr;
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("non si può completare")) << e.messaggio.toStdString();

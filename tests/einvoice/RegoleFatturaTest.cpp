@@ -46,7 +46,7 @@ TEST_F(EinvoiceTest, ValoriEscapatiEAccentiMaiuscoli)
             {"Provincia", "FC - Forlì-Cesena"}});
     fattura(1, {{"CodiceCliente", "5"},
                 {"Descrizione1", "Ricambi “originali” – prezzo 100 € & IVA\r\nseconda riga"}});
-    const EsitoFatturaElettronica e = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     const QByteArray xml = leggi(e.percorso);
     EXPECT_TRUE(accettatoDaXmllint(e.percorso));
@@ -76,7 +76,7 @@ TEST_F(EinvoiceTest, IlClienteESoloQuelloDellaChiaveEsatta)
                 {"Provincia", "FC"}});
     fattura(1, {{"CodiceCliente", "1"}});
     fattura(2, {{"CodiceCliente", "10"}});
-    EsitoFatturaElettronica e = crea(1);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(valori(leggi(e.percorso), "Denominazione").value(1), QStringLiteral("OFFICINA BIANCHI S.N.C."));
     e = crea(2);
@@ -139,7 +139,7 @@ TEST_F(EinvoiceTest, DatiMancantiOErratiRifiutatiConUnSoloMessaggioESenzaFile)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         fattura(++numero, c.fattura);
-        const EsitoFatturaElettronica e = crea(numero);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.messaggio.startsWith("Fattura elettronica non creata. Correggere:\n- "))
             << e.messaggio.toStdString();
@@ -179,12 +179,12 @@ TEST_F(EinvoiceTest, IdentitaDelCliente)
          "Cliente, nazione: «GERMANIA» non è il codice di due lettere"},
     };
     fattura(1, {});
-    const DatiFatturaElettronica base =
+    const fatturapa::DatiFatturaElettronica base =
         fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
     ASSERT_TRUE(base.cliente.trovato);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        DatiFatturaElettronica d = base;
+        fatturapa::DatiFatturaElettronica d = base;
         d.cliente.pIva = c.pIva;
         d.cliente.cFisc = c.cFisc;
         d.cliente.nazione = c.nazione;
@@ -216,11 +216,11 @@ TEST_F(EinvoiceTest, PrefissoDelPaeseNellaPartitaIva)
         {"12345678903", "IT - ITALIA", "IT", "12345678903"},
     };
     fattura(1, {});
-    const DatiFatturaElettronica base =
+    const fatturapa::DatiFatturaElettronica base =
         fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
     for (const auto &c : casi) {
         SCOPED_TRACE(c.pIva);
-        DatiFatturaElettronica d = base;
+        fatturapa::DatiFatturaElettronica d = base;
         d.cliente.pIva = c.pIva;
         d.cliente.cFisc.clear();
         d.cliente.nazione = c.nazione;
@@ -243,7 +243,7 @@ TEST_F(EinvoiceTest, IlNumeroPortaIlSegnoDelRegistro)
     QStringList numeri;
     for (const RegistroFatture r :
          {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti}) {
-        const EsitoFatturaElettronica e = creaIn(r, 1);
+        const fatturaelettronica::EsitoFatturaElettronica e = creaIn(r, 1);
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         EXPECT_TRUE(accettatoDaXmllint(e.percorso));
         numeri << valore(leggi(e.percorso), "Numero");
@@ -263,7 +263,7 @@ TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
     QVariantMap vecchia = spese;
     vecchia.insert("Iva", "63,12");
     fattura(1, vecchia);
-    EsitoFatturaElettronica e = crea(1);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.contains("Fattura: il totale 366,00 non è la somma di imponibile, IVA ed esente "
                                      "(366,01)"))
@@ -287,7 +287,8 @@ TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
 TEST_F(EinvoiceTest, RigheCheSommanoOltreIlLimiteRifiutate)
 {
     fattura(1, {});
-    DatiFatturaElettronica d = fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
+    fatturapa::DatiFatturaElettronica d =
+        fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026").dati;
     d.fattura.descrizione1 = QStringLiteral("FIAT PANDA 1.2 GPL DELL'ANNO");
     d.fattura.descrizioniAltre[0] = QStringLiteral("PASSAGGIO DI PROPRIETÀ E IMMATRICOLAZIONE");
     const Currency meta = *importo::leggi(QStringLiteral("500.000.000.000.000"));
@@ -306,7 +307,7 @@ TEST_F(EinvoiceTest, DestinatarioEPec)
 {
     fattura(1, {{"CodiceCliente", "2"}});
     fattura(2, {{"CodiceCliente", "3"}});
-    EsitoFatturaElettronica e = crea(1);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     QByteArray xml = leggi(e.percorso);
     EXPECT_EQ(valore(xml, "CodiceDestinatario"), QStringLiteral("0000000"));
@@ -354,7 +355,7 @@ TEST_F(EinvoiceTest, CodiceDelTrasmittenteSoloLettereECifre)
             ->execute("UPDATE [Parametri] SET [IdPaese] = ?, [CodiceTrasmittente] = ?",
                       {QString::fromUtf8(c.paese), QString::fromUtf8(c.codice)});
         const QStringList prima = fileInFatture();
-        const EsitoFatturaElettronica e = crea(1);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(1);
         if (c.errore.isEmpty()) {
             ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
             EXPECT_EQ(e.nomeFile, QString::fromLatin1(c.file));
@@ -384,8 +385,8 @@ TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
 {
     fattura(1, {});
     fattura(2, {});
-    const EsitoFatturaElettronica a = crea(1);
-    const EsitoFatturaElettronica b = crea(2);
+    const fatturaelettronica::EsitoFatturaElettronica a = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica b = crea(2);
     ASSERT_TRUE(a.ok && b.ok) << a.messaggio.toStdString() << b.messaggio.toStdString();
     EXPECT_EQ(a.nomeFile, QStringLiteral("IT01234567897_00001.xml"));
     EXPECT_EQ(b.nomeFile, QStringLiteral("IT01234567897_00002.xml"));
@@ -393,7 +394,7 @@ TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
 
     // A resend after a rejection: a new name, the first file stays.
     const QByteArray primo = leggi(a.percorso);
-    const EsitoFatturaElettronica c = crea(1);
+    const fatturaelettronica::EsitoFatturaElettronica c = crea(1);
     ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
     EXPECT_EQ(c.nomeFile, QStringLiteral("IT01234567897_00003.xml"));
     EXPECT_EQ(leggi(a.percorso), primo);
@@ -406,7 +407,7 @@ TEST_F(EinvoiceTest, ContatoreMaiRiusatoENomeDellUltimoFile)
     ASSERT_TRUE(estraneo.open(QIODevice::WriteOnly));
     estraneo.write("altro");
     estraneo.close();
-    const EsitoFatturaElettronica d = crea(2);
+    const fatturaelettronica::EsitoFatturaElettronica d = crea(2);
     ASSERT_TRUE(d.ok) << d.messaggio.toStdString();
     EXPECT_EQ(d.nomeFile, QStringLiteral("IT01234567897_00005.xml"));
     EXPECT_EQ(leggi(estraneo.fileName()), QByteArray("altro"));
@@ -421,7 +422,7 @@ TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
         "CREATE TRIGGER rifiuta_i BEFORE INSERT ON ContatoreInvio BEGIN SELECT RAISE(ABORT, "
         "'rifiutato'); END; CREATE TRIGGER rifiuta_u BEFORE UPDATE ON ContatoreInvio BEGIN SELECT "
         "RAISE(ABORT, 'rifiutato'); END;");
-    EsitoFatturaElettronica e = crea(1);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.startsWith("Fattura elettronica non creata: ")) << e.messaggio.toStdString();
     EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
@@ -452,11 +453,12 @@ TEST_F(EinvoiceTest, ScritturaFallitaAMetaNonLasciaFile)
 TEST_F(EinvoiceTest, FileRifiutatoDalloSchemaNonVieneScritto)
 {
     fattura(1, {{"FlagFattura", "3"}, {"Imponibile", "950,50"}, {"Iva", "0,00"}, {"Totale", "950,50"}});
-    const CaricamentoFattura c = fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026");
+    const fatturaelettronica::CaricamentoFattura c =
+        fatturaelettronica::carica(RegistroFatture::FattureIva, "1", "2026");
     ASSERT_TRUE(c.ok) << c.messaggio.toStdString();
     fatturapa::Variante sbagliata = fatturapa::varianti::margine();
     sbagliata.natura = QStringLiteral("N9");
-    const EsitoFatturaElettronica e = fatturaelettronica::crea(c.dati, sbagliata);
+    const fatturaelettronica::EsitoFatturaElettronica e = fatturaelettronica::crea(c.dati, sbagliata);
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.messaggio.startsWith(
         "Fattura elettronica non creata: il file non rispetta lo schema FatturaPA.\n- riga"))
@@ -467,7 +469,7 @@ TEST_F(EinvoiceTest, FileRifiutatoDalloSchemaNonVieneScritto)
 
 TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)
 {
-    EsitoFatturaElettronica e = crea(1);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(
         e.messaggio,

@@ -98,7 +98,7 @@ TEST_P(TipiFattura, FileAccettatoDalloSchemaEUgualeAlGolden)
 {
     const CasoTipo &caso = GetParam();
     fattura(7, caso.fattura);
-    const EsitoFatturaElettronica e = crea(7);
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(7);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(e.messaggio, QStringLiteral("Fattura Elettronica Creata !!!!"));
     EXPECT_EQ(e.nomeFile, QStringLiteral("IT01234567897_00001.xml"));
@@ -131,7 +131,7 @@ TEST_F(EinvoiceTest, ImportiDeiTipiConRitenutaEBollo)
     for (const Atteso &a : casi) {
         SCOPED_TRACE(a.tipo);
         fattura(++numero, a.fattura);
-        const EsitoFatturaElettronica e = crea(numero);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         const QByteArray xml = leggi(e.percorso);
         EXPECT_EQ(valore(xml, "ImportoRitenuta"), a.ritenuta);
@@ -144,7 +144,7 @@ TEST_F(EinvoiceTest, ImportiDeiTipiConRitenutaEBollo)
     // The withholding rate follows the parameters.
     Database::open("Tabelle.mdb")->execute("UPDATE [Parametri] SET [Ritenuta di acconto] = 20");
     fattura(++numero, kCasi[6].fattura);
-    const EsitoFatturaElettronica e = crea(numero);
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
     ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
     EXPECT_EQ(valore(leggi(e.percorso), "AliquotaRitenuta"), QStringLiteral("10.00"));
 }
@@ -155,7 +155,7 @@ TEST_F(EinvoiceTest, SenzaIvaPortaLImportoEsenteConLaSuaNatura)
     for (const auto &[tipo, natura] : casi) {
         SCOPED_TRACE(tipo);
         fattura(tipo, senzaIva(QByteArray::number(tipo).constData(), "1"));
-        const EsitoFatturaElettronica e = crea(tipo);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(tipo);
         ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
         const QByteArray xml = leggi(e.percorso);
         EXPECT_EQ(valore(xml, "PrezzoTotale"), QStringLiteral("950.50"));
@@ -171,7 +171,7 @@ TEST_F(EinvoiceTest, TipiSenzaFatturaElettronicaLoDiconoENonScrivonoNulla)
     for (const char *tipo : {"11", "12", "14", "13", " 2", "2 ", "02", ""}) {
         SCOPED_TRACE(tipo);
         fattura(++numero, {{"FlagFattura", tipo}});
-        const EsitoFatturaElettronica e = crea(numero);
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
         EXPECT_FALSE(e.ok);
         EXPECT_EQ(e.messaggio,
                   QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));

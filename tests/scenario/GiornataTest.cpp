@@ -254,7 +254,7 @@ TEST_F(Giornata, UnaGiornataDiLavoroAttraversoIlProgramma)
     scritti << fatturaInFinestra(veicoli, 2, QStringLiteral("EE201EE"));
     EXPECT_NE(veicoli->txtFields(0)->text(), cancellato);
     // The dossier's invoice sent again from the vehicle window: the same document.
-    const EsitoFatturaElettronica reinvio = fatturaelettronica::creaDaRegistro(
+    const fatturaelettronica::EsitoFatturaElettronica reinvio = fatturaelettronica::creaDaRegistro(
         RegistroFatture::FattureIva, QStringLiteral("1"), QDate::currentDate().toString("yyyy"));
     EXPECT_TRUE(reinvio.ok) << reinvio.messaggio.toStdString();
     scritti << reinvio.nomeFile;
