@@ -646,7 +646,8 @@ void Database::Impl::loadTables() const
                     c.indexed = c.indexed || (!ix.fields.isEmpty() &&
                                               ix.fields[0].compare(c.name, Qt::CaseInsensitive) == 0);
             c.ranged = c.kind == dataconv::Kind::Text &&
-                       indexes.contains(dataimpl::nonAsciiIndexName(names[i], c.name).toCaseFolded());
+                       indexes.contains(dataimpl::nonAsciiIndexName(names[i], c.name).toCaseFolded()) &&
+                       indexes.contains(dataimpl::accentedIndexName(names[i], c.name).toCaseFolded());
             c.trimRanged =
                 c.ranged && indexes.contains(dataimpl::trimmedIndexName(names[i], c.name).toCaseFolded());
             info->byFolded.insert(c.name.toCaseFolded(), int(info->cols.size()));

@@ -7,6 +7,7 @@
 
 #include "Convert.h"
 #include "Currency.h"
+#include "DataInternal.h"
 #include "Database.h"
 #include "SqlFunctions.h"
 
@@ -27,6 +28,7 @@ struct Tok {
     bool indexed = false;    // the first field of an index
     bool trimRanged = false; // a column with a trimmed range index (SqlNames::Field::trimRanged)
     bool noCollate = false;  // compared in stored order on purpose
+    QString table;           // the table of a resolved field
     // the opening of a prefix search's range: its text for the ASCII range
     // alone and for the rows beyond ASCII outside it
     QString asciiOpen, nonAsciiOpen;
@@ -506,6 +508,7 @@ public:
                 t.text = f->name;
                 t.fieldType = f->type;
                 t.fieldName = f->name;
+                t.table = f->table;
                 t.ranged = f->ranged;
                 t.indexed = f->indexed;
                 t.trimRanged = f->trimRanged;
@@ -951,8 +954,8 @@ public:
                 open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
                 open.rangeOpen = QStringLiteral("((%1) ").arg(range);
                 open.derivedLow = int(derived.size()) - 2;
-                open.nonAsciiOpen =
-                    QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
+                open.nonAsciiOpen = QStringLiteral("((rowid IN (%1) AND NOT (%2)) AND ")
+                                        .arg(accentedCandidates(col.table, col.text, lo), range);
             }
             out.push_back(open);
             for (size_t k = i; k < end; ++k)
@@ -966,6 +969,30 @@ public:
             i = end;
         }
         toks.swap(out);
+    }
+
+    // The rowids of the accented texts of `column` that can match a LIKE
+    // whose folded literal start is ?lo (its ASCII range's lower bound). A
+    // text is an ASCII run, then its first character beyond ASCII: a run
+    // longer than ?lo that begins with it puts the text in the ASCII range
+    // already; otherwise the run is a start of ?lo, or ?lo itself (case
+    // aside: a combining accent after "MOLE" still matches "MOLE"), and
+    // that character comes next. So one range per start of ?lo, each that
+    // start followed by any character beyond ASCII, read from the index of
+    // the accented texts: a few rows, where every accented text was read
+    // and compared before. ?lo beyond ASCII (no ASCII text can match):
+    // every accented text.
+    static QString accentedCandidates(const QString &table, const QString &column, int lo)
+    {
+        const QString t = quoteIdent(table), c = t + QLatin1Char('.') + quoteIdent(column);
+        const QString p = QStringLiteral("?%1").arg(lo);
+        return QStringLiteral(
+                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
+                   "FROM k WHERE n < length(%2) AND %2 <> char(1114111)) SELECT CASE WHEN %2 = "
+                   "char(1114111) THEN '' ELSE substr(%2, 1, n) || char(128) END AS da, "
+                   "substr(%2, 1, n) || char(1114111) AS a FROM k) AS r CROSS JOIN %1 INDEXED BY %3 "
+                   "WHERE %4 AND %5 >= r.da AND %5 <= r.a")
+            .arg(t, p, quoteIdent(dataimpl::accentedIndexName(table, column)), sqlfn::accentedCond(c), c);
     }
 
     // UCase(Trim("Col")) = value (or Upper) standing alone, Col with a

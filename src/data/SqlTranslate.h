@@ -38,8 +38,9 @@ public:
         QString name;
         FieldType type = FieldType::Text;
         QString table;
-        // A text column with an index in stored order and one on its texts
-        // beyond ASCII (sqlfn::nonAsciiExpr): searches become index ranges.
+        // A text column with an index in stored order and two on its texts
+        // beyond ASCII (sqlfn::nonAsciiExpr, and the texts themselves under
+        // sqlfn::accentedCond): searches become index ranges.
         bool ranged = false;
         // The first field of an index: equality with a value reads that index.
         bool indexed = false;
@@ -81,7 +82,8 @@ struct SqlText {
     QString table;      // declared spelling
     QString fromClause; // rendered table reference (with its alias)
     // The WHERE split at its one prefix search ANDed with the rest: the rows
-    // of the search's index range, then the rows beyond ASCII outside it.
+    // of the search's index range, then the rows beyond ASCII outside it
+    // that can match (a few ranges of the index of the accented texts).
     // Together the same rows once each; empty where it cannot be split.
     QString whereAscii, whereNonAscii;
     // whereAscii without the search's own LIKE, for a pattern that is a

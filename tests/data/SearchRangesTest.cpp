@@ -152,8 +152,10 @@ TEST_F(SearchTest, SearchesReadTheIndexesOfTheirColumn)
         });
         int searching = 0;
         for (const auto &p : plans) {
-            EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN "))) << p.sql.toStdString() << "\n"
-                                                                   << p.plan.toStdString();
+            // the table and its indexes are never read whole (the few
+            // ranges of an accented half are generated rows, scanned)
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("SCAN Clienti"))) << p.sql.toStdString() << "\n"
+                                                                          << p.plan.toStdString();
             if (!p.sql.contains(QStringLiteral(" LIKE "), Qt::CaseInsensitive) &&
                 !p.sql.contains(QStringLiteral(" = ?1")))
                 continue;
@@ -288,6 +290,102 @@ TEST_F(SearchTest, ManyRowsFoundComeInTableOrder)
     for (; !rs->eof(); rs->moveNext())
         got << rs->value(QStringLiteral("IdCliente")).toLongLong();
     EXPECT_EQ(got, expected);
+}
+
+// The accented half of a prefix search reads only the accented texts that
+// can match (their ASCII start a start of the search, then an accent),
+// and still finds every row the program's LIKE finds: accents first, in the
+// middle, as combining marks, letters that fold to none, apostrophes and
+// the operator's own % and _.
+TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
+{
+    const QStringList cognomi{
+        QStringLiteral("ROSSI"),
+        QStringLiteral("Rossì"),
+        QStringLiteral("RÒSSI"),
+        QStringLiteral("ROSSINI DI SANT'ANGELO IN VADO"),
+        QStringLiteral("D'AMICO"),
+        QStringLiteral("D'AMÈLIO"),
+        QStringLiteral("D’AMATO"),
+        QStringLiteral("DAMIANI"),
+        QStringLiteral("NICOLÒ"),
+        QStringLiteral("NICOLO'"),
+        QStringLiteral("Nicolosi"),
+        QStringLiteral("NICOLÓSI"),
+        QStringLiteral("ÈLITE AUTO S.R.L."),
+        QStringLiteral("ELITE"),
+        QStringLiteral("Élite"),
+        QStringLiteral("MOLÈ"),
+        QStringLiteral("MOLE"),
+        QStringLiteral("MOLINARI"),
+        QStringLiteral("MO\u0300LE"),
+        QStringLiteral("MOLE\u0300"),
+        QStringLiteral("FORLÌ"),
+        QStringLiteral("CANTÙ"),
+        QStringLiteral("CITROËN"),
+        QStringLiteral("STRAßE"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("ØSTERGAARD"),
+        QStringLiteral("\u212Aappa"),
+        QStringLiteral("100% ÀUTO"),
+        QStringLiteral("100 AUTO"),
+        QStringLiteral("AUTO_1 SRLÀ"),
+        QStringLiteral("AUTOX1"),
+        QString(),
+        QString(),
+    };
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < cognomi.size(); ++i)
+            db->execute(QStringLiteral("INSERT INTO Clienti ([Ragione Sociale], Attivo) VALUES (?, ?)"),
+                        {cognomi[i].isNull() ? QVariant() : QVariant(cognomi[i]), i % 3 != 0});
+        tx.commit();
+    }
+    struct Row {
+        QString nome;
+        bool attivo;
+    };
+    std::vector<Row> righe;
+    for (auto rs = db->openRecordset(QStringLiteral("Clienti")); !rs->eof(); rs->moveNext())
+        righe.push_back({rs->value(QStringLiteral("Ragione Sociale")).toString(),
+                         rs->value(QStringLiteral("Attivo")).toBool()});
+    const char *typed[] = {"ROSSI", "rossi", "RÒ",  "D'AM", "d’am",  "NICOLÒ", "NICOLO", "NICOL", "ÈLITE",
+                           "elite", "MOLE",  "MOL", "MOLÈ", "",      "%",      "_",      "100%",  "AUTO_",
+                           "STRAß", "STRAS", "Ø",   "kap",  "FORLI", "cantù",  "CITROE", "À",     "Z"};
+    const QString cerca = QStringLiteral("[Ragione Sociale] like ? ESCAPE '\\'");
+    for (const QString &where : {cerca, QString(QStringLiteral("Attivo = false and ") + cerca)}) {
+        const QString sql = QStringLiteral("select * from Clienti where ") + where;
+        for (const char *t : typed) {
+            const QString testo = QString::fromUtf8(t);
+            for (const QString &pattern : {likeSearch(testo), likeEscape(testo)}) {
+                QStringList expected, got;
+                for (const Row &r : righe)
+                    if (!r.nome.isNull() && sqlfn::like(pattern, r.nome, QLatin1Char('\\')) &&
+                        (where == cerca || !r.attivo))
+                        expected << r.nome;
+                int halves = 0;
+                const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Clienti"), [&] {
+                    auto rs = db->openRecordset(sql, RecordsetType::Dynaset, {pattern});
+                    EXPECT_EQ(rs->recordCount(), int(expected.size())) << where.toStdString() << " " << t;
+                    for (; !rs->eof(); rs->moveNext())
+                        got << rs->value(QStringLiteral("Ragione Sociale")).toString();
+                });
+                EXPECT_EQ(got, expected) << where.toStdString() << " " << pattern.toStdString();
+                for (const auto &p : plans) {
+                    if (!p.sql.contains(QStringLiteral("UNION ALL")))
+                        continue;
+                    ++halves;
+                    // ranges of the accented texts, never all of them
+                    EXPECT_TRUE(p.plan.contains(QStringLiteral("INDEX Clienti.Ragione Sociale.nonascii.testi "
+                                                               "(Ragione Sociale>? AND Ragione Sociale<?)")))
+                        << p.plan.toStdString();
+                    EXPECT_FALSE(p.plan.contains(QStringLiteral("INDEX Clienti.Ragione Sociale.nonascii (")))
+                        << p.plan.toStdString();
+                }
+                EXPECT_GT(halves, 0) << t;
+            }
+        }
+    }
 }
 
 // A data folder written when the schema named the program's collation.
