@@ -972,27 +972,28 @@ public:
     }
 
     // The rowids of the accented texts of `column` that can match a LIKE
-    // whose folded literal start is ?lo (its ASCII range's lower bound). A
-    // text is an ASCII run, then its first character beyond ASCII: a run
-    // longer than ?lo that begins with it puts the text in the ASCII range
-    // already; otherwise the run is a start of ?lo, or ?lo itself (case
-    // aside: a combining accent after "MOLE" still matches "MOLE"), and
-    // that character comes next. So one range per start of ?lo, each that
-    // start followed by any character beyond ASCII, read from the index of
-    // the accented texts: a few rows, where every accented text was read
-    // and compared before. ?lo beyond ASCII (no ASCII text can match):
-    // every accented text.
+    // whose ASCII range is [?lo, ?hi], ?hi the parameter after ?lo (?lo is
+    // the LIKE's folded literal start). A text is an ASCII run, then its
+    // first character beyond ASCII. A run that begins with ?lo puts the
+    // text in that range already, but for a LIKE without wildcards (its
+    // range ?lo alone: "MOLE" and a combining accent still match "MOLE");
+    // otherwise the run is a start of ?lo (case aside) and that character
+    // comes next. So one range per start of ?lo (and ?lo itself without
+    // wildcards), each that start followed by any character beyond ASCII,
+    // read from the index of the accented texts: a few rows, where every
+    // accented text was read and compared before. ?lo beyond ASCII (no
+    // ASCII text can match): every accented text.
     static QString accentedCandidates(const QString &table, const QString &column, int lo)
     {
         const QString t = quoteIdent(table), c = t + QLatin1Char('.') + quoteIdent(column);
-        const QString p = QStringLiteral("?%1").arg(lo);
         return QStringLiteral(
-                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 "
-                   "FROM k WHERE n < length(%2) AND %2 <> char(1114111)) SELECT CASE WHEN %2 = "
-                   "char(1114111) THEN '' ELSE substr(%2, 1, n) || char(128) END AS da, "
-                   "substr(%2, 1, n) || char(1114111) AS a FROM k) AS r CROSS JOIN %1 INDEXED BY %3 "
-                   "WHERE %4 AND %5 >= r.da AND %5 <= r.a")
-            .arg(t, p, quoteIdent(dataimpl::accentedIndexName(table, column)), sqlfn::accentedCond(c), c);
+                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k "
+                   "WHERE n < length(?%2) AND ?%2 <> char(1114111)) SELECT CASE WHEN ?%2 = char(1114111) "
+                   "THEN '' ELSE substr(?%2, 1, n) || char(128) END AS da, substr(?%2, 1, n) || "
+                   "char(1114111) AS a FROM k WHERE n < length(?%2) OR ?%2 = ?%3 OR ?%2 = char(1114111)) "
+                   "AS r CROSS JOIN %1 INDEXED BY %4 WHERE %5 AND %6 >= r.da AND %6 <= r.a")
+            .arg(t, QString::number(lo), QString::number(lo + 1),
+                 quoteIdent(dataimpl::accentedIndexName(table, column)), sqlfn::accentedCond(c), c);
     }
 
     // UCase(Trim("Col")) = value (or Upper) standing alone, Col with a
