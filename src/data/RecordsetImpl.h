@@ -108,6 +108,18 @@ struct RecordsetShape {
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
 
+    // The order chosen last for an order asked (what indexableOrder gave),
+    // and the stamps of the writes it saw: what the texts hold changes only
+    // by a write, so a list opened or sorted again keeps it until one.
+    struct OrderChoice {
+        QString asked, order, foldOrder;
+        std::vector<char> folded;
+        QStringList foldColumns;
+        quint64 version = 0;
+        qint64 changes = -1, fileVersion = -1;
+    };
+    std::vector<OrderChoice> orderChoices;
+
     void addField(rsimpl::Field f)
     {
         const int i = int(fields.size());

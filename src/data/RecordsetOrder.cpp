@@ -12,6 +12,17 @@ using namespace rsimpl;
 using dataimpl::quoteIdent;
 using dataimpl::Stmt;
 
+namespace {
+
+// An order no index serves costs a pass over every row at each read,
+// however few rows it keeps: the first read of either end keeps three
+// screenfuls (the first one and the next two PageDowns), each later one
+// three times what the end holds.
+constexpr int kFirstWindow = 3 * kEnds;
+constexpr int kWindowGrowth = 3;
+
+} // namespace
+
 void Recordset::Impl::resolveFirst()
 {
     if (!firstPending)
@@ -304,12 +315,37 @@ QString Recordset::Impl::indexableOrder(const QString &asked)
 
 void Recordset::Impl::chooseOrder()
 {
-    order = mode == Mode::Keyset ? indexableOrder(orderAsked) : orderAsked;
     if (mode != Mode::Keyset) {
+        order = orderAsked;
         foldOrder.clear();
         folded.clear();
         foldColumns.clear();
+        return;
     }
+    if (!shape) {
+        order = indexableOrder(orderAsked);
+        return;
+    }
+    const Database::Impl::TableCount now = tableStamps();
+    std::vector<RecordsetShape::OrderChoice> &choices = shape->orderChoices;
+    const auto known =
+        std::find_if(choices.begin(), choices.end(),
+                     [this](const RecordsetShape::OrderChoice &c) { return c.asked == orderAsked; });
+    if (known != choices.end() && known->version == now.version && known->changes == now.changes &&
+        known->fileVersion == now.fileVersion) {
+        order = known->order;
+        foldOrder = known->foldOrder;
+        folded = known->folded;
+        foldColumns = known->foldColumns;
+        return;
+    }
+    order = indexableOrder(orderAsked);
+    RecordsetShape::OrderChoice c{orderAsked,  order,       foldOrder,   folded,
+                                  foldColumns, now.version, now.changes, now.fileVersion};
+    if (known != choices.end())
+        *known = std::move(c);
+    else
+        choices.push_back(std::move(c));
 }
 
 bool Recordset::Impl::isWalkable()
@@ -713,7 +749,7 @@ bool Recordset::Impl::scanEnds()
         }
         const Rowid r = s.int64(0);
         ++n;
-        if (int(first.size()) < kEnds) {
+        if (int(first.size()) < kFirstWindow) {
             first.push_back(current(r));
             std::push_heap(first.begin(), first.end(), compareEnds);
         } else if (compareRow(first.front(), r) < 0) {
@@ -721,7 +757,7 @@ bool Recordset::Impl::scanEnds()
             first.back() = current(r);
             std::push_heap(first.begin(), first.end(), compareEnds);
         }
-        if (int(last.size()) < kEnds) {
+        if (int(last.size()) < kFirstWindow) {
             last.push_back(current(r));
             std::push_heap(last.begin(), last.end(), later);
         } else if (compareRow(last.front(), r) > 0) {
@@ -740,7 +776,7 @@ bool Recordset::Impl::scanEnds()
         tail.push_back(e.rowid);
     headRead = tailRead = true;
     keyCount = n;
-    if (n < kEnds) { // that is every row
+    if (n < kFirstWindow) { // that is every row
         keys = head;
         keysValid = true;
         clearEnds();
@@ -786,12 +822,12 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
         if (isWalkable())
             return walkAt(p);
         // texts only: both ends and the count at once
-        if (p < kEnds && !headRead && !tailRead && !keyCount && scanEnds())
+        if (p < kFirstWindow && !headRead && !tailRead && !keyCount && scanEnds())
             return keyAt(p);
-        if (p < kEnds && !headRead) {
-            head = orderQuery(false, kEnds);
+        if (p < kFirstWindow && !headRead) {
+            head = orderQuery(false, kFirstWindow);
             headRead = true;
-            if (int(head.size()) < kEnds) { // that is every row
+            if (int(head.size()) < kFirstWindow) { // that is every row
                 keys = head;
                 keysValid = true;
                 clearEnds();
@@ -803,24 +839,27 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
             return std::nullopt;
         // (an order that places its Nulls itself is not turned round here)
         const bool turns = !order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive);
-        if (p >= n - kEnds && !tailRead && turns) {
-            tail = orderQuery(true, kEnds);
+        if (p >= n - kFirstWindow && !tailRead && turns) {
+            tail = orderQuery(true, kFirstWindow);
             tailRead = true;
-            if (int(tail.size()) != std::min(n, kEnds)) // the count is already out of date
+            if (int(tail.size()) != std::min(n, kFirstWindow)) // the count is already out of date
                 buildKeys();
             return keyAt(p);
         }
-        // Further in: the first (or last) rows again, as far as p and as
-        // far again as read so far, each read one pass keeping the best
-        // rows: a screenful costs what the first rows up to it cost, and
-        // every key is sorted only once the end nearer p is as far as the
-        // middle.
+        // Further in: the first (or last) rows again, as far as p and
+        // twice as far again as read so far, each read one pass keeping the
+        // best rows: a screenful costs what the first rows up to it cost,
+        // and every key is sorted only once the end nearer p is as far as
+        // the middle.
         const int fromTail = n - 1 - p;
         const bool fromEnd = turns && fromTail < p;
         const int reach = fromEnd ? fromTail : p;
         std::vector<Rowid> &end = fromEnd ? tail : head;
-        const int want = std::max(reach + 1 + kEnds, int(end.size()) * 2);
-        if (want < n / 2 + kEnds) {
+        const int needed = reach + 1 + kEnds;
+        const int half = n / 2 + kEnds;
+        if (needed < half) {
+            const int want =
+                std::min(std::max({needed, int(end.size()) * kWindowGrowth, kFirstWindow}), half);
             std::vector<Rowid> got = orderQuery(fromEnd, want);
             if (int(got.size()) == want) {
                 end.swap(got);

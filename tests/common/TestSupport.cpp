@@ -306,7 +306,9 @@ void WindowTest::TearDown()
     DataFolderTest::TearDown();
 }
 
-QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
+namespace {
+
+QList<Plan> plansRun(sqlite3 *db, const QString &table, const std::function<void()> &work, bool repeats)
 {
     QStringList ran;
     auto trace = [](unsigned, void *ctx, void *p, void *) -> int {
@@ -319,7 +321,8 @@ QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void(
     work();
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
     QList<Plan> out;
-    ran.removeDuplicates();
+    if (!repeats)
+        ran.removeDuplicates();
     for (const QString &sql : ran) {
         if (!sql.contains(table) || !sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
             continue;
@@ -336,6 +339,18 @@ QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void(
         out.append({sql, steps.join(QStringLiteral("; "))});
     }
     return out;
+}
+
+} // namespace
+
+QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
+{
+    return plansRun(db, table, work, false);
+}
+
+QList<Plan> everyPlanOf(sqlite3 *db, const QString &table, const std::function<void()> &work)
+{
+    return plansRun(db, table, work, true);
 }
 
 void compareGolden(const QString &path, const QByteArray &actual)

@@ -94,5 +94,7 @@ struct Plan {
     QString sql, plan;
 };
 QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
+// The same, every statement as often as it ran, in the order it ran.
+QList<Plan> everyPlanOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
 
 } // namespace testsupport

@@ -452,6 +452,135 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingReadsItsScreenfulsFromTheNearerEnd)
     }
 }
 
+// A heading no index serves costs a pass over every row at each read, however
+// few rows it keeps: the first screenful and the next two PageDowns come from
+// one such pass, and so do the last screenful and the two PageUps before it.
+TEST_F(OrderWalkTest, AnUnindexedHeadingsFirstThreeScreenfulsAreOnePass)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"select * from Voci order by N desc", "SELECT N FROM Voci ORDER BY N DESC, rowid DESC"},
+        {"select * from Voci where Gruppo <> 3 order by N",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
+        {"select * from Voci order by Gruppo, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+    };
+    // the statements that sorted the rows of the table
+    const auto sorts = [](const QList<testsupport::Plan> &plans) {
+        int n = 0;
+        for (const auto &p : plans)
+            n += p.plan.contains(QStringLiteral("TEMP B-TREE")) ? 1 : 0;
+        return n;
+    };
+    for (const auto &[source, plain] : cases) {
+        SCOPED_TRACE(source);
+        const std::vector<int> attesi = plainOrder(plain);
+        const int n = int(attesi.size());
+        auto giu = db->openRecordset(QString::fromUtf8(source));
+        const int fn = giu->fieldIndex(QStringLiteral("N"));
+        const auto avanti = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
+            for (int q = 0; q < 3 * 64; ++q)
+                ASSERT_EQ(giu->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "at " << q;
+        });
+        EXPECT_EQ(sorts(avanti), 1);
+        auto su = db->openRecordset(QString::fromUtf8(source));
+        const auto indietro = testsupport::everyPlanOf(db->handle(), QStringLiteral("Voci"), [&] {
+            su->moveLast();
+            for (int top = n - 64; top >= n - 3 * 64; top -= 64)
+                for (int q = top; q < top + 64; ++q)
+                    ASSERT_EQ(su->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "at " << q;
+        });
+        EXPECT_EQ(sorts(indietro), 1);
+    }
+}
+
+// Every heading a list offers, with an index of its own or none, after each
+// kind of write (a row added, one deleted, an ordered value changed, a text
+// beyond ASCII written into a column of ASCII texts, by this program or by
+// another connection, and taken away again): a list opened again shows the
+// rows of the whole order now, ties by rowid, from the first screenful on,
+// from the last one back, and around a jump to the middle.
+TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
+{
+    const std::pair<const char *, const char *> intestazioni[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+        {"select * from Voci order by Giorno", "SELECT N FROM Voci ORDER BY Giorno, rowid"},
+        {"select * from Voci order by N desc", "SELECT N FROM Voci ORDER BY N DESC, rowid DESC"},
+        {"select * from Voci order by Gruppo, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+    };
+    const auto altraConnessione = [this](const char *sql) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(other);
+    };
+    const struct {
+        const char *cosa;
+        std::function<void()> scrivi;
+    } scritture[] = {
+        {"nessuna", [] {}},
+        {"una riga aggiunta in cima",
+         [this] {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                         {kRows + 1, QStringLiteral("a000"), 0, QDate(2019, 12, 31)});
+         }},
+        {"una riga eliminata", [this] { db->execute(QStringLiteral("DELETE FROM Voci WHERE N = ?"), {64}); }},
+        {"il valore ordinato cambiato",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ?, Giorno = ?, N = ? WHERE N = ?"),
+                         {QStringLiteral("zzz"), QDate(2031, 1, 1), -7, 7});
+         }},
+        {"un testo accentato in una colonna di soli testi ASCII",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("ÀBACO"), 8});
+         }},
+        {"il testo accentato tolto",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                         {QStringLiteral("abaco"), 8});
+         }},
+        {"un testo accentato scritto da un'altra connessione",
+         [&] { altraConnessione("UPDATE Voci SET Testo = 'ÈRBA DELL''ORTO' WHERE N = 9"); }},
+        {"tolto da un'altra connessione",
+         [&] { altraConnessione("UPDATE Voci SET Testo = 'erba dell''orto' WHERE N = 9"); }},
+    };
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        w.scrivi();
+        for (const auto &[source, plain] : intestazioni) {
+            SCOPED_TRACE(source);
+            const std::vector<int> attesi = plainOrder(plain);
+            const int n = int(attesi.size());
+            const QString sorgente = QString::fromUtf8(source);
+
+            auto giu = db->openRecordset(sorgente);
+            const int fn = giu->fieldIndex(QStringLiteral("N"));
+            for (int q = 0; q < 4 * 64; ++q)
+                ASSERT_EQ(giu->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "PageDown, at " << q;
+            EXPECT_EQ(giu->recordCount(), n);
+
+            auto su = db->openRecordset(sorgente);
+            su->moveLast();
+            ASSERT_EQ(su->value(fn).toInt(), attesi.back());
+            for (int top = n - 64; top >= n - 4 * 64; top -= 64)
+                for (int q = top; q < top + 64; ++q)
+                    ASSERT_EQ(su->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "PageUp, at " << q;
+            su->moveFirst();
+            ASSERT_EQ(su->value(fn).toInt(), attesi.front());
+
+            auto mezzo = db->openRecordset(sorgente);
+            mezzo->setAbsolutePosition(n / 2);
+            ASSERT_EQ(mezzo->value(fn).toInt(), attesi[size_t(n / 2)]);
+            for (int q = n / 2 - 64; q < n / 2 + 64; ++q)
+                ASSERT_EQ(mezzo->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "middle, at " << q;
+            EXPECT_EQ(mezzo->absolutePosition(), n / 2);
+        }
+    }
+}
+
 // A chooser's names, each once and in order: on a column of ASCII texts
 // they come from its index, each written as its first row writes it; a
 // text beyond ASCII, or a value compared, keeps the program's comparison.
