@@ -1,8 +1,9 @@
 // An order of the program's texts on indexed columns that hold texts beyond
 // ASCII. The stored (NOCASE) order and the program's agree on ASCII texts,
-// so the index walks those rows; the rows with an accented text, few, are
-// read through the index on their texts beyond ASCII, sorted here and
-// merged in. Every stretch of the order is then read without sorting every
+// so the index walks those rows; the rows with an accented text are read
+// through the index on their texts beyond ASCII, sorted here and merged in
+// (where the accented column leads the order, only as far as the walk has
+// reached). Every stretch of the order is then read without sorting every
 // key, and the stored schema keeps only built-in collations.
 #include "RecordsetImpl.h"
 
