@@ -1,8 +1,9 @@
 // An order of the program's texts on indexed columns that hold texts beyond
 // ASCII. The stored (NOCASE) order and the program's agree on ASCII texts,
-// so the index walks those rows; the rows with an accented text, few, are
-// read through the index on their texts beyond ASCII, sorted here and
-// merged in. Every stretch of the order is then read without sorting every
+// so the index walks those rows; the rows with an accented text are read
+// through the index on their texts beyond ASCII, sorted here and merged in
+// (where the accented column leads the order, only as far as the walk has
+// reached). Every stretch of the order is then read without sorting every
 // key, and the stored schema keeps only built-in collations.
 #include "RecordsetImpl.h"
 
@@ -106,6 +107,11 @@ int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *
 void Recordset::Impl::readAccented()
 {
     accented.clear();
+    accentedAll = true;
+    accentedIndex.clear();
+    accentedLow.reset();
+    accentedHigh.reset();
+    accentedIds.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -117,6 +123,21 @@ void Recordset::Impl::readAccented()
             return compareKeys(a->v.data(), b->v.data()) < 0;
         });
     };
+    // The order's first term is the accented column, which has an index of
+    // its accented texts: they are read as the walk reaches them, the count
+    // is the source's own.
+    if (foldColumns.size() == 1 && from == dataimpl::quoteIdent(info->name) && !walkTerms.empty() &&
+        !folded.empty() && folded[0] && walkTerms[0].expr.startsWith(foldColumns[0] + QLatin1Char(' '))) {
+        const dataimpl::ColumnInfo *c = info->column(foldColumns[0].mid(1, foldColumns[0].size() - 2));
+        const QString name = c ? dataimpl::accentedIndexName(info->name, c->name) : QString();
+        Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+        has.bind(1, name);
+        if (c && has.step()) {
+            accentedIndex = name;
+            accentedAll = false;
+            return;
+        }
+    }
     // A condition the count reads the whole table for (the unsold list's):
     // the same pass counts the rows and keeps the accented ones.
     if (!where.isEmpty() && !keyCount && countScansTheTable()) {
@@ -216,10 +237,103 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
     return out;
 }
 
+void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
+{
+    if (accentedAll)
+        return;
+    // Texts in the stored order of the column's index: an accented text R
+    // is its longest ASCII start P, then a character beyond ASCII. Against
+    // an ASCII text K the program's order and the stored one agree where P
+    // and K differ; R can come before K or with it only when P is less than
+    // K there, which the stored order has below K, or when P begins K. It
+    // can come after K or with it only where it is stored from K on.
+    using Range = std::pair<QByteArray, QByteArray>; // [from, to) in the stored order
+    std::vector<Range> ranges;
+    const QByteArray least, most(1, '\xFF'); // every stored text lies between
+    bool all = last == nullptr;
+    const bool low = forward != walkTerms[0].desc; // the walk goes up the texts
+    if (last) {
+        sqlite3_value *v = last->v[0];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_TEXT: {
+            const QByteArray k(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+            if (low) {
+                if (accentedLow && sqlfn::compareText(k.constData(), int(k.size()), accentedLow->constData(),
+                                                      int(accentedLow->size())) <= 0)
+                    return;
+                ranges.emplace_back(accentedLow.value_or(least), k);
+                // each start of k, followed by a character beyond ASCII (the
+                // starts it shares with the last bound were read with it)
+                qsizetype shared = 0;
+                if (accentedLow)
+                    while (shared < k.size() && shared < accentedLow->size() &&
+                           QChar::toLower(uint(uchar(k[shared]))) ==
+                               QChar::toLower(uint(uchar(accentedLow->at(shared)))))
+                        ++shared;
+                for (qsizetype j = accentedLow ? shared + 1 : 0; j <= k.size(); ++j)
+                    ranges.emplace_back(k.left(j) + '\x80', k.left(j) + '\xFF');
+                accentedLow = k;
+            } else {
+                if (accentedHigh &&
+                    sqlfn::compareText(k.constData(), int(k.size()), accentedHigh->constData(),
+                                       int(accentedHigh->size())) >= 0)
+                    return;
+                ranges.emplace_back(k, accentedHigh.value_or(most));
+                accentedHigh = k;
+            }
+            break;
+        }
+        case SQLITE_BLOB: // after every text
+            all = low;
+            if (!all)
+                return;
+            break;
+        default: // Null or a number: before every text
+            all = !low;
+            if (!all)
+                return;
+            break;
+        }
+    }
+    if (all) {
+        ranges.assign(1, Range(least, most));
+        accentedAll = true;
+    }
+    const int nt = int(walkTerms.size());
+    const QString c = foldColumns[0];
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 >= %2 AND %1 < %3").arg(stored, p(1), p(2));
+    if (!where.isEmpty())
+        w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
+                   .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w));
+    std::vector<KeyPtr> got;
+    for (const Range &r : ranges) {
+        sqlite3_reset(s);
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), r.first.constData(), int(r.first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, param(2), r.second.constData(), int(r.second.size()), SQLITE_TRANSIENT);
+        while (s.step())
+            if (accentedIds.insert(s.int64(0)).second)
+                got.push_back(keyOf(s, 1, nt));
+    }
+    if (got.empty())
+        return;
+    auto before = [this](const KeyPtr &a, const KeyPtr &b) {
+        return compareKeys(a->v.data(), b->v.data()) < 0;
+    };
+    std::sort(got.begin(), got.end(), before);
+    const auto had = std::ptrdiff_t(accented.size());
+    accented.insert(accented.end(), got.begin(), got.end());
+    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+}
+
 std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
                                                   const KeyValues *after, bool forward, int limit,
                                                   KeyPtr &lastKey)
 {
+    // Past the index's last row every accented row may follow.
+    coverAccented(int(indexRows.size()) < limit ? nullptr : rowKeys.back().get(), forward);
     // the accented indexRows after `from`, going the way asked
     const auto n = std::ptrdiff_t(accented.size());
     std::ptrdiff_t a = forward ? 0 : n - 1;
@@ -258,6 +372,7 @@ std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey,
 {
     // At most every accented row comes before p: the index's indexRows from p
     // less their number hold the stretch's.
+    coverAccented(nullptr, true);
     const int na = int(accented.size());
     const int skip = std::max(0, p - na);
     const int nt = int(walkTerms.size());
@@ -312,6 +427,7 @@ void Recordset::Impl::buildMergedKeys()
 {
     // The index's rows in order, each accented row put before the first
     // that comes after it.
+    coverAccented(nullptr, true);
     const int nt = int(walkTerms.size());
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
                    .arg(walkColumns(false), from, walkWhereClause(), withTies(walkOrder())));

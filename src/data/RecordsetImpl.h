@@ -252,6 +252,17 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> walkIndex(const rsimpl::KeyValues &k, bool forward, int limit, rsimpl::KeyPtr &lastKey,
                                  std::vector<rsimpl::KeyPtr> *rowKeys);
     void buildMergedKeys();
+    // An order whose first term is its one accented column reads its
+    // accented rows as the walk reaches them: every one whose first text is
+    // up to accentedLow, or from accentedHigh on, is in `accented` (every
+    // one at all once accentedAll). The others wait, however many.
+    bool accentedAll = true;
+    QString accentedIndex; // the index of the column's accented texts
+    std::optional<QByteArray> accentedLow, accentedHigh;
+    std::unordered_set<Rowid> accentedIds;
+    // Reads what a merge needs next to the index rows up to `last` going
+    // `forward` in the order (every accented row when `last` is null).
+    void coverAccented(const rsimpl::KeyValues *last, bool forward);
 
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead

@@ -377,6 +377,56 @@ TEST_F(OrderWalkTest, AccentedTextsAreMergedIntoTheIndexWalk)
     }
 }
 
+// An accented make thousands of dossiers hold, beside its plain twin and
+// names whose accent comes before the end of a plain name's letters
+// (CITRÖEN, a combining accent, ÉLAN, Ça): the accented rows are read as
+// the walk reaches them, and every stretch still holds the rows of the
+// program's order, ties by rowid.
+TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
+{
+    const struct {
+        const char *testo;
+        int volte;
+    } nomi[] = {{"CITROËN", 600},  {"CITROEN", 40}, {"Citroën", 30},
+                {"Citroen", 20},   {"CITRÖEN", 20}, {"CITROE\u0308N", 10},
+                {"CAFE\u0301", 5}, {"CAFE", 10},    {"Ça", 5},
+                {"CA", 10},        {"ÉLAN", 10},    {"ELAN", 10},
+                {"Èlba", 3},       {"Elba", 5},     {"PERÒ", 10},
+                {"PERO", 10},      {"NICOLÒ", 10},  {"NICOLO", 10},
+                {"D'ÀMICO", 10},   {"D'AMICO", 10}, {"DALL'ÒGLIO", 5},
+                {"DALL'OGLIO", 5}, {"À", 3},        {"SANT'ANGELO DEI LOMBARDI À", 4},
+                {"ZÜRICH", 5}};
+    // the names' rows taken in turn, so that each name's rowids are spread
+    int n = kRows;
+    for (int giro = 0; giro < 600; ++giro)
+        for (const auto &x : nomi)
+            if (giro < x.volte) {
+                ++n;
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                            {n, QString::fromUtf8(x.testo), n % 5,
+                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 7)) : QVariant()});
+            }
+    // an index whose first column is the accented one, as the make's and model's
+    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    const Case cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         true},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc, Giorno desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
+    }
+}
+
 // A write that adds the first accented text, or takes away the last, is
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
 
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -66,6 +67,49 @@ protected:
         if (!rs || rs->eof() || rs->bof())
             return QStringLiteral("<nessuna>");
         return rs->value(field);
+    }
+
+    // The unsold list of 400 dossiers, three in four unsold, with makes
+    // accented and not and these models, read whole both ways.
+    void stockInOrdineItaliano(const std::array<const char *, 5> &modelli)
+    {
+        const char *marche[] = {"CITROËN", "FIAT",     "Citroen", "ŠKODA", "ALFA ROMEO",
+                                "SKODA",   "D'ANGELO", "ÀBARTH",  "DR"};
+        struct Riga {
+            int numero;
+            QByteArray marca, modello;
+        };
+        std::vector<Riga> attese;
+        for (int i = 1; i <= 400; ++i) {
+            const char *marca = marche[i % 9], *modello = modelli[(i / 9) % 5];
+            const bool venduta = i % 4 == 0;
+            addPratica({{"NumRif", i},
+                        {"Marca", QString::fromUtf8(marca)},
+                        {"Modello", QString::fromUtf8(modello)},
+                        {"Venduta", venduta}});
+            if (!venduta)
+                attese.push_back({i, marca, modello});
+        }
+        auto confronta = [](const QByteArray &a, const QByteArray &b) {
+            return sqlfn::compareText(a.constData(), int(a.size()), b.constData(), int(b.size()));
+        };
+        std::stable_sort(attese.begin(), attese.end(), [&](const Riga &a, const Riga &b) {
+            const int c = confronta(a.marca, b.marca);
+            return c != 0 ? c < 0 : confronta(a.modello, b.modello) < 0;
+        });
+        QList<int> numeriAttesi;
+        for (const Riga &r : attese)
+            numeriAttesi << r.numero;
+
+        frmListIncGiac *w = apriLista<frmListIncGiac>();
+        const int n = int(attese.size());
+        ASSERT_EQ(w->DBGrid1->rowCountShown(), n);
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), numeriAttesi.last());
+        QList<int> dalFondo;
+        for (int r = n - 1; r >= 0; --r)
+            dalFondo.prepend(w->DBGrid1->cellText(r, 0).toInt());
+        EXPECT_EQ(dalFondo, numeriAttesi);
+        EXPECT_EQ(numeri(w), numeriAttesi);
     }
 
     // A small stock: sold and unsold, names with apostrophes and wildcards.
@@ -142,47 +186,16 @@ TEST_F(ListInc, StockListShowsOnlyUnsoldByMakeAndModel)
 // Makes with and without their accent (a tie in the program's order, by
 // dossier), among plain ones: the unsold list shows them in the Italian
 // order from its first row down and from its last row up, more rows than
-// a screenful either way.
+// a screenful either way. With the models accented too, and with plain
+// models only, as most archives hold them.
 TEST_F(ListInc, StockListKeepsTheItalianOrderOfAccentedMakes)
 {
-    const char *marche[] = {"CITROËN", "FIAT",     "Citroen", "ŠKODA", "ALFA ROMEO",
-                            "SKODA",   "D'ANGELO", "ÀBARTH",  "DR"};
-    const char *modelli[] = {"C3", "PANDA", "ËLAN", "GIULIA", "c3"};
-    struct Riga {
-        int numero;
-        QByteArray marca, modello;
-    };
-    std::vector<Riga> attese;
-    for (int i = 1; i <= 400; ++i) {
-        const char *marca = marche[i % 9], *modello = modelli[(i / 9) % 5];
-        const bool venduta = i % 4 == 0;
-        addPratica({{"NumRif", i},
-                    {"Marca", QString::fromUtf8(marca)},
-                    {"Modello", QString::fromUtf8(modello)},
-                    {"Venduta", venduta}});
-        if (!venduta)
-            attese.push_back({i, marca, modello});
-    }
-    auto confronta = [](const QByteArray &a, const QByteArray &b) {
-        return sqlfn::compareText(a.constData(), int(a.size()), b.constData(), int(b.size()));
-    };
-    std::stable_sort(attese.begin(), attese.end(), [&](const Riga &a, const Riga &b) {
-        const int c = confronta(a.marca, b.marca);
-        return c != 0 ? c < 0 : confronta(a.modello, b.modello) < 0;
-    });
-    QList<int> numeriAttesi;
-    for (const Riga &r : attese)
-        numeriAttesi << r.numero;
+    stockInOrdineItaliano({"C3", "PANDA", "ËLAN", "GIULIA", "c3"});
+}
 
-    frmListIncGiac *w = apriLista<frmListIncGiac>();
-    const int n = int(attese.size());
-    ASSERT_EQ(w->DBGrid1->rowCountShown(), n);
-    EXPECT_EQ(corrente(w, "NumRif").toInt(), numeriAttesi.last());
-    QList<int> dalFondo;
-    for (int r = n - 1; r >= 0; --r)
-        dalFondo.prepend(w->DBGrid1->cellText(r, 0).toInt());
-    EXPECT_EQ(dalFondo, numeriAttesi);
-    EXPECT_EQ(numeri(w), numeriAttesi);
+TEST_F(ListInc, StockListKeepsTheItalianOrderOfAccentedMakesWithPlainModels)
+{
+    stockInOrdineItaliano({"C3", "PANDA", "500L", "GIULIA", "c3"});
 }
 
 TEST_F(ListInc, HeadingsAndButtonsAreReadableWhole)
