@@ -30,6 +30,7 @@ public:
     QList<GridColumn> cols;
     QList<int> fieldIndex;
     QList<CompiledFormat> formats; // each column's pattern, read once
+    QList<bool> asStored;          // a column without pattern: a stored text is shown as it is
     QList<int> shownFields;        // read together, a screenful at a time
     const Database *db = nullptr;  // the recordset's, for the count of its changes
     int rows = 0;
@@ -76,10 +77,12 @@ public:
         }
         fieldIndex.clear();
         formats.clear();
+        asStored.clear();
         shownFields.clear();
         db = r ? r->database().get() : nullptr;
         for (const GridColumn &c : cols) {
             formats << CompiledFormat(c.format);
+            asStored << c.format.isEmpty();
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
@@ -284,6 +287,12 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
+            // the recordset's own text, without a copy of it kept here
+            if (asStored[index.column()]) {
+                const QVariant &v = rawRef(index.row(), index.column());
+                if (v.userType() == QMetaType::QString)
+                    return v;
+            }
             const Cell *c = cell(index.row(), index.column(), true);
             return c ? c->text : formats[index.column()].display(QVariant());
         }
