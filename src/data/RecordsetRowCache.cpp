@@ -96,7 +96,12 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
         lastRow = nullptr;
     row.layout = layout;
     row.v = allocValues(list.size());
-    // The places handed out are null or hold values left by a refill.
+    // The places handed out are null or hold values left by a refill. The
+    // texts left in the next row's places were made thousands of rows ago:
+    // asked for now, they are at hand when that row frees them.
+    for (size_t k = 0; k < blockLeft && k < list.size(); ++k)
+        if (blockNext[k].userType() == QMetaType::QString)
+            __builtin_prefetch(static_cast<const QString *>(blockNext[k].constData())->constData(), 1);
     const std::vector<Field> &fs = fields();
     for (size_t k = 0; k < list.size(); ++k) {
         const dataconv::Kind kind = fs[size_t(list[k])].kind;
