@@ -30,13 +30,15 @@ public:
     QList<GridColumn> cols;
     QList<int> fieldIndex;
     QList<CompiledFormat> formats; // each column's pattern, read once
-    QList<bool> asStored;          // a column without pattern: a stored text is shown as it is
     QList<int> shownFields;        // read together, a screenful at a time
     const Database *db = nullptr;  // the recordset's, for the count of its changes
     int rows = 0;
     int generation = -1;
     bool allowUpdate = false;
     std::function<bool(int, int, const QString &)> writer;
+    // A column without pattern whose values are texts: shown as stored.
+    // Another value found there (a number, a date) leaves it to the cells.
+    mutable QList<bool> asStored;
 
     Recordset *rs() const
     {
@@ -292,6 +294,8 @@ public:
                 const QVariant &v = rawRef(index.row(), index.column());
                 if (v.userType() == QMetaType::QString)
                     return v;
+                if (v.isValid())
+                    asStored[index.column()] = false;
             }
             const Cell *c = cell(index.row(), index.column(), true);
             return c ? c->text : formats[index.column()].display(QVariant());
