@@ -131,11 +131,16 @@ const QVariant *Recordset::Impl::sharedText(sqlite3_stmt *s, int col, int fi)
     const int n = sqlite3_value_bytes(v);
     if (n > kLongest)
         return nullptr;
+    if (pool.slots.empty()) {
+        // A window's few rows keep no pool: only a column read over many rows.
+        if (++pool.tries < kRound / 16)
+            return nullptr;
+        pool.tries = 0;
+        pool.slots.resize(TextPool::kSlots);
+    }
     quint32 h = 2166136261u; // FNV-1a
     for (int i = 0; i < n; ++i)
         h = (h ^ quint8(p[i])) * 16777619u;
-    if (pool.slots.empty())
-        pool.slots.resize(TextPool::kSlots);
     TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
     ++pool.tries;
     const bool found = slot.value.isValid() && slot.bytes.size() == n &&
