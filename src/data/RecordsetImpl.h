@@ -88,6 +88,20 @@ struct Pos {
     int pos; // -1 when not known yet
 };
 
+// The texts of one column met lately, by a hash of their stored bytes: a
+// make, a model or a supplier recurs over thousands of rows, and each row
+// read shares the text made once rather than making and later freeing its own.
+struct TextPool {
+    static constexpr size_t kSlots = 256;
+    struct Slot {
+        QByteArray bytes; // as stored
+        QVariant value;   // as read
+    };
+    std::vector<Slot> slots; // none until the column's first text
+    unsigned tries = 0, hits = 0;
+    bool off = false; // a column of texts that seldom recur (plates, numbers)
+};
+
 } // namespace rsimpl
 
 // What every recordset on one source shares: its fields, how it is read,
@@ -359,6 +373,12 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
+    // --- texts shared among the rows read (storeRow)
+    std::vector<rsimpl::TextPool> textPools; // by field
+    // The text in column `col` of `s` as field `fi` reads it, shared with
+    // the rows that held it before; null when it is no text to share.
+    const QVariant *sharedText(sqlite3_stmt *s, int col, int fi);
+    // ---
     QString usedColumns() const;
     // the statement of fetchRange for the used columns there were then
     QString rangeSql;

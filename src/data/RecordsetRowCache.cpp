@@ -3,6 +3,7 @@
 #include "RecordsetImpl.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 using dataimpl::Stmt;
@@ -95,12 +96,71 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
         lastRow = nullptr;
     row.layout = layout;
     row.v = allocValues(list.size());
-    // The places handed out are null or hold values left by a refill.
+    // The places handed out are null or hold values left by a refill. The
+    // texts left in the next row's places were made thousands of rows ago:
+    // asked for now, they are at hand when that row frees them.
+    for (size_t k = 0; k < blockLeft && k < list.size(); ++k)
+        if (blockNext[k].userType() == QMetaType::QString)
+            __builtin_prefetch(static_cast<const QString *>(blockNext[k].constData())->constData(), 1);
     const std::vector<Field> &fs = fields();
     for (size_t k = 0; k < list.size(); ++k) {
-        QVariant v = dataconv::read(s, int(k) + 1, fs[size_t(list[k])].kind);
+        const dataconv::Kind kind = fs[size_t(list[k])].kind;
+        if (kind == dataconv::Kind::Text)
+            if (const QVariant *t = sharedText(s, int(k) + 1, list[k])) {
+                row.v[k] = *t;
+                continue;
+            }
+        QVariant v = dataconv::read(s, int(k) + 1, kind);
         row.v[k].swap(v); // what the place held goes with v
     }
+}
+
+const QVariant *Recordset::Impl::sharedText(sqlite3_stmt *s, int col, int fi)
+{
+    constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur
+    constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
+    if (textPools.size() != fields().size())
+        textPools.assign(fields().size(), TextPool{});
+    TextPool &pool = textPools[size_t(fi)];
+    if (pool.off)
+        return nullptr;
+    sqlite3_value *v = sqlite3_column_value(s, col);
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return nullptr;
+    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (n > kLongest)
+        return nullptr;
+    if (pool.slots.empty()) {
+        // A window's few rows keep no pool: only a column read over many rows.
+        if (++pool.tries < kRound / 16)
+            return nullptr;
+        pool.tries = 0;
+        pool.slots.resize(TextPool::kSlots);
+    }
+    quint32 h = 2166136261u; // FNV-1a
+    for (int i = 0; i < n; ++i)
+        h = (h ^ quint8(p[i])) * 16777619u;
+    TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
+    ++pool.tries;
+    const bool found = slot.value.isValid() && slot.bytes.size() == n &&
+                       std::memcmp(slot.bytes.constData(), p, size_t(n)) == 0;
+    if (found)
+        ++pool.hits;
+    if (pool.tries == kRound) {
+        // Fewer than one in four found: making each text is cheaper than looking it up.
+        if (pool.hits < kRound / 4) {
+            pool.off = true;
+            pool.slots = {};
+            return nullptr;
+        }
+        pool.tries = pool.hits = 0;
+    }
+    if (!found) {
+        slot.bytes = QByteArray(p, n);
+        slot.value = QString::fromUtf8(p, n);
+    }
+    return &slot.value;
 }
 
 QString Recordset::Impl::usedColumns() const
@@ -129,6 +189,7 @@ void Recordset::Impl::clearCache(bool release, bool refill)
     lastRow = nullptr;
     if (release) {
         blocks.clear();
+        textPools.clear();
     } else if (blockNext && !refill) {
         for (size_t b = 0; b <= blockAt; ++b)
             for (size_t k = 0; k < blocks[b].size; ++k)

@@ -36,6 +36,9 @@ public:
     int generation = -1;
     bool allowUpdate = false;
     std::function<bool(int, int, const QString &)> writer;
+    // A column without pattern whose values are texts: shown as stored.
+    // Another value found there (a number, a date) leaves it to the cells.
+    mutable QList<bool> asStored;
 
     Recordset *rs() const
     {
@@ -76,10 +79,12 @@ public:
         }
         fieldIndex.clear();
         formats.clear();
+        asStored.clear();
         shownFields.clear();
         db = r ? r->database().get() : nullptr;
         for (const GridColumn &c : cols) {
             formats << CompiledFormat(c.format);
+            asStored << c.format.isEmpty();
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
@@ -88,8 +93,7 @@ public:
         rows = counted ? liveCount() : 0;
         if (rows == 0) // not asked to count, or the count failed
             rows = firstCount();
-        fetchedFrom = fetchedTo = -1;
-        cells.clear();
+        forgetBlocks();
         endResetModel();
     }
 
@@ -143,8 +147,6 @@ public:
 
     // Rows are asked for a screenful at a time, so they are read in blocks.
     static constexpr int kBlock = 64;
-    mutable int fetchedFrom = -1;
-    mutable int fetchedTo = -1;
 
     static Qt::Alignment alignmentOf(const QVariant &v)
     {
@@ -153,7 +155,7 @@ public:
         return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 
-    // What a cell of the block read last shows, made once: the view asks
+    // What a cell of a block read lately shows, made once: the view asks
     // every cell of a screenful for its text and alignment at each repaint,
     // and they change only when something is stored.
     struct Cell {
@@ -162,31 +164,51 @@ public:
         bool hasText = false;
         bool hasAlignment = false;
     };
-    mutable std::vector<Cell> cells; // the block's rows, each with every column
-    mutable quint64 cellsChanges = 0;
+    // Two blocks kept: a screenful across the edge of a block asks both at
+    // each repaint, and with one kept each would be made again every time.
+    struct Block {
+        int first = -1;          // its first row; -1 when it holds none
+        std::vector<Cell> cells; // its rows, each with every column
+        quint64 changes = 0;     // the archive's count of changes its cells were made at
+    };
+    mutable Block blocks[2];
+    mutable int recent = 0; // the block asked for last
 
-    // The block of rows holding `row` read, with the recordset `r`; false
-    // when the archive cannot be read.
-    bool readBlock(Recordset *r, int row) const
+    void forgetBlocks()
     {
-        try {
-            if (row < fetchedFrom || row >= fetchedTo) {
-                fetchedFrom = row - row % kBlock;
-                fetchedTo = fetchedFrom + kBlock;
-                cells.clear();
-                r->prefetch(fetchedFrom, std::min(kBlock, rows - fetchedFrom), shownFields);
+        for (Block &b : blocks) {
+            b.first = -1;
+            b.cells.clear();
+        }
+    }
+
+    // The block of rows holding `row`, read with the recordset `r` when it
+    // is not kept; null when the archive cannot be read.
+    Block *readBlock(Recordset *r, int row) const
+    {
+        const int first = row - row % kBlock;
+        Block *b = &blocks[recent];
+        if (b->first != first) {
+            b = &blocks[1 - recent];
+            if (b->first != first) { // the block asked for before the last one gives way
+                try {
+                    b->first = -1;
+                    r->prefetch(first, std::min(kBlock, rows - first), shownFields);
+                } catch (const DbError &) {
+                    b->cells.clear();
+                    return nullptr;
+                }
+                b->first = first;
+                b->cells.clear();
             }
-        } catch (const DbError &) {
-            fetchedFrom = fetchedTo = -1;
-            cells.clear();
-            return false;
+            recent = int(b - blocks);
         }
         const quint64 changes = db ? db->changeCount() : 0;
-        if (cells.empty() || changes != cellsChanges) {
-            cells.assign(size_t(kBlock) * size_t(cols.size()), Cell{});
-            cellsChanges = changes;
+        if (b->cells.empty() || changes != b->changes) {
+            b->cells.assign(size_t(kBlock) * size_t(cols.size()), Cell{});
+            b->changes = changes;
         }
-        return true;
+        return b;
     }
 
     // The cell kept for (row, col), its value read into it as asked; null
@@ -194,9 +216,12 @@ public:
     Cell *cell(int row, int col, bool text) const
     {
         Recordset *r = rs();
-        if (!r || col < 0 || col >= fieldIndex.size() || row < 0 || row >= rows || !readBlock(r, row))
+        if (!r || col < 0 || col >= fieldIndex.size() || row < 0 || row >= rows)
             return nullptr;
-        Cell &c = cells[size_t(row - fetchedFrom) * size_t(cols.size()) + size_t(col)];
+        Block *b = readBlock(r, row);
+        if (!b)
+            return nullptr;
+        Cell &c = b->cells[size_t(row - b->first) * size_t(cols.size()) + size_t(col)];
         if (text ? c.hasText : c.hasAlignment)
             return &c;
         static const QVariant none;
@@ -264,6 +289,14 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
+            // the recordset's own text, without a copy of it kept here
+            if (asStored[index.column()]) {
+                const QVariant &v = rawRef(index.row(), index.column());
+                if (v.userType() == QMetaType::QString)
+                    return v;
+                if (v.isValid())
+                    asStored[index.column()] = false;
+            }
             const Cell *c = cell(index.row(), index.column(), true);
             return c ? c->text : formats[index.column()].display(QVariant());
         }
@@ -304,8 +337,7 @@ public:
 
     void refreshCells()
     {
-        fetchedFrom = fetchedTo = -1;
-        cells.clear();
+        forgetBlocks();
         if (rows > 0 && !cols.isEmpty())
             Q_EMIT dataChanged(index(0, 0), index(rows - 1, int(cols.size()) - 1));
     }

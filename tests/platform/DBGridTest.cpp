@@ -317,6 +317,96 @@ TEST_F(DBGridTest, CellsShowWhatIsStoredWhoeverStoredIt)
     }
 }
 
+// A long list scrolled as the view scrolls it: every row shows its own
+// texts (accents, apostrophes, amounts the Italian way, dates day first,
+// empty cells) forwards, backwards, on a screenful across two blocks of rows
+// repainted again and again, after a save of another window into either of
+// those blocks, and after a delete moves the rows after it up.
+TEST_F(DBGridTest, EveryRowShowsItsTextsWhereverTheViewScrolls)
+{
+    struct Tipo {
+        const char *nome;
+        QVariant prezzo, data;
+        QString prezzoMostrato, dataMostrata;
+    };
+    const Tipo tipi[] = {
+        {"Perché l'Àlfa", QVariant::fromValue(Currency::fromRaw(15005000)), QDate(2024, 3, 5),
+         QStringLiteral("1.500,50"), QStringLiteral("05/03/2024")},
+        {"D'AMICO NICOLÒ", QVariant::fromValue(Currency::fromRaw(123456780000)), QDate(1999, 12, 31),
+         QStringLiteral("12.345.678,00"), QStringLiteral("31/12/1999")},
+        {"CITROËN", QVariant::fromValue(Currency::fromRaw(0)), QVariant(), QStringLiteral("0,00"), QString()},
+        {"FORLÌ", QVariant::fromValue(Currency::fromRaw(-2500000)), QDate(2026, 1, 1),
+         QStringLiteral("-250,00"), QStringLiteral("01/01/2026")},
+        {"CANTÙ", QVariant(), QDate(2000, 2, 29), QString(), QStringLiteral("29/02/2000")},
+    };
+    constexpr int kAggiunte = 300;
+    for (int i = 0; i < kAggiunte; ++i) {
+        const Tipo &t = tipi[i % 5];
+        add({{"Nome", QStringLiteral("%1 %2").arg(QString::fromUtf8(t.nome)).arg(i)},
+             {"Prezzo", t.prezzo},
+             {"Data", t.data}});
+    }
+    dc->refresh();
+    grid->scrollToBottom();
+    testsupport::pump();
+    ASSERT_EQ(grid->rowCountShown(), 3 + kAggiunte);
+    QAbstractItemModel *m = grid->model();
+    const auto testi = [m](int riga) {
+        return QStringList{m->data(m->index(riga, 0)).toString(), m->data(m->index(riga, 1)).toString(),
+                           m->data(m->index(riga, 2)).toString()};
+    };
+    // the texts of the row added `i`th
+    const auto attesi = [&tipi](int i) {
+        const Tipo &t = tipi[i % 5];
+        return QStringList{QStringLiteral("%1 %2").arg(QString::fromUtf8(t.nome)).arg(i), t.prezzoMostrato,
+                           t.dataMostrata};
+    };
+
+    std::vector<int> avanti, indietro, aCavallo;
+    for (int r = 3; r < 3 + kAggiunte; ++r)
+        avanti.push_back(r);
+    indietro.assign(avanti.rbegin(), avanti.rend());
+    for (int volta = 0; volta < 4; ++volta)
+        for (int r = 120; r < 136; ++r) // rows 120..127 and 128..135: two blocks of the grid
+            aCavallo.push_back(r);
+    const struct {
+        const char *come;
+        const std::vector<int> &righe;
+        bool ridipinge; // the view repainted on the rows read
+    } percorsi[] = {{"avanti", avanti, false}, {"indietro", indietro, false}, {"a cavallo", aCavallo, true}};
+    for (const auto &p : percorsi) {
+        SCOPED_TRACE(p.come);
+        grid->scrollTo(m->index(p.righe.front(), 0), QAbstractItemView::PositionAtTop);
+        for (int r : p.righe) {
+            ASSERT_EQ(testi(r), attesi(r - 3)) << "riga " << r;
+            if (p.ridipinge && r % 8 == 7)
+                grid->viewport()->repaint();
+        }
+    }
+
+    // another window saves into each of the two blocks shown
+    auto db = Database::open(kDb);
+    db->execute(QStringLiteral("UPDATE Articoli SET Nome = ?, Prezzo = NULL WHERE Nome = ?"),
+                {QStringLiteral("SANT'AGATA"), attesi(122 - 3).at(0)});
+    EXPECT_EQ(testi(130), attesi(130 - 3));
+    EXPECT_EQ(testi(122), (QStringList{QStringLiteral("SANT'AGATA"), QString(), attesi(122 - 3).at(2)}));
+    db->execute(QStringLiteral("UPDATE Articoli SET Nome = ? WHERE Nome = ?"),
+                {QStringLiteral("REGGIO NELL'EMILIA"), attesi(131 - 3).at(0)});
+    EXPECT_EQ(testi(122).at(0), QStringLiteral("SANT'AGATA"));
+    EXPECT_EQ(testi(131).at(0), QStringLiteral("REGGIO NELL'EMILIA"));
+
+    // a row deleted: those after it show the next row's texts
+    ASSERT_TRUE(dc->setAbsolutePosition(50));
+    ASSERT_TRUE(dc->remove());
+    ASSERT_EQ(grid->rowCountShown(), 2 + kAggiunte);
+    EXPECT_EQ(testi(49), attesi(49 - 3));
+    for (int r = 50; r < 2 + kAggiunte; ++r) {
+        if (r == 121 || r == 130)
+            continue; // the two saved above
+        ASSERT_EQ(testi(r), attesi(r + 1 - 3)) << "riga " << r;
+    }
+}
+
 // A long table read in its own order: its first rows are shown before the
 // rest is counted, and counted when the view scrolls past them or a record
 // further down becomes current.
