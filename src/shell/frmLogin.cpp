@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "MsgBox.h"
 #include "PasswordFile.h"
 #include "Settings.h"
+#include "Shell.h"
 #include "ShellCommon.h"
 #include "TextBox.h"
 
@@ -59,7 +61,12 @@ void frmLogin::createControls()
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, tw(8985), tw(5370));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/shell/icons/sfondo.png")));
+    {
+        // Read as what it is: no image plugin is loaded to guess its format.
+        QImageReader sfondo(QStringLiteral(":/shell/icons/sfondo.png"), "png");
+        sfondo.setAutoDetectImageFormat(false);
+        Image1->setPixmap(QPixmap::fromImage(sfondo.read()));
+    }
     Image1->setScaledContents(true);
     Image1->setFrameShape(QFrame::Box);
 
@@ -138,6 +145,10 @@ void frmLogin::apriFinestraPrincipale()
 {
     m_accettato = true;
     unload();
+    if (!programma::preparaDopoLAccesso()) {
+        programma::g_endProgram(1);
+        return;
+    }
     MDIForm1 *main = form<MDIForm1>();
     if (!main->avvia()) {
         main->unload();
