@@ -144,8 +144,13 @@ void frmLogin::EnterButton_Click()
 void frmLogin::apriFinestraPrincipale()
 {
     m_accettato = true;
+    // Off the screen while the archives are prepared, closed only then: the
+    // progress window lets events through, and a log-in closed before would
+    // be deleted under the key that accepted it.
+    hide();
+    const bool pronta = programma::preparaDopoLAccesso();
     unload();
-    if (!programma::preparaDopoLAccesso()) {
+    if (!pronta) {
         programma::g_endProgram(1);
         return;
     }

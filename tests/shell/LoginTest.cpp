@@ -1,7 +1,9 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "MDIForm1.h"
 #include "PasswordFile.h"
@@ -162,13 +164,28 @@ TEST_F(LoginTest, TheWorkAfterTheLogInRunsOnlyOnTheRightPasswordBeforeTheMainWin
         endings().clear();
         int runs = 0;
         bool mainWindowBefore = true;
+        bool boxKept = false;
+        const QPointer<QLineEdit> box = child<QLineEdit>(form<frmLogin>(), "PasswordText");
         programma::dopoLAccesso([&] {
             ++runs;
             mainWindowBefore = formLoaded<MDIForm1>();
+            // As the progress window does while a large archive is converted.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            boxKept = !box.isNull();
             return c.workDone;
         });
 
-        logIn(QString::fromUtf8(c.typed), false);
+        // By Enter, from the program's event loop: the box that took the key
+        // is still at work when the log-in's answer returns.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            logIn(QString::fromUtf8(c.typed), true);
+            loop.quit();
+        });
+        loop.exec();
+        if (runs > 0) {
+            EXPECT_TRUE(boxKept) << "the log-in is not deleted under the key that accepted it";
+        }
         EXPECT_EQ(runs, c.runs);
         if (runs > 0) {
             EXPECT_FALSE(mainWindowBefore);
