@@ -52,13 +52,14 @@ QPixmap sfondoAccesso(const QSize &dimensioni)
 {
     QPixmap sfondo(dimensioni);
     QPainter p(&sfondo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(dimensioni.width() / 600.0, dimensioni.height() / 360.0);
-    QLinearGradient cielo(0, 0, 0, 360);
+    // The sky in pixels, untransformed: each line one colour, filled as such.
+    QLinearGradient cielo(0, 0, 0, dimensioni.height());
     cielo.setColorAt(0, QColor(0x1d, 0x35, 0x57));
     cielo.setColorAt(0.7, QColor(0x45, 0x7b, 0x9d));
     cielo.setColorAt(1, QColor(0xa8, 0xda, 0xdc));
-    p.fillRect(QRectF(0, 0, 600, 360), cielo);
+    p.fillRect(sfondo.rect(), cielo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(dimensioni.width() / 600.0, dimensioni.height() / 360.0);
 
     QPainterPath collina(QPointF(0, 280));
     collina.quadTo(150, 250, 300, 270);
