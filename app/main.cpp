@@ -65,7 +65,6 @@ int main(int argc, char **argv)
     const QString dataDir = QDir(settings.dataFolder()).absolutePath();
 
     Database::setFolder(dataDir);
-    programma::declareAllTables();
 
     QString error;
     // Held until the program ends: one program per data folder.
@@ -104,6 +103,7 @@ int main(int argc, char **argv)
             // Indexes built or an archive brought up to date take minutes on a
             // large archive: a window says what is being done meanwhile.
             programma::AvanzamentoAvvio avanzamento;
+            programma::declareAllTables();
             pronta = programma::prepareArchives(dataDir, &errore);
         }
         try {
