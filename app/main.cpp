@@ -65,19 +65,11 @@ int main(int argc, char **argv)
     const QString dataDir = QDir(settings.dataFolder()).absolutePath();
 
     Database::setFolder(dataDir);
-    programma::declareAllTables();
 
     QString error;
     // Held until the program ends: one program per data folder.
     programma::DataFolderLock folderLock;
-    bool pronta = false;
-    {
-        // Indexes built or an archive brought up to date take minutes on a
-        // large archive: a window says what is being done meanwhile.
-        programma::AvanzamentoAvvio avanzamento;
-        pronta = programma::ensureDataFolder(dataDir, &error, &folderLock);
-    }
-    if (!pronta) {
+    if (!programma::prepareDataFolder(dataDir, &error, &folderLock)) {
         QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
                               QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
         return 1;
@@ -94,8 +86,6 @@ int main(int argc, char **argv)
     }
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
-    // What a crash left half stored across two files, before any window reads it.
-    fatture::completaOperazioniInSospeso();
 
     // The hooks through which one area opens another's windows, set once: the
     // dossier opens the contract window and the fleet entry of sales, the
@@ -103,5 +93,31 @@ int main(int argc, char **argv)
     vendite::collegaContratti();
     vendite::collegaFlotta();
     scadenze::collegaContabilita();
+    // The log-in needs none of the archives: they are opened, checked, made
+    // or brought up to date once the password is accepted, before the main
+    // window or any other reads them.
+    programma::dopoLAccesso([dataDir] {
+        QString errore;
+        bool pronta = false;
+        {
+            // Indexes built or an archive brought up to date take minutes on a
+            // large archive: a window says what is being done meanwhile.
+            programma::AvanzamentoAvvio avanzamento;
+            programma::declareAllTables();
+            pronta = programma::prepareArchives(dataDir, &errore);
+        }
+        try {
+            // What a crash left half stored across two files, before any window reads it.
+            if (pronta)
+                fatture::completaOperazioniInSospeso();
+        } catch (const DbError &e) {
+            pronta = false;
+            errore = e.message();
+        }
+        if (!pronta)
+            QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
+                                  QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(errore));
+        return pronta;
+    });
     return programma::runShell();
 }

@@ -11,9 +11,55 @@
 #include <cups/cups.h>
 #include <memory>
 
+#include "LibreriaDinamica.h"
+
 namespace printservice {
 
 namespace {
+
+// The print service's library, loaded by the first printout rather than at
+// every start; the calls below use these, by the library's own names.
+constexpr const char *kLibreria = "libcups.so.2";
+const libreria::Funzione<decltype(::cupsAddOption)> cupsAddOption{kLibreria, "cupsAddOption"};
+const libreria::Funzione<decltype(::cupsCancelJob2)> cupsCancelJob2{kLibreria, "cupsCancelJob2"};
+const libreria::Funzione<decltype(::cupsCopyDestInfo)> cupsCopyDestInfo{kLibreria, "cupsCopyDestInfo"};
+const libreria::Funzione<decltype(::cupsCreateJob)> cupsCreateJob{kLibreria, "cupsCreateJob"};
+const libreria::Funzione<decltype(::cupsDoRequest)> cupsDoRequest{kLibreria, "cupsDoRequest"};
+const libreria::Funzione<decltype(::cupsEncryption)> cupsEncryption{kLibreria, "cupsEncryption"};
+const libreria::Funzione<decltype(::cupsFinishDocument)> cupsFinishDocument{kLibreria, "cupsFinishDocument"};
+const libreria::Funzione<decltype(::cupsFreeDestInfo)> cupsFreeDestInfo{kLibreria, "cupsFreeDestInfo"};
+const libreria::Funzione<decltype(::cupsFreeDests)> cupsFreeDests{kLibreria, "cupsFreeDests"};
+const libreria::Funzione<decltype(::cupsFreeJobs)> cupsFreeJobs{kLibreria, "cupsFreeJobs"};
+const libreria::Funzione<decltype(::cupsFreeOptions)> cupsFreeOptions{kLibreria, "cupsFreeOptions"};
+const libreria::Funzione<decltype(::cupsGetDestMediaBySize)> cupsGetDestMediaBySize{kLibreria,
+                                                                                    "cupsGetDestMediaBySize"};
+const libreria::Funzione<decltype(::cupsGetDests2)> cupsGetDests2{kLibreria, "cupsGetDests2"};
+const libreria::Funzione<decltype(::cupsGetJobs2)> cupsGetJobs2{kLibreria, "cupsGetJobs2"};
+const libreria::Funzione<decltype(::cupsGetNamedDest)> cupsGetNamedDest{kLibreria, "cupsGetNamedDest"};
+const libreria::Funzione<decltype(::cupsLastError)> cupsLastError{kLibreria, "cupsLastError"};
+const libreria::Funzione<decltype(::cupsLastErrorString)> cupsLastErrorString{kLibreria,
+                                                                              "cupsLastErrorString"};
+const libreria::Funzione<decltype(::cupsServer)> cupsServer{kLibreria, "cupsServer"};
+const libreria::Funzione<decltype(::cupsSetServer)> cupsSetServer{kLibreria, "cupsSetServer"};
+const libreria::Funzione<decltype(::cupsSetUser)> cupsSetUser{kLibreria, "cupsSetUser"};
+const libreria::Funzione<decltype(::cupsStartDocument)> cupsStartDocument{kLibreria, "cupsStartDocument"};
+const libreria::Funzione<decltype(::cupsUser)> cupsUser{kLibreria, "cupsUser"};
+const libreria::Funzione<decltype(::cupsWriteRequestData)> cupsWriteRequestData{kLibreria,
+                                                                                "cupsWriteRequestData"};
+const libreria::Funzione<decltype(::httpAssembleURI)> httpAssembleURI{kLibreria, "httpAssembleURI"};
+const libreria::Funzione<decltype(::httpClose)> httpClose{kLibreria, "httpClose"};
+const libreria::Funzione<decltype(::httpConnect2)> httpConnect2{kLibreria, "httpConnect2"};
+const libreria::Funzione<decltype(::httpSetTimeout)> httpSetTimeout{kLibreria, "httpSetTimeout"};
+const libreria::Funzione<decltype(::ippAddInteger)> ippAddInteger{kLibreria, "ippAddInteger"};
+const libreria::Funzione<decltype(::ippAddString)> ippAddString{kLibreria, "ippAddString"};
+const libreria::Funzione<decltype(::ippAddStrings)> ippAddStrings{kLibreria, "ippAddStrings"};
+const libreria::Funzione<decltype(::ippDelete)> ippDelete{kLibreria, "ippDelete"};
+const libreria::Funzione<decltype(::ippFindAttribute)> ippFindAttribute{kLibreria, "ippFindAttribute"};
+const libreria::Funzione<decltype(::ippGetInteger)> ippGetInteger{kLibreria, "ippGetInteger"};
+const libreria::Funzione<decltype(::ippGetStatusCode)> ippGetStatusCode{kLibreria, "ippGetStatusCode"};
+const libreria::Funzione<decltype(::ippGetString)> ippGetString{kLibreria, "ippGetString"};
+const libreria::Funzione<decltype(::ippNewRequest)> ippNewRequest{kLibreria, "ippNewRequest"};
+const libreria::Funzione<decltype(::ippPort)> ippPort{kLibreria, "ippPort"};
 
 struct HttpClose {
     void operator()(http_t *h) const { httpClose(h); }
@@ -70,6 +116,14 @@ QString serviceDown()
                          : QStringLiteral("il servizio di stampa non risponde (%1)").arg(raw);
 }
 
+// Why no answer came: the service, or its library not installed here.
+QString noAnswer()
+{
+    QString missing;
+    return libreria::disponibile(kLibreria, &missing) ? QStringLiteral("il servizio di stampa non risponde")
+                                                      : missing;
+}
+
 // Why the last request failed; a request that waited out its time limit
 // failed because the service does not answer, whatever libcups says of it.
 QString lastError()
@@ -83,8 +137,9 @@ QString lastError()
 QByteArray printerUri(const QString &queue)
 {
     char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.toUtf8().constData());
+    const QByteArray resource = "/printers/" + queue.toUtf8();
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    resource.constData());
     return QByteArray(uri);
 }
 
@@ -556,6 +611,9 @@ bool withinLimit(std::function<T()> work, qint64 ms, T *result,
         bool done = false;
         T result;
     };
+    // Without its library there is no service to ask; its threads never start.
+    if (!libreria::disponibile(kLibreria))
+        return false;
     auto st = std::make_shared<State>();
     const QByteArray server = cupsServer();
     const QByteArray user = cupsUser();
@@ -638,7 +696,7 @@ bool cancelJob(const QString &queue, int jobId, QString *why)
                 return x;
             },
             lookUpLimit(), &r))
-        r = R{false, QStringLiteral("il servizio di stampa non risponde")};
+        r = R{false, noAnswer()};
     if (!r.ok && why)
         *why = r.why;
     return r.ok;
@@ -650,7 +708,7 @@ Queue findQueue(const QString &name, QSizeF paperMm, const std::function<void()>
     if (!withinLimit<Queue>([name, paperMm] { return findQueueNow(name, paperMm); }, lookUpLimit(), &q,
                             whileWaiting)) {
         q = Queue();
-        q.error = QStringLiteral("il servizio di stampa non risponde");
+        q.error = noAnswer();
     }
     return q;
 }
@@ -703,7 +761,7 @@ JobOutcome submitPdf(const QString &queue, const QByteArray &pdf, const JobOptio
             QStringLiteral("il servizio di stampa non risponde più e non dice se il lavoro è stato stampato");
     } else {
         out.result = JobOutcome::Failed;
-        out.error = QStringLiteral("il servizio di stampa non risponde");
+        out.error = noAnswer();
     }
     return out;
 }

@@ -19,11 +19,31 @@
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
+#include "LibreriaDinamica.h"
 #include "Settings.h"
 
 namespace scansione {
 
 namespace {
+
+// The scanner's library, loaded by the first scan rather than at every start;
+// the calls below use these, by the library's own names.
+constexpr const char *kLibreria = "libsane.so.1";
+const libreria::Funzione<decltype(::sane_cancel)> sane_cancel{kLibreria, "sane_cancel"};
+const libreria::Funzione<decltype(::sane_close)> sane_close{kLibreria, "sane_close"};
+const libreria::Funzione<decltype(::sane_control_option)> sane_control_option{kLibreria,
+                                                                              "sane_control_option"};
+const libreria::Funzione<decltype(::sane_exit)> sane_exit{kLibreria, "sane_exit"};
+const libreria::Funzione<decltype(::sane_get_devices)> sane_get_devices{kLibreria, "sane_get_devices"};
+const libreria::Funzione<decltype(::sane_get_option_descriptor)> sane_get_option_descriptor{
+    kLibreria, "sane_get_option_descriptor"};
+const libreria::Funzione<decltype(::sane_get_parameters)> sane_get_parameters{kLibreria,
+                                                                              "sane_get_parameters"};
+const libreria::Funzione<decltype(::sane_init)> sane_init{kLibreria, "sane_init"};
+const libreria::Funzione<decltype(::sane_open)> sane_open{kLibreria, "sane_open"};
+const libreria::Funzione<decltype(::sane_read)> sane_read{kLibreria, "sane_read"};
+const libreria::Funzione<decltype(::sane_start)> sane_start{kLibreria, "sane_start"};
+const libreria::Funzione<decltype(::sane_strstatus)> sane_strstatus{kLibreria, "sane_strstatus"};
 
 bool g_dialogShown = true;
 // One scan at a time: SANE is process-wide and the dialog's event loop lets
@@ -45,7 +65,7 @@ public:
     SaneSession()
     {
         SANE_Int version = 0;
-        ok = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        ok = libreria::disponibile(kLibreria, &mancante) && sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     }
     ~SaneSession()
     {
@@ -55,6 +75,7 @@ public:
     SaneSession(const SaneSession &) = delete;
     SaneSession &operator=(const SaneSession &) = delete;
     bool ok = false;
+    QString mancante; // the library is not installed: says so
 };
 
 QString statusText(SANE_Status s)
@@ -422,7 +443,9 @@ private:
             },
             [this] {
                 if (!m_found) {
-                    m_result = esito(EsitoScansione::NoScanner, QStringLiteral("Nessuno scanner trovato"));
+                    const QString &manca = m_session->mancante;
+                    m_result = esito(EsitoScansione::NoScanner,
+                                     manca.isEmpty() ? QStringLiteral("Nessuno scanner trovato") : manca);
                     done(QDialog::Rejected);
                     return;
                 }
@@ -478,7 +501,9 @@ RisultatoScansione scanPage(const QString &device, const QString &path, const st
     SaneSession session;
     if (!session.ok)
         return esito(EsitoScansione::NoScanner,
-                     QStringLiteral("Impossibile avviare il sistema di scansione"));
+                     session.mancante.isEmpty()
+                         ? QStringLiteral("Impossibile avviare il sistema di scansione")
+                         : session.mancante);
     Dispositivo d;
     if (!trovaDispositivo(device, d))
         return esito(EsitoScansione::NoScanner, QStringLiteral("Nessuno scanner trovato"));

@@ -104,7 +104,7 @@ QStringList dataSubfolders()
             QStringLiteral("Sospensioni"), QStringLiteral("Stampe")};
 }
 
-bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
+bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
 {
     if (dir.trimmed().isEmpty())
         return fail(error, QStringLiteral("Cartella dei dati non indicata."));
@@ -133,7 +133,13 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
                 error,
                 QStringLiteral("Impossibile creare la cartella \"%1\" nella cartella dei dati.").arg(sub));
     }
+    return true;
+}
 
+bool prepareArchives(const QString &dir, QString *error)
+{
+    const QString path = QDir::cleanPath(QDir(dir).absolutePath());
+    const QDir data(path);
     try {
         if (QDir::cleanPath(Database::folder()) != path) {
             Database::closeAll();
@@ -155,6 +161,11 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
                         .arg(QDir::toNativeSeparators(path), e.message()));
     }
     return copyShipped(data, error);
+}
+
+bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock)
+{
+    return prepareDataFolder(dir, error, lock) && prepareArchives(dir, error);
 }
 
 } // namespace programma

@@ -29,4 +29,11 @@ QStringList dataSubfolders();
 // archive that is empty or damaged is reported, never replaced.
 bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);
 
+// The two halves of ensureDataFolder. The start runs the first before the
+// log-in (the folder, its lock and subfolders: what the log-in needs) and
+// the second once the password is accepted (the archives opened, checked,
+// made or brought up to date, the pictures and templates).
+bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);
+bool prepareArchives(const QString &dir, QString *error);
+
 } // namespace programma

@@ -1,12 +1,35 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <utility>
 
 #include "MDIForm1.h"
 #include "TutteLeStampe.h"
 #include "frmLogin.h"
 
 namespace programma {
+
+namespace {
+
+std::function<bool()> &dopoAccesso()
+{
+    static std::function<bool()> lavoro;
+    return lavoro;
+}
+
+} // namespace
+
+void dopoLAccesso(std::function<bool()> lavoro)
+{
+    dopoAccesso() = std::move(lavoro);
+}
+
+bool preparaDopoLAccesso()
+{
+    // Taken out first: a second log-in in the same run finds nothing left to do.
+    const std::function<bool()> lavoro = std::exchange(dopoAccesso(), {});
+    return !lavoro || lavoro();
+}
 
 int runShell()
 {

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 
@@ -10,6 +13,7 @@
 #include "MsgBox.h"
 #include "PasswordFile.h"
 #include "Settings.h"
+#include "Shell.h"
 #include "ShellCommon.h"
 #include "TextBox.h"
 
@@ -40,6 +44,51 @@ QLabel *trasparente(QWidget *parent, const QString &name, const QString &text, c
     return l;
 }
 
+// The background, drawn at the size it is shown (600 by 360 units): a sky
+// darkening upwards over a light hill, and a car's outline faintly on it.
+// Drawn rather than read from a picture: the first window of every start
+// decodes nothing.
+QPixmap sfondoAccesso(const QSize &dimensioni)
+{
+    QPixmap sfondo(dimensioni);
+    QPainter p(&sfondo);
+    // The sky in pixels, untransformed: each line one colour, filled as such.
+    QLinearGradient cielo(0, 0, 0, dimensioni.height());
+    cielo.setColorAt(0, QColor(0x1d, 0x35, 0x57));
+    cielo.setColorAt(0.7, QColor(0x45, 0x7b, 0x9d));
+    cielo.setColorAt(1, QColor(0xa8, 0xda, 0xdc));
+    p.fillRect(sfondo.rect(), cielo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(dimensioni.width() / 600.0, dimensioni.height() / 360.0);
+
+    QPainterPath collina(QPointF(0, 280));
+    collina.quadTo(150, 250, 300, 270);
+    collina.quadTo(450, 290, 600, 260);
+    collina.lineTo(600, 360);
+    collina.lineTo(0, 360);
+    collina.closeSubpath();
+    p.fillPath(collina, QColor(0xf1, 0xfa, 0xee));
+
+    // Body and wheels filled as one shape, so that where they meet is no darker.
+    QPainterPath sagoma(QPointF(6, 40));
+    sagoma.lineTo(12, 26);
+    sagoma.quadTo(15, 20, 22, 20);
+    sagoma.lineTo(42, 20);
+    sagoma.quadTo(49, 20, 52, 26);
+    sagoma.lineTo(58, 40);
+    sagoma.lineTo(58, 50);
+    sagoma.lineTo(6, 50);
+    sagoma.closeSubpath();
+    sagoma.addEllipse(QPointF(17, 50), 6, 6);
+    sagoma.addEllipse(QPointF(47, 50), 6, 6);
+    sagoma.setFillRule(Qt::WindingFill);
+    p.translate(330, 210);
+    p.scale(3.2, 3.2);
+    p.setOpacity(0.12);
+    p.fillPath(sagoma.simplified(), QColor(0x1d, 0x35, 0x57));
+    return sfondo;
+}
+
 } // namespace
 
 frmLogin::frmLogin()
@@ -59,9 +108,9 @@ void frmLogin::createControls()
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, tw(8985), tw(5370));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/shell/icons/sfondo.png")));
-    Image1->setScaledContents(true);
     Image1->setFrameShape(QFrame::Box);
+    Image1->setPixmap(sfondoAccesso(Image1->contentsRect().size()));
+    Image1->setScaledContents(true);
 
     Label3 = trasparente(this, QStringLiteral("Label3"),
                          QStringLiteral("RUK - Release ") + programma::programVersion(), arial(24, true),
@@ -137,7 +186,16 @@ void frmLogin::EnterButton_Click()
 void frmLogin::apriFinestraPrincipale()
 {
     m_accettato = true;
+    // Off the screen while the archives are prepared, closed only then: the
+    // progress window lets events through, and a log-in closed before would
+    // be deleted under the key that accepted it.
+    hide();
+    const bool pronta = programma::preparaDopoLAccesso();
     unload();
+    if (!pronta) {
+        programma::g_endProgram(1);
+        return;
+    }
     MDIForm1 *main = form<MDIForm1>();
     if (!main->avvia()) {
         main->unload();

@@ -12,10 +12,35 @@
 #include "Format.h"
 #include "Generale.h"
 #include "Importo.h"
+#include "LibreriaDinamica.h"
 
 namespace esenzione {
 
 namespace {
+
+// The spreadsheet writer, loaded by the first list written rather than at every
+// start; the calls below use these, by the library's own names.
+constexpr const char *kLibreria = "libxlsxwriter.so.4";
+const libreria::Funzione<decltype(::format_set_bold)> format_set_bold{kLibreria, "format_set_bold"};
+const libreria::Funzione<decltype(::format_set_num_format)> format_set_num_format{kLibreria,
+                                                                                  "format_set_num_format"};
+const libreria::Funzione<decltype(::lxw_strerror)> lxw_strerror{kLibreria, "lxw_strerror"};
+const libreria::Funzione<decltype(::workbook_add_format)> workbook_add_format{kLibreria,
+                                                                              "workbook_add_format"};
+const libreria::Funzione<decltype(::workbook_add_worksheet)> workbook_add_worksheet{kLibreria,
+                                                                                    "workbook_add_worksheet"};
+const libreria::Funzione<decltype(::workbook_close)> workbook_close{kLibreria, "workbook_close"};
+const libreria::Funzione<decltype(::workbook_new)> workbook_new{kLibreria, "workbook_new"};
+const libreria::Funzione<decltype(::worksheet_fit_to_pages)> worksheet_fit_to_pages{kLibreria,
+                                                                                    "worksheet_fit_to_pages"};
+const libreria::Funzione<decltype(::worksheet_set_column)> worksheet_set_column{kLibreria,
+                                                                                "worksheet_set_column"};
+const libreria::Funzione<decltype(::worksheet_set_landscape)> worksheet_set_landscape{
+    kLibreria, "worksheet_set_landscape"};
+const libreria::Funzione<decltype(::worksheet_write_number)> worksheet_write_number{kLibreria,
+                                                                                    "worksheet_write_number"};
+const libreria::Funzione<decltype(::worksheet_write_string)> worksheet_write_string{kLibreria,
+                                                                                    "worksheet_write_string"};
 
 const QString kVuota = QStringLiteral("L'elenco del quadrimestre è vuoto: nessun file scritto !!!");
 
@@ -348,6 +373,8 @@ EsitoFile scriviSospBollo(const QString &percorso, const DatiAzienda &a, const T
                                .arg(importo)};
         valore = CDbl(importo.trimmed());
     }
+    if (QString manca; !libreria::disponibile(kLibreria, &manca))
+        return {false, manca};
     const QString temp = percorso + QStringLiteral(".tmp");
     QFile::remove(temp);
     lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());
@@ -423,6 +450,8 @@ EsitoFile scriviAci(const QString &percorso, const QList<RigaEsenzione> &righe)
         return {false, kVuota};
     if (const QString e = controllaOperazioni(righe); !e.isEmpty())
         return {false, e};
+    if (QString manca; !libreria::disponibile(kLibreria, &manca))
+        return {false, manca};
     const QString temp = percorso + QStringLiteral(".tmp");
     QFile::remove(temp);
     lxw_workbook *wb = workbook_new(QFile::encodeName(temp).constData());

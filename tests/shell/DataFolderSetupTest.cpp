@@ -472,6 +472,43 @@ TEST_F(DataFolderSetupTest, SecondStartOnAFolderInUseIsRefusedAndACrashLeavesNoL
 
 // ---- archives that exist are never started afresh ----------------------------------------
 
+// Before the log-in only the folder, its lock and subfolders: no archive is
+// made or opened, a damaged one is left for the second half to report.
+TEST_F(DataFolderSetupTest, TheFirstHalfTouchesNoArchiveTheSecondMakesAndChecksThem)
+{
+    const QString dir = newDir();
+    programma::DataFolderLock lock;
+    QString error;
+    ASSERT_TRUE(programma::prepareDataFolder(dir, &error, &lock)) << error.toStdString();
+    EXPECT_TRUE(lock.held());
+    for (const QString &sub : programma::dataSubfolders())
+        EXPECT_TRUE(QFileInfo(QDir(dir).filePath(sub)).isDir()) << sub.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList({"*.db", "*.db-wal"}, QDir::Files).isEmpty());
+
+    ASSERT_TRUE(programma::prepareArchives(dir, &error)) << error.toStdString();
+    for (const QString &db : Schema::databases())
+        EXPECT_TRUE(QFileInfo(Database::filePath(db)).isFile()) << db.toStdString();
+    EXPECT_EQ(count("Tabelle.mdb", "Parametri"), 1);
+    for (const QString &name : kPictures)
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(name))) << name.toStdString();
+    Database::closeAll();
+    lock.release();
+
+    const QString pratiche = QDir(dir).filePath("Pratiche.db");
+    {
+        QFile f(pratiche);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    programma::DataFolderLock again;
+    EXPECT_TRUE(programma::prepareDataFolder(dir, &error, &again)) << error.toStdString();
+    EXPECT_FALSE(programma::prepareArchives(dir, &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(pratiche))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("è danneggiato o non è un database valido")))
+        << error.toStdString();
+    EXPECT_EQ(QFileInfo(pratiche).size(), 4096) << "left as it was";
+}
+
 TEST_F(DataFolderSetupTest, EmptyOrDamagedArchiveIsReportedAndKept)
 {
     const QString dir = newDir();

@@ -1,10 +1,13 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "MDIForm1.h"
 #include "PasswordFile.h"
+#include "Shell.h"
 #include "ShellTestUtil.h"
 #include "frmGestPass.h"
 #include "frmLogin.h"
@@ -135,6 +138,69 @@ TEST_F(LoginTest, EnterAndOkGiveTheSameResult)
             EXPECT_FALSE(formLoaded<MDIForm1>());
             form<frmLogin>()->close();
         }
+        testsupport::pump();
+    }
+}
+
+// The start's work on the archives waits for the right password and is done
+// before the main window exists; when it cannot be done the program ends.
+TEST_F(LoginTest, TheWorkAfterTheLogInRunsOnlyOnTheRightPasswordBeforeTheMainWindow)
+{
+    struct Case {
+        const char *typed;
+        bool workDone;
+        int runs;
+        bool mainWindow;
+    };
+    const Case cases[] = {
+        {"Chiave", true, 0, false},
+        {"CHIAVE", true, 1, true},
+        {"CHIAVE", false, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.workDone ? " done" : " failed"));
+        setStored("Chiave\r\n");
+        messages().clear();
+        endings().clear();
+        int runs = 0;
+        bool mainWindowBefore = true;
+        bool boxKept = false;
+        const QPointer<QLineEdit> box = child<QLineEdit>(form<frmLogin>(), "PasswordText");
+        programma::dopoLAccesso([&] {
+            ++runs;
+            mainWindowBefore = formLoaded<MDIForm1>();
+            // As the progress window does while a large archive is converted.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            boxKept = !box.isNull();
+            return c.workDone;
+        });
+
+        // By Enter, from the program's event loop: the box that took the key
+        // is still at work when the log-in's answer returns.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            logIn(QString::fromUtf8(c.typed), true);
+            loop.quit();
+        });
+        loop.exec();
+        if (runs > 0) {
+            EXPECT_TRUE(boxKept) << "the log-in is not deleted under the key that accepted it";
+        }
+        EXPECT_EQ(runs, c.runs);
+        if (runs > 0) {
+            EXPECT_FALSE(mainWindowBefore);
+        }
+        EXPECT_EQ(formLoaded<MDIForm1>() && form<MDIForm1>()->isVisible(), c.mainWindow);
+        EXPECT_EQ(endings().isEmpty(), c.mainWindow);
+        if (c.mainWindow) {
+            EXPECT_TRUE(messages().isEmpty());
+            form<MDIForm1>()->note().chiudi();
+            form<MDIForm1>()->unload();
+        } else if (formLoaded<frmLogin>()) {
+            form<frmLogin>()->close();
+        }
+        EXPECT_TRUE(programma::preparaDopoLAccesso()) << "the work is done at most once";
+        programma::dopoLAccesso({});
         testsupport::pump();
     }
 }
