@@ -73,6 +73,10 @@ namespace {
 const int kRows = archivio::righe();
 constexpr int kScroll = 10000;
 constexpr int kScreen = 64; // rows of a screenful, as the grid reads them
+// Iterations of a case whose every step opens a list untimed: left to the
+// library, a step of a millisecond behind an open of seconds would be run
+// hundreds of times.
+const int kPreparate = kRows >= 500000 ? 5 : 20;
 
 // The grid's columns, for the plain side.
 const char *const kColonne =
@@ -457,13 +461,22 @@ qint64 contaTenuta()
 // A count and the first screenful in an order, its texts painted, as a
 // plain program shows a list: what a heading order or the unsold list needs
 // at least. The whole table's count is kept, as the program keeps it.
-void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
+// `alContrario` (the unsold list, which the main window opens at its last
+// row): the last screenful in `alContrario`, the reverse order, is read and
+// painted first, in the unsold list's grid.
+void contaEPrimi(benchmark::State &state, const char *where, const char *ordine,
+                 const char *alContrario = nullptr)
 {
     fx();
     const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
     const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + ", rowid LIMIT " + QByteArray::number(kScreen);
+    const QByteArray ultimi = alContrario
+                                  ? QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
+                                        alContrario + ", rowid DESC LIMIT " + QByteArray::number(kScreen)
+                                  : QByteArray();
+    Tavola &tavola = alContrario ? Tavola::giacenza() : Tavola::una();
     qint64 letti = 0, quante = 0;
     double picco = 0;
     std::vector<QString> celle;
@@ -479,9 +492,17 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
         } else {
             quante = contaTenuta();
         }
+        if (alContrario) {
+            celle.clear();
+            letti += testi(preparata(ultimi.constData()), nullptr, {}, &celle, kScreen);
+            tavola.dipingi(testiGiacenza(std::move(celle)), 0, int(quante));
+        }
         celle.clear();
         letti += testi(preparata(primi.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        if (alContrario)
+            tavola.dipingi(testiGiacenza(std::move(celle)), 0, int(quante));
+        else
+            tavola.dipingi(celle);
         state.PauseTiming();
         picco = std::max(picco, m.mib());
         state.ResumeTiming();
@@ -699,6 +720,13 @@ void ListInc_HeadingPageDown(benchmark::State &state)
 void ListInc_AccentedHeadingPageDown(benchmark::State &state)
 {
     intestazioneEPagina(state, 3);
+}
+
+// "Cliente": the customer's surname, NICOLÒ and MOLÈ among the plain ones,
+// empty for the unsold.
+void ListInc_AccentedSurnameHeadingPageDown(benchmark::State &state)
+{
+    intestazioneEPagina(state, 14);
 }
 
 // "Prezzo Acquisto": a heading with no index of its own.
@@ -974,7 +1002,7 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello");
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
 }
 
 // The grid's columns of `count` rows after `primo` in table order, as texts
@@ -989,14 +1017,30 @@ qint64 testiPiani(int primo, int count, std::vector<QString> *celle = nullptr)
     return testi(st, nullptr, {}, celle, celle ? count : 0);
 }
 
-// The first two screenfuls in a heading's order, with the count (kept).
-void intestazioneEPaginaPiana(benchmark::State &state, const char *ordine)
+// The first two screenfuls in the order of the heading `colonna`, with the
+// count (kept). The plain order must show what the list shows: said once
+// when it does not (an order the program sorts otherwise than SQLite's
+// NOCASE shows other rows, but reads as many).
+void intestazioneEPaginaPiana(benchmark::State &state, int colonna, const char *ordine)
 {
     fx();
     const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY " + ordine +
                            ", rowid LIMIT " + QByteArray::number(2 * kScreen);
     qint64 caratteri = 0;
     std::vector<QString> celle;
+    {
+        auto w = apriLista<frmListInc>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, 0, 2 * kScreen);
+        std::vector<QString> griglia;
+        for (int r = 0; r < 2 * kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testi(preparata(sql.constData()), nullptr, {}, &celle, 2 * kScreen);
+        if (griglia != celle)
+            std::fprintf(stderr, "ORDER BY %s: the grid shows other rows than the plain order\n", ordine);
+    }
     for (auto _ : state) {
         caratteri += contaTenuta();
         celle.clear();
@@ -1009,15 +1053,19 @@ void intestazioneEPaginaPiana(benchmark::State &state, const char *ordine)
 
 void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "DataVendita");
+    intestazioneEPaginaPiana(state, 6, "DataVendita");
 }
 void ListInc_AccentedHeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "Marca");
+    intestazioneEPaginaPiana(state, 3, "Marca");
+}
+void ListInc_AccentedSurnameHeadingPageDown_sqlite(benchmark::State &state)
+{
+    intestazioneEPaginaPiana(state, 14, "IntCognome");
 }
 void ListInc_UnindexedHeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "PrezzoAcquisto");
+    intestazioneEPaginaPiana(state, 7, "PrezzoAcquisto");
 }
 
 void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
@@ -1387,10 +1435,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                m_times[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
+                // by the case's own name, without "/iterations:N"
+                const std::string &name = r.run_name.function_name;
+                m_times[name].push_back(r.GetAdjustedCPUTime());
                 const auto it = r.counters.find("peak_MiB");
                 if (it != r.counters.end()) {
-                    auto [m, added] = m_peaks.emplace(r.run_name.str(), double(it->second));
+                    auto [m, added] = m_peaks.emplace(name, double(it->second));
                     if (!added)
                         m->second = std::min(m->second, double(it->second));
                 }
@@ -1478,19 +1528,21 @@ BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedHeadingPageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedSurnameHeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_UnindexedHeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedSurnameHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_UnindexedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
