@@ -53,6 +53,7 @@
 #include <string>
 
 #include "ArchivioPratiche.h"
+#include "Convert.h"
 #include "Currency.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -477,6 +478,20 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine,
                                         alContrario + ", rowid DESC LIMIT " + QByteArray::number(kScreen)
                                   : QByteArray();
     Tavola &tavola = alContrario ? Tavola::giacenza() : Tavola::una();
+    if (alContrario) {
+        // the plain order must show the unsold list's first screenful: said once when it does not
+        auto w = apriLista<frmListIncGiac>();
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, 0, kScreen);
+        std::vector<QString> griglia, piane;
+        for (int r = 0; r < kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testi(preparata(primi.constData()), nullptr, {}, &piane, kScreen);
+        if (testiGiacenza(std::move(piane)) != griglia)
+            std::fprintf(stderr, "ORDER BY %s: the unsold list shows other rows than the plain order\n",
+                         ordine);
+    }
     qint64 letti = 0, quante = 0;
     double picco = 0;
     std::vector<QString> celle;
@@ -1107,11 +1122,11 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
         sqlite3_reset(c);
         celle.clear();
         caratteri += testi(preparata(ultima.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
         state.ResumeTiming();
         celle.clear();
         caratteri += testi(preparata(precedente.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
     }
     benchmark::DoNotOptimize(caratteri);
 }
@@ -1242,11 +1257,32 @@ void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
 
 // --- their plain pairs -----------------------------------------------------------
 
+// The grid's columns of every row of `st` as typed values, as the data
+// layer hands them over (`valori` on the program's side). The statement is
+// reset.
+qint64 valoriPiani(sqlite3_stmt *st)
+{
+    static const std::vector<dataconv::Kind> tipi = [] {
+        const TableDef tabella = *Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+        std::vector<dataconv::Kind> t;
+        for (const QString &c : QString::fromLatin1(kColonne).split(QStringLiteral(", ")))
+            t.push_back(dataconv::kindOf(tabella.field(c)->type));
+        return t;
+    }();
+    qint64 letti = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < int(tipi.size()); ++c)
+            letti += dataconv::read(st, c, tipi[size_t(c)]).isNull() ? 0 : 1;
+    sqlite3_reset(st);
+    return letti;
+}
+
 // A count of `where` and the grid's columns of the first `righe` rows in `ordine`.
-// The count, then the first rows turned into texts, as one iteration of a
-// plain pair; the count read last is returned.
+// The count, then the first rows turned into texts (or, `tipizzati`, into
+// typed values), as one iteration of a plain pair; the count read last is
+// returned.
 int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteArray &primi,
-                  const QList<QByteArray> &valori)
+                  const QList<QByteArray> &valori, bool tipizzati = false)
 {
     qint64 caratteri = 0;
     int righe = 0;
@@ -1264,7 +1300,7 @@ int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteA
                 righe = sqlite3_column_int(st, 0);
                 sqlite3_reset(st);
             } else {
-                caratteri += testi(st);
+                caratteri += tipizzati ? valoriPiani(st) : testi(st);
             }
         }
     }
@@ -1272,8 +1308,10 @@ int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteA
     return righe;
 }
 
-void contaEPrimiTesti(benchmark::State &state, const char *where, const char *ordine, int righe,
-                      const QList<QByteArray> &valori = {})
+// The plain pair of a recordset read in an order: its count and the typed
+// values of its first rows.
+void contaEPrimiValori(benchmark::State &state, const char *where, const char *ordine, int righe,
+                       const QList<QByteArray> &valori = {})
 {
     fx();
     const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
@@ -1281,20 +1319,20 @@ void contaEPrimiTesti(benchmark::State &state, const char *where, const char *or
     const QByteArray conta = where ? "SELECT count(*) FROM Pratica" + dove : QByteArray();
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + " LIMIT " + QByteArray::number(righe);
-    contaPoiPrimi(state, conta, primi, valori);
+    contaPoiPrimi(state, conta, primi, valori, true);
 }
 
 void Desc_FirstScreen_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScreen);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", kScreen);
 }
 void Desc_PageDown_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", 2 * kScreen);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", 2 * kScreen);
 }
 void Desc_Scroll10000Rows_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
 // One plain pass for FILTRA: the count read over the whole table (no
