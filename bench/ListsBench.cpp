@@ -993,6 +993,24 @@ void Plate_FindFirst(benchmark::State &state)
 
 } // namespace
 
+// "ELABORA TOTALI" at its last row: the whole table's count (kept, as the
+// program keeps it) and the last screenful in table order, painted.
+void ListInc_OpenOnWholeTable_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql = QByteArray("SELECT ") + kColonne +
+                                  " FROM Pratica ORDER BY rowid DESC LIMIT " + QByteArray::number(kScreen);
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        const qint64 righe = contaTenuta();
+        celle.clear();
+        caratteri += righe + testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle, 0, int(righe));
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 void ListInc_JumpToMiddle_sqlite(benchmark::State &state)
 {
     fx();
@@ -1423,6 +1441,7 @@ void strato(benchmark::State &state, const char *sql, const QVariant &valore)
     int trovate = 0;
     for (auto _ : state) {
         auto rs = fx().db->openRecordset(testo, RecordsetType::Dynaset, {valore});
+        letti += rs->recordCount(); // the list shows how many it found, as its plain pair counts them
         std::vector<int> campi;
         for (const QString &c : colonne)
             campi.push_back(rs->fieldIndex(c));
@@ -1573,6 +1592,7 @@ BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_OpenOnWholeTable_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);

@@ -23,7 +23,8 @@
 # more than the work itself), except the start-up's: that work is done by a
 # child process, so it is wall time. "fastest" is the fastest repetition of
 # each side, "median" the median one. A ratio above 1.5 is marked "<<".
-# The load of the machine (uptime) is printed before and after.
+# The load of the machine (uptime) is printed before and after. The table
+# is made from the benchmarks' JSON output by python3.
 set -eu
 righe=${1:-100000}
 ripetizioni=${2:-3}
