@@ -21,8 +21,9 @@
 #
 # Ratios are of CPU time (other work on a busy machine slows the wall clock
 # more than the work itself), except the start-up's: that work is done by a
-# child process, so it is wall time. "fastest" is the fastest repetition of
-# each side, "median" the median one. A ratio above 1.5 is marked "<<".
+# child process, so it is wall time, over three times the repetitions.
+# "fastest" is the fastest repetition of each side, "median" the median one.
+# A ratio above 1.5 is marked "<<".
 # The load of the machine (uptime) is printed before and after. The table
 # is made from the benchmarks' JSON output by python3.
 set -eu
@@ -46,9 +47,14 @@ carico_prima=$(uptime)
     --benchmark_filter="${FILTRO:-.}" \
     --benchmark_out="$uscita/elenchi.json" --benchmark_out_format=json \
     >"$uscita/elenchi.txt" 2>"$uscita/elenchi.err"
-"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" \
+"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" --benchmark_filter=-Avvio \
     --benchmark_out="$uscita/dati.json" --benchmark_out_format=json \
     >"$uscita/dati.txt" 2>"$uscita/dati.err"
+# A start takes a fraction of a second, timed on the wall clock: three
+# times the repetitions, so that the fastest is one the machine left alone.
+"$build/bench/ruk_bench" --benchmark_repetitions="$((ripetizioni * 3))" --benchmark_filter=Avvio \
+    --benchmark_out="$uscita/avvio.json" --benchmark_out_format=json \
+    >"$uscita/avvio.txt" 2>"$uscita/avvio.err"
 carico_dopo=$(uptime)
 
 commit=$(git -C "$cartella" rev-parse --short HEAD 2>/dev/null || echo "?")
@@ -95,8 +101,9 @@ for base, c, p in coppie(leggi(f"{uscita}/elenchi.json"), "", "_sqlite"):
         continue
     righe_tabella.append(("elenchi", base, c, p, "cpu"))
 for base, c, p in coppie(leggi(f"{uscita}/dati.json"), "/recordset", "/sqlite"):
-    righe_tabella.append(("avvio" if base == "Avvio" else "dati", base, c, p,
-                          "real" if base == "Avvio" else "cpu"))
+    righe_tabella.append(("dati", base, c, p, "cpu"))
+for base, c, p in coppie(leggi(f"{uscita}/avvio.json"), "/recordset", "/sqlite"):
+    righe_tabella.append(("avvio", base, c, p, "real"))
 
 print(f"# Ruk / plain SQLite, {int(righe):,} dossiers, {ripetizioni} repetitions, commit {commit}")
 print(f"# load before: {prima.strip()}")
@@ -119,4 +126,4 @@ if picchi:
 FINE
 # What the benchmarks said of themselves (a plain side that differs from
 # the list, an archive being written).
-grep -h -e "differ" -e "other" "$uscita/elenchi.err" "$uscita/dati.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
+grep -h -e "differ" -e "other" "$uscita/elenchi.err" "$uscita/dati.err" "$uscita/avvio.err" 2>/dev/null | sort -u | sed 's/^/# /' || true
