@@ -7,21 +7,30 @@
 // does.
 //
 // With RUK_BENCH_DIR set, the archive is kept in <dir>/pratiche-italiane-<rows> and
-// reused by later runs (it is written once: a large one takes minutes);
-// otherwise it lives in a temporary folder for the run.
+// reused by later runs; otherwise it lives in a temporary folder for the run.
+// It is written as a bulk load: the program makes the file with its tables
+// and indexes, the indexes are set aside, the rows go in through one
+// prepared statement in one transaction, and the same indexes are made again
+// over them. A million dossiers take a few minutes and little memory, and
+// the program's first open finds every index it wants already there.
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 #include <sqlite3.h>
 
+#include "Convert.h"
 #include "Currency.h"
 #include "Database.h"
 #include "DossierTables.h"
 #include "RegistersTables.h"
+#include "Schema.h"
 #include "Settings.h"
 
 namespace archivio {
@@ -181,13 +190,20 @@ inline DatabasePtr apri(const QString &cartella)
                                "SessoIntestatario",
                                "DataPassaggio",
                                "DataScadenzaComunicazione"};
+    // The periods and names the listings select by (see completa), in the
+    // same rows: the counter gives dossier i the rowid i.
+    const QStringList periodi = {"DataScadenzaBollo", "DataCdp", "Agenzia", "Rivenditore", "Finanziaria"};
+    const TableDef tabella = *Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+    std::vector<FieldDef> tipi;
     QStringList colonne, segni;
-    for (const QString &c : campi) {
-        colonne << QLatin1Char('[') + c + QLatin1Char(']');
+    for (const QString &c : campi + periodi) {
+        tipi.push_back(*tabella.field(c));
+        colonne << QLatin1Char('"') + c + QLatin1Char('"');
         segni << QStringLiteral("?");
     }
-    const QString insert = QStringLiteral("INSERT INTO [Pratica] (%1) VALUES (%2)")
-                               .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+    const QByteArray insert = QStringLiteral("INSERT INTO \"Pratica\" (%1) VALUES (%2)")
+                                  .arg(colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")))
+                                  .toUtf8();
     auto lettera = [&rnd] { return QChar(QLatin1Char(char('A' + rnd.bounded(26)))); };
     auto cifre = [&rnd](int quante) {
         QString s;
@@ -196,7 +212,40 @@ inline DatabasePtr apri(const QString &cartella)
         return s;
     };
     auto importo = [](qint64 centesimi) { return QVariant::fromValue(Currency::fromCents(centesimi)); };
-    Database::Transaction tx(*pratiche);
+    sqlite3 *h = pratiche->handle();
+    auto esegui = [h](const QByteArray &sql) {
+        char *errore = nullptr;
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &errore) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sql.constData(), errore);
+            sqlite3_free(errore);
+            std::exit(1);
+        }
+    };
+    // The table's indexes, as the program made them, set aside until the rows are in.
+    std::vector<QByteArray> indici;
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(
+            h,
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Pratica' "
+            "AND sql IS NOT NULL",
+            -1, &st, nullptr);
+        std::vector<QByteArray> nomi;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            nomi.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            indici.push_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        }
+        sqlite3_finalize(st);
+        for (const QByteArray &nome : nomi)
+            esegui("DROP INDEX \"" + nome + "\"");
+    }
+    esegui("PRAGMA cache_size=-262144");
+    esegui("BEGIN IMMEDIATE");
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(h, insert.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", insert.constData(), sqlite3_errmsg(h));
+        std::exit(1);
+    }
     for (int i = 1; i <= n; ++i) {
         const QString targa = QString(lettera()) + lettera() +
                               QStringLiteral("%1").arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')) +
@@ -260,14 +309,69 @@ inline DatabasePtr apri(const QString &cartella)
             seVenduta(QStringLiteral("M")),
             seVenduta(vendita.addDays(10)),
             seVenduta(vendita.addDays(60).toString(QStringLiteral("dd/MM/yyyy"))),
+            // completa's periods and names
+            carico.addDays(i % 400),
+            seVenduta(vendita.addDays(10)),
+            seVenduta(QStringLiteral("AGENZIA %1").arg(i % 40)),
+            venduta && i % 3 == 0 ? QVariant(QStringLiteral("RIVENDITORE %1").arg(i % 200)) : QVariant(),
+            venduta && i % 4 == 0 ? QVariant(QStringLiteral("FINANZIARIA %1").arg(i % 12)) : QVariant(),
         };
-        pratiche->execute(insert, v);
+        // as the program stores what it is handed: each value converted to its field
+        for (int k = 0; k < v.size(); ++k)
+            dataconv::bind(st, k + 1, dataconv::toField(tipi[size_t(k)], v[k], false));
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            std::fprintf(stderr, "Pratica %d: %s\n", i, sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_reset(st);
+        if (i % 100000 == 0)
+            std::fprintf(stderr, "  %d pratiche\n", i);
     }
-    tx.commit();
-    QFile f(pronto);
-    f.open(QIODevice::WriteOnly);
-    completa(*pratiche, cartella);
+    sqlite3_finalize(st);
+    std::fprintf(stderr, "Indici...\n");
+    for (const QByteArray &indice : indici)
+        esegui(indice);
+    esegui("COMMIT");
+    esegui("PRAGMA cache_size=-2000");
+    pratiche.reset();
+    Database::closeAll();
+    pratiche = Database::open(QStringLiteral("Pratiche.mdb"));
+    pratiche->execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    for (const char *segno : {"pronto", "periodi"}) {
+        QFile f(QDir(cartella).filePath(QString::fromLatin1(segno)));
+        f.open(QIODevice::WriteOnly);
+    }
     return pratiche;
+}
+
+// The archive in `dove` for a run that writes to it: a copy of the kept one
+// (SQLite's own backup, so a large archive is copied, not written again),
+// or one written there when no archive is kept.
+inline DatabasePtr copia(const QString &dove)
+{
+    if (qEnvironmentVariableIsEmpty("RUK_BENCH_DIR"))
+        return apri(dove);
+    apri(cartella()).reset();
+    Database::closeAll();
+    const QString da = Database::filePath(QStringLiteral("Pratiche.mdb"));
+    const QString a = QDir(dove).filePath(QFileInfo(da).fileName());
+    sqlite3 *origine = nullptr, *copia = nullptr;
+    sqlite3_open_v2(da.toUtf8().constData(), &origine, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(a.toUtf8().constData(), &copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup *b = sqlite3_backup_init(copia, "main", origine, "main");
+    const int esito = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(copia);
+    sqlite3_backup_finish(b);
+    if (esito != SQLITE_DONE) {
+        std::fprintf(stderr, "Copia di %s: %s\n", qPrintable(da), sqlite3_errmsg(copia));
+        std::exit(1);
+    }
+    sqlite3_close_v2(copia);
+    sqlite3_close_v2(origine);
+    for (const char *segno : {"pronto", "periodi"}) {
+        QFile f(QDir(dove).filePath(QString::fromLatin1(segno)));
+        f.open(QIODevice::WriteOnly);
+    }
+    return apri(dove);
 }
 
 } // namespace archivio

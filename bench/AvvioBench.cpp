@@ -35,13 +35,13 @@ QProcessEnvironment ambiente()
     return env;
 }
 
-bool avvia(const QString &programma, const QStringList &argomenti, QString *errore)
+bool avvia(const QString &programma, const QStringList &argomenti, QString *errore, int attesaMs = 120000)
 {
     QProcess p;
     p.setProcessEnvironment(ambiente());
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(programma, argomenti);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(attesaMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished();
         *errore = QStringLiteral("%1: uscito con %2").arg(programma).arg(p.exitCode());
@@ -53,8 +53,9 @@ bool avvia(const QString &programma, const QStringList &argomenti, QString *erro
 void avvio(benchmark::State &state, const QString &programma, const QStringList &argomenti)
 {
     QString errore;
-    // The first start of Ruk on the folder makes the archives it lacks.
-    if (!avvia(programma, argomenti, &errore)) {
+    // The first start of Ruk on the folder makes the archives it lacks (on a
+    // large archive, whatever its upgrade adds takes minutes).
+    if (!avvia(programma, argomenti, &errore, 30 * 60 * 1000)) {
         state.SkipWithError(errore.toStdString().c_str());
         return;
     }

@@ -53,6 +53,7 @@
 #include <string>
 
 #include "ArchivioPratiche.h"
+#include "Convert.h"
 #include "Currency.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -73,6 +74,10 @@ namespace {
 const int kRows = archivio::righe();
 constexpr int kScroll = 10000;
 constexpr int kScreen = 64; // rows of a screenful, as the grid reads them
+// Iterations of a case whose every step opens a list untimed: left to the
+// library, a step of a millisecond behind an open of seconds would be run
+// hundreds of times.
+const int kPreparate = kRows >= 500000 ? 5 : 20;
 
 // The grid's columns, for the plain side.
 const char *const kColonne =
@@ -457,13 +462,36 @@ qint64 contaTenuta()
 // A count and the first screenful in an order, its texts painted, as a
 // plain program shows a list: what a heading order or the unsold list needs
 // at least. The whole table's count is kept, as the program keeps it.
-void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
+// `alContrario` (the unsold list, which the main window opens at its last
+// row): the last screenful in `alContrario`, the reverse order, is read and
+// painted first, in the unsold list's grid.
+void contaEPrimi(benchmark::State &state, const char *where, const char *ordine,
+                 const char *alContrario = nullptr)
 {
     fx();
     const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
     const QByteArray conta = "SELECT count(*) FROM Pratica" + dove;
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + ", rowid LIMIT " + QByteArray::number(kScreen);
+    const QByteArray ultimi = alContrario
+                                  ? QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
+                                        alContrario + ", rowid DESC LIMIT " + QByteArray::number(kScreen)
+                                  : QByteArray();
+    Tavola &tavola = alContrario ? Tavola::giacenza() : Tavola::una();
+    if (alContrario) {
+        // the plain order must show the unsold list's first screenful: said once when it does not
+        auto w = apriLista<frmListIncGiac>();
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, 0, kScreen);
+        std::vector<QString> griglia, piane;
+        for (int r = 0; r < kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testi(preparata(primi.constData()), nullptr, {}, &piane, kScreen);
+        if (testiGiacenza(std::move(piane)) != griglia)
+            std::fprintf(stderr, "ORDER BY %s: the unsold list shows other rows than the plain order\n",
+                         ordine);
+    }
     qint64 letti = 0, quante = 0;
     double picco = 0;
     std::vector<QString> celle;
@@ -479,9 +507,17 @@ void contaEPrimi(benchmark::State &state, const char *where, const char *ordine)
         } else {
             quante = contaTenuta();
         }
+        if (alContrario) {
+            celle.clear();
+            letti += testi(preparata(ultimi.constData()), nullptr, {}, &celle, kScreen);
+            tavola.dipingi(testiGiacenza(std::move(celle)), 0, int(quante));
+        }
         celle.clear();
         letti += testi(preparata(primi.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        if (alContrario)
+            tavola.dipingi(testiGiacenza(std::move(celle)), 0, int(quante));
+        else
+            tavola.dipingi(celle);
         state.PauseTiming();
         picco = std::max(picco, m.mib());
         state.ResumeTiming();
@@ -699,6 +735,13 @@ void ListInc_HeadingPageDown(benchmark::State &state)
 void ListInc_AccentedHeadingPageDown(benchmark::State &state)
 {
     intestazioneEPagina(state, 3);
+}
+
+// "Cliente": the customer's surname, NICOLÒ and MOLÈ among the plain ones,
+// empty for the unsold.
+void ListInc_AccentedSurnameHeadingPageDown(benchmark::State &state)
+{
+    intestazioneEPagina(state, 14);
 }
 
 // "Prezzo Acquisto": a heading with no index of its own.
@@ -950,6 +993,24 @@ void Plate_FindFirst(benchmark::State &state)
 
 } // namespace
 
+// "ELABORA TOTALI" at its last row: the whole table's count (kept, as the
+// program keeps it) and the last screenful in table order, painted.
+void ListInc_OpenOnWholeTable_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql = QByteArray("SELECT ") + kColonne +
+                                  " FROM Pratica ORDER BY rowid DESC LIMIT " + QByteArray::number(kScreen);
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        const qint64 righe = contaTenuta();
+        celle.clear();
+        caratteri += righe + testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle, 0, int(righe));
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 void ListInc_JumpToMiddle_sqlite(benchmark::State &state)
 {
     fx();
@@ -974,7 +1035,7 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
 {
-    contaEPrimi(state, "Venduta = 0", "Marca, Modello");
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
 }
 
 // The grid's columns of `count` rows after `primo` in table order, as texts
@@ -989,14 +1050,30 @@ qint64 testiPiani(int primo, int count, std::vector<QString> *celle = nullptr)
     return testi(st, nullptr, {}, celle, celle ? count : 0);
 }
 
-// The first two screenfuls in a heading's order, with the count (kept).
-void intestazioneEPaginaPiana(benchmark::State &state, const char *ordine)
+// The first two screenfuls in the order of the heading `colonna`, with the
+// count (kept). The plain order must show what the list shows: said once
+// when it does not (an order the program sorts otherwise than SQLite's
+// NOCASE shows other rows, but reads as many).
+void intestazioneEPaginaPiana(benchmark::State &state, int colonna, const char *ordine)
 {
     fx();
     const QByteArray sql = QByteArray("SELECT ") + kColonne + " FROM Pratica ORDER BY " + ordine +
                            ", rowid LIMIT " + QByteArray::number(2 * kScreen);
     qint64 caratteri = 0;
     std::vector<QString> celle;
+    {
+        auto w = apriLista<frmListInc>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, 0, 2 * kScreen);
+        std::vector<QString> griglia;
+        for (int r = 0; r < 2 * kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        testi(preparata(sql.constData()), nullptr, {}, &celle, 2 * kScreen);
+        if (griglia != celle)
+            std::fprintf(stderr, "ORDER BY %s: the grid shows other rows than the plain order\n", ordine);
+    }
     for (auto _ : state) {
         caratteri += contaTenuta();
         celle.clear();
@@ -1009,15 +1086,19 @@ void intestazioneEPaginaPiana(benchmark::State &state, const char *ordine)
 
 void ListInc_HeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "DataVendita");
+    intestazioneEPaginaPiana(state, 6, "DataVendita");
 }
 void ListInc_AccentedHeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "Marca");
+    intestazioneEPaginaPiana(state, 3, "Marca");
+}
+void ListInc_AccentedSurnameHeadingPageDown_sqlite(benchmark::State &state)
+{
+    intestazioneEPaginaPiana(state, 14, "IntCognome");
 }
 void ListInc_UnindexedHeadingPageDown_sqlite(benchmark::State &state)
 {
-    intestazioneEPaginaPiana(state, "PrezzoAcquisto");
+    intestazioneEPaginaPiana(state, 7, "PrezzoAcquisto");
 }
 
 void ListInc_HeadingScroll10000Rows_sqlite(benchmark::State &state)
@@ -1059,11 +1140,11 @@ void ListIncGiac_PageUpFromEnd_sqlite(benchmark::State &state)
         sqlite3_reset(c);
         celle.clear();
         caratteri += testi(preparata(ultima.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
         state.ResumeTiming();
         celle.clear();
         caratteri += testi(preparata(precedente.constData()), nullptr, {}, &celle, kScreen);
-        Tavola::una().dipingi(celle);
+        Tavola::giacenza().dipingi(testiGiacenza(std::move(celle)));
     }
     benchmark::DoNotOptimize(caratteri);
 }
@@ -1194,11 +1275,32 @@ void ListIncGiac_SearchPlatePrefix_copia(benchmark::State &state)
 
 // --- their plain pairs -----------------------------------------------------------
 
+// The grid's columns of every row of `st` as typed values, as the data
+// layer hands them over (`valori` on the program's side). The statement is
+// reset.
+qint64 valoriPiani(sqlite3_stmt *st)
+{
+    static const std::vector<dataconv::Kind> tipi = [] {
+        const TableDef tabella = *Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
+        std::vector<dataconv::Kind> t;
+        for (const QString &c : QString::fromLatin1(kColonne).split(QStringLiteral(", ")))
+            t.push_back(dataconv::kindOf(tabella.field(c)->type));
+        return t;
+    }();
+    qint64 letti = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < int(tipi.size()); ++c)
+            letti += dataconv::read(st, c, tipi[size_t(c)]).isNull() ? 0 : 1;
+    sqlite3_reset(st);
+    return letti;
+}
+
 // A count of `where` and the grid's columns of the first `righe` rows in `ordine`.
-// The count, then the first rows turned into texts, as one iteration of a
-// plain pair; the count read last is returned.
+// The count, then the first rows turned into texts (or, `tipizzati`, into
+// typed values), as one iteration of a plain pair; the count read last is
+// returned.
 int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteArray &primi,
-                  const QList<QByteArray> &valori)
+                  const QList<QByteArray> &valori, bool tipizzati = false)
 {
     qint64 caratteri = 0;
     int righe = 0;
@@ -1216,7 +1318,7 @@ int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteA
                 righe = sqlite3_column_int(st, 0);
                 sqlite3_reset(st);
             } else {
-                caratteri += testi(st);
+                caratteri += tipizzati ? valoriPiani(st) : testi(st);
             }
         }
     }
@@ -1224,8 +1326,10 @@ int contaPoiPrimi(benchmark::State &state, const QByteArray &conta, const QByteA
     return righe;
 }
 
-void contaEPrimiTesti(benchmark::State &state, const char *where, const char *ordine, int righe,
-                      const QList<QByteArray> &valori = {})
+// The plain pair of a recordset read in an order: its count and the typed
+// values of its first rows.
+void contaEPrimiValori(benchmark::State &state, const char *where, const char *ordine, int righe,
+                       const QList<QByteArray> &valori = {})
 {
     fx();
     const QByteArray dove = where ? QByteArray(" WHERE ") + where : QByteArray();
@@ -1233,20 +1337,20 @@ void contaEPrimiTesti(benchmark::State &state, const char *where, const char *or
     const QByteArray conta = where ? "SELECT count(*) FROM Pratica" + dove : QByteArray();
     const QByteArray primi = QByteArray("SELECT ") + kColonne + " FROM Pratica" + dove + " ORDER BY " +
                              ordine + " LIMIT " + QByteArray::number(righe);
-    contaPoiPrimi(state, conta, primi, valori);
+    contaPoiPrimi(state, conta, primi, valori, true);
 }
 
 void Desc_FirstScreen_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScreen);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", kScreen);
 }
 void Desc_PageDown_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", 2 * kScreen);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", 2 * kScreen);
 }
 void Desc_Scroll10000Rows_sqlite(benchmark::State &state)
 {
-    contaEPrimiTesti(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
+    contaEPrimiValori(state, nullptr, "DataVendita DESC, rowid DESC", kScroll);
     state.SetItemsProcessed(state.iterations() * kScroll);
 }
 // One plain pass for FILTRA: the count read over the whole table (no
@@ -1337,6 +1441,7 @@ void strato(benchmark::State &state, const char *sql, const QVariant &valore)
     int trovate = 0;
     for (auto _ : state) {
         auto rs = fx().db->openRecordset(testo, RecordsetType::Dynaset, {valore});
+        letti += rs->recordCount(); // the list shows how many it found, as its plain pair counts them
         std::vector<int> campi;
         for (const QString &c : colonne)
             campi.push_back(rs->fieldIndex(c));
@@ -1387,10 +1492,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                m_times[r.run_name.str()].push_back(r.GetAdjustedCPUTime());
+                // by the case's own name, without "/iterations:N"
+                const std::string &name = r.run_name.function_name;
+                m_times[name].push_back(r.GetAdjustedCPUTime());
                 const auto it = r.counters.find("peak_MiB");
                 if (it != r.counters.end()) {
-                    auto [m, added] = m_peaks.emplace(r.run_name.str(), double(it->second));
+                    auto [m, added] = m_peaks.emplace(name, double(it->second));
                     if (!added)
                         m->second = std::min(m->second, double(it->second));
                 }
@@ -1478,19 +1585,22 @@ BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedHeadingPageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedSurnameHeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_UnindexedHeadingPageDown)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_Scroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_OpenOnWholeTable_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_JumpToMiddle_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_HeadingOrder_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedSurnameHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_UnindexedHeadingPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);

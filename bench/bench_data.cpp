@@ -1,7 +1,7 @@
 // The data layer against plain SQLite on the dossier archive of the list
 // benchmarks (ArchivioPratiche.h): 100,000 dossiers (or RUK_BENCH_ROWS) of
-// the real table, with its index on the plate, as the finds search it. The
-// archive is written afresh for each run: the adds below grow it.
+// the real table, with its index on the plate, as the finds search it. Each
+// run works on a fresh copy of the kept archive: the adds below grow it.
 //
 // Both sides open the same file with the same connection functions (the
 // comparison without regard to case and accents, LIKE, DATEVALUE) and the
@@ -91,7 +91,7 @@ QVariantList rowValues(const TableDef &t, int n, QRandomGenerator &rnd)
 
 struct Fixture {
     QTemporaryDir dir;
-    DatabasePtr db = archivio::apri(dir.path());
+    DatabasePtr db = archivio::copia(dir.path());
     TableDef table = *Schema::table(QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
     sqlite3 *plain = nullptr;
     QString target; // a plate near the end, for the finds
