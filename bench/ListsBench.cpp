@@ -17,10 +17,14 @@
 //
 // The costs that could grow with the table are set against the least plain
 // SQLite needs for the same screen ("<name>_sqlite" again): a jump to the
-// middle of the whole list against LIMIT 64 OFFSET n; a heading order and
-// the unsold list against a count plus the first 64 rows in that order;
-// scrolling against a plain read that turns the same values into text.
-// Where the list paints a screenful, its plain pair paints the same cells.
+// middle of the whole list against LIMIT 64 OFFSET n; a heading order
+// against a count plus the first 64 rows in that order; a list opened at
+// its last row (the whole table, the unsold list) against a count plus the
+// last 64 rows, and the first 64 when the list shows them too; scrolling
+// against a plain read that turns the same values into text. Where the
+// list paints a screenful, its plain pair paints the same cells. A count
+// the program keeps (the whole table's) is kept on the plain side too, and
+// one it makes again (a search's, a selection's) is made again there.
 // Run with --benchmark_repetitions=N: the table shows the fastest and the
 // median repetition of each pair, and the peak memory of the cases that
 // measure it ("peak_MiB", resident memory above what the case started with).
