@@ -76,6 +76,7 @@ struct Database::Impl : public SqlNames {
     QHash<QString, std::vector<sqlite3_stmt *>> idle;
     int idleCount = 0;
     QHash<QString, SqlText> translations;
+    QHash<QString, SqlText> criteriaTranslations;           // by criteria, table and first parameter
     QHash<QString, std::shared_ptr<RecordsetShape>> shapes; // by record source
     std::vector<dataimpl::WriteListener *> listeners;
 
@@ -110,6 +111,7 @@ struct Database::Impl : public SqlNames {
     void upgrade();
 
     const SqlText &translate(const QString &sql);
+    const SqlText &translateCriteria(const QString &criteria, const QString &table, int firstParam);
     // Parameters converted to the kind of the field each is compared with.
     // params[i] goes with t.paramTypes[i].
     QVariantList convertParams(const SqlText &t, const QVariantList &params) const;

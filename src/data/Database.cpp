@@ -561,6 +561,20 @@ const SqlText &Database::Impl::translate(const QString &sql)
     return *translations.insert(sql, translateSql(sql, this));
 }
 
+const SqlText &Database::Impl::translateCriteria(const QString &criteria, const QString &table,
+                                                 int firstParam)
+{
+    const QString key = criteria + QChar(0) + table + QChar(0) + QString::number(firstParam);
+    auto it = criteriaTranslations.constFind(key);
+    if (it != criteriaTranslations.constEnd())
+        return *it;
+    if (criteriaTranslations.size() > 500)
+        criteriaTranslations.clear();
+    return *criteriaTranslations.insert(
+        key, ::translateCriteria(criteria, this, table.isEmpty() ? QStringList() : QStringList{table},
+                                 firstParam));
+}
+
 QVariantList Database::Impl::convertParams(const SqlText &t, const QVariantList &params) const
 {
     QVariantList out = params;
@@ -589,6 +603,7 @@ void Database::Impl::invalidateNames()
     tablesLoaded = false;
     tableCache.clear();
     translations.clear();
+    criteriaTranslations.clear();
     shapes.clear();
 }
 

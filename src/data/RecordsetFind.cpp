@@ -9,8 +9,7 @@ using dataimpl::Stmt;
 
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
-    const SqlText t =
-        translateCriteria(text, dd, table.isEmpty() ? QStringList() : QStringList{table}, nParams + 1);
+    const SqlText &t = dd->translateCriteria(text, table, nParams + 1);
     Criteria c;
     c.sql = t.sql;
     c.values = dd->convertParams(t, values);

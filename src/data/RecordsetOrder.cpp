@@ -322,7 +322,9 @@ void Recordset::Impl::chooseOrder()
         foldColumns.clear();
         return;
     }
-    if (!shape) {
+    // No order, or no table to read indexes of: nothing depends on the
+    // data, so there are no stamps to read (a read of its own on the file).
+    if (!shape || orderAsked.isEmpty() || !info) {
         order = indexableOrder(orderAsked);
         return;
     }

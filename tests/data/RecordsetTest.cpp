@@ -464,6 +464,48 @@ TEST_F(DataTest, FindsSearchInRecordsetOrder)
     }
 }
 
+// One find's text, asked of recordsets with and without parameters of their
+// own, and again after the table changed: each time its own rows.
+TEST_F(DataTest, TheSameFindOnEveryRecordsetAndAfterTheTableChanged)
+{
+    const QStringList cities{"Sant'Agata de' Goti", "Forlì", "Cortina d'Ampezzo", "Forlì"};
+    for (int i = 0; i < cities.size(); ++i) {
+        const int id = addCliente(QStringLiteral("Dell'Orto %1").arg(i), cities[i]);
+        db->execute(QStringLiteral("UPDATE Clienti SET NumRif = ? WHERE IdCliente = ?"), {100 + i % 2, id});
+    }
+    const QString find = QStringLiteral("[NumRif] = ? and [Città] <> ?");
+    struct Case {
+        const char *source;
+        QVariantList params;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Clienti", {}, QStringLiteral("Dell'Orto 2")},
+        {"select * from Clienti where [Ragione Sociale] <> ?", {QStringLiteral("Dell'Orto 2")}, QString()},
+        {"select * from Clienti where [Città] = ? and IdCliente > ?",
+         {QStringLiteral("Cortina d'Ampezzo"), 0},
+         QStringLiteral("Dell'Orto 2")},
+    };
+    auto check = [&] {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.source);
+            auto rs = db->openRecordset(QString::fromUtf8(c.source), RecordsetType::Dynaset, c.params);
+            // the number typed as text, taken as the field's kind
+            const bool found =
+                rs->findFirst(find, {QStringLiteral("100"), QStringLiteral("Sant'Agata de' Goti")});
+            EXPECT_EQ(found, !c.expected.isEmpty());
+            if (found) {
+                EXPECT_EQ(rs->value(QStringLiteral("Ragione Sociale")).toString(), c.expected);
+            }
+        }
+    };
+    check();
+    db->execute(QStringLiteral("CREATE INDEX \"Clienti.NumRif\" ON Clienti (NumRif)"));
+    check();
+    db->execute(QStringLiteral("DROP INDEX \"Clienti.NumRif\""));
+    check();
+}
+
 TEST_F(DataTest, SeekOnTheChosenIndex)
 {
     Database::Transaction tx(*db);
