@@ -468,18 +468,15 @@ protected:
     // Every selector is alike (no caption): measured once rather than for
     // the two hundred rows the header measures to size itself after each
     // new set of rows.
+    // Measured again in another font or style.
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
-        if (!m_misura.isValid())
+        if (!m_misura.isValid() || m_font != font() || m_stile != style()) {
+            m_font = font();
+            m_stile = style();
             m_misura = QHeaderView::sectionSizeFromContents(logicalIndex);
+        }
         return m_misura;
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            m_misura = QSize();
-        QHeaderView::changeEvent(event);
     }
 
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
@@ -497,6 +494,8 @@ protected:
 private:
     QTableView *m_grid;
     mutable QSize m_misura;
+    mutable QFont m_font;
+    mutable const QStyle *m_stile = nullptr;
 };
 
 } // namespace
