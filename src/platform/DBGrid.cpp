@@ -347,8 +347,14 @@ public:
 
 QString testoMostratoInCella(const QString &testo, const QFont &font, int larghezza)
 {
+    // Whether it is a number is asked first: measuring lays the text out,
+    // and most cells hold names, towns and dates.
+    if (testo.isEmpty() || !dataconv::normaliseNumber(testo))
+        return testo;
     const QFontMetrics fm(font);
-    if (testo.isEmpty() || fm.horizontalAdvance(testo) <= larghezza || !dataconv::normaliseNumber(testo))
+    // The widest character's advance for each one bounds the text from
+    // above: most figures fit by it without being laid out.
+    if (qsizetype(fm.maxWidth()) * testo.size() <= larghezza || fm.horizontalAdvance(testo) <= larghezza)
         return testo;
     return QString(std::max(1, larghezza / std::max(1, fm.horizontalAdvance(QLatin1Char('#')))),
                    QLatin1Char('#'));
@@ -375,9 +381,27 @@ public:
         return st->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, w) + 1;
     }
 
-    static QString mostrato(const QStyleOptionViewItem &opt)
+    static QString mostrato(const QStyleOptionViewItem &opt, int margine)
     {
-        return testoMostratoInCella(opt.text, opt.font, opt.rect.width() - 2 * margine(opt));
+        return testoMostratoInCella(opt.text, opt.font, opt.rect.width() - 2 * margine);
+    }
+
+    // What the style's initStyleOption gives for the grid's cells, asking
+    // only the two roles its model answers: the full one asks every role of
+    // every cell painted and resolves a font and palette for each.
+    void initCella(QStyleOptionViewItem *opt, const QModelIndex &index) const
+    {
+        const QVariant allineamento = index.data(Qt::TextAlignmentRole);
+        if (allineamento.isValid())
+            opt->displayAlignment = allineamento.value<Qt::Alignment>();
+        const QVariant testo = index.data(Qt::DisplayRole);
+        if (testo.isValid() && !testo.isNull()) {
+            opt->features |= QStyleOptionViewItem::HasDisplay;
+            opt->text = displayText(testo, opt->locale);
+        }
+        opt->backgroundBrush = QBrush();
+        opt->styleObject = nullptr;
+        opt->index = index;
     }
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
@@ -386,7 +410,7 @@ public:
         if (event && event->type() == QEvent::ToolTip) {
             QStyleOptionViewItem opt = option;
             initStyleOption(&opt, index);
-            if (mostrato(opt) != opt.text) {
+            if (mostrato(opt, margine(opt)) != opt.text) {
                 QToolTip::showText(event->globalPos(), opt.text, view);
                 return true;
             }
@@ -397,7 +421,7 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
+        initCella(&opt, index);
         const QPalette::ColorGroup g = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (opt.state & QStyle::State_Active) ? QPalette::Normal
                                                                             : QPalette::Inactive;
@@ -412,7 +436,7 @@ public:
             p->setFont(opt.font);
             p->setPen(opt.palette.color(g, scelta ? QPalette::HighlightedText : QPalette::Text));
             p->drawText(opt.rect.adjusted(m, 0, -m, 0), int(opt.displayAlignment) | Qt::TextSingleLine,
-                        mostrato(opt));
+                        mostrato(opt, m));
             p->restore();
         }
         if (opt.state & QStyle::State_HasFocus) {
@@ -441,6 +465,20 @@ public:
     }
 
 protected:
+    // Every selector is alike (no caption): measured once rather than for
+    // the two hundred rows the header measures to size itself after each
+    // new set of rows.
+    // Measured again in another font or style.
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (!m_misura.isValid() || m_font != font() || m_stile != style()) {
+            m_font = font();
+            m_stile = style();
+            m_misura = QHeaderView::sectionSizeFromContents(logicalIndex);
+        }
+        return m_misura;
+    }
+
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
     {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
@@ -455,6 +493,9 @@ protected:
 
 private:
     QTableView *m_grid;
+    mutable QSize m_misura;
+    mutable QFont m_font;
+    mutable const QStyle *m_stile = nullptr;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -24,6 +25,22 @@ namespace {
 // Size of the search panel, twips.
 constexpr int larghezzaRicerca = 6000;
 constexpr int altezzaRicerca = 1300;
+
+// A picture of the button bar, made once for the style: made anew, each
+// opening of a list read and decoded its images again.
+QIcon figuraDelloStile(QStyle *stile, QStyle::StandardPixmap figura)
+{
+    static QPointer<QStyle> di;
+    static QHash<int, QIcon> fatte;
+    if (di != stile) {
+        fatte.clear();
+        di = stile;
+    }
+    auto it = fatte.constFind(int(figura));
+    if (it == fatte.constEnd())
+        it = fatte.insert(int(figura), stile->standardIcon(figura));
+    return *it;
+}
 
 std::optional<qint64> numeroIntero(const QString &testo)
 {
@@ -96,7 +113,7 @@ void ElencoRicerca::createControls()
 
     auto pulsanteFigura = [this](int indice, const QString &caption, QStyle::StandardPixmap figura,
                                  const QString &tooltip) {
-        auto *b = new QPushButton(style()->standardIcon(figura), caption, m_barra);
+        auto *b = new QPushButton(figuraDelloStile(style(), figura), caption, m_barra);
         b->setObjectName(arrayName(QStringLiteral("Command"), indice));
         b->setIconSize(QSize(tw(480), tw(480)));
         // Never narrower than its picture and caption.

@@ -234,6 +234,9 @@ TEST(GrigliaImporti, ANumberTooWideForItsCellIsMarkedNeverCut)
     } casi[] = {
         {grande, larga, false},
         {grande, stretta, true},
+        // At the very edge: it fits exactly, one pixel less and it does not.
+        {grande, fm.horizontalAdvance(grande), false},
+        {grande, fm.horizontalAdvance(grande) - 1, true},
         {QStringLiteral("-1.234,56"), fm.horizontalAdvance(QStringLiteral("-1.23")), true},
         {QStringLiteral("99999999"), fm.horizontalAdvance(QStringLiteral("9999")), true},
         {QStringLiteral("€ 5"), 1, true},

@@ -107,6 +107,25 @@ TEST_F(DBGridTest, WithoutColumnsShowsEveryFieldByName)
     EXPECT_EQ(grid->cellText(2, 1), QStringLiteral("Gamma"));
 }
 
+// The row selectors are as wide as a header measures them, in the grid's
+// font of the moment: a larger font widens them.
+TEST_F(DBGridTest, RowSelectorsAreMeasuredInTheCurrentFont)
+{
+    QHeaderView misura(Qt::Vertical);
+    misura.setModel(grid->model());
+    const auto comeMisura = [&] {
+        misura.setFont(grid->verticalHeader()->font());
+        EXPECT_EQ(grid->verticalHeader()->sizeHint(), misura.sizeHint());
+    };
+    comeMisura();
+    const QSize prima = grid->verticalHeader()->sizeHint();
+    QFont grande = grid->font();
+    grande.setPointSize(grande.pointSize() * 3);
+    grid->setFont(grande);
+    comeMisura();
+    EXPECT_GT(grid->verticalHeader()->sizeHint().height(), prima.height());
+}
+
 TEST_F(DBGridTest, CurrentRowFollowsTheDataControlBothWays)
 {
     EXPECT_EQ(grid->row(), 0);
