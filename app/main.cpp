@@ -23,6 +23,17 @@
 #include "VenditaPratica.h"
 #include "TutteLeTabelle.h"
 
+namespace {
+
+// Why the program cannot start, said before it ends.
+void avvioImpossibile(const QString &motivo)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
+                          QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(motivo));
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // Before anything is written: the archives, documents and printouts are private.
@@ -70,8 +81,7 @@ int main(int argc, char **argv)
     // Held until the program ends: one program per data folder.
     programma::DataFolderLock folderLock;
     if (!programma::prepareDataFolder(dataDir, &error, &folderLock)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
-                              QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(error));
+        avvioImpossibile(error);
         return 1;
     }
     // The password of an older Ruk, kept outside the data folder, comes
@@ -80,8 +90,7 @@ int main(int argc, char **argv)
         programma::PasswordFile(settings.passwordFile())
             .carryOver(QDir(Settings::configFolder()).filePath(QStringLiteral("Utpw.pd")));
     if (!passwordError.isEmpty()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
-                              QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(passwordError));
+        avvioImpossibile(passwordError);
         return 1;
     }
     // Pictures and templates are found by bare name, as the windows name them.
@@ -115,8 +124,7 @@ int main(int argc, char **argv)
             errore = e.message();
         }
         if (!pronta)
-            QMessageBox::critical(nullptr, QStringLiteral("Ruk"),
-                                  QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(errore));
+            avvioImpossibile(errore);
         return pronta;
     });
     return programma::runShell();

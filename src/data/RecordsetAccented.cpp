@@ -104,6 +104,18 @@ int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *
     return allDown ? -c : c; // ties go by rowid as withTies orders them
 }
 
+QString Recordset::Impl::accentedIndexOf(const QString &quoted)
+{
+    const dataimpl::ColumnInfo *c = info->column(quoted.mid(1, quoted.size() - 2));
+    if (!c)
+        return {};
+    // asked of the file: another program may have dropped it since the table was read
+    const QString name = dataimpl::accentedIndexName(info->name, c->name);
+    Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
+    has.bind(1, name);
+    return has.step() ? name : QString();
+}
+
 void Recordset::Impl::readAccented()
 {
     accented.clear();
@@ -128,11 +140,8 @@ void Recordset::Impl::readAccented()
     // is the source's own.
     if (foldColumns.size() == 1 && from == dataimpl::quoteIdent(info->name) && !walkTerms.empty() &&
         !folded.empty() && folded[0] && walkTerms[0].expr.startsWith(foldColumns[0] + QLatin1Char(' '))) {
-        const dataimpl::ColumnInfo *c = info->column(foldColumns[0].mid(1, foldColumns[0].size() - 2));
-        const QString name = c ? dataimpl::accentedIndexName(info->name, c->name) : QString();
-        Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
-        has.bind(1, name);
-        if (c && has.step()) {
+        const QString name = accentedIndexOf(foldColumns[0]);
+        if (!name.isEmpty()) {
             accentedIndex = name;
             accentedAll = false;
             return;
@@ -156,11 +165,8 @@ void Recordset::Impl::readAccented()
     }
     // One column: the index of its accented texts holds them and their texts.
     if (foldColumns.size() == 1 && from == dataimpl::quoteIdent(info->name)) {
-        const dataimpl::ColumnInfo *c = info->column(foldColumns[0].mid(1, foldColumns[0].size() - 2));
-        const QString name = c ? dataimpl::accentedIndexName(info->name, c->name) : QString();
-        Stmt has(dd, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1"));
-        has.bind(1, name);
-        if (c && has.step()) {
+        const QString name = accentedIndexOf(foldColumns[0]);
+        if (!name.isEmpty()) {
             QString w = sqlfn::accentedCond(foldColumns[0]);
             if (!where.isEmpty())
                 w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;

@@ -277,6 +277,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Reads what a merge needs next to the index rows up to `last` going
     // `forward` in the order (every accented row when `last` is null).
     void coverAccented(const rsimpl::KeyValues *last, bool forward);
+    // The index of the accented texts of a column of the table (its name
+    // quoted, as foldColumns holds it), empty when there is none.
+    QString accentedIndexOf(const QString &quoted);
 
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead
