@@ -115,7 +115,7 @@ QString Recordset::Impl::splitRowids() const
 
 bool Recordset::Impl::wholeTable() const
 {
-    return where.isEmpty() && info && from == quoteIdent(info->name);
+    return shape && shape->wholeTable;
 }
 
 Database::Impl::TableCount Recordset::Impl::tableStamps() const
@@ -290,9 +290,7 @@ void Recordset::Impl::start()
 {
     added.clear();
     clearCache();
-    if (mode == Mode::Keyset)
-        chooseOrder();
-    resetNav(false);
+    resetNav(false); // (which chooses the order)
     hwm = kMaxRowid;
     stopListening();
     hwmPending = mode == Mode::Natural && !live;
@@ -359,6 +357,7 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
         sh.from = text.fromClause;
         sh.where = text.where;
         sh.order = text.orderBy;
+        sh.wholeTable = sh.where.isEmpty() && sh.from == quoteIdent(info->name);
         // An index range reads its keys at once (also its count); the
         // table's own order goes by rowid a stretch at a time.
         sh.mode = sh.order.isEmpty() && !text.rangeSearch ? RecordsetShape::Mode::Natural

@@ -29,7 +29,7 @@ using Rowid = qint64;
 constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
 constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
 constexpr int kFirstChunk = 16;
-constexpr int kFirstChunkBack = 4; // MoveLast mostly wants just the last row
+constexpr int kFirstChunkBack = 1; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
 constexpr int kEnds = 64; // rows of an order read from either end before sorting every key
 // How far past a stretch of an order an index serves the walk goes on from
@@ -133,6 +133,36 @@ struct RecordsetShape {
         qint64 changes = -1, fileVersion = -1;
     };
     std::vector<OrderChoice> orderChoices;
+
+    // How an order chosen is read, found once for the source: whether an
+    // index serves it (merged with the accented rows or not) and its terms.
+    // Only the indexes change that, and a change of the schema makes every
+    // shape anew.
+    struct WalkPlan {
+        QString order, foldOrder;
+        bool walkable = false, merged = false;
+        std::vector<rsimpl::OrderTerm> terms;
+    };
+    std::vector<WalkPlan> walkPlans;
+    // The statements reading an end of an order, by what they select: a
+    // list opened again reads its first screenful by the same text.
+    struct EndSql {
+        QString order, asked; // as read, and as chosen (its accented columns)
+        std::vector<int> used;
+        int limit = 0;
+        bool reversed = false, walked = false, merged = false;
+        QString sql;
+    };
+    std::vector<EndSql> endSqls;
+    // The reads in table order by what they select, alike.
+    struct NaturalSql {
+        int kind = 0; // Impl::natSql's
+        int nParams = 0;
+        std::vector<int> used;
+        QString sql;
+    };
+    std::vector<NaturalSql> naturalSqls;
+    bool wholeTable = false; // the whole of one table, without a condition
 
     void addField(rsimpl::Field f)
     {

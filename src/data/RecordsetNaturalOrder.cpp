@@ -25,11 +25,30 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     QString &sql = natSql[k];
     const size_t shapeOf = withData ? usedList.size() : 0;
     if (natSqlUsed[k] != shapeOf) {
-        sql = QStringLiteral(
-                  "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
-                  .arg(withData ? usedColumns() : QString(), from, p(1),
-                       forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
-                       forward ? QString() : QStringLiteral(" DESC"), p(3));
+        // (the same text for every recordset on the source reading these columns)
+        static const std::vector<int> keysOnly;
+        const std::vector<int> &columns = withData ? usedList : keysOnly;
+        const QString *known = nullptr;
+        if (shape)
+            for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
+                if (e.kind == k && e.nParams == nParams && e.used == columns) {
+                    known = &e.sql;
+                    break;
+                }
+        if (known) {
+            sql = *known;
+        } else {
+            sql = QStringLiteral(
+                      "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+                      .arg(withData ? usedColumns() : QString(), from, p(1),
+                           forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
+                           forward ? QString() : QStringLiteral(" DESC"), p(3));
+            if (shape) {
+                if (shape->naturalSqls.size() >= 32)
+                    shape->naturalSqls.clear();
+                shape->naturalSqls.push_back({k, nParams, columns, sql});
+            }
+        }
         natSqlUsed[k] = shapeOf;
     }
     Stmt s(dd, sql);

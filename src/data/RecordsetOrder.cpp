@@ -359,26 +359,47 @@ bool Recordset::Impl::isWalkable()
     accented.clear();
     if (order.isEmpty() || order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
         return false;
-    // Only an order read from an index: any other is sorted whole each time.
-    auto byIndex = [this] {
-        Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
-                          .arg(from, walkWhereClause(), withTies(walkOrder())));
-        while (plan.step())
-            if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)))
-                    .contains(QLatin1String("TEMP B-TREE")))
-                return false;
-        return true;
-    };
-    if (!byIndex()) {
-        if (foldOrder.isEmpty())
-            return false;
-        merged = true;
-        if (!byIndex()) {
+    std::vector<RecordsetShape::WalkPlan> *plans = shape ? &shape->walkPlans : nullptr;
+    const RecordsetShape::WalkPlan *plan = nullptr;
+    if (plans)
+        for (const RecordsetShape::WalkPlan &p : *plans)
+            if (p.order == order && p.foldOrder == foldOrder)
+                plan = &p;
+    RecordsetShape::WalkPlan planned;
+    if (!plan) {
+        // Only an order read from an index: any other is sorted whole each time.
+        auto byIndex = [this] {
+            Stmt explain(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
+                                 .arg(from, walkWhereClause(), withTies(walkOrder())));
+            while (explain.step())
+                if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3)))
+                        .contains(QLatin1String("TEMP B-TREE")))
+                    return false;
+            return true;
+        };
+        planned.order = order;
+        planned.foldOrder = foldOrder;
+        planned.walkable = byIndex();
+        if (!planned.walkable && !foldOrder.isEmpty()) {
+            merged = true;
+            planned.walkable = planned.merged = byIndex();
             merged = false;
-            return false;
+        }
+        if (planned.walkable)
+            planned.terms = parseTerms(planned.merged ? foldOrder : order);
+        if (plans) {
+            if (plans->size() >= 32)
+                plans->clear();
+            plans->push_back(std::move(planned));
+            plan = &plans->back();
+        } else {
+            plan = &planned;
         }
     }
-    walkTerms = parseTerms(walkOrder());
+    if (!plan->walkable)
+        return false;
+    merged = plan->merged;
+    walkTerms = plan->terms;
     if (merged)
         readAccented();
     walkable = true;
@@ -390,11 +411,31 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
     // Keys only when the order is sorted whole: a sorter would carry every
     // row's columns. (A walk reads the order the index serves.)
     const QString &o = lastKey ? walkOrder() : order;
-    const QString sql =
-        QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
-            .arg(lastKey ? walkColumns() : QString(), from, lastKey ? walkWhereClause() : whereClause(),
-                 reversed ? reversedOrder(withTies(o)) : withTies(o), QString::number(limit));
-    Stmt s(dd, sql);
+    const bool walked = lastKey != nullptr;
+    static const std::vector<int> none;
+    const std::vector<int> &columns = walked ? usedList : none;
+    std::vector<RecordsetShape::EndSql> *known = shape ? &shape->endSqls : nullptr;
+    const QString *sql = nullptr;
+    if (known)
+        for (const RecordsetShape::EndSql &e : *known)
+            if (e.limit == limit && e.reversed == reversed && e.walked == walked && e.merged == merged &&
+                e.used == columns && e.order == o && e.asked == order) {
+                sql = &e.sql;
+                break;
+            }
+    QString made;
+    if (!sql) {
+        made = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                   .arg(walked ? walkColumns() : QString(), from, walked ? walkWhereClause() : whereClause(),
+                        reversed ? reversedOrder(withTies(o)) : withTies(o), QString::number(limit));
+        if (known) {
+            if (known->size() >= 32)
+                known->clear();
+            known->push_back({o, order, columns, limit, reversed, walked, merged, made});
+        }
+        sql = &made;
+    }
+    Stmt s(dd, *sql);
     bindSource(s);
     std::vector<Rowid> out;
     if (!lastKey) {

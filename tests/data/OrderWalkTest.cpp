@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "Convert.h"
 #include "DataTestUtil.h"
 #include "SqlFunctions.h"
 #include "TestSupport.h"
@@ -769,6 +770,120 @@ TEST_F(OrderWalkTest, AWholeTableCountedBeforeIsKnownUntilAWrite)
     EXPECT_EQ(lists.front()->recordCount(), kRows + 1);
     for (const auto &rs : lists) // counted once again, for every list
         EXPECT_EQ(rs->knownCount(), kRows + 1);
+}
+
+// One source opened again and again, each list reading other columns: the
+// first screenful, MoveLast then MovePrevious, the screenfuls up from the
+// end. Each shows its own columns of the rows the whole order has there,
+// after each kind of write between two opens (an accented text, an AddNew,
+// a Delete at the end of the order, an index made).
+TEST_F(OrderWalkTest, EachListOnASourceOpenedAgainShowsItsOwnColumnsFromEitherEnd)
+{
+    const struct {
+        const char *source;
+        const char *plain; // the rows in the same order, their columns as the table has them
+    } sources[] = {
+        {"Voci", "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY rowid"},
+        {"select * from Voci order by Giorno desc",
+         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Giorno DESC, rowid DESC"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+        {"select * from Voci where Gruppo <> 3 order by Giorno",
+         "SELECT N, Testo, Gruppo, Giorno FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid"},
+    };
+    const std::vector<int> columnSets[] = {{0}, {1, 0}, {3, 2, 0}, {0, 1, 2, 3}};
+    const QString names[] = {QStringLiteral("N"), QStringLiteral("Testo"), QStringLiteral("Gruppo"),
+                             QStringLiteral("Giorno")};
+    const dataconv::Kind kinds[] = {dataconv::kindOf(FieldType::Long), dataconv::kindOf(FieldType::Text),
+                                    dataconv::kindOf(FieldType::Integer),
+                                    dataconv::kindOf(FieldType::DateTime)};
+    // a value with its type, as a failure shows it
+    const auto shown = [](const QVariant &v) {
+        return std::string(v.typeName() ? v.typeName() : "null") + " " + v.toString().toStdString();
+    };
+    int n = kRows;
+    const std::pair<const char *, std::function<void()>> writes[] = {
+        {"nothing written", [] {}},
+        {"accented texts",
+         [&] {
+             for (const char *t : kNomiAccentati)
+                 db->execute(
+                     QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                     {++n, QString::fromUtf8(t), n % 5, QDate(2019, 12, 31).addDays(-(n % 3))});
+         }},
+        {"AddNew",
+         [&] {
+             auto rs = db->openRecordset(QStringLiteral("select * from Voci order by Giorno desc"));
+             rs->moveLast();
+             rs->addNew();
+             rs->setValue(QStringLiteral("N"), ++n);
+             rs->setValue(QStringLiteral("Testo"), QStringLiteral("Dell'Orto"));
+             rs->setValue(QStringLiteral("Giorno"), QDate(2031, 1, 1));
+             rs->update();
+         }},
+        {"Delete at the end",
+         [&] {
+             for (const char *source : {"select * from Voci order by Testo desc", "Voci"}) {
+                 auto rs = db->openRecordset(QString::fromUtf8(source));
+                 rs->moveLast();
+                 rs->remove();
+             }
+         }},
+        {"an index made",
+         [&] { db->execute(QStringLiteral("CREATE INDEX \"Voci.GiornoTesto\" ON Voci (Giorno, Testo)")); }},
+    };
+    for (const auto &[written, write] : writes) {
+        SCOPED_TRACE(written);
+        write();
+        for (const auto &src : sources) {
+            SCOPED_TRACE(src.source);
+            std::vector<std::vector<QVariant>> rows;
+            {
+                sqlite3_stmt *st = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(db->handle(), src.plain, -1, &st, nullptr), SQLITE_OK);
+                while (sqlite3_step(st) == SQLITE_ROW) {
+                    std::vector<QVariant> row;
+                    for (int c = 0; c < 4; ++c)
+                        row.push_back(dataconv::read(st, c, kinds[c]));
+                    rows.push_back(std::move(row));
+                }
+                sqlite3_finalize(st);
+            }
+            const int total = int(rows.size());
+            ASSERT_GT(total, 200);
+            for (const std::vector<int> &columns : columnSets) {
+                SCOPED_TRACE(names[columns.front()].toStdString() + " first of " +
+                             std::to_string(columns.size()));
+                const QString source = QString::fromUtf8(src.source);
+                auto first = db->openRecordset(source);
+                for (int p = 0; p < 64; ++p)
+                    for (int c : columns)
+                        ASSERT_EQ(shown(first->valueAt(p, first->fieldIndex(names[c]))),
+                                  shown(rows[size_t(p)][size_t(c)]))
+                            << "at " << p;
+                EXPECT_EQ(first->recordCount(), total);
+
+                auto back = db->openRecordset(source);
+                back->moveLast();
+                for (int p = total - 1; p >= total - 70; --p) {
+                    for (int c : columns)
+                        ASSERT_EQ(shown(back->value(names[c])), shown(rows[size_t(p)][size_t(c)]))
+                            << "at " << p;
+                    back->movePrevious();
+                }
+                EXPECT_EQ(back->absolutePosition(), total - 71);
+
+                auto pages = db->openRecordset(source);
+                pages->moveLast();
+                for (int top = total - 64; top >= total - 192; top -= 64)
+                    for (int p = top; p < top + 64; ++p)
+                        for (int c : columns)
+                            ASSERT_EQ(shown(pages->valueAt(p, pages->fieldIndex(names[c]))),
+                                      shown(rows[size_t(p)][size_t(c)]))
+                                << "page at " << top << ", " << p;
+            }
+        }
+    }
 }
 
 TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
