@@ -122,18 +122,6 @@ struct RecordsetShape {
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
 
-    // The order chosen last for an order asked (what indexableOrder gave),
-    // and the stamps of the writes it saw: what the texts hold changes only
-    // by a write, so a list opened or sorted again keeps it until one.
-    struct OrderChoice {
-        QString asked, order, foldOrder;
-        std::vector<char> folded;
-        QStringList foldColumns;
-        quint64 version = 0;
-        qint64 changes = -1, fileVersion = -1;
-    };
-    std::vector<OrderChoice> orderChoices;
-
     // How an order chosen is read, found once for the source: whether an
     // index serves it (merged with the accented rows or not) and its terms.
     // Only the indexes change that, and a change of the schema makes every
@@ -163,6 +151,18 @@ struct RecordsetShape {
     };
     std::vector<NaturalSql> naturalSqls;
     bool wholeTable = false; // the whole of one table, without a condition
+
+    // The order chosen last for an order asked (what indexableOrder gave),
+    // and the stamps of the writes it saw: what the texts hold changes only
+    // by a write, so a list opened or sorted again keeps it until one.
+    struct OrderChoice {
+        QString asked, order, foldOrder;
+        std::vector<char> folded;
+        QStringList foldColumns;
+        quint64 version = 0;
+        qint64 changes = -1, fileVersion = -1;
+    };
+    std::vector<OrderChoice> orderChoices;
 
     void addField(rsimpl::Field f)
     {
