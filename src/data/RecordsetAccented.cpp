@@ -20,6 +20,15 @@ namespace {
 // One accented row in this many rows of the table or fewer: read through
 // their own index.
 constexpr qint64 kAccentedShare = 64;
+// Rows of one accented text read with the others of a range; past this
+// many the text is a group read a window at a time.
+constexpr int kBigGroup = 256;
+
+// The same text in the stored order (ASCII letters of either case alike).
+bool sameStored(const QByteArray &a, const char *b, int nb)
+{
+    return a.size() == nb && sqlite3_strnicmp(a.constData(), b, nb) == 0;
+}
 
 int typeClass(int type)
 {
@@ -124,6 +133,7 @@ void Recordset::Impl::readAccented()
     accentedLow.reset();
     accentedHigh.reset();
     accentedIds.clear();
+    accentedGroups.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -243,6 +253,137 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
     return out;
 }
 
+void Recordset::Impl::readGroup(AccentedGroup &g, bool forward, int n)
+{
+    // The group's rows after the one read last (every one from its start
+    // when none), as walkIndex reads after a key with the text fixed: the
+    // order's own index serves each read.
+    const int nt = int(walkTerms.size());
+    const KeyValues *k = (forward ? g.front : g.back).get();
+    QStringList by;
+    bool allDown = true;
+    for (const OrderTerm &t : walkTerms) {
+        by << t.expr + (t.desc == forward ? QStringLiteral(" DESC") : QString());
+        allDown = allDown && t.desc;
+    }
+    const bool later = forward != allDown; // the ties after the key have greater rowids
+    by << (later ? QStringLiteral("rowid") : QStringLiteral("rowid DESC"));
+    const QString orderSql = by.join(QStringLiteral(", "));
+    const QString text = QLatin1Char('(') + walkTerms[0].expr + QStringLiteral(") = ") + p(1);
+    std::vector<KeyPtr> got;
+    int read = 0;
+    KeyPtr lastRead;
+    auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
+        QString w = (QStringList{text} + conds).join(QStringLiteral(" AND "));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                       .arg(walkColumns(false), from, w, orderSql, p(int(values.size()) + 2)));
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), g.text.constData(), int(g.text.size()), SQLITE_TRANSIENT);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_value(s, param(int(i) + 2), values[i]);
+        sqlite3_bind_int(s, param(int(values.size()) + 2), n - read);
+        while (read < n && s.step()) {
+            ++read;
+            lastRead = keyOf(s, 1, nt);
+            if (accentedIds.insert(s.int64(0)).second)
+                got.push_back(lastRead);
+        }
+    };
+    if (!k)
+        query({}, {});
+    for (int level = nt; k && level >= 1 && read < n; --level) {
+        QStringList eq;
+        std::vector<sqlite3_value *> values;
+        for (int j = 1; j < level; ++j) {
+            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
+            sqlite3_value *v = k->v[size_t(j)];
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
+                eq << e + QStringLiteral(" IS NULL");
+            } else {
+                values.push_back(v);
+                eq << e + QStringLiteral(" = ") + p(int(values.size()) + 1);
+            }
+        }
+        sqlite3_value *v = k->v[size_t(level)];
+        if (level == nt) {
+            values.push_back(v);
+            query(eq + QStringList{QStringLiteral("rowid %1 %2")
+                                       .arg(later ? QStringLiteral(">") : QStringLiteral("<"),
+                                            p(int(values.size()) + 1))},
+                  values);
+            continue;
+        }
+        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
+        // Null comes first going up, last going down.
+        const bool down = walkTerms[size_t(level)].desc == forward;
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (!down)
+                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
+            continue;
+        }
+        values.push_back(v);
+        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
+                               p(int(values.size()) + 1)},
+              values);
+        if (down && read < n) {
+            values.pop_back();
+            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
+        }
+    }
+    if (read < n)
+        g.whole = true;
+    else
+        (forward ? g.front : g.back) = lastRead;
+    if (got.empty())
+        return;
+    auto before = [this](const KeyPtr &a, const KeyPtr &b) {
+        return compareKeys(a->v.data(), b->v.data()) < 0;
+    };
+    std::sort(got.begin(), got.end(), before);
+    const auto had = std::ptrdiff_t(accented.size());
+    accented.insert(accented.end(), got.begin(), got.end());
+    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+}
+
+bool Recordset::Impl::groupReaches(const AccentedGroup &g, const KeyValues *after, const KeyValues *last,
+                                   bool forward) const
+{
+    if (g.whole)
+        return false;
+    // <0, 0, >0 as the group's row read last from `end` (or, with none, the
+    // group's text) comes before, with or after k
+    auto place = [&](const KeyPtr &end, const KeyValues &k) {
+        if (end)
+            return compareKeys(end->v.data(), k.v.data());
+        const int c = compareValue(g.first->v[0], k.v[0], true);
+        return walkTerms[0].desc ? -c : c;
+    };
+    // what is left of it lies between the two ends read: past `after`?
+    if (after) {
+        const KeyPtr &far = forward ? g.back : g.front;
+        const int c = place(far, *after);
+        if (far ? (forward ? c <= 0 : c >= 0) : (forward ? c < 0 : c > 0))
+            return false;
+    }
+    if (!last)
+        return true;
+    const KeyPtr &near = forward ? g.front : g.back;
+    const int c = place(near, *last);
+    if (!near && c == 0)
+        return true;
+    return forward ? c < 0 : c > 0;
+}
+
+void Recordset::Impl::coverEveryAccented()
+{
+    coverAccented(nullptr, true);
+    for (AccentedGroup &g : accentedGroups)
+        while (!g.whole)
+            readGroup(g, true, std::numeric_limits<int>::max());
+}
+
 void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
 {
     if (accentedAll)
@@ -308,20 +449,70 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
     const int nt = int(walkTerms.size());
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
-    QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 >= %2 AND %1 < %3").arg(stored, p(1), p(2));
-    if (!where.isEmpty())
-        w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
-                   .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w));
+    // The range as its index holds it, each text's rows together; from
+    // past a text (`>`) once a group's rows are left to their own reads.
+    // (Were a text's rows apart, the rows taken before its group was found
+    // stay: both they and the group's reads are rows in their place.)
+    auto range = [&](const char *op) {
+        QString w = sqlfn::accentedCond(c) +
+                    QStringLiteral(" AND %1 %2 %3 AND %1 < %4").arg(stored, QLatin1String(op), p(1), p(2));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        return QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
+            .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w);
+    };
+    Stmt fromText(dd, range(">=")), pastText(dd, range(">"));
+    auto knownGroup = [this](const char *t, int nb) {
+        return std::any_of(accentedGroups.begin(), accentedGroups.end(),
+                           [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
+    };
     std::vector<KeyPtr> got;
     for (const Range &r : ranges) {
-        sqlite3_reset(s);
-        bindSource(s);
-        sqlite3_bind_text(s, param(1), r.first.constData(), int(r.first.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, param(2), r.second.constData(), int(r.second.size()), SQLITE_TRANSIENT);
-        while (s.step())
-            if (accentedIds.insert(s.int64(0)).second)
-                got.push_back(keyOf(s, 1, nt));
+        QByteArray lo = r.first;
+        bool past = false;
+        for (bool again = true; again;) {
+            again = false;
+            Stmt &s = past ? pastText : fromText;
+            sqlite3_reset(s);
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, param(2), r.second.constData(), int(r.second.size()), SQLITE_TRANSIENT);
+            QByteArray text;
+            size_t runStart = 0;
+            int runRows = 0;
+            while (s.step()) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, 1));
+                const int nb = sqlite3_column_bytes(s, 1);
+                if (runRows == 0 || !sameStored(text, t, nb)) {
+                    text = QByteArray(t, nb);
+                    runStart = got.size();
+                    runRows = 0;
+                    if (knownGroup(t, nb)) {
+                        again = past = true;
+                        lo = text;
+                        break;
+                    }
+                }
+                ++runRows;
+                if (accentedIds.insert(s.int64(0)).second)
+                    got.push_back(keyOf(s, 1, nt));
+                if (runRows > kBigGroup && got.size() > runStart) {
+                    // its rows so far given back: the merge reads the group as it reaches it
+                    AccentedGroup g;
+                    g.text = text;
+                    g.first = got[runStart];
+                    for (size_t i = runStart; i < got.size(); ++i)
+                        accentedIds.erase(sqlite3_value_int64(got[i]->v.back()));
+                    got.resize(runStart);
+                    accentedGroups.push_back(std::move(g));
+                    again = past = true;
+                    lo = text;
+                    break;
+                }
+            }
+        }
+        sqlite3_reset(pastText);
+        sqlite3_reset(fromText);
     }
     if (got.empty())
         return;
@@ -340,6 +531,25 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
 {
     // Past the index's last row every accented row may follow.
     coverAccented(int(indexRows.size()) < limit ? nullptr : rowKeys.back().get(), forward);
+    // A group the stretch reaches is read on as far as it goes, the
+    // stretch merged again: a window of it at a time.
+    for (;;) {
+        std::vector<Rowid> out = mergeOnce(indexRows, rowKeys, after, forward, limit, lastKey);
+        bool more = false;
+        for (AccentedGroup &g : accentedGroups)
+            if (groupReaches(g, after, int(out.size()) < limit ? nullptr : lastKey.get(), forward)) {
+                readGroup(g, forward, std::max(limit, rsimpl::kEnds));
+                more = true;
+            }
+        if (!more)
+            return out;
+    }
+}
+
+std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
+                                              const KeyValues *after, bool forward, int limit,
+                                              KeyPtr &lastKey)
+{
     // the accented indexRows after `from`, going the way asked
     const auto n = std::ptrdiff_t(accented.size());
     std::ptrdiff_t a = forward ? 0 : n - 1;
@@ -378,7 +588,7 @@ std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey,
 {
     // At most every accented row comes before p: the index's indexRows from p
     // less their number hold the stretch's.
-    coverAccented(nullptr, true);
+    coverEveryAccented();
     const int na = int(accented.size());
     const int skip = std::max(0, p - na);
     const int nt = int(walkTerms.size());
@@ -433,7 +643,7 @@ void Recordset::Impl::buildMergedKeys()
 {
     // The index's rows in order, each accented row put before the first
     // that comes after it.
-    coverAccented(nullptr, true);
+    coverEveryAccented();
     const int nt = int(walkTerms.size());
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
                    .arg(walkColumns(false), from, walkWhereClause(), withTies(walkOrder())));

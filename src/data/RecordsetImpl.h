@@ -280,6 +280,28 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The index of the accented texts of a column of the table (its name
     // quoted, as foldColumns holds it), empty when there is none.
     QString accentedIndexOf(const QString &quoted);
+    // A text more accented rows hold than a screen needs (one make of tens
+    // of thousands of dossiers): read a window at a time from either end,
+    // in the order of the further terms and the rowid (the order's own
+    // index, the text fixed), as far as the merge reaches it.
+    struct AccentedGroup {
+        QByteArray text;            // as stored; the texts equal in the stored order are one group
+        rsimpl::KeyPtr first;       // a key of one of its rows: its first term is the text
+        rsimpl::KeyPtr front, back; // its last row read from its start, from its end
+        bool whole = false;         // every row read
+    };
+    std::vector<AccentedGroup> accentedGroups;
+    // Reads up to n more rows of the group going `forward` from what was read.
+    void readGroup(AccentedGroup &g, bool forward, int n);
+    // Rows of the group not read yet may come after `after` and up to
+    // `last` (anywhere when null) going `forward`.
+    bool groupReaches(const AccentedGroup &g, const rsimpl::KeyValues *after, const rsimpl::KeyValues *last,
+                      bool forward) const;
+    // Every accented row read (a jump, every key).
+    void coverEveryAccented();
+    std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
+                                 const rsimpl::KeyValues *after, bool forward, int limit,
+                                 rsimpl::KeyPtr &lastKey);
 
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead

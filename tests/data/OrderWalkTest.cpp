@@ -427,6 +427,63 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
     }
 }
 
+// Makes thousands of dossiers hold, more than a screenful's read takes at
+// once: CITROËN in two stored forms beside its plain twin and a make whose
+// accent comes first (ÉLAN). Screenful after screenful into them and out,
+// either way, from a jump, with the accented column second, and after
+// writes that move a row across the accent: the rows of the program's
+// order, ties by rowid.
+TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListGoes)
+{
+    const struct {
+        const char *testo;
+        int volte;
+    } nomi[] = {{"CITROËN", 1500}, {"Citroën", 400}, {"CITROEN", 300}, {"CITRÖEN", 30},
+                {"ÉLAN", 700},     {"ELAN", 40},     {"Èlba", 5},      {"D'ÀMICO", 20},
+                {"NICOLÒ", 300},   {"Nicolo", 10},   {"ZÜRICH", 290}};
+    int n = kRows;
+    for (int giro = 0; giro < 1500; ++giro)
+        for (const auto &x : nomi)
+            if (giro < x.volte) {
+                ++n;
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                            {n, QString::fromUtf8(x.testo), n % 5,
+                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 11)) : QVariant()});
+            }
+    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    const Case cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         true},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+        {"select * from Voci order by Testo desc, Giorno desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC", true},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
+    }
+
+    // rows moved across the accent, in and out of the big groups
+    const struct {
+        const char *testo;
+        int n;
+    } scritture[] = {{"CITROEN", kRows + 1}, {"Citroën", kRows + 3}, {"ÉLAN", 5}, {"CITROËN", 7777}};
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.testo);
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                    {QString::fromUtf8(w.testo), w.n});
+        checkOrder(QStringLiteral("select * from Voci order by Testo, Giorno"), plainOrder(plain), true);
+    }
+}
+
 // A write that adds the first accented text, or takes away the last, is
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
