@@ -23,6 +23,8 @@ constexpr qint64 kAccentedShare = 64;
 // Rows of one accented text read with the others of a range; past this
 // many the text is a group read a window at a time.
 constexpr int kBigGroup = 256;
+// Accented texts a jump counts one by one; past this many it reads them all.
+constexpr size_t kJumpGroups = 64;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -82,6 +84,14 @@ int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
     return na < nb ? -1 : na > nb ? 1 : 0;
 }
 
+KeyPtr keyCopy(const KeyValues &k)
+{
+    auto out = std::make_shared<KeyValues>();
+    for (sqlite3_value *v : k.v)
+        out->v.push_back(sqlite3_value_dup(v));
+    return out;
+}
+
 } // namespace
 
 QString Recordset::Impl::walkWhere() const
@@ -134,6 +144,8 @@ void Recordset::Impl::readAccented()
     accentedHigh.reset();
     accentedIds.clear();
     accentedGroups.clear();
+    accentedCounted = false;
+    accentedCounts.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -253,13 +265,37 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
     return out;
 }
 
-void Recordset::Impl::readGroup(AccentedGroup &g, bool forward, int n)
+int Recordset::Impl::groupPlace(const AccentedGroup &g, const KeyValues &k) const
 {
-    // The group's rows after the one read last (every one from its start
-    // when none), as walkIndex reads after a key with the text fixed: the
-    // order's own index serves each read.
+    const int c = compareValue(g.first->v[0], k.v[0], true);
+    return walkTerms[0].desc ? -c : c;
+}
+
+bool Recordset::Impl::groupCovers(const AccentedGroup &g, const KeyValues *after, bool forward) const
+{
+    if (!g.read)
+        return false;
+    const KeyPtr &begin = forward ? g.lo : g.hi, &end = forward ? g.hi : g.lo;
+    if (!after)
+        return !begin;
+    const int way = forward ? 1 : -1;
+    return (!begin || way * compareKeys(begin->v.data(), after->v.data()) <= 0) &&
+           (!end || way * compareKeys(after->v.data(), end->v.data()) <= 0);
+}
+
+void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool forward, int n)
+{
+    // On from what was read when that reaches `after`; else a stretch of
+    // its own from `after` (from the group's start or end when `after` is
+    // null or before it). The rows after a key are read as walkIndex reads
+    // them, the text fixed: the order's own index serves each read.
     const int nt = int(walkTerms.size());
-    const KeyValues *k = (forward ? g.front : g.back).get();
+    const bool goOn = groupCovers(g, after, forward);
+    KeyPtr k = goOn ? (forward ? g.hi : g.lo) : nullptr;
+    if (!goOn && after && groupPlace(g, *after) == 0)
+        k = keyCopy(*after);
+    if (goOn && !k)
+        return; // read to its end already
     QStringList by;
     bool allDown = true;
     for (const OrderTerm &t : walkTerms) {
@@ -309,10 +345,10 @@ void Recordset::Impl::readGroup(AccentedGroup &g, bool forward, int n)
         sqlite3_value *v = k->v[size_t(level)];
         if (level == nt) {
             values.push_back(v);
-            query(eq + QStringList{QStringLiteral("rowid %1 %2")
-                                       .arg(later ? QStringLiteral(">") : QStringLiteral("<"),
-                                            p(int(values.size()) + 1))},
-                  values);
+            // (a stretch of its own takes in the row of `after` too: from
+            // there on every row of the group is read)
+            const QString op = QLatin1String(later ? ">" : "<") + (goOn ? QString() : QStringLiteral("="));
+            query(eq + QStringList{QStringLiteral("rowid %1 %2").arg(op, p(int(values.size()) + 1))}, values);
             continue;
         }
         const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
@@ -332,16 +368,22 @@ void Recordset::Impl::readGroup(AccentedGroup &g, bool forward, int n)
             query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
         }
     }
-    if (read < n)
-        g.whole = true;
-    else
-        (forward ? g.front : g.back) = lastRead;
+    if (!goOn) {
+        g.read = true;
+        (forward ? g.lo : g.hi) = k;
+    }
+    // past its last row read, or every one from there read
+    (forward ? g.hi : g.lo) = read < n ? nullptr : lastRead;
     if (got.empty())
         return;
     auto before = [this](const KeyPtr &a, const KeyPtr &b) {
         return compareKeys(a->v.data(), b->v.data()) < 0;
     };
-    std::sort(got.begin(), got.end(), before);
+    // read in the order's own index: already in order, the wrong way round going back
+    if (!forward)
+        std::reverse(got.begin(), got.end());
+    if (!std::is_sorted(got.begin(), got.end(), before))
+        std::sort(got.begin(), got.end(), before);
     const auto had = std::ptrdiff_t(accented.size());
     accented.insert(accented.end(), got.begin(), got.end());
     std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
@@ -350,38 +392,26 @@ void Recordset::Impl::readGroup(AccentedGroup &g, bool forward, int n)
 bool Recordset::Impl::groupReaches(const AccentedGroup &g, const KeyValues *after, const KeyValues *last,
                                    bool forward) const
 {
-    if (g.whole)
+    if (g.whole())
         return false;
-    // <0, 0, >0 as the group's row read last from `end` (or, with none, the
-    // group's text) comes before, with or after k
-    auto place = [&](const KeyPtr &end, const KeyValues &k) {
-        if (end)
-            return compareKeys(end->v.data(), k.v.data());
-        const int c = compareValue(g.first->v[0], k.v[0], true);
-        return walkTerms[0].desc ? -c : c;
-    };
-    // what is left of it lies between the two ends read: past `after`?
-    if (after) {
-        const KeyPtr &far = forward ? g.back : g.front;
-        const int c = place(far, *after);
-        if (far ? (forward ? c <= 0 : c >= 0) : (forward ? c < 0 : c > 0))
-            return false;
+    const int way = forward ? 1 : -1;
+    if (groupCovers(g, after, forward)) {
+        // what is left of it lies past the end read
+        const KeyPtr &end = forward ? g.hi : g.lo;
+        return end && (!last || way * compareKeys(end->v.data(), last->v.data()) < 0);
     }
-    if (!last)
-        return true;
-    const KeyPtr &near = forward ? g.front : g.back;
-    const int c = place(near, *last);
-    if (!near && c == 0)
-        return true;
-    return forward ? c < 0 : c > 0;
+    // none read right after `after`: its rows from there on, if it has any
+    if (after && way * groupPlace(g, *after) < 0)
+        return false;
+    return !last || way * groupPlace(g, *last) <= 0;
 }
 
 void Recordset::Impl::coverEveryAccented()
 {
     coverAccented(nullptr, true);
     for (AccentedGroup &g : accentedGroups)
-        while (!g.whole)
-            readGroup(g, true, std::numeric_limits<int>::max());
+        while (!g.whole())
+            readGroup(g, nullptr, true, std::numeric_limits<int>::max());
 }
 
 void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
@@ -538,7 +568,7 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
         bool more = false;
         for (AccentedGroup &g : accentedGroups)
             if (groupReaches(g, after, int(out.size()) < limit ? nullptr : lastKey.get(), forward)) {
-                readGroup(g, forward, std::max(limit, rsimpl::kEnds));
+                readGroup(g, after, forward, std::max(limit, rsimpl::kEnds));
                 more = true;
             }
         if (!more)
@@ -584,8 +614,145 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
     return out;
 }
 
+KeyPtr Recordset::Impl::mergedKeyAt(int t)
+{
+    if (accentedIndex.isEmpty() || walkTerms[0].desc)
+        return nullptr;
+    const int nt = int(walkTerms.size());
+    const QString c = foldColumns[0];
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    // Each accented text with its number of rows, counted in its index:
+    // every accented row is then a group's, read as the merge reaches it.
+    if (!accentedCounted) {
+        accentedCounted = true;
+        QString w = sqlfn::accentedCond(c);
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT rowid%1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %5")
+                       .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w, stored));
+        bindSource(s);
+        accentedCounts.clear();
+        while (s.step()) {
+            if (accentedCounts.size() >= kJumpGroups) {
+                accentedCounts.clear();
+                break;
+            }
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 1));
+            const int nb = sqlite3_column_bytes(s, 1);
+            accentedCounts.push_back({QByteArray(text, nb), sqlite3_column_int64(s, nt + 1)});
+            if (std::none_of(accentedGroups.begin(), accentedGroups.end(),
+                             [&](const AccentedGroup &g) { return sameStored(g.text, text, nb); })) {
+                AccentedGroup g;
+                g.text = QByteArray(text, nb);
+                g.first = keyOf(s, 1, nt);
+                accentedGroups.push_back(std::move(g));
+            }
+        }
+        if (accentedCounts.empty() && s.step())
+            return nullptr; // too many texts: every row read once
+        accentedAll = true;
+        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &a, const auto &b) {
+            return sqlfn::compareText(a.first.constData(), int(a.first.size()), b.first.constData(),
+                                      int(b.first.size())) < 0;
+        });
+    } else if (!accentedAll) {
+        return nullptr;
+    }
+    // The order from the first row: Nulls, then stretches of ASCII texts
+    // between the accented ones' places, each counted by its index; each
+    // accented text's place holds the ASCII texts equal to it and its own
+    // rows. The row at t is read from the start of the stretch holding it.
+    const QString walked = walkWhere();
+    const QString byOrder = withTies(walkOrder());
+    qint64 at = 0;
+    auto count = [&](const QString &cond, const std::vector<QByteArray> &values) {
+        QString w = cond;
+        if (!walked.isEmpty())
+            w = QLatin1Char('(') + walked + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, w));
+        bindSource(s);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+        return s.step() ? s.int64(0) : 0;
+    };
+    auto keyAt = [&](const QString &cond, const std::vector<QByteArray> &values, qint64 offset,
+                     bool ascii) -> KeyPtr {
+        QString w = cond;
+        const QString taken = ascii ? walked : where;
+        if (!taken.isEmpty())
+            w = QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
+                       .arg(walkColumns(false), from, w, byOrder, p(int(values.size()) + 1)));
+        bindSource(s);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+        sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
+        return s.step() ? keyOf(s, 1, nt) : nullptr;
+    };
+    auto in = [&](qint64 n) { return t < at + n; };
+    const QString isNull = first + QStringLiteral(" IS NULL");
+    if (const qint64 n = count(isNull, {}); in(n))
+        return keyAt(isNull, {}, t - at, true);
+    else
+        at += n;
+    std::optional<QByteArray> after; // the key text of the last place passed
+    for (size_t i = 0; i < accentedCounts.size();) {
+        const QByteArray &text = accentedCounts[i].first;
+        const QByteArray key = sqlfn::foldedText(text.constData(), int(text.size()));
+        // the ASCII texts before its place
+        const QString before =
+            (after ? first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") : QString()) + first +
+            QStringLiteral(" < ") + p(after ? 2 : 1);
+        std::vector<QByteArray> bounds;
+        if (after)
+            bounds.push_back(*after);
+        bounds.push_back(key);
+        if (const qint64 n = count(before, bounds); in(n))
+            return keyAt(before, bounds, t - at, true);
+        else
+            at += n;
+        // its place: the ASCII texts equal to it and every accented text equal to it
+        const QString equal = first + QStringLiteral(" = ") + p(1);
+        const qint64 plain = count(equal, {key});
+        std::vector<std::pair<QByteArray, qint64>> texts;
+        for (; i < accentedCounts.size() &&
+               sqlfn::compareText(accentedCounts[i].first.constData(), int(accentedCounts[i].first.size()),
+                                  text.constData(), int(text.size())) == 0;
+             ++i)
+            texts.push_back(accentedCounts[i]);
+        qint64 n = plain;
+        for (const auto &x : texts)
+            n += x.second;
+        if (in(n)) {
+            // one stretch alone in its place is read by its index; rows of
+            // several, mixed, are not counted here
+            if (texts.size() == 1 && plain == 0)
+                return keyAt(equal, {texts[0].first}, t - at, false);
+            if (texts.empty() || n != plain)
+                return nullptr;
+            return keyAt(equal, {key}, t - at, true);
+        }
+        at += n;
+        after = key;
+    }
+    const QString rest = after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1");
+    return keyAt(rest, after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{}, t - at, true);
+}
+
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
+    // The row before p found by counting, the stretch read on from it as
+    // the walk reads: only the accented rows near p are read.
+    if (p > 0)
+        if (const KeyPtr before = mergedKeyAt(p - 1)) {
+            std::vector<Rowid> out = walk(before, true, limit, lastKey);
+            if (!out.empty())
+                firstKey = out.size() == 1 ? lastKey : keyOfRow(out.front());
+            return out;
+        }
     // At most every accented row comes before p: the index's indexRows from p
     // less their number hold the stretch's.
     coverEveryAccented();
