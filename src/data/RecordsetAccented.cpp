@@ -622,124 +622,135 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
     const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
-    // Each accented text with its number of rows, counted in its index:
+    // Each accented text, found by one step of its index from the last:
     // every accented row is then a group's, read as the merge reaches it.
     if (!accentedCounted) {
         accentedCounted = true;
-        QString w = sqlfn::accentedCond(c);
-        if (!where.isEmpty())
-            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-        Stmt s(dd, QStringLiteral("SELECT rowid%1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %5")
-                       .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w, stored));
-        bindSource(s);
-        accentedCounts.clear();
-        while (s.step()) {
-            if (accentedCounts.size() >= kJumpGroups) {
-                accentedCounts.clear();
+        auto next = [&](const char *op) {
+            QString w =
+                sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            return QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
+                .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w, stored);
+        };
+        Stmt fromText(dd, next(">=")), pastText(dd, next(">"));
+        std::vector<AccentedGroup> texts;
+        QByteArray last;
+        for (bool any = false;; any = true) {
+            Stmt &s = any ? pastText : fromText;
+            sqlite3_reset(s);
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), last.constData(), int(last.size()), SQLITE_TRANSIENT);
+            if (!s.step())
                 break;
-            }
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s, 1));
-            const int nb = sqlite3_column_bytes(s, 1);
-            accentedCounts.push_back({QByteArray(text, nb), sqlite3_column_int64(s, nt + 1)});
-            if (std::none_of(accentedGroups.begin(), accentedGroups.end(),
-                             [&](const AccentedGroup &g) { return sameStored(g.text, text, nb); })) {
-                AccentedGroup g;
-                g.text = QByteArray(text, nb);
-                g.first = keyOf(s, 1, nt);
-                accentedGroups.push_back(std::move(g));
-            }
+            if (texts.size() >= kJumpGroups)
+                return nullptr; // too many texts to count: every row read once
+            AccentedGroup g;
+            g.text = last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
+                                       sqlite3_column_bytes(s, 1));
+            g.first = keyOf(s, 1, nt);
+            texts.push_back(std::move(g));
         }
-        if (accentedCounts.empty() && s.step())
-            return nullptr; // too many texts: every row read once
+        sqlite3_reset(fromText);
+        sqlite3_reset(pastText);
+        for (AccentedGroup &g : texts) {
+            accentedCounts.push_back({g.text, -1});
+            if (std::none_of(accentedGroups.begin(), accentedGroups.end(), [&](const AccentedGroup &x) {
+                    return sameStored(x.text, g.text.constData(), int(g.text.size()));
+                }))
+                accentedGroups.push_back(std::move(g));
+        }
         accentedAll = true;
-        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &a, const auto &b) {
-            return sqlfn::compareText(a.first.constData(), int(a.first.size()), b.first.constData(),
-                                      int(b.first.size())) < 0;
+        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
+            return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                      int(y.first.size())) < 0;
         });
     } else if (!accentedAll) {
         return nullptr;
     }
     // The order from the first row: Nulls, then stretches of ASCII texts
-    // between the accented ones' places, each counted by its index; each
-    // accented text's place holds the ASCII texts equal to it and its own
-    // rows. The row at t is read from the start of the stretch holding it.
+    // between the accented ones' places; each accented text's place holds
+    // the ASCII texts equal to it and its own rows. The row at t is read
+    // from the start of the stretch holding it; a stretch passed is counted
+    // by its index.
     const QString walked = walkWhere();
     const QString byOrder = withTies(walkOrder());
     qint64 at = 0;
-    auto count = [&](const QString &cond, const std::vector<QByteArray> &values) {
-        QString w = cond;
-        if (!walked.isEmpty())
-            w = QLatin1Char('(') + walked + QStringLiteral(") AND ") + w;
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, w));
+    auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
                               SQLITE_TRANSIENT);
+    };
+    auto cond = [](const QString &taken, const QString &w) {
+        return taken.isEmpty() ? w : QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
+    };
+    auto count = [&](const QString &w, const std::vector<QByteArray> &values, bool ascii) {
+        Stmt s(dd,
+               QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, cond(ascii ? walked : where, w)));
+        bindTexts(s, values);
         return s.step() ? s.int64(0) : 0;
     };
-    auto keyAt = [&](const QString &cond, const std::vector<QByteArray> &values, qint64 offset,
+    auto keyAt = [&](const QString &w, const std::vector<QByteArray> &values, qint64 offset,
                      bool ascii) -> KeyPtr {
-        QString w = cond;
-        const QString taken = ascii ? walked : where;
-        if (!taken.isEmpty())
-            w = QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from, w, byOrder, p(int(values.size()) + 1)));
-        bindSource(s);
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
-                              SQLITE_TRANSIENT);
+                       .arg(walkColumns(false), from, cond(ascii ? walked : where, w), byOrder,
+                            p(int(values.size()) + 1)));
+        bindTexts(s, values);
         sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
         return s.step() ? keyOf(s, 1, nt) : nullptr;
     };
-    auto in = [&](qint64 n) { return t < at + n; };
-    const QString isNull = first + QStringLiteral(" IS NULL");
-    if (const qint64 n = count(isNull, {}); in(n))
-        return keyAt(isNull, {}, t - at, true);
-    else
-        at += n;
-    std::optional<QByteArray> after; // the key text of the last place passed
+    // a stretch of ASCII texts: the row when it is there, else past it
+    auto stretch = [&](const QString &w, const std::vector<QByteArray> &values) -> KeyPtr {
+        if (KeyPtr k = keyAt(w, values, t - at, true))
+            return k;
+        at += count(w, values, true);
+        return nullptr;
+    };
+    if (KeyPtr k = stretch(first + QStringLiteral(" IS NULL"), {}))
+        return k;
+    std::optional<QByteArray> after; // the folded text of the last place passed
     for (size_t i = 0; i < accentedCounts.size();) {
         const QByteArray &text = accentedCounts[i].first;
         const QByteArray key = sqlfn::foldedText(text.constData(), int(text.size()));
         // the ASCII texts before its place
-        const QString before =
-            (after ? first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") : QString()) + first +
-            QStringLiteral(" < ") + p(after ? 2 : 1);
         std::vector<QByteArray> bounds;
         if (after)
             bounds.push_back(*after);
         bounds.push_back(key);
-        if (const qint64 n = count(before, bounds); in(n))
-            return keyAt(before, bounds, t - at, true);
-        else
-            at += n;
+        const QString before =
+            (after ? first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") : QString()) + first +
+            QStringLiteral(" < ") + p(after ? 2 : 1);
+        if (KeyPtr k = stretch(before, bounds))
+            return k;
         // its place: the ASCII texts equal to it and every accented text equal to it
         const QString equal = first + QStringLiteral(" = ") + p(1);
-        const qint64 plain = count(equal, {key});
-        std::vector<std::pair<QByteArray, qint64>> texts;
+        const qint64 plain = count(equal, {key}, true);
+        qint64 n = plain;
+        size_t texts = 0;
         for (; i < accentedCounts.size() &&
                sqlfn::compareText(accentedCounts[i].first.constData(), int(accentedCounts[i].first.size()),
                                   text.constData(), int(text.size())) == 0;
-             ++i)
-            texts.push_back(accentedCounts[i]);
-        qint64 n = plain;
-        for (const auto &x : texts)
-            n += x.second;
-        if (in(n)) {
-            // one stretch alone in its place is read by its index; rows of
-            // several, mixed, are not counted here
-            if (texts.size() == 1 && plain == 0)
-                return keyAt(equal, {texts[0].first}, t - at, false);
-            if (texts.empty() || n != plain)
+             ++i, ++texts) {
+            if (accentedCounts[i].second < 0)
+                accentedCounts[i].second = count(equal, {accentedCounts[i].first}, false);
+            n += accentedCounts[i].second;
+        }
+        if (t < at + n) {
+            // one stretch alone at its place is read by its index; rows of
+            // several, mixed, are not told apart here
+            if (texts == 1 && plain == 0)
+                return keyAt(equal, {accentedCounts[i - 1].first}, t - at, false);
+            if (n != plain)
                 return nullptr;
             return keyAt(equal, {key}, t - at, true);
         }
         at += n;
         after = key;
     }
-    const QString rest = after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1");
-    return keyAt(rest, after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{}, t - at, true);
+    return keyAt(after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1"),
+                 after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{}, t - at, true);
 }
 
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
