@@ -686,26 +686,39 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     auto cond = [](const QString &taken, const QString &w) {
         return taken.isEmpty() ? w : QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
     };
-    auto count = [&](const QString &w, const std::vector<QByteArray> &values, bool ascii) {
-        Stmt s(dd,
-               QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, cond(ascii ? walked : where, w)));
+    // The rows counted or read: the walk's (ASCII texts), the source's, or
+    // every row of the range (a range holding no accented text, no condition).
+    enum class Rows { Ascii, Source, Range };
+    auto taken = [&](Rows r) { return r == Rows::Ascii ? walked : r == Rows::Source ? where : QString(); };
+    auto count = [&](const QString &w, const std::vector<QByteArray> &values, Rows r) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, cond(taken(r), w)));
         bindTexts(s, values);
         return s.step() ? s.int64(0) : 0;
     };
     auto keyAt = [&](const QString &w, const std::vector<QByteArray> &values, qint64 offset,
-                     bool ascii) -> KeyPtr {
+                     Rows r) -> KeyPtr {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from, cond(ascii ? walked : where, w), byOrder,
-                            p(int(values.size()) + 1)));
+                       .arg(walkColumns(false), from, cond(taken(r), w), byOrder, p(int(values.size()) + 1)));
         bindTexts(s, values);
         sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
         return s.step() ? keyOf(s, 1, nt) : nullptr;
     };
-    // a stretch of ASCII texts: the row when it is there, else past it
+    // A stretch of ASCII texts: the row when it is there, else past it.
+    // Without a condition and with no accented text stored in its range,
+    // its index is read without testing each text for accents.
+    auto rowsOf = [&](const QString &w, const std::vector<QByteArray> &values) {
+        if (!where.isEmpty())
+            return Rows::Ascii;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4")
+                       .arg(from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c), w));
+        bindTexts(s, values);
+        return s.step() && s.int64(0) == 0 ? Rows::Range : Rows::Ascii;
+    };
     auto stretch = [&](const QString &w, const std::vector<QByteArray> &values) -> KeyPtr {
-        if (KeyPtr k = keyAt(w, values, t - at, true))
+        const Rows r = rowsOf(w, values);
+        if (KeyPtr k = keyAt(w, values, t - at, r))
             return k;
-        at += count(w, values, true);
+        at += count(w, values, r);
         return nullptr;
     };
     if (KeyPtr k = stretch(first + QStringLiteral(" IS NULL"), {}))
@@ -726,7 +739,9 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
             return k;
         // its place: the ASCII texts equal to it and every accented text equal to it
         const QString equal = first + QStringLiteral(" = ") + p(1);
-        const qint64 plain = count(equal, {key}, true);
+        // (an ASCII text stands for no accented one)
+        const bool asciiKey = std::all_of(key.begin(), key.end(), [](char x) { return uchar(x) < 0x80; });
+        const qint64 plain = count(equal, {key}, asciiKey && where.isEmpty() ? Rows::Range : Rows::Ascii);
         qint64 n = plain;
         size_t texts = 0;
         for (; i < accentedCounts.size() &&
@@ -734,23 +749,24 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
                                   text.constData(), int(text.size())) == 0;
              ++i, ++texts) {
             if (accentedCounts[i].second < 0)
-                accentedCounts[i].second = count(equal, {accentedCounts[i].first}, false);
+                accentedCounts[i].second = count(equal, {accentedCounts[i].first}, Rows::Source);
             n += accentedCounts[i].second;
         }
         if (t < at + n) {
             // one stretch alone at its place is read by its index; rows of
             // several, mixed, are not told apart here
             if (texts == 1 && plain == 0)
-                return keyAt(equal, {accentedCounts[i - 1].first}, t - at, false);
+                return keyAt(equal, {accentedCounts[i - 1].first}, t - at, Rows::Source);
             if (n != plain)
                 return nullptr;
-            return keyAt(equal, {key}, t - at, true);
+            return keyAt(equal, {key}, t - at, Rows::Ascii);
         }
         at += n;
         after = key;
     }
-    return keyAt(after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1"),
-                 after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{}, t - at, true);
+    const QString rest = after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1");
+    const std::vector<QByteArray> bound = after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{};
+    return keyAt(rest, bound, t - at, rowsOf(rest, bound));
 }
 
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
