@@ -8,6 +8,7 @@
 #include "RecordsetImpl.h"
 
 #include <algorithm>
+#include <QScopeGuard>
 #include <cstring>
 
 #include "SqlFunctions.h"
@@ -105,6 +106,13 @@ QString Recordset::Impl::walkWhere() const
     // order's own index serves the walk)
     for (const QString &c : foldColumns)
         conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    // (a stored text, written in hexadecimal: nothing in it is read as SQL)
+    if (walkNullsOnly)
+        conds << QStringLiteral("(%1) IS NULL").arg(walkTerms[0].expr);
+    if (walkStop)
+        conds << QStringLiteral("(%1) %2 CAST(X'%3' AS TEXT)")
+                     .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
+                          QString::fromLatin1(walkStop->toHex()));
     return conds.join(QStringLiteral(" AND "));
 }
 
@@ -612,6 +620,97 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
         }
     }
     return out;
+}
+
+std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
+                                                   std::vector<KeyPtr> &rowKeys)
+{
+    // The groups' texts ahead of the bound in the stored order, nearest first.
+    const bool up = forward != walkTerms[0].desc;
+    auto stored = [](const QByteArray &a, const char *b, int nb) {
+        const int c = sqlite3_strnicmp(a.constData(), b, int(std::min<qsizetype>(a.size(), nb)));
+        return c != 0 ? c : int(a.size()) - nb;
+    };
+    std::vector<QByteArray> ahead;
+    sqlite3_value *b = bound.v[0];
+    for (const AccentedGroup &g : accentedGroups) {
+        bool is = false;
+        switch (sqlite3_value_type(b)) {
+        case SQLITE_TEXT: {
+            const int c =
+                stored(g.text, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
+            is = up ? c > 0 : c < 0;
+            break;
+        }
+        case SQLITE_BLOB:
+            is = !up;
+            break;
+        default:
+            is = up;
+            break;
+        }
+        if (is)
+            ahead.push_back(g.text);
+    }
+    std::sort(ahead.begin(), ahead.end(), [&](const QByteArray &x, const QByteArray &y) {
+        const int c = stored(x, y.constData(), int(y.size()));
+        return up ? c < 0 : c > 0;
+    });
+    // Past a group: a key of its text after every row it can hold going this way.
+    const int nt = int(walkTerms.size());
+    bool allDown = true;
+    for (const OrderTerm &t : walkTerms)
+        allDown = allDown && t.desc;
+    const bool later = forward != allDown;
+    // (no text: past the Nulls, before every number and text going up)
+    auto past = [&](const QByteArray *text) {
+        QString sql = QStringLiteral("SELECT ?1");
+        for (int i = 0; i < nt; ++i)
+            sql += QStringLiteral(", ?%1").arg(i + 2);
+        Stmt s(dd, sql);
+        sqlite3_bind_int64(s, 1,
+                           later ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+        if (text)
+            sqlite3_bind_text(s, 2, text->constData(), int(text->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(s, 2, -std::numeric_limits<double>::infinity());
+        static const char most[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
+        for (int j = 1; j < nt; ++j)
+            if (walkTerms[size_t(j)].desc != forward) // (going down a term its Nulls come last)
+                sqlite3_bind_blob(s, j + 2, most, sizeof most, SQLITE_STATIC);
+        s.step();
+        KeyPtr k = keyOf(s, 1, nt);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return k;
+    };
+    std::vector<Rowid> out;
+    KeyPtr on, indexLast;
+    if (ahead.empty())
+        return walkIndex(bound, forward, limit, indexLast, &rowKeys);
+    // Going up from a Null the Nulls come first: a stop on the texts would
+    // leave them out.
+    if (up && sqlite3_value_type(b) == SQLITE_NULL) {
+        walkNullsOnly = true;
+        const auto done = qScopeGuard([this] { walkNullsOnly = false; });
+        out = walkIndex(bound, forward, limit, indexLast, &rowKeys);
+        if (int(out.size()) >= limit)
+            return out;
+        on = past(nullptr);
+    }
+    for (size_t i = 0;; ++i) {
+        if (i < ahead.size()) {
+            walkStop = ahead[i];
+            walkStopUp = up;
+        }
+        const auto done = qScopeGuard([this] { walkStop.reset(); });
+        const std::vector<Rowid> got =
+            walkIndex(on ? *on : bound, forward, limit - int(out.size()), indexLast, &rowKeys);
+        out.insert(out.end(), got.begin(), got.end());
+        if (int(out.size()) >= limit || i >= ahead.size())
+            return out;
+        on = past(&ahead[i]);
+    }
 }
 
 KeyPtr Recordset::Impl::mergedKeyAt(int t)

@@ -307,6 +307,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
                       bool forward) const;
     // Every accented row read (a jump, every key).
     void coverEveryAccented();
+    // The index walk stops before a group's stored text (after it, going
+    // down the texts) and goes on past it: the rows of a big accented text,
+    // which the walk leaves out, are stepped over rather than read.
+    std::optional<QByteArray> walkStop;
+    bool walkStopUp = true;
+    bool walkNullsOnly = false; // the rows whose first term is Null alone
+    std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
+                                      std::vector<rsimpl::KeyPtr> &rowKeys);
     // Each accented text and its rows, in the program's order, as a jump
     // counts them (once; none when there are too many texts to count).
     bool accentedCounted = false;
