@@ -1544,15 +1544,20 @@ void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine,
                             sqlite3_column_bytes(st, nColonne));
         ultimoId = sqlite3_column_int64(st, nColonne + 1);
     };
-    auto dueSchermate = [&](std::vector<QString> &celle) {
+    // Both screenfuls' texts into `celle`, each painted when the rows are known.
+    auto dueSchermate = [&](std::vector<QString> &celle, qint64 righe) {
         qint64 n = 0;
         sqlite3_stmt *st = preparata(salto.constData());
         sqlite3_bind_int(st, 1, primo);
         n += testi(st, nullptr, chiave, &celle, kScreen);
+        if (righe >= 0)
+            Tavola::una().dipingi(celle, 0, int(righe));
         sqlite3_stmt *dopo = preparata(pagina.constData());
         sqlite3_bind_text(dopo, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(dopo, 2, ultimoId);
         n += testi(dopo, nullptr, chiave, &celle, kScreen);
+        if (righe >= 0)
+            Tavola::una().dipingi(celle, kScreen, int(righe));
         return n;
     };
     {
@@ -1564,7 +1569,7 @@ void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine,
         for (int r = primo; r < primo + 2 * kScreen && r < m->rowCount(); ++r)
             for (int c = 0; c < m->columnCount(); ++c)
                 griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
-        dueSchermate(piane);
+        dueSchermate(piane, -1);
         if (griglia != piane)
             std::fprintf(stderr, "ORDER BY %s at %d: the grid shows other rows than the plain order\n",
                          ordine, primo);
@@ -1574,16 +1579,7 @@ void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine,
     for (auto _ : state) {
         const qint64 righe = contaTenuta();
         celle.clear();
-        sqlite3_stmt *st = preparata(salto.constData());
-        sqlite3_bind_int(st, 1, primo);
-        caratteri += righe + testi(st, nullptr, chiave, &celle, kScreen);
-        Tavola::una().dipingi(celle, 0, int(righe));
-        celle.clear();
-        sqlite3_stmt *dopo = preparata(pagina.constData());
-        sqlite3_bind_text(dopo, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(dopo, 2, ultimoId);
-        caratteri += testi(dopo, nullptr, chiave, &celle, kScreen);
-        Tavola::una().dipingi(celle, 0, int(righe));
+        caratteri += righe + dueSchermate(celle, righe);
     }
     benchmark::DoNotOptimize(caratteri);
 }
