@@ -1485,6 +1485,147 @@ void ListIncGiac_SearchPlatePrefix_recordset(benchmark::State &state)
            QStringLiteral("AB%"));
 }
 
+// A jump and a PageDown into one accented make or surname thousands of
+// dossiers hold (CITROËN, NICOLÒ): the heading clicked on a list just
+// opened (untimed), the scroll bar dragged to a screenful, then PageDown.
+// SQLite's NOCASE puts these texts where the program's order puts them
+// (no plain text sorts between), so the plain pair shows the same rows.
+
+// Rows before the first with `testo` in the order of `colonna`, and its own.
+std::pair<int, int> righeAccentate(const char *colonna, const char *testo)
+{
+    const QByteArray sql = QByteArray("SELECT sum(") + colonna + " IS NULL OR " + colonna + " < ?1), sum(" +
+                           colonna + " = ?1) FROM Pratica";
+    sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_text(st, 1, testo, -1, SQLITE_TRANSIENT);
+    std::pair<int, int> n;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        n = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
+    sqlite3_reset(st);
+    return n;
+}
+
+// The screenful at `primo` of the heading `colonna`, then the next.
+void saltoEPagina(benchmark::State &state, int colonna, int primo)
+{
+    fx();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<frmListInc>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        caratteri += primaSchermata(w->DBGrid1);
+        state.ResumeTiming();
+        caratteri += schermataA(w->DBGrid1, primo);
+        caratteri += schermataA(w->DBGrid1, primo + kScreen);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The plain pair: the count (kept), the screenful at `primo` by OFFSET, the
+// next one from the last row's key. The plain rows must be the grid's: said
+// once when they are not.
+void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine, int primo)
+{
+    fx();
+    const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", " + ordine + ", rowid FROM Pratica ";
+    const QByteArray salto =
+        colonne + "ORDER BY " + ordine + ", rowid LIMIT " + QByteArray::number(kScreen) + " OFFSET ?1";
+    const QByteArray pagina = colonne + "WHERE (" + ordine + ", rowid) > (?1, ?2) ORDER BY " + ordine +
+                              ", rowid LIMIT " + QByteArray::number(kScreen);
+    QByteArray ultimo;
+    qint64 ultimoId = 0;
+    const int nColonne = int(QByteArray(kColonne).count(',')) + 1;
+    auto chiave = [&](sqlite3_stmt *st) {
+        ultimo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, nColonne)),
+                            sqlite3_column_bytes(st, nColonne));
+        ultimoId = sqlite3_column_int64(st, nColonne + 1);
+    };
+    // Both screenfuls' texts into `celle`, each painted when the rows are known.
+    auto dueSchermate = [&](std::vector<QString> &celle, qint64 righe) {
+        qint64 n = 0;
+        sqlite3_stmt *st = preparata(salto.constData());
+        sqlite3_bind_int(st, 1, primo);
+        n += testi(st, nullptr, chiave, &celle, kScreen);
+        if (righe >= 0)
+            Tavola::una().dipingi(celle, 0, int(righe));
+        sqlite3_stmt *dopo = preparata(pagina.constData());
+        sqlite3_bind_text(dopo, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(dopo, 2, ultimoId);
+        n += testi(dopo, nullptr, chiave, &celle, kScreen);
+        if (righe >= 0)
+            Tavola::una().dipingi(celle, kScreen, int(righe));
+        return n;
+    };
+    {
+        auto w = apriLista<frmListInc>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, primo, 2 * kScreen);
+        std::vector<QString> griglia, piane;
+        for (int r = primo; r < primo + 2 * kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        dueSchermate(piane, -1);
+        if (griglia != piane)
+            std::fprintf(stderr, "ORDER BY %s at %d: the grid shows other rows than the plain order\n",
+                         ordine, primo);
+    }
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        const qint64 righe = contaTenuta();
+        celle.clear();
+        caratteri += righe + dueSchermate(celle, righe);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// "Marca": the screenful before CITROËN, then PageDown into it.
+int primaDiCitroen()
+{
+    return righeAccentate("Marca", "CITROËN").first - kScreen;
+}
+// "Marca": a screenful in the middle of CITROËN's rows, then PageDown.
+int dentroCitroen()
+{
+    const auto [prima, sue] = righeAccentate("Marca", "CITROËN");
+    return prima + sue / 2;
+}
+// "Cliente": the screenful before NICOLÒ, then PageDown into it.
+int primaDiNicolo()
+{
+    return righeAccentate("IntCognome", "NICOLÒ").first - kScreen;
+}
+
+void ListInc_AccentedMakeJumpAndPageDown(benchmark::State &state)
+{
+    saltoEPagina(state, 3, primaDiCitroen());
+}
+void ListInc_AccentedMakeJumpInsideAndPageDown(benchmark::State &state)
+{
+    saltoEPagina(state, 3, dentroCitroen());
+}
+void ListInc_AccentedSurnameJumpAndPageDown(benchmark::State &state)
+{
+    saltoEPagina(state, 14, primaDiNicolo());
+}
+void ListInc_AccentedMakeJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    saltoEPaginaPiana(state, 3, "Marca", primaDiCitroen());
+}
+void ListInc_AccentedMakeJumpInsideAndPageDown_sqlite(benchmark::State &state)
+{
+    saltoEPaginaPiana(state, 3, "Marca", dentroCitroen());
+}
+void ListInc_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    saltoEPaginaPiana(state, 14, "IntCognome", primaDiNicolo());
+}
+
 // Prints each list search, and the data layer's part of it, against its
 // plain counterpart: the fastest repetition (what other work on the machine
 // adds only ever slows a run down) and the median one.
@@ -1626,6 +1767,13 @@ BENCHMARK(ListInc_SearchSurnameWithApostrophe_recordset)->Unit(benchmark::kMilli
 BENCHMARK(ListInc_SearchAccentedSurname_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix_recordset)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListInc_AccentedMakeJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_AccentedMakeJumpInsideAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_AccentedMakeJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedMakeJumpInsideAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

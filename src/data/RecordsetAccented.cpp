@@ -8,6 +8,7 @@
 #include "RecordsetImpl.h"
 
 #include <algorithm>
+#include <QScopeGuard>
 #include <cstring>
 
 #include "SqlFunctions.h"
@@ -20,6 +21,17 @@ namespace {
 // One accented row in this many rows of the table or fewer: read through
 // their own index.
 constexpr qint64 kAccentedShare = 64;
+// Rows of one accented text read with the others of a range; past this
+// many the text is a group read a window at a time.
+constexpr int kBigGroup = 256;
+// Accented texts a jump counts one by one; past this many it reads them all.
+constexpr size_t kJumpGroups = 64;
+
+// The same text in the stored order (ASCII letters of either case alike).
+bool sameStored(const QByteArray &a, const char *b, int nb)
+{
+    return a.size() == nb && sqlite3_strnicmp(a.constData(), b, nb) == 0;
+}
 
 int typeClass(int type)
 {
@@ -73,6 +85,14 @@ int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
     return na < nb ? -1 : na > nb ? 1 : 0;
 }
 
+KeyPtr keyCopy(const KeyValues &k)
+{
+    auto out = std::make_shared<KeyValues>();
+    for (sqlite3_value *v : k.v)
+        out->v.push_back(sqlite3_value_dup(v));
+    return out;
+}
+
 } // namespace
 
 QString Recordset::Impl::walkWhere() const
@@ -86,6 +106,13 @@ QString Recordset::Impl::walkWhere() const
     // order's own index serves the walk)
     for (const QString &c : foldColumns)
         conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    // (a stored text, written in hexadecimal: nothing in it is read as SQL)
+    if (walkNullsOnly)
+        conds << QStringLiteral("(%1) IS NULL").arg(walkTerms[0].expr);
+    if (walkStop)
+        conds << QStringLiteral("(%1) %2 CAST(X'%3' AS TEXT)")
+                     .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
+                          QString::fromLatin1(walkStop->toHex()));
     return conds.join(QStringLiteral(" AND "));
 }
 
@@ -124,6 +151,9 @@ void Recordset::Impl::readAccented()
     accentedLow.reset();
     accentedHigh.reset();
     accentedIds.clear();
+    accentedGroups.clear();
+    accentedCounted = false;
+    accentedCounts.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -243,6 +273,155 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
     return out;
 }
 
+int Recordset::Impl::groupPlace(const AccentedGroup &g, const KeyValues &k) const
+{
+    const int c = compareValue(g.first->v[0], k.v[0], true);
+    return walkTerms[0].desc ? -c : c;
+}
+
+bool Recordset::Impl::groupCovers(const AccentedGroup &g, const KeyValues *after, bool forward) const
+{
+    if (!g.read)
+        return false;
+    const KeyPtr &begin = forward ? g.lo : g.hi, &end = forward ? g.hi : g.lo;
+    if (!after)
+        return !begin;
+    const int way = forward ? 1 : -1;
+    return (!begin || way * compareKeys(begin->v.data(), after->v.data()) <= 0) &&
+           (!end || way * compareKeys(after->v.data(), end->v.data()) <= 0);
+}
+
+void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool forward, int n)
+{
+    // On from what was read when that reaches `after`; else a stretch of
+    // its own from `after` (from the group's start or end when `after` is
+    // null or before it). The rows after a key are read as walkIndex reads
+    // them, the text fixed: the order's own index serves each read.
+    const int nt = int(walkTerms.size());
+    const bool goOn = groupCovers(g, after, forward);
+    KeyPtr k = goOn ? (forward ? g.hi : g.lo) : nullptr;
+    if (!goOn && after && groupPlace(g, *after) == 0)
+        k = keyCopy(*after);
+    if (goOn && !k)
+        return; // read to its end already
+    QStringList by;
+    bool allDown = true;
+    for (const OrderTerm &t : walkTerms) {
+        by << t.expr + (t.desc == forward ? QStringLiteral(" DESC") : QString());
+        allDown = allDown && t.desc;
+    }
+    const bool later = forward != allDown; // the ties after the key have greater rowids
+    by << (later ? QStringLiteral("rowid") : QStringLiteral("rowid DESC"));
+    const QString orderSql = by.join(QStringLiteral(", "));
+    const QString text = QLatin1Char('(') + walkTerms[0].expr + QStringLiteral(") = ") + p(1);
+    std::vector<KeyPtr> got;
+    int read = 0;
+    KeyPtr lastRead;
+    auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
+        QString w = (QStringList{text} + conds).join(QStringLiteral(" AND "));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                       .arg(walkColumns(false), from, w, orderSql, p(int(values.size()) + 2)));
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), g.text.constData(), int(g.text.size()), SQLITE_TRANSIENT);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_value(s, param(int(i) + 2), values[i]);
+        sqlite3_bind_int(s, param(int(values.size()) + 2), n - read);
+        while (read < n && s.step()) {
+            ++read;
+            lastRead = keyOf(s, 1, nt);
+            if (accentedIds.insert(s.int64(0)).second)
+                got.push_back(lastRead);
+        }
+    };
+    if (!k)
+        query({}, {});
+    for (int level = nt; k && level >= 1 && read < n; --level) {
+        QStringList eq;
+        std::vector<sqlite3_value *> values;
+        for (int j = 1; j < level; ++j) {
+            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
+            sqlite3_value *v = k->v[size_t(j)];
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
+                eq << e + QStringLiteral(" IS NULL");
+            } else {
+                values.push_back(v);
+                eq << e + QStringLiteral(" = ") + p(int(values.size()) + 1);
+            }
+        }
+        sqlite3_value *v = k->v[size_t(level)];
+        if (level == nt) {
+            values.push_back(v);
+            // (a stretch of its own takes in the row of `after` too: from
+            // there on every row of the group is read)
+            const QString op = QLatin1String(later ? ">" : "<") + (goOn ? QString() : QStringLiteral("="));
+            query(eq + QStringList{QStringLiteral("rowid %1 %2").arg(op, p(int(values.size()) + 1))}, values);
+            continue;
+        }
+        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
+        // Null comes first going up, last going down.
+        const bool down = walkTerms[size_t(level)].desc == forward;
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (!down)
+                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
+            continue;
+        }
+        values.push_back(v);
+        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
+                               p(int(values.size()) + 1)},
+              values);
+        if (down && read < n) {
+            values.pop_back();
+            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
+        }
+    }
+    if (!goOn) {
+        g.read = true;
+        (forward ? g.lo : g.hi) = k;
+    }
+    // past its last row read, or every one from there read
+    (forward ? g.hi : g.lo) = read < n ? nullptr : lastRead;
+    if (got.empty())
+        return;
+    auto before = [this](const KeyPtr &a, const KeyPtr &b) {
+        return compareKeys(a->v.data(), b->v.data()) < 0;
+    };
+    // read in the order's own index: already in order, the wrong way round going back
+    if (!forward)
+        std::reverse(got.begin(), got.end());
+    if (!std::is_sorted(got.begin(), got.end(), before))
+        std::sort(got.begin(), got.end(), before);
+    const auto had = std::ptrdiff_t(accented.size());
+    accented.insert(accented.end(), got.begin(), got.end());
+    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+}
+
+bool Recordset::Impl::groupReaches(const AccentedGroup &g, const KeyValues *after, const KeyValues *last,
+                                   bool forward) const
+{
+    if (g.whole())
+        return false;
+    const int way = forward ? 1 : -1;
+    if (groupCovers(g, after, forward)) {
+        // what is left of it lies past the end read
+        const KeyPtr &end = forward ? g.hi : g.lo;
+        return end && (!last || way * compareKeys(end->v.data(), last->v.data()) < 0);
+    }
+    // none read right after `after`: its rows from there on, if it has any
+    if (after && way * groupPlace(g, *after) < 0)
+        return false;
+    return !last || way * groupPlace(g, *last) <= 0;
+}
+
+void Recordset::Impl::coverEveryAccented()
+{
+    coverAccented(nullptr, true);
+    for (AccentedGroup &g : accentedGroups)
+        while (!g.whole())
+            readGroup(g, nullptr, true, std::numeric_limits<int>::max());
+}
+
 void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
 {
     if (accentedAll)
@@ -308,20 +487,70 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
     const int nt = int(walkTerms.size());
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
-    QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 >= %2 AND %1 < %3").arg(stored, p(1), p(2));
-    if (!where.isEmpty())
-        w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
-                   .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w));
+    // The range as its index holds it, each text's rows together; from
+    // past a text (`>`) once a group's rows are left to their own reads.
+    // (Were a text's rows apart, the rows taken before its group was found
+    // stay: both they and the group's reads are rows in their place.)
+    auto range = [&](const char *op) {
+        QString w = sqlfn::accentedCond(c) +
+                    QStringLiteral(" AND %1 %2 %3 AND %1 < %4").arg(stored, QLatin1String(op), p(1), p(2));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        return QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4")
+            .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w);
+    };
+    Stmt fromText(dd, range(">=")), pastText(dd, range(">"));
+    auto knownGroup = [this](const char *t, int nb) {
+        return std::any_of(accentedGroups.begin(), accentedGroups.end(),
+                           [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
+    };
     std::vector<KeyPtr> got;
     for (const Range &r : ranges) {
-        sqlite3_reset(s);
-        bindSource(s);
-        sqlite3_bind_text(s, param(1), r.first.constData(), int(r.first.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, param(2), r.second.constData(), int(r.second.size()), SQLITE_TRANSIENT);
-        while (s.step())
-            if (accentedIds.insert(s.int64(0)).second)
-                got.push_back(keyOf(s, 1, nt));
+        QByteArray lo = r.first;
+        bool past = false;
+        for (bool again = true; again;) {
+            again = false;
+            Stmt &s = past ? pastText : fromText;
+            sqlite3_reset(s);
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, param(2), r.second.constData(), int(r.second.size()), SQLITE_TRANSIENT);
+            QByteArray text;
+            size_t runStart = 0;
+            int runRows = 0;
+            while (s.step()) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, 1));
+                const int nb = sqlite3_column_bytes(s, 1);
+                if (runRows == 0 || !sameStored(text, t, nb)) {
+                    text = QByteArray(t, nb);
+                    runStart = got.size();
+                    runRows = 0;
+                    if (knownGroup(t, nb)) {
+                        again = past = true;
+                        lo = text;
+                        break;
+                    }
+                }
+                ++runRows;
+                if (accentedIds.insert(s.int64(0)).second)
+                    got.push_back(keyOf(s, 1, nt));
+                if (runRows > kBigGroup && got.size() > runStart) {
+                    // its rows so far given back: the merge reads the group as it reaches it
+                    AccentedGroup g;
+                    g.text = text;
+                    g.first = got[runStart];
+                    for (size_t i = runStart; i < got.size(); ++i)
+                        accentedIds.erase(sqlite3_value_int64(got[i]->v.back()));
+                    got.resize(runStart);
+                    accentedGroups.push_back(std::move(g));
+                    again = past = true;
+                    lo = text;
+                    break;
+                }
+            }
+        }
+        sqlite3_reset(pastText);
+        sqlite3_reset(fromText);
     }
     if (got.empty())
         return;
@@ -340,6 +569,25 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
 {
     // Past the index's last row every accented row may follow.
     coverAccented(int(indexRows.size()) < limit ? nullptr : rowKeys.back().get(), forward);
+    // A group the stretch reaches is read on as far as it goes, the
+    // stretch merged again: a window of it at a time.
+    for (;;) {
+        std::vector<Rowid> out = mergeOnce(indexRows, rowKeys, after, forward, limit, lastKey);
+        bool more = false;
+        for (AccentedGroup &g : accentedGroups)
+            if (groupReaches(g, after, int(out.size()) < limit ? nullptr : lastKey.get(), forward)) {
+                readGroup(g, after, forward, std::max(limit, rsimpl::kEnds));
+                more = true;
+            }
+        if (!more)
+            return out;
+    }
+}
+
+std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
+                                              const KeyValues *after, bool forward, int limit,
+                                              KeyPtr &lastKey)
+{
     // the accented indexRows after `from`, going the way asked
     const auto n = std::ptrdiff_t(accented.size());
     std::ptrdiff_t a = forward ? 0 : n - 1;
@@ -374,11 +622,266 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
     return out;
 }
 
+std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
+                                                   std::vector<KeyPtr> &rowKeys)
+{
+    // The groups' texts ahead of the bound in the stored order, nearest first.
+    const bool up = forward != walkTerms[0].desc;
+    auto stored = [](const QByteArray &a, const char *b, int nb) {
+        const int c = sqlite3_strnicmp(a.constData(), b, int(std::min<qsizetype>(a.size(), nb)));
+        return c != 0 ? c : int(a.size()) - nb;
+    };
+    std::vector<QByteArray> ahead;
+    sqlite3_value *b = bound.v[0];
+    for (const AccentedGroup &g : accentedGroups) {
+        bool is = false;
+        switch (sqlite3_value_type(b)) {
+        case SQLITE_TEXT: {
+            const int c =
+                stored(g.text, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
+            is = up ? c > 0 : c < 0;
+            break;
+        }
+        case SQLITE_BLOB:
+            is = !up;
+            break;
+        default:
+            is = up;
+            break;
+        }
+        if (is)
+            ahead.push_back(g.text);
+    }
+    std::sort(ahead.begin(), ahead.end(), [&](const QByteArray &x, const QByteArray &y) {
+        const int c = stored(x, y.constData(), int(y.size()));
+        return up ? c < 0 : c > 0;
+    });
+    // Past a group: a key of its text after every row it can hold going this way.
+    const int nt = int(walkTerms.size());
+    bool allDown = true;
+    for (const OrderTerm &t : walkTerms)
+        allDown = allDown && t.desc;
+    const bool later = forward != allDown;
+    // (no text: past the Nulls, before every number and text going up)
+    auto past = [&](const QByteArray *text) {
+        QString sql = QStringLiteral("SELECT ?1");
+        for (int i = 0; i < nt; ++i)
+            sql += QStringLiteral(", ?%1").arg(i + 2);
+        Stmt s(dd, sql);
+        sqlite3_bind_int64(s, 1,
+                           later ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min());
+        if (text)
+            sqlite3_bind_text(s, 2, text->constData(), int(text->size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(s, 2, -std::numeric_limits<double>::infinity());
+        static const char most[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
+        for (int j = 1; j < nt; ++j)
+            if (walkTerms[size_t(j)].desc != forward) // (going down a term its Nulls come last)
+                sqlite3_bind_blob(s, j + 2, most, sizeof most, SQLITE_STATIC);
+        s.step();
+        KeyPtr k = keyOf(s, 1, nt);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return k;
+    };
+    std::vector<Rowid> out;
+    KeyPtr on, indexLast;
+    if (ahead.empty())
+        return walkIndex(bound, forward, limit, indexLast, &rowKeys);
+    // Going up from a Null the Nulls come first: a stop on the texts would
+    // leave them out.
+    if (up && sqlite3_value_type(b) == SQLITE_NULL) {
+        walkNullsOnly = true;
+        const auto done = qScopeGuard([this] { walkNullsOnly = false; });
+        out = walkIndex(bound, forward, limit, indexLast, &rowKeys);
+        if (int(out.size()) >= limit)
+            return out;
+        on = past(nullptr);
+    }
+    for (size_t i = 0;; ++i) {
+        if (i < ahead.size()) {
+            walkStop = ahead[i];
+            walkStopUp = up;
+        }
+        const auto done = qScopeGuard([this] { walkStop.reset(); });
+        const std::vector<Rowid> got =
+            walkIndex(on ? *on : bound, forward, limit - int(out.size()), indexLast, &rowKeys);
+        out.insert(out.end(), got.begin(), got.end());
+        if (int(out.size()) >= limit || i >= ahead.size())
+            return out;
+        on = past(&ahead[i]);
+    }
+}
+
+KeyPtr Recordset::Impl::mergedKeyAt(int t)
+{
+    if (accentedIndex.isEmpty() || walkTerms[0].desc)
+        return nullptr;
+    const int nt = int(walkTerms.size());
+    const QString c = foldColumns[0];
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    // Each accented text, found by one step of its index from the last:
+    // every accented row is then a group's, read as the merge reaches it.
+    if (!accentedCounted) {
+        accentedCounted = true;
+        auto next = [&](const char *op) {
+            QString w =
+                sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            return QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
+                .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w, stored);
+        };
+        Stmt fromText(dd, next(">=")), pastText(dd, next(">"));
+        std::vector<AccentedGroup> texts;
+        QByteArray last;
+        for (bool any = false;; any = true) {
+            Stmt &s = any ? pastText : fromText;
+            sqlite3_reset(s);
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), last.constData(), int(last.size()), SQLITE_TRANSIENT);
+            if (!s.step())
+                break;
+            if (texts.size() >= kJumpGroups)
+                return nullptr; // too many texts to count: every row read once
+            AccentedGroup g;
+            g.text = last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
+                                       sqlite3_column_bytes(s, 1));
+            g.first = keyOf(s, 1, nt);
+            texts.push_back(std::move(g));
+        }
+        sqlite3_reset(fromText);
+        sqlite3_reset(pastText);
+        for (AccentedGroup &g : texts) {
+            accentedCounts.push_back({g.text, -1});
+            if (std::none_of(accentedGroups.begin(), accentedGroups.end(), [&](const AccentedGroup &x) {
+                    return sameStored(x.text, g.text.constData(), int(g.text.size()));
+                }))
+                accentedGroups.push_back(std::move(g));
+        }
+        accentedAll = true;
+        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
+            return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                      int(y.first.size())) < 0;
+        });
+    } else if (!accentedAll) {
+        return nullptr;
+    }
+    // The order from the first row: Nulls, then stretches of ASCII texts
+    // between the accented ones' places; each accented text's place holds
+    // the ASCII texts equal to it and its own rows. The row at t is read
+    // from the start of the stretch holding it; a stretch passed is counted
+    // by its index.
+    const QString walked = walkWhere();
+    const QString byOrder = withTies(walkOrder());
+    qint64 at = 0;
+    auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
+        bindSource(s);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+    };
+    auto cond = [](const QString &taken, const QString &w) {
+        return taken.isEmpty() ? w : QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
+    };
+    // The rows counted or read: the walk's (ASCII texts), the source's, or
+    // every row of the range (a range holding no accented text, no condition).
+    enum class Rows { Ascii, Source, Range };
+    auto taken = [&](Rows r) { return r == Rows::Ascii ? walked : r == Rows::Source ? where : QString(); };
+    auto count = [&](const QString &w, const std::vector<QByteArray> &values, Rows r) {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, cond(taken(r), w)));
+        bindTexts(s, values);
+        return s.step() ? s.int64(0) : 0;
+    };
+    auto keyAt = [&](const QString &w, const std::vector<QByteArray> &values, qint64 offset,
+                     Rows r) -> KeyPtr {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
+                       .arg(walkColumns(false), from, cond(taken(r), w), byOrder, p(int(values.size()) + 1)));
+        bindTexts(s, values);
+        sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
+        return s.step() ? keyOf(s, 1, nt) : nullptr;
+    };
+    // A stretch of ASCII texts: the row when it is there, else past it.
+    // Without a condition and with no accented text stored in its range,
+    // its index is read without testing each text for accents.
+    auto rowsOf = [&](const QString &w, const std::vector<QByteArray> &values) {
+        if (!where.isEmpty())
+            return Rows::Ascii;
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2 WHERE %3 AND %4")
+                       .arg(from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c), w));
+        bindTexts(s, values);
+        return s.step() && s.int64(0) == 0 ? Rows::Range : Rows::Ascii;
+    };
+    auto stretch = [&](const QString &w, const std::vector<QByteArray> &values) -> KeyPtr {
+        const Rows r = rowsOf(w, values);
+        if (KeyPtr k = keyAt(w, values, t - at, r))
+            return k;
+        at += count(w, values, r);
+        return nullptr;
+    };
+    if (KeyPtr k = stretch(first + QStringLiteral(" IS NULL"), {}))
+        return k;
+    std::optional<QByteArray> after; // the folded text of the last place passed
+    for (size_t i = 0; i < accentedCounts.size();) {
+        const QByteArray &text = accentedCounts[i].first;
+        const QByteArray key = sqlfn::foldedText(text.constData(), int(text.size()));
+        // the ASCII texts before its place
+        std::vector<QByteArray> bounds;
+        if (after)
+            bounds.push_back(*after);
+        bounds.push_back(key);
+        const QString before =
+            (after ? first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") : QString()) + first +
+            QStringLiteral(" < ") + p(after ? 2 : 1);
+        if (KeyPtr k = stretch(before, bounds))
+            return k;
+        // its place: the ASCII texts equal to it and every accented text equal to it
+        const QString equal = first + QStringLiteral(" = ") + p(1);
+        // (an ASCII text stands for no accented one)
+        const bool asciiKey = std::all_of(key.begin(), key.end(), [](char x) { return uchar(x) < 0x80; });
+        const qint64 plain = count(equal, {key}, asciiKey && where.isEmpty() ? Rows::Range : Rows::Ascii);
+        qint64 n = plain;
+        size_t texts = 0;
+        for (; i < accentedCounts.size() &&
+               sqlfn::compareText(accentedCounts[i].first.constData(), int(accentedCounts[i].first.size()),
+                                  text.constData(), int(text.size())) == 0;
+             ++i, ++texts) {
+            if (accentedCounts[i].second < 0)
+                accentedCounts[i].second = count(equal, {accentedCounts[i].first}, Rows::Source);
+            n += accentedCounts[i].second;
+        }
+        if (t < at + n) {
+            // one stretch alone at its place is read by its index; rows of
+            // several, mixed, are not told apart here
+            if (texts == 1 && plain == 0)
+                return keyAt(equal, {accentedCounts[i - 1].first}, t - at, Rows::Source);
+            if (n != plain)
+                return nullptr;
+            return keyAt(equal, {key}, t - at, Rows::Ascii);
+        }
+        at += n;
+        after = key;
+    }
+    const QString rest = after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1");
+    const std::vector<QByteArray> bound = after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{};
+    return keyAt(rest, bound, t - at, rowsOf(rest, bound));
+}
+
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
+    // The row before p found by counting, the stretch read on from it as
+    // the walk reads: only the accented rows near p are read.
+    if (p > 0)
+        if (const KeyPtr before = mergedKeyAt(p - 1)) {
+            std::vector<Rowid> out = walk(before, true, limit, lastKey);
+            if (!out.empty())
+                firstKey = out.size() == 1 ? lastKey : keyOfRow(out.front());
+            return out;
+        }
     // At most every accented row comes before p: the index's indexRows from p
     // less their number hold the stretch's.
-    coverAccented(nullptr, true);
+    coverEveryAccented();
     const int na = int(accented.size());
     const int skip = std::max(0, p - na);
     const int nt = int(walkTerms.size());
@@ -433,7 +936,7 @@ void Recordset::Impl::buildMergedKeys()
 {
     // The index's rows in order, each accented row put before the first
     // that comes after it.
-    coverAccented(nullptr, true);
+    coverEveryAccented();
     const int nt = int(walkTerms.size());
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4")
                    .arg(walkColumns(false), from, walkWhereClause(), withTies(walkOrder())));

@@ -310,6 +310,51 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The index of the accented texts of a column of the table (its name
     // quoted, as foldColumns holds it), empty when there is none.
     QString accentedIndexOf(const QString &quoted);
+    // A text more accented rows hold than a screen needs (one make of tens
+    // of thousands of dossiers): read a window at a time, in the order of
+    // the further terms and the rowid (the order's own index, the text
+    // fixed), from where the merge meets it on, as far as it reaches.
+    struct AccentedGroup {
+        QByteArray text;      // as stored; the texts equal in the stored order are one group
+        rsimpl::KeyPtr first; // a key of one of its rows: its first term is the text
+        // Its rows from lo to hi are read (from its start when lo is null,
+        // to its end when hi is null), once `read`.
+        bool read = false;
+        rsimpl::KeyPtr lo, hi;
+        bool whole() const { return read && !lo && !hi; }
+    };
+    std::vector<AccentedGroup> accentedGroups;
+    // <0, 0, >0 as the group's text comes before, with or after the first term of k.
+    int groupPlace(const AccentedGroup &g, const rsimpl::KeyValues &k) const;
+    // Its rows read take in every one right after `after` going `forward`
+    // (from its start or end when null).
+    bool groupCovers(const AccentedGroup &g, const rsimpl::KeyValues *after, bool forward) const;
+    // Reads up to n more of its rows after `after` going `forward`.
+    void readGroup(AccentedGroup &g, const rsimpl::KeyValues *after, bool forward, int n);
+    // Rows of the group not read yet may come after `after` and up to
+    // `last` (anywhere when null) going `forward`.
+    bool groupReaches(const AccentedGroup &g, const rsimpl::KeyValues *after, const rsimpl::KeyValues *last,
+                      bool forward) const;
+    // Every accented row read (a jump, every key).
+    void coverEveryAccented();
+    // The index walk stops before a group's stored text (after it, going
+    // down the texts) and goes on past it: the rows of a big accented text,
+    // which the walk leaves out, are stepped over rather than read.
+    std::optional<QByteArray> walkStop;
+    bool walkStopUp = true;
+    bool walkNullsOnly = false; // the rows whose first term is Null alone
+    std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
+                                      std::vector<rsimpl::KeyPtr> &rowKeys);
+    // Each accented text and its rows, in the program's order, as a jump
+    // counts them (once; none when there are too many texts to count).
+    bool accentedCounted = false;
+    std::vector<std::pair<QByteArray, qint64>> accentedCounts;
+    // The key of the row at t of the merged order, counted by ranges of the
+    // indexes; null when it cannot be told so.
+    rsimpl::KeyPtr mergedKeyAt(int t);
+    std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
+                                 const rsimpl::KeyValues *after, bool forward, int limit,
+                                 rsimpl::KeyPtr &lastKey);
 
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead

@@ -526,8 +526,7 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // the accented ones after it.
     const KeyPtr bound = foldedKey(*start);
     std::vector<KeyPtr> rowKeys;
-    KeyPtr indexLast;
-    std::vector<Rowid> indexRows = walkIndex(*bound, forward, limit, indexLast, &rowKeys);
+    std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
     return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
 }
 

@@ -3,7 +3,9 @@
 // are those of the whole order, in the same places, and no read sorts them
 // all.
 #include <QRandomGenerator>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <sqlite3.h>
 #include <vector>
 
@@ -426,6 +428,101 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
         SCOPED_TRACE(c.source);
         checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
     }
+}
+
+// Makes thousands of dossiers hold, more than a screenful's read takes at
+// once: CITROËN in two stored forms beside its plain twin and a make whose
+// accent comes first (ÉLAN). Screenful after screenful into them and out,
+// either way, from a jump, with the accented column second, and after
+// writes that move a row across the accent: the rows of the program's
+// order, ties by rowid.
+TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListGoes)
+{
+    const struct {
+        const char *testo;
+        int volte;
+    } nomi[] = {{"CITROËN", 1500}, {"Citroën", 400}, {"CITROEN", 300}, {"CITRÖEN", 30}, {"ÉLAN", 700},
+                {"ELAN", 40},      {"Èlba", 5},      {"D'ÀMICO", 20},  {"NICOLÒ", 300}, {"Nicolo", 10},
+                {"ZÜRICH", 290},   {"V0À", 800},     {"v05È", 300},    {"V05E", 20}};
+    // (V0À and v05È among the plain texts v000…v210, far from either end)
+    std::map<int, const char *> testoDi;
+    int n = kRows;
+    for (int giro = 0; giro < 1500; ++giro)
+        for (const auto &x : nomi)
+            if (giro < x.volte) {
+                ++n;
+                testoDi[n] = x.testo;
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                            {n, QString::fromUtf8(x.testo), n % 5,
+                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 11)) : QVariant()});
+            }
+    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    const Case cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         true},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+        {"select * from Voci order by Testo desc, Giorno desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC", true},
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+    };
+    // A list just opened, its scroll bar dragged into a big group, to its
+    // edges and just past them, then a screenful either way from there.
+    auto salti = [&](const QString &source, const std::vector<int> &attesi) {
+        const int righe = int(attesi.size());
+        std::vector<int> posizioni;
+        // the big make near the start, and two far from either end: one
+        // text alone at its place, one beside its plain twin
+        for (const char *testo : {"CITROËN", "V0À", "v05È"}) {
+            std::vector<int> suoi;
+            for (int p = 0; p < righe; ++p)
+                if (testoDi.count(attesi[size_t(p)]) && std::strcmp(testoDi[attesi[size_t(p)]], testo) == 0)
+                    suoi.push_back(p);
+            if (suoi.empty())
+                continue;
+            for (int p : {suoi.front() - 1, suoi.front() + 1, suoi[suoi.size() / 2], suoi.back() + 1})
+                if (p >= 0 && p < righe)
+                    posizioni.push_back(p);
+        }
+        for (int p : posizioni) {
+            auto rs = db->openRecordset(source);
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            rs->setAbsolutePosition(p);
+            ASSERT_EQ(rs->value(fn).toInt(), attesi[size_t(p)]) << "at " << p;
+            for (int q = std::max(0, p - 70); q < std::min(righe, p + 70); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "near " << p << " at " << q;
+            auto giu = db->openRecordset(source);
+            giu->setAbsolutePosition(p);
+            for (int q = std::min(righe - 1, p + 70); q >= std::max(0, p - 70); --q)
+                ASSERT_EQ(giu->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "back near " << p << " at " << q;
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::vector<int> attesi = plainOrder(c.plain);
+        checkOrder(QString::fromUtf8(c.source), attesi, c.indexed);
+        salti(QString::fromUtf8(c.source), attesi);
+    }
+
+    // rows moved across the accent, in and out of the big groups
+    const struct {
+        const char *testo;
+        int n;
+    } scritture[] = {{"CITROEN", kRows + 1}, {"Citroën", kRows + 3}, {"ÉLAN", 5},
+                     {"CITROËN", 7777},      {"v0a", kRows + 12},    {"V0À", 4000}};
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.testo);
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                    {QString::fromUtf8(w.testo), w.n});
+        salti(QStringLiteral("select * from Voci order by Testo, Giorno"), plainOrder(plain));
+    }
+    checkOrder(QStringLiteral("select * from Voci order by Testo, Giorno"), plainOrder(plain), true);
 }
 
 // A write that adds the first accented text, or takes away the last, is
