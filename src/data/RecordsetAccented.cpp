@@ -106,13 +106,8 @@ QString Recordset::Impl::walkWhere() const
     // order's own index serves the walk)
     for (const QString &c : foldColumns)
         conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
-    // (a stored text, written in hexadecimal: nothing in it is read as SQL)
     if (walkNullsOnly)
         conds << QStringLiteral("(%1) IS NULL").arg(walkTerms[0].expr);
-    if (walkStop)
-        conds << QStringLiteral("(%1) %2 CAST(X'%3' AS TEXT)")
-                     .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
-                          QString::fromLatin1(walkStop->toHex()));
     return conds.join(QStringLiteral(" AND "));
 }
 

@@ -551,6 +551,12 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         QString w = conds.join(QStringLiteral(" AND "));
         if (!rowsWalked.isEmpty())
             w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
+        // where a big group of accented texts stops the walk: a stored text, bound
+        const int stopAt = int(values.size()) + 1;
+        if (walkStop)
+            w += QStringLiteral(" AND (%1) %2 %3")
+                     .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
+                          p(stopAt));
         // LIMIT is the walk's whole stretch rounded up, the rows read stop
         // at what is left: the statement is prepared once for every walk
         // about as long.
@@ -559,6 +565,9 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
+        if (walkStop)
+            sqlite3_bind_text(s, param(stopAt), walkStop->constData(), int(walkStop->size()),
+                              SQLITE_TRANSIENT);
         const size_t before = out.size();
         const bool whole = readWalk(s, limit - int(before), out, lastKey, nullptr, rowKeys);
         if (out.size() > before)
