@@ -1,5 +1,6 @@
 #include "frmLogin.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +208,17 @@ frmLogin::frmLogin()
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(tw(8970), tw(5385));
     setBordoFisso(true);
+    // The box's font, as the window's and, while the controls are made, as
+    // the program's: a box lays its text out as it is made, in the
+    // program's font and then in its window's, before it has a font of its
+    // own; the program's font, which nothing here shows, would be loaded
+    // only for that.
+    const QFont box = arial(9.75, true);
+    setFont(box);
+    const QFont delProgramma = QApplication::font();
+    QApplication::setFont(box);
     createControls();
+    QApplication::setFont(delProgramma);
     createConnections();
     Form_Load();
 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,6 +66,39 @@ TEST_F(LoginTest, WindowAsDesigned)
     EXPECT_TRUE(child<QLabel>(w, "Label3")->text().startsWith(QStringLiteral("RUK - Release ")));
     EXPECT_FALSE(child<QLabel>(w, "Image1")->pixmap().isNull());
     EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text(), QStringLiteral("Ok"));
+}
+
+// The log-in is built in its box's font, as the program's while its
+// controls are made: the program's font is the same before and after, and
+// each text keeps the font it was given.
+TEST_F(LoginTest, TheLogInLeavesTheProgramsFontAsItFoundIt)
+{
+    const QFont prima = QApplication::font();
+    QFont programma(QStringLiteral("DejaVu Serif"));
+    programma.setPointSizeF(10.5);
+    QApplication::setFont(programma);
+    frmLogin *w = form<frmLogin>();
+    w->show();
+    testsupport::pump();
+    EXPECT_EQ(QApplication::font(), programma);
+    const struct {
+        const char *nome;
+        double punti;
+    } testi[] = {
+        {"Label3", 24}, {"Label2", 11.25}, {"Label1", 9}, {"PasswordText", 9.75}, {"EnterButton", 9.75}};
+    for (const auto &t : testi) {
+        SCOPED_TRACE(t.nome);
+        const QFont f = child<QWidget>(w, QString::fromLatin1(t.nome))->font();
+        EXPECT_EQ(f.family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(f.pointSizeF(), t.punti);
+        EXPECT_TRUE(f.bold());
+    }
+    w->unload();
+    testsupport::pump();
+    // A window made afterwards has the program's font.
+    QWidget dopo;
+    EXPECT_EQ(dopo.font(), programma);
+    QApplication::setFont(prima);
 }
 
 TEST_F(LoginTest, PasswordBoxesShowAnAsteriskForEveryTypedCharacter)
