@@ -100,10 +100,14 @@ void stendi(QImage &immagine, const QPainterPath &forma, QRgb colore, double opa
     std::vector<const Lato *> attivi;
     std::vector<double> incroci;
     size_t prossimo = 0;
+    // The pixels where a line's coverage may change; between two of them it
+    // stays as it is, and one colour fills them.
+    std::vector<int> punti;
     // Inside the shape most pixels are alike: the last one mixed is reused.
     QRgb sottoPrima = 0;
     QRgb mistoPrima = 0;
     double pesoPrima = -1;
+    const int larghezza = area.width();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         attivi.erase(
             std::remove_if(attivi.begin(), attivi.end(), [y](const Lato *l) { return l->basso <= y; }),
@@ -113,6 +117,7 @@ void stendi(QImage &immagine, const QPainterPath &forma, QRgb colore, double opa
                 attivi.push_back(&lati[prossimo]);
         if (attivi.empty())
             continue;
+        punti.clear();
         for (int passo = 0; passo < passi; ++passo) {
             const double h = y + (passo + 0.5) / passi;
             incroci.clear();
@@ -120,18 +125,22 @@ void stendi(QImage &immagine, const QPainterPath &forma, QRgb colore, double opa
                 if (l->alto <= h && h < l->basso)
                     incroci.push_back(l->x + (h - l->alto) * l->pendenza - area.left());
             std::sort(incroci.begin(), incroci.end());
-            for (size_t i = 0; i + 1 < incroci.size(); i += 2)
+            for (size_t i = 0; i + 1 < incroci.size(); i += 2) {
                 copri(bordi, pieni, incroci[i], incroci[i + 1], 1.0 / passi);
+                for (const double x : {incroci[i], incroci[i + 1]}) {
+                    const int pixel = int(std::clamp(x, 0.0, double(larghezza)));
+                    punti.push_back(pixel);
+                    punti.push_back(pixel + 1);
+                }
+            }
         }
+        std::sort(punti.begin(), punti.end());
+        punti.erase(std::unique(punti.begin(), punti.end()), punti.end());
         auto *riga = reinterpret_cast<QRgb *>(immagine.scanLine(y)) + area.left();
-        double pieno = 0;
-        for (int x = 0; x < area.width(); ++x) {
-            pieno += pieni[x];
-            const double peso = opacita * std::min(pieno + bordi[x], 1.0);
-            pieni[x] = 0;
-            bordi[x] = 0;
-            if (peso <= 0)
-                continue;
+        const auto metti = [&](int x, double copertura) {
+            const double peso = opacita * std::min(copertura, 1.0);
+            if (peso <= 1e-9)
+                return;
             if (riga[x] != sottoPrima || peso != pesoPrima) {
                 const auto mescola = [peso](int sotto, int sopra) {
                     return qRound(sotto + (sopra - sotto) * peso);
@@ -143,8 +152,22 @@ void stendi(QImage &immagine, const QPainterPath &forma, QRgb colore, double opa
                          mescola(qBlue(riga[x]), qBlue(colore)));
             }
             riga[x] = mistoPrima;
+        };
+        double pieno = 0;
+        for (size_t i = 0; i < punti.size() && punti[i] < larghezza; ++i) {
+            const int x = punti[i];
+            pieno += pieni[x];
+            pieni[x] = 0;
+            metti(x, pieno + bordi[x]);
+            bordi[x] = 0;
+            const int finoA = i + 1 < punti.size() ? std::min(punti[i + 1], larghezza) : larghezza;
+            if (pieno >= 1 && opacita >= 1)
+                std::fill(riga + x + 1, riga + finoA, colore);
+            else if (pieno > 1e-9)
+                for (int dentro = x + 1; dentro < finoA; ++dentro)
+                    metti(dentro, pieno);
         }
-        pieni[area.width()] = 0;
+        pieni[larghezza] = 0;
     }
 }
 

@@ -101,6 +101,52 @@ TEST_F(LoginTest, TheLogInLeavesTheProgramsFontAsItFoundIt)
     QApplication::setFont(prima);
 }
 
+// The log-in's background: the sky darkening upwards, the light hill under
+// its curve, and the car's faint shade on the hill, each where it is drawn.
+TEST_F(LoginTest, TheBackgroundShowsSkyHillAndCarWhereTheyAreDrawn)
+{
+    const QImage sfondo = child<QLabel>(form<frmLogin>(), "Image1")->pixmap().toImage();
+    ASSERT_FALSE(sfondo.isNull());
+    const double sx = sfondo.width() / 600.0;
+    const double sy = sfondo.height() / 360.0;
+    // A point of the 600 by 360 drawing, as a pixel of the picture.
+    const auto pixel = [&](double x, double y) { return sfondo.pixel(int(x * sx), int(y * sy)); };
+    const struct {
+        const char *dove;
+        double x, y;
+        QRgb atteso;
+    } punti[] = {
+        {"sky at the top", 300, 1, 0x1d3557},
+        {"sky at seven tenths", 20, 252, 0x457b9d},
+        {"sky just over the hill's left end", 2, 274, 0x598eaa},
+        {"hill just under its left end", 2, 286, 0xf1faee},
+        {"sky over the hill's first curve", 100, 260, 0x4c82a2},
+        {"hill under its first curve", 100, 270, 0xf1faee},
+        {"sky over the hill's right end", 598, 255, 0x487e9f},
+        {"hill under its right end", 598, 266, 0xf1faee},
+        {"hill at the bottom left", 5, 358, 0xf1faee},
+        {"hill left of the car", 300, 340, 0xf1faee},
+        {"hill right of the car", 540, 300, 0xf1faee},
+        {"the car's body on the hill", 330 + 32 * 3.2, 210 + 40 * 3.2, 0xd8e2dc},
+        {"the car's roof over the hill's edge", 450, 280, 0xd8e2dc},
+    };
+    for (const auto &p : punti) {
+        SCOPED_TRACE(p.dove);
+        const QRgb c = pixel(p.x, p.y);
+        EXPECT_LE(std::abs(qRed(c) - qRed(p.atteso)), 4) << std::hex << (c & 0xffffff);
+        EXPECT_LE(std::abs(qGreen(c) - qGreen(p.atteso)), 4) << std::hex << (c & 0xffffff);
+        EXPECT_LE(std::abs(qBlue(c) - qBlue(p.atteso)), 4) << std::hex << (c & 0xffffff);
+    }
+    // The hill's edge is smoothed: across it a column passes from the sky's
+    // colour to the hill's through one pixel between them.
+    int tra = 0;
+    for (int y = int(258 * sy); y < int(272 * sy); ++y) {
+        const int verde = qGreen(sfondo.pixel(int(100 * sx), y));
+        tra += verde > 0x90 && verde < 0xf0;
+    }
+    EXPECT_EQ(tra, 1);
+}
+
 TEST_F(LoginTest, PasswordBoxesShowAnAsteriskForEveryTypedCharacter)
 {
     setStored("vecchia\r\n");
