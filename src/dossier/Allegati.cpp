@@ -197,6 +197,11 @@ Allegati::Scansione Allegati::scansiona(const QString &documento, const QString 
         s.esito = Esito::Rifiutato;
         return s;
     }
+    // Said before the page is scanned: it could not be saved.
+    if (QString manca; !JpegDisponibile(&manca)) {
+        MsgBox(manca, vb::Exclamation);
+        return s;
+    }
     const QString nome = nomeScansione(doc, targa);
     if (!confermaSostituzione(nome)) {
         s.esito = Esito::Annullato;

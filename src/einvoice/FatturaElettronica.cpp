@@ -380,6 +380,9 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati)
 
 EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa::Variante &variante)
 {
+    // Said before anything is numbered or written: no file leaves unchecked.
+    if (QString manca; !fatturapa::validatoreDisponibile(&manca))
+        return fallita(QStringLiteral("Fattura elettronica non creata: ") + manca);
     fatturapa::Costruzione c = fatturapa::costruisci(dati, variante);
     if (!c.errori.isEmpty())
         return fallita(QStringLiteral("Fattura elettronica non creata. Correggere:\n") +

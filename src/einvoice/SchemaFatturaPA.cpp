@@ -7,9 +7,47 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 
+#include "LibreriaDinamica.h"
+
 namespace fatturapa {
 
 namespace {
+
+// The XML library, loaded by the first electronic invoice checked rather
+// than at every start; the calls below use these, by the library's own names.
+constexpr const char *kLibreria = "libxml2.so.2";
+const libreria::Funzione<decltype(::xmlCtxtReadMemory)> xmlCtxtReadMemory{kLibreria, "xmlCtxtReadMemory"};
+const libreria::Funzione<decltype(::xmlFreeDoc)> xmlFreeDoc{kLibreria, "xmlFreeDoc"};
+const libreria::Funzione<decltype(::xmlFreeParserCtxt)> xmlFreeParserCtxt{kLibreria, "xmlFreeParserCtxt"};
+const libreria::Funzione<decltype(::xmlFreeParserInputBuffer)> xmlFreeParserInputBuffer{
+    kLibreria, "xmlFreeParserInputBuffer"};
+const libreria::Funzione<decltype(::xmlGetExternalEntityLoader)> xmlGetExternalEntityLoader{
+    kLibreria, "xmlGetExternalEntityLoader"};
+const libreria::Funzione<decltype(::xmlInitParser)> xmlInitParser{kLibreria, "xmlInitParser"};
+const libreria::Funzione<decltype(::xmlNewIOInputStream)> xmlNewIOInputStream{kLibreria,
+                                                                              "xmlNewIOInputStream"};
+const libreria::Funzione<decltype(::xmlNewParserCtxt)> xmlNewParserCtxt{kLibreria, "xmlNewParserCtxt"};
+const libreria::Funzione<decltype(::xmlParserInputBufferCreateMem)> xmlParserInputBufferCreateMem{
+    kLibreria, "xmlParserInputBufferCreateMem"};
+const libreria::Funzione<decltype(::xmlSchemaFreeParserCtxt)> xmlSchemaFreeParserCtxt{
+    kLibreria, "xmlSchemaFreeParserCtxt"};
+const libreria::Funzione<decltype(::xmlSchemaFreeValidCtxt)> xmlSchemaFreeValidCtxt{kLibreria,
+                                                                                    "xmlSchemaFreeValidCtxt"};
+const libreria::Funzione<decltype(::xmlSchemaNewMemParserCtxt)> xmlSchemaNewMemParserCtxt{
+    kLibreria, "xmlSchemaNewMemParserCtxt"};
+const libreria::Funzione<decltype(::xmlSchemaNewValidCtxt)> xmlSchemaNewValidCtxt{kLibreria,
+                                                                                  "xmlSchemaNewValidCtxt"};
+const libreria::Funzione<decltype(::xmlSchemaParse)> xmlSchemaParse{kLibreria, "xmlSchemaParse"};
+const libreria::Funzione<decltype(::xmlSchemaSetParserStructuredErrors)> xmlSchemaSetParserStructuredErrors{
+    kLibreria, "xmlSchemaSetParserStructuredErrors"};
+const libreria::Funzione<decltype(::xmlSchemaSetValidStructuredErrors)> xmlSchemaSetValidStructuredErrors{
+    kLibreria, "xmlSchemaSetValidStructuredErrors"};
+const libreria::Funzione<decltype(::xmlSchemaValidateDoc)> xmlSchemaValidateDoc{kLibreria,
+                                                                                "xmlSchemaValidateDoc"};
+const libreria::Funzione<decltype(::xmlSetExternalEntityLoader)> xmlSetExternalEntityLoader{
+    kLibreria, "xmlSetExternalEntityLoader"};
+const libreria::Funzione<decltype(::xmlSetStructuredErrorFunc)> xmlSetStructuredErrorFunc{
+    kLibreria, "xmlSetStructuredErrorFunc"};
 
 const char *const kSchema = "Schema_del_file_xml_FatturaPA_v1.2.2.xsd";
 const char *const kFirma = "xmldsig-core-schema.xsd";
@@ -90,8 +128,15 @@ xmlSchemaPtr schema(QStringList &errori)
 
 } // namespace
 
+bool validatoreDisponibile(QString *errore)
+{
+    return libreria::disponibile(kLibreria, errore);
+}
+
 QStringList validaSchema(const QByteArray &xml)
 {
+    if (QString manca; !validatoreDisponibile(&manca))
+        return {manca};
     QStringList errori;
     xmlSchemaPtr s = schema(errori);
     if (!s)

@@ -12,4 +12,8 @@ namespace fatturapa {
 // saying the schema itself could not be loaded.
 QStringList validaSchema(const QByteArray &xml);
 
+// Whether the XML library the check needs can be loaded; when not, the
+// Italian message naming it in *errore.
+bool validatoreDisponibile(QString *errore = nullptr);
+
 } // namespace fatturapa

@@ -11,9 +11,29 @@
 
 #include <jpeglib.h>
 
+#include "LibreriaDinamica.h"
 #include "MsgBox.h"
 
 namespace {
+
+// The JPEG library, loaded by the first page saved rather than at every
+// start; the calls below (and libjpeg's own macros) use these, by the
+// library's own names.
+constexpr const char *kLibreria = "libjpeg.so.62";
+const libreria::Funzione<decltype(::jpeg_CreateCompress)> jpeg_CreateCompress{kLibreria,
+                                                                              "jpeg_CreateCompress"};
+const libreria::Funzione<decltype(::jpeg_destroy_compress)> jpeg_destroy_compress{kLibreria,
+                                                                                  "jpeg_destroy_compress"};
+const libreria::Funzione<decltype(::jpeg_finish_compress)> jpeg_finish_compress{kLibreria,
+                                                                                "jpeg_finish_compress"};
+const libreria::Funzione<decltype(::jpeg_mem_dest)> jpeg_mem_dest{kLibreria, "jpeg_mem_dest"};
+const libreria::Funzione<decltype(::jpeg_set_defaults)> jpeg_set_defaults{kLibreria, "jpeg_set_defaults"};
+const libreria::Funzione<decltype(::jpeg_set_quality)> jpeg_set_quality{kLibreria, "jpeg_set_quality"};
+const libreria::Funzione<decltype(::jpeg_start_compress)> jpeg_start_compress{kLibreria,
+                                                                              "jpeg_start_compress"};
+const libreria::Funzione<decltype(::jpeg_std_error)> jpeg_std_error{kLibreria, "jpeg_std_error"};
+const libreria::Funzione<decltype(::jpeg_write_scanlines)> jpeg_write_scanlines{kLibreria,
+                                                                                "jpeg_write_scanlines"};
 
 constexpr int kJpegQuality = 75;
 
@@ -163,9 +183,14 @@ bool LoadDib(const QString &fileName)
     return gDib().Load(fileName);
 }
 
+bool JpegDisponibile(QString *errore)
+{
+    return libreria::disponibile(kLibreria, errore);
+}
+
 bool SaveJpeg(const cDIBSection &dib, const QString &fileName)
 {
-    if (dib.dib_width() <= 0 || dib.dib_height() <= 0 || !dib.DIBSectionBitsPtr())
+    if (dib.dib_width() <= 0 || dib.dib_height() <= 0 || !dib.DIBSectionBitsPtr() || !JpegDisponibile())
         return false;
     unsigned char *data = nullptr;
     unsigned long size = 0;

@@ -55,9 +55,14 @@ inline bool LoadBmp(const QString &fileName)
 }
 
 // Writes the section as a JPEG file at quality 75. False, with no message,
-// when the section is empty or the file cannot be written; a file already
-// there is replaced only once the new one is complete.
+// when the section is empty, the JPEG library cannot be loaded or the file
+// cannot be written; a file already there is replaced only once the new one
+// is complete.
 bool SaveJpeg(const cDIBSection &dib, const QString &fileName);
+
+// Whether the JPEG library that SaveJpeg needs can be loaded; when not, the
+// Italian message naming it in *errore.
+bool JpegDisponibile(QString *errore = nullptr);
 
 // Bytes that pad a row of width × channels bytes to a multiple of 4.
 // Throws std::overflow_error when the row does not fit 32 bits.

@@ -9,9 +9,29 @@
 #include <sodium.h>
 #include <stdexcept>
 
+#include "LibreriaDinamica.h"
+
+namespace programma {
+
 namespace {
 
-const QByteArray magic = "ruk-password 1";
+// The hashing library, loaded by the first password checked or written
+// rather than before the log-in shows; the calls below use these, by the
+// library's own names.
+constexpr const char *kLibreria = "libsodium.so.23";
+// The types spelled out: sodium.h marks the functions' results as not to be
+// ignored, an attribute a template argument drops.
+const libreria::Funzione<int()> sodium_init{kLibreria, "sodium_init"};
+const libreria::Funzione<int(char *, const char *, unsigned long long, unsigned long long, size_t)>
+    crypto_pwhash_str{kLibreria, "crypto_pwhash_str"};
+const libreria::Funzione<int(const char *, const char *, unsigned long long)> crypto_pwhash_str_verify{
+    kLibreria, "crypto_pwhash_str_verify"};
+// Checked against the header without a reference to the library.
+static_assert(sizeof(static_cast<int (*)()>(&::sodium_init)) > 0);
+static_assert(sizeof(static_cast<int (*)(char *, const char *, unsigned long long, unsigned long long,
+                                         size_t)>(&::crypto_pwhash_str)) > 0);
+static_assert(sizeof(static_cast<int (*)(const char *, const char *, unsigned long long)>(
+                  &::crypto_pwhash_str_verify)) > 0);
 
 void initSodium()
 {
@@ -19,6 +39,14 @@ void initSodium()
     if (!ready)
         throw std::runtime_error("libsodium cannot start");
 }
+
+} // namespace
+
+} // namespace programma
+
+namespace {
+
+const QByteArray magic = "ruk-password 1";
 
 // The old files were written in the machine's ANSI code page.
 QString decode(const QByteArray &bytes)
@@ -107,9 +135,14 @@ programma::PasswordFile::Outcome programma::PasswordFile::check(const QString &t
                             .arg(QDir::toNativeSeparators(m_path));
             return out;
         }
-        const bool ok = verify(QString::fromLatin1(lines[1].trimmed()), typed) ||
-                        verify(QString::fromLatin1(lines[2].trimmed()), typed);
-        out.result = ok ? Result::Accepted : Result::Refused;
+        try {
+            const bool ok = verify(QString::fromLatin1(lines[1].trimmed()), typed) ||
+                            verify(QString::fromLatin1(lines[2].trimmed()), typed);
+            out.result = ok ? Result::Accepted : Result::Refused;
+        } catch (const std::exception &e) {
+            out.result = Result::Unreadable;
+            out.error = QString::fromUtf8(e.what());
+        }
         return out;
     }
 

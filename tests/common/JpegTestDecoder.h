@@ -9,7 +9,33 @@
 
 #include <jpeglib.h>
 
+#include "LibreriaDinamica.h"
+
 namespace jpegtest {
+
+// libjpeg loaded when first used, as the program loads it: no test program
+// needs it to start, so a test can run one without it.
+inline constexpr const char *kLibreria = "libjpeg.so.62";
+inline const libreria::Funzione<decltype(::jpeg_CreateCompress)> jpeg_CreateCompress{kLibreria,
+                                                                                     "jpeg_CreateCompress"};
+inline const libreria::Funzione<decltype(::jpeg_CreateDecompress)> jpeg_CreateDecompress{
+    kLibreria, "jpeg_CreateDecompress"};
+inline const libreria::Funzione<decltype(::jpeg_destroy_compress)> jpeg_destroy_compress{
+    kLibreria, "jpeg_destroy_compress"};
+inline const libreria::Funzione<decltype(::jpeg_destroy_decompress)> jpeg_destroy_decompress{
+    kLibreria, "jpeg_destroy_decompress"};
+inline const libreria::Funzione<decltype(::jpeg_finish_decompress)> jpeg_finish_decompress{
+    kLibreria, "jpeg_finish_decompress"};
+inline const libreria::Funzione<decltype(::jpeg_read_header)> jpeg_read_header{kLibreria, "jpeg_read_header"};
+inline const libreria::Funzione<decltype(::jpeg_read_scanlines)> jpeg_read_scanlines{kLibreria,
+                                                                                     "jpeg_read_scanlines"};
+inline const libreria::Funzione<decltype(::jpeg_set_defaults)> jpeg_set_defaults{kLibreria,
+                                                                                 "jpeg_set_defaults"};
+inline const libreria::Funzione<decltype(::jpeg_set_quality)> jpeg_set_quality{kLibreria, "jpeg_set_quality"};
+inline const libreria::Funzione<decltype(::jpeg_start_decompress)> jpeg_start_decompress{
+    kLibreria, "jpeg_start_decompress"};
+inline const libreria::Funzione<decltype(::jpeg_std_error)> jpeg_std_error{kLibreria, "jpeg_std_error"};
+inline const libreria::Funzione<decltype(::jpeg_stdio_src)> jpeg_stdio_src{kLibreria, "jpeg_stdio_src"};
 
 struct Decoded {
     bool ok = false;

@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QPointer>
+#include <QFile>
+#include <QProcess>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -20,6 +22,7 @@
 #include "Database.h"
 #include "Form.h"
 #include "InterruzioneDiProva.h"
+#include "LibreriaDinamica.h"
 #include "Recordset.h"
 #include "Schema.h"
 #include "Desktop.h"
@@ -380,6 +383,43 @@ void pump()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool senzaLibreria(const char *soname)
+{
+    static const char *const kSenza = "RUK_PROVA_SENZA_LIBRERIA";
+    if (qgetenv(kSenza) == soname) {
+        QString errore;
+        const bool manca = !libreria::disponibile(soname, &errore);
+        EXPECT_TRUE(manca) << soname << " still loads";
+        return manca;
+    }
+    QTemporaryDir finta;
+    EXPECT_TRUE(finta.isValid());
+    QFile file(finta.filePath(QString::fromLatin1(soname)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("non è una libreria\n") > 0);
+    file.close();
+
+    const ::testing::TestInfo *prova = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kSenza), QString::fromLatin1(soname));
+    const QString percorso = env.value(QStringLiteral("LD_LIBRARY_PATH"));
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"),
+               percorso.isEmpty() ? finta.path() : finta.path() + QLatin1Char(':') + percorso);
+    QProcess programma;
+    programma.setProcessEnvironment(env);
+    programma.setProcessChannelMode(QProcess::MergedChannels);
+    programma.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromUtf8(prova->test_suite_name()), QString::fromUtf8(prova->name()))});
+    const bool finito = programma.waitForFinished(240000);
+    const QString uscita = QString::fromLocal8Bit(programma.readAll());
+    EXPECT_TRUE(finito && programma.exitStatus() == QProcess::NormalExit && programma.exitCode() == 0)
+        << uscita.toStdString();
+    // Not a test that found nothing to run.
+    EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test."))) << uscita.toStdString();
+    return false;
 }
 
 } // namespace testsupport

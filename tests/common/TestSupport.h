@@ -97,4 +97,15 @@ QList<Plan> plansOf(sqlite3 *db, const QString &table, const std::function<void(
 // The same, every statement as often as it ran, in the order it ran.
 QList<Plan> everyPlanOf(sqlite3 *db, const QString &table, const std::function<void()> &work);
 
+// The running test without the system library `soname` (e.g.
+// "libsodium.so.23"), which the program loads only when first used: the
+// test is run again in a program of its own, whose library path finds first,
+// under that name, a file that is no library. There this returns true, once
+// it checked that the library cannot be loaded, and the test's body goes on
+// to assert what the program does without it. Here it returns false once
+// that program has ended, its failures this test's:
+//   if (!testsupport::senzaLibreria("libsodium.so.23"))
+//       return;
+bool senzaLibreria(const char *soname);
+
 } // namespace testsupport

@@ -290,6 +290,30 @@ TEST_F(AllegatiTest, CancelledScanSaysNothingAndFailedScanIsTold)
     EXPECT_TRUE(QDir(img()).isEmpty());
 }
 
+// The JPEG library is loaded by the first page saved. Without it the scan
+// says which library to install before a page is scanned for nothing, and
+// the page already in Img stays.
+TEST_F(AllegatiTest, WithoutTheJpegLibraryTheScanNamesItBeforeScanning)
+{
+    if (!testsupport::senzaLibreria("libjpeg.so.62"))
+        return;
+    writeFile(inImg("foto_AB123CD.jpg"), "earlier page");
+    int calls = 0;
+    for (int volta = 0; volta < 2; ++volta) {
+        messages().clear();
+        const Allegati::Scansione s =
+            Allegati().scansiona("foto", "AB123CD", fakeScanner(scansione::EsitoScansione::Fatto, &calls));
+        EXPECT_EQ(s.esito, Allegati::Esito::Errore);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(
+            messages()[0].text.startsWith(QStringLiteral("Manca la libreria di sistema \"libjpeg.so.62\"")))
+            << messages()[0].text.toStdString();
+    }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(contents(inImg("foto_AB123CD.jpg")), "earlier page");
+    EXPECT_EQ(QDir(img()).entryList(QDir::Files), QStringList({"foto_AB123CD.jpg"}));
+}
+
 TEST_F(AllegatiTest, ExistingPageIsReplacedOnlyWhenTheOperatorConfirms)
 {
     writeFile(inImg("foto_AB123CD.jpg"), "earlier page");

@@ -9,6 +9,7 @@
 #include "EinvoiceTestUtil.h"
 #include "FatturaPA.h"
 #include "Importo.h"
+#include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
 using namespace eitest;
@@ -465,6 +466,28 @@ TEST_F(EinvoiceTest, FileRifiutatoDalloSchemaNonVieneScritto)
         << e.messaggio.toStdString();
     EXPECT_TRUE(fileInFatture().isEmpty());
     EXPECT_EQ(contatore(), 0);
+}
+
+// The XML library is loaded by the first invoice checked. Without it the
+// invoice says which library to install, before any number or file is used.
+TEST_F(EinvoiceTest, SenzaLaLibreriaXmlLaDiceENonUsaNumeriNeFile)
+{
+    if (!testsupport::senzaLibreria("libxml2.so.2"))
+        return;
+    const QString manca = QStringLiteral("Manca la libreria di sistema \"libxml2.so.2\"");
+    fattura(1, {});
+    for (int volta = 0; volta < 2; ++volta) {
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(1);
+        EXPECT_FALSE(e.ok);
+        EXPECT_TRUE(e.messaggio.startsWith(QStringLiteral("Fattura elettronica non creata: ") + manca))
+            << e.messaggio.toStdString();
+        EXPECT_TRUE(fileInFatture().isEmpty()) << fileInFatture().join(' ').toStdString();
+        EXPECT_EQ(contatore(), 0);
+        EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "1", "2026"), QString());
+    }
+    const QStringList schema = fatturapa::validaSchema("<FatturaElettronica/>");
+    ASSERT_EQ(schema.size(), 1);
+    EXPECT_TRUE(schema[0].startsWith(manca)) << schema[0].toStdString();
 }
 
 TEST_F(EinvoiceTest, FatturaNonSalvataONumeroDoppio)

@@ -1,6 +1,7 @@
 // The program's start maps only what the log-in needs: the libraries of a
-// later window (the print service, the scanner, the spreadsheet writer, and
-// what they bring along) are loaded by that window when first used.
+// later window (the print service, the scanner, the spreadsheet writer, the
+// JPEG and XML libraries, and what they bring along) and the password
+// hashing are loaded when first used.
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -13,8 +14,9 @@ TEST(LibrerieAvvio, TheStartMapsNoLibraryOnlyALaterWindowNeeds)
     ASSERT_TRUE(ldd.waitForFinished(60000));
     const QString mappate = QString::fromLocal8Bit(ldd.readAllStandardOutput());
     ASSERT_TRUE(mappate.contains(QStringLiteral("libsqlite3.so"))) << mappate.toStdString();
-    for (const char *tardiva : {"libcups.so", "libsane.so", "libxlsxwriter.so", "libgnutls.so", "libkrb5.so",
-                                "libavahi-client.so", "libusb-1.0.so", "libcrypto.so"})
+    for (const char *tardiva :
+         {"libcups.so", "libsane.so", "libxlsxwriter.so", "libgnutls.so", "libkrb5.so", "libavahi-client.so",
+          "libusb-1.0.so", "libcrypto.so", "libjpeg.so", "libxml2.so", "libsodium.so"})
         EXPECT_FALSE(mappate.contains(QString::fromLatin1(tardiva))) << tardiva;
 }
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -65,6 +66,85 @@ TEST_F(LoginTest, WindowAsDesigned)
     EXPECT_TRUE(child<QLabel>(w, "Label3")->text().startsWith(QStringLiteral("RUK - Release ")));
     EXPECT_FALSE(child<QLabel>(w, "Image1")->pixmap().isNull());
     EXPECT_EQ(child<QPushButton>(w, "EnterButton")->text(), QStringLiteral("Ok"));
+}
+
+// The log-in is built in its box's font, as the program's while its
+// controls are made: the program's font is the same before and after, and
+// each text keeps the font it was given.
+TEST_F(LoginTest, TheLogInLeavesTheProgramsFontAsItFoundIt)
+{
+    const QFont prima = QApplication::font();
+    QFont programma(QStringLiteral("DejaVu Serif"));
+    programma.setPointSizeF(10.5);
+    QApplication::setFont(programma);
+    frmLogin *w = form<frmLogin>();
+    w->show();
+    testsupport::pump();
+    EXPECT_EQ(QApplication::font(), programma);
+    const struct {
+        const char *nome;
+        double punti;
+    } testi[] = {
+        {"Label3", 24}, {"Label2", 11.25}, {"Label1", 9}, {"PasswordText", 9.75}, {"EnterButton", 9.75}};
+    for (const auto &t : testi) {
+        SCOPED_TRACE(t.nome);
+        const QFont f = child<QWidget>(w, QString::fromLatin1(t.nome))->font();
+        EXPECT_EQ(f.family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(f.pointSizeF(), t.punti);
+        EXPECT_TRUE(f.bold());
+    }
+    w->unload();
+    testsupport::pump();
+    // A window made afterwards has the program's font.
+    QWidget dopo;
+    EXPECT_EQ(dopo.font(), programma);
+    QApplication::setFont(prima);
+}
+
+// The log-in's background: the sky darkening upwards, the light hill under
+// its curve, and the car's faint shade on the hill, each where it is drawn.
+TEST_F(LoginTest, TheBackgroundShowsSkyHillAndCarWhereTheyAreDrawn)
+{
+    const QImage sfondo = child<QLabel>(form<frmLogin>(), "Image1")->pixmap().toImage();
+    ASSERT_FALSE(sfondo.isNull());
+    const double sx = sfondo.width() / 600.0;
+    const double sy = sfondo.height() / 360.0;
+    // A point of the 600 by 360 drawing, as a pixel of the picture.
+    const auto pixel = [&](double x, double y) { return sfondo.pixel(int(x * sx), int(y * sy)); };
+    const struct {
+        const char *dove;
+        double x, y;
+        QRgb atteso;
+    } punti[] = {
+        {"sky at the top", 300, 1, 0x1d3557},
+        {"sky at seven tenths", 20, 252, 0x457b9d},
+        {"sky just over the hill's left end", 2, 274, 0x598eaa},
+        {"hill just under its left end", 2, 286, 0xf1faee},
+        {"sky over the hill's first curve", 100, 260, 0x4c82a2},
+        {"hill under its first curve", 100, 270, 0xf1faee},
+        {"sky over the hill's right end", 598, 255, 0x487e9f},
+        {"hill under its right end", 598, 266, 0xf1faee},
+        {"hill at the bottom left", 5, 358, 0xf1faee},
+        {"hill left of the car", 300, 340, 0xf1faee},
+        {"hill right of the car", 540, 300, 0xf1faee},
+        {"the car's body on the hill", 330 + 32 * 3.2, 210 + 40 * 3.2, 0xd8e2dc},
+        {"the car's roof over the hill's edge", 450, 280, 0xd8e2dc},
+    };
+    for (const auto &p : punti) {
+        SCOPED_TRACE(p.dove);
+        const QRgb c = pixel(p.x, p.y);
+        EXPECT_LE(std::abs(qRed(c) - qRed(p.atteso)), 4) << std::hex << (c & 0xffffff);
+        EXPECT_LE(std::abs(qGreen(c) - qGreen(p.atteso)), 4) << std::hex << (c & 0xffffff);
+        EXPECT_LE(std::abs(qBlue(c) - qBlue(p.atteso)), 4) << std::hex << (c & 0xffffff);
+    }
+    // The hill's edge is smoothed: across it a column passes from the sky's
+    // colour to the hill's through one pixel between them.
+    int tra = 0;
+    for (int y = int(258 * sy); y < int(272 * sy); ++y) {
+        const int verde = qGreen(sfondo.pixel(int(100 * sx), y));
+        tra += verde > 0x90 && verde < 0xf0;
+    }
+    EXPECT_EQ(tra, 1);
 }
 
 TEST_F(LoginTest, PasswordBoxesShowAnAsteriskForEveryTypedCharacter)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "TestSupport.h"
+
 using programma::PasswordFile;
 
 namespace {
@@ -296,6 +298,52 @@ TEST_F(PasswordFileTest, LastLineRule)
     };
     for (const auto &[content, expected] : cases)
         EXPECT_EQ(PasswordFile::lastLine(content), expected) << content.toStdString();
+}
+
+// The hashing library is loaded by the first check or write. Without it
+// each says which library to install and leaves the file as it was; an old
+// plain file still opens, and stays plain until the library is there.
+TEST_F(PasswordFileTest, WithoutTheHashingLibraryEachUseNamesItAndNothingStoredChanges)
+{
+    if (!testsupport::senzaLibreria("libsodium.so.23"))
+        return;
+    const QString manca = QStringLiteral("Manca la libreria di sistema \"libsodium.so.23\"");
+    // "Chiave", hashed as the program stores it.
+    const QByteArray hashed = "ruk-password 1\n"
+                              "$argon2id$v=19$m=8,t=1,p=1$he2TGJWHi97jiAKq7/QwJQ$"
+                              "Sd0OuA8XzkXm3WsZefGgW9kPxrQwtK0nNVvjRq3hkdM\n"
+                              "$argon2id$v=19$m=8,t=1,p=1$2Mg1/ngKh9E6aodg9vSBnQ$"
+                              "N9PQYD8BZhEiiDGVITibuyNu6S7b7aFcPx3M0kD1nEI\n";
+    const struct {
+        const char *nome;
+        QByteArray contenuto;
+        const char *digitata;
+        PasswordFile::Result esito;
+    } casi[] = {
+        {"hashed, right password", hashed, "CHIAVE", PasswordFile::Result::Unreadable},
+        {"hashed, wrong password", hashed, "Chiave", PasswordFile::Result::Unreadable},
+        {"plain, right password", "Forlì\r\n", "FORLÌ", PasswordFile::Result::Accepted},
+        {"plain, wrong password", "Forlì\r\n", "Forlì", PasswordFile::Result::Refused},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        writeRaw(path(), c.contenuto);
+        for (int volta = 0; volta < 2; ++volta) {
+            const PasswordFile::Outcome esito = file(path()).check(QString::fromUtf8(c.digitata));
+            EXPECT_EQ(esito.result, c.esito);
+            EXPECT_EQ(esito.error.startsWith(manca), c.esito == PasswordFile::Result::Unreadable)
+                << esito.error.toStdString();
+            EXPECT_FALSE(esito.upgraded);
+            EXPECT_EQ(readRaw(path()), c.contenuto);
+        }
+        const QString cambio = file(path()).change(QStringLiteral("Nuova"));
+        EXPECT_TRUE(cambio.startsWith(QStringLiteral("Impossibile memorizzare la password in ")));
+        EXPECT_TRUE(cambio.contains(manca)) << cambio.toStdString();
+        EXPECT_EQ(readRaw(path()), c.contenuto);
+    }
+    const QString primo = path(QStringLiteral("primo.pd"));
+    EXPECT_TRUE(file(primo).createIfMissing(QStringLiteral("ruk")).contains(manca));
+    EXPECT_FALSE(QFileInfo::exists(primo));
 }
 
 } // namespace
