@@ -65,7 +65,7 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
                         .arg(c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid"), cmp, ctl(2))
                   : QString();
     auto inN = [&]() -> std::optional<Rowid> {
-        const int kind = (forward ? 1 : 0) | (fromRowid ? 2 : 0);
+        const int kind = (forward ? 1 : 0) | (fromRowid ? 2 : 0) | base << 2; // base numbers ctl()
         if (findSql.criteria != c.sql || findSql.shape != kind || findSql.where != where) {
             // A look-up reads its index, the first or last of its few rows
             // taken as they come (the subquery's LIMIT keeps it from being
