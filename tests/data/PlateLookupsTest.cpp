@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "DataTestUtil.h"
+#include "SqlTranslate.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;
@@ -228,4 +229,33 @@ TEST_F(PlateTest, TheSameFindAgainFindsWhatIsStoredNow)
     EXPECT_EQ(last(QStringLiteral("AB123CD")), 777);
     EXPECT_EQ(first(QStringLiteral("NN000NN")), 0);
     EXPECT_TRUE(rs->noMatch());
+}
+
+// A prefix search on a column that holds no accented text finds the first
+// one as soon as it is stored, and no longer once it is gone.
+TEST_F(PlateTest, APrefixSearchFindsTheFirstAccentedPlateOfAColumnThatHadNone)
+{
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE Targa = ?"), {QString::fromUtf8("ÀB123CD")});
+    auto search = [&](const QString &typed) {
+        std::vector<int> got;
+        auto rs = db->openRecordset(QStringLiteral("select * from Targhe where [Targa] like ? ESCAPE '\\'"),
+                                    RecordsetType::Dynaset, {likeSearch(typed)});
+        for (; !rs->eof(); rs->moveNext())
+            got.push_back(rs->value(QStringLiteral("N")).toInt());
+        EXPECT_EQ(got, plain("Targa like ?1 ESCAPE '\\'", likeSearch(typed))) << typed.toStdString();
+        return got.size();
+    };
+    const char *typed[] = {"ab1", "ÀB", "a", "àb123cd", "D'", ""};
+    std::vector<size_t> before;
+    for (const char *t : typed)
+        before.push_back(search(QString::fromUtf8(t)));
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (900, ?)"),
+                {QString::fromUtf8("àB1'È")});
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (901, ?)"), {QString::fromUtf8("D'ÀB")});
+    const size_t added[] = {1, 1, 1, 0, 1, 2}; // what each typed text finds of the two
+    for (size_t i = 0; i < std::size(typed); ++i)
+        EXPECT_EQ(search(QString::fromUtf8(typed[i])), before[i] + added[i]) << typed[i];
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 900"));
+    for (size_t i = 0; i < std::size(typed); ++i)
+        EXPECT_EQ(search(QString::fromUtf8(typed[i])), before[i]) << typed[i];
 }
