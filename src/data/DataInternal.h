@@ -78,6 +78,9 @@ struct Database::Impl : public SqlNames {
     QHash<QString, SqlText> translations;
     QHash<QString, SqlText> criteriaTranslations;           // by criteria, table and first parameter
     QHash<QString, std::shared_ptr<RecordsetShape>> shapes; // by record source
+    // What the names and indexes were when these were learnt: moved by invalidateNames().
+    quint64 namesGeneration = 0;
+    QHash<QString, bool> countPlans; // a count's plan reads the table by an index, by statement
     std::vector<dataimpl::WriteListener *> listeners;
 
     void beforeWrite()

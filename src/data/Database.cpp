@@ -605,6 +605,8 @@ void Database::Impl::invalidateNames()
     translations.clear();
     criteriaTranslations.clear();
     shapes.clear();
+    countPlans.clear();
+    ++namesGeneration;
 }
 
 void Database::Impl::loadTables() const

@@ -192,14 +192,37 @@ bool Recordset::Impl::wideRangeByIndex()
 
 bool Recordset::Impl::countReadsTheTableByIndex()
 {
-    Stmt plan(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause()));
-    bool byIndex = false;
-    while (plan.step()) {
-        const QString step = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
-        if (!step.startsWith(QLatin1String("SEARCH ")) || step.contains(QLatin1String("COVERING INDEX")) ||
-            !step.contains(QLatin1String(" USING INDEX ")))
-            return false;
-        byIndex = true;
+    // The plan follows the statement and the indexes alone: asked once
+    // for each, not at every search.
+    const bool ofShape = shape && where == shape->where && from == shape->from;
+    if (ofShape && shape->countPlanGeneration == dd->namesGeneration)
+        return shape->countPlanByIndex;
+    const QString sql =
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause());
+    const auto known = dd->countPlans.constFind(sql);
+    if (known != dd->countPlans.constEnd())
+        return *known;
+    auto ask = [&] {
+        Stmt plan(dd, sql);
+        bool byIndex = false;
+        while (plan.step()) {
+            const QString step =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            if (!step.startsWith(QLatin1String("SEARCH ")) ||
+                step.contains(QLatin1String("COVERING INDEX")) ||
+                !step.contains(QLatin1String(" USING INDEX ")))
+                return false;
+            byIndex = true;
+        }
+        return byIndex;
+    };
+    const bool byIndex = ask();
+    if (dd->countPlans.size() > 500)
+        dd->countPlans.clear();
+    dd->countPlans.insert(sql, byIndex);
+    if (ofShape) {
+        shape->countPlanGeneration = dd->namesGeneration;
+        shape->countPlanByIndex = byIndex;
     }
     return byIndex;
 }

@@ -7,13 +7,36 @@
 using namespace rsimpl;
 using dataimpl::Stmt;
 
+namespace {
+
+// The same values of the same types (QVariant alone finds 1 and 1.0 equal,
+// which a text field converts differently).
+bool sameValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
+    LastCriteria &last = lastCriteria;
+    if (last.generation == dd->namesGeneration && last.text == text && sameValues(last.values, values))
+        return last.made;
     const SqlText &t = dd->translateCriteria(text, table, nParams + 1);
     Criteria c;
     c.sql = t.sql;
     c.values = dd->convertParams(t, values);
     c.lookUp = t.equalitySearch;
+    last.text = text;
+    last.values = values;
+    last.generation = dd->namesGeneration;
+    last.made = c;
     return c;
 }
 
@@ -31,7 +54,8 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
             s.bindInt(base + 2, *bound);
         std::vector<Rowid> out;
         while (s.step())
-            out.push_back(s.int64(0));
+            if (sqlite3_column_type(s, 0) != SQLITE_NULL) // min() or max() of no row
+                out.push_back(s.int64(0));
         return out;
     };
     const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
@@ -40,14 +64,28 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
         fromRowid ? QStringLiteral(" AND %1 %2 %3")
                         .arg(c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid"), cmp, ctl(2))
                   : QString();
-    // A look-up reads its index, its few rows sorted here: in table order
-    // SQLite would walk the table until the first of them.
-    const QString rowidTerm = c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid");
     auto inN = [&]() -> std::optional<Rowid> {
-        const auto got =
-            rowids(QStringLiteral("SELECT rowid FROM %1 WHERE %7 <= %2%3%4 AND (%5) ORDER BY %7%6 LIMIT 1")
-                       .arg(from, ctl(1), bound, andWhere(), c.sql, dir, rowidTerm),
-                   fromRowid);
+        const int kind = (forward ? 1 : 0) | (fromRowid ? 2 : 0) | base << 2; // base numbers ctl()
+        if (findSql.criteria != c.sql || findSql.shape != kind || findSql.where != where) {
+            // A look-up reads its index, the first or last of its few rows
+            // taken as they come (the subquery's LIMIT keeps it from being
+            // merged into min(), which would walk the table in rowid order
+            // instead, and min() needs no sort of them): in table order
+            // SQLite would walk the table until the first of them.
+            findSql.sql =
+                c.lookUp ? QStringLiteral(
+                               "SELECT %6(r) FROM (SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND "
+                               "(%5) LIMIT -1)")
+                               .arg(from, ctl(1), bound, andWhere(), c.sql,
+                                    forward ? QStringLiteral("min") : QStringLiteral("max"))
+                         : QStringLiteral(
+                               "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                               .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
+            findSql.criteria = c.sql;
+            findSql.shape = kind;
+            findSql.where = where;
+        }
+        const auto got = rowids(findSql.sql, fromRowid);
         if (got.empty())
             return std::nullopt;
         return got.front();
@@ -153,4 +191,32 @@ bool Recordset::Impl::find(Find how, const QString &text, const QVariantList &va
         setCurrent(*found);
     }
     return !noMatch;
+}
+
+bool Recordset::Impl::readFewRows()
+{
+    constexpr int kFew = 64; // a screenful: more are read a screenful at a time
+    if (mode != Mode::Keyset || !order.isEmpty() || !shape || !shape->text.equalitySearch ||
+        where != shape->where || where.isEmpty() || usedList.empty())
+        return false;
+    if (shape->fewRowsList != usedList) {
+        shape->fewRowsSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4")
+                                .arg(usedColumns(), from, where, QString::number(kFew + 1));
+        shape->fewRowsList = usedList;
+    }
+    // The rows read stay in the cache even when there are more: they are
+    // the source's rows as stored now, whichever way their keys come.
+    const Layout *layout = layoutFor(false).get();
+    makeRoom(size_t(kFew) + 1);
+    std::vector<Rowid> found;
+    Stmt s(dd, shape->fewRowsSql);
+    bindSource(s);
+    while (s.step()) {
+        if (found.size() == size_t(kFew))
+            return false;
+        found.push_back(s.int64(0));
+        storeRow(s, found.back(), usedList, layout);
+    }
+    keys = std::move(found);
+    return true;
 }

@@ -164,6 +164,14 @@ struct RecordsetShape {
     };
     std::vector<OrderChoice> orderChoices;
 
+    // Learnt by the searches on this source: the statement of a look-up's
+    // few rows for the columns read, and whether its count's plan reads
+    // the table through an index (as of namesGeneration).
+    QString fewRowsSql;
+    std::vector<int> fewRowsList;
+    quint64 countPlanGeneration = ~quint64(0);
+    bool countPlanByIndex = false;
+
     void addField(rsimpl::Field f)
     {
         const int i = int(fields.size());
@@ -626,6 +634,22 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
+    // The last criteria and find statement made: a window finds with the
+    // same text again and again, often with the same values.
+    struct LastCriteria {
+        QString text;
+        QVariantList values;
+        quint64 generation = ~quint64(0);
+        Criteria made;
+    } lastCriteria;
+    struct FindSql {
+        QString criteria, where, sql;
+        int shape = -1;
+    } findSql;
+    // The keys of a look-up without an order (an indexed equality) and its
+    // rows in one statement, when it finds few: false, and nothing kept,
+    // when it finds more, whose keys are then read alone.
+    bool readFewRows();
 
     // First matching rowid past `fromRowid` (exclusive; none = from the end).
     std::optional<Rowid> natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid);

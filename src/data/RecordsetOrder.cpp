@@ -89,6 +89,8 @@ void Recordset::Impl::buildKeys()
                        order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
     if (merged && !order.isEmpty()) {
         buildMergedKeys();
+    } else if (!pass && readFewRows()) {
+        // a look-up's few rows, read with their keys
     } else {
         Stmt s(dd, sql);
         bindSource(s);

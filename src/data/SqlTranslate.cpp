@@ -986,8 +986,12 @@ public:
     static QString accentedCandidates(const QString &table, const QString &column, int lo)
     {
         const QString t = quoteIdent(table), c = t + QLatin1Char('.') + quoteIdent(column);
+        // The ranges start only when the column holds an accented text at
+        // all: a column of plates (none) reads one index entry, not a range
+        // for each start of ?lo (every accented value is a text, >= '').
         return QStringLiteral(
-                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k "
+                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 WHERE EXISTS (SELECT 1 FROM %1 "
+                   "INDEXED BY %4 WHERE %5 AND %6 >= '') UNION ALL SELECT n + 1 FROM k "
                    "WHERE n < length(?%2) AND ?%2 <> char(1114111)) SELECT CASE WHEN ?%2 = char(1114111) "
                    "THEN '' ELSE substr(?%2, 1, n) || char(128) END AS da, substr(?%2, 1, n) || "
                    "char(1114111) AS a FROM k WHERE n < length(?%2) OR ?%2 = ?%3 OR ?%2 = char(1114111)) "

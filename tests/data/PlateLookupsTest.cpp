@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "DataTestUtil.h"
+#include "SqlTranslate.h"
 #include "TestSupport.h"
 
 using datatest::DataTest;
@@ -108,4 +109,153 @@ TEST_F(PlateTest, AFindOfAnEqualityOnATableReadsTheIndexInTableOrder)
     rs->moveFirst();
     EXPECT_FALSE(rs->findFirst(QStringLiteral("[Targa] = ?"), {QStringLiteral("NN000NN")}));
     EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), 1);
+}
+
+// A look-up's rows, however many share the plate, come with their values as
+// stored now: each time it is opened, whichever columns are read first, and
+// after a matching row was changed.
+TEST_F(PlateTest, ALookUpShowsItsRowsAsStoredWhateverTheirNumber)
+{
+    // Plates shared by 1, 63, 64, 65 and 130 dossiers, spelt as typed over
+    // the years: blanks around, lower case, one with an accent.
+    const int counts[] = {1, 63, 64, 65, 130};
+    {
+        Database::Transaction tx(*db);
+        int n = 1000;
+        for (int count : counts)
+            for (int i = 0; i < count; ++i) {
+                QString t = QStringLiteral("FC%1AB").arg(count, 3, 10, QLatin1Char('0'));
+                if (i % 3 == 1)
+                    t = QLatin1Char(' ') + t.toLower() + QStringLiteral("  ");
+                if (i == 2)
+                    t.replace(QLatin1Char('A'), QStringLiteral("À"));
+                db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (?, ?)"), {++n, t});
+            }
+        tx.commit();
+    }
+    struct LookUp {
+        const char *source, *plain;
+        bool everySpelling;
+    };
+    const LookUp lookUps[] = {
+        {"select * from Targhe where UCase(Trim([Targa])) = ?", "ucase(trim(Targa COLLATE ITALIAN)) = ?1",
+         true},
+        {"select * from Targhe where [Targa] = ?", "Targa COLLATE ITALIAN = ?1", false},
+    };
+    auto rowsOf = [&](const LookUp &l, const QString &v, bool plateFirst) {
+        auto rs = db->openRecordset(QString::fromUtf8(l.source), RecordsetType::Snapshot, {v});
+        std::vector<std::pair<int, QString>> got;
+        const int count = rs->recordCount();
+        for (; !rs->eof(); rs->moveNext()) {
+            QString plate;
+            if (plateFirst)
+                plate = rs->value(QStringLiteral("Targa")).toString();
+            const int n = rs->value(QStringLiteral("N")).toInt();
+            if (!plateFirst)
+                plate = rs->value(QStringLiteral("Targa")).toString();
+            got.emplace_back(n, plate);
+        }
+        EXPECT_EQ(count, int(got.size()));
+        return got;
+    };
+    auto expected = [&](const LookUp &l, const QString &v) {
+        std::vector<std::pair<int, QString>> out;
+        for (int n : plain(l.plain, v))
+            out.emplace_back(
+                n, db->scalar(QStringLiteral("SELECT Targa FROM Targhe WHERE N = ?"), {n}).toString());
+        return out;
+    };
+    auto check = [&](const char *when) {
+        for (const LookUp &l : lookUps)
+            for (int count : counts)
+                for (const QString &v : {QStringLiteral("FC%1AB").arg(count, 3, 10, QLatin1Char('0')),
+                                         QStringLiteral("fc%1ab").arg(count, 3, 10, QLatin1Char('0'))}) {
+                    SCOPED_TRACE(std::string(when) + " " + l.source + " " + v.toStdString());
+                    const auto want = expected(l, v);
+                    if (l.everySpelling && std::string(when) == "as stored") {
+                        EXPECT_EQ(int(want.size()), count);
+                    }
+                    for (bool plateFirst : {true, false, true}) {
+                        EXPECT_EQ(rowsOf(l, v, plateFirst), want);
+                    }
+                }
+    };
+    check("as stored");
+    // one matching row renumbered, one given another plate, one more added
+    db->execute(QStringLiteral("UPDATE Targhe SET N = 9064 WHERE N = (SELECT min(N) FROM Targhe WHERE Targa "
+                               "= 'FC064AB')"));
+    db->execute(QStringLiteral("UPDATE Targhe SET Targa = 'FC999AB' WHERE N = (SELECT max(N) FROM Targhe "
+                               "WHERE Targa = 'FC065AB')"));
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (9063, 'FC063AB')"));
+    check("after the changes");
+    // none
+    for (const LookUp &l : lookUps) {
+        auto rs = db->openRecordset(QString::fromUtf8(l.source), RecordsetType::Snapshot,
+                                    {QStringLiteral("NN000NN")});
+        EXPECT_TRUE(rs->eof()) << l.source;
+        EXPECT_EQ(rs->recordCount(), 0) << l.source;
+    }
+}
+
+// A find repeated with the same criteria finds what is stored at that
+// moment: after the row it found was changed, and after other values.
+TEST_F(PlateTest, TheSameFindAgainFindsWhatIsStoredNow)
+{
+    auto rs = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Table);
+    const QString find = QStringLiteral("[Targa] = ?");
+    auto first = [&](const QString &v) {
+        return rs->findFirst(find, {v}) ? rs->value(QStringLiteral("N")).toInt() : 0;
+    };
+    auto last = [&](const QString &v) {
+        return rs->findLast(find, {v}) ? rs->value(QStringLiteral("N")).toInt() : 0;
+    };
+    EXPECT_EQ(first(QStringLiteral("ab123cd")), 1);
+    EXPECT_EQ(last(QStringLiteral("ab123cd")), 8);
+    EXPECT_EQ(first(QStringLiteral("XY999ZZ")), 5);
+    EXPECT_EQ(first(QStringLiteral("ab123cd")), 1);
+    // the row found first now holds another plate
+    db->execute(QStringLiteral("UPDATE Targhe SET Targa = 'XY999ZZ' WHERE N = 1"));
+    EXPECT_EQ(first(QStringLiteral("ab123cd")), 4); // ÀB123CD
+    EXPECT_EQ(first(QStringLiteral("XY999ZZ")), 1);
+    // through the recordset itself
+    ASSERT_EQ(last(QStringLiteral("AB123CD")), 8);
+    rs->edit();
+    rs->setValue(QStringLiteral("Targa"), QStringLiteral("MO001LÈ"));
+    rs->update();
+    EXPECT_EQ(last(QStringLiteral("AB123CD")), 4);
+    EXPECT_EQ(first(QStringLiteral("mo001le")), 8);
+    // a row stored after the recordset opened
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (777, 'AB123CD')"));
+    EXPECT_EQ(last(QStringLiteral("AB123CD")), 777);
+    EXPECT_EQ(first(QStringLiteral("NN000NN")), 0);
+    EXPECT_TRUE(rs->noMatch());
+}
+
+// A prefix search on a column that holds no accented text finds the first
+// one as soon as it is stored, and no longer once it is gone.
+TEST_F(PlateTest, APrefixSearchFindsTheFirstAccentedPlateOfAColumnThatHadNone)
+{
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE Targa = ?"), {QString::fromUtf8("ÀB123CD")});
+    auto search = [&](const QString &typed) {
+        std::vector<int> got;
+        auto rs = db->openRecordset(QStringLiteral("select * from Targhe where [Targa] like ? ESCAPE '\\'"),
+                                    RecordsetType::Dynaset, {likeSearch(typed)});
+        for (; !rs->eof(); rs->moveNext())
+            got.push_back(rs->value(QStringLiteral("N")).toInt());
+        EXPECT_EQ(got, plain("Targa like ?1 ESCAPE '\\'", likeSearch(typed))) << typed.toStdString();
+        return got.size();
+    };
+    const char *typed[] = {"ab1", "ÀB", "a", "àb123cd", "D'", ""};
+    std::vector<size_t> before;
+    for (const char *t : typed)
+        before.push_back(search(QString::fromUtf8(t)));
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (900, ?)"),
+                {QString::fromUtf8("àB1'È")});
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (901, ?)"), {QString::fromUtf8("D'ÀB")});
+    const size_t added[] = {1, 1, 1, 0, 1, 2}; // what each typed text finds of the two
+    for (size_t i = 0; i < std::size(typed); ++i)
+        EXPECT_EQ(search(QString::fromUtf8(typed[i])), before[i] + added[i]) << typed[i];
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 900"));
+    for (size_t i = 0; i < std::size(typed); ++i)
+        EXPECT_EQ(search(QString::fromUtf8(typed[i])), before[i]) << typed[i];
 }

@@ -359,6 +359,59 @@ TEST_F(ListInc, EverySearchReadsTheIndexOfItsField)
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
+// A dossier number, however many dossiers share it, shows each with what is
+// stored at the time of the search: after a change, the next search shows it.
+TEST_F(ListInc, ADossierNumberSearchShowsItsDossiersAsStoredNow)
+{
+    archivio();
+    // 70 dossiers of one number: more than a screenful
+    QStringList targhe500;
+    for (int i = 0; i < 70; ++i) {
+        const QString targa = QStringLiteral("FÒ%1MI").arg(i, 3, 10, QLatin1Char('0'));
+        addPratica({{"NumRif", 500},
+                    {"Targa", targa},
+                    {"IntCognome", i % 2 ? QStringLiteral("NICOLÒ") : QStringLiteral("DELL'ACQUA")},
+                    {"Venduta", false}});
+        targhe500 << targa;
+    }
+    frmListInc *w = apriLista<frmListInc>();
+    auto colonna = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < w->DBGrid1->rowCountShown(); ++r)
+            out << w->DBGrid1->cellText(r, c);
+        return out;
+    };
+    constexpr int targa = 2, cliente = 14;
+    struct Caso {
+        const char *testo;
+        QStringList targhe;
+    };
+    const Caso casi[] = {
+        {"12", {"AB123CD"}}, {"  120", {"AB999ZZ"}}, {"999", {}},
+        {"0", {}},           {"7", {"XY000AA"}},     {"500", targhe500},
+    };
+    for (const Caso &c : casi) {
+        cerca(w, 1, QString::fromUtf8(c.testo));
+        EXPECT_EQ(colonna(targa), c.targhe) << c.testo;
+    }
+    EXPECT_EQ(colonna(cliente).count(QStringLiteral("NICOLÒ")), 35);
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+
+    // changed outside the list: the same search shows the dossier as it is now
+    auto db = Database::open(pratiche());
+    db->execute(
+        QStringLiteral("UPDATE Pratica SET Targa = 'ZZ999ZZ', IntCognome = 'NICOLÒ' WHERE NumRif = 12"));
+    db->execute(QStringLiteral("UPDATE Pratica SET NumRif = 501 WHERE Targa = ?"), {targhe500.first()});
+    cerca(w, 1, QStringLiteral("12"));
+    EXPECT_EQ(colonna(targa), QStringList{QStringLiteral("ZZ999ZZ")});
+    EXPECT_EQ(colonna(cliente), QStringList{QStringLiteral("NICOLÒ")});
+    cerca(w, 1, QStringLiteral("500"));
+    EXPECT_EQ(colonna(targa), targhe500.mid(1));
+    cerca(w, 1, QStringLiteral("501"));
+    EXPECT_EQ(colonna(targa), targhe500.mid(0, 1));
+    EXPECT_EQ(contaPratiche(), 74);
+}
+
 TEST_F(ListInc, DossierNumberThatIsNotANumberKeepsTheList)
 {
     archivio();
