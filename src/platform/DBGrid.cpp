@@ -3,11 +3,13 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTextLayout>
 #include <QHelpEvent>
 #include <QStyledItemDelegate>
@@ -623,6 +625,62 @@ public:
     }
 };
 
+// The headings, each measured once for its caption in a font and style
+// (for every grid: a list opened again has the same captions). The header
+// measured them anew for every new set of rows, every resize and every
+// new column, laying each caption out each time.
+class Intestazioni : public QHeaderView
+{
+public:
+    explicit Intestazioni(QWidget *grid) : QHeaderView(Qt::Horizontal, grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel *m = model();
+        // a size, font or picture of its own from the model: measured as the header measures it
+        if (!m || m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid() ||
+            m->headerData(logicalIndex, orientation(), Qt::FontRole).isValid() ||
+            m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        Misure &misure = tutteLeMisure();
+        if (misure.font != font() || misure.stile != style() || misure.ordine != isSortIndicatorShown()) {
+            misure.testi.clear();
+            misure.font = font();
+            misure.stile = style();
+            misure.ordine = isSortIndicatorShown();
+        }
+        const QString testo = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        auto it = misure.testi.constFind(testo);
+        if (it == misure.testi.constEnd())
+            it = misure.testi.insert(testo, QHeaderView::sectionSizeFromContents(logicalIndex));
+        return *it;
+    }
+
+private:
+    struct Misure {
+        QFont font;
+        QPointer<QStyle> stile;
+        bool ordine = false;
+        QHash<QString, QSize> testi;
+    };
+    static Misure &tutteLeMisure()
+    {
+        static Misure m;
+        // its font dropped while the application still is
+        static const bool lasciate = [] {
+            qAddPostRoutine([] { tutteLeMisure() = Misure(); });
+            return true;
+        }();
+        Q_UNUSED(lasciate);
+        return m;
+    }
+};
+
 // The row selectors, the current record's marked as the grid's selection
 // marks it. They keep a selection of their own, always empty: on the grid's,
 // the header cleared a bit for every row at each repaint (a quarter of a
@@ -695,6 +753,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
         }
         return dc->writeField(d->model->cols[col].field, text);
     };
+    setHorizontalHeader(new Intestazioni(this));
     setVerticalHeader(new Selettori(this));
     setModel(d->model);
     verticalHeader()->setSelectionModel(new QItemSelectionModel(d->model, verticalHeader()));

@@ -128,6 +128,52 @@ TEST_F(DBGridTest, RowSelectorsAreMeasuredInTheCurrentFont)
     EXPECT_GT(grid->verticalHeader()->sizeHint().height(), prima.height());
 }
 
+// The headings are as wide and high as a plain header measures their
+// captions, in the grid's font of the moment, with or without the sort
+// mark, and for a second grid with the same captions.
+TEST_F(DBGridTest, HeadingsAreMeasuredAsAHeaderMeasuresThem)
+{
+    // `intero`: the header's own size too (kept by any header when only the sort mark changed)
+    const auto comeMisura = [](DBGrid *g, bool intero = true) {
+        QHeaderView misura(Qt::Horizontal);
+        misura.setModel(g->model());
+        misura.setFont(g->horizontalHeader()->font());
+        misura.setSortIndicatorShown(g->horizontalHeader()->isSortIndicatorShown());
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            misura.setSectionHidden(i, g->isColumnHidden(i));
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            EXPECT_EQ(g->horizontalHeader()->sectionSizeHint(i), misura.sectionSizeHint(i)) << i;
+        if (intero) {
+            EXPECT_EQ(g->horizontalHeader()->sizeHint(), misura.sizeHint());
+        }
+    };
+    comeMisura(grid);
+    const QSize prima = grid->horizontalHeader()->sizeHint();
+    QFont grande = grid->font();
+    grande.setPointSize(grande.pointSize() * 3);
+    grid->setFont(grande);
+    comeMisura(grid);
+    EXPECT_GT(grid->horizontalHeader()->sizeHint().height(), prima.height());
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    comeMisura(grid, false);
+    grid->horizontalHeader()->setSortIndicatorShown(false);
+
+    // another grid, its captions partly the same and partly new
+    auto *altra = new DBGrid(w.get());
+    altra->setDataSource(dc);
+    altra->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 300, true, true},
+                       {QStringLiteral("Città di residenza dell'intestatario"),
+                        QStringLiteral("Data"),
+                        {},
+                        300,
+                        true,
+                        true}});
+    altra->widenToCaptions();
+    comeMisura(altra);
+    EXPECT_GE(altra->columnWidth(1), altra->horizontalHeader()->sectionSizeHint(1));
+    comeMisura(grid);
+}
+
 TEST_F(DBGridTest, CurrentRowFollowsTheDataControlBothWays)
 {
     EXPECT_EQ(grid->row(), 0);
