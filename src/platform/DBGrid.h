@@ -7,6 +7,7 @@
 #include <memory>
 
 class DataControl;
+class QPainter;
 
 struct GridColumn {
     QString caption;
@@ -22,6 +23,11 @@ struct GridColumn {
 // it, which fills the cell with "#" so that it never reads as another figure
 // (its tooltip shows it whole).
 QString testoMostratoInCella(const QString &testo, const QFont &font, int larghezza);
+// Draws what a cell shows of `testo` (testoMostratoInCella) in `font`, one
+// line within `r`, as QPainter::drawText draws it with `allineamento`. Each
+// text is laid out once for the font and kept for the next paint.
+void disegnaTestoInCella(QPainter *p, const QFont &font, const QRect &r, Qt::Alignment allineamento,
+                         const QString &testo);
 
 class DBGrid : public QTableView
 {

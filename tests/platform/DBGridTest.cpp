@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -124,6 +126,52 @@ TEST_F(DBGridTest, RowSelectorsAreMeasuredInTheCurrentFont)
     grid->setFont(grande);
     comeMisura();
     EXPECT_GT(grid->verticalHeader()->sizeHint().height(), prima.height());
+}
+
+// The headings are as wide and high as a plain header measures their
+// captions, in the grid's font of the moment, with or without the sort
+// mark, and for a second grid with the same captions.
+TEST_F(DBGridTest, HeadingsAreMeasuredAsAHeaderMeasuresThem)
+{
+    // `intero`: the header's own size too (kept by any header when only the sort mark changed)
+    const auto comeMisura = [](DBGrid *g, bool intero = true) {
+        QHeaderView misura(Qt::Horizontal);
+        misura.setModel(g->model());
+        misura.setFont(g->horizontalHeader()->font());
+        misura.setSortIndicatorShown(g->horizontalHeader()->isSortIndicatorShown());
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            misura.setSectionHidden(i, g->isColumnHidden(i));
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            EXPECT_EQ(g->horizontalHeader()->sectionSizeHint(i), misura.sectionSizeHint(i)) << i;
+        if (intero) {
+            EXPECT_EQ(g->horizontalHeader()->sizeHint(), misura.sizeHint());
+        }
+    };
+    comeMisura(grid);
+    const QSize prima = grid->horizontalHeader()->sizeHint();
+    QFont grande = grid->font();
+    grande.setPointSize(grande.pointSize() * 3);
+    grid->setFont(grande);
+    comeMisura(grid);
+    EXPECT_GT(grid->horizontalHeader()->sizeHint().height(), prima.height());
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    comeMisura(grid, false);
+    grid->horizontalHeader()->setSortIndicatorShown(false);
+
+    // another grid, its captions partly the same and partly new
+    auto *altra = new DBGrid(w.get());
+    altra->setDataSource(dc);
+    altra->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 300, true, true},
+                       {QStringLiteral("Città di residenza dell'intestatario"),
+                        QStringLiteral("Data"),
+                        {},
+                        300,
+                        true,
+                        true}});
+    altra->widenToCaptions();
+    comeMisura(altra);
+    EXPECT_GE(altra->columnWidth(1), altra->horizontalHeader()->sectionSizeHint(1));
+    comeMisura(grid);
 }
 
 TEST_F(DBGridTest, CurrentRowFollowsTheDataControlBothWays)
@@ -591,4 +639,77 @@ TEST_F(DBGridTest, TabAndShiftTabLeaveTheGrid)
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->row(), riga + 1);
     EXPECT_TRUE(grid->hasFocus());
+}
+
+// A cell's text drawn from the layout kept for it is, pixel for pixel, what
+// QPainter::drawText draws for the text the cell shows: accents, apostrophes,
+// figures to the right, a text cut at the cell's edge, a figure too wide
+// ("#"), in every alignment, in a plain, a bold and an underlined font, on a
+// painter moved as a scrolled view moves it; and again from the kept layout.
+TEST(CellaDBGrid, ATextDrawnFromItsKeptLayoutIsWhatDrawTextDraws)
+{
+    const QStringList testi = {
+        QStringLiteral("CITROËN"),
+        QStringLiteral("D'AMICO"),
+        QStringLiteral("NICOLÒ"),
+        QStringLiteral("CITROE\u0308N"), // a combining accent
+        QStringLiteral("AUTO FORLÌ"),
+        QStringLiteral("VEICOLI D'OCCASIONE DI SANT'ANGELO LODIGIANO E CANTÙ"),
+        QStringLiteral("12.367,12"),
+        QStringLiteral("1.234.567.890,00"),
+        QStringLiteral("-0,50"),
+        QStringLiteral("05/12/2010"),
+        QStringLiteral("Sì"),
+        QStringLiteral("  ROSSI"),
+        QStringLiteral("ROSSI  "),
+        QStringLiteral("A\tB"),
+        QStringLiteral("RIGA\nSECONDA"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD ROSSI"), // right-to-left letters
+        QStringLiteral("&Fine"),
+    };
+    const Qt::Alignment allineamenti[] = {
+        Qt::AlignLeft | Qt::AlignVCenter,    Qt::AlignRight | Qt::AlignVCenter,
+        Qt::AlignHCenter | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignTop,
+        Qt::AlignRight | Qt::AlignBottom,
+    };
+    QFont normale = QApplication::font();
+    QFont grassetto = normale;
+    grassetto.setBold(true);
+    grassetto.setPointSizeF(normale.pointSizeF() * 1.5);
+    QFont sottolineato = normale;
+    sottolineato.setUnderline(true);
+    const QRect celle[] = {QRect(3, 2, 38, 17), QRect(3, 2, 90, 17), QRect(5, 4, 240, 31)};
+    const QPoint spostamenti[] = {QPoint(0, 0), QPoint(-7, 13)};
+
+    const auto dipinta = [](const QPoint &spostamento, const std::function<void(QPainter &)> &dipingi) {
+        QImage img(260, 60, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.translate(spostamento);
+        p.setPen(Qt::black);
+        dipingi(p);
+        return img;
+    };
+    int disegnate = 0;
+    for (const QFont &font : {normale, grassetto, sottolineato})
+        for (const QString &testo : testi)
+            for (Qt::Alignment a : allineamenti)
+                for (const QRect &r : celle)
+                    for (const QPoint &s : spostamenti) {
+                        SCOPED_TRACE(testo.toStdString() + " " + std::to_string(int(a)) + " " +
+                                     std::to_string(r.width()) + " " + font.toString().toStdString());
+                        const QImage attesa = dipinta(s, [&](QPainter &p) {
+                            p.setFont(font);
+                            p.drawText(r, int(a) | Qt::TextSingleLine,
+                                       testoMostratoInCella(testo, font, r.width()));
+                        });
+                        for (int volta = 0; volta < 2; ++volta) {
+                            const QImage img =
+                                dipinta(s, [&](QPainter &p) { disegnaTestoInCella(&p, font, r, a, testo); });
+                            EXPECT_EQ(img, attesa) << "paint " << volta;
+                        }
+                        disegnate += attesa != dipinta(s, [](QPainter &) {});
+                    }
+    // most cases draw something: the comparison is not between blank images
+    EXPECT_GT(disegnate, 400);
 }
