@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 using dataimpl::Stmt;
 using namespace rsimpl;
@@ -166,9 +167,7 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tries = 0;
         pool.slots.resize(TextPool::kSlots);
     }
-    quint32 h = 2166136261u; // FNV-1a
-    for (int i = 0; i < n; ++i)
-        h = (h ^ quint8(p[i])) * 16777619u;
+    const size_t h = std::hash<std::string_view>{}(std::string_view(p, size_t(n)));
     TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
     ++pool.tries;
     const bool found = slot.value.isValid() && slot.bytes.size() == n &&

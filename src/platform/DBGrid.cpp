@@ -159,7 +159,7 @@ public:
     // every cell of a screenful for its text and alignment at each repaint,
     // and they change only when something is stored.
     struct Cell {
-        QVariant text;
+        QString text;
         Qt::Alignment alignment;
         bool hasText = false;
         bool hasAlignment = false;
@@ -235,7 +235,7 @@ public:
             }
         }
         if (text) {
-            c.text = formats[col].display(*v);
+            c.text = formats[col](*v);
             c.hasText = read;
         } else {
             c.alignment = alignmentOf(*v);
@@ -298,7 +298,7 @@ public:
                     asStored[index.column()] = false;
             }
             const Cell *c = cell(index.row(), index.column(), true);
-            return c ? c->text : formats[index.column()].display(QVariant());
+            return c ? QVariant(c->text) : formats[index.column()].display(QVariant());
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));
