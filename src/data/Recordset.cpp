@@ -548,7 +548,7 @@ QVariant Recordset::value(int index) const
     if (d->lastRow && d->lastRowid == d->cur && d->st == Impl::St::Record && !d->firstPending &&
         d->edit == EditMode::None && index >= 0 && index < int(d->fields().size()) && d->used[size_t(index)])
         if (const dataconv::Stored *v = d->lastRow->get(index))
-            return *d->shown(*v, index);
+            return d->made(*v, index);
     d->resolveFirst();
     if (index < 0 || index >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
@@ -1025,6 +1025,10 @@ void Recordset::requery()
 
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
+    d->fresh();
+    // made for the caller alone, not made here and then copied
+    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+        return d->made(*v, fieldIndex);
     return valueRefAt(pos, fieldIndex);
 }
 
@@ -1033,11 +1037,8 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     static const QVariant none;
     d->fresh();
     // a grid reading the columns of one row in turn
-    if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
-        d->used[size_t(fieldIndex)] && d->mode != Impl::Mode::Material)
-        if (d->holds(pos, d->lastRowid))
-            if (const dataconv::Stored *v = d->lastRow->get(fieldIndex))
-                return *d->shown(*v, fieldIndex);
+    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+        return *d->shown(*v, fieldIndex);
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex),
                       3265);

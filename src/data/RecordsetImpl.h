@@ -327,6 +327,17 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // the same field is asked for again.
     const QVariant *shown(const dataconv::Stored &s, int fi);
     std::vector<QVariant> shownValues; // by field
+    // The same value made for the caller to keep, without a copy kept here.
+    QVariant made(const dataconv::Stored &s, int fi);
+    // The value of field fi at position at_ where the row read last holds
+    // it (a grid reading the columns of one row in turn); null otherwise.
+    const dataconv::Stored *lastRowAt(int at_, int fi)
+    {
+        if (lastRow && fi >= 0 && fi < int(fields().size()) && used[size_t(fi)] && mode != Mode::Material &&
+            holds(at_, lastRowid))
+            return lastRow->get(fi);
+        return nullptr;
+    }
 
     // current record
     St st = St::Bof;

@@ -149,6 +149,15 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
     return &out;
 }
 
+QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
+{
+    const dataconv::Kind kind = fields()[size_t(fi)].kind;
+    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+        if (const QVariant *t = sharedText(s.p, s.n, fi))
+            return *t;
+    return dataconv::fromStored(s, kind);
+}
+
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
     constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur

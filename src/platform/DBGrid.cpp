@@ -244,20 +244,18 @@ public:
         return &c;
     }
 
-    QVariant raw(int row, int col) const { return rawRef(row, col); }
-    // The value as the recordset keeps it.
-    const QVariant &rawRef(int row, int col) const
+    // The value as the recordset reads it.
+    QVariant raw(int row, int col) const
     {
-        static const QVariant none;
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
-            return none;
+            return {};
         if (!readBlock(r, row))
-            return none;
+            return {};
         try {
-            return r->valueRefAt(row, fieldIndex[col]);
+            return r->valueAt(row, fieldIndex[col]);
         } catch (const DbError &) {
-            return none;
+            return {};
         }
     }
 
@@ -291,7 +289,7 @@ public:
         case Qt::DisplayRole: {
             // the recordset's own text, without a copy of it kept here
             if (asStored[index.column()]) {
-                const QVariant &v = rawRef(index.row(), index.column());
+                QVariant v = raw(index.row(), index.column());
                 if (v.userType() == QMetaType::QString)
                     return v;
                 if (v.isValid())
