@@ -171,6 +171,8 @@ TEST_F(DataTest, TypedValuesOfManyRowsReadBackAsAloneEvenAfterAChangeElsewhere)
         {"Attivo", "0", false},
         {"Attivo", "NULL", false},
         {"Città", "''", QString(QLatin1String(""))},
+        {"Città", "'À'", QStringLiteral("À")},
+        {"Città", "'Z'", QStringLiteral("Z")},
         {"Città", "'FORLÌ'", QStringLiteral("FORLÌ")},
         {"Città", "'REGGIO NELL''EMILIA'", QStringLiteral("REGGIO NELL'EMILIA")},
         {"Città", "NULL", QVariant()},
