@@ -415,22 +415,49 @@ int bind(sqlite3_stmt *st, int index, const QVariant &v)
     return sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
+Stored stored(sqlite3_value *v, Kind kind)
+{
+    Stored s;
+    s.type = sqlite3_value_type(v);
+    if (kind == Kind::Blob && s.type != SQLITE_NULL)
+        s.type = SQLITE_BLOB;
+    switch (s.type) {
+    case SQLITE_INTEGER:
+        s.i = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        s.d = sqlite3_value_double(v);
+        break;
+    case SQLITE_TEXT:
+        s.p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        s.n = sqlite3_value_bytes(v);
+        break;
+    case SQLITE_BLOB:
+        s.p = static_cast<const char *>(sqlite3_value_blob(v));
+        s.n = sqlite3_value_bytes(v);
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
 QVariant read(sqlite3_stmt *st, int col, Kind kind)
 {
     // The column found once and its parts read from its value: each column
     // call looks the column up again, for every cell of a list. (The
     // connections are opened without mutexes, where a column's value is
     // read as the column calls read it.)
-    sqlite3_value *v = sqlite3_column_value(st, col);
-    const int type = sqlite3_value_type(v);
-    auto text = [v] {
-        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-        return QString::fromUtf8(p, sqlite3_value_bytes(v));
-    };
-    auto blob = [v] {
-        const char *p = static_cast<const char *>(sqlite3_value_blob(v));
-        return QByteArray(p, sqlite3_value_bytes(v));
-    };
+    return fromStored(stored(sqlite3_column_value(st, col), kind), kind);
+}
+
+QVariant fromStored(const Stored &s, Kind kind)
+{
+    const int type = s.type;
+    // A blob's bytes are those SQLite gives as its text; an empty one may
+    // come without a pointer.
+    auto text = [&s] { return QString::fromUtf8(s.p ? s.p : "", s.n); };
+    auto blob = [&s] { return QByteArray(s.p, s.n); };
     if (type == SQLITE_NULL)
         return kind == Kind::Bool ? QVariant(false) : QVariant();
     switch (kind) {
@@ -440,31 +467,33 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
         break;
     case Kind::Int:
         if (type == SQLITE_INTEGER) {
-            const qint64 n = sqlite3_value_int64(v);
+            const qint64 n = s.i;
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 return int(n);
             return n;
         }
         break;
     case Kind::Real:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_value_double(v);
+        if (type == SQLITE_INTEGER)
+            return double(s.i);
+        if (type == SQLITE_FLOAT)
+            return s.d;
         break;
     case Kind::Money:
         if (type == SQLITE_INTEGER)
-            return QVariant::fromValue(Currency::fromRaw(sqlite3_value_int64(v)));
+            return QVariant::fromValue(Currency::fromRaw(s.i));
         if (type == SQLITE_FLOAT)
-            return QVariant::fromValue(Currency::fromRaw(std::llround(sqlite3_value_double(v))));
+            return QVariant::fromValue(Currency::fromRaw(std::llround(s.d)));
         break;
     case Kind::Date:
-        if (type == SQLITE_TEXT) {
-            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            return dateFromStorage(p, sqlite3_value_bytes(v));
-        }
+        if (type == SQLITE_TEXT)
+            return dateFromStorage(s.p, s.n);
         break;
     case Kind::Bool:
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return sqlite3_value_double(v) != 0.0;
+        if (type == SQLITE_INTEGER)
+            return s.i != 0;
+        if (type == SQLITE_FLOAT)
+            return s.d != 0.0;
         break;
     case Kind::Blob:
         return blob();
@@ -473,13 +502,13 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
     }
     switch (type) {
     case SQLITE_INTEGER: {
-        const qint64 n = sqlite3_value_int64(v);
+        const qint64 n = s.i;
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
             return int(n);
         return n;
     }
     case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
+        return s.d;
     case SQLITE_TEXT:
         return text();
     default:

@@ -12,6 +12,7 @@
 #include "Schema.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace dataconv {
 
@@ -37,6 +38,25 @@ QVariant toField(const FieldDef &field, const QVariant &v, bool checkSize = true
 int bind(sqlite3_stmt *st, int index, const QVariant &v);
 // Reads column `col` of the current row as `kind` (Null = invalid QVariant).
 QVariant read(sqlite3_stmt *st, int col, Kind kind);
+
+// A column's value as SQLite gives it, without a QVariant: a row cache keeps
+// thousands of these, and makes the value read() would make only when asked.
+struct Stored {
+    union {
+        qint64 i;      // an integer
+        double d;      // a real
+        const char *p; // a text (UTF-8) or blob, held by whoever keeps this
+    };
+    int n = 0;    // the bytes of a text or blob
+    int type = 5; // SQLite's type of the value (SQLITE_NULL)
+    Stored() : i(0) {}
+};
+// The value as SQLite gives it for `kind` (a blob field's numbers as their
+// text's bytes); a text or blob points into SQLite's memory, valid until the
+// statement steps on.
+Stored stored(sqlite3_value *v, Kind kind);
+// The value read() makes of it as `kind`.
+QVariant fromStored(const Stored &s, Kind kind);
 
 // Folding for comparisons without regard to case and accents.
 char32_t fold(char32_t c);

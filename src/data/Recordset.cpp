@@ -569,8 +569,8 @@ QVariant Recordset::value(int index) const
     // the current record's fields read in turn
     if (d->lastRow && d->lastRowid == d->cur && d->st == Impl::St::Record && !d->firstPending &&
         d->edit == EditMode::None && index >= 0 && index < int(d->fields().size()) && d->used[size_t(index)])
-        if (const QVariant *v = d->lastRow->get(index))
-            return *v;
+        if (const dataconv::Stored *v = d->lastRow->get(index))
+            return d->made(*v, index);
     d->resolveFirst();
     if (index < 0 || index >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
@@ -1047,6 +1047,10 @@ void Recordset::requery()
 
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
+    d->fresh();
+    // made for the caller alone, not made here and then copied
+    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+        return d->made(*v, fieldIndex);
     return valueRefAt(pos, fieldIndex);
 }
 
@@ -1055,11 +1059,8 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     static const QVariant none;
     d->fresh();
     // a grid reading the columns of one row in turn
-    if (d->lastRow && fieldIndex >= 0 && fieldIndex < int(d->fields().size()) &&
-        d->used[size_t(fieldIndex)] && d->mode != Impl::Mode::Material)
-        if (d->holds(pos, d->lastRowid))
-            if (const QVariant *v = d->lastRow->get(fieldIndex))
-                return *v;
+    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+        return *d->shown(*v, fieldIndex);
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))
         throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex),
                       3265);

@@ -107,7 +107,8 @@ public:
     // Rows by position without moving the current record (grids).
     QVariant valueAt(int pos, int fieldIndex) const;
     // The same value without a copy (a grid formatting its cells): valid
-    // until the recordset next reads, moves or changes.
+    // until the recordset next reads, moves or changes, or is asked for the
+    // same field again.
     const QVariant &valueRefAt(int pos, int fieldIndex) const;
     // Reads the rows of a stretch ahead, with `fields` among the columns read
     // (a grid's columns: read together, not one column at a time).

@@ -73,10 +73,13 @@ struct Layout {
     bool full = false;
 };
 
+// A row's values as SQLite gave them: a QVariant is made of one only when
+// asked for (Impl::shown), so scrolling a list makes none for the cells
+// nobody reads, and frees none.
 struct CachedRow {
     const Layout *layout = nullptr; // kept by the recordset while rows use it
-    QVariant *v = nullptr;          // in the recordset's blocks of values
-    const QVariant *get(int fi) const
+    dataconv::Stored *v = nullptr;  // in the recordset's blocks of values; texts in its blocks of bytes
+    const dataconv::Stored *get(int fi) const
     {
         const int k = layout->slot[size_t(fi)];
         return k < 0 ? nullptr : &v[size_t(k)];
@@ -89,8 +92,8 @@ struct Pos {
 };
 
 // The texts of one column met lately, by a hash of their stored bytes: a
-// make, a model or a supplier recurs over thousands of rows, and each row
-// read shares the text made once rather than making and later freeing its own.
+// make, a model or a supplier recurs over thousands of rows, and each cell
+// asked for shares the text made once rather than making and freeing its own.
 struct TextPool {
     static constexpr size_t kSlots = 256;
     struct Slot {
@@ -382,17 +385,42 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::shared_ptr<const Layout> usedLayout, fullLayout;
     std::vector<std::shared_ptr<const Layout>> layouts; // every one the cached rows use
     // The cached rows' values, in blocks kept when the cache is cleared: a
-    // grid scrolling a long list fills the cache again at once.
+    // grid scrolling a long list fills the cache again at once. Their texts'
+    // bytes are copied into blocks of their own, kept alike.
     struct ValueBlock {
-        std::unique_ptr<QVariant[]> v;
+        std::unique_ptr<dataconv::Stored[]> v;
         size_t size = 0;
     };
     std::vector<ValueBlock> blocks;
     size_t blockAt = 0; // blocks 0..blockAt hold values
-    QVariant *blockNext = nullptr;
+    dataconv::Stored *blockNext = nullptr;
     size_t blockLeft = 0, cells = 0;
+    struct ByteBlock {
+        std::unique_ptr<char[]> b;
+        size_t size = 0;
+    };
+    std::vector<ByteBlock> byteBlocks;
+    size_t byteAt = 0; // byteBlocks 0..byteAt hold bytes
+    char *byteNext = nullptr;
+    size_t byteLeft = 0, bytes = 0;
 
-    QVariant *allocValues(size_t n);
+    dataconv::Stored *allocValues(size_t n);
+    const char *keepBytes(const char *p, size_t n);
+    // The value a cached cell holds, as dataconv::read makes it: valid until
+    // the same field is asked for again.
+    const QVariant *shown(const dataconv::Stored &s, int fi);
+    std::vector<QVariant> shownValues; // by field
+    // The same value made for the caller to keep, without a copy kept here.
+    QVariant made(const dataconv::Stored &s, int fi);
+    // The value of field fi at position at_ where the row read last holds
+    // it (a grid reading the columns of one row in turn); null otherwise.
+    const dataconv::Stored *lastRowAt(int at_, int fi)
+    {
+        if (lastRow && fi >= 0 && fi < int(fields().size()) && used[size_t(fi)] && mode != Mode::Material &&
+            holds(at_, lastRowid))
+            return lastRow->get(fi);
+        return nullptr;
+    }
 
     // current record
     St st = St::Bof;
@@ -459,22 +487,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
-    // --- texts shared among the rows read (storeRow)
+    // --- texts shared among the cells asked for (shown)
     std::vector<rsimpl::TextPool> textPools; // by field
-    // The text in column `col` of `s` as field `fi` reads it, shared with
-    // the rows that held it before; null when it is no text to share.
-    const QVariant *sharedText(sqlite3_stmt *s, int col, int fi);
+    // The stored text `p` (n bytes) as field `fi` reads it, shared with the
+    // cells that held it before; null when it is no text to share.
+    const QVariant *sharedText(const char *p, int n, int fi);
     // ---
     QString usedColumns() const;
     // the statement of fetchRange for the used columns there were then
     QString rangeSql;
     size_t rangeSqlUsed = size_t(-1);
     void makeRoom(size_t incoming);
-    // Forgets every row read; `release` frees the blocks too. With `refill`
-    // the values stay in the blocks until the rows read next replace them:
-    // a text is freed as the next is made, which the allocator serves at
-    // once, where freeing thousands together leaves its bins to sort.
-    void clearCache(bool release = false, bool refill = false);
+    // Forgets every row read; `release` frees the blocks too.
+    void clearCache(bool release = false);
     void forget(Rowid r);
 
     // ------------------------------------------------ natural order (rowid)

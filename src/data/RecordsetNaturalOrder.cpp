@@ -3,6 +3,7 @@
 #include "RecordsetImpl.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 using namespace rsimpl;
@@ -127,9 +128,21 @@ bool Recordset::Impl::natJump(int p, int n)
     } else {
         const int start = std::max(lo, p - kNear), end = std::min(hi, p + kNear);
         std::vector<Rowid> got;
-        // From the front unless the end is much nearer: SQLite walks a large
-        // file faster forwards and from its start, which it keeps mapped.
-        if (4 * (hi - 1 - p) >= p - lo)
+        // From the nearest row whose position is known, counting rows
+        // walked back four times: SQLite walks a large file faster forwards
+        // and from its start, which it keeps mapped. A stretch met before
+        // counts too: a list scrolled on from the middle skips from there,
+        // not again from the first row.
+        const int midEnd = midStart + int(mid.size());
+        const int fromFront = start - lo, fromBack = 4 * (hi - end);
+        const int fromMidEnd = !mid.empty() && start >= midEnd ? start - midEnd : INT_MAX;
+        const int fromMidStart = !mid.empty() && end <= midStart ? 4 * (midStart - end) : INT_MAX;
+        const int best = std::min({fromFront, fromBack, fromMidEnd, fromMidStart});
+        if (best == fromMidEnd && best < fromFront)
+            got = natSkip(mid.back(), true, start - midEnd, end - start);
+        else if (best == fromMidStart && best < fromFront)
+            got = natSkip(mid.front(), false, midStart - end, end - start);
+        else if (fromFront <= fromBack)
             got = natSkip(front.empty() ? kMinRowid : front.back(), true, start - lo, end - start);
         else
             got = natSkip(back.empty() ? kMaxRowid : back.back(), false, hi - end, end - start);

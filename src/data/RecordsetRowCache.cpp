@@ -1,10 +1,11 @@
-// The rows a recordset has read: values in blocks, a few layouts of which
-// columns a row holds, and the reads that fill them.
+// The rows a recordset has read: values as SQLite gave them in blocks, a
+// few layouts of which columns a row holds, and the reads that fill them.
 #include "RecordsetImpl.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 using dataimpl::Stmt;
 using namespace rsimpl;
@@ -14,8 +15,10 @@ namespace {
 // Rows kept. Fewer make a grid scrolling on read again the rows of the
 // screenful it is about to show, each time the cache is cleared.
 constexpr size_t kCacheCap = 4096;
-constexpr size_t kCellCap = 200000; // values kept at most (a few MB)
-constexpr size_t kBlock = 2048;     // values allocated at once (64 KB)
+constexpr size_t kCellCap = 200000;           // values kept at most (a few MB)
+constexpr size_t kByteCap = size_t(16) << 20; // texts' bytes kept at most
+constexpr size_t kBlock = 2048;               // values allocated at once (32 KB)
+constexpr size_t kByteBlock = 64 * 1024;      // texts' bytes allocated at once
 constexpr int kPage = 64;
 
 // IN lists are padded to these sizes so their statements are reused.
@@ -29,7 +32,7 @@ int bucket(int n)
 
 } // namespace
 
-QVariant *Recordset::Impl::allocValues(size_t n)
+dataconv::Stored *Recordset::Impl::allocValues(size_t n)
 {
     if (blockLeft < n) {
         const size_t next = blockNext ? blockAt + 1 : 0;
@@ -38,16 +41,39 @@ QVariant *Recordset::Impl::allocValues(size_t n)
             const size_t size =
                 std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
             blocks.insert(blocks.begin() + std::ptrdiff_t(next),
-                          ValueBlock{std::make_unique<QVariant[]>(size), size});
+                          ValueBlock{std::make_unique<dataconv::Stored[]>(size), size});
         }
         blockAt = next;
         blockNext = blocks[next].v.get();
         blockLeft = blocks[next].size;
     }
-    QVariant *out = blockNext;
+    dataconv::Stored *out = blockNext;
     blockNext += n;
     blockLeft -= n;
     cells += n;
+    return out;
+}
+
+const char *Recordset::Impl::keepBytes(const char *p, size_t n)
+{
+    if (byteLeft < n) {
+        const size_t next = byteNext ? byteAt + 1 : 0;
+        if (next >= byteBlocks.size() || byteBlocks[next].size < n) {
+            // small at first, as the values
+            const size_t size =
+                std::max(n, std::min(kByteBlock, size_t(1024) << std::min<size_t>(byteBlocks.size() * 2, 6)));
+            byteBlocks.insert(byteBlocks.begin() + std::ptrdiff_t(next),
+                              ByteBlock{std::make_unique<char[]>(size), size});
+        }
+        byteAt = next;
+        byteNext = byteBlocks[next].b.get();
+        byteLeft = byteBlocks[next].size;
+    }
+    char *out = byteNext;
+    std::memcpy(out, p, n);
+    byteNext += n;
+    byteLeft -= n;
+    bytes += n;
     return out;
 }
 
@@ -96,26 +122,43 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
         lastRow = nullptr;
     row.layout = layout;
     row.v = allocValues(list.size());
-    // The places handed out are null or hold values left by a refill. The
-    // texts left in the next row's places were made thousands of rows ago:
-    // asked for now, they are at hand when that row frees them.
-    for (size_t k = 0; k < blockLeft && k < list.size(); ++k)
-        if (blockNext[k].userType() == QMetaType::QString)
-            __builtin_prefetch(static_cast<const QString *>(blockNext[k].constData())->constData(), 1);
     const std::vector<Field> &fs = fields();
     for (size_t k = 0; k < list.size(); ++k) {
-        const dataconv::Kind kind = fs[size_t(list[k])].kind;
-        if (kind == dataconv::Kind::Text)
-            if (const QVariant *t = sharedText(s, int(k) + 1, list[k])) {
-                row.v[k] = *t;
-                continue;
-            }
-        QVariant v = dataconv::read(s, int(k) + 1, kind);
-        row.v[k].swap(v); // what the place held goes with v
+        dataconv::Stored &c = row.v[k];
+        c = dataconv::stored(sqlite3_column_value(s, int(k) + 1), fs[size_t(list[k])].kind);
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+            // an empty text stays a text, and an empty blob holds no bytes
+            if (c.n > 0)
+                c.p = keepBytes(c.p, size_t(c.n));
+            else
+                c.p = c.type == SQLITE_TEXT ? "" : nullptr;
+        }
     }
 }
 
-const QVariant *Recordset::Impl::sharedText(sqlite3_stmt *s, int col, int fi)
+const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
+{
+    const dataconv::Kind kind = fields()[size_t(fi)].kind;
+    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+        if (const QVariant *t = sharedText(s.p, s.n, fi))
+            return t;
+    if (shownValues.size() != fields().size())
+        shownValues.resize(fields().size());
+    QVariant &out = shownValues[size_t(fi)];
+    out = dataconv::fromStored(s, kind);
+    return &out;
+}
+
+QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
+{
+    const dataconv::Kind kind = fields()[size_t(fi)].kind;
+    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+        if (const QVariant *t = sharedText(s.p, s.n, fi))
+            return *t;
+    return dataconv::fromStored(s, kind);
+}
+
+const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
     constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur
     constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
@@ -124,11 +167,6 @@ const QVariant *Recordset::Impl::sharedText(sqlite3_stmt *s, int col, int fi)
     TextPool &pool = textPools[size_t(fi)];
     if (pool.off)
         return nullptr;
-    sqlite3_value *v = sqlite3_column_value(s, col);
-    if (sqlite3_value_type(v) != SQLITE_TEXT)
-        return nullptr;
-    const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    const int n = sqlite3_value_bytes(v);
     if (n > kLongest)
         return nullptr;
     if (pool.slots.empty()) {
@@ -138,9 +176,7 @@ const QVariant *Recordset::Impl::sharedText(sqlite3_stmt *s, int col, int fi)
         pool.tries = 0;
         pool.slots.resize(TextPool::kSlots);
     }
-    quint32 h = 2166136261u; // FNV-1a
-    for (int i = 0; i < n; ++i)
-        h = (h ^ quint8(p[i])) * 16777619u;
+    const size_t h = std::hash<std::string_view>{}(std::string_view(p, size_t(n)));
     TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
     ++pool.tries;
     const bool found = slot.value.isValid() && slot.bytes.size() == n &&
@@ -173,8 +209,8 @@ QString Recordset::Impl::usedColumns() const
 
 void Recordset::Impl::makeRoom(size_t incoming)
 {
-    if (cache.size() + incoming > kCacheCap || cells > kCellCap)
-        clearCache(false, true);
+    if (cache.size() + incoming > kCacheCap || cells > kCellCap || bytes > kByteCap)
+        clearCache();
     // Grown as rows come: a search that finds a few rows never pays for a
     // full table of buckets. Grown by half at least, and never shrunk: each
     // change of size moves every row.
@@ -183,21 +219,22 @@ void Recordset::Impl::makeRoom(size_t incoming)
         cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
 }
 
-void Recordset::Impl::clearCache(bool release, bool refill)
+void Recordset::Impl::clearCache(bool release)
 {
     cache.clear();
     lastRow = nullptr;
     if (release) {
         blocks.clear();
+        byteBlocks.clear();
         textPools.clear();
-    } else if (blockNext && !refill) {
-        for (size_t b = 0; b <= blockAt; ++b)
-            for (size_t k = 0; k < blocks[b].size; ++k)
-                blocks[b].v[k].clear();
+        shownValues.clear();
     }
     blockAt = 0;
     blockNext = nullptr;
     blockLeft = cells = 0;
+    byteAt = 0;
+    byteNext = nullptr;
+    byteLeft = bytes = 0;
     layouts.clear();
     if (usedLayout)
         layouts.push_back(usedLayout);
@@ -275,14 +312,14 @@ const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current
         return &rows[size_t(r - 1)][size_t(fi)];
     }
     if (lastRow && lastRowid == r)
-        if (const QVariant *v = lastRow->get(fi))
-            return v;
+        if (const dataconv::Stored *v = lastRow->get(fi))
+            return shown(*v, fi);
     auto it = cache.find(r);
     if (it != cache.end()) {
         lastRowid = r;
         lastRow = &it->second;
-        if (const QVariant *v = it->second.get(fi))
-            return v;
+        if (const dataconv::Stored *v = it->second.get(fi))
+            return shown(*v, fi);
     }
     if (it != cache.end() && current) {
         fetchRows({r}, true);
@@ -308,7 +345,7 @@ const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current
         if (it == cache.end())
             return nullptr;
     }
-    return it->second.get(fi);
+    return shown(*it->second.get(fi), fi);
 }
 
 std::vector<QVariant> Recordset::Impl::fullRow(Rowid r)

@@ -166,7 +166,7 @@ public:
     // every cell of a screenful for its text and alignment at each repaint,
     // and they change only when something is stored.
     struct Cell {
-        QVariant text;
+        QString text;
         Qt::Alignment alignment;
         bool hasText = false;
         bool hasAlignment = false;
@@ -242,7 +242,7 @@ public:
             }
         }
         if (text) {
-            c.text = formats[col].display(*v);
+            c.text = formats[col](*v);
             c.hasText = read;
         } else {
             c.alignment = alignmentOf(*v);
@@ -251,20 +251,18 @@ public:
         return &c;
     }
 
-    QVariant raw(int row, int col) const { return rawRef(row, col); }
-    // The value as the recordset keeps it.
-    const QVariant &rawRef(int row, int col) const
+    // The value as the recordset reads it.
+    QVariant raw(int row, int col) const
     {
-        static const QVariant none;
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || fieldIndex[col] < 0 || row < 0 || row >= rows)
-            return none;
+            return {};
         if (!readBlock(r, row))
-            return none;
+            return {};
         try {
-            return r->valueRefAt(row, fieldIndex[col]);
+            return r->valueAt(row, fieldIndex[col]);
         } catch (const DbError &) {
-            return none;
+            return {};
         }
     }
 
@@ -298,14 +296,14 @@ public:
         case Qt::DisplayRole: {
             // the recordset's own text, without a copy of it kept here
             if (asStored[index.column()]) {
-                const QVariant &v = rawRef(index.row(), index.column());
+                QVariant v = raw(index.row(), index.column());
                 if (v.userType() == QMetaType::QString)
                     return v;
                 if (v.isValid())
                     asStored[index.column()] = false;
             }
             const Cell *c = cell(index.row(), index.column(), true);
-            return c ? c->text : formats[index.column()].display(QVariant());
+            return c ? QVariant(c->text) : formats[index.column()].display(QVariant());
         }
         case Qt::EditRole:
             return CStr(raw(index.row(), index.column()));

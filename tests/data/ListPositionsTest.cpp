@@ -175,6 +175,35 @@ TEST_P(ListPositionsTest, ScrollingBothWaysFromTheMiddleShowsEveryRowInOrder)
     EXPECT_EQ(rs->recordCount(), n);
 }
 
+// A list scrolled on stretch after stretch, each far past the last (and
+// then back), as a long scroll reads it, on a table with rows deleted here
+// and there so that no row's position is its number: each screenful shows
+// the rows the whole order has there.
+TEST_P(ListPositionsTest, FarStretchesOneAfterAnotherShowTheirOwnRows)
+{
+    addMixedRows(*db, 4 * kRows);
+    db->execute(QStringLiteral("DELETE FROM Righe WHERE N % 13 = 5 OR (N > 4000 AND N < 4400)"));
+    const QString source = QString::fromUtf8(GetParam());
+    const std::vector<int> expected = wholeOrder(*db, source);
+    const int n = int(expected.size());
+    auto rs = db->openRecordset(source);
+    const int fn = rs->fieldIndex(QStringLiteral("N"));
+    const auto screenful = [&](int first) {
+        rs->prefetch(first, 64, {fn});
+        for (int p = first; p < first + 64 && p < n; ++p)
+            ASSERT_EQ(rs->valueAt(p, fn).toInt(), expected[size_t(p)]) << "at " << p;
+    };
+    rs->moveLast(); // as a list opens
+    const int stretches[] = {n / 4,        n / 4 + 1500, n / 4 + 3100, n - 2000, n / 4 + 4700,
+                             n / 4 + 1700, n / 4 - 1600, 1400,         n / 2};
+    for (int first : stretches) {
+        SCOPED_TRACE(first);
+        screenful(first);
+        screenful(first + 64); // scrolled on from there
+    }
+    EXPECT_EQ(rs->recordCount(), n);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ListPositionsTest,
                          ::testing::Values("Righe", "select * from Righe where Gruppo <> 3"),
                          [](const auto &testInfo) { return std::to_string(testInfo.index); });

@@ -1,6 +1,9 @@
 // Texts read by a recordset over many rows come back as stored, whether a
 // column's texts recur (towns, makes) or not (names, plates), accents,
 // apostrophes, empty texts and Null included.
+#include <QDate>
+#include <QDateTime>
+#include <iterator>
 #include <sqlite3.h>
 
 #include "DataTestUtil.h"
@@ -134,6 +137,130 @@ TEST_F(DataTest, TextsOfManyRowsReadBackAsStored)
     std::sort(perCitta.begin(), perCitta.end(), prima);
     std::sort(attesiPerCitta.begin(), attesiPerCitta.end(), prima);
     confronta(perCitta, attesiPerCitta, "per città");
+}
+
+// Every kind of value a field holds, stored as the file holds it, read back
+// over many rows as a grid reads them (forwards, backwards, by position and
+// as the current record) and after another recordset changed one: each as
+// the one row alone reads it. A blob column is read as its bytes.
+TEST_F(DataTest, TypedValuesOfManyRowsReadBackAsAloneEvenAfterAChangeElsewhere)
+{
+    struct Caso {
+        const char *campo, *salvato; // the field, and what the file holds (an SQL literal)
+        QVariant atteso;
+    };
+    const QString lungo = QStringLiteral("Vettura consegnata a SANT'AGATA DE' GOTI con libretto, "
+                                         "due chiavi e il tagliando di CITROËN già fatto");
+    const Caso casi[] = {
+        {"NumRif", "1500", 1500},
+        {"NumRif", "5000000000", QVariant(qint64(5000000000))},
+        {"NumRif", "-7", -7},
+        {"NumRif", "NULL", QVariant()},
+        {"Fido", "123671200", QVariant::fromValue(Currency::fromRaw(123671200))},
+        {"Fido", "-2500000", QVariant::fromValue(Currency::fromRaw(-2500000))},
+        {"Fido", "15005000.4", QVariant::fromValue(Currency::fromRaw(15005000))},
+        {"Fido", "0", QVariant::fromValue(Currency::fromRaw(0))},
+        {"Fido", "NULL", QVariant()},
+        {"Sconto", "12.5", 12.5},
+        {"Sconto", "3", 3.0},
+        {"DataNascita", "'2010-12-05'", QDate(2010, 12, 5)},
+        {"DataNascita", "'2000-02-29 00:00:00'", QDate(2000, 2, 29)},
+        {"DataNascita", "'2021-03-05 09:30:00'", QDateTime(QDate(2021, 3, 5), QTime(9, 30))},
+        {"DataNascita", "NULL", QVariant()},
+        {"Attivo", "1", true},
+        {"Attivo", "0", false},
+        {"Attivo", "NULL", false},
+        {"Città", "''", QString(QLatin1String(""))},
+        {"Città", "'À'", QStringLiteral("À")},
+        {"Città", "'Z'", QStringLiteral("Z")},
+        {"Città", "'FORLÌ'", QStringLiteral("FORLÌ")},
+        {"Città", "'REGGIO NELL''EMILIA'", QStringLiteral("REGGIO NELL'EMILIA")},
+        {"Città", "NULL", QVariant()},
+        {"Note",
+         "'Vettura consegnata a SANT''AGATA DE'' GOTI con libretto, due chiavi e il tagliando di "
+         "CITROËN già fatto'",
+         lungo},
+        {"Note", "x'44274149'", QStringLiteral("D'AI")}, // a blob in a text field: its bytes as text
+    };
+    constexpr int kRighe = 1500;
+    const int nCasi = int(std::size(casi));
+    // Row i holds case (i + k) % nCasi in its k-th field: every case meets
+    // every other, in every place of a block of rows.
+    QStringList campi;
+    for (const Caso &c : casi)
+        if (!campi.contains(QString::fromUtf8(c.campo)))
+            campi.append(QString::fromUtf8(c.campo));
+    const auto casoDi = [&](int riga, int campo) {
+        for (int k = 0;; ++k) {
+            const Caso &c = casi[(riga + campo + k) % nCasi];
+            if (QString::fromUtf8(c.campo) == campi[campo])
+                return &c;
+        }
+    };
+    // written as the file holds them, past the program's conversions
+    QString sql = QStringLiteral("BEGIN;");
+    for (int i = 0; i < kRighe; ++i) {
+        QStringList valori;
+        for (int f = 0; f < campi.size(); ++f)
+            valori.append(QString::fromUtf8(casoDi(i, f)->salvato));
+        sql += QStringLiteral("INSERT INTO Clienti (\"Ragione Sociale\", \"%1\") VALUES ('ROSSI %2', %3);")
+                   .arg(campi.join(QStringLiteral("\", \"")))
+                   .arg(i)
+                   .arg(valori.join(QStringLiteral(", ")));
+    }
+    sql += QStringLiteral("COMMIT;");
+    ASSERT_EQ(sqlite3_exec(db->handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db->handle());
+    auto rs = db->openRecordset(QStringLiteral("select * from [Clienti]"));
+    QList<int> indici;
+    for (const QString &c : campi)
+        indici.append(rs->fieldIndex(c));
+    const auto verifica = [&](int riga, int f, const QVariant &v, const char *come) {
+        const QVariant &a = casoDi(riga, f)->atteso;
+        ASSERT_EQ(v.metaType(), a.metaType()) << come << " riga " << riga << " " << campi[f].toStdString();
+        if (a.metaType() == QMetaType::fromType<Currency>())
+            ASSERT_EQ(v.value<Currency>(), a.value<Currency>()) << come << " riga " << riga;
+        else
+            ASSERT_EQ(v, a) << come << " riga " << riga << " " << campi[f].toStdString();
+        if (a.metaType().id() == QMetaType::QString) {
+            ASSERT_FALSE(v.toString().isNull()) << come << " riga " << riga;
+        }
+    };
+    for (int indietro = 0; indietro < 2; ++indietro)
+        for (int b = 0; b < kRighe; b += 64) {
+            const int primo = indietro ? std::max(0, kRighe - b - 64) : b;
+            const int quanti = indietro ? kRighe - b - primo : std::min(64, kRighe - b);
+            rs->prefetch(primo, quanti, indici);
+            for (int p = primo; p < primo + quanti; ++p)
+                for (int f = 0; f < campi.size(); ++f) {
+                    verifica(p, f, rs->valueAt(p, indici[f]), indietro ? "indietro" : "avanti");
+                    verifica(p, f, rs->valueRefAt(p, indici[f]), "per riferimento");
+                }
+        }
+    for (int p : {0, 63, 64, 777, kRighe - 1}) {
+        rs->setAbsolutePosition(p);
+        for (int f = 0; f < campi.size(); ++f)
+            verifica(p, f, rs->value(indici[f]), "record corrente");
+    }
+
+    // Another window changes a row the grid has read: the grid reads the new values.
+    const int cambiata = 700;
+    auto altra = db->openRecordset(QStringLiteral("Clienti"));
+    altra->setAbsolutePosition(cambiata);
+    altra->edit();
+    altra->setValue(QStringLiteral("Fido"), QVariant::fromValue(Currency::fromRaw(99999999990000)));
+    altra->setValue(QStringLiteral("DataNascita"), QDate(1999, 12, 31));
+    altra->setValue(QStringLiteral("Città"), QStringLiteral("CANTÙ"));
+    altra->update();
+    EXPECT_EQ(rs->valueAt(cambiata, rs->fieldIndex(QStringLiteral("Fido"))).value<Currency>(),
+              Currency::fromRaw(99999999990000));
+    EXPECT_EQ(rs->valueAt(cambiata, rs->fieldIndex(QStringLiteral("DataNascita"))),
+              QVariant(QDate(1999, 12, 31)));
+    EXPECT_EQ(rs->valueAt(cambiata, rs->fieldIndex(QStringLiteral("Città"))),
+              QVariant(QStringLiteral("CANTÙ")));
+    for (int p : {cambiata - 1, cambiata + 1})
+        for (int f = 0; f < campi.size(); ++f)
+            verifica(p, f, rs->valueAt(p, indici[f]), "accanto alla riga cambiata");
 }
 
 } // namespace
