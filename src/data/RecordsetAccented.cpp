@@ -290,8 +290,8 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
 {
     // On from what was read when that reaches `after`; else a stretch of
     // its own from `after` (from the group's start or end when `after` is
-    // null or before it). The rows after a key are read as walkIndex reads
-    // them, the text fixed: the order's own index serves each read.
+    // null or before it). The rows after a key are read as the walk reads
+    // them (readAfterKey), the text fixed: the order's own index serves each read.
     const int nt = int(walkTerms.size());
     const bool goOn = groupCovers(g, after, forward);
     KeyPtr k = goOn ? (forward ? g.hi : g.lo) : nullptr;
@@ -332,45 +332,10 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
     };
     if (!k)
         query({}, {});
-    for (int level = nt; k && level >= 1 && read < n; --level) {
-        QStringList eq;
-        std::vector<sqlite3_value *> values;
-        for (int j = 1; j < level; ++j) {
-            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
-            sqlite3_value *v = k->v[size_t(j)];
-            if (sqlite3_value_type(v) == SQLITE_NULL) {
-                eq << e + QStringLiteral(" IS NULL");
-            } else {
-                values.push_back(v);
-                eq << e + QStringLiteral(" = ") + p(int(values.size()) + 1);
-            }
-        }
-        sqlite3_value *v = k->v[size_t(level)];
-        if (level == nt) {
-            values.push_back(v);
-            // (a stretch of its own takes in the row of `after` too: from
-            // there on every row of the group is read)
-            const QString op = QLatin1String(later ? ">" : "<") + (goOn ? QString() : QStringLiteral("="));
-            query(eq + QStringList{QStringLiteral("rowid %1 %2").arg(op, p(int(values.size()) + 1))}, values);
-            continue;
-        }
-        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
-        // Null comes first going up, last going down.
-        const bool down = walkTerms[size_t(level)].desc == forward;
-        if (sqlite3_value_type(v) == SQLITE_NULL) {
-            if (!down)
-                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
-            continue;
-        }
-        values.push_back(v);
-        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
-                               p(int(values.size()) + 1)},
-              values);
-        if (down && read < n) {
-            values.pop_back();
-            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
-        }
-    }
+    // (a stretch of its own takes in the row of `after` too: from there on
+    // every row of the group is read)
+    if (k)
+        readAfterKey(*k, 1, 1, forward, later, !goOn, query, [&] { return read >= n; });
     if (!goOn) {
         g.read = true;
         (forward ? g.lo : g.hi) = k;

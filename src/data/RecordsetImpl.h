@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -304,6 +305,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
                                      const rsimpl::KeyValues *after, bool forward, int limit,
                                      rsimpl::KeyPtr &lastKey);
     std::vector<Rowid> mergedAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
+    // One read of the rows after a key for each level of the key's terms
+    // from `firstTerm` on, through `query`, until `enough`.
+    using AfterKeyRead = std::function<void(const QStringList &, const std::vector<sqlite3_value *> &)>;
+    void readAfterKey(const rsimpl::KeyValues &k, int firstTerm, int shift, bool forward, bool later,
+                      bool withKeyRow, const AfterKeyRead &query, const std::function<bool()> &enough) const;
     std::vector<Rowid> walkIndex(const rsimpl::KeyValues &k, bool forward, int limit, rsimpl::KeyPtr &lastKey,
                                  std::vector<rsimpl::KeyPtr> *rowKeys);
     void buildMergedKeys();

@@ -532,14 +532,60 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
 }
 
-std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
-                                              std::vector<KeyPtr> *rowKeys)
+void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift, bool forward, bool later,
+                                   bool withKeyRow, const AfterKeyRead &query,
+                                   const std::function<bool()> &enough) const
 {
     // The rows after a key are, in order: those equal to it in every term
     // with a later rowid, then those equal in the terms before the last
-    // and later in the last, and so on up to those later in the first.
-    // Each is one read of the index from an equality and a bound.
+    // and later in the last, and so on up to those later in term `firstTerm`
+    // (the terms before it are the caller's to hold). Each is one read of
+    // the index from an equality and a bound; the values' parameters come
+    // after the caller's first `shift` ones.
     const int nt = int(walkTerms.size());
+    auto at = [&](const std::vector<sqlite3_value *> &values) { return p(int(values.size()) + shift); };
+    for (int level = nt; level >= firstTerm && !enough(); --level) {
+        QStringList eq;
+        std::vector<sqlite3_value *> values;
+        for (int j = firstTerm; j < level; ++j) {
+            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
+            sqlite3_value *v = k.v[size_t(j)];
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
+                eq << e + QStringLiteral(" IS NULL");
+            } else {
+                values.push_back(v);
+                eq << e + QStringLiteral(" = ") + at(values);
+            }
+        }
+        sqlite3_value *v = k.v[size_t(level)];
+        if (level == nt) {
+            values.push_back(v);
+            const QString op =
+                QLatin1String(later ? ">" : "<") + (withKeyRow ? QStringLiteral("=") : QString());
+            query(eq + QStringList{QStringLiteral("rowid %1 %2").arg(op, at(values))}, values);
+            continue;
+        }
+        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
+        // Null comes first going up, last going down.
+        const bool down = walkTerms[size_t(level)].desc == forward;
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            if (!down)
+                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
+            continue;
+        }
+        values.push_back(v);
+        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) + at(values)},
+              values);
+        if (down && !enough()) {
+            values.pop_back();
+            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
+        }
+    }
+}
+
+std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
+                                              std::vector<KeyPtr> *rowKeys)
+{
     const QString cols = walkColumns();
     const QString orderSql = forward ? withTies(walkOrder()) : reversedOrder(withTies(walkOrder()));
     const QString rowsWalked = walkWhere();
@@ -575,45 +621,7 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         if (out.size() > before)
             keyed = whole;
     };
-    for (int level = nt; level >= 0 && int(out.size()) < limit; --level) {
-        QStringList eq;
-        std::vector<sqlite3_value *> values;
-        for (int j = 0; j < level; ++j) {
-            const QString e = QLatin1Char('(') + walkTerms[size_t(j)].expr + QLatin1Char(')');
-            sqlite3_value *v = k.v[size_t(j)];
-            if (sqlite3_value_type(v) == SQLITE_NULL) {
-                eq << e + QStringLiteral(" IS NULL");
-            } else {
-                values.push_back(v);
-                eq << e + QStringLiteral(" = ") + p(int(values.size()));
-            }
-        }
-        sqlite3_value *v = k.v[size_t(level)];
-        if (level == nt) {
-            values.push_back(v);
-            query(eq + QStringList{QStringLiteral("rowid %1 %2")
-                                       .arg(later ? QStringLiteral(">") : QStringLiteral("<"),
-                                            p(int(values.size())))},
-                  values);
-            continue;
-        }
-        const QString e = QLatin1Char('(') + walkTerms[size_t(level)].expr + QLatin1Char(')');
-        // Null comes first going up, last going down.
-        const bool down = walkTerms[size_t(level)].desc == forward;
-        if (sqlite3_value_type(v) == SQLITE_NULL) {
-            if (!down)
-                query(eq + QStringList{e + QStringLiteral(" IS NOT NULL")}, values);
-            continue;
-        }
-        values.push_back(v);
-        query(eq + QStringList{e + (down ? QStringLiteral(" < ") : QStringLiteral(" > ")) +
-                               p(int(values.size()))},
-              values);
-        if (down && int(out.size()) < limit) {
-            values.pop_back();
-            query(eq + QStringList{e + QStringLiteral(" IS NULL")}, values);
-        }
-    }
+    readAfterKey(k, 0, 0, forward, later, false, query, [&] { return int(out.size()) >= limit; });
     if (!keyed && !rowKeys)
         lastKey = keyOfRow(out.back());
     return out;
