@@ -52,6 +52,36 @@ protected:
         tx.commit();
     }
 
+    struct Nome {
+        const char *testo;
+        int volte; // rows of it
+    };
+    // Rows of each name after the first kRows, the names taken in turn so
+    // that each name's rowids are spread; one row in three has no day, the
+    // others one of `giorni` days. The index of the make and model's kind
+    // is made over them. Each new row's N with its text.
+    std::map<int, const char *> aggiungiAGiri(const std::vector<Nome> &nomi, int giorni)
+    {
+        std::map<int, const char *> testoDi;
+        int giri = 0;
+        for (const Nome &x : nomi)
+            giri = std::max(giri, x.volte);
+        int n = kRows;
+        for (int giro = 0; giro < giri; ++giro)
+            for (const Nome &x : nomi)
+                if (giro < x.volte) {
+                    ++n;
+                    testoDi[n] = x.testo;
+                    db->execute(
+                        QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                        {n, QString::fromUtf8(x.testo), n % 5,
+                         n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % giorni)) : QVariant()});
+                }
+        // an index whose first column is the accented one, as the make's and model's
+        db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+        return testoDi;
+    }
+
     // N in the order of `sql`, run as written on the connection.
     std::vector<int> plainOrder(const char *sql)
     {
@@ -387,30 +417,16 @@ TEST_F(OrderWalkTest, AccentedTextsAreMergedIntoTheIndexWalk)
 // program's order, ties by rowid.
 TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
 {
-    const struct {
-        const char *testo;
-        int volte;
-    } nomi[] = {{"CITROËN", 600},  {"CITROEN", 40}, {"Citroën", 30},
-                {"Citroen", 20},   {"CITRÖEN", 20}, {"CITROE\u0308N", 10},
-                {"CAFE\u0301", 5}, {"CAFE", 10},    {"Ça", 5},
-                {"CA", 10},        {"ÉLAN", 10},    {"ELAN", 10},
-                {"Èlba", 3},       {"Elba", 5},     {"PERÒ", 10},
-                {"PERO", 10},      {"NICOLÒ", 10},  {"NICOLO", 10},
-                {"D'ÀMICO", 10},   {"D'AMICO", 10}, {"DALL'ÒGLIO", 5},
-                {"DALL'OGLIO", 5}, {"À", 3},        {"SANT'ANGELO DEI LOMBARDI À", 4},
-                {"ZÜRICH", 5}};
-    // the names' rows taken in turn, so that each name's rowids are spread
-    int n = kRows;
-    for (int giro = 0; giro < 600; ++giro)
-        for (const auto &x : nomi)
-            if (giro < x.volte) {
-                ++n;
-                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
-                            {n, QString::fromUtf8(x.testo), n % 5,
-                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 7)) : QVariant()});
-            }
-    // an index whose first column is the accented one, as the make's and model's
-    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    aggiungiAGiri({{"CITROËN", 600},  {"CITROEN", 40}, {"Citroën", 30},
+                   {"Citroen", 20},   {"CITRÖEN", 20}, {"CITROE\u0308N", 10},
+                   {"CAFE\u0301", 5}, {"CAFE", 10},    {"Ça", 5},
+                   {"CA", 10},        {"ÉLAN", 10},    {"ELAN", 10},
+                   {"Èlba", 3},       {"Elba", 5},     {"PERÒ", 10},
+                   {"PERO", 10},      {"NICOLÒ", 10},  {"NICOLO", 10},
+                   {"D'ÀMICO", 10},   {"D'AMICO", 10}, {"DALL'ÒGLIO", 5},
+                   {"DALL'OGLIO", 5}, {"À", 3},        {"SANT'ANGELO DEI LOMBARDI À", 4},
+                   {"ZÜRICH", 5}},
+                  7);
     const Case cases[] = {
         {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
          true},
@@ -438,25 +454,22 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
 // order, ties by rowid.
 TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListGoes)
 {
-    const struct {
-        const char *testo;
-        int volte;
-    } nomi[] = {{"CITROËN", 1500}, {"Citroën", 400}, {"CITROEN", 300}, {"CITRÖEN", 30}, {"ÉLAN", 700},
-                {"ELAN", 40},      {"Èlba", 5},      {"D'ÀMICO", 20},  {"NICOLÒ", 300}, {"Nicolo", 10},
-                {"ZÜRICH", 290},   {"V0À", 800},     {"v05È", 300},    {"V05E", 20}};
     // (V0À and v05È among the plain texts v000…v210, far from either end)
-    std::map<int, const char *> testoDi;
-    int n = kRows;
-    for (int giro = 0; giro < 1500; ++giro)
-        for (const auto &x : nomi)
-            if (giro < x.volte) {
-                ++n;
-                testoDi[n] = x.testo;
-                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
-                            {n, QString::fromUtf8(x.testo), n % 5,
-                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 11)) : QVariant()});
-            }
-    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    std::map<int, const char *> testoDi = aggiungiAGiri({{"CITROËN", 1500},
+                                                         {"Citroën", 400},
+                                                         {"CITROEN", 300},
+                                                         {"CITRÖEN", 30},
+                                                         {"ÉLAN", 700},
+                                                         {"ELAN", 40},
+                                                         {"Èlba", 5},
+                                                         {"D'ÀMICO", 20},
+                                                         {"NICOLÒ", 300},
+                                                         {"Nicolo", 10},
+                                                         {"ZÜRICH", 290},
+                                                         {"V0À", 800},
+                                                         {"v05È", 300},
+                                                         {"V05E", 20}},
+                                                        11);
     const Case cases[] = {
         {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
          true},
