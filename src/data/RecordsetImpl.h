@@ -26,6 +26,57 @@
 
 namespace rsimpl {
 
+// Runs of T handed out from blocks that are kept when emptied. The blocks
+// grow fourfold from `first` to `most` T; a longer run gets a block of its
+// own size.
+template <typename T> class Blocks
+{
+public:
+    Blocks(size_t first, size_t most) : first_(first), most_(most) {}
+    T *take(size_t n)
+    {
+        if (left_ < n) {
+            const size_t at = next_ ? at_ + 1 : 0;
+            if (at >= blocks_.size() || blocks_[at].size < n) {
+                // small at first: a window reads a few rows, a grid many
+                const size_t size =
+                    std::max(n, std::min(most_, first_ << std::min<size_t>(blocks_.size() * 2, 16)));
+                blocks_.insert(blocks_.begin() + std::ptrdiff_t(at),
+                               Block{std::make_unique<T[]>(size), size});
+            }
+            at_ = at;
+            next_ = blocks_[at].p.get();
+            left_ = blocks_[at].size;
+        }
+        T *out = next_;
+        next_ += n;
+        left_ -= n;
+        used_ += n;
+        return out;
+    }
+    // Every run given back; `release` frees the blocks too.
+    void empty(bool release)
+    {
+        if (release)
+            blocks_.clear();
+        at_ = 0;
+        next_ = nullptr;
+        left_ = used_ = 0;
+    }
+    size_t used() const { return used_; }
+
+private:
+    struct Block {
+        std::unique_ptr<T[]> p;
+        size_t size = 0;
+    };
+    std::vector<Block> blocks_;
+    size_t at_ = 0; // blocks 0..at_ hold runs
+    T *next_ = nullptr;
+    size_t left_ = 0, used_ = 0;
+    size_t first_, most_;
+};
+
 using Rowid = qint64;
 constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
 constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
@@ -393,24 +444,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The cached rows' values, in blocks kept when the cache is cleared: a
     // grid scrolling a long list fills the cache again at once. Their texts'
     // bytes are copied into blocks of their own, kept alike.
-    struct ValueBlock {
-        std::unique_ptr<dataconv::Stored[]> v;
-        size_t size = 0;
-    };
-    std::vector<ValueBlock> blocks;
-    size_t blockAt = 0; // blocks 0..blockAt hold values
-    dataconv::Stored *blockNext = nullptr;
-    size_t blockLeft = 0, cells = 0;
-    struct ByteBlock {
-        std::unique_ptr<char[]> b;
-        size_t size = 0;
-    };
-    std::vector<ByteBlock> byteBlocks;
-    size_t byteAt = 0; // byteBlocks 0..byteAt hold bytes
-    char *byteNext = nullptr;
-    size_t byteLeft = 0, bytes = 0;
+    rsimpl::Blocks<dataconv::Stored> cellValues{64, 2048}; // 1 KB at first, 32 KB at most
+    rsimpl::Blocks<char> textBytes{1024, 64 * 1024};
 
-    dataconv::Stored *allocValues(size_t n);
     const char *keepBytes(const char *p, size_t n);
     // The value a cached cell holds, as dataconv::read makes it: valid until
     // the same field is asked for again.

@@ -17,8 +17,6 @@ namespace {
 constexpr size_t kCacheCap = 4096;
 constexpr size_t kCellCap = 200000;           // values kept at most (a few MB)
 constexpr size_t kByteCap = size_t(16) << 20; // texts' bytes kept at most
-constexpr size_t kBlock = 2048;               // values allocated at once (32 KB)
-constexpr size_t kByteBlock = 64 * 1024;      // texts' bytes allocated at once
 constexpr int kPage = 64;
 
 // IN lists are padded to these sizes so their statements are reused.
@@ -32,48 +30,10 @@ int bucket(int n)
 
 } // namespace
 
-dataconv::Stored *Recordset::Impl::allocValues(size_t n)
-{
-    if (blockLeft < n) {
-        const size_t next = blockNext ? blockAt + 1 : 0;
-        if (next >= blocks.size() || blocks[next].size < n) {
-            // small at first: a window reads a few rows, a grid many
-            const size_t size =
-                std::max(n, std::min(kBlock, size_t(64) << std::min<size_t>(blocks.size() * 2, 10)));
-            blocks.insert(blocks.begin() + std::ptrdiff_t(next),
-                          ValueBlock{std::make_unique<dataconv::Stored[]>(size), size});
-        }
-        blockAt = next;
-        blockNext = blocks[next].v.get();
-        blockLeft = blocks[next].size;
-    }
-    dataconv::Stored *out = blockNext;
-    blockNext += n;
-    blockLeft -= n;
-    cells += n;
-    return out;
-}
-
 const char *Recordset::Impl::keepBytes(const char *p, size_t n)
 {
-    if (byteLeft < n) {
-        const size_t next = byteNext ? byteAt + 1 : 0;
-        if (next >= byteBlocks.size() || byteBlocks[next].size < n) {
-            // small at first, as the values
-            const size_t size =
-                std::max(n, std::min(kByteBlock, size_t(1024) << std::min<size_t>(byteBlocks.size() * 2, 6)));
-            byteBlocks.insert(byteBlocks.begin() + std::ptrdiff_t(next),
-                              ByteBlock{std::make_unique<char[]>(size), size});
-        }
-        byteAt = next;
-        byteNext = byteBlocks[next].b.get();
-        byteLeft = byteBlocks[next].size;
-    }
-    char *out = byteNext;
+    char *out = textBytes.take(n);
     std::memcpy(out, p, n);
-    byteNext += n;
-    byteLeft -= n;
-    bytes += n;
     return out;
 }
 
@@ -121,7 +81,7 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
     if (lastRow == &row)
         lastRow = nullptr;
     row.layout = layout;
-    row.v = allocValues(list.size());
+    row.v = cellValues.take(list.size());
     const std::vector<Field> &fs = fields();
     for (size_t k = 0; k < list.size(); ++k) {
         dataconv::Stored &c = row.v[k];
@@ -209,7 +169,7 @@ QString Recordset::Impl::usedColumns() const
 
 void Recordset::Impl::makeRoom(size_t incoming)
 {
-    if (cache.size() + incoming > kCacheCap || cells > kCellCap || bytes > kByteCap)
+    if (cache.size() + incoming > kCacheCap || cellValues.used() > kCellCap || textBytes.used() > kByteCap)
         clearCache();
     // Grown as rows come: a search that finds a few rows never pays for a
     // full table of buckets. Grown by half at least, and never shrunk: each
@@ -224,17 +184,11 @@ void Recordset::Impl::clearCache(bool release)
     cache.clear();
     lastRow = nullptr;
     if (release) {
-        blocks.clear();
-        byteBlocks.clear();
         textPools.clear();
         shownValues.clear();
     }
-    blockAt = 0;
-    blockNext = nullptr;
-    blockLeft = cells = 0;
-    byteAt = 0;
-    byteNext = nullptr;
-    byteLeft = bytes = 0;
+    cellValues.empty(release);
+    textBytes.empty(release);
     layouts.clear();
     if (usedLayout)
         layouts.push_back(usedLayout);
