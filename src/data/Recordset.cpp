@@ -325,6 +325,7 @@ void Recordset::Impl::start()
     keepHint();
     used.assign(fields().size(), 0);
     usedList.clear();
+    usedList.reserve(shape->usedHint.size());
     for (int fi : shape->usedHint)
         if (fi >= 0 && fi < int(fields().size()))
             markUsed(fi);

@@ -451,7 +451,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The value a cached cell holds, as dataconv::read makes it: valid until
     // the same field is asked for again.
     const QVariant *shown(const dataconv::Stored &s, int fi);
-    std::vector<QVariant> shownValues; // by field
+    // By field, up to the highest asked for: an open that reads one cell of
+    // a wide table makes one value, and one handed out stays where it is.
+    std::deque<QVariant> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
     QVariant made(const dataconv::Stored &s, int fi);
     // The value of field fi at position at_ where the row read last holds
@@ -530,7 +532,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Stores a row read as (rowid, the columns of `list`), keeping one already read whole.
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
     // --- texts shared among the cells asked for (shown)
-    std::vector<rsimpl::TextPool> textPools; // by field
+    std::vector<rsimpl::TextPool> textPools; // by field, up to the highest asked for
     // The stored text `p` (n bytes) as field `fi` reads it, shared with the
     // cells that held it before; null when it is no text to share.
     const QVariant *sharedText(const char *p, int n, int fi);

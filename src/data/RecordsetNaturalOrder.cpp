@@ -62,13 +62,14 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     if (withData) {
         makeRoom(size_t(limit));
         const Layout *layout = layoutFor(false).get();
-        while (s.step()) {
+        // no step past the limit: the statement is reset unread anyway
+        while (int(out.size()) < limit && s.step()) {
             const Rowid r = s.int64(0);
             out.push_back(r);
             storeRow(s, r, usedList, layout);
         }
     } else {
-        while (s.step())
+        while (int(out.size()) < limit && s.step())
             out.push_back(s.int64(0));
     }
     return out;

@@ -102,8 +102,8 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
     if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
         if (const QVariant *t = sharedText(s.p, s.n, fi))
             return t;
-    if (shownValues.size() != fields().size())
-        shownValues.resize(fields().size());
+    if (shownValues.size() <= size_t(fi))
+        shownValues.resize(size_t(fi) + 1);
     QVariant &out = shownValues[size_t(fi)];
     out = dataconv::fromStored(s, kind);
     return &out;
@@ -122,8 +122,8 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
     constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur
     constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
-    if (textPools.size() != fields().size())
-        textPools.assign(fields().size(), TextPool{});
+    if (textPools.size() <= size_t(fi))
+        textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
     if (pool.off)
         return nullptr;
@@ -279,7 +279,10 @@ const QVariant *Recordset::Impl::cell(Rowid r, int fi, int posHint, bool current
         fetchRows({r}, true);
     } else {
         std::vector<Rowid> ids{r};
-        if (posHint >= 0)
+        // The first row read is read alone (an open that shows one record,
+        // a search's first match); the rows after it come a page at a time
+        // once a second one is asked for.
+        if (posHint >= 0 && !cache.empty())
             for (int k = 1; k < kPage; ++k) {
                 const auto x = peek(posHint + k);
                 if (!x)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include <algorithm>
 #include <vector>
 
 #include "Convert.h"
@@ -1170,6 +1171,47 @@ std::vector<std::pair<size_t, size_t>> splitItems(const std::vector<Tok> &toks, 
     return out;
 }
 
+// True when the select list between `from` and `to` sums up its rows (an
+// aggregate outside any subquery): its one row is no row of the table.
+bool aggregates(const std::vector<Tok> &toks, size_t from, size_t to)
+{
+    std::vector<bool> subquery; // per open parenthesis: it opens a SELECT
+    for (size_t i = from; i < to; ++i) {
+        const Tok &t = toks[i];
+        if (t.kind == T::LParen) {
+            subquery.push_back(i + 1 < to && isKeyword(toks[i + 1], "SELECT"));
+            continue;
+        }
+        if (t.kind == T::RParen) {
+            if (!subquery.empty())
+                subquery.pop_back();
+            continue;
+        }
+        if (t.kind != T::Ident || i + 1 >= to || toks[i + 1].kind != T::LParen ||
+            std::find(subquery.begin(), subquery.end(), true) != subquery.end())
+            continue;
+        for (const char *fn : {"COUNT", "SUM", "AVG", "TOTAL", "GROUP_CONCAT", "FIRST", "LAST"})
+            if (isKeyword(t, fn))
+                return true;
+        if (isKeyword(t, "MIN") || isKeyword(t, "MAX")) {
+            // with one argument; with more it is the smaller (larger) of them
+            int depth = 0;
+            bool more = false;
+            for (size_t k = i + 1; k < to; ++k) {
+                if (toks[k].kind == T::LParen)
+                    ++depth;
+                else if (toks[k].kind == T::RParen && --depth == 0)
+                    break;
+                else if (toks[k].kind == T::Comma && depth == 1)
+                    more = true;
+            }
+            if (!more)
+                return true;
+        }
+    }
+    return false;
+}
+
 // A WHERE whose one prefix search is ANDed with the other terms (no OR or
 // NOT around it) is also written as its two halves (SqlText::whereAscii).
 void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &r)
@@ -1311,6 +1353,8 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
     }
     if (where && where + 1 >= (order ? order : end))
         complex = true; // WHERE with nothing after it: let SQLite report it
+    if (aggregates(toks, listStart, from))
+        complex = true;
     if (complex)
         return;
     // FROM one table, with an optional alias
@@ -1452,14 +1496,21 @@ void fillDerived(const SqlText &t, QVariantList &values)
         return;
     while (values.size() < t.paramCount)
         values.append(QVariant());
+    // A range's two bounds come from one value: its range is made once.
+    const SqlText::Derived *madeFor = nullptr;
+    sqlfn::AsciiRange r;
     for (const SqlText::Derived &d : t.derived) {
         QVariant v = d.source < 0 ? QVariant(d.literal) : values.value(d.source);
         if (dataconv::isNull(v)) {
             values[d.param] = QVariant();
             continue;
         }
-        const QString text = v.toString();
-        const sqlfn::AsciiRange r = d.like ? sqlfn::likeRange(text, d.escape) : sqlfn::equalRange(text);
+        if (!madeFor || madeFor->source != d.source || d.source < 0 || madeFor->like != d.like ||
+            madeFor->escape != d.escape) {
+            const QString text = v.toString();
+            r = d.like ? sqlfn::likeRange(text, d.escape) : sqlfn::equalRange(text);
+            madeFor = &d;
+        }
         values[d.param] = d.high ? r.hi : r.lo;
     }
 }

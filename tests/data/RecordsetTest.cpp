@@ -186,6 +186,47 @@ TEST_F(DataTest, AmountsStayExactThroughSums)
     EXPECT_EQ(snap->value(QStringLiteral("Totale")).value<Currency>(), Currency::fromUnits(1));
 }
 
+// A select that sums up the table is one row of the whole table's figures,
+// however many rows it sums and whichever row is read first.
+TEST_F(DataTest, ASelectThatSumsUpItsRowsIsOneRowOfTheirWholeFigures)
+{
+    {
+        auto rs = db->openRecordset(QStringLiteral("Clienti"));
+        for (int i = 1; i <= 150; ++i) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("Ragione Sociale"), QStringLiteral("D'Angelo Nicolò %1").arg(i));
+            rs->setValue(QStringLiteral("Città"), i % 3 ? QStringLiteral("Forlì") : QStringLiteral("Cantù"));
+            rs->setValue(QStringLiteral("Fido"), 1250.5);
+            rs->update();
+        }
+    }
+    const struct {
+        const char *sql;
+        QVariant expected;
+    } cases[] = {
+        {"select sum([Fido]) as Totale from [Clienti]", QVariant::fromValue(Currency::fromUnits(187575))},
+        {"select count(*) as Totale from [Clienti] where [Città] = 'Forlì'", 100},
+        {"select max([Ragione Sociale]) as Totale from [Clienti]", QStringLiteral("D'Angelo Nicolò 99")},
+        {"select Nz(Count([Fido]), 0) + 1 as Totale from [Clienti] where [Città] = 'Forlì'", 101},
+        {"select count([Fido]) as Totale, [Città] from [Clienti] where [Città] = 'Cantù'", 50},
+    };
+    for (const auto &c : cases) {
+        auto rs = db->openRecordset(QString::fromUtf8(c.sql));
+        EXPECT_EQ(rs->recordCount(), 1) << c.sql;
+        EXPECT_EQ(rs->value(QStringLiteral("Totale")).toString(), c.expected.toString()) << c.sql;
+        rs->moveLast();
+        EXPECT_EQ(rs->value(QStringLiteral("Totale")).toString(), c.expected.toString()) << c.sql;
+        rs->moveNext();
+        EXPECT_TRUE(rs->eof()) << c.sql;
+    }
+    // the larger of two values is one per row
+    auto rs = db->openRecordset(
+        QStringLiteral("select max([Ragione Sociale], 'E') as Maggiore from [Clienti] order by [IdCliente]"));
+    EXPECT_EQ(rs->recordCount(), 150);
+    rs->moveLast();
+    EXPECT_EQ(rs->value(QStringLiteral("Maggiore")).toString(), QStringLiteral("E"));
+}
+
 TEST_F(DataTest, AddNewComesBackToTheRecordBeforeAndLastModifiedIsTheNewOne)
 {
     addCliente(QStringLiteral("Uno"), QStringLiteral("Roma"));
