@@ -130,8 +130,9 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
     if (n > kLongest)
         return nullptr;
     if (pool.slots.empty()) {
-        // A window's few rows keep no pool: only a column read over many rows.
-        if (++pool.tries < kRound / 16)
+        // A window's few rows and a list's first screenfuls keep no pool:
+        // only a column read over many rows, where it pays for its making.
+        if (++pool.tries < kRound / 4)
             return nullptr;
         pool.tries = 0;
         pool.slots.resize(TextPool::kSlots);
