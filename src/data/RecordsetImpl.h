@@ -227,6 +227,11 @@ struct RecordsetShape {
     quint64 countPlanGeneration = ~quint64(0);
     bool countPlanByIndex = false;
 
+    // The layouts of read rows by the columns they hold, shared by the
+    // recordsets on the source: an open reading the columns read before
+    // makes none.
+    std::vector<std::pair<std::vector<int>, std::shared_ptr<const rsimpl::Layout>>> layouts;
+
     void addField(rsimpl::Field f)
     {
         const int i = int(fields.size());
@@ -322,7 +327,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::optional<bool> walkable;
     std::vector<rsimpl::OrderTerm> walkTerms; // the order's terms
     rsimpl::KeyPtr headKey, tailKey;          // of the last row of head, of tail
-    std::deque<Rowid> kmid;                   // positions kmidStart..
+    std::vector<Rowid> kmid;                  // positions kmidStart..
     int kmidStart = 0;
     rsimpl::KeyPtr kmidFirst, kmidLast;
     // The program's order on indexed text columns that hold texts beyond
@@ -451,9 +456,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The value a cached cell holds, as dataconv::read makes it: valid until
     // the same field is asked for again.
     const QVariant *shown(const dataconv::Stored &s, int fi);
-    // By field, up to the highest asked for: an open that reads one cell of
-    // a wide table makes one value, and one handed out stays where it is.
-    std::deque<QVariant> shownValues;
+    // By field, up to the highest asked for, each made when first asked
+    // for: an open that reads one cell of a wide table makes one value, and
+    // one handed out stays where it is.
+    std::vector<std::unique_ptr<QVariant>> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
     QVariant made(const dataconv::Stored &s, int fi);
     // The value of field fi at position at_ where the row read last holds

@@ -696,8 +696,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         if (p < kmidStart) {
             const int want = std::min(grow(WalkMid, kmidStart - p, int(kmid.size())), kmidStart);
             const std::vector<Rowid> got = walk(kmidFirst, false, want, kmidFirst);
-            for (Rowid r : got)
-                kmid.push_front(r);
+            kmid.insert(kmid.begin(), got.rbegin(), got.rend());
             kmidStart -= int(got.size());
         } else {
             const std::vector<Rowid> got =

@@ -48,12 +48,23 @@ void Recordset::Impl::markUsed(int fi)
 
 std::shared_ptr<const Layout> Recordset::Impl::layoutOf(const std::vector<int> &list, bool full)
 {
+    if (shape)
+        for (const auto &[columns, known] : shape->layouts)
+            if (known->full == full && columns == list) {
+                layouts.push_back(known);
+                return known;
+            }
     auto l = std::make_shared<Layout>();
     l->slot.assign(fields().size(), -1);
     for (size_t k = 0; k < list.size(); ++k)
         l->slot[size_t(list[k])] = int(k);
     l->full = full;
     layouts.push_back(l);
+    if (shape) {
+        if (shape->layouts.size() >= 16)
+            shape->layouts.clear();
+        shape->layouts.emplace_back(list, l);
+    }
     return l;
 }
 
@@ -104,7 +115,10 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
             return t;
     if (shownValues.size() <= size_t(fi))
         shownValues.resize(size_t(fi) + 1);
-    QVariant &out = shownValues[size_t(fi)];
+    std::unique_ptr<QVariant> &slot = shownValues[size_t(fi)];
+    if (!slot)
+        slot = std::make_unique<QVariant>();
+    QVariant &out = *slot;
     out = dataconv::fromStored(s, kind);
     return &out;
 }
