@@ -219,6 +219,32 @@ public:
         for (int i = 0; i < values.size(); ++i)
             bind(first + i, values[i]);
     }
+    // The same for values bound again and again: each text's UTF-8 is made
+    // once into `utf8` and bound without a copy. The caller keeps `utf8`
+    // with the values, past this statement's use.
+    void bindKept(const QVariantList &values, std::vector<QByteArray> &utf8, int first = 1)
+    {
+        if (utf8.size() != size_t(values.size())) {
+            utf8.assign(size_t(values.size()), QByteArray());
+            for (size_t i = 0; i < utf8.size(); ++i) {
+                const QVariant &v = values[qsizetype(i)];
+                if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty())
+                    utf8[i] = v.toString().toUtf8();
+            }
+        }
+        const int count = sqlite3_bind_parameter_count(m_st);
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray &b = utf8[size_t(i)];
+            if (b.isEmpty()) {
+                bind(first + i, values[i]);
+            } else if (first + i <= count) {
+                const int rc =
+                    sqlite3_bind_text(m_st, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
+                if (rc != SQLITE_OK)
+                    m_d->fail(rc, m_sql);
+            }
+        }
+    }
     // True while there is a row.
     bool step()
     {

@@ -170,8 +170,7 @@ bool Recordset::Impl::wideRangeByIndex()
     // pass over the table costs less. The width is the index's alone: the
     // probe is false before any other term is tested, so it never reads the
     // table (a probe that counted the matches read a row for each entry).
-    const QString w = whereClause();
-    if (w.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
+    if (where.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
         return false;
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
@@ -229,22 +228,22 @@ bool Recordset::Impl::countReadsTheTableByIndex()
 
 void Recordset::Impl::bindSource(Stmt &s) const
 {
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i + 1, params[i]);
+    s.bindKept(params, paramsUtf8);
 }
 
 int Recordset::Impl::fieldIndexOf(const QString &name) const
 {
+    RecordsetShape::NameHit *nameHits = shape->nameHits;
     const quintptr a = quintptr(name.constData());
     const size_t h = size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
     for (size_t k = 0; k < 4; ++k) {
-        const NameHit &hit = nameHits[(h + k) & 63];
+        const RecordsetShape::NameHit &hit = nameHits[(h + k) & 63];
         if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.index >= 0)
             return hit.index;
     }
     const int i = lookupField(name);
     if (i >= 0) {
-        NameHit *slot = &nameHits[h & 63];
+        RecordsetShape::NameHit *slot = &nameHits[h & 63];
         for (size_t k = 0; k < 4; ++k)
             if (nameHits[(h + k) & 63].index < 0) {
                 slot = &nameHits[(h + k) & 63];

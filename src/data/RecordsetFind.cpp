@@ -33,6 +33,7 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     c.sql = t.sql;
     c.values = dd->convertParams(t, values);
     c.lookUp = t.equalitySearch;
+    c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
     last.values = values;
     last.generation = dd->namesGeneration;
@@ -47,8 +48,7 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
     auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
         Stmt s(dd, sql);
         bindSource(s);
-        for (int i = 0; i < c.values.size(); ++i)
-            s.bind(nParams + 1 + i, c.values[i]);
+        s.bindKept(c.values, *c.utf8, nParams + 1);
         s.bindInt(base + 1, hwm);
         if (bound)
             s.bindInt(base + 2, *bound);

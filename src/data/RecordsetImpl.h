@@ -231,6 +231,14 @@ struct RecordsetShape {
     // recordsets on the source: an open reading the columns read before
     // makes none.
     std::vector<std::pair<std::vector<int>, std::shared_ptr<const rsimpl::Layout>>> layouts;
+    // The fields found by name, by the address of the name's text: the
+    // names the windows pass are mostly literals, the same text each time,
+    // on every recordset they open on the source.
+    struct NameHit {
+        QString name;
+        int index = -1;
+    };
+    NameHit nameHits[64];
 
     void addField(rsimpl::Field f)
     {
@@ -520,13 +528,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool wideRangeByIndex();
     static constexpr qint64 kCountProbe = 4096; // index entries a range is wide past at least
     void bindSource(dataimpl::Stmt &s) const;
-
-    // Names the windows pass are mostly literals: the same text each time.
-    struct NameHit {
-        QString name;
-        int index = -1;
-    };
-    mutable NameHit nameHits[64];
+    mutable std::vector<QByteArray> paramsUtf8; // the texts of `params`, made once
 
     int fieldIndexOf(const QString &name) const;
     int lookupField(const QString &name) const;
@@ -705,7 +707,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     struct Criteria {
         QString sql;
         QVariantList values;
-        bool lookUp = false; // an indexed equality (SqlText::equalitySearch)
+        bool lookUp = false;                           // an indexed equality (SqlText::equalitySearch)
+        std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);

@@ -79,19 +79,19 @@ void Recordset::Impl::buildKeys()
     // sorted here, or SQLite would walk the table to give that order.
     // (a wide range without an order: one pass gives the table order itself)
     const bool pass = order.isEmpty() && wideRangeByIndex();
-    // (a prefix search: its two halves, each from its own index, sorted here)
-    const QString split = order.isEmpty() && !pass ? splitRowids() : QString();
-    const QString sql =
-        !split.isEmpty()
-            ? split
-            : QStringLiteral("SELECT rowid FROM %1%2%3%4")
-                  .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
-                       order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
     if (merged && !order.isEmpty()) {
         buildMergedKeys();
     } else if (!pass && readFewRows()) {
         // a look-up's few rows, read with their keys
     } else {
+        // (a prefix search: its two halves, each from its own index, sorted here)
+        const QString split = order.isEmpty() && !pass ? splitRowids() : QString();
+        const QString sql =
+            !split.isEmpty()
+                ? split
+                : QStringLiteral("SELECT rowid FROM %1%2%3%4")
+                      .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
+                           order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
         Stmt s(dd, sql);
         bindSource(s);
         while (s.step())
