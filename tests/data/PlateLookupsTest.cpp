@@ -259,3 +259,104 @@ TEST_F(PlateTest, APrefixSearchFindsTheFirstAccentedPlateOfAColumnThatHadNone)
     for (size_t i = 0; i < std::size(typed); ++i)
         EXPECT_EQ(search(QString::fromUtf8(typed[i])), before[i]) << typed[i];
 }
+
+// Whichever way a list is read (its first value alone, then the rest; from
+// its last row back across more than a page; from the middle), it shows the
+// rows stored, in its order, before and after writes elsewhere.
+TEST_F(PlateTest, AListShowsTheRowsStoredWhicheverWayItIsRead)
+{
+    struct Source {
+        const char *sql;
+        const char *value; // its one parameter, if any
+        const char *plain; // the same rows as written on the connection, ?1 the value
+    };
+    const Source sources[] = {
+        {"Targhe", nullptr, "SELECT N, Targa FROM Targhe ORDER BY rowid"},
+        {"select * from Targhe where [Targa] like ? ESCAPE '\\'", "zz1%",
+         "SELECT N, Targa FROM Targhe WHERE like(?1, Targa, '\\') ORDER BY rowid"},
+        {"select * from Targhe where UCase(Trim([Targa])) = ?", "AB123CD",
+         "SELECT N, Targa FROM Targhe WHERE ucase(trim(Targa COLLATE ITALIAN)) = ?1 ORDER BY rowid"},
+        {"select * from Targhe order by [N] desc", nullptr, "SELECT N, Targa FROM Targhe ORDER BY N DESC"},
+    };
+    using Rows = std::vector<std::pair<int, QString>>;
+    auto cell = [](const QVariant &v) { return v.isNull() ? QStringLiteral("<Null>") : v.toString(); };
+    auto expected = [&](const Source &s) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), s.plain, -1, &st, nullptr), SQLITE_OK) << s.plain;
+        if (s.value)
+            sqlite3_bind_text(st, 1, s.value, -1, SQLITE_TRANSIENT);
+        Rows out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(
+                sqlite3_column_int(st, 0),
+                sqlite3_column_type(st, 1) == SQLITE_NULL
+                    ? QStringLiteral("<Null>")
+                    : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+        sqlite3_finalize(st);
+        return out;
+    };
+    auto open = [&](const Source &s) {
+        return db->openRecordset(QString::fromUtf8(s.sql), RecordsetType::Dynaset,
+                                 s.value ? QVariantList{QString::fromUtf8(s.value)} : QVariantList{});
+    };
+    auto row = [&](Recordset &rs, bool plateFirst) {
+        const QString plate = plateFirst ? cell(rs.value(QStringLiteral("Targa"))) : QString();
+        const int n = rs.value(QStringLiteral("N")).toInt();
+        return std::make_pair(n, plateFirst ? plate : cell(rs.value(QStringLiteral("Targa"))));
+    };
+    auto check = [&](const char *when) {
+        for (const Source &s : sources) {
+            SCOPED_TRACE(std::string(when) + ": " + s.sql);
+            const Rows want = expected(s);
+            ASSERT_FALSE(want.empty());
+            { // the first value alone, then every row
+                auto rs = open(s);
+                Rows got;
+                for (bool plateFirst = true; !rs->eof(); rs->moveNext(), plateFirst = !plateFirst)
+                    got.push_back(row(*rs, plateFirst));
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(rs->recordCount(), int(want.size()));
+            }
+            { // the last row, then back to the first
+                auto rs = open(s);
+                rs->moveLast();
+                Rows got;
+                for (; !rs->bof(); rs->movePrevious())
+                    got.insert(got.begin(), row(*rs, got.size() % 3 == 0));
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(rs->recordCount(), int(want.size()));
+            }
+            { // from the middle, a page and more on
+                auto rs = open(s);
+                const int from = int(want.size()) / 2;
+                rs->setAbsolutePosition(from);
+                for (int p = from; p < std::min(int(want.size()), from + 70); ++p, rs->moveNext())
+                    EXPECT_EQ(row(*rs, p % 2 == 0), want[size_t(p)]) << p;
+                // and back from the middle, a page and more
+                rs->setAbsolutePosition(from);
+                for (int p = from; p >= std::max(0, from - 70); --p, rs->movePrevious())
+                    EXPECT_EQ(row(*rs, p % 2 == 1), want[size_t(p)]) << p;
+            }
+        }
+    };
+    check("as stored");
+    // a plate changed, a row gone, rows added with an accent, an apostrophe and none
+    {
+        auto rs = db->openRecordset(QStringLiteral("Targhe"));
+        ASSERT_TRUE(rs->findFirst(QStringLiteral("[Targa] = ?"), {QStringLiteral("ZZ150AA")}));
+        rs->edit();
+        rs->setValue(QStringLiteral("Targa"), QStringLiteral(" ab123cd "));
+        rs->update();
+        ASSERT_TRUE(rs->findFirst(QStringLiteral("[Targa] = ?"), {QStringLiteral("ZZ120AA")}));
+        rs->remove();
+        const QVariant added[] = {QString::fromUtf8("ZZ1ÈÈ"), QStringLiteral("ZZ1'AA"), QVariant()};
+        int n = 2000;
+        for (const QVariant &t : added) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("N"), ++n);
+            rs->setValue(QStringLiteral("Targa"), t);
+            rs->update();
+        }
+    }
+    check("after the writes");
+}
