@@ -329,6 +329,7 @@ void Recordset::Impl::start()
         if (fi >= 0 && fi < int(fields().size()))
             markUsed(fi);
     std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
+    endSqlUsed = size_t(-1);
     rangeSqlUsed = size_t(-1);
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;

@@ -199,7 +199,7 @@ struct RecordsetShape {
     std::vector<EndSql> endSqls;
     // The reads in table order by what they select, alike.
     struct NaturalSql {
-        int kind = 0; // Impl::natSql's
+        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end
         int nParams = 0;
         std::vector<int> used;
         QString sql;
@@ -529,6 +529,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     static constexpr qint64 kCountProbe = 4096; // index entries a range is wide past at least
     void bindSource(dataimpl::Stmt &s) const;
     mutable std::vector<QByteArray> paramsUtf8; // the texts of `params`, made once
+    // natQuery's read of the table's last rows, for the used columns there were then
+    QString endSql;
+    size_t endSqlUsed = size_t(-1);
 
     int fieldIndexOf(const QString &name) const;
     int lookupField(const QString &name) const;

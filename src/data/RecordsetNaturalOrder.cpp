@@ -52,7 +52,33 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
         }
         natSqlUsed[k] = shapeOf;
     }
-    Stmt s(dd, sql);
+    // The last rows of the table (MoveLast on an open): read from its end,
+    // which SQLite finds at once, rather than from below a bound it seeks.
+    const bool fromEnd = !forward && hwm == kMaxRowid && fromRowid == kMaxRowid;
+    if (fromEnd && endSqlUsed != shapeOf + (withData ? 0 : size_t(1) << 31)) {
+        endSqlUsed = shapeOf + (withData ? 0 : size_t(1) << 31);
+        const int kind = withData ? 4 : 5;
+        const std::vector<int> &columns = withData ? usedList : std::vector<int>();
+        const QString *known = nullptr;
+        if (shape)
+            for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
+                if (e.kind == kind && e.nParams == nParams && e.used == columns) {
+                    known = &e.sql;
+                    break;
+                }
+        if (known) {
+            endSql = *known;
+        } else {
+            endSql = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY rowid DESC LIMIT %4")
+                         .arg(withData ? usedColumns() : QString(), from, whereClause(), p(3));
+            if (shape) {
+                if (shape->naturalSqls.size() >= 32)
+                    shape->naturalSqls.clear();
+                shape->naturalSqls.push_back({kind, nParams, columns, endSql});
+            }
+        }
+    }
+    Stmt s(dd, fromEnd ? endSql : sql);
     bindSource(s);
     s.bindInt(param(1), hwm);
     s.bindInt(param(2), fromRowid);

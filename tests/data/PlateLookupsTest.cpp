@@ -272,6 +272,8 @@ TEST_F(PlateTest, AListShowsTheRowsStoredWhicheverWayItIsRead)
     };
     const Source sources[] = {
         {"Targhe", nullptr, "SELECT N, Targa FROM Targhe ORDER BY rowid"},
+        {"select * from Targhe where [N] <= 250", nullptr,
+         "SELECT N, Targa FROM Targhe WHERE N <= 250 ORDER BY rowid"},
         {"select * from Targhe where [Targa] like ? ESCAPE '\\'", "zz1%",
          "SELECT N, Targa FROM Targhe WHERE like(?1, Targa, '\\') ORDER BY rowid"},
         {"select * from Targhe where UCase(Trim([Targa])) = ?", "AB123CD",
