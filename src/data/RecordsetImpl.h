@@ -390,6 +390,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         bool read = false;
         rsimpl::KeyPtr lo, hi;
         bool whole() const { return read && !lo && !hi; }
+        // Its rows when counted: the walk steps through a few rather than
+        // stopping before them.
+        qint64 rows = -1;
     };
     std::vector<AccentedGroup> accentedGroups;
     // <0, 0, >0 as the group's text comes before, with or after the first term of k.
@@ -420,6 +423,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The key of the row at t of the merged order, counted by ranges of the
     // indexes; null when it cannot be told so.
     rsimpl::KeyPtr mergedKeyAt(int t);
+    // Too many accented texts to count one by one: each is a group with its
+    // rows counted, and a jump counts by the texts' shared ASCII starts.
+    bool accentedMany = false;
+    rsimpl::KeyPtr keyAtByStarts(int t);
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);
