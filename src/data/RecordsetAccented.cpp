@@ -152,6 +152,7 @@ void Recordset::Impl::readAccented()
     accentedGroups.clear();
     accentedCounted = false;
     accentedMany = false;
+    accentedStarts.clear();
     accentedCounts.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
@@ -608,22 +609,23 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
 std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
                                                    std::vector<KeyPtr> &rowKeys)
 {
-    // The groups' texts ahead of the bound in the stored order, nearest first.
+    // What lies ahead of the bound in the stored order, nearest first.
     const bool up = forward != walkTerms[0].desc;
     auto stored = [](const QByteArray &a, const char *b, int nb) {
         const int c = sqlite3_strnicmp(a.constData(), b, int(std::min<qsizetype>(a.size(), nb)));
         return c != 0 ? c : int(a.size()) - nb;
     };
-    std::vector<QByteArray> ahead;
+    // Each is where the walk stops and the text it goes on past: a group's
+    // text, or every text of an ASCII start followed by a character beyond
+    // ASCII (all accented, so none of them the walk's).
+    std::vector<std::pair<QByteArray, QByteArray>> ahead;
     sqlite3_value *b = bound.v[0];
-    for (const AccentedGroup &g : accentedGroups) {
-        if (g.rows >= 0 && g.rows <= kBigGroup)
-            continue; // stepped through
+    auto consider = [&](const QByteArray &stop, const QByteArray &on) {
         bool is = false;
         switch (sqlite3_value_type(b)) {
         case SQLITE_TEXT: {
             const int c =
-                stored(g.text, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
+                stored(on, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
             is = up ? c > 0 : c < 0;
             break;
         }
@@ -635,10 +637,20 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
             break;
         }
         if (is)
-            ahead.push_back(g.text);
+            ahead.emplace_back(stop, on);
+    };
+    if (accentedMany) {
+        for (const QByteArray &s : accentedStarts) {
+            const QByteArray low = s + '\x80', high = s + '\xFF';
+            consider(up ? low : high, up ? high : low);
+        }
+    } else {
+        for (const AccentedGroup &g : accentedGroups)
+            if (g.rows < 0 || g.rows > kBigGroup) // (a few rows are stepped through)
+                consider(g.text, g.text);
     }
-    std::sort(ahead.begin(), ahead.end(), [&](const QByteArray &x, const QByteArray &y) {
-        const int c = stored(x, y.constData(), int(y.size()));
+    std::sort(ahead.begin(), ahead.end(), [&](const auto &x, const auto &y) {
+        const int c = stored(x.first, y.first.constData(), int(y.first.size()));
         return up ? c < 0 : c > 0;
     });
     // Past a group: a key of its text after every row it can hold going this way.
@@ -685,7 +697,7 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
     }
     for (size_t i = 0;; ++i) {
         if (i < ahead.size()) {
-            walkStop = ahead[i];
+            walkStop = ahead[i].first;
             walkStopUp = up;
         }
         const auto done = qScopeGuard([this] { walkStop.reset(); });
@@ -694,7 +706,7 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
         out.insert(out.end(), got.begin(), got.end());
         if (int(out.size()) >= limit || i >= ahead.size())
             return out;
-        on = past(&ahead[i]);
+        on = past(&ahead[i].second);
     }
 }
 
@@ -756,8 +768,17 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
                                     sqlite3_column_bytes(all, 1));
                 g.first = keyOf(all, 1, nt);
                 g.rows = all.int64(nt + 1);
+                qsizetype n = 0;
+                while (n < g.text.size() && uchar(g.text[n]) < 0x80)
+                    ++n;
+                const QByteArray start = g.text.left(n).toLower();
+                if (accentedStarts.empty() || accentedStarts.back() != start)
+                    accentedStarts.push_back(start);
                 texts.push_back(std::move(g));
             }
+            std::sort(accentedStarts.begin(), accentedStarts.end());
+            accentedStarts.erase(std::unique(accentedStarts.begin(), accentedStarts.end()),
+                                 accentedStarts.end());
             accentedMany = true;
         }
         const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)

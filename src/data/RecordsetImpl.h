@@ -427,6 +427,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // rows counted, and a jump counts by the texts' shared ASCII starts.
     bool accentedMany = false;
     rsimpl::KeyPtr keyAtByStarts(int t);
+    // Their ASCII starts (small letters), each once: a walk steps over the
+    // texts of each at once.
+    std::vector<QByteArray> accentedStarts;
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);
