@@ -759,6 +759,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
                 return nullptr;
             // Each text, its rows and a key of one, in one pass of their index.
             texts.clear();
+            texts.reserve(size_t(kJumpGroups) * 4);
             Stmt all(dd, QStringLiteral("SELECT rowid%1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %5")
                              .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex),
                                   sqlfn::accentedCond(c), first));
@@ -782,6 +783,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
             accentedMany = true;
         }
         const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
+        accentedGroups.reserve(accentedGroups.size() + texts.size());
+        accentedCounts.reserve(texts.size());
         for (AccentedGroup &g : texts) {
             accentedCounts.push_back({g.text, g.rows});
             if (std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
@@ -798,7 +801,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     } else if (!accentedAll) {
         return nullptr;
     }
-    if (accentedMany)
+    if (accentedMany || (where.isEmpty() && nt == 1))
         return keyAtByStarts(t);
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
@@ -958,6 +961,64 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     if (hi.isEmpty() || hi.back() == '@')
         return nullptr;
     hi.back() = char(hi.back() + 1);
+    // Its texts (those equal in the stored order together): found one
+    // after another by the index while few, else counted in one pass.
+    std::vector<std::pair<QByteArray, qint64>> texts;
+    size_t accentedThere = 0;
+    for (const auto &counted : accentedCounts)
+        accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    if (accentedThere < kJumpGroups) {
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > %3 AND %1 < %4 ORDER BY %1 LIMIT 1")
+                       .arg(first, from, p(1), p(2)));
+        QByteArray last = lo;
+        for (;;) {
+            sqlite3_reset(s);
+            bindTexts(s, {last, hi});
+            if (!s.step())
+                break;
+            last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                              sqlite3_column_bytes(s, 0));
+            if (texts.size() >= kJumpGroups) {
+                texts.clear();
+                break;
+            }
+            texts.emplace_back(last, -1);
+        }
+    }
+    auto compare = [](const QByteArray &x, const QByteArray &y) {
+        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    };
+    {
+        // lo itself, which `>` left out
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 LIMIT 1").arg(first, from, p(1)));
+        bindTexts(s, {lo});
+        if (!texts.empty() && s.step())
+            texts.insert(texts.begin(), {QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                                    sqlite3_column_bytes(s, 0)),
+                                         -1});
+    }
+    // In the same order both ways, none equal to the next: the stretch's
+    // rows are in the program's order already.
+    if (!texts.empty()) {
+        bool same = true;
+        for (size_t i = 1; i < texts.size() && same; ++i)
+            same = compare(texts[i - 1].first, texts[i].first) < 0;
+        if (same)
+            return stored;
+        for (auto &[x, n] : texts) {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(from, first, p(1)));
+            bindTexts(s, {x});
+            n = s.step() ? s.int64(0) : 0;
+        }
+    } else {
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 >= %3 AND %1 < %4 GROUP BY %1")
+                       .arg(first, from, p(1), p(2)));
+        bindTexts(s, {lo, hi});
+        while (s.step())
+            texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_bytes(s, 0)),
+                               s.int64(1));
+    }
     // Its rows before the stored row.
     qint64 at = 0;
     {
@@ -973,20 +1034,7 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
         sqlite3_bind_value(s, param(2), stored->v[size_t(nt)]);
         at += s.step() ? s.int64(0) : 0;
     }
-    // Its texts (those equal in the stored order together) in the program's order.
-    std::vector<std::pair<QByteArray, qint64>> texts;
-    {
-        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 >= %3 AND %1 < %4 GROUP BY %1")
-                       .arg(first, from, p(1), p(2)));
-        bindTexts(s, {lo, hi});
-        while (s.step())
-            texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
-                                          sqlite3_column_bytes(s, 0)),
-                               s.int64(1));
-    }
-    auto compare = [](const QByteArray &x, const QByteArray &y) {
-        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
-    };
+    // In the program's order.
     std::stable_sort(texts.begin(), texts.end(),
                      [&](const auto &x, const auto &y) { return compare(x.first, y.first) < 0; });
     qint64 before = 0;
