@@ -628,29 +628,39 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
         {"select * from Voci order by Testo, Giorno",
          "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
     };
+    constexpr int kAbate = 4500;
     std::map<int, QString> testoDi;
     auto accentato = [&](int n) {
         const auto t = testoDi.find(n);
         return t != testoDi.end() && t->second.toUtf8().size() != t->second.size();
     };
     // Each jump opens the list afresh, as a scroll bar dragged on a list
-    // just opened: at both edges of every run of accented rows and in its
-    // middle, then a screenful either way.
-    auto salti = [&](const QString &source, const std::vector<int> &attesi) {
+    // just opened, then a screenful either way: onto every row next to an
+    // accented one (`ogni`), or at the edges of the runs of accented rows
+    // and past them.
+    auto salti = [&](const QString &source, const std::vector<int> &attesi, bool ogni) {
         const int righe = int(attesi.size());
         std::vector<int> posizioni;
-        for (int p = 1; p < righe; ++p)
-            if (accentato(attesi[size_t(p)]) != accentato(attesi[size_t(p - 1)]))
-                for (int q : {p - 2, p - 1, p, p + 1, p + 17})
+        for (int p = 0; p < righe; ++p) {
+            if (ogni) {
+                for (int q = std::max(0, p - 1); q < std::min(righe, p + 2); ++q)
+                    if (accentato(attesi[size_t(q)])) {
+                        posizioni.push_back(p);
+                        break;
+                    }
+            } else if (p > 0 && accentato(attesi[size_t(p)]) != accentato(attesi[size_t(p - 1)])) {
+                for (int q : {p - 2, p, p + 17})
                     if (q >= 0 && q < righe)
                         posizioni.push_back(q);
-        for (size_t i = 0; i < posizioni.size(); i += 3) {
-            const int p = posizioni[i];
+            }
+        }
+        const int finestra = ogni ? 8 : 45;
+        for (const int p : posizioni) {
             auto rs = db->openRecordset(source);
             const int fn = rs->fieldIndex(QStringLiteral("N"));
             rs->setAbsolutePosition(p);
             ASSERT_EQ(rs->value(fn).toInt(), attesi[size_t(p)]) << "at " << p;
-            for (int q = std::max(0, p - 45); q < std::min(righe, p + 45); ++q)
+            for (int q = std::max(0, p - finestra); q < std::min(righe, p + finestra); ++q)
                 ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "near " << p << " at " << q;
         }
     };
@@ -661,6 +671,11 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
         int n = kRows;
         {
             Database::Transaction tx(*db);
+            // plain surnames first, so that the accented ones lie farther
+            // from the start than a list reads on from it
+            for (int i = 0; i < kAbate; ++i)
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                            {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
             // each name's rows apart, as customers come back over the years
             for (int giro = 0; giro < 4; ++giro)
                 for (const auto &[testo, volte] : f.righe)
@@ -677,22 +692,22 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
             SCOPED_TRACE(c.source);
             const std::vector<int> attesi = plainOrder(c.plain);
             checkOrder(QString::fromUtf8(c.source), attesi, c.indexed);
-            salti(QString::fromUtf8(c.source), attesi);
+            salti(QString::fromUtf8(c.source), attesi, &c == &cases[0]);
         }
         // rows moved across the accent, a new accented text, one gone
         const struct {
             const char *testo;
             int n;
-        } scritture[] = {{"NICOLO 2", kRows + 1}, {"MOLÈ 1", kRows + 2},
-                         {"FORLÌ 99", kRows + 4}, {"PERÒ", 17},
-                         {"v007", kRows + 6},     {"À", kRows + 9}};
+        } scritture[] = {{"NICOLO 2", kRows + kAbate + 1}, {"MOLÈ 1", kRows + kAbate + 2},
+                         {"FORLÌ 99", kRows + kAbate + 4}, {"PERÒ", 17},
+                         {"v007", kRows + kAbate + 6},     {"À", kRows + kAbate + 9}};
         const char *plain = cases[0].plain;
         for (const auto &w : scritture) {
             SCOPED_TRACE(w.testo);
             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
                         {QString::fromUtf8(w.testo), w.n});
             testoDi[w.n] = QString::fromUtf8(w.testo);
-            salti(QString::fromUtf8(cases[0].source), plainOrder(plain));
+            salti(QString::fromUtf8(cases[0].source), plainOrder(plain), false);
         }
     }
 }
