@@ -718,7 +718,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
     const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
-    // Each accented text, found by one step of its index from the last:
+    // Each accented text, found by one step of its index from the last
+    // (past a few, all of them and their rows in one pass of that index):
     // every accented row is then a group's, read as the merge reaches it.
     if (!accentedCounted) {
         accentedCounted = true;

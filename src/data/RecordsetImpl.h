@@ -416,8 +416,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool walkNullsOnly = false; // the rows whose first term is Null alone
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
-    // Each accented text and its rows, in the program's order, as a jump
-    // counts them (once; none when there are too many texts to count).
+    // Each accented text and its rows (-1 until counted), in the program's
+    // order, as a jump counts them (once; none when there are too many
+    // texts to count and the order has a condition or further terms).
     bool accentedCounted = false;
     std::vector<std::pair<QByteArray, qint64>> accentedCounts;
     // The key of the row at t of the merged order, counted by ranges of the
