@@ -637,7 +637,7 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
     // Each jump opens the list afresh, as a scroll bar dragged on a list
     // just opened, then a screenful either way: onto every row next to an
     // accented one (`ogni`), or at the edges of the runs of accented rows
-    // and past them.
+    // and past them, read down and up.
     auto salti = [&](const QString &source, const std::vector<int> &attesi, bool ogni) {
         const int righe = int(attesi.size());
         std::vector<int> posizioni;
@@ -649,7 +649,7 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
                         break;
                     }
             } else if (p > 0 && accentato(attesi[size_t(p)]) != accentato(attesi[size_t(p - 1)])) {
-                for (int q : {p - 2, p, p + 17})
+                for (int q : {p - 1, p + 17})
                     if (q >= 0 && q < righe)
                         posizioni.push_back(q);
             }
@@ -662,6 +662,15 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
             ASSERT_EQ(rs->value(fn).toInt(), attesi[size_t(p)]) << "at " << p;
             for (int q = std::max(0, p - finestra); q < std::min(righe, p + finestra); ++q)
                 ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "near " << p << " at " << q;
+            if (ogni)
+                continue;
+            // and from there back up, a row at a time
+            auto su = db->openRecordset(source);
+            su->setAbsolutePosition(p);
+            for (int q = p; q >= std::max(0, p - finestra); --q) {
+                ASSERT_EQ(su->value(fn).toInt(), attesi[size_t(q)]) << "back from " << p << " at " << q;
+                su->movePrevious();
+            }
         }
     };
     for (const Cognomi &f : cognomiAccentati()) {
