@@ -275,7 +275,14 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
 
 int Recordset::Impl::groupPlace(const AccentedGroup &g, const KeyValues &k) const
 {
-    const int c = compareValue(g.first->v[0], k.v[0], true);
+    // (a text: after Nulls and numbers, before blobs)
+    sqlite3_value *v = k.v[0];
+    const int kind = sqlite3_value_type(v);
+    const int c = kind != SQLITE_TEXT
+                      ? (typeClass(kind) < 2 ? 1 : -1)
+                      : sqlfn::compareText(g.text.constData(), int(g.text.size()),
+                                           reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                           sqlite3_value_bytes(v));
     return walkTerms[0].desc ? -c : c;
 }
 
@@ -758,18 +765,16 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
             // (a condition or further terms: every row read once)
             if (!where.isEmpty() || nt != 1)
                 return nullptr;
-            // Each text, its rows and a key of one, in one pass of their index.
+            // Each text and its rows, in one pass of their index.
             texts.clear();
             texts.reserve(size_t(kJumpGroups) * 4);
-            Stmt all(dd, QStringLiteral("SELECT rowid%1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %5")
-                             .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex),
-                                  sqlfn::accentedCond(c), first));
+            Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                             .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
             while (all.step()) {
                 AccentedGroup g;
-                g.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 1)),
-                                    sqlite3_column_bytes(all, 1));
-                g.first = keyOf(all, 1, nt);
-                g.rows = all.int64(nt + 1);
+                g.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                                    sqlite3_column_bytes(all, 0));
+                g.rows = all.int64(1);
                 qsizetype n = 0;
                 while (n < g.text.size() && uchar(g.text[n]) < 0x80)
                     ++n;

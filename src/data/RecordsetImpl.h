@@ -384,7 +384,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // fixed), from where the merge meets it on, as far as it reaches.
     struct AccentedGroup {
         QByteArray text;      // as stored; the texts equal in the stored order are one group
-        rsimpl::KeyPtr first; // a key of one of its rows: its first term is the text
+        rsimpl::KeyPtr first; // a key of one of its rows, when one was read: its first term is the text
         // Its rows from lo to hi are read (from its start when lo is null,
         // to its end when hi is null), once `read`.
         bool read = false;
