@@ -24,8 +24,11 @@ constexpr qint64 kAccentedShare = 64;
 // Rows of one accented text read with the others of a range; past this
 // many the text is a group read a window at a time.
 constexpr int kBigGroup = 256;
-// Accented texts a jump counts one by one; past this many it reads them all.
+// Accented texts a jump counts one by one; past this many it counts them
+// by their ASCII starts.
 constexpr size_t kJumpGroups = 64;
+// Groups a merge reads at once; past this many, the nearest alone.
+constexpr size_t kReadTogether = 8;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -148,6 +151,8 @@ void Recordset::Impl::readAccented()
     accentedIds.clear();
     accentedGroups.clear();
     accentedCounted = false;
+    accentedMany = false;
+    accentedStarts.clear();
     accentedCounts.clear();
     QStringList any, none;
     for (const QString &c : foldColumns) {
@@ -270,7 +275,14 @@ KeyPtr Recordset::Impl::foldedKey(const KeyValues &k)
 
 int Recordset::Impl::groupPlace(const AccentedGroup &g, const KeyValues &k) const
 {
-    const int c = compareValue(g.first->v[0], k.v[0], true);
+    // (a text: after Nulls and numbers, before blobs)
+    sqlite3_value *v = k.v[0];
+    const int kind = sqlite3_value_type(v);
+    const int c = kind != SQLITE_TEXT
+                      ? (typeClass(kind) < 2 ? 1 : -1)
+                      : sqlfn::compareText(g.text.constData(), int(g.text.size()),
+                                           reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                           sqlite3_value_bytes(v));
     return walkTerms[0].desc ? -c : c;
 }
 
@@ -533,14 +545,33 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
     // stretch merged again: a window of it at a time.
     for (;;) {
         std::vector<Rowid> out = mergeOnce(indexRows, rowKeys, after, forward, limit, lastKey);
-        bool more = false;
+        const KeyValues *last = int(out.size()) < limit ? nullptr : lastKey.get();
+        std::vector<AccentedGroup *> reached;
         for (AccentedGroup &g : accentedGroups)
-            if (groupReaches(g, after, int(out.size()) < limit ? nullptr : lastKey.get(), forward)) {
-                readGroup(g, after, forward, std::max(limit, rsimpl::kEnds));
-                more = true;
-            }
-        if (!more)
+            if (groupReaches(g, after, last, forward))
+                reached.push_back(&g);
+        if (reached.empty())
             return out;
+        // Many texts of a few rows each (the surnames): the nearest read
+        // first, as many as hold the stretch's rows; the stretch merged
+        // again reaches no further than those.
+        if (reached.size() > kReadTogether) {
+            const bool up = forward != walkTerms[0].desc;
+            std::sort(reached.begin(), reached.end(), [&](const AccentedGroup *x, const AccentedGroup *y) {
+                const int c = sqlfn::compareText(x->text.constData(), int(x->text.size()),
+                                                 y->text.constData(), int(y->text.size()));
+                return up ? c < 0 : c > 0;
+            });
+            qint64 held = 0;
+            size_t n = 0;
+            while (n < reached.size() && held < limit) {
+                const AccentedGroup *g = reached[n++];
+                held = g->rows < 0 || g->read ? limit : held + g->rows;
+            }
+            reached.resize(n);
+        }
+        for (AccentedGroup *g : reached)
+            readGroup(*g, after, forward, std::max(limit, rsimpl::kEnds));
     }
 }
 
@@ -585,20 +616,23 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
 std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
                                                    std::vector<KeyPtr> &rowKeys)
 {
-    // The groups' texts ahead of the bound in the stored order, nearest first.
+    // What lies ahead of the bound in the stored order, nearest first.
     const bool up = forward != walkTerms[0].desc;
     auto stored = [](const QByteArray &a, const char *b, int nb) {
         const int c = sqlite3_strnicmp(a.constData(), b, int(std::min<qsizetype>(a.size(), nb)));
         return c != 0 ? c : int(a.size()) - nb;
     };
-    std::vector<QByteArray> ahead;
+    // Each is where the walk stops and the text it goes on past: a group's
+    // text, or every text of an ASCII start followed by a character beyond
+    // ASCII (all accented, so none of them the walk's).
+    std::vector<std::pair<QByteArray, QByteArray>> ahead;
     sqlite3_value *b = bound.v[0];
-    for (const AccentedGroup &g : accentedGroups) {
+    auto consider = [&](const QByteArray &stop, const QByteArray &on) {
         bool is = false;
         switch (sqlite3_value_type(b)) {
         case SQLITE_TEXT: {
             const int c =
-                stored(g.text, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
+                stored(on, reinterpret_cast<const char *>(sqlite3_value_text(b)), sqlite3_value_bytes(b));
             is = up ? c > 0 : c < 0;
             break;
         }
@@ -610,10 +644,20 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
             break;
         }
         if (is)
-            ahead.push_back(g.text);
+            ahead.emplace_back(stop, on);
+    };
+    if (accentedMany) {
+        for (const QByteArray &s : accentedStarts) {
+            const QByteArray low = s + '\x80', high = s + '\xFF';
+            consider(up ? low : high, up ? high : low);
+        }
+    } else {
+        for (const AccentedGroup &g : accentedGroups)
+            if (g.rows < 0 || g.rows > kBigGroup) // (a few rows are stepped through)
+                consider(g.text, g.text);
     }
-    std::sort(ahead.begin(), ahead.end(), [&](const QByteArray &x, const QByteArray &y) {
-        const int c = stored(x, y.constData(), int(y.size()));
+    std::sort(ahead.begin(), ahead.end(), [&](const auto &x, const auto &y) {
+        const int c = stored(x.first, y.first.constData(), int(y.first.size()));
         return up ? c < 0 : c > 0;
     });
     // Past a group: a key of its text after every row it can hold going this way.
@@ -660,7 +704,7 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
     }
     for (size_t i = 0;; ++i) {
         if (i < ahead.size()) {
-            walkStop = ahead[i];
+            walkStop = ahead[i].first;
             walkStopUp = up;
         }
         const auto done = qScopeGuard([this] { walkStop.reset(); });
@@ -669,7 +713,7 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
         out.insert(out.end(), got.begin(), got.end());
         if (int(out.size()) >= limit || i >= ahead.size())
             return out;
-        on = past(&ahead[i]);
+        on = past(&ahead[i].second);
     }
 }
 
@@ -681,7 +725,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
     const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
-    // Each accented text, found by one step of its index from the last:
+    // Each accented text, found by one step of its index from the last
+    // (past a few, all of them and their rows in one pass of that index):
     // every accented row is then a group's, read as the merge reaches it.
     if (!accentedCounted) {
         accentedCounted = true;
@@ -696,6 +741,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         Stmt fromText(dd, next(">=")), pastText(dd, next(">"));
         std::vector<AccentedGroup> texts;
         QByteArray last;
+        bool many = false;
         for (bool any = false;; any = true) {
             Stmt &s = any ? pastText : fromText;
             sqlite3_reset(s);
@@ -703,8 +749,10 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
             sqlite3_bind_text(s, param(1), last.constData(), int(last.size()), SQLITE_TRANSIENT);
             if (!s.step())
                 break;
-            if (texts.size() >= kJumpGroups)
-                return nullptr; // too many texts to count: every row read once
+            if (texts.size() >= kJumpGroups) {
+                many = true;
+                break;
+            }
             AccentedGroup g;
             g.text = last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
                                        sqlite3_column_bytes(s, 1));
@@ -713,11 +761,42 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         }
         sqlite3_reset(fromText);
         sqlite3_reset(pastText);
+        if (many) {
+            // (a condition or further terms: every row read once)
+            if (!where.isEmpty() || nt != 1)
+                return nullptr;
+            // Each text and its rows, in one pass of their index.
+            texts.clear();
+            texts.reserve(size_t(kJumpGroups) * 4);
+            Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                             .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
+            while (all.step()) {
+                AccentedGroup g;
+                g.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                                    sqlite3_column_bytes(all, 0));
+                g.rows = all.int64(1);
+                qsizetype n = 0;
+                while (n < g.text.size() && uchar(g.text[n]) < 0x80)
+                    ++n;
+                const QByteArray start = g.text.left(n).toLower();
+                if (accentedStarts.empty() || accentedStarts.back() != start)
+                    accentedStarts.push_back(start);
+                texts.push_back(std::move(g));
+            }
+            std::sort(accentedStarts.begin(), accentedStarts.end());
+            accentedStarts.erase(std::unique(accentedStarts.begin(), accentedStarts.end()),
+                                 accentedStarts.end());
+            accentedMany = true;
+        }
+        const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
+        accentedGroups.reserve(accentedGroups.size() + texts.size());
+        accentedCounts.reserve(texts.size());
         for (AccentedGroup &g : texts) {
-            accentedCounts.push_back({g.text, -1});
-            if (std::none_of(accentedGroups.begin(), accentedGroups.end(), [&](const AccentedGroup &x) {
-                    return sameStored(x.text, g.text.constData(), int(g.text.size()));
-                }))
+            accentedCounts.push_back({g.text, g.rows});
+            if (std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
+                             [&](const AccentedGroup &x) {
+                                 return sameStored(x.text, g.text.constData(), int(g.text.size()));
+                             }))
                 accentedGroups.push_back(std::move(g));
         }
         accentedAll = true;
@@ -728,6 +807,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     } else if (!accentedAll) {
         return nullptr;
     }
+    if (accentedMany || (where.isEmpty() && nt == 1))
+        return keyAtByStarts(t);
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
     // the ASCII texts equal to it and its own rows. The row at t is read
@@ -826,6 +907,165 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     const QString rest = after ? first + QStringLiteral(" > ") + p(1) : QStringLiteral("1");
     const std::vector<QByteArray> bound = after ? std::vector<QByteArray>{*after} : std::vector<QByteArray>{};
     return keyAt(rest, bound, t - at, rowsOf(rest, bound));
+}
+
+KeyPtr Recordset::Impl::keyAtByStarts(int t)
+{
+    // An accented text R is its ASCII start A, then a character beyond
+    // ASCII. The stored order keeps R after every text that begins with A
+    // and an ASCII character; the program's order puts it among them. Off
+    // those texts the two orders agree, so the row at t of the stored order
+    // is the row at t of the program's, unless the ASCII start of an
+    // accented text begins its text. Then the texts that begin with the
+    // shortest such start are a stretch of both orders with the same rows,
+    // counted from that row and sorted here by their texts.
+    const int nt = int(walkTerms.size());
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    const QString byOrder = withTies(walkOrder());
+    auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
+        bindSource(s);
+        for (size_t i = 0; i < values.size(); ++i)
+            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
+                              SQLITE_TRANSIENT);
+    };
+    auto rowAt = [&](const QString &w, const std::vector<QByteArray> &values, const QString &by,
+                     qint64 offset) -> KeyPtr {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
+                       .arg(walkColumns(false), from, w, by, p(int(values.size()) + 1)));
+        bindTexts(s, values);
+        sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
+        return s.step() ? keyOf(s, 1, nt) : nullptr;
+    };
+    const KeyPtr stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+    if (!stored || sqlite3_value_type(stored->v[0]) != SQLITE_TEXT)
+        return stored; // (Nulls and numbers come before every text, blobs after)
+    const QByteArray text(reinterpret_cast<const char *>(sqlite3_value_text(stored->v[0])),
+                          sqlite3_value_bytes(stored->v[0]));
+    auto asciiStart = [](const QByteArray &a) {
+        qsizetype n = 0;
+        while (n < a.size() && uchar(a[n]) < 0x80)
+            ++n;
+        return n;
+    };
+    const qsizetype ascii = asciiStart(text);
+    qsizetype shortest = -1;
+    for (const auto &counted : accentedCounts) {
+        const qsizetype m = asciiStart(counted.first);
+        if (m <= ascii && (shortest < 0 || m < shortest) &&
+            sqlite3_strnicmp(counted.first.constData(), text.constData(), int(m)) == 0)
+            shortest = m;
+    }
+    if (shortest < 0)
+        return stored;
+    // The stretch [lo, hi) of the stored order: every text that begins with
+    // the start, whatever the case of its letters.
+    const QByteArray lo = text.left(shortest).toLower();
+    QByteArray hi = lo;
+    while (!hi.isEmpty() && uchar(hi.back()) == 0x7F)
+        hi.chop(1);
+    // (no start: every text; '@' + 1 is a capital, compared as a small letter)
+    if (hi.isEmpty() || hi.back() == '@')
+        return nullptr;
+    hi.back() = char(hi.back() + 1);
+    // Its texts (those equal in the stored order together): found one
+    // after another by the index while few, else counted in one pass.
+    std::vector<std::pair<QByteArray, qint64>> texts;
+    size_t accentedThere = 0;
+    for (const auto &counted : accentedCounts)
+        accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    if (accentedThere < kJumpGroups) {
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > %3 AND %1 < %4 ORDER BY %1 LIMIT 1")
+                       .arg(first, from, p(1), p(2)));
+        QByteArray last = lo;
+        for (;;) {
+            sqlite3_reset(s);
+            bindTexts(s, {last, hi});
+            if (!s.step())
+                break;
+            last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                              sqlite3_column_bytes(s, 0));
+            if (texts.size() >= kJumpGroups) {
+                texts.clear();
+                break;
+            }
+            texts.emplace_back(last, -1);
+        }
+    }
+    auto compare = [](const QByteArray &x, const QByteArray &y) {
+        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    };
+    {
+        // lo itself, which `>` left out
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 LIMIT 1").arg(first, from, p(1)));
+        bindTexts(s, {lo});
+        if (!texts.empty() && s.step())
+            texts.insert(texts.begin(), {QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                                    sqlite3_column_bytes(s, 0)),
+                                         -1});
+    }
+    // In the same order both ways, none equal to the next: the stretch's
+    // rows are in the program's order already.
+    if (!texts.empty()) {
+        bool same = true;
+        for (size_t i = 1; i < texts.size() && same; ++i)
+            same = compare(texts[i - 1].first, texts[i].first) < 0;
+        if (same)
+            return stored;
+        for (auto &[x, n] : texts) {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(from, first, p(1)));
+            bindTexts(s, {x});
+            n = s.step() ? s.int64(0) : 0;
+        }
+    } else {
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 >= %3 AND %1 < %4 GROUP BY %1")
+                       .arg(first, from, p(1), p(2)));
+        bindTexts(s, {lo, hi});
+        while (s.step())
+            texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_bytes(s, 0)),
+                               s.int64(1));
+    }
+    // Its rows before the stored row.
+    qint64 at = 0;
+    {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
+                       .arg(from, first, p(1), p(2)));
+        bindTexts(s, {lo, text});
+        at += s.step() ? s.int64(0) : 0;
+    }
+    {
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3 AND rowid < %4")
+                       .arg(from, first, p(1), p(2)));
+        bindTexts(s, {text});
+        sqlite3_bind_value(s, param(2), stored->v[size_t(nt)]);
+        at += s.step() ? s.int64(0) : 0;
+    }
+    // In the program's order.
+    std::stable_sort(texts.begin(), texts.end(),
+                     [&](const auto &x, const auto &y) { return compare(x.first, y.first) < 0; });
+    qint64 before = 0;
+    for (size_t i = 0; i < texts.size();) {
+        size_t j = i;
+        qint64 n = 0;
+        for (; j < texts.size() && compare(texts[j].first, texts[i].first) == 0; ++j)
+            n += texts[j].second;
+        if (at < before + n) {
+            if (j - i == 1)
+                return rowAt(first + QStringLiteral(" = ") + p(1), {texts[i].first}, byOrder, at - before);
+            // several spellings at one place: their rows one after another by rowid
+            QStringList in;
+            std::vector<QByteArray> values;
+            for (size_t k = i; k < j; ++k) {
+                values.push_back(texts[k].first);
+                in << p(int(values.size()));
+            }
+            return rowAt(first + QStringLiteral(" IN (") + in.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                         values, QStringLiteral("rowid"), at - before);
+        }
+        before += n;
+        i = j;
+    }
+    return nullptr; // (changed since it was counted)
 }
 
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)

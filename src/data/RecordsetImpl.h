@@ -397,12 +397,15 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // fixed), from where the merge meets it on, as far as it reaches.
     struct AccentedGroup {
         QByteArray text;      // as stored; the texts equal in the stored order are one group
-        rsimpl::KeyPtr first; // a key of one of its rows: its first term is the text
+        rsimpl::KeyPtr first; // a key of one of its rows, when one was read: its first term is the text
         // Its rows from lo to hi are read (from its start when lo is null,
         // to its end when hi is null), once `read`.
         bool read = false;
         rsimpl::KeyPtr lo, hi;
         bool whole() const { return read && !lo && !hi; }
+        // Its rows when counted: the walk steps through a few rather than
+        // stopping before them.
+        qint64 rows = -1;
     };
     std::vector<AccentedGroup> accentedGroups;
     // <0, 0, >0 as the group's text comes before, with or after the first term of k.
@@ -426,13 +429,21 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool walkNullsOnly = false; // the rows whose first term is Null alone
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
-    // Each accented text and its rows, in the program's order, as a jump
-    // counts them (once; none when there are too many texts to count).
+    // Each accented text and its rows (-1 until counted), in the program's
+    // order, as a jump counts them (once; none when there are too many
+    // texts to count and the order has a condition or further terms).
     bool accentedCounted = false;
     std::vector<std::pair<QByteArray, qint64>> accentedCounts;
     // The key of the row at t of the merged order, counted by ranges of the
     // indexes; null when it cannot be told so.
     rsimpl::KeyPtr mergedKeyAt(int t);
+    // Too many accented texts to count one by one: each is a group with its
+    // rows counted, and a jump counts by the texts' shared ASCII starts.
+    bool accentedMany = false;
+    rsimpl::KeyPtr keyAtByStarts(int t);
+    // Their ASCII starts (small letters), each once: a walk steps over the
+    // texts of each at once.
+    std::vector<QByteArray> accentedStarts;
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);

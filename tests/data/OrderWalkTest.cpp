@@ -538,6 +538,189 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
     checkOrder(QStringLiteral("select * from Voci order by Testo, Giorno"), plainOrder(plain), true);
 }
 
+namespace {
+
+// More accented surnames than a jump counts one by one, as an archive of
+// many customers holds them: numbered like "NICOLÒ 12" (one ASCII start
+// for many texts), among plain twins and neighbours of that start.
+struct Cognomi {
+    const char *nome;
+    std::vector<std::pair<QString, int>> righe; // text, rows of it
+};
+
+std::vector<Cognomi> cognomiAccentati()
+{
+    auto numerati = [](const char *radice, int quanti, int volte) {
+        std::vector<std::pair<QString, int>> out;
+        for (int i = 0; i < quanti; ++i)
+            out.emplace_back(QStringLiteral("%1 %2").arg(QString::fromUtf8(radice)).arg(i),
+                             1 + (i * 7 + volte) % 4);
+        return out;
+    };
+    auto insieme = [](std::initializer_list<std::vector<std::pair<QString, int>>> parti) {
+        std::vector<std::pair<QString, int>> out;
+        for (const auto &x : parti)
+            out.insert(out.end(), x.begin(), x.end());
+        return out;
+    };
+    auto testi = [](std::initializer_list<std::pair<const char *, int>> l) {
+        std::vector<std::pair<QString, int>> out;
+        for (const auto &[t, n] : l)
+            out.emplace_back(QString::fromUtf8(t), n);
+        return out;
+    };
+    return {
+        // two starts (NICOL, MOL) shared by every accented text, plain
+        // texts of those starts before, among and after them, the same name
+        // spelt three ways at one place
+        {"inizi condivisi", insieme({numerati("NICOLÒ", 90, 1), numerati("MOLÈ", 70, 2),
+                                     testi({{"NICOLA", 6},
+                                            {"Nicola", 2},
+                                            {"NICOLO 5", 3},
+                                            {"Nicolò 7", 2},
+                                            {"nicolo 7", 2},
+                                            {"NICOLOSI", 5},
+                                            {"NICOLÒSI", 2},
+                                            {"NICOLZ", 1},
+                                            {"MOLE", 4},
+                                            {"MOLINARI", 8},
+                                            {"MOLÈ", 3},
+                                            {"v0nicolò", 2}})})},
+        // many starts, a longer one inside a shorter one (D'ANDR, D'ANDRÈA
+        // under D'), a combining accent, apostrophes and long names; texts
+        // of one start alone, in the same order both ways (ZÜRICH)
+        {"inizi diversi",
+         insieme({numerati("D'ANDRÈ", 30, 3), numerati("FORLÌ", 25, 1), numerati("CANTÙ", 25, 2),
+                  numerati("SANT'ANGELO DEI LOMBARDI À", 12, 0), numerati("ZÜRICH", 3, 1),
+                  testi({{"D'ÀMICO", 4},
+                         {"D'AMICO", 6},
+                         {"D'ANDREA", 5},
+                         {"D'ANDRÈA", 3},
+                         {"FORLI", 4},
+                         {"NICOLO\u0300 3", 2},
+                         {"NICOLO 3", 2},
+                         {"CANTU 4", 3},
+                         {"V0À", 5},
+                         {"v05È", 4},
+                         {"V05E", 3}})})},
+        // an accent on the first letter: no ASCII start at all
+        {"accento in testa", insieme({numerati("ÈRBA", 40, 1), numerati("PERÒ", 40, 3),
+                                      testi({{"ERBA 3", 4}, {"Ébano", 2}, {"À", 3}, {"PERO", 5}})})},
+    };
+}
+
+} // namespace
+
+// A jump into a list ordered by an accented column with more accented texts
+// than are counted one by one: the jump counts them by their ASCII starts,
+// and lands before, inside and after each start's texts on the row of the
+// program's order, ties by rowid; then a screenful either way, and again
+// after writes that move rows across the accent.
+TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
+{
+    const Case cases[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         true},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+    };
+    constexpr int kAbate = 4500;
+    std::map<int, QString> testoDi;
+    auto accentato = [&](int n) {
+        const auto t = testoDi.find(n);
+        return t != testoDi.end() && t->second.toUtf8().size() != t->second.size();
+    };
+    // Each jump opens the list afresh, as a scroll bar dragged on a list
+    // just opened, then a screenful either way: onto every row next to an
+    // accented one (`ogni`), or at the edges of the runs of accented rows
+    // and past them, read down and up.
+    auto salti = [&](const QString &source, const std::vector<int> &attesi, bool ogni) {
+        const int righe = int(attesi.size());
+        std::vector<int> posizioni;
+        for (int p = 0; p < righe; ++p) {
+            if (ogni) {
+                for (int q = std::max(0, p - 1); q < std::min(righe, p + 2); ++q)
+                    if (accentato(attesi[size_t(q)])) {
+                        posizioni.push_back(p);
+                        break;
+                    }
+            } else if (p > 0 && accentato(attesi[size_t(p)]) != accentato(attesi[size_t(p - 1)])) {
+                for (int q : {p - 1, p + 17})
+                    if (q >= 0 && q < righe)
+                        posizioni.push_back(q);
+            }
+        }
+        const int finestra = ogni ? 8 : 45;
+        for (const int p : posizioni) {
+            auto rs = db->openRecordset(source);
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            rs->setAbsolutePosition(p);
+            ASSERT_EQ(rs->value(fn).toInt(), attesi[size_t(p)]) << "at " << p;
+            for (int q = std::max(0, p - finestra); q < std::min(righe, p + finestra); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "near " << p << " at " << q;
+            if (ogni)
+                continue;
+            // and from there back up, a row at a time
+            auto su = db->openRecordset(source);
+            su->setAbsolutePosition(p);
+            for (int q = p; q >= std::max(0, p - finestra); --q) {
+                ASSERT_EQ(su->value(fn).toInt(), attesi[size_t(q)]) << "back from " << p << " at " << q;
+                su->movePrevious();
+            }
+        }
+    };
+    for (const Cognomi &f : cognomiAccentati()) {
+        SCOPED_TRACE(f.nome);
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        testoDi.clear();
+        int n = kRows;
+        {
+            Database::Transaction tx(*db);
+            // plain surnames first, so that the accented ones lie farther
+            // from the start than a list reads on from it
+            for (int i = 0; i < kAbate; ++i)
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                            {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
+            // each name's rows apart, as customers come back over the years
+            for (int giro = 0; giro < 4; ++giro)
+                for (const auto &[testo, volte] : f.righe)
+                    if (giro < volte) {
+                        testoDi[++n] = testo;
+                        db->execute(
+                            QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                            {n, testo, n % 5,
+                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 9)) : QVariant()});
+                    }
+            tx.commit();
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.source);
+            const std::vector<int> attesi = plainOrder(c.plain);
+            checkOrder(QString::fromUtf8(c.source), attesi, c.indexed);
+            salti(QString::fromUtf8(c.source), attesi, &c == &cases[0]);
+        }
+        // rows moved across the accent, a new accented text, one gone
+        const struct {
+            const char *testo;
+            int n;
+        } scritture[] = {{"NICOLO 2", kRows + kAbate + 1}, {"MOLÈ 1", kRows + kAbate + 2},
+                         {"FORLÌ 99", kRows + kAbate + 4}, {"PERÒ", 17},
+                         {"v007", kRows + kAbate + 6},     {"À", kRows + kAbate + 9}};
+        const char *plain = cases[0].plain;
+        for (const auto &w : scritture) {
+            SCOPED_TRACE(w.testo);
+            db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                        {QString::fromUtf8(w.testo), w.n});
+            testoDi[w.n] = QString::fromUtf8(w.testo);
+            salti(QString::fromUtf8(cases[0].source), plainOrder(plain), false);
+        }
+    }
+}
+
 // A write that adds the first accented text, or takes away the last, is
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
