@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QStyle>
 #include <QTextLayout>
@@ -19,6 +20,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -631,6 +633,110 @@ public:
     }
 };
 
+// Pictures the style draws for a grid (a scroll bar, a heading), kept for
+// their options and copied at the next paint: the style draws a long line or
+// a bar through spans the painter hands out to other threads, which cost
+// more than the drawing itself at each repaint of a list. A picture not
+// opaque all over is not kept (its copy would not look the same on another
+// background): the style draws it each time, as before.
+template <class Opzione, bool (*uguali)(const Opzione &, const Opzione &), size_t kQuante> class Copie
+{
+public:
+    // The picture `disegna` makes of `opt` (its rect at the origin) in
+    // `stile` at `scala`, drawn now when not kept; null when not kept.
+    static const QImage *di(QStyle *stile, qreal scala, const Opzione &opt,
+                            const std::function<void(QPainter *)> &disegna)
+    {
+        std::vector<Disegno> &fatti = tutti();
+        for (auto it = fatti.begin(); it != fatti.end(); ++it)
+            if (it->stile == stile && it->scala == scala && uguali(it->opt, opt)) {
+                std::rotate(it, it + 1, fatti.end());
+                return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
+            }
+        Disegno d{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)};
+        if (d.immagine.isNull())
+            return nullptr;
+        d.immagine.setDevicePixelRatio(scala);
+        d.immagine.fill(Qt::transparent);
+        {
+            QPainter q(&d.immagine);
+            disegna(&q);
+        }
+        for (int y = 0; y < d.immagine.height() && !d.immagine.isNull(); ++y) {
+            const auto *riga = reinterpret_cast<const QRgb *>(d.immagine.constScanLine(y));
+            for (int x = 0; x < d.immagine.width(); ++x)
+                if (qAlpha(riga[x]) != 255) {
+                    d.immagine = QImage();
+                    break;
+                }
+        }
+        if (fatti.size() >= kQuante)
+            fatti.erase(fatti.begin());
+        fatti.push_back(std::move(d));
+        return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
+    }
+
+private:
+    struct Disegno {
+        QPointer<QStyle> stile;
+        Opzione opt;
+        qreal scala = 1;
+        QImage immagine; // null: not opaque all over
+    };
+    static std::vector<Disegno> &tutti()
+    {
+        static std::vector<Disegno> fatti; // the latest last
+        // their fonts and palettes dropped while the application still is
+        static const bool lasciati = [] {
+            qAddPostRoutine([] { std::vector<Disegno>().swap(tutti()); });
+            return true;
+        }();
+        Q_UNUSED(lasciati);
+        return fatti;
+    }
+};
+
+bool stessaIntestazione(const QStyleOptionHeaderV2 &a, const QStyleOptionHeaderV2 &b)
+{
+    return a.rect.size() == b.rect.size() && a.state == b.state && a.direction == b.direction &&
+           a.section == b.section && a.text == b.text && a.textAlignment == b.textAlignment &&
+           a.icon.cacheKey() == b.icon.cacheKey() && a.iconAlignment == b.iconAlignment &&
+           a.position == b.position && a.selectedPosition == b.selectedPosition &&
+           a.sortIndicator == b.sortIndicator && a.orientation == b.orientation &&
+           a.textElideMode == b.textElideMode && a.isSectionDragTarget == b.isSectionDragTarget &&
+           a.fontMetrics.fontDpi() == b.fontMetrics.fontDpi() && a.palette == b.palette &&
+           a.fontMetrics == b.fontMetrics;
+}
+
+// A heading or a row selector painted as QHeaderView::paintSection paints
+// it, from its kept picture when there is one.
+void copiaSezione(const QHeaderView *h, QStyleOptionHeaderV2 opt, QPainter *p, const QRect &rect)
+{
+    QStyleOptionHeaderV2 base;
+    base.initFrom(h);
+    // a brush origin of its own (brushes not the header's) or a section
+    // dragged: drawn by the header
+    const bool propri = opt.palette.brush(QPalette::Button) != base.palette.brush(QPalette::Button) ||
+                        opt.palette.brush(QPalette::Window) != base.palette.brush(QPalette::Window);
+    opt.rect = QRect(QPoint(0, 0), rect.size());
+    QStyle *stile = h->style();
+    const QImage *fatta = propri
+                              ? nullptr
+                              : Copie<QStyleOptionHeaderV2, stessaIntestazione, 96>::di(
+                                    stile, p->device() ? p->device()->devicePixelRatio() : 1.0, opt,
+                                    [&](QPainter *q) { stile->drawControl(QStyle::CE_Header, &opt, q, h); });
+    if (fatta) {
+        p->drawImage(rect.topLeft(), *fatta);
+        return;
+    }
+    const QPointF origine = p->brushOrigin();
+    if (propri)
+        p->setBrushOrigin(rect.topLeft());
+    opt.rect = rect;
+    stile->drawControl(QStyle::CE_Header, &opt, p, h);
+    p->setBrushOrigin(origine);
+}
+
 // The headings, each measured once for its caption in a font and style
 // (for every grid: a list opened again has the same captions). The header
 // measured them anew for every new set of rows, every resize and every
@@ -645,6 +751,17 @@ public:
     }
 
 protected:
+    // As the header paints it, from its kept picture when there is one (copiaSezione).
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        copiaSezione(this, opt, painter, rect);
+    }
+
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         const QAbstractItemModel *m = model();
@@ -797,6 +914,17 @@ public:
     }
 
 protected:
+    // As the header paints it, from its kept picture when there is one (copiaSezione).
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        copiaSezione(this, opt, painter, rect);
+    }
+
     // Every selector is alike (no caption): measured once rather than for
     // the two hundred rows the header measures to size itself after each
     // new set of rows.
@@ -882,12 +1010,17 @@ private:
     QPointer<Selettori> m_tenuti;
 };
 
-// The grid's scroll bars drawn by the style once for each look and then
-// copied: the style draws a list's long bar through spans the painter hands
-// out to other threads, which cost more than the drawing itself at each
-// repaint. A bar held by the mouse, under the pointer, or not opaque all
-// over (its copy would not look the same on another background) is drawn
-// by the style as before.
+bool stessaBarra(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
+{
+    return a.rect == b.rect && a.state == b.state && a.direction == b.direction &&
+           a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum &&
+           a.sliderPosition == b.sliderPosition && a.sliderValue == b.sliderValue &&
+           a.singleStep == b.singleStep && a.pageStep == b.pageStep && a.upsideDown == b.upsideDown &&
+           a.palette == b.palette;
+}
+
+// The grid's scroll bars painted from their kept pictures (Copie). A bar
+// held by the mouse or under the pointer is drawn by the style as before.
 class BarreCopiate : public QObject
 {
 public:
@@ -915,68 +1048,15 @@ public:
         opt.upsideDown = barra->invertedAppearance();
         if (opt.orientation == Qt::Horizontal)
             opt.state |= QStyle::State_Horizontal;
-        const QImage *fatta = disegnata(barra, opt);
+        QStyle *stile = barra->style();
+        const QImage *fatta = Copie<QStyleOptionSlider, stessaBarra, 8>::di(
+            stile, barra->devicePixelRatio(), opt,
+            [&](QPainter *q) { stile->drawComplexControl(QStyle::CC_ScrollBar, &opt, q, barra); });
         if (!fatta)
             return false;
         QPainter p(barra);
         p.drawImage(0, 0, *fatta);
         return true;
-    }
-
-private:
-    struct Disegno {
-        QPointer<QStyle> stile;
-        QStyleOptionSlider opt;
-        qreal scala = 1;
-        QImage immagine; // null: not opaque all over, drawn by the style
-    };
-
-    static bool uguali(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
-    {
-        return a.rect == b.rect && a.state == b.state && a.direction == b.direction &&
-               a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum &&
-               a.sliderPosition == b.sliderPosition && a.sliderValue == b.sliderValue &&
-               a.singleStep == b.singleStep && a.pageStep == b.pageStep && a.upsideDown == b.upsideDown &&
-               a.palette == b.palette;
-    }
-
-    // The picture of `barra` for `opt`, drawn now when not kept; null when
-    // the style must draw it.
-    static const QImage *disegnata(QScrollBar *barra, const QStyleOptionSlider &opt)
-    {
-        static std::vector<Disegno> fatti; // the latest last
-        // their fonts and palettes dropped while the application still is
-        static const bool lasciati = [] {
-            qAddPostRoutine([] { std::vector<Disegno>().swap(fatti); });
-            return true;
-        }();
-        Q_UNUSED(lasciati);
-        QStyle *stile = barra->style();
-        const qreal scala = barra->devicePixelRatio();
-        for (auto it = fatti.begin(); it != fatti.end(); ++it)
-            if (it->stile == stile && it->scala == scala && uguali(it->opt, opt)) {
-                std::rotate(it, it + 1, fatti.end());
-                return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
-            }
-        Disegno d{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)};
-        d.immagine.setDevicePixelRatio(scala);
-        d.immagine.fill(Qt::transparent);
-        {
-            QPainter q(&d.immagine);
-            stile->drawComplexControl(QStyle::CC_ScrollBar, &opt, &q, barra);
-        }
-        for (int y = 0; y < d.immagine.height() && !d.immagine.isNull(); ++y) {
-            const auto *riga = reinterpret_cast<const QRgb *>(d.immagine.constScanLine(y));
-            for (int x = 0; x < d.immagine.width(); ++x)
-                if (qAlpha(riga[x]) != 255) {
-                    d.immagine = QImage();
-                    break;
-                }
-        }
-        if (fatti.size() >= 8)
-            fatti.erase(fatti.begin());
-        fatti.push_back(std::move(d));
-        return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
     }
 };
 
