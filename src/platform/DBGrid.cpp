@@ -647,33 +647,34 @@ public:
     static const QImage *di(QStyle *stile, qreal scala, const Opzione &opt,
                             const std::function<void(QPainter *)> &disegna)
     {
-        std::vector<Disegno> &fatti = tutti();
+        std::vector<std::unique_ptr<Disegno>> &fatti = tutti();
         for (auto it = fatti.begin(); it != fatti.end(); ++it)
-            if (it->stile == stile && it->scala == scala && uguali(it->opt, opt)) {
+            if ((*it)->stile == stile && (*it)->scala == scala && uguali((*it)->opt, opt)) {
                 std::rotate(it, it + 1, fatti.end());
-                return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
+                return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
             }
-        Disegno d{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)};
-        if (d.immagine.isNull())
+        auto d = std::make_unique<Disegno>(
+            Disegno{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)});
+        if (d->immagine.isNull())
             return nullptr;
-        d.immagine.setDevicePixelRatio(scala);
-        d.immagine.fill(Qt::transparent);
+        d->immagine.setDevicePixelRatio(scala);
+        d->immagine.fill(Qt::transparent);
         {
-            QPainter q(&d.immagine);
+            QPainter q(&d->immagine);
             disegna(&q);
         }
-        for (int y = 0; y < d.immagine.height() && !d.immagine.isNull(); ++y) {
-            const auto *riga = reinterpret_cast<const QRgb *>(d.immagine.constScanLine(y));
-            for (int x = 0; x < d.immagine.width(); ++x)
+        for (int y = 0; y < d->immagine.height() && !d->immagine.isNull(); ++y) {
+            const auto *riga = reinterpret_cast<const QRgb *>(d->immagine.constScanLine(y));
+            for (int x = 0; x < d->immagine.width(); ++x)
                 if (qAlpha(riga[x]) != 255) {
-                    d.immagine = QImage();
+                    d->immagine = QImage();
                     break;
                 }
         }
         if (fatti.size() >= kQuante)
             fatti.erase(fatti.begin());
         fatti.push_back(std::move(d));
-        return fatti.back().immagine.isNull() ? nullptr : &fatti.back().immagine;
+        return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
     }
 
 private:
@@ -683,12 +684,12 @@ private:
         qreal scala = 1;
         QImage immagine; // null: not opaque all over
     };
-    static std::vector<Disegno> &tutti()
+    static std::vector<std::unique_ptr<Disegno>> &tutti()
     {
-        static std::vector<Disegno> fatti; // the latest last
+        static std::vector<std::unique_ptr<Disegno>> fatti; // the latest last
         // their fonts and palettes dropped while the application still is
         static const bool lasciati = [] {
-            qAddPostRoutine([] { std::vector<Disegno>().swap(tutti()); });
+            qAddPostRoutine([] { std::vector<std::unique_ptr<Disegno>>().swap(tutti()); });
             return true;
         }();
         Q_UNUSED(lasciati);
