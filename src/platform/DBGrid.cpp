@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QStyleOptionSlider>
 #include <QStyle>
 #include <QTextLayout>
 #include <QHelpEvent>
@@ -16,8 +19,11 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DataControl.h"
@@ -43,6 +49,8 @@ public:
     int generation = -1;
     bool allowUpdate = false;
     std::function<bool(int, int, const QString &)> writer;
+    // Called with the new rows counted, before the view hears of them.
+    std::function<void()> primaDiMostrare;
     // A column without pattern whose values are texts: shown as stored.
     // Another value found there (a number, a date) leaves it to the cells.
     mutable QList<bool> asStored;
@@ -101,6 +109,8 @@ public:
         if (rows == 0) // not asked to count, or the count failed
             rows = firstCount();
         forgetBlocks();
+        if (primaDiMostrare)
+            primaDiMostrare();
         endResetModel();
     }
 
@@ -623,6 +633,111 @@ public:
     }
 };
 
+// Pictures the style draws for a grid (a scroll bar, a heading), kept for
+// their options and copied at the next paint: the style draws a long line or
+// a bar through spans the painter hands out to other threads, which cost
+// more than the drawing itself at each repaint of a list. A picture not
+// opaque all over is not kept (its copy would not look the same on another
+// background): the style draws it each time, as before.
+template <class Opzione, bool (*uguali)(const Opzione &, const Opzione &), size_t kQuante> class Copie
+{
+public:
+    // The picture `disegna` makes of `opt` (its rect at the origin) in
+    // `stile` at `scala`, drawn now when not kept; null when not kept.
+    static const QImage *di(QStyle *stile, qreal scala, const Opzione &opt,
+                            const std::function<void(QPainter *)> &disegna)
+    {
+        std::vector<std::unique_ptr<Disegno>> &fatti = tutti();
+        for (auto it = fatti.begin(); it != fatti.end(); ++it)
+            if ((*it)->stile == stile && (*it)->scala == scala && uguali((*it)->opt, opt)) {
+                std::rotate(it, it + 1, fatti.end());
+                return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
+            }
+        auto d = std::make_unique<Disegno>(
+            Disegno{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)});
+        if (d->immagine.isNull())
+            return nullptr;
+        d->immagine.setDevicePixelRatio(scala);
+        d->immagine.fill(Qt::transparent);
+        {
+            QPainter q(&d->immagine);
+            disegna(&q);
+        }
+        for (int y = 0; y < d->immagine.height() && !d->immagine.isNull(); ++y) {
+            const auto *riga = reinterpret_cast<const QRgb *>(d->immagine.constScanLine(y));
+            for (int x = 0; x < d->immagine.width(); ++x)
+                if (qAlpha(riga[x]) != 255) {
+                    d->immagine = QImage();
+                    break;
+                }
+        }
+        if (fatti.size() >= kQuante)
+            fatti.erase(fatti.begin());
+        fatti.push_back(std::move(d));
+        return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
+    }
+
+private:
+    struct Disegno {
+        QPointer<QStyle> stile;
+        Opzione opt;
+        qreal scala = 1;
+        QImage immagine; // null: not opaque all over
+    };
+    static std::vector<std::unique_ptr<Disegno>> &tutti()
+    {
+        static std::vector<std::unique_ptr<Disegno>> fatti; // the latest last
+        // their fonts and palettes dropped while the application still is
+        static const bool lasciati = [] {
+            qAddPostRoutine([] { std::vector<std::unique_ptr<Disegno>>().swap(tutti()); });
+            return true;
+        }();
+        Q_UNUSED(lasciati);
+        return fatti;
+    }
+};
+
+bool stessaIntestazione(const QStyleOptionHeaderV2 &a, const QStyleOptionHeaderV2 &b)
+{
+    return a.rect.size() == b.rect.size() && a.state == b.state && a.direction == b.direction &&
+           a.section == b.section && a.text == b.text && a.textAlignment == b.textAlignment &&
+           a.icon.cacheKey() == b.icon.cacheKey() && a.iconAlignment == b.iconAlignment &&
+           a.position == b.position && a.selectedPosition == b.selectedPosition &&
+           a.sortIndicator == b.sortIndicator && a.orientation == b.orientation &&
+           a.textElideMode == b.textElideMode && a.isSectionDragTarget == b.isSectionDragTarget &&
+           a.fontMetrics.fontDpi() == b.fontMetrics.fontDpi() && a.palette == b.palette &&
+           a.fontMetrics == b.fontMetrics;
+}
+
+// A heading or a row selector painted as QHeaderView::paintSection paints
+// it, from its kept picture when there is one.
+void copiaSezione(const QHeaderView *h, QStyleOptionHeaderV2 opt, QPainter *p, const QRect &rect)
+{
+    QStyleOptionHeaderV2 base;
+    base.initFrom(h);
+    // a brush origin of its own (brushes not the header's) or a section
+    // dragged: drawn by the header
+    const bool propri = opt.palette.brush(QPalette::Button) != base.palette.brush(QPalette::Button) ||
+                        opt.palette.brush(QPalette::Window) != base.palette.brush(QPalette::Window);
+    opt.rect = QRect(QPoint(0, 0), rect.size());
+    QStyle *stile = h->style();
+    const QImage *fatta = propri
+                              ? nullptr
+                              : Copie<QStyleOptionHeaderV2, stessaIntestazione, 96>::di(
+                                    stile, p->device() ? p->device()->devicePixelRatio() : 1.0, opt,
+                                    [&](QPainter *q) { stile->drawControl(QStyle::CE_Header, &opt, q, h); });
+    if (fatta) {
+        p->drawImage(rect.topLeft(), *fatta);
+        return;
+    }
+    const QPointF origine = p->brushOrigin();
+    if (propri)
+        p->setBrushOrigin(rect.topLeft());
+    opt.rect = rect;
+    stile->drawControl(QStyle::CE_Header, &opt, p, h);
+    p->setBrushOrigin(origine);
+}
+
 // The headings, each measured once for its caption in a font and style
 // (for every grid: a list opened again has the same captions). The header
 // measured them anew for every new set of rows, every resize and every
@@ -637,6 +752,17 @@ public:
     }
 
 protected:
+    // As the header paints it, from its kept picture when there is one (copiaSezione).
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        copiaSezione(this, opt, painter, rect);
+    }
+
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         const QAbstractItemModel *m = model();
@@ -692,7 +818,114 @@ public:
         setHighlightSections(true);
     }
 
+    // The header lays its rows out from a model of its own that follows the
+    // grid's: the selectors can pass to another grid without being laid
+    // out again (SelettoriTenuti below).
+    class Righe : public QAbstractTableModel
+    {
+    public:
+        // Follows `fonte`; `inRipristino`: while it is making a new set of rows.
+        void segui(QAbstractItemModel *fonte, bool inRipristino)
+        {
+            lascia();
+            m_fonte = fonte;
+            if (!fonte)
+                return;
+            using M = QAbstractItemModel;
+            m_legami << connect(fonte, &M::modelAboutToBeReset, this, [this] { beginResetModel(); });
+            m_legami << connect(fonte, &M::modelReset, this, [this] {
+                m_quante = contate();
+                endResetModel();
+            });
+            m_legami << connect(fonte, &M::rowsAboutToBeInserted, this,
+                                [this](const QModelIndex &p, int a, int b) {
+                                    if (!p.isValid())
+                                        beginInsertRows({}, a, b);
+                                });
+            m_legami << connect(fonte, &M::rowsInserted, this, [this](const QModelIndex &p) {
+                if (p.isValid())
+                    return;
+                m_quante = contate();
+                endInsertRows();
+            });
+            m_legami << connect(fonte, &M::rowsAboutToBeRemoved, this,
+                                [this](const QModelIndex &p, int a, int b) {
+                                    if (!p.isValid())
+                                        beginRemoveRows({}, a, b);
+                                });
+            m_legami << connect(fonte, &M::rowsRemoved, this, [this](const QModelIndex &p) {
+                if (p.isValid())
+                    return;
+                m_quante = contate();
+                endRemoveRows();
+            });
+            m_legami << connect(fonte, &M::headerDataChanged, this, &M::headerDataChanged);
+            if (inRipristino) {
+                beginResetModel(); // ended with the grid's
+            } else {
+                beginResetModel();
+                m_quante = contate();
+                endResetModel();
+            }
+        }
+        // Follows nothing, keeping the rows it has.
+        void lascia()
+        {
+            for (const QMetaObject::Connection &c : std::as_const(m_legami))
+                disconnect(c);
+            m_legami.clear();
+            m_fonte = nullptr;
+        }
+        int quante() const { return m_quante; }
+
+        int rowCount(const QModelIndex &parent = {}) const override
+        {
+            return parent.isValid() ? 0 : m_quante;
+        }
+        int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1; }
+        QVariant data(const QModelIndex &, int) const override { return {}; }
+        QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+        {
+            return m_fonte ? m_fonte->headerData(section, orientation, role) : QVariant();
+        }
+
+    private:
+        int contate() const { return m_fonte ? m_fonte->rowCount() : 0; }
+
+        QPointer<QAbstractItemModel> m_fonte;
+        QList<QMetaObject::Connection> m_legami;
+        int m_quante = 0;
+    };
+
+    Righe &righe() { return m_righe; }
+    void perGriglia(QTableView *grid) { m_grid = grid; }
+
+    // The grid's model is followed, never taken: see Righe.
+    void setModel(QAbstractItemModel *model) override
+    {
+        m_righe.segui(model, false);
+        if (this->model() != &m_righe)
+            QHeaderView::setModel(&m_righe);
+    }
+    // The grid's selection is shown, never taken (see above).
+    void setSelectionModel(QItemSelectionModel *selectionModel) override
+    {
+        if (selectionModel && selectionModel->model() == &m_righe)
+            QHeaderView::setSelectionModel(selectionModel);
+    }
+
 protected:
+    // As the header paints it, from its kept picture when there is one (copiaSezione).
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logicalIndex);
+        copiaSezione(this, opt, painter, rect);
+    }
+
     // Every selector is alike (no caption): measured once rather than for
     // the two hundred rows the header measures to size itself after each
     // new set of rows.
@@ -710,7 +943,7 @@ protected:
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
     {
         QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-        const QItemSelectionModel *scelta = m_grid->selectionModel();
+        const QItemSelectionModel *scelta = m_grid ? m_grid->selectionModel() : nullptr;
         if (!scelta || !highlightSections())
             return;
         if (scelta->rowIntersectsSelection(logicalIndex, m_grid->rootIndex()))
@@ -721,9 +954,111 @@ protected:
 
 private:
     QTableView *m_grid;
+    Righe m_righe;
     mutable QSize m_misura;
     mutable QFont m_font;
     mutable const QStyle *m_stile = nullptr;
+};
+
+// The row selectors of the grid closed last, kept with their rows: a grid
+// that then shows about as many rows takes them rather than laying out a
+// selector for each of its rows again, which was most of what opening a
+// list of a million dossiers cost. Kept only as they were made (no row
+// resized, hidden or moved).
+class SelettoriTenuti
+{
+public:
+    static SelettoriTenuti &loro()
+    {
+        // never deleted: widgets outlive no application, and the program ends with them
+        static SelettoriTenuti *t = new SelettoriTenuti;
+        return *t;
+    }
+
+    // Fewer rows than this are laid out in no time: not worth keeping.
+    static constexpr int kDaTenere = 4096;
+
+    void tieni(Selettori *s)
+    {
+        const int quante = s->righe().quante();
+        if (quante < kDaTenere || s->sectionsHidden() || s->sectionsMoved() ||
+            s->length() != quante * s->defaultSectionSize())
+            return;
+        if (m_tenuti && m_tenuti->righe().quante() >= quante)
+            return; // the larger kept: the one that spares the most
+        delete m_tenuti.data();
+        s->righe().lascia();
+        s->perGriglia(nullptr);
+        s->hide();
+        s->setParent(nullptr);
+        s->setOffset(0);
+        m_tenuti = s;
+    }
+
+    // The kept selectors, when laying out `righe` rows with them leaves
+    // less to do than with the grid's own, laid out for `proprie` rows.
+    Selettori *prendi(int righe, int proprie, int altezza)
+    {
+        if (!m_tenuti || m_tenuti->defaultSectionSize() != altezza ||
+            std::abs(m_tenuti->righe().quante() - righe) >= std::abs(proprie - righe))
+            return nullptr;
+        Selettori *s = m_tenuti;
+        m_tenuti = nullptr;
+        return s;
+    }
+
+private:
+    QPointer<Selettori> m_tenuti;
+};
+
+bool stessaBarra(const QStyleOptionSlider &a, const QStyleOptionSlider &b)
+{
+    return a.rect == b.rect && a.state == b.state && a.direction == b.direction &&
+           a.orientation == b.orientation && a.minimum == b.minimum && a.maximum == b.maximum &&
+           a.sliderPosition == b.sliderPosition && a.sliderValue == b.sliderValue &&
+           a.singleStep == b.singleStep && a.pageStep == b.pageStep && a.upsideDown == b.upsideDown &&
+           a.palette == b.palette;
+}
+
+// The grid's scroll bars painted from their kept pictures (Copie). A bar
+// held by the mouse or under the pointer is drawn by the style as before.
+class BarreCopiate : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *barra = event->type() == QEvent::Paint ? qobject_cast<QScrollBar *>(watched) : nullptr;
+        if (!barra || barra->underMouse() || barra->isSliderDown() ||
+            QApplication::mouseButtons() != Qt::NoButton ||
+            barra->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, barra))
+            return false;
+        // as the bar's own paintEvent sets it out, nothing pressed or under the pointer
+        QStyleOptionSlider opt;
+        opt.initFrom(barra);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        opt.orientation = barra->orientation();
+        opt.minimum = barra->minimum();
+        opt.maximum = barra->maximum();
+        opt.sliderPosition = barra->sliderPosition();
+        opt.sliderValue = barra->value();
+        opt.singleStep = barra->singleStep();
+        opt.pageStep = barra->pageStep();
+        opt.upsideDown = barra->invertedAppearance();
+        if (opt.orientation == Qt::Horizontal)
+            opt.state |= QStyle::State_Horizontal;
+        QStyle *stile = barra->style();
+        const QImage *fatta = Copie<QStyleOptionSlider, stessaBarra, 8>::di(
+            stile, barra->devicePixelRatio(), opt,
+            [&](QPainter *q) { stile->drawComplexControl(QStyle::CC_ScrollBar, &opt, q, barra); });
+        if (!fatta)
+            return false;
+        QPainter p(barra);
+        p.drawImage(0, 0, *fatta);
+        return true;
+    }
 };
 
 } // namespace
@@ -732,6 +1067,7 @@ struct DBGrid::Impl {
     GridModel *model = nullptr;
     QList<QMetaObject::Connection> connections;
     bool syncing = false;
+    bool scambiate = false; // the kept row selectors taken at the last new set of rows
 };
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>())
@@ -754,8 +1090,29 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     setHorizontalHeader(new Intestazioni(this));
     setVerticalHeader(new Selettori(this));
     setModel(d->model);
-    verticalHeader()->setSelectionModel(new QItemSelectionModel(d->model, verticalHeader()));
+    // Before the view hears of a new set of rows: the kept row selectors
+    // take the place of the grid's own when they come nearer its count.
+    d->model->primaDiMostrare = [this] {
+        auto *proprie = dynamic_cast<Selettori *>(verticalHeader());
+        if (!proprie || d->model->rows < SelettoriTenuti::kDaTenere)
+            return;
+        Selettori *tenute = SelettoriTenuti::loro().prendi(d->model->rows, proprie->righe().quante(),
+                                                           proprie->defaultSectionSize());
+        if (!tenute)
+            return;
+        const bool nascoste = proprie->isHidden();
+        const int larghezza = proprie->minimumWidth();
+        tenute->perGriglia(this);
+        tenute->righe().segui(d->model, true);
+        setVerticalHeader(tenute); // the grid's own are deleted
+        tenute->setMinimumWidth(larghezza);
+        tenute->setVisible(!nascoste);
+        d->scambiate = true;
+    };
     setItemDelegate(new CellaTesto(this));
+    auto *barre = new BarreCopiate(this);
+    verticalScrollBar()->installEventFilter(barre);
+    horizontalScrollBar()->installEventFilter(barre);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -772,8 +1129,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), d(std::make_unique<Impl>()
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { Q_EMIT headClick(section); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT dblClick(); });
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, verticalHeader()->viewport(),
-            qOverload<>(&QWidget::update));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { verticalHeader()->viewport()->update(); });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 if (current.row() != previous.row() && current.isValid())
@@ -786,6 +1143,22 @@ DBGrid::~DBGrid()
 {
     for (const auto &c : d->connections)
         disconnect(c);
+    // Nothing of the grid reaches its header once its destructor has begun.
+    if (auto *s = dynamic_cast<Selettori *>(verticalHeader()))
+        SelettoriTenuti::loro().tieni(s);
+}
+
+// After a new set of rows, the kept row selectors taken meanwhile laid out
+// and scrolled where the grid is.
+void DBGrid::dopoNuoveRighe()
+{
+    if (!std::exchange(d->scambiate, false))
+        return;
+    updateGeometries();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        verticalHeader()->setOffsetToSectionPosition(verticalScrollBar()->value());
+    else
+        verticalHeader()->setOffset(verticalScrollBar()->value());
 }
 
 void DBGrid::setDataSource(DataControl *dc)
@@ -801,6 +1174,7 @@ void DBGrid::setDataSource(DataControl *dc)
         d->connections << connect(dc, &QObject::destroyed, this, [this] {
             d->model->dc = nullptr;
             d->model->reload();
+            dopoNuoveRighe();
         });
     }
     rebind();
@@ -867,6 +1241,7 @@ void DBGrid::rebind()
 {
     d->syncing = true;
     d->model->reload();
+    dopoNuoveRighe();
     applyColumns();
     d->syncing = false;
     syncFromData();
@@ -910,6 +1285,7 @@ void DBGrid::syncFromData()
     const bool countNow = d->model->countPending && pos >= d->model->rows;
     if (countNow || d->model->currentCount() != d->model->rows) {
         d->model->reload(countNow);
+        dopoNuoveRighe();
         applyColumns();
     } else {
         d->model->refreshCells();

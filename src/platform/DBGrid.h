@@ -87,6 +87,7 @@ private:
     void applyColumns();
     void syncFromData();
     void rowChosen(int row);
+    void dopoNuoveRighe();
 
     struct Impl;
     std::unique_ptr<Impl> d;

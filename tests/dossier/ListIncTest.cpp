@@ -3,6 +3,7 @@
 // and "Visualizza" into the dossier window.
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <array>
@@ -626,4 +627,158 @@ TEST_F(ListInc, VisualizzaOnAnEmptyListOpensNothing)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, "Nessuna pratica selezionata !!!");
     EXPECT_FALSE(formLoaded<frmPratica>());
+}
+
+// --- Many rows ----------------------------------------------------------------
+
+namespace {
+
+// `n` dossiers numbered 1..n, a third of them sold, with accented makes,
+// surnames with apostrophes and Italian plates.
+void moltePratiche(int n)
+{
+    const char *marche[] = {"CITROËN", "FIAT", "ŠKODA", "ALFA ROMEO"};
+    const char *cognomi[] = {"D'AMICO", "NICOLÒ", "DELL'ORTO SANT'AGATA DE' GOTI"};
+    auto db = Database::open(pratiche());
+    Database::Transaction tx(*db);
+    for (int i = 1; i <= n; ++i)
+        db->execute(QStringLiteral("INSERT INTO Pratica (NumRif, Targa, Marca, Modello, IntCognome, Venduta) "
+                                   "VALUES (?, ?, ?, ?, ?, ?)"),
+                    {i, QStringLiteral("AB%1CD").arg(i % 1000, 3, 10, QLatin1Char('0')),
+                     QString::fromUtf8(marche[i % 4]), QStringLiteral("Modello %1").arg(i % 7),
+                     QString::fromUtf8(cognomi[i % 3]), i % 3 == 0});
+    tx.commit();
+}
+
+// What the grid shows agrees with its rows: a selector for each row, the
+// current row the data control's record, and on screen.
+void mostraLeSueRighe(ListaPratiche *w, int righe)
+{
+    testsupport::pump(); // laid out and painted, as the operator sees it
+    DBGrid *g = w->DBGrid1;
+    ASSERT_EQ(g->rowCountShown(), righe);
+    EXPECT_EQ(g->model()->rowCount(), righe);
+    EXPECT_EQ(g->verticalHeader()->count(), righe);
+    EXPECT_EQ(g->verticalHeader()->parentWidget(), g);
+    EXPECT_TRUE(g->verticalHeader()->isVisible());
+    EXPECT_EQ(g->verticalHeader()->length(), righe * g->verticalHeader()->defaultSectionSize());
+    const int r = g->row();
+    ASSERT_GE(r, 0);
+    Recordset *rs = w->DataList->recordset();
+    ASSERT_TRUE(rs && !rs->eof() && !rs->bof());
+    EXPECT_EQ(rs->value(QStringLiteral("NumRif")).toString(), g->cellText(r, 0));
+    const QRect riga = g->visualRect(g->model()->index(r, 0));
+    EXPECT_TRUE(riga.bottom() >= 0 && riga.top() < g->viewport()->height()) << r;
+    // the selector of the current row is beside it
+    const QHeaderView *s = g->verticalHeader();
+    EXPECT_EQ(s->sectionViewportPosition(r), riga.top());
+    EXPECT_EQ(s->logicalIndexAt(riga.center().y()), r);
+}
+
+// The row shown at the top of the grid.
+int primaMostrata(DBGrid *g)
+{
+    return g->rowAt(1);
+}
+
+} // namespace
+
+// A list of many dossiers opened, closed and opened again, then the unsold
+// list and a grid without selectors: the row selectors of a closed list
+// serve the next one, which still shows, scrolls and chooses every row.
+TEST_F(ListInc, ManyDossiersOpenedAgainShowAndChooseEveryRow)
+{
+    constexpr int kRighe = 6000;
+    moltePratiche(kRighe);
+    for (int volta = 0; volta < 2; ++volta) {
+        SCOPED_TRACE(volta);
+        frmListInc *w = apriLista<frmListInc>();
+        testsupport::pump();
+        DBGrid *g = w->DBGrid1;
+        mostraLeSueRighe(w, kRighe);
+        EXPECT_EQ(g->row(), kRighe - 1);
+        EXPECT_EQ(g->verticalScrollBar()->value(), g->verticalScrollBar()->maximum());
+
+        // Ctrl+Home, Ctrl+End, PageUp, the wheel
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(g->row(), 0);
+        EXPECT_EQ(primaMostrata(g), 0);
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), 1);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(g->row(), kRighe - 1);
+        mostraLeSueRighe(w, kRighe);
+        QTest::keyClick(g, Qt::Key_PageUp);
+        EXPECT_LT(g->row(), kRighe - 5);
+        mostraLeSueRighe(w, kRighe);
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        EXPECT_EQ(g->rowAt(g->viewport()->height() - 2), kRighe - 1);
+
+        // a click on the last row, then on the selector of the row above it
+        testsupport::pump();
+        const QRect ultima = g->visualRect(g->model()->index(kRighe - 1, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ultima.center());
+        EXPECT_EQ(g->row(), kRighe - 1);
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), kRighe);
+        QHeaderView *selettori = g->verticalHeader();
+        testsupport::pump();
+        QTest::mouseClick(selettori->viewport(), Qt::LeftButton, {},
+                          QPoint(selettori->width() / 2, selettori->sectionViewportPosition(kRighe - 2) +
+                                                             selettori->sectionSize(kRighe - 2) / 2));
+        EXPECT_EQ(g->row(), kRighe - 2);
+        EXPECT_EQ(corrente(w, "NumRif").toInt(), kRighe - 1);
+        mostraLeSueRighe(w, kRighe);
+
+        // a heading: the whole list by make, the first row current
+        QHeaderView *titoli = g->horizontalHeader();
+        QTest::mouseClick(titoli->viewport(), Qt::LeftButton, {},
+                          QPoint(titoli->sectionViewportPosition(3) + 5, titoli->height() / 2));
+        EXPECT_EQ(g->cellText(0, 3), QStringLiteral("ALFA ROMEO"));
+        EXPECT_EQ(g->cellText(kRighe - 1, 3), QStringLiteral("ŠKODA"));
+        EXPECT_EQ(g->row(), 0);
+        mostraLeSueRighe(w, kRighe);
+
+        // a search, then a dossier added and one deleted
+        cerca(w, 6, QStringLiteral("FIAT"));
+        mostraLeSueRighe(w, kRighe / 4);
+        Q_EMIT titoli->sectionClicked(0);
+        mostraLeSueRighe(w, kRighe);
+        ASSERT_TRUE(w->DataList->addNew());
+        ASSERT_TRUE(w->DataList->writeField(QStringLiteral("NumRif"), QString::number(kRighe + 1)));
+        w->DataList->updateRecord();
+        mostraLeSueRighe(w, kRighe + 1);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(corrente(w, "NumRif").toInt(), kRighe + 1);
+        answerNext({vb::Yes});
+        w->Command(11)->click();
+        mostraLeSueRighe(w, kRighe);
+        EXPECT_EQ(contaPratiche(), kRighe);
+
+        w->Command(0)->click();
+        testsupport::pump();
+        ASSERT_FALSE(formLoaded<frmListInc>());
+    }
+
+    // The unsold list, a third fewer rows, at its last row.
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    testsupport::pump();
+    mostraLeSueRighe(giacenza, kRighe - kRighe / 3);
+    EXPECT_EQ(giacenza->DBGrid1->row(), kRighe - kRighe / 3 - 1);
+    EXPECT_EQ(giacenza->DBGrid1->cellText(0, 3), QStringLiteral("ALFA ROMEO"));
+    giacenza->Command(0)->click();
+    testsupport::pump();
+
+    // A grid that shows no selectors keeps them hidden.
+    Form finestra;
+    auto *dc = new DataControl(&finestra);
+    dc->setDatabaseName(pratiche());
+    dc->setRecordSource(QStringLiteral("Pratica"));
+    auto *g = new DBGrid(&finestra);
+    g->verticalHeader()->hide();
+    g->setDataSource(dc);
+    finestra.show();
+    EXPECT_EQ(g->rowCountShown(), kRighe);
+    EXPECT_TRUE(g->verticalHeader()->isHidden());
+    EXPECT_EQ(g->verticalHeader()->count(), kRighe);
+    EXPECT_EQ(messages().size(), 2) << messaggi(); // the two deletions asked
 }
