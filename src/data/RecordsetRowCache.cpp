@@ -111,11 +111,20 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
 
 QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
 {
+    QVariant v;
+    makeInto(v, s, fi);
+    return v;
+}
+
+void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
+{
     const dataconv::Kind kind = fields()[size_t(fi)].kind;
     if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
-        if (const QVariant *t = sharedText(s.p, s.n, fi))
-            return *t;
-    return dataconv::fromStored(s, kind);
+        if (const QVariant *t = sharedText(s.p, s.n, fi)) {
+            out = *t;
+            return;
+        }
+    out = dataconv::fromStored(s, kind);
 }
 
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
