@@ -167,12 +167,14 @@ public:
     // Rows are asked for a screenful at a time, so they are read in blocks.
     static constexpr int kBlock = 64;
 
-    static Qt::Alignment alignmentOf(const QVariant &v)
+    static Qt::Alignment alignmentOf(const QVariant &v) { return alignmentOf(v, v.userType()); }
+    // `type`: the value's, asked once for its text and its alignment
+    static Qt::Alignment alignmentOf(const QVariant &v, int type)
     {
         // the kinds of value a list's cells hold told by their type alone:
         // each cell of a row is aligned as its row is made
         bool number;
-        switch (v.userType()) {
+        switch (type) {
         case QMetaType::UnknownType:
         case QMetaType::Nullptr:
         case QMetaType::QString:
@@ -187,7 +189,7 @@ public:
             number = true;
             break;
         default:
-            number = v.userType() == qMetaTypeId<Currency>() || (!isNull(v) && IsNumeric(v));
+            number = type == qMetaTypeId<Currency>() || (!isNull(v) && IsNumeric(v));
         }
         return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
@@ -264,12 +266,13 @@ public:
             const int col = rowColumns[k];
             const QVariant &v = rowValues[size_t(k)];
             Cell &c = cells[col];
-            if (keepsText[col] && v.userType() == QMetaType::QString) {
+            const int type = v.userType();
+            if (keepsText[col] && type == QMetaType::QString) {
                 c.text = *static_cast<const QString *>(v.constData());
             } else {
                 c.text = formats[col](v);
             }
-            c.alignment = alignmentOf(v);
+            c.alignment = alignmentOf(v, type);
             c.hasText = c.hasAlignment = true;
         }
         b.made[size_t(row - b.first)] = true;
