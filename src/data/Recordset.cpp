@@ -1071,7 +1071,7 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     return v ? *v : none;
 }
 
-void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<QVariant> &out) const
+void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue> &out) const
 {
     d->fresh();
     out.resize(size_t(fields.size()));
@@ -1080,8 +1080,10 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<QVariant
             throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fi), 3265);
     const auto r = d->at(pos);
     if (!r) {
-        for (QVariant &v : out)
-            v = QVariant();
+        for (RowValue &v : out) {
+            v.isText = false;
+            v.value = QVariant();
+        }
         return;
     }
     const rsimpl::CachedRow *row = nullptr;
@@ -1092,22 +1094,24 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<QVariant
     }
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const int fi = fields[k];
-        QVariant &v = out[size_t(k)];
+        RowValue &v = out[size_t(k)];
         if (fi < 0) {
-            v = QVariant();
+            v.isText = false;
+            v.value = QVariant();
             continue;
         }
         if (!d->used[size_t(fi)])
             d->markUsed(fi);
         if (row)
             if (const dataconv::Stored *s = row->get(fi)) {
-                d->makeInto(v, *s, fi);
+                d->rowValueInto(v, *s, fi);
                 continue;
             }
         // not read yet: read as a single value reads it, which may read
         // other rows too and move the cache's rows
         const QVariant *c = d->cell(*r, fi, pos, false);
-        v = c ? *c : QVariant();
+        v.isText = false;
+        v.value = c ? *c : QVariant();
         row = nullptr;
         if (d->mode != Impl::Mode::Material) {
             const auto it = d->cache.find(*r);

@@ -49,7 +49,7 @@ public:
     QList<int> rowFields;  // their fields (-1: none)
     QList<bool> inRow;     // by column
     QList<bool> keepsText; // by column: a text shown as stored
-    mutable std::vector<QVariant> rowValues;
+    mutable std::vector<Recordset::RowValue> rowValues;
 
     Recordset *rs() const
     {
@@ -264,15 +264,15 @@ public:
         Cell *cells = &b.cells[size_t(row - b.first) * size_t(cols.size())];
         for (qsizetype k = 0; k < rowColumns.size(); ++k) {
             const int col = rowColumns[k];
-            const QVariant &v = rowValues[size_t(k)];
+            const Recordset::RowValue &rv = rowValues[size_t(k)];
             Cell &c = cells[col];
-            const int type = v.userType();
-            if (keepsText[col] && type == QMetaType::QString) {
-                c.text = *static_cast<const QString *>(v.constData());
+            if (rv.isText) {
+                c.text = keepsText[col] ? rv.text : formats[col](QVariant(rv.text));
+                c.alignment = alignmentOf(QVariant(), QMetaType::QString);
             } else {
-                c.text = formats[col](v);
+                c.text = formats[col](rv.value);
+                c.alignment = alignmentOf(rv.value, rv.value.userType());
             }
-            c.alignment = alignmentOf(v, type);
             c.hasText = c.hasAlignment = true;
         }
         b.made[size_t(row - b.first)] = true;
