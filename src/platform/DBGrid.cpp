@@ -268,7 +268,7 @@ public:
             Cell &c = cells[col];
             if (rv.isText) {
                 c.text = keepsText[col] ? rv.text : formats[col](QVariant(rv.text));
-                c.alignment = alignmentOf(QVariant(), QMetaType::QString);
+                c.alignment = alignmentOf(rv.value, QMetaType::QString); // by the type alone
             } else {
                 c.text = formats[col](rv.value);
                 c.alignment = alignmentOf(rv.value, rv.value.userType());
