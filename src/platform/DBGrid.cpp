@@ -264,10 +264,11 @@ public:
         Cell *cells = &b.cells[size_t(row - b.first) * size_t(cols.size())];
         for (qsizetype k = 0; k < rowColumns.size(); ++k) {
             const int col = rowColumns[k];
-            const Recordset::RowValue &rv = rowValues[size_t(k)];
+            Recordset::RowValue &rv = rowValues[size_t(k)];
             Cell &c = cells[col];
             if (rv.isText) {
-                c.text = keepsText[col] ? rv.text : formats[col](QVariant(rv.text));
+                // moved, not shared again: each share of a text is an atomic count
+                c.text = keepsText[col] ? std::move(rv.text) : formats[col](QVariant(rv.text));
                 c.alignment = alignmentOf(rv.value, QMetaType::QString); // by the type alone
             } else {
                 c.text = formats[col](rv.value);
