@@ -1072,6 +1072,56 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     return v ? *v : none;
 }
 
+void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue> &out) const
+{
+    d->fresh();
+    out.resize(size_t(fields.size()));
+    for (int fi : fields)
+        if (fi >= int(d->fields().size()))
+            throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fi), 3265);
+    const auto r = d->at(pos);
+    if (!r) {
+        for (RowValue &v : out) {
+            v.isText = false;
+            v.value = QVariant();
+        }
+        return;
+    }
+    const rsimpl::CachedRow *row = nullptr;
+    if (d->mode != Impl::Mode::Material) {
+        const auto it = d->cache.find(*r);
+        if (it != d->cache.end())
+            row = &it->second;
+    }
+    for (qsizetype k = 0; k < fields.size(); ++k) {
+        const int fi = fields[k];
+        RowValue &v = out[size_t(k)];
+        if (fi < 0) {
+            v.isText = false;
+            v.value = QVariant();
+            continue;
+        }
+        if (!d->used[size_t(fi)])
+            d->markUsed(fi);
+        if (row)
+            if (const dataconv::Stored *s = row->get(fi)) {
+                d->rowValueInto(v, *s, fi);
+                continue;
+            }
+        // not read yet: read as a single value reads it, which may read
+        // other rows too and move the cache's rows
+        const QVariant *c = d->cell(*r, fi, pos, false);
+        v.isText = false;
+        v.value = c ? *c : QVariant();
+        row = nullptr;
+        if (d->mode != Impl::Mode::Material) {
+            const auto it = d->cache.find(*r);
+            if (it != d->cache.end())
+                row = &it->second;
+        }
+    }
+}
+
 void Recordset::prefetch(int firstPos, int count, const QList<int> &fields) const
 {
     d->fresh();

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 #include "Schema.h"
 
@@ -110,6 +111,17 @@ public:
     // until the recordset next reads, moves or changes, or is asked for the
     // same field again.
     const QVariant &valueRefAt(int pos, int fieldIndex) const;
+    // A value of a row as a grid shows it: a text field's stored text as a
+    // text, with no value made of it; any other as a value.
+    struct RowValue {
+        QVariant value; // when not a text
+        QString text;
+        bool isText = false;
+    };
+    // The values of `fields` (indexes; -1 reads Null) of the row at `pos`,
+    // into `out` in their order: the row looked up once for all of them (a
+    // grid making a row's cells). Null values when no row is there.
+    void valuesAt(int pos, const QList<int> &fields, std::vector<RowValue> &out) const;
     // Reads the rows of a stretch ahead, with `fields` among the columns read
     // (a grid's columns: read together, not one column at a time).
     void prefetch(int firstPos, int count, const QList<int> &fields = {}) const;

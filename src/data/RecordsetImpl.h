@@ -481,6 +481,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<std::unique_ptr<QVariant>> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
     QVariant made(const dataconv::Stored &s, int fi);
+    // The same value made into `out` (a row's values made in turn into one place).
+    void makeInto(QVariant &out, const dataconv::Stored &s, int fi);
+    // As a grid takes it: a stored text as a text, without a value around it.
+    void rowValueInto(Recordset::RowValue &out, const dataconv::Stored &s, int fi);
     // The value of field fi at position at_ where the row read last holds
     // it (a grid reading the columns of one row in turn); null otherwise.
     const dataconv::Stored *lastRowAt(int at_, int fi)

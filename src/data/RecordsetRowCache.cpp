@@ -125,11 +125,35 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
 
 QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
 {
+    QVariant v;
+    makeInto(v, s, fi);
+    return v;
+}
+
+void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
+{
     const dataconv::Kind kind = fields()[size_t(fi)].kind;
     if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+        if (const QVariant *t = sharedText(s.p, s.n, fi)) {
+            out = *t;
+            return;
+        }
+    out = dataconv::fromStored(s, kind);
+}
+
+void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Stored &s, int fi)
+{
+    const dataconv::Kind kind = fields()[size_t(fi)].kind;
+    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT) {
+        out.isText = true;
         if (const QVariant *t = sharedText(s.p, s.n, fi))
-            return *t;
-    return dataconv::fromStored(s, kind);
+            out.text = *static_cast<const QString *>(t->constData());
+        else
+            out.text = QString::fromUtf8(s.p, s.n); // as dataconv::fromStored reads a text
+        return;
+    }
+    out.isText = false;
+    out.value = dataconv::fromStored(s, kind);
 }
 
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)

@@ -51,9 +51,13 @@ public:
     std::function<bool(int, int, const QString &)> writer;
     // Called with the new rows counted, before the view hears of them.
     std::function<void()> primaDiMostrare;
-    // A column without pattern whose values are texts: shown as stored.
-    // Another value found there (a number, a date) leaves it to the cells.
-    mutable QList<bool> asStored;
+    // The columns shown, whose cells are made a row at a time: the row
+    // looked up once for all of them, not once for each cell.
+    QList<int> rowColumns;
+    QList<int> rowFields;  // their fields (-1: none)
+    QList<bool> inRow;     // by column
+    QList<bool> keepsText; // by column: a text shown as stored
+    mutable std::vector<Recordset::RowValue> rowValues;
 
     Recordset *rs() const
     {
@@ -94,15 +98,23 @@ public:
         }
         fieldIndex.clear();
         formats.clear();
-        asStored.clear();
         shownFields.clear();
+        rowColumns.clear();
+        rowFields.clear();
+        inRow.clear();
+        keepsText.clear();
         db = r ? r->database().get() : nullptr;
         for (const GridColumn &c : cols) {
             formats << CompiledFormat(c.format);
-            asStored << c.format.isEmpty();
             fieldIndex << (r ? r->fieldIndex(c.field) : -1);
             if (c.visible && fieldIndex.last() >= 0)
                 shownFields << fieldIndex.last();
+            inRow << c.visible;
+            keepsText << formats.last().keepsText();
+            if (c.visible) {
+                rowColumns << int(inRow.size()) - 1;
+                rowFields << fieldIndex.last();
+            }
         }
         countPending = false;
         rows = counted ? liveCount() : 0;
@@ -165,10 +177,30 @@ public:
     // Rows are asked for a screenful at a time, so they are read in blocks.
     static constexpr int kBlock = 64;
 
-    static Qt::Alignment alignmentOf(const QVariant &v)
+    static Qt::Alignment alignmentOf(const QVariant &v) { return alignmentOf(v, v.userType()); }
+    // `type`: the value's, asked once for its text and its alignment
+    static Qt::Alignment alignmentOf(const QVariant &v, int type)
     {
-        const bool number = !isNull(v) && v.userType() != QMetaType::QString &&
-                            v.userType() != QMetaType::Bool && IsNumeric(v);
+        // the kinds of value a list's cells hold told by their type alone:
+        // each cell of a row is aligned as its row is made
+        bool number;
+        switch (type) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+        case QMetaType::QString:
+        case QMetaType::Bool:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::QTime:
+            number = false;
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            number = true;
+            break;
+        default:
+            number = type == qMetaTypeId<Currency>() || (!isNull(v) && IsNumeric(v));
+        }
         return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 
@@ -186,6 +218,7 @@ public:
     struct Block {
         int first = -1;          // its first row; -1 when it holds none
         std::vector<Cell> cells; // its rows, each with every column
+        std::vector<bool> made;  // by row: its shown cells made
         quint64 changes = 0;     // the archive's count of changes its cells were made at
     };
     mutable Block blocks[2];
@@ -223,9 +256,38 @@ public:
         const quint64 changes = db ? db->changeCount() : 0;
         if (b->cells.empty() || changes != b->changes) {
             b->cells.assign(size_t(kBlock) * size_t(cols.size()), Cell{});
+            b->made.assign(size_t(kBlock), false);
             b->changes = changes;
         }
         return b;
+    }
+
+    // The shown cells of `row`, in the block `b`, made together; false
+    // when the row cannot be read (its cells are asked for again).
+    bool makeRow(Recordset *r, Block &b, int row) const
+    {
+        try {
+            r->valuesAt(row, rowFields, rowValues);
+        } catch (const DbError &) {
+            return false;
+        }
+        Cell *cells = &b.cells[size_t(row - b.first) * size_t(cols.size())];
+        for (qsizetype k = 0; k < rowColumns.size(); ++k) {
+            const int col = rowColumns[k];
+            Recordset::RowValue &rv = rowValues[size_t(k)];
+            Cell &c = cells[col];
+            if (rv.isText) {
+                // moved, not shared again: each share of a text is an atomic count
+                c.text = keepsText[col] ? std::move(rv.text) : formats[col](QVariant(rv.text));
+                c.alignment = alignmentOf(rv.value, QMetaType::QString); // by the type alone
+            } else {
+                c.text = formats[col](rv.value);
+                c.alignment = alignmentOf(rv.value, rv.value.userType());
+            }
+            c.hasText = c.hasAlignment = true;
+        }
+        b.made[size_t(row - b.first)] = true;
+        return true;
     }
 
     // The cell kept for (row, col), its value read into it as asked; null
@@ -235,11 +297,18 @@ public:
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || row < 0 || row >= rows)
             return nullptr;
-        Block *b = readBlock(r, row);
-        if (!b)
-            return nullptr;
+        // the block asked for last, as it is kept, without a call for each cell
+        Block *b = &blocks[recent];
+        if (b->first != row - row % kBlock || b->cells.empty() ||
+            b->changes != (db ? db->changeCount() : 0)) {
+            b = readBlock(r, row);
+            if (!b)
+                return nullptr;
+        }
         Cell &c = b->cells[size_t(row - b->first) * size_t(cols.size()) + size_t(col)];
         if (text ? c.hasText : c.hasAlignment)
+            return &c;
+        if (inRow[col] && !b->made[size_t(row - b->first)] && makeRow(r, *b, row))
             return &c;
         static const QVariant none;
         const QVariant *v = &none;
@@ -304,14 +373,6 @@ public:
             return {};
         switch (role) {
         case Qt::DisplayRole: {
-            // the recordset's own text, without a copy of it kept here
-            if (asStored[index.column()]) {
-                QVariant v = raw(index.row(), index.column());
-                if (v.userType() == QMetaType::QString)
-                    return v;
-                if (v.isValid())
-                    asStored[index.column()] = false;
-            }
             const Cell *c = cell(index.row(), index.column(), true);
             return c ? QVariant(c->text) : formats[index.column()].display(QVariant());
         }

@@ -891,6 +891,11 @@ QString CompiledFormat::operator()(const QVariant &value) const
     return formatWith(*m_plan, value);
 }
 
+bool CompiledFormat::keepsText() const
+{
+    return m_plan->pattern.isEmpty();
+}
+
 QVariant CompiledFormat::display(const QVariant &value) const
 {
     if (m_plan->pattern.isEmpty() && value.userType() == QMetaType::QString)

@@ -37,6 +37,8 @@ public:
     // The same text as a QVariant, as a grid's cell hands it out: a text
     // shown as stored is the stored value itself, not copied into another.
     QVariant display(const QVariant &value) const;
+    // Whether a text comes back as it is (no pattern): a grid keeps the text itself.
+    bool keepsText() const;
 
     struct Plan;
 

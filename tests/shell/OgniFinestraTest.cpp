@@ -27,6 +27,7 @@
 #include "ArchivioConcessionario.h"
 #include "ContrattiFinestre.h"
 #include "DBGrid.h"
+#include "GrigliaComeRecordset.h"
 #include "DataControl.h"
 #include "Parse.h"
 #include "PictureButton.h"
@@ -571,6 +572,23 @@ TEST_P(OgniFinestra, Intatta)
     EXPECT_TRUE(!f || !f->isVisible()) << "an untouched window stays open";
     EXPECT_EQ(scritture(), prima) << "an untouched window wrote rows";
     EXPECT_TRUE(endings().isEmpty());
+}
+
+// Every grid of the window, as it opens, shows each row of its recordset in
+// its columns' formats.
+TEST_P(OgniFinestra, GriglieComeIlRecordset)
+{
+    SALTA_SE("GriglieComeIlRecordset");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    const QList<DBGrid *> griglie = w->findChildren<DBGrid *>();
+    if (griglie.isEmpty())
+        GTEST_SKIP() << "no grid";
+    for (DBGrid *g : griglie)
+        EXPECT_EQ(testsupport::differenzeDalRecordset(g), QStringList()) << g->objectName().toStdString();
+    rispondiSempre(Risposta::Si);
+    w->close();
+    testsupport::pump();
 }
 
 // A new record started by its button and left untouched by the close box:
