@@ -799,21 +799,13 @@ void copiaSezione(const QHeaderView *h, QStyleOptionHeaderV2 opt, QPainter *p, c
     p->setBrushOrigin(origine);
 }
 
-// The headings, each measured once for its caption in a font and style
-// (for every grid: a list opened again has the same captions). The header
-// measured them anew for every new set of rows, every resize and every
-// new column, laying each caption out each time.
-class Intestazioni : public QHeaderView
+// A header whose sections are painted from their kept pictures (copiaSezione).
+class SezioniCopiate : public QHeaderView
 {
 public:
-    explicit Intestazioni(QWidget *grid) : QHeaderView(Qt::Horizontal, grid)
-    {
-        setSectionsClickable(true);
-        setHighlightSections(true);
-    }
+    using QHeaderView::QHeaderView;
 
 protected:
-    // As the header paints it, from its kept picture when there is one (copiaSezione).
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         if (!rect.isValid())
@@ -823,7 +815,22 @@ protected:
         initStyleOptionForIndex(&opt, logicalIndex);
         copiaSezione(this, opt, painter, rect);
     }
+};
 
+// The headings, each measured once for its caption in a font and style
+// (for every grid: a list opened again has the same captions). The header
+// measured them anew for every new set of rows, every resize and every
+// new column, laying each caption out each time.
+class Intestazioni : public SezioniCopiate
+{
+public:
+    explicit Intestazioni(QWidget *grid) : SezioniCopiate(Qt::Horizontal, grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
     QSize sectionSizeFromContents(int logicalIndex) const override
     {
         const QAbstractItemModel *m = model();
@@ -870,10 +877,10 @@ private:
 // marks it. They keep a selection of their own, always empty: on the grid's,
 // the header cleared a bit for every row at each repaint (a quarter of a
 // megabyte at a million rows).
-class Selettori : public QHeaderView
+class Selettori : public SezioniCopiate
 {
 public:
-    explicit Selettori(QTableView *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    explicit Selettori(QTableView *grid) : SezioniCopiate(Qt::Vertical, grid), m_grid(grid)
     {
         setSectionsClickable(true);
         setHighlightSections(true);
@@ -898,28 +905,23 @@ public:
                 m_quante = contate();
                 endResetModel();
             });
-            m_legami << connect(fonte, &M::rowsAboutToBeInserted, this,
-                                [this](const QModelIndex &p, int a, int b) {
-                                    if (!p.isValid())
-                                        beginInsertRows({}, a, b);
-                                });
-            m_legami << connect(fonte, &M::rowsInserted, this, [this](const QModelIndex &p) {
-                if (p.isValid())
-                    return;
-                m_quante = contate();
-                endInsertRows();
-            });
-            m_legami << connect(fonte, &M::rowsAboutToBeRemoved, this,
-                                [this](const QModelIndex &p, int a, int b) {
-                                    if (!p.isValid())
-                                        beginRemoveRows({}, a, b);
-                                });
-            m_legami << connect(fonte, &M::rowsRemoved, this, [this](const QModelIndex &p) {
-                if (p.isValid())
-                    return;
-                m_quante = contate();
-                endRemoveRows();
-            });
+            // rows added or removed at the top level, as the grid's model tells them
+            const auto righeDi = [this, fonte](auto prima, auto dopo, auto inizia, auto finisce) {
+                m_legami << connect(fonte, prima, this, [this, inizia](const QModelIndex &p, int a, int b) {
+                    if (!p.isValid())
+                        (this->*inizia)({}, a, b);
+                });
+                m_legami << connect(fonte, dopo, this, [this, finisce](const QModelIndex &p) {
+                    if (p.isValid())
+                        return;
+                    m_quante = contate();
+                    (this->*finisce)();
+                });
+            };
+            righeDi(&M::rowsAboutToBeInserted, &M::rowsInserted, &Righe::beginInsertRows,
+                    &Righe::endInsertRows);
+            righeDi(&M::rowsAboutToBeRemoved, &M::rowsRemoved, &Righe::beginRemoveRows,
+                    &Righe::endRemoveRows);
             m_legami << connect(fonte, &M::headerDataChanged, this, &M::headerDataChanged);
             if (inRipristino) {
                 beginResetModel(); // ended with the grid's
@@ -976,17 +978,6 @@ public:
     }
 
 protected:
-    // As the header paints it, from its kept picture when there is one (copiaSezione).
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
-    {
-        if (!rect.isValid())
-            return;
-        QStyleOptionHeaderV2 opt;
-        initStyleOption(&opt);
-        initStyleOptionForIndex(&opt, logicalIndex);
-        copiaSezione(this, opt, painter, rect);
-    }
-
     // Every selector is alike (no caption): measured once rather than for
     // the two hundred rows the header measures to size itself after each
     // new set of rows.

@@ -117,6 +117,21 @@ protected:
         return w;
     }
     QLineEdit *box(frmPratica *w, const QString &name) { return testsupport::child<QLineEdit>(w, name); }
+    // Opens a list as the main window's "ELABORA TOTALI" and "ELABORA
+    // GIACENZA" do: DataList to its last record, the window at the top-left.
+    template <class L> L *apriLista()
+    {
+        L *w = form<L>();
+        auto *dl = w->template control<DataControl>(QStringLiteral("DataList"));
+        EXPECT_EQ(dl, w->DataList);
+        if (Recordset *rs = dl ? dl->recordset() : nullptr; rs && rs->recordCount() > 0) {
+            rs->moveLast();
+            dl->reposition();
+        }
+        w->moveTwips(0, 0);
+        w->show();
+        return w;
+    }
 };
 
 } // namespace praticatest

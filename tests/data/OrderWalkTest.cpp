@@ -152,6 +152,18 @@ struct Case {
     bool indexed;      // an index serves it: no read sorts every key
 };
 
+// The orders of the accented text column: up and down, with a condition,
+// with a further term.
+const Case kOrdiniDelTesto[] = {
+    {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid", true},
+    {"select * from Voci order by Testo desc",
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+    {"select * from Voci where Gruppo <> 3 order by Testo",
+     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+    {"select * from Voci order by Testo, Giorno",
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+};
+
 } // namespace
 
 TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
@@ -427,19 +439,11 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
                    {"DALL'OGLIO", 5}, {"À", 3},        {"SANT'ANGELO DEI LOMBARDI À", 4},
                    {"ZÜRICH", 5}},
                   7);
-    const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
-         true},
-        {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
-        {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
-        {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+    std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
+    cases.push_back(
         {"select * from Voci where Gruppo <> 3 order by Testo desc, Giorno desc",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC",
-         true},
-    };
+         true});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
         checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
@@ -470,20 +474,12 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
                                                          {"v05È", 300},
                                                          {"V05E", 20}},
                                                         11);
-    const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
-         true},
-        {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
-        {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
-        {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
-        {"select * from Voci order by Testo desc, Giorno desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC", true},
-        {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
-    };
+    std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
+    cases.push_back({"select * from Voci order by Testo desc, Giorno desc",
+                     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC",
+                     true});
+    cases.push_back({"select * from Voci order by Gruppo, Testo",
+                     "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true});
     // A list just opened, its scroll bar dragged into a big group, to its
     // edges and just past them, then a screenful either way from there.
     auto salti = [&](const QString &source, const std::vector<int> &attesi) {
@@ -618,16 +614,7 @@ std::vector<Cognomi> cognomiAccentati()
 // after writes that move rows across the accent.
 TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
 {
-    const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
-         true},
-        {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
-        {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
-        {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
-    };
+    const auto &cases = kOrdiniDelTesto;
     constexpr int kAbate = 4500;
     std::map<int, QString> testoDi;
     auto accentato = [&](int n) {

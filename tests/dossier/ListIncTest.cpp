@@ -24,21 +24,6 @@ namespace {
 class ListInc : public PraticaTest
 {
 protected:
-    // Opens a list as the main window does: DataList to its last record.
-    template <class L> L *apriLista()
-    {
-        L *w = form<L>();
-        auto *dl = w->template control<DataControl>(QStringLiteral("DataList"));
-        EXPECT_EQ(dl, w->DataList);
-        if (Recordset *rs = dl ? dl->recordset() : nullptr; rs && rs->recordCount() > 0) {
-            rs->moveLast();
-            dl->reposition();
-        }
-        w->moveTwips(0, 0);
-        w->show();
-        return w;
-    }
-
     // The dossier numbers the grid shows, top to bottom.
     static QList<int> numeri(ListaPratiche *w)
     {

@@ -62,19 +62,6 @@ protected:
         }
     }
 
-    // Opens a list as the main window does: at its last row.
-    template <class L> L *apriLista()
-    {
-        L *w = form<L>();
-        if (Recordset *rs = w->DataList->recordset(); rs && rs->recordCount() > 0) {
-            rs->moveLast();
-            w->DataList->reposition();
-        }
-        w->moveTwips(0, 0);
-        w->show();
-        return w;
-    }
-
     // Every row, read as the grid is scrolled: from the end (where the list
     // opens), from the first row down, then a jump to the middle.
     static QStringList differenze(ListaPratiche *w)

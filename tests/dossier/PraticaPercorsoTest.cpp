@@ -47,20 +47,6 @@ protected:
                            "IdCliente");
     }
 
-    // As the main window's "ELABORA TOTALI" and "ELABORA GIACENZA" open a
-    // list: DataList to its last record, the window at the top-left corner.
-    template <class L> L *apriLista()
-    {
-        L *w = form<L>();
-        if (Recordset *rs = w->DataList->recordset(); rs && rs->recordCount() > 0) {
-            rs->moveLast();
-            w->DataList->reposition();
-        }
-        w->moveTwips(0, 0);
-        w->show();
-        return w;
-    }
-
     // Replaces a box's text by typing, as the operator does.
     static void scrivi(QLineEdit *box, const QString &testo)
     {
