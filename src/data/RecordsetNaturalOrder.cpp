@@ -19,64 +19,52 @@ void Recordset::Impl::settleHwm()
     hwm = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : s.int64(0);
 }
 
+// The text of a read in table order of `kind` with these columns, kept on
+// the source's shape for every recordset on it; made by `make` the first time.
+static QString keptNatural(RecordsetShape *shape, int kind, int nParams, const std::vector<int> &columns,
+                           const std::function<QString()> &make)
+{
+    if (shape)
+        for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
+            if (e.kind == kind && e.nParams == nParams && e.used == columns)
+                return e.sql;
+    QString sql = make();
+    if (shape) {
+        if (shape->naturalSqls.size() >= 32)
+            shape->naturalSqls.clear();
+        shape->naturalSqls.push_back({kind, nParams, columns, sql});
+    }
+    return sql;
+}
+
 std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit, bool withRows)
 {
     const bool withData = withRows && !usedList.empty();
     const int k = (forward ? 0 : 1) + (withData ? 0 : 2);
     QString &sql = natSql[k];
     const size_t shapeOf = withData ? usedList.size() : 0;
+    // (the same text for every recordset on the source reading these columns)
+    static const std::vector<int> keysOnly;
+    const std::vector<int> &columns = withData ? usedList : keysOnly;
     if (natSqlUsed[k] != shapeOf) {
-        // (the same text for every recordset on the source reading these columns)
-        static const std::vector<int> keysOnly;
-        const std::vector<int> &columns = withData ? usedList : keysOnly;
-        const QString *known = nullptr;
-        if (shape)
-            for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
-                if (e.kind == k && e.nParams == nParams && e.used == columns) {
-                    known = &e.sql;
-                    break;
-                }
-        if (known) {
-            sql = *known;
-        } else {
-            sql = QStringLiteral(
-                      "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
-                      .arg(withData ? usedColumns() : QString(), from, p(1),
-                           forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
-                           forward ? QString() : QStringLiteral(" DESC"), p(3));
-            if (shape) {
-                if (shape->naturalSqls.size() >= 32)
-                    shape->naturalSqls.clear();
-                shape->naturalSqls.push_back({k, nParams, columns, sql});
-            }
-        }
+        sql = keptNatural(shape.get(), k, nParams, columns, [&] {
+            return QStringLiteral(
+                       "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+                .arg(withData ? usedColumns() : QString(), from, p(1),
+                     forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
+                     forward ? QString() : QStringLiteral(" DESC"), p(3));
+        });
         natSqlUsed[k] = shapeOf;
     }
     // The last rows of the table (MoveLast on an open): read from its end,
     // which SQLite finds at once, rather than from below a bound it seeks.
     const bool fromEnd = !forward && hwm == kMaxRowid && fromRowid == kMaxRowid;
-    if (fromEnd && endSqlUsed != shapeOf + (withData ? 0 : size_t(1) << 31)) {
-        endSqlUsed = shapeOf + (withData ? 0 : size_t(1) << 31);
-        const int kind = withData ? 4 : 5;
-        const std::vector<int> &columns = withData ? usedList : std::vector<int>();
-        const QString *known = nullptr;
-        if (shape)
-            for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
-                if (e.kind == kind && e.nParams == nParams && e.used == columns) {
-                    known = &e.sql;
-                    break;
-                }
-        if (known) {
-            endSql = *known;
-        } else {
-            endSql = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY rowid DESC LIMIT %4")
-                         .arg(withData ? usedColumns() : QString(), from, whereClause(), p(3));
-            if (shape) {
-                if (shape->naturalSqls.size() >= 32)
-                    shape->naturalSqls.clear();
-                shape->naturalSqls.push_back({kind, nParams, columns, endSql});
-            }
-        }
+    if (fromEnd && endSqlUsed != shapeOf) {
+        endSql = keptNatural(shape.get(), withData ? 4 : 5, nParams, columns, [&] {
+            return QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY rowid DESC LIMIT %4")
+                .arg(withData ? usedColumns() : QString(), from, whereClause(), p(3));
+        });
+        endSqlUsed = shapeOf;
     }
     Stmt s(dd, fromEnd ? endSql : sql);
     bindSource(s);
