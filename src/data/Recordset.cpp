@@ -331,6 +331,7 @@ void Recordset::Impl::start()
     std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
     endSqlUsed = size_t(-1);
     rangeSqlUsed = size_t(-1);
+    walkText.made = false;
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;
     buf.clear();
@@ -1141,7 +1142,8 @@ void Recordset::prefetch(int firstPos, int count, const QList<int> &fields) cons
             continue;
         const auto it = d->cache.find(*r);
         bool complete = it != d->cache.end();
-        if (complete)
+        // a row read with the used columns as they are now holds them all
+        if (complete && it->second.layout != d->usedLayout.get() && !it->second.layout->full)
             for (int fi : d->usedList)
                 complete = complete && it->second.get(fi);
         if (!complete)

@@ -103,6 +103,8 @@ struct KeyValues {
 using KeyPtr = std::shared_ptr<const KeyValues>;
 // The key of the row `s` stands on: the terms from column `first` on, the rowid in 0.
 KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms);
+// The same with each term's value in its own column (the rowid in 0).
+KeyPtr keyOfColumns(sqlite3_stmt *s, const std::vector<int> &columns);
 
 // One term of an order: its expression and direction.
 struct OrderTerm {
@@ -625,6 +627,25 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool readWalk(dataimpl::Stmt &s, int limit, std::vector<Rowid> &out, rsimpl::KeyPtr &lastKey,
                   rsimpl::KeyPtr *firstKey = nullptr, std::vector<rsimpl::KeyPtr> *rowKeys = nullptr);
     rsimpl::KeyPtr keyOfRow(Rowid r);
+    // The walk's statement text that stays the same from page to page (a
+    // grid scrolling an order walks once a block): made once for the order
+    // walked and the columns read. A term that is also a column read is
+    // not selected twice: its key value comes from that column.
+    struct WalkText {
+        QString order, walkOrder;
+        std::vector<int> used;
+        bool merged = false;
+        bool made = false;
+        QString cols;            // walkColumns()
+        QString forward, back;   // the order walked, ties included, either way
+        bool tiesDown = false;   // tiesGoDown(order)
+        std::vector<int> column; // per term: its column in the statement
+    };
+    WalkText walkText;
+    const WalkText &walkTextNow();
+    // Per term of walkTerms, the column of a statement selecting rowid,
+    // the used columns then walkColumns()'s terms that holds its value.
+    std::vector<int> termColumns() const;
     bool isWalkable();
     std::optional<Rowid> walkAt(int p);
     // The keys of positions first..last read, by one walk where one reaches

@@ -223,6 +223,16 @@ KeyPtr rsimpl::keyOf(sqlite3_stmt *s, int first, int nTerms)
     return k;
 }
 
+KeyPtr rsimpl::keyOfColumns(sqlite3_stmt *s, const std::vector<int> &columns)
+{
+    auto k = std::make_shared<KeyValues>();
+    k->v.reserve(columns.size() + 1);
+    for (const int c : columns)
+        k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+    k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
+    return k;
+}
+
 bool Recordset::Impl::asciiOnly(const dataimpl::TableInfo &t, const dataimpl::ColumnInfo &c)
 {
     if (!c.ranged)
@@ -469,12 +479,55 @@ std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, 
     return out;
 }
 
+std::vector<int> Recordset::Impl::termColumns() const
+{
+    std::vector<int> out;
+    out.reserve(walkTerms.size());
+    int next = 1 + int(usedList.size());
+    for (const OrderTerm &t : walkTerms) {
+        int at = -1;
+        for (size_t k = 0; k < usedList.size() && at < 0; ++k)
+            if (fields()[size_t(usedList[k])].expr == t.expr)
+                at = 1 + int(k);
+        out.push_back(at >= 0 ? at : next++);
+    }
+    return out;
+}
+
 QString Recordset::Impl::walkColumns(bool withUsed) const
 {
-    QString cols = withUsed ? usedColumns() : QString();
-    for (const OrderTerm &t : walkTerms)
-        cols += QStringLiteral(", ") + t.expr;
+    if (!withUsed) {
+        QString cols;
+        for (const OrderTerm &t : walkTerms)
+            cols += QStringLiteral(", ") + t.expr;
+        return cols;
+    }
+    // the terms not already read as a used column (see termColumns)
+    QString cols = usedColumns();
+    const std::vector<int> at = termColumns();
+    const int firstTerm = 1 + int(usedList.size());
+    for (size_t i = 0; i < walkTerms.size(); ++i)
+        if (at[i] >= firstTerm)
+            cols += QStringLiteral(", ") + walkTerms[i].expr;
     return cols;
+}
+
+const Recordset::Impl::WalkText &Recordset::Impl::walkTextNow()
+{
+    WalkText &w = walkText;
+    if (w.made && w.merged == merged && w.used == usedList && w.order == order && w.walkOrder == walkOrder())
+        return w;
+    w.order = order;
+    w.walkOrder = walkOrder();
+    w.used = usedList;
+    w.merged = merged;
+    w.cols = walkColumns();
+    w.forward = withTies(w.walkOrder);
+    w.back = reversedOrder(w.forward);
+    w.tiesDown = tiesGoDown(order);
+    w.column = termColumns();
+    w.made = true;
+    return w;
 }
 
 bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey,
@@ -482,8 +535,7 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
 {
     // The rows' used columns go to the cache in the same pass (a grid asks
     // for them next), not read again by rowid.
-    const int nt = int(walkTerms.size());
-    const int firstTerm = 1 + int(usedList.size());
+    const std::vector<int> &columns = walkTextNow().column;
     const Layout *layout = usedList.empty() ? nullptr : layoutFor(false).get();
     if (layout)
         makeRoom(size_t(limit));
@@ -495,7 +547,7 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         if (layout)
             storeRow(s, r, usedList, layout);
         if (rowKeys) {
-            rowKeys->push_back(keyOf(s, firstTerm, nt));
+            rowKeys->push_back(keyOfColumns(s, columns));
             if (firstKey && left == limit)
                 *firstKey = rowKeys->back();
             if (--left == 0)
@@ -503,9 +555,9 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
             continue;
         }
         if (firstKey && left == limit)
-            *firstKey = keyOf(s, firstTerm, nt);
+            *firstKey = keyOfColumns(s, columns);
         if (--left == 0)
-            lastKey = keyOf(s, firstTerm, nt);
+            lastKey = keyOfColumns(s, columns);
     }
     return left == 0 || left == limit;
 }
@@ -586,14 +638,16 @@ void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift,
 std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
                                               std::vector<KeyPtr> *rowKeys)
 {
-    const QString cols = walkColumns();
-    const QString orderSql = forward ? withTies(walkOrder()) : reversedOrder(withTies(walkOrder()));
+    const WalkText &text = walkTextNow();
+    const QString &cols = text.cols;
+    const QString &orderSql = forward ? text.forward : text.back;
     const QString rowsWalked = walkWhere();
-    const bool later = forward != tiesGoDown(order); // the ties after the key have greater rowids
+    const bool later = forward != text.tiesDown; // the ties after the key have greater rowids
     int stretch = kFirstChunk;
     while (stretch < limit)
         stretch *= 2;
     std::vector<Rowid> out;
+    out.reserve(size_t(limit));
     bool keyed = true; // lastKey is the key of the last row read
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = conds.join(QStringLiteral(" AND "));
