@@ -1308,3 +1308,93 @@ TEST_F(OrderWalkTest, OnePassReadsTheRowsOfThePositions)
                 << "read a stretch at a time: " << p.sql.toStdString();
     }
 }
+
+// A grid reading blocks of an order whose terms it also shows: each block
+// goes on from the key of the last row read, taken from the shown column
+// where a term is one. Blocks are read down across the Nulls' ties into the
+// dates, back up from a jump, up from the end, and again after a write has
+// moved the row at a block's end across it and the list is read anew.
+TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
+{
+    struct ShownCase {
+        const char *source;
+        const char *plain;
+        std::vector<const char *> shown; // the grid's columns, in its order
+        const char *move;                // SET of the write that moves a row
+    };
+    const ShownCase cases[] = {
+        // the term shown first, then N; shown after two others; not shown
+        {"select * from Voci order by Giorno",
+         "SELECT N FROM Voci ORDER BY Giorno, rowid",
+         {"Giorno", "N"},
+         "Giorno = '2019-12-31'"},
+        {"select * from Voci order by Giorno",
+         "SELECT N FROM Voci ORDER BY Giorno, rowid",
+         {"N", "Testo", "Giorno"},
+         "Giorno = NULL"},
+        {"select * from Voci order by Giorno",
+         "SELECT N FROM Voci ORDER BY Giorno, rowid",
+         {"N"},
+         "Giorno = '2019-12-31'"},
+        {"select * from Voci where Gruppo <> 3 order by Giorno desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno DESC, rowid DESC",
+         {"N", "Giorno"},
+         "Giorno = '2030-01-01'"},
+        // two terms: only the second shown, both shown in the other order
+        {"select * from Voci order by Gruppo, Testo",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid",
+         {"Testo", "N"},
+         "Gruppo = 0"},
+        {"select * from Voci order by Gruppo desc, Testo desc",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC",
+         {"Testo", "Gruppo", "N"},
+         "Testo = 'zzz'"},
+        {"select * from Voci order by Testo",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         {"N", "Testo"},
+         "Testo = '0'"},
+    };
+    for (const ShownCase &c : cases) {
+        SCOPED_TRACE(c.source);
+        std::vector<int> expected = plainOrder(c.plain);
+        const int n = int(expected.size());
+        ASSERT_GT(n, 3000);
+        auto rs = db->openRecordset(QString::fromUtf8(c.source));
+        const int fn = rs->fieldIndex(QStringLiteral("N"));
+        QList<int> shown;
+        for (const char *f : c.shown)
+            shown.append(rs->fieldIndex(QString::fromUtf8(f)));
+        // each block read whole before its first row, as the grid asks
+        auto block = [&](int b) {
+            const int first = b * 64;
+            rs->prefetch(first, std::min(64, n - first), shown);
+            for (int q = first; q < std::min(n, first + 64); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "block " << b << ", row " << q;
+        };
+        auto readEveryWay = [&] {
+            for (int b = 0; b < 50 && !HasFailure(); ++b)
+                block(b);
+            rs->setAbsolutePosition(n / 2);
+            for (int b = n / 2 / 64; b > n / 2 / 64 - 20 && !HasFailure(); --b)
+                block(b);
+            for (int b = n / 2 / 64 + 1; b < n / 2 / 64 + 20 && !HasFailure(); ++b)
+                block(b);
+            rs->moveLast();
+            for (int b = (n - 1) / 64; b > (n - 1) / 64 - 20 && !HasFailure(); --b)
+                block(b);
+        };
+        readEveryWay();
+        if (HasFailure())
+            return;
+
+        // the row at the end of a block past those read moves across it
+        db->execute(QStringLiteral("UPDATE Voci SET %1 WHERE N = ?").arg(QString::fromUtf8(c.move)),
+                    {expected[size_t(64 * 60 + 63)]});
+        expected = plainOrder(c.plain);
+        ASSERT_EQ(int(expected.size()), n);
+        rs->requery();
+        readEveryWay();
+        if (HasFailure())
+            return;
+    }
+}
