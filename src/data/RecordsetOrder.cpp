@@ -638,9 +638,10 @@ void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift,
 std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
                                               std::vector<KeyPtr> *rowKeys)
 {
+    // (copies: a read below may make the texts again)
     const WalkText &text = walkTextNow();
-    const QString &cols = text.cols;
-    const QString &orderSql = forward ? text.forward : text.back;
+    const QString cols = text.cols;
+    const QString orderSql = forward ? text.forward : text.back;
     const QString rowsWalked = walkWhere();
     const bool later = forward != text.tiesDown; // the ties after the key have greater rowids
     int stretch = kFirstChunk;
