@@ -50,7 +50,7 @@ void PulsanteCopiato::paintEvent(QPaintEvent *event)
     QStyleOptionButton opt;
     initStyleOption(&opt);
     QStyle *stile = style();
-    const QImage *fatta = disegni::Copie<QStyleOptionButton, stessoPulsante, 32>::di(
+    const QImage *fatta = disegni::Copie<QStyleOptionButton, stessoPulsante, 64>::di(
         stile, devicePixelRatio(), opt,
         [&](QPainter *q) {
             // as a painter on the button starts
