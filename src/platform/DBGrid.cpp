@@ -28,6 +28,7 @@
 
 #include "DataControl.h"
 #include "Database.h"
+#include "DisegniTenuti.h"
 #include "Form.h"
 #include "Format.h"
 #include "Parse.h"
@@ -694,70 +695,6 @@ public:
     }
 };
 
-// Pictures the style draws for a grid (a scroll bar, a heading), kept for
-// their options and copied at the next paint: the style draws a long line or
-// a bar through spans the painter hands out to other threads, which cost
-// more than the drawing itself at each repaint of a list. A picture not
-// opaque all over is not kept (its copy would not look the same on another
-// background): the style draws it each time, as before.
-template <class Opzione, bool (*uguali)(const Opzione &, const Opzione &), size_t kQuante> class Copie
-{
-public:
-    // The picture `disegna` makes of `opt` (its rect at the origin) in
-    // `stile` at `scala`, drawn now when not kept; null when not kept.
-    static const QImage *di(QStyle *stile, qreal scala, const Opzione &opt,
-                            const std::function<void(QPainter *)> &disegna)
-    {
-        std::vector<std::unique_ptr<Disegno>> &fatti = tutti();
-        for (auto it = fatti.begin(); it != fatti.end(); ++it)
-            if ((*it)->stile == stile && (*it)->scala == scala && uguali((*it)->opt, opt)) {
-                std::rotate(it, it + 1, fatti.end());
-                return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
-            }
-        auto d = std::make_unique<Disegno>(
-            Disegno{stile, opt, scala, QImage(opt.rect.size() * scala, QImage::Format_ARGB32_Premultiplied)});
-        if (d->immagine.isNull())
-            return nullptr;
-        d->immagine.setDevicePixelRatio(scala);
-        d->immagine.fill(Qt::transparent);
-        {
-            QPainter q(&d->immagine);
-            disegna(&q);
-        }
-        for (int y = 0; y < d->immagine.height() && !d->immagine.isNull(); ++y) {
-            const auto *riga = reinterpret_cast<const QRgb *>(d->immagine.constScanLine(y));
-            for (int x = 0; x < d->immagine.width(); ++x)
-                if (qAlpha(riga[x]) != 255) {
-                    d->immagine = QImage();
-                    break;
-                }
-        }
-        if (fatti.size() >= kQuante)
-            fatti.erase(fatti.begin());
-        fatti.push_back(std::move(d));
-        return fatti.back()->immagine.isNull() ? nullptr : &fatti.back()->immagine;
-    }
-
-private:
-    struct Disegno {
-        QPointer<QStyle> stile;
-        Opzione opt;
-        qreal scala = 1;
-        QImage immagine; // null: not opaque all over
-    };
-    static std::vector<std::unique_ptr<Disegno>> &tutti()
-    {
-        static std::vector<std::unique_ptr<Disegno>> fatti; // the latest last
-        // their fonts and palettes dropped while the application still is
-        static const bool lasciati = [] {
-            qAddPostRoutine([] { std::vector<std::unique_ptr<Disegno>>().swap(tutti()); });
-            return true;
-        }();
-        Q_UNUSED(lasciati);
-        return fatti;
-    }
-};
-
 bool stessaIntestazione(const QStyleOptionHeaderV2 &a, const QStyleOptionHeaderV2 &b)
 {
     return a.rect.size() == b.rect.size() && a.state == b.state && a.direction == b.direction &&
@@ -784,7 +721,7 @@ void copiaSezione(const QHeaderView *h, QStyleOptionHeaderV2 opt, QPainter *p, c
     QStyle *stile = h->style();
     const QImage *fatta = propri
                               ? nullptr
-                              : Copie<QStyleOptionHeaderV2, stessaIntestazione, 96>::di(
+                              : disegni::Copie<QStyleOptionHeaderV2, stessaIntestazione, 96>::di(
                                     stile, p->device() ? p->device()->devicePixelRatio() : 1.0, opt,
                                     [&](QPainter *q) { stile->drawControl(QStyle::CE_Header, &opt, q, h); });
     if (fatta) {
@@ -1102,7 +1039,7 @@ public:
         if (opt.orientation == Qt::Horizontal)
             opt.state |= QStyle::State_Horizontal;
         QStyle *stile = barra->style();
-        const QImage *fatta = Copie<QStyleOptionSlider, stessaBarra, 8>::di(
+        const QImage *fatta = disegni::Copie<QStyleOptionSlider, stessaBarra, 8>::di(
             stile, barra->devicePixelRatio(), opt,
             [&](QPainter *q) { stile->drawComplexControl(QStyle::CC_ScrollBar, &opt, q, barra); });
         if (!fatta)

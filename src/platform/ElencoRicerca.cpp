@@ -17,6 +17,7 @@
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
 #include "MsgBox.h"
+#include "PulsanteCopiato.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
 
@@ -113,7 +114,7 @@ void ElencoRicerca::createControls()
 
     auto pulsanteFigura = [this](int indice, const QString &caption, QStyle::StandardPixmap figura,
                                  const QString &tooltip) {
-        auto *b = new QPushButton(figuraDelloStile(style(), figura), caption, m_barra);
+        auto *b = new PulsanteCopiato(figuraDelloStile(style(), figura), caption, m_barra);
         b->setObjectName(arrayName(QStringLiteral("Command"), indice));
         b->setIconSize(QSize(tw(480), tw(480)));
         // Never narrower than its picture and caption.
@@ -138,7 +139,7 @@ void ElencoRicerca::createControls()
     Label1->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     barra->addWidget(Label1);
     for (const Chiave &c : m_config.chiavi) {
-        auto *b = new QPushButton(c.caption, m_barra);
+        auto *b = new PulsanteCopiato(c.caption, m_barra);
         b->setObjectName(arrayName(QStringLiteral("Command"), c.codice));
         b->setMinimumHeight(tw(700));
         Command.add(c.codice, b);
