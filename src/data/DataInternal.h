@@ -122,6 +122,26 @@ struct Database::Impl : public SqlNames {
     sqlite3_stmt *acquire(const QString &sql);
     void release(const QString &sql, sqlite3_stmt *st);
     int activeStatements = 0; // acquired and not yet released
+    // Idle statements whose text is kept (on a source's shape, or a
+    // literal) found by the address of the text, not by hashing it: a slot
+    // holds a reference to its text, so the same address is the same text.
+    // A text takes a slot at its second use; one made anew each time stays
+    // with `idle`. A statement is in one place at a time, and out of both
+    // while in use.
+    struct KeptStmt {
+        QString sql;
+        sqlite3_stmt *st = nullptr;
+    };
+    static constexpr size_t kKeptStmts = 64;
+    KeptStmt keptStmts[kKeptStmts];
+    static size_t keptSlot(const QString &sql)
+    {
+        const quintptr a = quintptr(sql.constData());
+        return size_t((a >> 4) ^ (a >> 10) ^ (a >> 16)) & (kKeptStmts - 1);
+    }
+    void finalizeIdle();
+    // What the last recordset closed left for the next open (Recordset::Impl::Spare).
+    std::shared_ptr<void> recordsetSpare;
 
     // A connection opened read-only because the file could not be written:
     // once the file can be written, and nothing of the connection is in

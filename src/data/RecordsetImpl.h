@@ -64,6 +64,7 @@ public:
         left_ = used_ = 0;
     }
     size_t used() const { return used_; }
+    size_t blockCount() const { return blocks_.size(); }
 
 private:
     struct Block {
@@ -761,4 +762,31 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void materialise();
     void start();
+
+    // --- what an open makes and a close frees
+    // The containers a closed recordset leaves go, emptied, to the next
+    // open on the connection (Spare): an open that reads a row or two
+    // makes none of them anew.
+    struct Spare;
+    void keepParts();
+    void takeParts();
+    // Opens follow closes: the block of one closed recordset is kept for the next.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size);
+};
+
+// The emptied containers of a closed recordset, kept by its connection for
+// the next open; only small ones, so a long list closed keeps no memory.
+struct Recordset::Impl::Spare {
+    decltype(Recordset::Impl::used) used;
+    decltype(Recordset::Impl::usedList) usedList;
+    decltype(Recordset::Impl::front) front;
+    decltype(Recordset::Impl::back) back;
+    decltype(Recordset::Impl::cache) cache;
+    std::optional<decltype(Recordset::Impl::cellValues)> cellValues;
+    std::optional<decltype(Recordset::Impl::textBytes)> textBytes;
+    decltype(Recordset::Impl::layouts) layouts;
+    decltype(Recordset::Impl::shownValues) shownValues;
+    decltype(Recordset::Impl::textPools) textPools;
+    bool full = false;
 };
