@@ -728,6 +728,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         QVariantList values;
         bool lookUp = false;                           // an indexed equality (SqlText::equalitySearch)
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
+        QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
