@@ -142,6 +142,14 @@ struct Database::Impl : public SqlNames {
     void finalizeIdle();
     // What the last recordset closed left for the next open (Recordset::Impl::Spare).
     std::shared_ptr<void> recordsetSpare;
+    // The source opened last and its shape, found by the address of its
+    // text (a window opens the same literal again and again), while the
+    // names are those it was made with.
+    struct LastShape {
+        QString source;
+        std::shared_ptr<RecordsetShape> shape;
+        quint64 generation = 0;
+    } lastShape;
 
     // A connection opened read-only because the file could not be written:
     // once the file can be written, and nothing of the connection is in

@@ -591,13 +591,18 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
 {
     d->ensureSchema();
     d->loadTables(); // the shapes follow the tables
-    auto it = d->shapes.find(source);
-    if (it == d->shapes.end()) {
-        if (d->shapes.size() > 200)
-            d->shapes.clear();
-        it = d->shapes.insert(source, buildShape(d.get(), source));
+    Database::Impl::LastShape &last = d->lastShape;
+    if (!last.shape || last.generation != d->namesGeneration ||
+        last.source.constData() != source.constData() || last.source.size() != source.size()) {
+        auto it = d->shapes.find(source);
+        if (it == d->shapes.end()) {
+            if (d->shapes.size() > 200)
+                d->shapes.clear();
+            it = d->shapes.insert(source, buildShape(d.get(), source));
+        }
+        last = {source, *it, d->namesGeneration};
     }
-    const std::shared_ptr<RecordsetShape> shape = *it;
+    const std::shared_ptr<RecordsetShape> shape = last.shape;
     std::unique_ptr<Recordset> rs(new Recordset());
     Recordset::Impl &r = *rs->d;
     r.db = shared_from_this();
