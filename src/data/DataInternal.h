@@ -252,14 +252,8 @@ public:
     // with the values, past this statement's use.
     void bindKept(const QVariantList &values, std::vector<QByteArray> &utf8, int first = 1)
     {
-        if (utf8.size() != size_t(values.size())) {
-            utf8.assign(size_t(values.size()), QByteArray());
-            for (size_t i = 0; i < utf8.size(); ++i) {
-                const QVariant &v = values[qsizetype(i)];
-                if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty())
-                    utf8[i] = v.toString().toUtf8();
-            }
-        }
+        if (utf8.size() != size_t(values.size()))
+            keptUtf8(values, utf8);
         const int count = sqlite3_bind_parameter_count(m_st);
         for (int i = 0; i < values.size(); ++i) {
             const QByteArray &b = utf8[size_t(i)];
@@ -271,6 +265,16 @@ public:
                 if (rc != SQLITE_OK)
                     m_d->fail(rc, m_sql);
             }
+        }
+    }
+    // The texts of `values` in UTF-8 as bindKept binds them (none for the others).
+    static void keptUtf8(const QVariantList &values, std::vector<QByteArray> &utf8)
+    {
+        utf8.assign(size_t(values.size()), QByteArray());
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const QVariant &v = values[qsizetype(i)];
+            if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty())
+                utf8[i] = v.toString().toUtf8();
         }
     }
     // True while there is a row.

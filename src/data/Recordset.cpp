@@ -613,7 +613,15 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     if (type == RecordsetType::Table && !bareTable)
         type = RecordsetType::Dynaset;
     r.type = type;
-    r.params = d->convertParams(shape->text, params);
+    if (!shape->paramsKept || !sameValues(shape->paramsGiven, params)) {
+        shape->paramsKept = false; // until converted: a value that does not fit throws
+        shape->paramsBound = d->convertParams(shape->text, params);
+        Stmt::keptUtf8(shape->paramsBound, shape->paramsUtf8);
+        shape->paramsGiven = params;
+        shape->paramsKept = true;
+    }
+    r.params = shape->paramsBound;
+    r.paramsUtf8 = shape->paramsUtf8;
     r.nParams = std::max<int>(shape->text.paramCount, int(params.size()));
     r.info = shape->info;
     r.table = shape->table;

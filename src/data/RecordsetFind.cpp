@@ -7,22 +7,6 @@
 using namespace rsimpl;
 using dataimpl::Stmt;
 
-namespace {
-
-// The same values of the same types (QVariant alone finds 1 and 1.0 equal,
-// which a text field converts differently).
-bool sameValues(const QVariantList &a, const QVariantList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;

@@ -120,6 +120,18 @@ struct Field {
     bool counter = false;
 };
 
+// The same values of the same types (QVariant alone finds 1 and 1.0 equal,
+// which a text field converts differently).
+inline bool sameValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Which fields a read row holds, shared by the rows of one read.
 struct Layout {
     std::vector<int> slot; // per field: its place among the values, -1 when not read
@@ -175,6 +187,11 @@ struct RecordsetShape {
     QHash<QString, int> exactIdx, foldedIdx;
     std::vector<QVariant> defaults; // as AddNew sets them
     std::vector<char> hasDefault;
+    // The parameters of the last open as given, and as bound (converted,
+    // their texts in UTF-8): a window opens a source again with the same.
+    QVariantList paramsGiven, paramsBound;
+    std::vector<QByteArray> paramsUtf8;
+    bool paramsKept = false;
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
 
