@@ -122,6 +122,34 @@ struct Database::Impl : public SqlNames {
     sqlite3_stmt *acquire(const QString &sql);
     void release(const QString &sql, sqlite3_stmt *st);
     int activeStatements = 0; // acquired and not yet released
+    // Idle statements whose text is kept (on a source's shape, or a
+    // literal) found by the address of the text, not by hashing it: a slot
+    // holds a reference to its text, so the same address is the same text.
+    // A text takes a slot at its second use; one made anew each time stays
+    // with `idle`. A statement is in one place at a time, and out of both
+    // while in use.
+    struct KeptStmt {
+        QString sql;
+        sqlite3_stmt *st = nullptr;
+    };
+    static constexpr size_t kKeptStmts = 64;
+    KeptStmt keptStmts[kKeptStmts];
+    static size_t keptSlot(const QString &sql)
+    {
+        const quintptr a = quintptr(sql.constData());
+        return size_t((a >> 4) ^ (a >> 10) ^ (a >> 16)) & (kKeptStmts - 1);
+    }
+    void finalizeIdle();
+    // What the last recordset closed left for the next open (Recordset::Impl::Spare).
+    std::shared_ptr<void> recordsetSpare;
+    // The source opened last and its shape, found by the address of its
+    // text (a window opens the same literal again and again), while the
+    // names are those it was made with.
+    struct LastShape {
+        QString source;
+        std::shared_ptr<RecordsetShape> shape;
+        quint64 generation = 0;
+    } lastShape;
 
     // A connection opened read-only because the file could not be written:
     // once the file can be written, and nothing of the connection is in
@@ -224,14 +252,8 @@ public:
     // with the values, past this statement's use.
     void bindKept(const QVariantList &values, std::vector<QByteArray> &utf8, int first = 1)
     {
-        if (utf8.size() != size_t(values.size())) {
-            utf8.assign(size_t(values.size()), QByteArray());
-            for (size_t i = 0; i < utf8.size(); ++i) {
-                const QVariant &v = values[qsizetype(i)];
-                if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty())
-                    utf8[i] = v.toString().toUtf8();
-            }
-        }
+        if (utf8.size() != size_t(values.size()))
+            keptUtf8(values, utf8);
         const int count = sqlite3_bind_parameter_count(m_st);
         for (int i = 0; i < values.size(); ++i) {
             const QByteArray &b = utf8[size_t(i)];
@@ -243,6 +265,16 @@ public:
                 if (rc != SQLITE_OK)
                     m_d->fail(rc, m_sql);
             }
+        }
+    }
+    // The texts of `values` in UTF-8 as bindKept binds them (none for the others).
+    static void keptUtf8(const QVariantList &values, std::vector<QByteArray> &utf8)
+    {
+        utf8.assign(size_t(values.size()), QByteArray());
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            const QVariant &v = values[qsizetype(i)];
+            if (v.metaType().id() == QMetaType::QString && !v.toString().isEmpty())
+                utf8[i] = v.toString().toUtf8();
         }
     }
     // True while there is a row.

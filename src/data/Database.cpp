@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -310,9 +311,7 @@ void Savepoint::commit()
 
 Database::Impl::~Impl()
 {
-    for (auto &list : idle)
-        for (sqlite3_stmt *st : list)
-            sqlite3_finalize(st);
+    finalizeIdle();
     if (db) {
         // A file damaged, replaced or removed meanwhile gets nothing written back.
         checkFile();
@@ -473,8 +472,27 @@ DbError Database::Impl::error(int rc, const QString &sql) const
         3000 + (rc & 0xFF));
 }
 
+void Database::Impl::finalizeIdle()
+{
+    for (auto &list : idle)
+        for (sqlite3_stmt *st : list)
+            sqlite3_finalize(st);
+    idle.clear();
+    idleCount = 0;
+    for (KeptStmt &k : keptStmts) {
+        sqlite3_finalize(k.st);
+        k.st = nullptr;
+        k.sql.clear();
+    }
+}
+
 sqlite3_stmt *Database::Impl::acquire(const QString &sql)
 {
+    KeptStmt &kept = keptStmts[keptSlot(sql)];
+    if (kept.st && kept.sql.constData() == sql.constData() && kept.sql.size() == sql.size()) {
+        ++activeStatements;
+        return std::exchange(kept.st, nullptr);
+    }
     auto it = idle.find(sql);
     if (it != idle.end() && !it->empty()) {
         sqlite3_stmt *st = it->back();
@@ -502,6 +520,14 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
     --activeStatements;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
+    KeptStmt &kept = keptStmts[keptSlot(sql)];
+    if (!kept.st) {
+        if (kept.sql.constData() == sql.constData() && kept.sql.size() == sql.size()) {
+            kept.st = st;
+            return;
+        }
+        kept.sql = sql; // its statement goes there from its next use on
+    }
     auto &list = idle[sql];
     if (list.size() >= 2 || idleCount >= 400) {
         sqlite3_finalize(st);
@@ -530,11 +556,7 @@ void Database::Impl::reopenIfWritable()
         sqlite3_close_v2(fresh);
         return;
     }
-    for (auto &list : idle)
-        for (sqlite3_stmt *st : list)
-            sqlite3_finalize(st);
-    idle.clear();
-    idleCount = 0;
+    finalizeIdle();
     sqlite3_close_v2(db);
     db = fresh;
     watchFile();

@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "RecordsetImpl.h"
 #include "SqlFunctions.h"
@@ -47,6 +49,107 @@ Recordset::Impl::~Impl()
 {
     keepHint();
     stopListening();
+    keepParts();
+}
+
+namespace {
+
+// The block of the last recordset freed, for the next one made.
+struct SpareBlock {
+    void *p = nullptr;
+    ~SpareBlock() { ::operator delete(p); }
+};
+thread_local SpareBlock spareBlock;
+
+// A vector small enough to keep for the next open.
+template <typename V> bool small(const V &v, size_t most)
+{
+    return v.capacity() <= most;
+}
+
+} // namespace
+
+void *Recordset::Impl::operator new(size_t size)
+{
+    if (size == sizeof(Impl) && spareBlock.p)
+        return std::exchange(spareBlock.p, nullptr);
+    return ::operator new(size);
+}
+
+void Recordset::Impl::operator delete(void *p, size_t size)
+{
+    if (size == sizeof(Impl) && !spareBlock.p) {
+        spareBlock.p = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
+void Recordset::Impl::keepParts()
+{
+    if (!dd)
+        return;
+    if (!dd->recordsetSpare)
+        dd->recordsetSpare = std::make_shared<Spare>();
+    Spare &s = *static_cast<Spare *>(dd->recordsetSpare.get());
+    if (s.full)
+        return;
+    s.full = true;
+    used.clear();
+    s.used = small(used, 1024) ? std::move(used) : decltype(used)();
+    usedList.clear();
+    s.usedList = small(usedList, 1024) ? std::move(usedList) : decltype(usedList)();
+    front.clear();
+    s.front = small(front, 1024) ? std::move(front) : decltype(front)();
+    back.clear();
+    s.back = small(back, 1024) ? std::move(back) : decltype(back)();
+    layouts.clear();
+    s.layouts = small(layouts, 64) ? std::move(layouts) : decltype(layouts)();
+    lastRow = nullptr;
+    cache.clear();
+    if (cache.bucket_count() <= 128)
+        s.cache = std::move(cache);
+    cellValues.empty(false);
+    if (cellValues.blockCount() <= 1)
+        s.cellValues.emplace(std::move(cellValues));
+    textBytes.empty(false);
+    if (textBytes.blockCount() <= 1)
+        s.textBytes.emplace(std::move(textBytes));
+    if (shownValues.size() <= 64) {
+        for (auto &v : shownValues)
+            if (v)
+                *v = QVariant();
+        s.shownValues = std::move(shownValues);
+    }
+    if (textPools.size() <= 64) {
+        for (auto &pool : textPools)
+            pool = std::decay_t<decltype(pool)>();
+        s.textPools = std::move(textPools);
+    }
+}
+
+void Recordset::Impl::takeParts()
+{
+    Spare *s = static_cast<Spare *>(dd->recordsetSpare.get());
+    if (!s || !s->full)
+        return;
+    s->full = false;
+    used = std::move(s->used);
+    usedList = std::move(s->usedList);
+    front = std::move(s->front);
+    back = std::move(s->back);
+    layouts = std::move(s->layouts);
+    cache = std::move(s->cache);
+    if (s->cellValues) {
+        cellValues = std::move(*s->cellValues);
+        s->cellValues.reset();
+    }
+    if (s->textBytes) {
+        textBytes = std::move(*s->textBytes);
+        s->textBytes.reset();
+    }
+    shownValues = std::move(s->shownValues);
+    textPools = std::move(s->textPools);
 }
 
 void Recordset::Impl::stopListening()
@@ -489,13 +592,18 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
 {
     d->ensureSchema();
     d->loadTables(); // the shapes follow the tables
-    auto it = d->shapes.find(source);
-    if (it == d->shapes.end()) {
-        if (d->shapes.size() > 200)
-            d->shapes.clear();
-        it = d->shapes.insert(source, buildShape(d.get(), source));
+    Database::Impl::LastShape &last = d->lastShape;
+    if (!last.shape || last.generation != d->namesGeneration ||
+        last.source.constData() != source.constData() || last.source.size() != source.size()) {
+        auto it = d->shapes.find(source);
+        if (it == d->shapes.end()) {
+            if (d->shapes.size() > 200)
+                d->shapes.clear();
+            it = d->shapes.insert(source, buildShape(d.get(), source));
+        }
+        last = {source, *it, d->namesGeneration};
     }
-    const std::shared_ptr<RecordsetShape> shape = *it;
+    const std::shared_ptr<RecordsetShape> shape = last.shape;
     std::unique_ptr<Recordset> rs(new Recordset());
     Recordset::Impl &r = *rs->d;
     r.db = shared_from_this();
@@ -506,7 +614,15 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     if (type == RecordsetType::Table && !bareTable)
         type = RecordsetType::Dynaset;
     r.type = type;
-    r.params = d->convertParams(shape->text, params);
+    if (!shape->paramsKept || !sameValues(shape->paramsGiven, params)) {
+        shape->paramsKept = false; // until converted: a value that does not fit throws
+        shape->paramsBound = d->convertParams(shape->text, params);
+        Stmt::keptUtf8(shape->paramsBound, shape->paramsUtf8);
+        shape->paramsGiven = params;
+        shape->paramsKept = true;
+    }
+    r.params = shape->paramsBound;
+    r.paramsUtf8 = shape->paramsUtf8;
     r.nParams = std::max<int>(shape->text.paramCount, int(params.size()));
     r.info = shape->info;
     r.table = shape->table;
@@ -517,6 +633,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     r.mode = shape->mode;
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
     r.live = shape->simple && type == RecordsetType::Table;
+    r.takeParts();
     r.start();
     return rs;
 }

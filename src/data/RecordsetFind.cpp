@@ -7,22 +7,6 @@
 using namespace rsimpl;
 using dataimpl::Stmt;
 
-namespace {
-
-// The same values of the same types (QVariant alone finds 1 and 1.0 equal,
-// which a text field converts differently).
-bool sameValues(const QVariantList &a, const QVariantList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
-            return false;
-    return true;
-}
-
-} // namespace
-
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;
@@ -33,6 +17,8 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     c.sql = t.sql;
     c.values = dd->convertParams(t, values);
     c.lookUp = t.equalitySearch;
+    c.ascii = t.whereAscii;
+    c.nonAscii = t.whereNonAscii;
     c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
     last.values = values;
@@ -72,15 +58,26 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
             // merged into min(), which would walk the table in rowid order
             // instead, and min() needs no sort of them): in table order
             // SQLite would walk the table until the first of them.
+            // An equality split in two reads its ASCII range from the
+            // column's index alone (the index holds the text compared) and
+            // the few texts beyond ASCII through their own index; as one
+            // condition SQLite reads the table's row of each.
+            const QString of = QStringLiteral("SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND (%5)");
             findSql.sql =
-                c.lookUp ? QStringLiteral(
-                               "SELECT %6(r) FROM (SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND "
-                               "(%5) LIMIT -1)")
-                               .arg(from, ctl(1), bound, andWhere(), c.sql,
-                                    forward ? QStringLiteral("min") : QStringLiteral("max"))
-                         : QStringLiteral(
-                               "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
-                               .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
+                c.lookUp && !c.ascii.isEmpty()
+                    ? QStringLiteral("SELECT %1(r) FROM (%2 UNION ALL %3)")
+                          .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
+                               of.arg(from, ctl(1), bound, andWhere(), c.ascii),
+                               of.arg(from, ctl(1), bound, andWhere(), c.nonAscii))
+                : c.lookUp
+                    ? QStringLiteral(
+                          "SELECT %6(r) FROM (SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND "
+                          "(%5) LIMIT -1)")
+                          .arg(from, ctl(1), bound, andWhere(), c.sql,
+                               forward ? QStringLiteral("min") : QStringLiteral("max"))
+                    : QStringLiteral(
+                          "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                          .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
             findSql.criteria = c.sql;
             findSql.shape = kind;
             findSql.where = where;

@@ -64,6 +64,7 @@ public:
         left_ = used_ = 0;
     }
     size_t used() const { return used_; }
+    size_t blockCount() const { return blocks_.size(); }
 
 private:
     struct Block {
@@ -121,6 +122,18 @@ struct Field {
     bool counter = false;
 };
 
+// The same values of the same types (QVariant alone finds 1 and 1.0 equal,
+// which a text field converts differently).
+inline bool sameValues(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Which fields a read row holds, shared by the rows of one read.
 struct Layout {
     std::vector<int> slot; // per field: its place among the values, -1 when not read
@@ -176,6 +189,11 @@ struct RecordsetShape {
     QHash<QString, int> exactIdx, foldedIdx;
     std::vector<QVariant> defaults; // as AddNew sets them
     std::vector<char> hasDefault;
+    // The parameters of the last open as given, and as bound (converted,
+    // their texts in UTF-8): a window opens a source again with the same.
+    QVariantList paramsGiven, paramsBound;
+    std::vector<QByteArray> paramsUtf8;
+    bool paramsKept = false;
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
 
@@ -748,6 +766,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         QVariantList values;
         bool lookUp = false;                           // an indexed equality (SqlText::equalitySearch)
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
+        QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
@@ -782,4 +801,31 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     void materialise();
     void start();
+
+    // --- what an open makes and a close frees
+    // The containers a closed recordset leaves go, emptied, to the next
+    // open on the connection (Spare): an open that reads a row or two
+    // makes none of them anew.
+    struct Spare;
+    void keepParts();
+    void takeParts();
+    // Opens follow closes: the block of one closed recordset is kept for the next.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size);
+};
+
+// The emptied containers of a closed recordset, kept by its connection for
+// the next open; only small ones, so a long list closed keeps no memory.
+struct Recordset::Impl::Spare {
+    decltype(Recordset::Impl::used) used;
+    decltype(Recordset::Impl::usedList) usedList;
+    decltype(Recordset::Impl::front) front;
+    decltype(Recordset::Impl::back) back;
+    decltype(Recordset::Impl::cache) cache;
+    std::optional<decltype(Recordset::Impl::cellValues)> cellValues;
+    std::optional<decltype(Recordset::Impl::textBytes)> textBytes;
+    decltype(Recordset::Impl::layouts) layouts;
+    decltype(Recordset::Impl::shownValues) shownValues;
+    decltype(Recordset::Impl::textPools) textPools;
+    bool full = false;
 };

@@ -450,6 +450,21 @@ AsciiRange likeRange(const QString &pattern, QChar escape)
 
 AsciiRange equalRange(const QString &value)
 {
+    // An ASCII value (a plate, a number, most names) folds letter by letter.
+    if (!value.isEmpty()) {
+        QString lo(value.size(), Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(lo.data());
+        bool ascii = true;
+        for (const QChar c : value) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *out++ = char16_t(dataconv::fold(c.unicode()));
+        }
+        if (ascii)
+            return {lo, lo};
+    }
     std::u32string folded;
     for (const uint c : value.toUcs4())
         if (!isCombining(c))

@@ -37,6 +37,7 @@ struct Tok {
     // bound among the derived parameters
     QString rangeOpen;
     int derivedLow = -1;
+    bool equalityOpen = false; // the opening of an equality's range (split for a find only)
 };
 
 const QSet<QString> &keywords()
@@ -897,6 +898,9 @@ public:
     QList<SqlText::Derived> derived;
     bool rangeSearch = false;
     bool equalitySearch = false;
+    // An equality on a ranged column written as its two halves too (a find's
+    // criteria): its ASCII range read from the column's index alone.
+    bool splitEqualities = false;
 
     // "Col" LIKE v [ESCAPE 'c'] and "Col" = v on a ranged column: an index
     // range in stored order, or a text beyond ASCII, then the comparison.
@@ -957,6 +961,16 @@ public:
                 open.derivedLow = int(derived.size()) - 2;
                 open.nonAsciiOpen = QStringLiteral("((rowid IN (%1) AND NOT (%2)) AND ")
                                         .arg(accentedCandidates(col.table, col.text, lo), range);
+            } else if (!trimmed && splitEqualities) {
+                // The texts beyond ASCII outside the range are those of the
+                // index the OR above reads.
+                const QString range = QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
+                open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
+                open.rangeOpen = QStringLiteral("((%1) ").arg(range);
+                open.derivedLow = int(derived.size()) - 2;
+                open.nonAsciiOpen =
+                    QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
+                open.equalityOpen = true;
             }
             out.push_back(open);
             for (size_t k = i; k < end; ++k)
@@ -1431,9 +1445,21 @@ SqlText translateCriteria(const QString &criteria, const SqlNames *names, const 
     tr.convertConcat();
     tr.numberParams();
     tr.hints();
+    tr.splitEqualities = true;
     tr.rangeSearches();
     tr.addCollations();
-    return finish(tr, false);
+    SqlText r = finish(tr, false);
+    // Only an equality alone is split: a find reads its halves as a union.
+    int opens = 0;
+    bool equality = false;
+    for (const Tok &t : tr.toks)
+        if (!t.asciiOpen.isEmpty()) {
+            ++opens;
+            equality = t.equalityOpen;
+        }
+    if (opens == 1 && equality)
+        splitSearch(tr.toks, 0, tr.toks.size(), r);
+    return r;
 }
 
 QString likeEscape(const QString &typed)
