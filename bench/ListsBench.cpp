@@ -55,6 +55,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <type_traits>
 
 #include "ArchivioPratiche.h"
 #include "Convert.h"
@@ -1626,6 +1627,186 @@ void ListInc_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
     saltoEPaginaPiana(state, 14, "IntCognome", primaDiNicolo());
 }
 
+// Jumps the operator makes into the surname order ("Cliente", a column of
+// thousands of accented texts) beyond those above: in the unsold list, whose
+// condition ("Venduta" = 0) every read and count takes; and in the whole
+// list once some surnames begin with an accented letter ("ÈRBA"), which
+// SQLite's NOCASE stores after every other text. As above, the plain pair
+// reads the same screenful by OFFSET under the same condition, then the next
+// one from its last row's key; a count made when the heading is clicked is
+// made untimed on both sides.
+
+constexpr int kClienteInGiacenza = 13; // (no sale price among the unsold)
+
+// Rows of the order before the first NICOLÒ, under `where` (a condition or "1").
+int primaDiNicoloDove(const char *where)
+{
+    const QByteArray sql = QByteArray("SELECT count(*) FROM Pratica WHERE (") + where +
+                           ") AND (IntCognome IS NULL OR IntCognome < 'NICOLÒ')";
+    sqlite3_stmt *st = preparata(sql.constData());
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    return n;
+}
+
+// Some customers' surnames begin with an accented letter while a case
+// runs: one dossier in a thousand, written through the program's archive,
+// put back as they were at its end.
+class AccentiInTesta
+{
+public:
+    AccentiInTesta()
+    {
+        fx().db->execute(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS CognomiTolti (r INTEGER PRIMARY KEY, "
+                           "c)"));
+        fx().db->execute(
+            QStringLiteral("INSERT OR IGNORE INTO CognomiTolti SELECT rowid, IntCognome FROM Pratica "
+                           "WHERE rowid % 1000 = 7"));
+        fx().db->execute(
+            QStringLiteral("UPDATE Pratica SET IntCognome = CASE rowid % 3 WHEN 0 THEN "
+                           "'ÀLBERTI' WHEN 1 THEN 'ÈRBA' ELSE 'ÒRSOLA' END WHERE rowid % 1000 = 7"));
+    }
+    ~AccentiInTesta()
+    {
+        fx().db->execute(QStringLiteral(
+            "UPDATE Pratica SET IntCognome = (SELECT c FROM CognomiTolti WHERE r = Pratica.rowid) "
+            "WHERE rowid IN (SELECT r FROM CognomiTolti)"));
+        fx().db->execute(QStringLiteral("DELETE FROM CognomiTolti"));
+    }
+    // Their rows before NICOLÒ in the program's order (ÀLBERTI and ÈRBA).
+    static int primaDiNicolo()
+    {
+        sqlite3_stmt *st =
+            preparata("SELECT count(*) FROM Pratica WHERE rowid % 1000 = 7 AND rowid % 3 <> 2");
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+        sqlite3_reset(st);
+        return n;
+    }
+};
+
+// The heading `colonna` of the list L clicked, the screenful at `primo`
+// then the next.
+template <class L> void saltoNellaLista(benchmark::State &state, int colonna, int primo)
+{
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        caratteri += primaSchermata(w->DBGrid1);
+        state.ResumeTiming();
+        caratteri += schermataA(w->DBGrid1, primo);
+        caratteri += schermataA(w->DBGrid1, primo + kScreen);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The plain pair in the surname order under `where`: the screenful at
+// `offset` of the stored order (the grid's at `primo`), then the next from
+// its last row's key. The plain rows must be the grid's: said once when
+// they are not.
+template <class L>
+void saltoPianoNeiCognomi(benchmark::State &state, int colonna, const char *where, int primo, int offset)
+{
+    const bool giacenza = std::is_same_v<L, frmListIncGiac>;
+    const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", IntCognome, rowid FROM Pratica ";
+    const QByteArray salto = colonne + "WHERE " + where + " ORDER BY IntCognome, rowid LIMIT " +
+                             QByteArray::number(kScreen) + " OFFSET ?1";
+    const QByteArray pagina = colonne + "WHERE (" + where +
+                              ") AND (IntCognome, rowid) > (?1, ?2) ORDER BY IntCognome, rowid LIMIT " +
+                              QByteArray::number(kScreen);
+    const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica WHERE ") + where;
+    QByteArray ultimo;
+    qint64 ultimoId = 0;
+    const int nColonne = int(QByteArray(kColonne).count(',')) + 1;
+    auto chiave = [&](sqlite3_stmt *st) {
+        ultimo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, nColonne)),
+                            sqlite3_column_bytes(st, nColonne));
+        ultimoId = sqlite3_column_int64(st, nColonne + 1);
+    };
+    auto comeLaGriglia = [&](std::vector<QString> &&celle) {
+        return giacenza ? testiGiacenza(std::move(celle)) : std::move(celle);
+    };
+    auto dueSchermate = [&](std::vector<QString> &prima, std::vector<QString> &dopo) {
+        qint64 n = 0;
+        sqlite3_stmt *st = preparata(salto.constData());
+        sqlite3_bind_int(st, 1, offset);
+        n += testi(st, nullptr, chiave, &prima, kScreen);
+        sqlite3_stmt *seguito = preparata(pagina.constData());
+        sqlite3_bind_text(seguito, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(seguito, 2, ultimoId);
+        n += testi(seguito, nullptr, chiave, &dopo, kScreen);
+        return n;
+    };
+    Tavola &tavola = giacenza ? Tavola::giacenza() : Tavola::una();
+    {
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, primo, 2 * kScreen);
+        std::vector<QString> griglia, prima, dopo;
+        for (int r = primo; r < primo + 2 * kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        dueSchermate(prima, dopo);
+        std::vector<QString> piane = comeLaGriglia(std::move(prima));
+        const std::vector<QString> seconda = comeLaGriglia(std::move(dopo));
+        piane.insert(piane.end(), seconda.begin(), seconda.end());
+        if (griglia != piane)
+            std::fprintf(stderr,
+                         "IntCognome where %s at %d: the grid shows other rows than the plain order\n", where,
+                         primo);
+    }
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_stmt *c = preparata(conta.constData());
+        if (sqlite3_step(c) == SQLITE_ROW)
+            caratteri += sqlite3_column_int64(c, 0);
+        sqlite3_reset(c);
+        state.ResumeTiming();
+        std::vector<QString> prima, dopo;
+        caratteri += dueSchermate(prima, dopo);
+        tavola.dipingi(comeLaGriglia(std::move(prima)));
+        tavola.dipingi(comeLaGriglia(std::move(dopo)));
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The unsold list, "Cliente": the screenful before NICOLÒ, then PageDown into it.
+void ListIncGiac_AccentedSurnameJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    saltoNellaLista<frmListIncGiac>(state, kClienteInGiacenza, primaDiNicoloDove("Venduta = 0") - kScreen);
+}
+void ListIncGiac_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const int primo = primaDiNicoloDove("Venduta = 0") - kScreen;
+    saltoPianoNeiCognomi<frmListIncGiac>(state, kClienteInGiacenza, "Venduta = 0", primo, primo);
+}
+
+// The whole list, "Cliente", with ÀLBERTI, ÈRBA and ÒRSOLA among the
+// surnames: the screenful before NICOLÒ, then PageDown into it.
+void ListInc_FirstLetterAccentJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    const AccentiInTesta accenti;
+    saltoNellaLista<frmListInc>(state, 14,
+                                primaDiNicoloDove("1") + AccentiInTesta::primaDiNicolo() - kScreen);
+}
+void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const AccentiInTesta accenti;
+    const int offset = primaDiNicoloDove("1") - kScreen;
+    saltoPianoNeiCognomi<frmListInc>(state, 14, "1", offset + AccentiInTesta::primaDiNicolo(), offset);
+}
+
 // Prints each list search, and the data layer's part of it, against its
 // plain counterpart: the fastest repetition (what other work on the machine
 // adds only ever slows a run down) and the median one.
@@ -1774,6 +1955,11 @@ BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown)->Unit(benchmark::kMillisecond)
 BENCHMARK(ListInc_AccentedMakeJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedMakeJumpInsideAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListIncGiac_AccentedSurnameJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

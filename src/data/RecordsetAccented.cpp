@@ -762,10 +762,12 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         sqlite3_reset(fromText);
         sqlite3_reset(pastText);
         if (many) {
-            // (a condition or further terms: every row read once)
-            if (!where.isEmpty() || nt != 1)
+            // (further terms: every row read once)
+            if (nt != 1)
                 return nullptr;
-            // Each text and its rows, in one pass of their index.
+            // Each text and its rows, in one pass of their index (under a
+            // condition, as many or more than it takes: the counts only
+            // tell the texts and how far a read may go).
             texts.clear();
             texts.reserve(size_t(kJumpGroups) * 4);
             Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
@@ -808,7 +810,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         return nullptr;
     }
     if (accentedMany || (where.isEmpty() && nt == 1))
-        return keyAtByStarts(t);
+        return keyAmongFirstAccents(t);
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
     // the ASCII texts equal to it and its own rows. The row at t is read
@@ -918,10 +920,14 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     // is the row at t of the program's, unless the ASCII start of an
     // accented text begins its text. Then the texts that begin with the
     // shortest such start are a stretch of both orders with the same rows,
-    // counted from that row and sorted here by their texts.
+    // counted from that row and sorted here by their texts. Under a
+    // condition every read and count takes its rows alone.
     const int nt = int(walkTerms.size());
     const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
     const QString byOrder = withTies(walkOrder());
+    auto under = [this](const QString &w) {
+        return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    };
     auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
@@ -931,7 +937,7 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     auto rowAt = [&](const QString &w, const std::vector<QByteArray> &values, const QString &by,
                      qint64 offset) -> KeyPtr {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from, w, by, p(int(values.size()) + 1)));
+                       .arg(walkColumns(false), from, under(w), by, p(int(values.size()) + 1)));
         bindTexts(s, values);
         sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
         return s.step() ? keyOf(s, 1, nt) : nullptr;
@@ -949,9 +955,10 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     };
     const qsizetype ascii = asciiStart(text);
     qsizetype shortest = -1;
+    // (a text with no ASCII start is stored after every other: keyAmongFirstAccents places it)
     for (const auto &counted : accentedCounts) {
         const qsizetype m = asciiStart(counted.first);
-        if (m <= ascii && (shortest < 0 || m < shortest) &&
+        if (m > 0 && m <= ascii && (shortest < 0 || m < shortest) &&
             sqlite3_strnicmp(counted.first.constData(), text.constData(), int(m)) == 0)
             shortest = m;
     }
@@ -974,8 +981,10 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     for (const auto &counted : accentedCounts)
         accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
     if (accentedThere < kJumpGroups) {
-        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > %3 AND %1 < %4 ORDER BY %1 LIMIT 1")
-                       .arg(first, from, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1")
+                       .arg(first, from,
+                            under(first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") + first +
+                                  QStringLiteral(" < ") + p(2))));
         QByteArray last = lo;
         for (;;) {
             sqlite3_reset(s);
@@ -996,7 +1005,8 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     };
     {
         // lo itself, which `>` left out
-        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 LIMIT 1").arg(first, from, p(1)));
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                       .arg(first, from, under(first + QStringLiteral(" = ") + p(1))));
         bindTexts(s, {lo});
         if (!texts.empty() && s.step())
             texts.insert(texts.begin(), {QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
@@ -1012,13 +1022,16 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
         if (same)
             return stored;
         for (auto &[x, n] : texts) {
-            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(from, first, p(1)));
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                           .arg(from, under(first + QStringLiteral(" = ") + p(1))));
             bindTexts(s, {x});
             n = s.step() ? s.int64(0) : 0;
         }
     } else {
-        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 >= %3 AND %1 < %4 GROUP BY %1")
-                       .arg(first, from, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %1")
+                       .arg(first, from,
+                            under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") + first +
+                                  QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, hi});
         while (s.step())
             texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
@@ -1028,14 +1041,16 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     // Its rows before the stored row.
     qint64 at = 0;
     {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
-                       .arg(from, first, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                       .arg(from, under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") +
+                                        first + QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, text});
         at += s.step() ? s.int64(0) : 0;
     }
     {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3 AND rowid < %4")
-                       .arg(from, first, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                       .arg(from, under(first + QStringLiteral(" = ") + p(1) +
+                                        QStringLiteral(" AND rowid < ") + p(2))));
         bindTexts(s, {text});
         sqlite3_bind_value(s, param(2), stored->v[size_t(nt)]);
         at += s.step() ? s.int64(0) : 0;
@@ -1153,4 +1168,69 @@ void Recordset::Impl::buildMergedKeys()
     }
     for (; a < accented.size(); ++a)
         keys.push_back(sqlite3_value_int64(accented[a]->v.back()));
+}
+
+KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
+{
+    // Texts with an accent on their first letter ("ÈRBA") are stored after
+    // every other text and before blobs; the program's order puts them
+    // among the others. Counted without them, the row at t is x; as many of
+    // them as come before x put the row at t that many rows before x.
+    auto noStart = [](const char *s, int n) { return n > 0 && uchar(s[0]) >= 0x80; };
+    if (std::none_of(accentedCounts.begin(), accentedCounts.end(),
+                     [&](const auto &c) { return noStart(c.first.constData(), int(c.first.size())); }))
+        return keyAtByStarts(t);
+    const KeyPtr x = keyAtByStarts(t);
+    if (!x)
+        return nullptr;
+    sqlite3_value *v = x->v[0];
+    const int kind = sqlite3_value_type(v);
+    const auto *xText = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int xBytes = sqlite3_value_bytes(v);
+    // past every other row: one of those texts itself
+    if (kind == SQLITE_TEXT && noStart(xText, xBytes))
+        return nullptr;
+    if (kind != SQLITE_TEXT && kind != SQLITE_BLOB)
+        return x; // (Nulls and numbers come before every text)
+    const QString c = foldColumns[0];
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    auto under = [this](const QString &w) {
+        return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    };
+    static const char kPastAscii[] = "\x80";
+    Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                   .arg(first, from, dataimpl::quoteIdent(accentedIndex),
+                        under(sqlfn::accentedCond(c) + QStringLiteral(" AND ") + stored +
+                              QStringLiteral(" >= ") + p(1))));
+    bindSource(s);
+    sqlite3_bind_text(s, param(1), kPastAscii, 1, SQLITE_STATIC);
+    qint64 before = 0;
+    std::vector<QByteArray> tied;
+    while (s.step()) {
+        const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+        const int nd = sqlite3_column_bytes(s, 0);
+        const int cmp = kind == SQLITE_BLOB ? -1 : sqlfn::compareText(d, nd, xText, xBytes);
+        if (cmp < 0)
+            before += s.int64(1);
+        else if (cmp == 0)
+            tied.emplace_back(d, nd);
+    }
+    // at x's place, before it by rowid
+    for (const QByteArray &d : tied) {
+        Stmt n(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                       .arg(from, under(first + QStringLiteral(" = ") + p(1) +
+                                        QStringLiteral(" AND rowid < ") + p(2))));
+        bindSource(n);
+        sqlite3_bind_text(n, param(1), d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_value(n, param(2), x->v.back());
+        before += n.step() ? n.int64(0) : 0;
+    }
+    if (before == 0)
+        return x;
+    if (before > std::numeric_limits<int>::max())
+        return nullptr;
+    KeyPtr at;
+    const std::vector<Rowid> earlier = walk(x, false, int(before), at);
+    return qint64(earlier.size()) == before ? at : nullptr;
 }

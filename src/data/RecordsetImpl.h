@@ -444,6 +444,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Their ASCII starts (small letters), each once: a walk steps over the
     // texts of each at once.
     std::vector<QByteArray> accentedStarts;
+    // The same, texts with an accent on their first letter (no ASCII start) put in their place.
+    rsimpl::KeyPtr keyAmongFirstAccents(int t);
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);
