@@ -1627,63 +1627,81 @@ void ListInc_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
     saltoEPaginaPiana(state, 14, "IntCognome", primaDiNicolo());
 }
 
-// Jumps the operator makes into the surname order ("Cliente", a column of
-// thousands of accented texts) beyond those above: in the unsold list, whose
-// condition ("Venduta" = 0) every read and count takes; and in the whole
-// list once some surnames begin with an accented letter ("ÈRBA"), which
-// SQLite's NOCASE stores after every other text. As above, the plain pair
-// reads the same screenful by OFFSET under the same condition, then the next
-// one from its last row's key; a count made when the heading is clicked is
-// made untimed on both sides.
+// Jumps into an accented order beyond those above. In the unsold list
+// ("Venduta" = 0, which every read and count takes), the "Fornitore"
+// heading once the unsold dossiers' suppliers hold more accented texts than
+// a jump counts one by one (the archive's 30 "AUTO FORLÌ n" and 30
+// "AUTOCARROZZERIA CANTÙ n", and 40 more of these), a jump far enough from
+// the list's start to be counted rather than read. In the whole list, the "Cliente" heading once some
+// surnames begin with an accented letter ("ÈRBA"), which SQLite's NOCASE
+// stores after every other text. As above, the plain pair reads the same
+// screenful by OFFSET under the same condition, then the next one from its
+// last row's key; a count made when the heading is clicked is made untimed
+// on both sides.
 
-constexpr int kClienteInGiacenza = 13; // (no sale price among the unsold)
+constexpr int kFornitoreInGiacenza = 9; // (no sale price among the unsold)
+constexpr int kCliente = 14;
 
-// Rows of the order before the first NICOLÒ, under `where` (a condition or "1").
-int primaDiNicoloDove(const char *where)
+// Rows of `campo`'s order before the first `testo` in the stored order, under `where`.
+int righePrimaDi(const char *campo, const char *testo, const char *where)
 {
-    const QByteArray sql = QByteArray("SELECT count(*) FROM Pratica WHERE (") + where +
-                           ") AND (IntCognome IS NULL OR IntCognome < 'NICOLÒ')";
+    const QByteArray sql = QByteArray("SELECT count(*) FROM Pratica WHERE (") + where + ") AND (" + campo +
+                           " IS NULL OR " + campo + " < ?1)";
     sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_text(st, 1, testo, -1, SQLITE_TRANSIENT);
     const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_reset(st);
     return n;
 }
 
-// Some customers' surnames begin with an accented letter while a case
-// runs: one dossier in a thousand, written through the program's archive,
-// put back as they were at its end.
-class AccentiInTesta
+// Texts written into `campo` of some dossiers (`dove`) while a case runs,
+// through the program's archive, put back as they were at its end.
+class TestiScritti
 {
 public:
-    AccentiInTesta()
+    TestiScritti(const char *campo, const char *testo, const char *dove) : m_campo(campo)
     {
         fx().db->execute(
-            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS CognomiTolti (r INTEGER PRIMARY KEY, "
-                           "c)"));
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TestiTolti (r INTEGER PRIMARY KEY, c)"));
         fx().db->execute(
-            QStringLiteral("INSERT OR IGNORE INTO CognomiTolti SELECT rowid, IntCognome FROM Pratica "
-                           "WHERE rowid % 1000 = 7"));
-        fx().db->execute(
-            QStringLiteral("UPDATE Pratica SET IntCognome = CASE rowid % 3 WHEN 0 THEN "
-                           "'ÀLBERTI' WHEN 1 THEN 'ÈRBA' ELSE 'ÒRSOLA' END WHERE rowid % 1000 = 7"));
+            QStringLiteral("INSERT OR IGNORE INTO TestiTolti SELECT rowid, [%1] FROM Pratica WHERE %2")
+                .arg(m_campo, QString::fromUtf8(dove)));
+        fx().db->execute(QStringLiteral("UPDATE Pratica SET [%1] = %2 WHERE %3")
+                             .arg(m_campo, QString::fromUtf8(testo), QString::fromUtf8(dove)));
     }
-    ~AccentiInTesta()
+    ~TestiScritti()
     {
-        fx().db->execute(QStringLiteral(
-            "UPDATE Pratica SET IntCognome = (SELECT c FROM CognomiTolti WHERE r = Pratica.rowid) "
-            "WHERE rowid IN (SELECT r FROM CognomiTolti)"));
-        fx().db->execute(QStringLiteral("DELETE FROM CognomiTolti"));
+        fx().db->execute(QStringLiteral("UPDATE Pratica SET [%1] = (SELECT c FROM TestiTolti WHERE r = "
+                                        "Pratica.rowid) WHERE rowid IN (SELECT r FROM TestiTolti)")
+                             .arg(m_campo));
+        fx().db->execute(QStringLiteral("DELETE FROM TestiTolti"));
     }
-    // Their rows before NICOLÒ in the program's order (ÀLBERTI and ÈRBA).
-    static int primaDiNicolo()
-    {
-        sqlite3_stmt *st =
-            preparata("SELECT count(*) FROM Pratica WHERE rowid % 1000 = 7 AND rowid % 3 <> 2");
-        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-        sqlite3_reset(st);
-        return n;
-    }
+
+private:
+    QString m_campo;
 };
+
+// One unsold dossier in 500 from one of 40 more suppliers of one ASCII start.
+TestiScritti altriFornitori()
+{
+    return TestiScritti("Fornitore", "'AUTOCARROZZERIA CANTÙ ' || (30 + rowid / 500 % 40)",
+                        "Venduta = 0 AND rowid % 500 = 3");
+}
+// One customer in a thousand whose surname begins with an accented letter.
+TestiScritti accentiInTesta()
+{
+    return TestiScritti("IntCognome",
+                        "CASE rowid % 3 WHEN 0 THEN 'ÀLBERTI' WHEN 1 THEN 'ÈRBA' ELSE 'ÒRSOLA' END",
+                        "rowid % 1000 = 7");
+}
+// Their rows before NICOLÒ in the program's order (ÀLBERTI and ÈRBA).
+int accentiInTestaPrimaDiNicolo()
+{
+    sqlite3_stmt *st = preparata("SELECT count(*) FROM Pratica WHERE rowid % 1000 = 7 AND rowid % 3 <> 2");
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    return n;
+}
 
 // The heading `colonna` of the list L clicked, the screenful at `primo`
 // then the next.
@@ -1705,19 +1723,20 @@ template <class L> void saltoNellaLista(benchmark::State &state, int colonna, in
     benchmark::DoNotOptimize(caratteri);
 }
 
-// The plain pair in the surname order under `where`: the screenful at
+// The plain pair in `campo`'s order under `where`: the screenful at
 // `offset` of the stored order (the grid's at `primo`), then the next from
 // its last row's key. The plain rows must be the grid's: said once when
 // they are not.
 template <class L>
-void saltoPianoNeiCognomi(benchmark::State &state, int colonna, const char *where, int primo, int offset)
+void saltoPiano(benchmark::State &state, int colonna, const char *campo, const char *where, int primo,
+                int offset)
 {
     const bool giacenza = std::is_same_v<L, frmListIncGiac>;
-    const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", IntCognome, rowid FROM Pratica ";
-    const QByteArray salto = colonne + "WHERE " + where + " ORDER BY IntCognome, rowid LIMIT " +
+    const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", " + campo + ", rowid FROM Pratica ";
+    const QByteArray salto = colonne + "WHERE " + where + " ORDER BY " + campo + ", rowid LIMIT " +
                              QByteArray::number(kScreen) + " OFFSET ?1";
-    const QByteArray pagina = colonne + "WHERE (" + where +
-                              ") AND (IntCognome, rowid) > (?1, ?2) ORDER BY IntCognome, rowid LIMIT " +
+    const QByteArray pagina = colonne + "WHERE (" + where + ") AND (" + campo +
+                              ", rowid) > (?1, ?2) ORDER BY " + campo + ", rowid LIMIT " +
                               QByteArray::number(kScreen);
     const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica WHERE ") + where;
     QByteArray ultimo;
@@ -1777,17 +1796,35 @@ void saltoPianoNeiCognomi(benchmark::State &state, int colonna, const char *wher
     benchmark::DoNotOptimize(caratteri);
 }
 
-// The unsold list, "Cliente": the screenful before NICOLÒ, then PageDown into it.
-void ListIncGiac_AccentedSurnameJumpAndPageDown(benchmark::State &state)
+// The unsold list, "Fornitore": the screenful before AUTOCARROZZERIA CANTÙ
+// 5, then PageDown into it; among the archive's suppliers, then among 40 more.
+void ListIncGiac_AccentedSupplierJumpAndPageDown(benchmark::State &state)
 {
     fx();
-    saltoNellaLista<frmListIncGiac>(state, kClienteInGiacenza, primaDiNicoloDove("Venduta = 0") - kScreen);
+    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza,
+                                    righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") -
+                                        kScreen);
 }
-void ListIncGiac_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
+void ListIncGiac_AccentedSupplierJumpAndPageDown_sqlite(benchmark::State &state)
 {
     fx();
-    const int primo = primaDiNicoloDove("Venduta = 0") - kScreen;
-    saltoPianoNeiCognomi<frmListIncGiac>(state, kClienteInGiacenza, "Venduta = 0", primo, primo);
+    const int primo = righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") - kScreen;
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+}
+void ListIncGiac_ManyAccentedSuppliersJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    const TestiScritti fornitori = altriFornitori();
+    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza,
+                                    righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") -
+                                        kScreen);
+}
+void ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti fornitori = altriFornitori();
+    const int primo = righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") - kScreen;
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
 }
 
 // The whole list, "Cliente", with ÀLBERTI, ÈRBA and ÒRSOLA among the
@@ -1795,16 +1832,17 @@ void ListIncGiac_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
 void ListInc_FirstLetterAccentJumpAndPageDown(benchmark::State &state)
 {
     fx();
-    const AccentiInTesta accenti;
-    saltoNellaLista<frmListInc>(state, 14,
-                                primaDiNicoloDove("1") + AccentiInTesta::primaDiNicolo() - kScreen);
+    const TestiScritti accenti = accentiInTesta();
+    saltoNellaLista<frmListInc>(
+        state, kCliente, righePrimaDi("IntCognome", "NICOLÒ", "1") + accentiInTestaPrimaDiNicolo() - kScreen);
 }
 void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
 {
     fx();
-    const AccentiInTesta accenti;
-    const int offset = primaDiNicoloDove("1") - kScreen;
-    saltoPianoNeiCognomi<frmListInc>(state, 14, "1", offset + AccentiInTesta::primaDiNicolo(), offset);
+    const TestiScritti accenti = accentiInTesta();
+    const int offset = righePrimaDi("IntCognome", "NICOLÒ", "1") - kScreen;
+    saltoPiano<frmListInc>(state, kCliente, "IntCognome", "1", offset + accentiInTestaPrimaDiNicolo(),
+                           offset);
 }
 
 // Prints each list search, and the data layer's part of it, against its
@@ -1956,8 +1994,12 @@ BENCHMARK(ListInc_AccentedMakeJumpAndPageDown_sqlite)->Unit(benchmark::kMillisec
 BENCHMARK(ListInc_AccentedMakeJumpInsideAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(ListIncGiac_AccentedSurnameJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
-BENCHMARK(ListIncGiac_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 

@@ -809,7 +809,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     } else if (!accentedAll) {
         return nullptr;
     }
-    if (accentedMany || (where.isEmpty() && nt == 1))
+    if (nt == 1)
         return keyAmongFirstAccents(t);
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
@@ -911,7 +911,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     return keyAt(rest, bound, t - at, rowsOf(rest, bound));
 }
 
-KeyPtr Recordset::Impl::keyAtByStarts(int t)
+KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
 {
     // An accented text R is its ASCII start A, then a character beyond
     // ASCII. The stored order keeps R after every text that begins with A
@@ -942,7 +942,10 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
         sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
         return s.step() ? keyOf(s, 1, nt) : nullptr;
     };
-    const KeyPtr stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+    if (!stored)
+        stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+    if (storedOut)
+        *storedOut = stored;
     if (!stored || sqlite3_value_type(stored->v[0]) != SQLITE_TEXT)
         return stored; // (Nulls and numbers come before every text, blobs after)
     const QByteArray text(reinterpret_cast<const char *>(sqlite3_value_text(stored->v[0])),
@@ -974,12 +977,44 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     if (hi.isEmpty() || hi.back() == '@')
         return nullptr;
     hi.back() = char(hi.back() + 1);
+    auto compare = [](const QByteArray &x, const QByteArray &y) {
+        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    };
     // Its texts (those equal in the stored order together): found one
     // after another by the index while few, else counted in one pass.
     std::vector<std::pair<QByteArray, qint64>> texts;
     size_t accentedThere = 0;
     for (const auto &counted : accentedCounts)
         accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    // Many, each counted: when no ASCII text begins with the start (the
+    // stretch's rows are all theirs) and the stored order sets them as the
+    // program's does, none equal, the stretch is in the program's order
+    // already, with or without a condition; one count of the index tells.
+    if (accentedThere >= kJumpGroups && accentedMany) {
+        qint64 theirs = 0;
+        bool same = true;
+        const QByteArray *previous = nullptr;
+        for (const auto &[x, n] : accentedCounts) {
+            if (sqlite3_strnicmp(x.constData(), lo.constData(), int(lo.size())) != 0)
+                continue;
+            theirs += n;
+            if (previous) {
+                const int c = sqlite3_strnicmp(previous->constData(), x.constData(),
+                                               int(std::min(previous->size(), x.size())));
+                same = same && (c != 0 ? c < 0 : previous->size() < x.size()) && compare(*previous, x) < 0;
+            }
+            previous = &x;
+        }
+        if (same && theirs > 0) {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
+                           .arg(from, first, p(1), p(2)));
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, param(2), hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
+            if (s.step() && s.int64(0) == theirs)
+                return stored;
+        }
+    }
     if (accentedThere < kJumpGroups) {
         Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1")
                        .arg(first, from,
@@ -1000,9 +1035,6 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
             texts.emplace_back(last, -1);
         }
     }
-    auto compare = [](const QByteArray &x, const QByteArray &y) {
-        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
-    };
     {
         // lo itself, which `>` left out
         Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
@@ -1180,15 +1212,14 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     if (std::none_of(accentedCounts.begin(), accentedCounts.end(),
                      [&](const auto &c) { return noStart(c.first.constData(), int(c.first.size())); }))
         return keyAtByStarts(t);
-    const KeyPtr x = keyAtByStarts(t);
+    KeyPtr storedT;
+    const KeyPtr x = keyAtByStarts(t, nullptr, &storedT);
     if (!x)
         return nullptr;
-    sqlite3_value *v = x->v[0];
-    const int kind = sqlite3_value_type(v);
-    const auto *xText = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    const int xBytes = sqlite3_value_bytes(v);
+    const int kind = sqlite3_value_type(x->v[0]);
     // past every other row: one of those texts itself
-    if (kind == SQLITE_TEXT && noStart(xText, xBytes))
+    if (kind == SQLITE_TEXT &&
+        noStart(reinterpret_cast<const char *>(sqlite3_value_text(x->v[0])), sqlite3_value_bytes(x->v[0])))
         return nullptr;
     if (kind != SQLITE_TEXT && kind != SQLITE_BLOB)
         return x; // (Nulls and numbers come before every text)
@@ -1198,38 +1229,73 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     auto under = [this](const QString &w) {
         return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     };
-    static const char kPastAscii[] = "\x80";
-    Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
-                   .arg(first, from, dataimpl::quoteIdent(accentedIndex),
-                        under(sqlfn::accentedCond(c) + QStringLiteral(" AND ") + stored +
-                              QStringLiteral(" >= ") + p(1))));
-    bindSource(s);
-    sqlite3_bind_text(s, param(1), kPastAscii, 1, SQLITE_STATIC);
-    qint64 before = 0;
-    std::vector<QByteArray> tied;
-    while (s.step()) {
-        const auto *d = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
-        const int nd = sqlite3_column_bytes(s, 0);
-        const int cmp = kind == SQLITE_BLOB ? -1 : sqlfn::compareText(d, nd, xText, xBytes);
-        if (cmp < 0)
-            before += s.int64(1);
-        else if (cmp == 0)
-            tied.emplace_back(d, nd);
+    // Those texts and their rows, once.
+    std::vector<std::pair<QByteArray, qint64>> texts;
+    {
+        static const char kPastAscii[] = "\x80";
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                       .arg(first, from, dataimpl::quoteIdent(accentedIndex),
+                            under(sqlfn::accentedCond(c) + QStringLiteral(" AND ") + stored +
+                                  QStringLiteral(" >= ") + p(1))));
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), kPastAscii, 1, SQLITE_STATIC);
+        while (s.step())
+            texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_bytes(s, 0)),
+                               s.int64(1));
     }
-    // at x's place, before it by rowid
-    for (const QByteArray &d : tied) {
-        Stmt n(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                       .arg(from, under(first + QStringLiteral(" = ") + p(1) +
-                                        QStringLiteral(" AND rowid < ") + p(2))));
-        bindSource(n);
-        sqlite3_bind_text(n, param(1), d.constData(), int(d.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_value(n, param(2), x->v.back());
-        before += n.step() ? n.int64(0) : 0;
-    }
+    // Their rows before the row of key k (a text or a blob).
+    auto rowsBefore = [&](const KeyValues &k) {
+        sqlite3_value *v = k.v[0];
+        const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
+        const auto *kText = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int kBytes = sqlite3_value_bytes(v);
+        qint64 n = 0;
+        for (const auto &[d, itsRows] : texts) {
+            const int cmp = blob ? -1 : sqlfn::compareText(d.constData(), int(d.size()), kText, kBytes);
+            if (cmp < 0) {
+                n += itsRows;
+            } else if (cmp == 0) {
+                // at k's place, before it by rowid
+                Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                               .arg(from, under(first + QStringLiteral(" = ") + p(1) +
+                                                QStringLiteral(" AND rowid < ") + p(2))));
+                bindSource(s);
+                sqlite3_bind_text(s, param(1), d.constData(), int(d.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_value(s, param(2), k.v.back());
+                n += s.step() ? s.int64(0) : 0;
+            }
+        }
+        return n;
+    };
+    const qint64 before = rowsBefore(*x);
     if (before == 0)
         return x;
-    if (before > std::numeric_limits<int>::max())
-        return nullptr;
+    if (before > t)
+        return nullptr; // (changed since it was counted)
+    // Most often none of them lies between the row at t and x: the row at t
+    // is then the one `before` rows ahead of the stored row at t, in its
+    // place in the program's order, and has as many before it. (The read
+    // back along the index stops short of the Nulls, which come first: when
+    // it would reach them, the walk below finds the row.)
+    {
+        const int nt = int(walkTerms.size());
+        Stmt s(dd, QStringLiteral(
+                       "SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 DESC, rowid DESC LIMIT 1 OFFSET %5")
+                       .arg(walkColumns(false), from,
+                            under(QStringLiteral("(%1, rowid) < (%2, %3)").arg(first, p(1), p(2))),
+                            walkTerms[0].expr, p(3)));
+        bindSource(s);
+        sqlite3_bind_value(s, param(1), storedT->v[0]);
+        sqlite3_bind_value(s, param(2), storedT->v.back());
+        sqlite3_bind_int64(s, param(3), before - 1);
+        if (s.step()) {
+            const KeyPtr y = keyAtByStarts(int(t - before), keyOf(s, 1, nt));
+            if (y && sqlite3_value_type(y->v[0]) == sqlite3_value_type(x->v[0]) && rowsBefore(*y) == before)
+                return y;
+        }
+    }
+    // else that many rows before x in the order
     KeyPtr at;
     const std::vector<Rowid> earlier = walk(x, false, int(before), at);
     return qint64(earlier.size()) == before ? at : nullptr;
