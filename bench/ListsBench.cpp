@@ -1636,8 +1636,8 @@ void ListInc_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
 // surnames begin with an accented letter ("ÈRBA"), which SQLite's NOCASE
 // stores after every other text. As above, the plain pair reads the same
 // screenful by OFFSET under the same condition, then the next one from its
-// last row's key; a count made when the heading is clicked is made untimed
-// on both sides.
+// last row's key, with the count of the rows as the list has it at the
+// jump (the unsold list's made then, the whole table's kept).
 
 constexpr int kFornitoreInGiacenza = 9; // (no sale price among the unsold)
 constexpr int kCliente = 14;
@@ -1782,12 +1782,16 @@ void saltoPiano(benchmark::State &state, int colonna, const char *campo, const c
     }
     qint64 caratteri = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_stmt *c = preparata(conta.constData());
-        if (sqlite3_step(c) == SQLITE_ROW)
-            caratteri += sqlite3_column_int64(c, 0);
-        sqlite3_reset(c);
-        state.ResumeTiming();
+        // the whole table's count kept, a selection's made again: the list
+        // makes it at the jump, when it first needs how many rows there are
+        if (giacenza) {
+            sqlite3_stmt *c = preparata(conta.constData());
+            if (sqlite3_step(c) == SQLITE_ROW)
+                caratteri += sqlite3_column_int64(c, 0);
+            sqlite3_reset(c);
+        } else {
+            caratteri += contaTenuta();
+        }
         std::vector<QString> prima, dopo;
         caratteri += dueSchermate(prima, dopo);
         tavola.dipingi(comeLaGriglia(std::move(prima)));
