@@ -55,6 +55,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <string>
+#include <type_traits>
 
 #include "ArchivioPratiche.h"
 #include "Convert.h"
@@ -1626,6 +1627,228 @@ void ListInc_AccentedSurnameJumpAndPageDown_sqlite(benchmark::State &state)
     saltoEPaginaPiana(state, 14, "IntCognome", primaDiNicolo());
 }
 
+// Jumps into an accented order beyond those above. In the unsold list
+// ("Venduta" = 0, which every read and count takes), the "Fornitore"
+// heading once the unsold dossiers' suppliers hold more accented texts than
+// a jump counts one by one (the archive's 30 "AUTO FORLÌ n" and 30
+// "AUTOCARROZZERIA CANTÙ n", and 40 more of these), a jump far enough from
+// the list's start to be counted rather than read. In the whole list, the "Cliente" heading once some
+// surnames begin with an accented letter ("ÈRBA"), which SQLite's NOCASE
+// stores after every other text. As above, the plain pair reads the same
+// screenful by OFFSET under the same condition, then the next one from its
+// last row's key, with the count of the rows as the list has it at the
+// jump (the unsold list's made then, the whole table's kept).
+
+constexpr int kFornitoreInGiacenza = 9; // (no sale price among the unsold)
+constexpr int kCliente = 14;
+
+// Rows of `campo`'s order before the first `testo` in the stored order, under `where`.
+int righePrimaDi(const char *campo, const char *testo, const char *where)
+{
+    const QByteArray sql = QByteArray("SELECT count(*) FROM Pratica WHERE (") + where + ") AND (" + campo +
+                           " IS NULL OR " + campo + " < ?1)";
+    sqlite3_stmt *st = preparata(sql.constData());
+    sqlite3_bind_text(st, 1, testo, -1, SQLITE_TRANSIENT);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    return n;
+}
+
+// Texts written into `campo` of some dossiers (`dove`) while a case runs,
+// through the program's archive, put back as they were at its end.
+class TestiScritti
+{
+public:
+    TestiScritti(const char *campo, const char *testo, const char *dove) : m_campo(campo)
+    {
+        fx().db->execute(
+            QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS TestiTolti (r INTEGER PRIMARY KEY, c)"));
+        fx().db->execute(
+            QStringLiteral("INSERT OR IGNORE INTO TestiTolti SELECT rowid, [%1] FROM Pratica WHERE %2")
+                .arg(m_campo, QString::fromUtf8(dove)));
+        fx().db->execute(QStringLiteral("UPDATE Pratica SET [%1] = %2 WHERE %3")
+                             .arg(m_campo, QString::fromUtf8(testo), QString::fromUtf8(dove)));
+    }
+    ~TestiScritti()
+    {
+        fx().db->execute(QStringLiteral("UPDATE Pratica SET [%1] = (SELECT c FROM TestiTolti WHERE r = "
+                                        "Pratica.rowid) WHERE rowid IN (SELECT r FROM TestiTolti)")
+                             .arg(m_campo));
+        fx().db->execute(QStringLiteral("DELETE FROM TestiTolti"));
+    }
+
+private:
+    QString m_campo;
+};
+
+// One unsold dossier in 500 from one of 40 more suppliers of one ASCII start.
+TestiScritti altriFornitori()
+{
+    return TestiScritti("Fornitore", "'AUTOCARROZZERIA CANTÙ ' || (30 + rowid / 500 % 40)",
+                        "Venduta = 0 AND rowid % 500 = 3");
+}
+// One customer in a thousand whose surname begins with an accented letter.
+TestiScritti accentiInTesta()
+{
+    return TestiScritti("IntCognome",
+                        "CASE rowid % 3 WHEN 0 THEN 'ÀLBERTI' WHEN 1 THEN 'ÈRBA' ELSE 'ÒRSOLA' END",
+                        "rowid % 1000 = 7");
+}
+// Their rows before NICOLÒ in the program's order (ÀLBERTI and ÈRBA).
+int accentiInTestaPrimaDiNicolo()
+{
+    sqlite3_stmt *st = preparata("SELECT count(*) FROM Pratica WHERE rowid % 1000 = 7 AND rowid % 3 <> 2");
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_reset(st);
+    return n;
+}
+
+// The heading `colonna` of the list L clicked, the screenful at `primo`
+// then the next.
+template <class L> void saltoNellaLista(benchmark::State &state, int colonna, int primo)
+{
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        caratteri += primaSchermata(w->DBGrid1);
+        state.ResumeTiming();
+        caratteri += schermataA(w->DBGrid1, primo);
+        caratteri += schermataA(w->DBGrid1, primo + kScreen);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The plain pair in `campo`'s order under `where`: the screenful at
+// `offset` of the stored order (the grid's at `primo`), then the next from
+// its last row's key. The plain rows must be the grid's: said once when
+// they are not.
+template <class L>
+void saltoPiano(benchmark::State &state, int colonna, const char *campo, const char *where, int primo,
+                int offset)
+{
+    const bool giacenza = std::is_same_v<L, frmListIncGiac>;
+    const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", " + campo + ", rowid FROM Pratica ";
+    const QByteArray salto = colonne + "WHERE " + where + " ORDER BY " + campo + ", rowid LIMIT " +
+                             QByteArray::number(kScreen) + " OFFSET ?1";
+    const QByteArray pagina = colonne + "WHERE (" + where + ") AND (" + campo +
+                              ", rowid) > (?1, ?2) ORDER BY " + campo + ", rowid LIMIT " +
+                              QByteArray::number(kScreen);
+    const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica WHERE ") + where;
+    QByteArray ultimo;
+    qint64 ultimoId = 0;
+    const int nColonne = int(QByteArray(kColonne).count(',')) + 1;
+    auto chiave = [&](sqlite3_stmt *st) {
+        ultimo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, nColonne)),
+                            sqlite3_column_bytes(st, nColonne));
+        ultimoId = sqlite3_column_int64(st, nColonne + 1);
+    };
+    auto comeLaGriglia = [&](std::vector<QString> &&celle) {
+        return giacenza ? testiGiacenza(std::move(celle)) : std::move(celle);
+    };
+    auto dueSchermate = [&](std::vector<QString> &prima, std::vector<QString> &dopo) {
+        qint64 n = 0;
+        sqlite3_stmt *st = preparata(salto.constData());
+        sqlite3_bind_int(st, 1, offset);
+        n += testi(st, nullptr, chiave, &prima, kScreen);
+        sqlite3_stmt *seguito = preparata(pagina.constData());
+        sqlite3_bind_text(seguito, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(seguito, 2, ultimoId);
+        n += testi(seguito, nullptr, chiave, &dopo, kScreen);
+        return n;
+    };
+    Tavola &tavola = giacenza ? Tavola::giacenza() : Tavola::una();
+    {
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        QAbstractItemModel *m = w->DBGrid1->model();
+        scorri(w->DBGrid1, primo, 2 * kScreen);
+        std::vector<QString> griglia, prima, dopo;
+        for (int r = primo; r < primo + 2 * kScreen && r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+        dueSchermate(prima, dopo);
+        std::vector<QString> piane = comeLaGriglia(std::move(prima));
+        const std::vector<QString> seconda = comeLaGriglia(std::move(dopo));
+        piane.insert(piane.end(), seconda.begin(), seconda.end());
+        if (griglia != piane)
+            std::fprintf(stderr,
+                         "IntCognome where %s at %d: the grid shows other rows than the plain order\n", where,
+                         primo);
+    }
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        // the whole table's count kept, a selection's made again: the list
+        // makes it at the jump, when it first needs how many rows there are
+        if (giacenza) {
+            sqlite3_stmt *c = preparata(conta.constData());
+            if (sqlite3_step(c) == SQLITE_ROW)
+                caratteri += sqlite3_column_int64(c, 0);
+            sqlite3_reset(c);
+        } else {
+            caratteri += contaTenuta();
+        }
+        std::vector<QString> prima, dopo;
+        caratteri += dueSchermate(prima, dopo);
+        tavola.dipingi(comeLaGriglia(std::move(prima)));
+        tavola.dipingi(comeLaGriglia(std::move(dopo)));
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The unsold list, "Fornitore": the screenful before AUTOCARROZZERIA CANTÙ
+// 5, then PageDown into it; among the archive's suppliers, then among 40 more.
+void ListIncGiac_AccentedSupplierJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza,
+                                    righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") -
+                                        kScreen);
+}
+void ListIncGiac_AccentedSupplierJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const int primo = righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") - kScreen;
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+}
+void ListIncGiac_ManyAccentedSuppliersJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    const TestiScritti fornitori = altriFornitori();
+    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza,
+                                    righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") -
+                                        kScreen);
+}
+void ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti fornitori = altriFornitori();
+    const int primo = righePrimaDi("Fornitore", "AUTOCARROZZERIA CANTÙ 5", "Venduta = 0") - kScreen;
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+}
+
+// The whole list, "Cliente", with ÀLBERTI, ÈRBA and ÒRSOLA among the
+// surnames: the screenful before NICOLÒ, then PageDown into it.
+void ListInc_FirstLetterAccentJumpAndPageDown(benchmark::State &state)
+{
+    fx();
+    const TestiScritti accenti = accentiInTesta();
+    saltoNellaLista<frmListInc>(
+        state, kCliente, righePrimaDi("IntCognome", "NICOLÒ", "1") + accentiInTestaPrimaDiNicolo() - kScreen);
+}
+void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti accenti = accentiInTesta();
+    const int offset = righePrimaDi("IntCognome", "NICOLÒ", "1") - kScreen;
+    saltoPiano<frmListInc>(state, kCliente, "IntCognome", "1", offset + accentiInTestaPrimaDiNicolo(),
+                           offset);
+}
+
 // Prints each list search, and the data layer's part of it, against its
 // plain counterpart: the fastest repetition (what other work on the machine
 // adds only ever slows a run down) and the median one.
@@ -1774,6 +1997,15 @@ BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown)->Unit(benchmark::kMillisecond)
 BENCHMARK(ListInc_AccentedMakeJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedMakeJumpInsideAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_AccentedSurnameJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListIncGiac_AccentedSupplierJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

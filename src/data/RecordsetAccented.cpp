@@ -762,10 +762,12 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         sqlite3_reset(fromText);
         sqlite3_reset(pastText);
         if (many) {
-            // (a condition or further terms: every row read once)
-            if (!where.isEmpty() || nt != 1)
+            // (further terms: every row read once)
+            if (nt != 1)
                 return nullptr;
-            // Each text and its rows, in one pass of their index.
+            // Each text and its rows, in one pass of their index (under a
+            // condition, as many or more than it takes: the counts only
+            // tell the texts and how far a read may go).
             texts.clear();
             texts.reserve(size_t(kJumpGroups) * 4);
             Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
@@ -807,8 +809,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     } else if (!accentedAll) {
         return nullptr;
     }
-    if (accentedMany || (where.isEmpty() && nt == 1))
-        return keyAtByStarts(t);
+    if (nt == 1)
+        return keyAmongFirstAccents(t);
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
     // the ASCII texts equal to it and its own rows. The row at t is read
@@ -909,7 +911,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     return keyAt(rest, bound, t - at, rowsOf(rest, bound));
 }
 
-KeyPtr Recordset::Impl::keyAtByStarts(int t)
+KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
 {
     // An accented text R is its ASCII start A, then a character beyond
     // ASCII. The stored order keeps R after every text that begins with A
@@ -918,10 +920,14 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     // is the row at t of the program's, unless the ASCII start of an
     // accented text begins its text. Then the texts that begin with the
     // shortest such start are a stretch of both orders with the same rows,
-    // counted from that row and sorted here by their texts.
+    // counted from that row and sorted here by their texts. Under a
+    // condition every read and count takes its rows alone.
     const int nt = int(walkTerms.size());
     const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
     const QString byOrder = withTies(walkOrder());
+    auto under = [this](const QString &w) {
+        return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    };
     auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
@@ -931,12 +937,15 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     auto rowAt = [&](const QString &w, const std::vector<QByteArray> &values, const QString &by,
                      qint64 offset) -> KeyPtr {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from, w, by, p(int(values.size()) + 1)));
+                       .arg(walkColumns(false), from, under(w), by, p(int(values.size()) + 1)));
         bindTexts(s, values);
         sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
         return s.step() ? keyOf(s, 1, nt) : nullptr;
     };
-    const KeyPtr stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+    if (!stored)
+        stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+    if (storedOut)
+        *storedOut = stored;
     if (!stored || sqlite3_value_type(stored->v[0]) != SQLITE_TEXT)
         return stored; // (Nulls and numbers come before every text, blobs after)
     const QByteArray text(reinterpret_cast<const char *>(sqlite3_value_text(stored->v[0])),
@@ -949,9 +958,10 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     };
     const qsizetype ascii = asciiStart(text);
     qsizetype shortest = -1;
+    // (a text with no ASCII start is stored after every other: keyAmongFirstAccents places it)
     for (const auto &counted : accentedCounts) {
         const qsizetype m = asciiStart(counted.first);
-        if (m <= ascii && (shortest < 0 || m < shortest) &&
+        if (m > 0 && m <= ascii && (shortest < 0 || m < shortest) &&
             sqlite3_strnicmp(counted.first.constData(), text.constData(), int(m)) == 0)
             shortest = m;
     }
@@ -967,15 +977,49 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     if (hi.isEmpty() || hi.back() == '@')
         return nullptr;
     hi.back() = char(hi.back() + 1);
+    auto compare = [](const QByteArray &x, const QByteArray &y) {
+        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    };
     // Its texts (those equal in the stored order together): found one
     // after another by the index while few, else counted in one pass.
     std::vector<std::pair<QByteArray, qint64>> texts;
     size_t accentedThere = 0;
     for (const auto &counted : accentedCounts)
         accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    // Many, each counted: when no ASCII text begins with the start (the
+    // stretch's rows are all theirs) and the stored order sets them as the
+    // program's does, none equal, the stretch is in the program's order
+    // already, with or without a condition; one count of the index tells.
+    if (accentedThere >= kJumpGroups && accentedMany) {
+        qint64 theirs = 0;
+        bool same = true;
+        const QByteArray *previous = nullptr;
+        for (const auto &[x, n] : accentedCounts) {
+            if (sqlite3_strnicmp(x.constData(), lo.constData(), int(lo.size())) != 0)
+                continue;
+            theirs += n;
+            if (previous) {
+                const int c = sqlite3_strnicmp(previous->constData(), x.constData(),
+                                               int(std::min(previous->size(), x.size())));
+                same = same && (c != 0 ? c < 0 : previous->size() < x.size()) && compare(*previous, x) < 0;
+            }
+            previous = &x;
+        }
+        if (same && theirs > 0) {
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
+                           .arg(from, first, p(1), p(2)));
+            bindSource(s);
+            sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, param(2), hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
+            if (s.step() && s.int64(0) == theirs)
+                return stored;
+        }
+    }
     if (accentedThere < kJumpGroups) {
-        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 > %3 AND %1 < %4 ORDER BY %1 LIMIT 1")
-                       .arg(first, from, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1")
+                       .arg(first, from,
+                            under(first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") + first +
+                                  QStringLiteral(" < ") + p(2))));
         QByteArray last = lo;
         for (;;) {
             sqlite3_reset(s);
@@ -991,12 +1035,10 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
             texts.emplace_back(last, -1);
         }
     }
-    auto compare = [](const QByteArray &x, const QByteArray &y) {
-        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
-    };
     {
         // lo itself, which `>` left out
-        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 = %3 LIMIT 1").arg(first, from, p(1)));
+        Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                       .arg(first, from, under(first + QStringLiteral(" = ") + p(1))));
         bindTexts(s, {lo});
         if (!texts.empty() && s.step())
             texts.insert(texts.begin(), {QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
@@ -1012,13 +1054,16 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
         if (same)
             return stored;
         for (auto &[x, n] : texts) {
-            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(from, first, p(1)));
+            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                           .arg(from, under(first + QStringLiteral(" = ") + p(1))));
             bindTexts(s, {x});
             n = s.step() ? s.int64(0) : 0;
         }
     } else {
-        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %1 >= %3 AND %1 < %4 GROUP BY %1")
-                       .arg(first, from, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %1")
+                       .arg(first, from,
+                            under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") + first +
+                                  QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, hi});
         while (s.step())
             texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
@@ -1028,14 +1073,16 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t)
     // Its rows before the stored row.
     qint64 at = 0;
     {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
-                       .arg(from, first, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                       .arg(from, under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") +
+                                        first + QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, text});
         at += s.step() ? s.int64(0) : 0;
     }
     {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3 AND rowid < %4")
-                       .arg(from, first, p(1), p(2)));
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                       .arg(from, under(first + QStringLiteral(" = ") + p(1) +
+                                        QStringLiteral(" AND rowid < ") + p(2))));
         bindTexts(s, {text});
         sqlite3_bind_value(s, param(2), stored->v[size_t(nt)]);
         at += s.step() ? s.int64(0) : 0;
@@ -1153,4 +1200,103 @@ void Recordset::Impl::buildMergedKeys()
     }
     for (; a < accented.size(); ++a)
         keys.push_back(sqlite3_value_int64(accented[a]->v.back()));
+}
+
+KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
+{
+    // Texts with an accent on their first letter ("ÈRBA") are stored after
+    // every other text and before blobs; the program's order puts them
+    // among the others. Counted without them, the row at t is x; as many of
+    // them as come before x put the row at t that many rows before x.
+    auto noStart = [](const char *s, int n) { return n > 0 && uchar(s[0]) >= 0x80; };
+    if (std::none_of(accentedCounts.begin(), accentedCounts.end(),
+                     [&](const auto &c) { return noStart(c.first.constData(), int(c.first.size())); }))
+        return keyAtByStarts(t);
+    KeyPtr storedT;
+    const KeyPtr x = keyAtByStarts(t, nullptr, &storedT);
+    if (!x)
+        return nullptr;
+    const int kind = sqlite3_value_type(x->v[0]);
+    // past every other row: one of those texts itself
+    if (kind == SQLITE_TEXT &&
+        noStart(reinterpret_cast<const char *>(sqlite3_value_text(x->v[0])), sqlite3_value_bytes(x->v[0])))
+        return nullptr;
+    if (kind != SQLITE_TEXT && kind != SQLITE_BLOB)
+        return x; // (Nulls and numbers come before every text)
+    const QString c = foldColumns[0];
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    auto under = [this](const QString &w) {
+        return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    };
+    // Those texts and their rows, once.
+    std::vector<std::pair<QByteArray, qint64>> texts;
+    {
+        static const char kPastAscii[] = "\x80";
+        Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                       .arg(first, from, dataimpl::quoteIdent(accentedIndex),
+                            under(sqlfn::accentedCond(c) + QStringLiteral(" AND ") + stored +
+                                  QStringLiteral(" >= ") + p(1))));
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), kPastAscii, 1, SQLITE_STATIC);
+        while (s.step())
+            texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
+                                          sqlite3_column_bytes(s, 0)),
+                               s.int64(1));
+    }
+    // Their rows before the row of key k (a text or a blob).
+    auto rowsBefore = [&](const KeyValues &k) {
+        sqlite3_value *v = k.v[0];
+        const bool blob = sqlite3_value_type(v) == SQLITE_BLOB;
+        const auto *kText = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int kBytes = sqlite3_value_bytes(v);
+        qint64 n = 0;
+        for (const auto &[d, itsRows] : texts) {
+            const int cmp = blob ? -1 : sqlfn::compareText(d.constData(), int(d.size()), kText, kBytes);
+            if (cmp < 0) {
+                n += itsRows;
+            } else if (cmp == 0) {
+                // at k's place, before it by rowid
+                Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                               .arg(from, under(first + QStringLiteral(" = ") + p(1) +
+                                                QStringLiteral(" AND rowid < ") + p(2))));
+                bindSource(s);
+                sqlite3_bind_text(s, param(1), d.constData(), int(d.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_value(s, param(2), k.v.back());
+                n += s.step() ? s.int64(0) : 0;
+            }
+        }
+        return n;
+    };
+    const qint64 before = rowsBefore(*x);
+    if (before == 0)
+        return x;
+    if (before > t)
+        return nullptr; // (changed since it was counted)
+    // Most often none of them lies between the row at t and x: the row at t
+    // is then the one `before` rows ahead of the stored row at t, in its
+    // place in the program's order, and has as many before it. (The read
+    // back along the index stops short of the Nulls, which come first: when
+    // it would reach them, the walk below finds the row.)
+    {
+        const int nt = int(walkTerms.size());
+        Stmt s(dd, QStringLiteral(
+                       "SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 DESC, rowid DESC LIMIT 1 OFFSET %5")
+                       .arg(walkColumns(false), from,
+                            under(QStringLiteral("(%1, rowid) < (%2, %3)").arg(first, p(1), p(2))),
+                            walkTerms[0].expr, p(3)));
+        bindSource(s);
+        sqlite3_bind_value(s, param(1), storedT->v[0]);
+        sqlite3_bind_value(s, param(2), storedT->v.back());
+        sqlite3_bind_int64(s, param(3), before - 1);
+        if (s.step()) {
+            const KeyPtr y = keyAtByStarts(int(t - before), keyOf(s, 1, nt));
+            if (y && sqlite3_value_type(y->v[0]) == sqlite3_value_type(x->v[0]) && rowsBefore(*y) == before)
+                return y;
+        }
+    }
+    // else that many rows before x in the order
+    KeyPtr at;
+    const std::vector<Rowid> earlier = walk(x, false, int(before), at);
+    return qint64(earlier.size()) == before ? at : nullptr;
 }

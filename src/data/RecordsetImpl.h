@@ -451,7 +451,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
     // Each accented text and its rows (-1 until counted), in the program's
     // order, as a jump counts them (once; none when there are too many
-    // texts to count and the order has a condition or further terms).
+    // texts to count and the order has further terms).
     bool accentedCounted = false;
     std::vector<std::pair<QByteArray, qint64>> accentedCounts;
     // The key of the row at t of the merged order, counted by ranges of the
@@ -460,10 +460,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Too many accented texts to count one by one: each is a group with its
     // rows counted, and a jump counts by the texts' shared ASCII starts.
     bool accentedMany = false;
-    rsimpl::KeyPtr keyAtByStarts(int t);
+    // (from the row at t of the stored order when given; that row to storedOut)
+    rsimpl::KeyPtr keyAtByStarts(int t, rsimpl::KeyPtr stored = nullptr, rsimpl::KeyPtr *storedOut = nullptr);
     // Their ASCII starts (small letters), each once: a walk steps over the
     // texts of each at once.
     std::vector<QByteArray> accentedStarts;
+    // The same, texts with an accent on their first letter (no ASCII start) put in their place.
+    rsimpl::KeyPtr keyAmongFirstAccents(int t);
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);

@@ -698,12 +698,26 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
                          {"FORLÌ 99", kRows + kAbate + 4}, {"PERÒ", 17},
                          {"v007", kRows + kAbate + 6},     {"À", kRows + kAbate + 9}};
         const char *plain = cases[0].plain;
+        const Case &condizione = cases[2];
         for (const auto &w : scritture) {
             SCOPED_TRACE(w.testo);
             db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
                         {QString::fromUtf8(w.testo), w.n});
             testoDi[w.n] = QString::fromUtf8(w.testo);
             salti(QString::fromUtf8(cases[0].source), plainOrder(plain), false);
+            salti(QString::fromUtf8(condizione.source), plainOrder(condizione.plain), false);
+        }
+        // accented rows out of the condition and back in, a plain one out
+        const struct {
+            int gruppo, n;
+        } gruppi[] = {{3, kRows + kAbate + 1},
+                      {3, kRows + kAbate + 2},
+                      {3, kRows + kAbate / 2},
+                      {1, kRows + kAbate + 1}};
+        for (const auto &g : gruppi) {
+            SCOPED_TRACE(g.n);
+            db->execute(QStringLiteral("UPDATE Voci SET Gruppo = ? WHERE N = ?"), {g.gruppo, g.n});
+            salti(QString::fromUtf8(condizione.source), plainOrder(condizione.plain), true);
         }
     }
 }
