@@ -471,7 +471,6 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::Blocks<dataconv::Stored> cellValues{64, 2048}; // 1 KB at first, 32 KB at most
     rsimpl::Blocks<char> textBytes{1024, 64 * 1024};
 
-    const char *keepBytes(const char *p, size_t n);
     // The value a cached cell holds, as dataconv::read makes it: valid until
     // the same field is asked for again.
     const QVariant *shown(const dataconv::Stored &s, int fi);
@@ -505,6 +504,18 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     EditMode edit = EditMode::None;
     std::vector<QVariant> buf;
     std::vector<char> dirty;
+
+    // The current record's field fi as read last, where nothing was
+    // written since and no edit is under way (its fields read in turn, a
+    // loop reading row after row); null otherwise.
+    const dataconv::Stored *currentStored(int fi) const
+    {
+        if (lastRow && lastRowid == cur && st == St::Record && !firstPending && edit == EditMode::None &&
+            fi >= 0 && size_t(fi) < used.size() && used[size_t(fi)] && !closed && mode != Mode::Material &&
+            dd->dataVersion() == version)
+            return lastRow->get(fi);
+        return nullptr;
+    }
     struct Saved {
         St st;
         Rowid cur;
@@ -549,6 +560,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     size_t endSqlUsed = size_t(-1);
 
     int fieldIndexOf(const QString &name) const;
+    // The slot of nameHits a name's text at this address is kept in first.
+    static size_t nameSlot(const QString &name)
+    {
+        const quintptr a = quintptr(name.constData());
+        return size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
+    }
+    // The field of a name found before by the same text, in one probe and
+    // without a call (a loop reading a row's fields by name, row after
+    // row); -1 when not so found.
+    int knownField(const QString &name) const
+    {
+        const RecordsetShape::NameHit &hit = shape->nameHits[nameSlot(name) & 63];
+        return hit.name.constData() == name.constData() && hit.name.size() == name.size() ? hit.index : -1;
+    }
     int lookupField(const QString &name) const;
     int requireField(const QString &name) const;
     void markUsed(int fi);
