@@ -199,7 +199,7 @@ struct RecordsetShape {
     std::vector<EndSql> endSqls;
     // The reads in table order by what they select, alike.
     struct NaturalSql {
-        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end
+        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end; 6.. natSqlUnbounded's
         int nParams = 0;
         std::vector<int> used;
         QString sql;
@@ -284,6 +284,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // rows after / before a rowid, with the used columns; then the same, keys only
     QString natSql[4];
     size_t natSqlUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
+    // the same without the bound above, while no last row is fixed
+    QString natSqlUnbounded[4];
+    size_t natSqlUnboundedUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
 
     const std::vector<Field> &fields() const { return shape->fields; }
 
