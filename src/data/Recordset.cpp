@@ -561,6 +561,9 @@ int Recordset::fieldIndex(const QString &name) const
 QVariant Recordset::value(const QString &field) const
 {
     const int known = d->knownField(field);
+    if (known >= 0)
+        if (const dataconv::Stored *v = d->currentStored(known))
+            return d->made(*v, known);
     return value(known >= 0 ? known : d->requireField(field));
 }
 
