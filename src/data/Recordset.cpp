@@ -337,8 +337,7 @@ void Recordset::Impl::bindSource(Stmt &s) const
 int Recordset::Impl::fieldIndexOf(const QString &name) const
 {
     RecordsetShape::NameHit *nameHits = shape->nameHits;
-    const quintptr a = quintptr(name.constData());
-    const size_t h = size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
+    const size_t h = nameSlot(name);
     for (size_t k = 0; k < 4; ++k) {
         const RecordsetShape::NameHit &hit = nameHits[(h + k) & 63];
         if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.index >= 0)
@@ -679,11 +678,17 @@ int Recordset::fieldIndex(const QString &name) const
 
 QVariant Recordset::value(const QString &field) const
 {
-    return value(d->requireField(field));
+    const int known = d->knownField(field);
+    if (known >= 0)
+        if (const dataconv::Stored *v = d->currentStored(known))
+            return d->made(*v, known);
+    return value(known >= 0 ? known : d->requireField(field));
 }
 
 QVariant Recordset::value(int index) const
 {
+    if (const dataconv::Stored *v = d->currentStored(index))
+        return d->made(*v, index);
     d->fresh();
     // the current record's fields read in turn
     if (d->lastRow && d->lastRowid == d->cur && d->st == Impl::St::Record && !d->firstPending &&
@@ -1205,12 +1210,14 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
         }
         return;
     }
-    const rsimpl::CachedRow *row = nullptr;
-    if (d->mode != Impl::Mode::Material) {
+    // The row as kept, looked up again after a read that may move the cache's rows.
+    const auto keptRow = [this, &r]() -> const rsimpl::CachedRow * {
+        if (d->mode == Impl::Mode::Material)
+            return nullptr;
         const auto it = d->cache.find(*r);
-        if (it != d->cache.end())
-            row = &it->second;
-    }
+        return it == d->cache.end() ? nullptr : &it->second;
+    };
+    const rsimpl::CachedRow *row = keptRow();
     for (qsizetype k = 0; k < fields.size(); ++k) {
         const int fi = fields[k];
         RowValue &v = out[size_t(k)];
@@ -1231,12 +1238,7 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
         const QVariant *c = d->cell(*r, fi, pos, false);
         v.isText = false;
         v.value = c ? *c : QVariant();
-        row = nullptr;
-        if (d->mode != Impl::Mode::Material) {
-            const auto it = d->cache.find(*r);
-            if (it != d->cache.end())
-                row = &it->second;
-        }
+        row = keptRow();
     }
 }
 

@@ -219,7 +219,7 @@ struct RecordsetShape {
     std::vector<EndSql> endSqls;
     // The reads in table order by what they select, alike.
     struct NaturalSql {
-        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end
+        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end; 6.. natSqlUnbounded's
         int nParams = 0;
         std::vector<int> used;
         QString sql;
@@ -304,6 +304,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // rows after / before a rowid, with the used columns; then the same, keys only
     QString natSql[4];
     size_t natSqlUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
+    // the same without the bound above, while no last row is fixed
+    QString natSqlUnbounded[4];
+    size_t natSqlUnboundedUsed[4] = {size_t(-1), size_t(-1), size_t(-1), size_t(-1)};
 
     const std::vector<Field> &fields() const { return shape->fields; }
 
@@ -494,7 +497,6 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::Blocks<dataconv::Stored> cellValues{64, 2048}; // 1 KB at first, 32 KB at most
     rsimpl::Blocks<char> textBytes{1024, 64 * 1024};
 
-    const char *keepBytes(const char *p, size_t n);
     // The value a cached cell holds, as dataconv::read makes it: valid until
     // the same field is asked for again.
     const QVariant *shown(const dataconv::Stored &s, int fi);
@@ -528,6 +530,18 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     EditMode edit = EditMode::None;
     std::vector<QVariant> buf;
     std::vector<char> dirty;
+
+    // The current record's field fi as read last, where nothing was
+    // written since and no edit is under way (its fields read in turn, a
+    // loop reading row after row); null otherwise.
+    const dataconv::Stored *currentStored(int fi) const
+    {
+        if (lastRow && lastRowid == cur && st == St::Record && !firstPending && edit == EditMode::None &&
+            fi >= 0 && size_t(fi) < used.size() && used[size_t(fi)] && !closed && mode != Mode::Material &&
+            dd->dataVersion() == version)
+            return lastRow->get(fi);
+        return nullptr;
+    }
     struct Saved {
         St st;
         Rowid cur;
@@ -572,6 +586,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     size_t endSqlUsed = size_t(-1);
 
     int fieldIndexOf(const QString &name) const;
+    // The slot of nameHits a name's text at this address is kept in first.
+    static size_t nameSlot(const QString &name)
+    {
+        const quintptr a = quintptr(name.constData());
+        return size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
+    }
+    // The field of a name found before by the same text, in one probe and
+    // without a call (a loop reading a row's fields by name, row after
+    // row); -1 when not so found.
+    int knownField(const QString &name) const
+    {
+        const RecordsetShape::NameHit &hit = shape->nameHits[nameSlot(name) & 63];
+        return hit.name.constData() == name.constData() && hit.name.size() == name.size() ? hit.index : -1;
+    }
     int lookupField(const QString &name) const;
     int requireField(const QString &name) const;
     void markUsed(int fi);

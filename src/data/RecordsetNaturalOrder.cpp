@@ -40,21 +40,25 @@ static QString keptNatural(RecordsetShape *shape, int kind, int nParams, const s
 std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int limit, bool withRows)
 {
     const bool withData = withRows && !usedList.empty();
+    // Without a last row fixed (nothing stored since the open) the rows are
+    // read with no bound above: SQLite tests no bound on each row then.
+    const bool unbounded = hwm == kMaxRowid;
     const int k = (forward ? 0 : 1) + (withData ? 0 : 2);
-    QString &sql = natSql[k];
+    QString &sql = unbounded ? natSqlUnbounded[k] : natSql[k];
+    size_t &sqlUsed = unbounded ? natSqlUnboundedUsed[k] : natSqlUsed[k];
     const size_t shapeOf = withData ? usedList.size() : 0;
     // (the same text for every recordset on the source reading these columns)
     static const std::vector<int> keysOnly;
     const std::vector<int> &columns = withData ? usedList : keysOnly;
-    if (natSqlUsed[k] != shapeOf) {
-        sql = keptNatural(shape.get(), k, nParams, columns, [&] {
-            return QStringLiteral(
-                       "SELECT rowid%1 FROM %2 WHERE rowid <= %3 AND rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
-                .arg(withData ? usedColumns() : QString(), from, p(1),
+    if (sqlUsed != shapeOf) {
+        sql = keptNatural(shape.get(), unbounded ? k + 6 : k, nParams, columns, [&] {
+            return QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
+                .arg(withData ? usedColumns() : QString(), from,
+                     unbounded ? QString() : QStringLiteral("rowid <= ") + p(1) + QStringLiteral(" AND "),
                      forward ? QStringLiteral(">") : QStringLiteral("<"), p(2), andWhere(),
                      forward ? QString() : QStringLiteral(" DESC"), p(3));
         });
-        natSqlUsed[k] = shapeOf;
+        sqlUsed = shapeOf;
     }
     // The last rows of the table (MoveLast on an open): read from its end,
     // which SQLite finds at once, rather than from below a bound it seeks.

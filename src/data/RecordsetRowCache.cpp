@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string_view>
 
 using dataimpl::Stmt;
 using namespace rsimpl;
@@ -28,14 +27,31 @@ int bucket(int n)
     return n;
 }
 
-} // namespace
-
-const char *Recordset::Impl::keepBytes(const char *p, size_t n)
+// A short text's hash for its pool's slot: its length, first and last
+// eight bytes mixed (a slot's bytes are compared anyway), without a call.
+inline quint64 mix(quint64 x)
 {
-    char *out = textBytes.take(n);
-    std::memcpy(out, p, n);
-    return out;
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    return x ^ (x >> 33);
 }
+
+inline size_t textHash(const char *p, int n)
+{
+    quint64 a = 0, b = 0;
+    if (n >= 8) {
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+    } else {
+        for (int k = 0; k < n; ++k)
+            a = (a << 8) | quint64(quint8(p[k]));
+    }
+    return size_t(mix(mix(a ^ quint64(n)) ^ b));
+}
+
+} // namespace
 
 void Recordset::Impl::markUsed(int fi)
 {
@@ -94,15 +110,28 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
     row.layout = layout;
     row.v = cellValues.take(list.size());
     const std::vector<Field> &fs = fields();
+    size_t bytes = 0;
     for (size_t k = 0; k < list.size(); ++k) {
         dataconv::Stored &c = row.v[k];
         c = dataconv::stored(sqlite3_column_value(s, int(k) + 1), fs[size_t(list[k])].kind);
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
             // an empty text stays a text, and an empty blob holds no bytes
             if (c.n > 0)
-                c.p = keepBytes(c.p, size_t(c.n));
+                bytes += size_t(c.n);
             else
                 c.p = c.type == SQLITE_TEXT ? "" : nullptr;
+        }
+    }
+    if (!bytes)
+        return;
+    // The row's texts copied into one run: their bytes stay SQLite's until it steps on.
+    char *out = textBytes.take(bytes);
+    for (size_t k = 0; k < list.size(); ++k) {
+        dataconv::Stored &c = row.v[k];
+        if ((c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) && c.n > 0) {
+            std::memcpy(out, c.p, size_t(c.n));
+            c.p = out;
+            out += c.n;
         }
     }
 }
@@ -125,9 +154,12 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
 
 QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
 {
-    QVariant v;
-    makeInto(v, s, fi);
-    return v;
+    // made in place for the caller, not made empty and then assigned
+    const dataconv::Kind kind = fields()[size_t(fi)].kind;
+    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+        if (const QVariant *t = sharedText(s.p, s.n, fi))
+            return *t;
+    return dataconv::fromStored(s, kind);
 }
 
 void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
@@ -175,7 +207,7 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tries = 0;
         pool.slots.resize(TextPool::kSlots);
     }
-    const size_t h = std::hash<std::string_view>{}(std::string_view(p, size_t(n)));
+    const size_t h = textHash(p, n);
     TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
     ++pool.tries;
     const bool found = slot.value.isValid() && slot.bytes.size() == n &&

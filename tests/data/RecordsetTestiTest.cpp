@@ -263,4 +263,213 @@ TEST_F(DataTest, TypedValuesOfManyRowsReadBackAsAloneEvenAfterAChangeElsewhere)
             verifica(p, f, rs->valueAt(p, indici[f]), "accanto alla riga cambiata");
 }
 
+// A loop reading the current record's fields by name, row after row, as a
+// window's totals or a printout do: every row and value as stored, across
+// the ends of the stretches read at once, when something changes the rows
+// on the way (another recordset or this one), and back from the end.
+TEST_F(DataTest, FieldsReadByNameRowAfterRowFollowEveryChange)
+{
+    const char *riempi = R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700)
+        INSERT INTO Clienti ("Ragione Sociale", "Città", "NumRif", "Fido", "Note")
+        SELECT CASE i % 4 WHEN 0 THEN 'D''AMICO NICOLÒ ' || (i % 30) WHEN 1 THEN 'MOLÈ ' || i
+                          WHEN 2 THEN 'CITROËN ITALIA S.P.A.' ELSE NULL END,
+               CASE i % 5 WHEN 0 THEN 'FORLÌ' WHEN 1 THEN 'SANT''AGATA DE'' GOTI' WHEN 2 THEN ''
+                          WHEN 3 THEN NULL ELSE 'CANTÙ' END,
+               CASE i % 3 WHEN 0 THEN 5000000000 + i WHEN 1 THEN -i ELSE NULL END,
+               CASE i % 3 WHEN 0 THEN 99999999990000 WHEN 1 THEN i * 10000 ELSE NULL END,
+               CASE i % 2 WHEN 0 THEN 'Vettura consegnata a REGGIO NELL''EMILIA con libretto, due chiavi e '
+                                      || 'il tagliando già fatto, pratica ' || i
+                          ELSE NULL END
+        FROM n;)";
+    ASSERT_EQ(sqlite3_exec(db->handle(), riempi, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db->handle());
+    // the same texts each time, as a loop passes them
+    const QStringList nomi = {QStringLiteral("Ragione Sociale"), QStringLiteral("Città"),
+                              QStringLiteral("NumRif"), QStringLiteral("Fido"), QStringLiteral("Note")};
+    const QString id = QStringLiteral("IdCliente");
+    // What the file holds for a row, as the recordset gives it; empty when gone.
+    const auto salvato = [&](qint64 riga) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db->handle(),
+                           "SELECT \"Ragione Sociale\", \"Città\", NumRif, Fido, Note FROM Clienti "
+                           "WHERE IdCliente = ?1",
+                           -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, riga);
+        QVariantList out;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < 5; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_NULL)
+                    out.append(QVariant());
+                else if (c == 2)
+                    out.append(sqlite3_column_int64(st, c));
+                else if (c == 3)
+                    out.append(QVariant::fromValue(Currency::fromRaw(sqlite3_column_int64(st, c))));
+                else
+                    out.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                                 sqlite3_column_bytes(st, c)));
+            }
+        sqlite3_finalize(st);
+        return out;
+    };
+    const auto idsSalvati = [&] {
+        std::vector<qint64> out;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db->handle(), "SELECT IdCliente FROM Clienti ORDER BY rowid", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    };
+    // The current record read twice by name (the second time from the row
+    // read last) against the file; its id.
+    const auto verifica = [&](Recordset &rs, const std::string &dove) -> qint64 {
+        qint64 riga = 0;
+        try {
+            riga = rs.value(id).toLongLong();
+        } catch (const DbError &) {
+            for (const QString &n : nomi)
+                EXPECT_THROW(rs.value(n), DbError) << dove;
+            return 0; // met as deleted
+        }
+        const QVariantList attesi = salvato(riga);
+        EXPECT_EQ(attesi.size(), 5) << dove << " riga " << riga << " non salvata";
+        for (int volta = 0; volta < 2 && attesi.size() == 5; ++volta)
+            for (int c = 0; c < 5; ++c) {
+                const QVariant v = rs.value(nomi[c]);
+                const QVariant &a = attesi[c];
+                EXPECT_EQ(v.isValid(), a.isValid())
+                    << dove << " riga " << riga << " " << nomi[c].toStdString();
+                if (!a.isValid() || !v.isValid())
+                    continue;
+                if (c == 2)
+                    EXPECT_EQ(v.toLongLong(), a.toLongLong()) << dove << " riga " << riga;
+                else if (c == 3)
+                    EXPECT_EQ(v.value<Currency>(), a.value<Currency>()) << dove << " riga " << riga;
+                else
+                    EXPECT_EQ(v.toString(), a.toString())
+                        << dove << " riga " << riga << " " << nomi[c].toStdString();
+            }
+        return riga;
+    };
+    // Another window's recordset changing or deleting the row of an id.
+    const auto altra = [&](qint64 riga, bool elimina) {
+        auto rs = db->openRecordset(QStringLiteral("Clienti"));
+        ASSERT_TRUE(rs->findFirst(QStringLiteral("IdCliente = ?"), {riga}));
+        if (elimina) {
+            rs->remove();
+            return;
+        }
+        rs->edit();
+        rs->setValue(QStringLiteral("Città"), QStringLiteral("L'AQUILA"));
+        rs->setValue(QStringLiteral("Fido"), QVariant::fromValue(Currency::fromRaw(-99999999990000)));
+        rs->setValue(QStringLiteral("Ragione Sociale"), QVariant());
+        rs->update();
+    };
+    enum class Cosa {
+        Niente,
+        AltraCambiaQuesta,
+        AltraCambiaLaProssima,
+        AltraEliminaLaProssima,
+        CambiaQuesta,
+        Aggiunge,
+        EliminaQuesta,
+        Rilegge
+    };
+    struct Caso {
+        const char *nome;
+        int a; // the position it happens at: the stretches read end after 16, 80 and 336 rows
+        Cosa cosa;
+    };
+    const Caso casi[] = {
+        {"nessun cambiamento", 0, Cosa::Niente},
+        {"un'altra cambia la riga corrente, a fine tratto", 15, Cosa::AltraCambiaQuesta},
+        {"un'altra cambia la riga corrente, a metà tratto", 40, Cosa::AltraCambiaQuesta},
+        {"un'altra cambia la prima del tratto dopo", 79, Cosa::AltraCambiaLaProssima},
+        {"un'altra elimina la prima del tratto dopo", 335, Cosa::AltraEliminaLaProssima},
+        {"un'altra elimina l'ultima del tratto", 78, Cosa::AltraEliminaLaProssima},
+        {"questa cambia la riga corrente", 16, Cosa::CambiaQuesta},
+        {"questa aggiunge una riga", 80, Cosa::Aggiunge},
+        {"questa elimina la riga corrente, a fine tratto", 79, Cosa::EliminaQuesta},
+        {"rilette a metà", 200, Cosa::Rilegge},
+    };
+    for (const Caso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        auto rs = db->openRecordset(QStringLiteral("Clienti"));
+        std::vector<qint64> avanti;
+        bool fatto = false, ricomincia = false;
+        qint64 dopo = 0; // the rows after this id are visited after the change
+        for (int p = 0; !rs->eof(); ++p) {
+            const qint64 riga = verifica(*rs, "avanti");
+            if (fatto || ricomincia)
+                avanti.push_back(riga);
+            if (p == caso.a && !fatto) {
+                fatto = true;
+                dopo = riga;
+                switch (caso.cosa) {
+                case Cosa::Niente:
+                    avanti.push_back(riga);
+                    dopo = riga - 1;
+                    break;
+                case Cosa::AltraCambiaQuesta:
+                    altra(riga, false);
+                    verifica(*rs, "dopo il cambiamento");
+                    break;
+                case Cosa::AltraCambiaLaProssima:
+                case Cosa::AltraEliminaLaProssima:
+                    altra(riga + 1, caso.cosa == Cosa::AltraEliminaLaProssima);
+                    verifica(*rs, "dopo il cambiamento");
+                    break;
+                case Cosa::CambiaQuesta:
+                    rs->edit();
+                    rs->setValue(QStringLiteral("Note"), QStringLiteral("Permuta con la CITROËN di D'Amico"));
+                    EXPECT_EQ(rs->value(nomi[4]),
+                              QVariant(QStringLiteral("Permuta con la CITROËN di D'Amico")));
+                    rs->update();
+                    verifica(*rs, "dopo Update");
+                    break;
+                case Cosa::Aggiunge:
+                    rs->addNew();
+                    rs->setValue(QStringLiteral("Città"), QStringLiteral("FORLÌ"));
+                    EXPECT_EQ(rs->value(nomi[1]), QVariant(QStringLiteral("FORLÌ")));
+                    EXPECT_FALSE(rs->value(nomi[3]).isValid());
+                    rs->update();
+                    EXPECT_EQ(verifica(*rs, "dopo AddNew"), riga);
+                    break;
+                case Cosa::EliminaQuesta:
+                    rs->remove();
+                    EXPECT_THROW(rs->value(nomi[0]), DbError);
+                    break;
+                case Cosa::Rilegge:
+                    rs->requery();
+                    ricomincia = true;
+                    p = -1;
+                    continue; // the first record is current again
+                }
+            }
+            rs->moveNext();
+        }
+        std::vector<qint64> attesi;
+        for (qint64 r : idsSalvati())
+            if (ricomincia || r > dopo)
+                attesi.push_back(r);
+        // A row deleted elsewhere among the rows read already is met as
+        // deleted, once; one not read yet is not met.
+        const auto senzaEliminate = [&](std::vector<qint64> v) {
+            const auto n = std::count(v.begin(), v.end(), 0);
+            EXPECT_LE(n, caso.cosa == Cosa::AltraEliminaLaProssima ? 1 : 0);
+            v.erase(std::remove(v.begin(), v.end(), 0), v.end());
+            return v;
+        };
+        EXPECT_EQ(senzaEliminate(avanti), attesi);
+        // back from the end, every row stored
+        std::vector<qint64> indietro;
+        rs->moveLast();
+        for (; !rs->bof(); rs->movePrevious())
+            indietro.push_back(verifica(*rs, "indietro"));
+        std::reverse(indietro.begin(), indietro.end());
+        EXPECT_EQ(senzaEliminate(indietro), idsSalvati());
+    }
+}
+
 } // namespace
