@@ -1506,14 +1506,14 @@ std::pair<int, int> righeAccentate(const char *colonna, const char *testo)
     return n;
 }
 
-// The screenful at `primo` of the heading `colonna`, then the next.
-void saltoEPagina(benchmark::State &state, int colonna, int primo)
+// The heading `colonna` of the list L clicked, the screenful at `primo`
+// then the next.
+template <class L> void saltoNellaLista(benchmark::State &state, int colonna, int primo)
 {
-    fx();
     qint64 caratteri = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = apriLista<frmListInc>();
+        auto w = apriLista<L>();
         Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
         caratteri += primaSchermata(w->DBGrid1);
         state.ResumeTiming();
@@ -1524,6 +1524,13 @@ void saltoEPagina(benchmark::State &state, int colonna, int primo)
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(caratteri);
+}
+
+// The screenful at `primo` of the heading `colonna`, then the next.
+void saltoEPagina(benchmark::State &state, int colonna, int primo)
+{
+    fx();
+    saltoNellaLista<frmListInc>(state, colonna, primo);
 }
 
 // The plain pair: the count (kept), the screenful at `primo` by OFFSET, the
@@ -1701,26 +1708,6 @@ int accentiInTestaPrimaDiNicolo()
     const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_reset(st);
     return n;
-}
-
-// The heading `colonna` of the list L clicked, the screenful at `primo`
-// then the next.
-template <class L> void saltoNellaLista(benchmark::State &state, int colonna, int primo)
-{
-    qint64 caratteri = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = apriLista<L>();
-        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
-        caratteri += primaSchermata(w->DBGrid1);
-        state.ResumeTiming();
-        caratteri += schermataA(w->DBGrid1, primo);
-        caratteri += schermataA(w->DBGrid1, primo + kScreen);
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(caratteri);
 }
 
 // The plain pair in `campo`'s order under `where`: the screenful at

@@ -23,6 +23,12 @@ DbError noCurrent()
     return DbError(QStringLiteral("Nessun record corrente."), 3021);
 }
 
+// A field asked for by a name or a position the recordset does not have.
+DbError noField(const QString &which)
+{
+    return DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(which), 3265);
+}
+
 DbError readOnly()
 {
     return DbError(QStringLiteral("Impossibile aggiornare: il recordset è di sola lettura."), 3027);
@@ -370,7 +376,7 @@ int Recordset::Impl::requireField(const QString &name) const
 {
     const int i = fieldIndexOf(name);
     if (i < 0)
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(name), 3265);
+        throw noField(name);
     return i;
 }
 
@@ -697,7 +703,7 @@ QVariant Recordset::value(int index) const
             return d->made(*v, index);
     d->resolveFirst();
     if (index < 0 || index >= int(d->fields().size()))
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(index), 3265);
+        throw noField(QString::number(index));
     if (d->edit == EditMode::Add && d->fields()[size_t(index)].counter && !d->buf[size_t(index)].isValid())
         d->buf[size_t(index)] = d->nextCounter();
     if (d->edit != EditMode::None)
@@ -721,7 +727,7 @@ void Recordset::setValue(int i, const QVariant &v)
 {
     d->fresh();
     if (i < 0 || i >= int(d->fields().size()))
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(i), 3265);
+        throw noField(QString::number(i));
     if (d->edit == EditMode::None)
         throw DbError(QStringLiteral("Nessuna modifica in corso: usare Edit o AddNew prima di assegnare il "
                                      "campo %1.")
@@ -1186,8 +1192,7 @@ const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const
     if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
         return *d->shown(*v, fieldIndex);
     if (fieldIndex < 0 || fieldIndex >= int(d->fields().size()))
-        throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fieldIndex),
-                      3265);
+        throw noField(QString::number(fieldIndex));
     const auto r = d->at(pos);
     if (!r)
         return none;
@@ -1201,7 +1206,7 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
     out.resize(size_t(fields.size()));
     for (int fi : fields)
         if (fi >= int(d->fields().size()))
-            throw DbError(QStringLiteral("Elemento non trovato in questa raccolta: campo %1.").arg(fi), 3265);
+            throw noField(QString::number(fi));
     const auto r = d->at(pos);
     if (!r) {
         for (RowValue &v : out) {
