@@ -1533,6 +1533,26 @@ void saltoEPagina(benchmark::State &state, int colonna, int primo)
     saltoNellaLista<frmListInc>(state, colonna, primo);
 }
 
+// The order key and rowid of the last row a plain pair read, selected after
+// the shown columns: where its next screenful starts.
+struct UltimaChiave {
+    QByteArray testo;
+    qint64 id = 0;
+    const int colonna = int(QByteArray(kColonne).count(',')) + 1;
+
+    void leggi(sqlite3_stmt *st)
+    {
+        testo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, colonna)),
+                           sqlite3_column_bytes(st, colonna));
+        id = sqlite3_column_int64(st, colonna + 1);
+    }
+    void lega(sqlite3_stmt *st) const
+    {
+        sqlite3_bind_text(st, 1, testo.constData(), int(testo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, id);
+    }
+};
+
 // The plain pair: the count (kept), the screenful at `primo` by OFFSET, the
 // next one from the last row's key. The plain rows must be the grid's: said
 // once when they are not.
@@ -1544,14 +1564,8 @@ void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine,
         colonne + "ORDER BY " + ordine + ", rowid LIMIT " + QByteArray::number(kScreen) + " OFFSET ?1";
     const QByteArray pagina = colonne + "WHERE (" + ordine + ", rowid) > (?1, ?2) ORDER BY " + ordine +
                               ", rowid LIMIT " + QByteArray::number(kScreen);
-    QByteArray ultimo;
-    qint64 ultimoId = 0;
-    const int nColonne = int(QByteArray(kColonne).count(',')) + 1;
-    auto chiave = [&](sqlite3_stmt *st) {
-        ultimo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, nColonne)),
-                            sqlite3_column_bytes(st, nColonne));
-        ultimoId = sqlite3_column_int64(st, nColonne + 1);
-    };
+    UltimaChiave ultima;
+    const auto chiave = [&ultima](sqlite3_stmt *st) { ultima.leggi(st); };
     // Both screenfuls' texts into `celle`, each painted when the rows are known.
     auto dueSchermate = [&](std::vector<QString> &celle, qint64 righe) {
         qint64 n = 0;
@@ -1561,8 +1575,7 @@ void saltoEPaginaPiana(benchmark::State &state, int colonna, const char *ordine,
         if (righe >= 0)
             Tavola::una().dipingi(celle, 0, int(righe));
         sqlite3_stmt *dopo = preparata(pagina.constData());
-        sqlite3_bind_text(dopo, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(dopo, 2, ultimoId);
+        ultima.lega(dopo);
         n += testi(dopo, nullptr, chiave, &celle, kScreen);
         if (righe >= 0)
             Tavola::una().dipingi(celle, kScreen, int(righe));
@@ -1726,14 +1739,8 @@ void saltoPiano(benchmark::State &state, int colonna, const char *campo, const c
                               ", rowid) > (?1, ?2) ORDER BY " + campo + ", rowid LIMIT " +
                               QByteArray::number(kScreen);
     const QByteArray conta = QByteArray("SELECT count(*) FROM Pratica WHERE ") + where;
-    QByteArray ultimo;
-    qint64 ultimoId = 0;
-    const int nColonne = int(QByteArray(kColonne).count(',')) + 1;
-    auto chiave = [&](sqlite3_stmt *st) {
-        ultimo = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, nColonne)),
-                            sqlite3_column_bytes(st, nColonne));
-        ultimoId = sqlite3_column_int64(st, nColonne + 1);
-    };
+    UltimaChiave ultima;
+    const auto chiave = [&ultima](sqlite3_stmt *st) { ultima.leggi(st); };
     auto comeLaGriglia = [&](std::vector<QString> &&celle) {
         return giacenza ? testiGiacenza(std::move(celle)) : std::move(celle);
     };
@@ -1743,8 +1750,7 @@ void saltoPiano(benchmark::State &state, int colonna, const char *campo, const c
         sqlite3_bind_int(st, 1, offset);
         n += testi(st, nullptr, chiave, &prima, kScreen);
         sqlite3_stmt *seguito = preparata(pagina.constData());
-        sqlite3_bind_text(seguito, 1, ultimo.constData(), int(ultimo.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(seguito, 2, ultimoId);
+        ultima.lega(seguito);
         n += testi(seguito, nullptr, chiave, &dopo, kScreen);
         return n;
     };
