@@ -129,7 +129,8 @@ void Recordset::Impl::keepParts()
     }
     if (textPools.size() <= 64) {
         for (auto &pool : textPools)
-            pool = std::decay_t<decltype(pool)>();
+            if (pool.tries || pool.hits || pool.off || !pool.slots.empty()) // most were never asked for
+                pool = std::decay_t<decltype(pool)>();
         s.textPools = std::move(textPools);
     }
 }

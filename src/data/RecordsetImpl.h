@@ -336,6 +336,12 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> mid;
     int midStart = 0;
     std::optional<int> countN;
+    // The whole table's count kept from before, found still true in the read
+    // of its last rows (MoveLast on an open), with the writes it had seen:
+    // the count while nothing is written since (see nCount).
+    std::optional<qint64> countAtRead;
+    quint64 countAtReadVersion = 0;
+    qint64 countAtReadChanges = -1;
     std::vector<Rowid> added; // rows added here, after the others
     std::vector<Rowid> run;   // rows met around a found record, position unknown
     // The row before a deleted current record: a new row may take a number

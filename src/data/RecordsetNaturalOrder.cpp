@@ -21,8 +21,9 @@ void Recordset::Impl::settleHwm()
 
 // The text of a read in table order of `kind` with these columns, kept on
 // the source's shape for every recordset on it; made by `make` the first time.
+template <typename Make>
 static QString keptNatural(RecordsetShape *shape, int kind, int nParams, const std::vector<int> &columns,
-                           const std::function<QString()> &make)
+                           const Make &make)
 {
     if (shape)
         for (const RecordsetShape::NaturalSql &e : shape->naturalSqls)
@@ -50,7 +51,10 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     // (the same text for every recordset on the source reading these columns)
     static const std::vector<int> keysOnly;
     const std::vector<int> &columns = withData ? usedList : keysOnly;
-    if (sqlUsed != shapeOf) {
+    // The last rows of the table (MoveLast on an open): read from its end,
+    // which SQLite finds at once, rather than from below a bound it seeks.
+    const bool fromEnd = !forward && hwm == kMaxRowid && fromRowid == kMaxRowid;
+    if (!fromEnd && sqlUsed != shapeOf) {
         sql = keptNatural(shape.get(), unbounded ? k + 6 : k, nParams, columns, [&] {
             return QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3rowid %4 %5%6 ORDER BY rowid%7 LIMIT %8")
                 .arg(withData ? usedColumns() : QString(), from,
@@ -60,9 +64,6 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
         });
         sqlUsed = shapeOf;
     }
-    // The last rows of the table (MoveLast on an open): read from its end,
-    // which SQLite finds at once, rather than from below a bound it seeks.
-    const bool fromEnd = !forward && hwm == kMaxRowid && fromRowid == kMaxRowid;
     if (fromEnd && endSqlUsed != shapeOf) {
         endSql = keptNatural(shape.get(), withData ? 4 : 5, nParams, columns, [&] {
             return QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY rowid DESC LIMIT %4")
@@ -89,6 +90,14 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     } else {
         while (int(out.size()) < limit && s.step())
             out.push_back(s.int64(0));
+    }
+    // The last rows of a whole table: its count kept from before is checked
+    // now, in the same read of the file, rather than in one of its own when
+    // the count is asked for.
+    if (fromEnd && !countN && wholeTable()) {
+        countAtRead = keptCount();
+        countAtReadVersion = dd->dataVersion();
+        countAtReadChanges = sqlite3_total_changes64(dd->db);
     }
     return out;
 }
@@ -262,7 +271,9 @@ int Recordset::Impl::nCount()
         return *countN;
     // All rows, less those stored after the open: a plain count(*) is
     // what SQLite answers fastest (from the smallest index).
-    const qint64 all = countAll();
+    const bool readNow = countAtRead && countAtReadVersion == dd->dataVersion() &&
+                         countAtReadChanges == sqlite3_total_changes64(dd->db);
+    const qint64 all = readNow ? *countAtRead : countAll();
     qint64 newer = 0;
     // nothing stored since the open: nothing newer to leave out
     if (hwm != kMaxRowid && dd->dataVersion() != openVersion) {
