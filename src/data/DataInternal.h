@@ -199,8 +199,22 @@ struct Database::Impl : public SqlNames {
         quint64 version = 0;
         qint64 changes = 0;
         qint64 fileVersion = 0;
+        // The file's version inside the read that counted (pagerVersion()),
+        // -1 when not known: a later read that finds the same knows that
+        // nothing was committed since, by anyone, without a read of its own.
+        qint64 pagerVersion = -1;
     };
     QHash<QString, TableCount> tableCounts; // by the table's name as quoted in SQL
+    // The version of the file as of this connection's last read (moved by
+    // every commit, its own or another's): taken while a read is under way,
+    // it is that read's.
+    qint64 pagerVersion() const
+    {
+        unsigned int v = 0;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
+            return -1;
+        return qint64(v);
+    }
 
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }

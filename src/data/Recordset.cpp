@@ -259,6 +259,7 @@ qint64 Recordset::Impl::countAll()
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1").arg(from));
         s.step();
         counted.rows = s.int64(0);
+        counted.pagerVersion = dd->pagerVersion(); // (the count's read is still under way)
         dd->tableCounts.insert(from, counted);
         return counted.rows;
     }

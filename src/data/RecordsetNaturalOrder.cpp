@@ -92,12 +92,18 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
             out.push_back(s.int64(0));
     }
     // The last rows of a whole table: its count kept from before is checked
-    // now, in the same read of the file, rather than in one of its own when
-    // the count is asked for.
+    // now, by the file's version in this same read (nothing committed since
+    // the count's read), rather than by a read of its own when the count is
+    // asked for.
     if (fromEnd && !countN && wholeTable()) {
-        countAtRead = keptCount();
+        countAtRead.reset();
         countAtReadVersion = dd->dataVersion();
         countAtReadChanges = sqlite3_total_changes64(dd->db);
+        const auto known = dd->tableCounts.constFind(from);
+        if (known != dd->tableCounts.constEnd() && known->pagerVersion >= 0 &&
+            known->version == countAtReadVersion && known->changes == countAtReadChanges &&
+            known->pagerVersion == dd->pagerVersion())
+            countAtRead = known->rows;
     }
     return out;
 }
