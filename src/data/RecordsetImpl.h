@@ -20,6 +20,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "DataInternal.h"
@@ -163,6 +164,23 @@ class RowMap
 public:
     using value_type = std::pair<Rowid, CachedRow>;
     using iterator = value_type *;
+
+    RowMap() = default;
+    // (the map moved from is left empty, as a moved vector is)
+    RowMap(RowMap &&o) noexcept { *this = std::move(o); }
+    RowMap &operator=(RowMap &&o) noexcept
+    {
+        if (this != &o) {
+            slots_ = std::move(o.slots_);
+            full_ = std::move(o.full_);
+            size_ = std::exchange(o.size_, 0);
+            mask_ = std::exchange(o.mask_, 0);
+            shift_ = std::exchange(o.shift_, 64);
+            o.slots_.clear();
+            o.full_.clear();
+        }
+        return *this;
+    }
 
     iterator end() const { return nullptr; }
     iterator find(Rowid r)

@@ -97,5 +97,14 @@ TEST(RowMap, KeepsWhatAPlainMapKeepsThroughPutsErasesAndGrowth)
             }
         }
         sameAs(m, plain, asked);
+        // handed on whole (a closed recordset's parts to the next): the
+        // one moved from is empty, and takes rows again
+        RowMap next = std::move(m);
+        sameAs(next, plain, asked);
+        EXPECT_TRUE(m.empty());
+        EXPECT_EQ(m.find(asked.front()), m.end());
+        m[asked.front()] = rowFor(1);
+        ASSERT_NE(m.find(asked.front()), m.end());
+        EXPECT_EQ(m.find(asked.front())->second.v, rowFor(1).v);
     }
 }
