@@ -594,10 +594,6 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     enum Walk { WalkHead, WalkTail, WalkMid };
     int walkChunk[3] = {rsimpl::kEnds, rsimpl::kEnds, rsimpl::kEnds}; // rows read ahead
     bool walkExact = false; // a range asked at once: read no further than it
-    // A grid reading on block after block: each range asked right where the
-    // last read stopped reads further ahead than asked (walkAt).
-    int walkFirst = -1;         // the first row of the range asked now
-    int walkRun[3] = {0, 0, 0}; // ranges asked in a row, each where the last read stopped
 
     // complex queries: every row in memory
     std::vector<std::vector<QVariant>> rows;

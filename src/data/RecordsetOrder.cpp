@@ -20,9 +20,6 @@ namespace {
 // three times what the end holds.
 constexpr int kFirstWindow = 3 * kEnds;
 constexpr int kWindowGrowth = 3;
-// Rows read at most by one statement of a walk going on forward block after
-// block (a scroll): fewer statements, each a new seek into the index.
-constexpr int kRunAhead = 256;
 
 } // namespace
 
@@ -126,7 +123,6 @@ void Recordset::Impl::clearEnds()
     kmidFirst.reset();
     kmidLast.reset();
     std::fill(std::begin(walkChunk), std::end(walkChunk), kEnds);
-    std::fill(std::begin(walkRun), std::end(walkRun), 0);
 }
 
 namespace {
@@ -698,11 +694,7 @@ void Recordset::Impl::reach(int first, int last)
         goBack = !fromHead && !afterMid;
     }
     walkExact = true;
-    walkFirst = first;
-    const auto done = qScopeGuard([this] {
-        walkExact = false;
-        walkFirst = -1;
-    });
+    const auto done = qScopeGuard([this] { walkExact = false; });
     if (goBack)
         at(first);
     at(last);
@@ -715,17 +707,10 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     // stretches, and a stretch read from an end holds 64, 128, 256... rows,
     // whole screenfuls, not half a screenful more than shown. A range asked
     // at once (a grid's screenful) is read as asked: a PageUp at the end of
-    // the list reads its screenful, not twice that. Ranges asked one after
-    // the other, each where the last read stopped (a scroll going on), read
-    // ahead from the third on: twice the last, up to kRunAhead rows.
-    auto grow = [this](Walk w, int need, int have, bool onward = false) {
-        if (walkExact) {
-            int &inRow = walkRun[w];
-            inRow = onward ? inRow + 1 : 0;
-            if (inRow < 2)
-                return need;
-            return std::max(need, std::min(need << std::min(inRow - 1, 16), kRunAhead));
-        }
+    // the list reads its screenful, not twice that.
+    auto grow = [this](Walk w, int need, int have) {
+        if (walkExact)
+            return need;
         int &ahead = walkChunk[w];
         const int n = std::max(need, ahead);
         ahead = std::min(have + n, kMaxChunk);
@@ -733,8 +718,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     };
     // from the first row on
     if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
-        const int want =
-            grow(WalkHead, p - int(head.size()) + 1, int(head.size()), walkFirst == int(head.size()));
+        const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
         head.insert(head.end(), got.begin(), got.end());
@@ -771,8 +755,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
             kmidStart -= int(got.size());
         } else {
             const std::vector<Rowid> got =
-                walk(kmidLast, true, grow(WalkMid, p - midEnd + 1, int(kmid.size()), walkFirst == midEnd),
-                     kmidLast);
+                walk(kmidLast, true, grow(WalkMid, p - midEnd + 1, int(kmid.size())), kmidLast);
             kmid.insert(kmid.end(), got.begin(), got.end());
         }
         return keyPeek(p);

@@ -118,9 +118,9 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
     dataconv::Stored *v = cellValues.take(n);
     row.v = v;
     // The layout's kinds are the list's (layoutOf): each value read as
-    // dataconv::stored reads it, without looking its field up.
+    // dataconv::stored reads it, without looking its field up. A text's
+    // bytes are copied at once: they stay SQLite's until it steps on.
     const dataconv::Kind *kinds = layout->kinds.data();
-    size_t bytes = 0;
     for (size_t k = 0; k < n; ++k) {
         dataconv::Stored &c = v[k];
         sqlite3_value *x = sqlite3_column_value(s, int(k) + 1);
@@ -147,23 +147,13 @@ void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> 
             c.n = sqlite3_value_bytes(x);
         }
         if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-            // an empty text stays a text, and an empty blob holds no bytes
-            if (c.n > 0)
-                bytes += size_t(c.n);
-            else
+            if (c.n > 0) {
+                char *out = textBytes.take(size_t(c.n));
+                std::memcpy(out, c.p, size_t(c.n));
+                c.p = out;
+            } else { // an empty text stays a text, and an empty blob holds no bytes
                 c.p = c.type == SQLITE_TEXT ? "" : nullptr;
-        }
-    }
-    if (!bytes)
-        return;
-    // The row's texts copied into one run: their bytes stay SQLite's until it steps on.
-    char *out = textBytes.take(bytes);
-    for (size_t k = 0; k < n; ++k) {
-        dataconv::Stored &c = v[k];
-        if ((c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) && c.n > 0) {
-            std::memcpy(out, c.p, size_t(c.n));
-            c.p = out;
-            out += c.n;
+            }
         }
     }
 }

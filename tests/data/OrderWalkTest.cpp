@@ -1413,11 +1413,11 @@ TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
     }
 }
 
-// A grid scrolling on block after block reads further ahead the longer it
-// goes on. What it shows stays the order's rows, each with its own values,
-// whatever breaks the scroll: a write through the list or through a second
-// list on the same order, a delete, a jump back or to the middle, a second
-// list scrolled alongside, Requery.
+// A grid scrolling on block after block, the whole order long: what it
+// shows stays the order's rows, each with its own values, whatever breaks
+// the scroll: a write through the list or through a second list on the
+// same order, a delete, a jump back or to the middle, a second list
+// scrolled alongside, Requery.
 TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
 {
     struct Row {
