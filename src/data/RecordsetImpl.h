@@ -12,6 +12,7 @@
 //   Recordset.cpp              opening, setup and the public calls
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "DataInternal.h"
@@ -138,6 +140,7 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
 struct Layout {
     std::vector<int> slot; // per field: its place among the values, -1 when not read
     bool full = false;
+    std::vector<dataconv::Kind> kinds; // per value: its field's kind, in the values' order
 };
 
 // A row's values as SQLite gave them: a QVariant is made of one only when
@@ -151,6 +154,120 @@ struct CachedRow {
         const int k = layout->slot[size_t(fi)];
         return k < 0 ? nullptr : &v[size_t(k)];
     }
+};
+
+// The cached rows by rowid, in one array (open addressing, linear probing):
+// a row read is one entry, not an allocation of its own. An entry moves
+// when the map grows or another is erased: a pointer to one is good until then.
+class RowMap
+{
+public:
+    using value_type = std::pair<Rowid, CachedRow>;
+    using iterator = value_type *;
+
+    RowMap() = default;
+    // (the map moved from is left empty, as a moved vector is)
+    RowMap(RowMap &&o) noexcept { *this = std::move(o); }
+    RowMap &operator=(RowMap &&o) noexcept
+    {
+        if (this != &o) {
+            slots_ = std::move(o.slots_);
+            full_ = std::move(o.full_);
+            size_ = std::exchange(o.size_, 0);
+            mask_ = std::exchange(o.mask_, 0);
+            shift_ = std::exchange(o.shift_, 64);
+            o.slots_.clear();
+            o.full_.clear();
+        }
+        return *this;
+    }
+
+    iterator end() const { return nullptr; }
+    iterator find(Rowid r)
+    {
+        if (size_ == 0)
+            return nullptr;
+        for (size_t i = home(r);; i = (i + 1) & mask_) {
+            if (!full_[i])
+                return nullptr;
+            if (slots_[i].first == r)
+                return &slots_[i];
+        }
+    }
+    CachedRow &operator[](Rowid r)
+    {
+        if ((size_ + 1) * 2 > slots_.size())
+            rehash(std::max<size_t>(16, slots_.size() * 2));
+        size_t i = home(r);
+        for (; full_[i]; i = (i + 1) & mask_)
+            if (slots_[i].first == r)
+                return slots_[i].second;
+        full_[i] = 1;
+        slots_[i] = {r, CachedRow{}};
+        ++size_;
+        return slots_[i].second;
+    }
+    void erase(Rowid r)
+    {
+        iterator it = find(r);
+        if (!it)
+            return;
+        // the entries after it in its run moved back where a look-up finds them
+        size_t hole = size_t(it - slots_.data());
+        full_[hole] = 0;
+        --size_;
+        for (size_t i = (hole + 1) & mask_; full_[i]; i = (i + 1) & mask_) {
+            const size_t h = home(slots_[i].first);
+            // moved unless its home lies after the hole, up to i (cyclically)
+            if (((i - h) & mask_) >= ((i - hole) & mask_)) {
+                slots_[hole] = slots_[i];
+                full_[hole] = 1;
+                full_[i] = 0;
+                hole = i;
+            }
+        }
+    }
+    void clear()
+    {
+        if (size_)
+            std::fill(full_.begin(), full_.end(), 0);
+        size_ = 0;
+    }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void reserve(size_t n)
+    {
+        size_t cap = std::max<size_t>(16, slots_.size());
+        while (cap < n * 2)
+            cap *= 2;
+        if (cap != slots_.size())
+            rehash(cap);
+    }
+    size_t bucket_count() const { return slots_.size(); }
+    float max_load_factor() const { return 0.5f; }
+
+private:
+    size_t home(Rowid r) const { return size_t((quint64(r) * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void rehash(size_t cap)
+    {
+        std::vector<value_type> old = std::move(slots_);
+        std::vector<char> was = std::move(full_);
+        slots_.assign(cap, value_type{});
+        full_.assign(cap, 0);
+        mask_ = cap - 1;
+        shift_ = 64;
+        for (size_t c = cap; c > 1; c >>= 1)
+            --shift_;
+        size_ = 0;
+        for (size_t i = 0; i < old.size(); ++i)
+            if (was[i])
+                (*this)[old[i].first] = old[i].second;
+    }
+    std::vector<value_type> slots_;
+    std::vector<char> full_;
+    size_t size_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
 };
 
 struct Pos {
@@ -489,7 +606,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // row cache
     quint64 version = 0;
-    std::unordered_map<Rowid, CachedRow> cache;
+    rsimpl::RowMap cache;
     // the row read last: a grid reads several fields of one row in turn
     Rowid lastRowid = 0;
     const CachedRow *lastRow = nullptr;

@@ -72,8 +72,11 @@ std::shared_ptr<const Layout> Recordset::Impl::layoutOf(const std::vector<int> &
             }
     auto l = std::make_shared<Layout>();
     l->slot.assign(fields().size(), -1);
-    for (size_t k = 0; k < list.size(); ++k)
+    l->kinds.reserve(list.size());
+    for (size_t k = 0; k < list.size(); ++k) {
         l->slot[size_t(list[k])] = int(k);
+        l->kinds.push_back(fields()[size_t(list[k])].kind);
+    }
     l->full = full;
     layouts.push_back(l);
     if (shape) {
@@ -102,36 +105,55 @@ const std::shared_ptr<const Layout> &Recordset::Impl::layoutFor(bool full)
 
 void Recordset::Impl::storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout)
 {
+    const size_t buckets = cache.bucket_count();
     CachedRow &row = cache[r];
+    if (cache.bucket_count() != buckets) // the rows moved
+        lastRow = nullptr;
     if (row.layout && row.layout->full && !layout->full)
         return;
     if (lastRow == &row)
         lastRow = nullptr;
     row.layout = layout;
-    row.v = cellValues.take(list.size());
-    const std::vector<Field> &fs = fields();
-    size_t bytes = 0;
-    for (size_t k = 0; k < list.size(); ++k) {
-        dataconv::Stored &c = row.v[k];
-        c = dataconv::stored(sqlite3_column_value(s, int(k) + 1), fs[size_t(list[k])].kind);
-        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
-            // an empty text stays a text, and an empty blob holds no bytes
-            if (c.n > 0)
-                bytes += size_t(c.n);
-            else
-                c.p = c.type == SQLITE_TEXT ? "" : nullptr;
+    const size_t n = list.size();
+    dataconv::Stored *v = cellValues.take(n);
+    row.v = v;
+    // The layout's kinds are the list's (layoutOf): each value read as
+    // dataconv::stored reads it, without looking its field up. A text's
+    // bytes are copied at once: they stay SQLite's until it steps on.
+    const dataconv::Kind *kinds = layout->kinds.data();
+    for (size_t k = 0; k < n; ++k) {
+        dataconv::Stored &c = v[k];
+        sqlite3_value *x = sqlite3_column_value(s, int(k) + 1);
+        const int t = sqlite3_value_type(x);
+        if (kinds[k] == dataconv::Kind::Blob && t != SQLITE_NULL) {
+            c = dataconv::stored(x, kinds[k]);
+        } else {
+            c.type = t;
+            c.n = 0;
+            if (t == SQLITE_INTEGER) {
+                c.i = sqlite3_value_int64(x);
+                continue;
+            }
+            if (t == SQLITE_FLOAT) {
+                c.d = sqlite3_value_double(x);
+                continue;
+            }
+            if (t == SQLITE_NULL) {
+                c.i = 0;
+                continue;
+            }
+            c.p = t == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_value_text(x))
+                                   : static_cast<const char *>(sqlite3_value_blob(x));
+            c.n = sqlite3_value_bytes(x);
         }
-    }
-    if (!bytes)
-        return;
-    // The row's texts copied into one run: their bytes stay SQLite's until it steps on.
-    char *out = textBytes.take(bytes);
-    for (size_t k = 0; k < list.size(); ++k) {
-        dataconv::Stored &c = row.v[k];
-        if ((c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) && c.n > 0) {
-            std::memcpy(out, c.p, size_t(c.n));
-            c.p = out;
-            out += c.n;
+        if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+            if (c.n > 0) {
+                char *out = textBytes.take(size_t(c.n));
+                std::memcpy(out, c.p, size_t(c.n));
+                c.p = out;
+            } else { // an empty text stays a text, and an empty blob holds no bytes
+                c.p = c.type == SQLITE_TEXT ? "" : nullptr;
+            }
         }
     }
 }
@@ -246,8 +268,10 @@ void Recordset::Impl::makeRoom(size_t incoming)
     // full table of buckets. Grown by half at least, and never shrunk: each
     // change of size moves every row.
     const size_t wanted = std::min(kCacheCap, cache.size() + incoming);
-    if (wanted > size_t(float(cache.bucket_count()) * cache.max_load_factor()))
+    if (wanted > size_t(float(cache.bucket_count()) * cache.max_load_factor())) {
         cache.reserve(std::min(kCacheCap, std::max(wanted, cache.size() + cache.size() / 2)));
+        lastRow = nullptr; // the rows moved
+    }
 }
 
 void Recordset::Impl::clearCache(bool release)

@@ -1412,3 +1412,139 @@ TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
             return;
     }
 }
+
+// A grid scrolling on block after block, the whole order long: what it
+// shows stays the order's rows, each with its own values, whatever breaks
+// the scroll: a write through the list or through a second list on the
+// same order, a delete, a jump back or to the middle, a second list
+// scrolled alongside, Requery.
+TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
+{
+    struct Row {
+        int n;
+        QString testo; // "-" for Null
+    };
+    struct Lists {
+        Recordset &rs, &other;
+        std::vector<Row> &expected;
+        int at; // the row the scroll has reached
+    };
+    // the row at `p` of `rs` changed to `testo`, where a list whose keys are
+    // fixed still shows it
+    const auto edit = [](Recordset &rs, std::vector<Row> &expected, int p, const char *testo) {
+        rs.setAbsolutePosition(p);
+        rs.edit();
+        rs.setValue(QStringLiteral("Testo"), QString::fromUtf8(testo));
+        rs.update();
+        expected[size_t(p)].testo = QString::fromUtf8(testo);
+    };
+    struct Break {
+        const char *what;
+        std::function<void(Lists &)> at; // done once the scroll reached row 1600
+        bool alongside = false;          // the second list scrolled block for block with the first
+    };
+    const Break breaks[] = {
+        {"nothing", [](Lists &) {}},
+        // a row read ahead already and one far ahead, through this list
+        {"an edit here",
+         [&](Lists &l) {
+             edit(l.rs, l.expected, l.at + 90, "ZÈTA D'ANNUNZIO");
+             edit(l.rs, l.expected, l.at + 2000, "0 prima");
+         }},
+        // the same through another list on the order, one of them behind the scroll
+        {"an edit there",
+         [&](Lists &l) {
+             edit(l.other, l.expected, l.at + 70, "zzz");
+             edit(l.other, l.expected, l.at - 500, "000");
+             edit(l.other, l.expected, l.at + 3000, "NICOLÒ");
+         }},
+        {"a delete here",
+         [](Lists &l) {
+             l.rs.setAbsolutePosition(l.at + 80);
+             l.rs.remove();
+             l.expected.erase(l.expected.begin() + l.at + 80);
+         }},
+        // back near the top, then from the middle on, before going on
+        {"a jump back",
+         [](Lists &l) {
+             for (int q = 200; q < 330; ++q)
+                 ASSERT_EQ(l.rs.valueAt(q, l.rs.fieldIndex(QStringLiteral("N"))).toInt(),
+                           l.expected[size_t(q)].n);
+         }},
+        {"a jump to the middle",
+         [](Lists &l) {
+             const int mid = int(l.expected.size()) / 2;
+             l.rs.setAbsolutePosition(mid);
+             for (int q = mid; q < mid + 1500; ++q)
+                 ASSERT_EQ(l.rs.valueAt(q, l.rs.fieldIndex(QStringLiteral("N"))).toInt(),
+                           l.expected[size_t(q)].n)
+                     << "at " << q;
+         }},
+        {"alongside", [](Lists &) {}, true},
+        {"alongside, an edit there", [&](Lists &l) { edit(l.other, l.expected, l.at + 100, "ÀNCORA"); },
+         true},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Giorno", "SELECT N, Testo FROM Voci ORDER BY Giorno, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Gruppo desc, Testo desc",
+         "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    const auto plainRows = [this](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        std::vector<Row> out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL
+                                                          ? QStringLiteral("-")
+                                                          : QString::fromUtf8(reinterpret_cast<const char *>(
+                                                                sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+        return out;
+    };
+    for (const auto &[source, plain] : orders)
+        for (const Break &b : breaks) {
+            SCOPED_TRACE(std::string(source) + ", " + b.what);
+            const Database::Transaction undo(*db); // the case's writes undone at its end
+            std::vector<Row> expected = plainRows(plain);
+            ASSERT_GT(int(expected.size()), 6000);
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            auto other = db->openRecordset(QString::fromUtf8(source));
+            const QList<int> shown{rs->fieldIndex(QStringLiteral("Testo")),
+                                   rs->fieldIndex(QStringLiteral("N"))};
+            // a block read whole before its rows, as the grid asks, and checked
+            auto block = [&](Recordset &r, int first) {
+                const int n = int(expected.size());
+                r.prefetch(first, std::min(64, n - first), shown);
+                for (int q = first; q < std::min(n, first + 64); ++q) {
+                    const QVariant t = r.valueAt(q, shown[0]);
+                    ASSERT_EQ(r.valueAt(q, shown[1]).toInt(), expected[size_t(q)].n) << "row " << q;
+                    ASSERT_EQ(t.isNull() ? QStringLiteral("-") : t.toString(), expected[size_t(q)].testo)
+                        << "row " << q;
+                }
+            };
+            Lists l{*rs, *other, expected, 0};
+            bool broken = false;
+            for (int first = 0; first < int(expected.size()) && !HasFailure(); first += 64) {
+                if (!broken && first >= 1600) {
+                    broken = true;
+                    l.at = first;
+                    b.at(l);
+                }
+                block(*rs, first);
+                if (b.alongside && first < int(expected.size()))
+                    block(*other, first);
+            }
+            if (HasFailure())
+                return;
+
+            // Requery: the rows as stored now, from the top
+            rs->requery();
+            expected = plainRows(plain);
+            for (int first = 0; first < int(expected.size()) && !HasFailure(); first += 64)
+                block(*rs, first);
+            if (HasFailure())
+                return;
+        }
+}
