@@ -104,7 +104,11 @@ QDate storedDate(int y, int m, int d)
 
 } // namespace
 
-QVariant dateFromStorage(const char *s, int len)
+namespace {
+
+// The parts of a stored date: false when the text is not one (or names no
+// such day); the time is 0:00:00 when it has none.
+bool storedParts(const char *s, int len, int *y, int *m, int *d, int *hh, int *mm, int *ss)
 {
     auto num = [s](int pos, int n) {
         int v = 0;
@@ -117,23 +121,42 @@ QVariant dateFromStorage(const char *s, int len)
         return v;
     };
     if (len < 10 || s[4] != '-' || s[7] != '-')
-        return {};
-    const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
-    if (y < 0 || m < 0 || d < 0)
+        return false;
+    *y = num(0, 4), *m = num(5, 2), *d = num(8, 2);
+    if (*y < 0 || *m < 0 || *d < 0)
+        return false;
+    *hh = *mm = *ss = 0;
+    if (len >= 16 && (s[10] == ' ' || s[10] == 'T') && s[13] == ':') {
+        const int h = num(11, 2), n = num(14, 2);
+        const int c = len >= 19 && s[16] == ':' ? num(17, 2) : 0;
+        if (h >= 0 && n >= 0 && c >= 0)
+            *hh = h, *mm = n, *ss = c;
+    }
+    return true;
+}
+
+} // namespace
+
+QVariant dateFromStorage(const char *s, int len)
+{
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (!storedParts(s, len, &y, &m, &d, &hh, &mm, &ss))
         return {};
     const QDate date = storedDate(y, m, d);
     if (!date.isValid())
         return {};
-    if (len >= 16 && (s[10] == ' ' || s[10] == 'T') && s[13] == ':') {
-        const int hh = num(11, 2), mm = num(14, 2);
-        const int ss = len >= 19 && s[16] == ':' ? num(17, 2) : 0;
-        if (hh < 0 || mm < 0 || ss < 0)
-            return date;
-        if (hh == 0 && mm == 0 && ss == 0)
-            return date;
-        return QDateTime(date, QTime(hh, mm, ss));
-    }
-    return date;
+    if (hh == 0 && mm == 0 && ss == 0)
+        return date;
+    return QDateTime(date, QTime(hh, mm, ss));
+}
+
+int dayFromStorage(const char *s, int len)
+{
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (!storedParts(s, len, &y, &m, &d, &hh, &mm, &ss) || hh != 0 || mm != 0 || ss != 0 || y < 1 || m < 1 ||
+        m > 12 || d < 1 || d > 31 || !QDate::isValid(y, m, d))
+        return 0;
+    return y * 10000 + m * 100 + d;
 }
 
 // ------------------------------------------------------------ field values

@@ -28,6 +28,9 @@ QByteArray dateTimeToStorage(const QDateTime &dt);
 // QDate when the stored text has no time (or midnight), QDateTime otherwise;
 // Null when it is not a stored date.
 QVariant dateFromStorage(const char *s, int len);
+// The day a stored date names, as yyyymmdd, where dateFromStorage makes a
+// QDate of it; 0 for a date with a time of day, or a text that is no date.
+int dayFromStorage(const char *s, int len);
 
 // A value for a field of the given type, converted as setValue does.
 // Throws DbError (Italian, naming the field) when it does not fit.

@@ -1213,7 +1213,7 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
     if (!r) {
         for (RowValue &v : out) {
             v.isText = false;
-            v.value = QVariant();
+            v.kept = RowValue::Kept::Null;
         }
         return;
     }
@@ -1230,7 +1230,7 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
         RowValue &v = out[size_t(k)];
         if (fi < 0) {
             v.isText = false;
-            v.value = QVariant();
+            v.kept = RowValue::Kept::Null;
             continue;
         }
         if (!d->used[size_t(fi)])
@@ -1244,6 +1244,7 @@ void Recordset::valuesAt(int pos, const QList<int> &fields, std::vector<RowValue
         // other rows too and move the cache's rows
         const QVariant *c = d->cell(*r, fi, pos, false);
         v.isText = false;
+        v.kept = RowValue::Kept::None;
         v.value = c ? *c : QVariant();
         row = keptRow();
     }

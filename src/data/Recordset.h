@@ -114,9 +114,16 @@ public:
     // A value of a row as a grid shows it: a text field's stored text as a
     // text, with no value made of it; any other as a value.
     struct RowValue {
-        QVariant value; // when not a text
+        QVariant value; // when neither a text nor a kept number, flag or day
         QString text;
         bool isText = false;
+        // A whole number, an amount, a flag or a day taken as kept, with
+        // no value made of it: `number` is the number, the amount in
+        // ten-thousandths, 1 or 0, the day as yyyymmdd; Null is an empty
+        // cell of any kind but a flag (which reads false).
+        enum class Kept : char { None, Whole, Amount, Flag, Day, Null };
+        Kept kept = Kept::None;
+        qint64 number = 0;
     };
     // The values of `fields` (indexes; -1 reads Null) of the row at `pos`,
     // into `out` in their order: the row looked up once for all of them (a

@@ -195,19 +195,72 @@ void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
     out = dataconv::fromStored(s, kind);
 }
 
+namespace {
+
+// A text of plain ASCII written into the room `out` has when it is its own
+// (a grid's cell given up): false, with nothing written, otherwise.
+bool asciiInto(QString &out, const char *p, int n)
+{
+    if (n <= 0 || !out.isDetached() || out.capacity() < n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80)
+            return false;
+    out.resize(n);
+    char16_t *c = reinterpret_cast<char16_t *>(out.data());
+    for (int k = 0; k < n; ++k)
+        c[k] = char16_t(static_cast<unsigned char>(p[k]));
+    return true;
+}
+
+} // namespace
+
 void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Stored &s, int fi)
 {
+    using Kept = Recordset::RowValue::Kept;
     const dataconv::Kind kind = fields()[size_t(fi)].kind;
     if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT) {
         out.isText = true;
+        out.kept = Kept::None;
         if (const QVariant *t = sharedText(s.p, s.n, fi))
             out.text = *static_cast<const QString *>(t->constData());
-        else
+        else if (!asciiInto(out.text, s.p, s.n))
             out.text = QString::fromUtf8(s.p, s.n); // as dataconv::fromStored reads a text
         return;
     }
     out.isText = false;
-    out.value = dataconv::fromStored(s, kind);
+    // Numbers, flags and days as kept: a grid writes their text without a
+    // value made for each cell. The rest as dataconv::fromStored makes it.
+    out.kept = Kept::None;
+    switch (kind) {
+    case dataconv::Kind::Int:
+    case dataconv::Kind::Money:
+        if (s.type == SQLITE_INTEGER)
+            out.kept = kind == dataconv::Kind::Int ? Kept::Whole : Kept::Amount, out.number = s.i;
+        else if (s.type == SQLITE_NULL)
+            out.kept = Kept::Null;
+        break;
+    case dataconv::Kind::Bool:
+        if (s.type == SQLITE_INTEGER || s.type == SQLITE_NULL)
+            out.kept = Kept::Flag, out.number = s.type == SQLITE_INTEGER && s.i != 0 ? 1 : 0;
+        break;
+    case dataconv::Kind::Date:
+        if (s.type == SQLITE_TEXT) {
+            if (const int day = dataconv::dayFromStorage(s.p, s.n))
+                out.kept = Kept::Day, out.number = day;
+        } else if (s.type == SQLITE_NULL) {
+            out.kept = Kept::Null;
+        }
+        break;
+    case dataconv::Kind::Text:
+        if (s.type == SQLITE_NULL)
+            out.kept = Kept::Null;
+        break;
+    default:
+        break;
+    }
+    if (out.kept == Kept::None)
+        out.value = dataconv::fromStored(s, kind);
 }
 
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)

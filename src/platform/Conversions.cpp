@@ -307,11 +307,28 @@ double roundHalfAway(double v, int decimals)
 
 QString dayMonthYear(int y, int m, int d)
 {
-    if (y < 1000 || y > 9999)
-        return {};
+    QString out;
+    dayMonthYear(y, m, d, &out);
+    return out;
+}
+
+char16_t *rewritten(QString *out, qsizetype n)
+{
+    if (out->isDetached())
+        out->resize(n); // no allocation when it has the room
+    else
+        *out = QString(n, Qt::Uninitialized);
+    return reinterpret_cast<char16_t *>(out->data());
+}
+
+void dayMonthYear(int y, int m, int d, QString *out)
+{
+    if (y < 1000 || y > 9999) {
+        out->clear();
+        return;
+    }
     // Written in place: a grid turns every date of a long list into text.
-    QString out(10, Qt::Uninitialized);
-    char16_t *c = reinterpret_cast<char16_t *>(out.data());
+    char16_t *c = rewritten(out, 10);
     c[0] = char16_t(u'0' + d / 10);
     c[1] = char16_t(u'0' + d % 10);
     c[2] = u'/';
@@ -322,5 +339,4 @@ QString dayMonthYear(int y, int m, int d)
     c[7] = char16_t(u'0' + y / 100 % 10);
     c[8] = char16_t(u'0' + y / 10 % 10);
     c[9] = char16_t(u'0' + y % 10);
-    return out;
 }

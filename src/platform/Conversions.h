@@ -31,6 +31,11 @@ using dataconv::isNull;
 QString CStr(const QVariant &value);
 // "gg/mm/aaaa" for years 1000 to 9999, an empty text for any other year.
 QString dayMonthYear(int y, int m, int d);
+// The same into `out`, in the room it has when it is its own (a grid's
+// cell written over).
+void dayMonthYear(int y, int m, int d, QString *out);
+// `n` characters of `out` to write, in the room it has when it is its own.
+char16_t *rewritten(QString *out, qsizetype n);
 
 // IsNumeric: numbers and booleans, and text that parseNumber reads.
 bool IsNumeric(const QVariant &v);

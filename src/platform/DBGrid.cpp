@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -221,6 +222,10 @@ public:
         std::vector<Cell> cells; // its rows, each with every column
         std::vector<bool> made;  // by row: its shown cells made
         quint64 changes = 0;     // the archive's count of changes its cells were made at
+        // Whether the cells are those of `first` at `changes`. Cells given
+        // up keep their texts' room, written over by the next rows' texts
+        // rather than freed and made again for every cell.
+        bool kept = false;
     };
     mutable Block blocks[2];
     mutable int recent = 0; // the block asked for last
@@ -229,6 +234,7 @@ public:
     {
         for (Block &b : blocks) {
             b.first = -1;
+            b.kept = false;
             b.cells.clear();
         }
     }
@@ -246,21 +252,87 @@ public:
                     b->first = -1;
                     r->prefetch(first, std::min(kBlock, rows - first), shownFields);
                 } catch (const DbError &) {
-                    b->cells.clear();
+                    b->kept = false;
                     return nullptr;
                 }
                 b->first = first;
-                b->cells.clear();
+                b->kept = false;
             }
             recent = int(b - blocks);
         }
         const quint64 changes = db ? db->changeCount() : 0;
-        if (b->cells.empty() || changes != b->changes) {
-            b->cells.assign(size_t(kBlock) * size_t(cols.size()), Cell{});
+        if (!b->kept || changes != b->changes) {
+            const size_t n = size_t(kBlock) * size_t(cols.size());
+            if (b->cells.size() != n) {
+                b->cells.assign(n, Cell{});
+            } else {
+                for (Cell &c : b->cells)
+                    c.hasText = c.hasAlignment = false;
+            }
             b->made.assign(size_t(kBlock), false);
             b->changes = changes;
+            b->kept = true;
         }
         return b;
+    }
+
+    // The text and alignment of a number, flag, day or empty cell as the
+    // recordset keeps it, as the value made of it would give them; false
+    // where the pattern needs the value.
+    static bool keptText(const Recordset::RowValue &rv, const CompiledFormat &f, QString *text,
+                         Qt::Alignment *alignment)
+    {
+        using Kept = Recordset::RowValue::Kept;
+        bool number = false;
+        switch (rv.kept) {
+        case Kept::None:
+            return false;
+        case Kept::Whole:
+            if (!f.wholeText(rv.number, text))
+                return false;
+            number = true;
+            break;
+        case Kept::Amount:
+            if (!f.amountText(rv.number, text))
+                return false;
+            number = true;
+            break;
+        case Kept::Flag:
+            if (!f.flagText(rv.number != 0, text))
+                return false;
+            break;
+        case Kept::Day:
+            if (!f.dayText(int(rv.number), text))
+                return false;
+            break;
+        case Kept::Null:
+            *text = f.nullText();
+            break;
+        }
+        *alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        return true;
+    }
+    // The value the recordset makes of what it keeps.
+    static QVariant valueOf(const Recordset::RowValue &rv)
+    {
+        using Kept = Recordset::RowValue::Kept;
+        switch (rv.kept) {
+        case Kept::Whole:
+            if (rv.number >= std::numeric_limits<int>::min() && rv.number <= std::numeric_limits<int>::max())
+                return int(rv.number);
+            return rv.number;
+        case Kept::Amount:
+            return QVariant::fromValue(Currency::fromRaw(rv.number));
+        case Kept::Flag:
+            return rv.number != 0;
+        case Kept::Day:
+            return QDate(int(rv.number / 10000), int(rv.number / 100 % 100), int(rv.number % 100));
+        case Kept::Null:
+            return {};
+        case Kept::None:
+            break;
+        }
+        return rv.value;
     }
 
     // The shown cells of `row`, in the block `b`, made together; false
@@ -281,7 +353,9 @@ public:
                 // moved, not shared again: each share of a text is an atomic count
                 c.text = keepsText[col] ? std::move(rv.text) : formats[col](QVariant(rv.text));
                 c.alignment = alignmentOf(rv.value, QMetaType::QString); // by the type alone
-            } else {
+            } else if (!keptText(rv, formats[col], &c.text, &c.alignment)) {
+                if (rv.kept != Recordset::RowValue::Kept::None)
+                    rv.value = valueOf(rv);
                 c.text = formats[col](rv.value);
                 c.alignment = alignmentOf(rv.value, rv.value.userType());
             }
@@ -300,8 +374,7 @@ public:
             return nullptr;
         // the block asked for last, as it is kept, without a call for each cell
         Block *b = &blocks[recent];
-        if (b->first != row - row % kBlock || b->cells.empty() ||
-            b->changes != (db ? db->changeCount() : 0)) {
+        if (b->first != row - row % kBlock || !b->kept || b->changes != (db ? db->changeCount() : 0)) {
             b = readBlock(r, row);
             if (!b)
                 return nullptr;

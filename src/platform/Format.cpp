@@ -329,13 +329,11 @@ char *digitsBackwards(unsigned long long n, char *end, bool grouping)
 
 // Digits and marks written straight into the text: a grid writes one for
 // every amount it shows.
-QString asciiText(const char *p, const char *end)
+void asciiText(const char *p, const char *end, QString *out)
 {
-    QString out(end - p, Qt::Uninitialized);
-    char16_t *c = reinterpret_cast<char16_t *>(out.data());
+    char16_t *c = rewritten(out, end - p);
     while (p != end)
         *c++ = char16_t(*p++);
-    return out;
 }
 
 // commonDigits for a scaled whole number; false where it would not fit.
@@ -366,12 +364,12 @@ bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
     p = digitsBackwards(decimals > 0 ? q / kTens[decimals] : q, p, grouping);
     if (s.neg && q != 0)
         *--p = '-';
-    *out = asciiText(p, end);
+    asciiText(p, end, out);
     return true;
 }
 
 // decText for a scaled whole number: "1234,5", "-0,25", "7".
-QString generalScaled(const Scaled &s)
+void generalScaled(const Scaled &s, QString *out)
 {
     char buf[48];
     char *end = buf + sizeof buf;
@@ -390,7 +388,7 @@ QString generalScaled(const Scaled &s)
     p = digitsBackwards(s.magnitude / ten, p, false);
     if (s.neg && s.magnitude != 0)
         *--p = '-';
-    return asciiText(p, end);
+    asciiText(p, end, out);
 }
 
 QString formatNumber(const Dec &d, const QString &pattern)
@@ -800,6 +798,38 @@ void civilFromJulian(qint64 julianDay, int *y, int *m, int *d)
     *y = int(yoe + era * 400 + (*m <= 2 ? 1 : 0));
 }
 
+// The text of an amount, a whole number or a flag with a pattern of the
+// common ones; false where the general reading must give it.
+bool scaledText(const Plan &p, const Scaled &s, QString *out)
+{
+    switch (p.fast) {
+    case Plan::Fast::Common:
+        return commonScaled(s, p.grouping, p.decimals, out);
+    case Plan::Fast::GeneralNumber:
+        // below one the decimal reading has its own way with the zeros
+        if (s.magnitude == 0 || s.magnitude >= kTens[s.scale]) {
+            generalScaled(s, out);
+            return true;
+        }
+        return false;
+    case Plan::Fast::YesNo:
+        *out = s.magnitude != 0 ? QStringLiteral("Sì") : QStringLiteral("No");
+        return true;
+    case Plan::Fast::None:
+        break;
+    }
+    return false;
+}
+
+Scaled scaledOf(qint64 n, int scale)
+{
+    Scaled s;
+    s.neg = n < 0;
+    s.magnitude = s.neg ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    s.scale = scale;
+    return s;
+}
+
 // A stored date with a date pattern: no date and time in local time to build.
 QString formatDate(const Plan &p, const QDate &d)
 {
@@ -823,25 +853,9 @@ QString formatWith(const Plan &p, const QVariant &value)
     // Typed values first: a number or a stored date is never Null.
     if (p.fast != Plan::Fast::None) {
         Scaled s;
-        if (scaledValue(value, &s)) {
-            switch (p.fast) {
-            case Plan::Fast::Common: {
-                QString out;
-                if (commonScaled(s, p.grouping, p.decimals, &out))
-                    return out;
-                break;
-            }
-            case Plan::Fast::GeneralNumber:
-                // below one the decimal reading has its own way with the zeros
-                if (s.magnitude == 0 || s.magnitude >= kTens[s.scale])
-                    return generalScaled(s);
-                break;
-            case Plan::Fast::YesNo:
-                return s.magnitude != 0 ? QStringLiteral("Sì") : QStringLiteral("No");
-            case Plan::Fast::None:
-                break;
-            }
-        }
+        QString out;
+        if (scaledValue(value, &s) && scaledText(p, s, &out))
+            return out;
     }
     if (p.kind == PatternKind::Date && !p.named && value.userType() == QMetaType::QDate) {
         const QDate &d = *static_cast<const QDate *>(value.constData());
@@ -894,6 +908,37 @@ QString CompiledFormat::operator()(const QVariant &value) const
 bool CompiledFormat::keepsText() const
 {
     return m_plan->pattern.isEmpty();
+}
+
+bool CompiledFormat::wholeText(qint64 n, QString *out) const
+{
+    return scaledText(*m_plan, scaledOf(n, 0), out);
+}
+
+bool CompiledFormat::amountText(qint64 tenThousandths, QString *out) const
+{
+    return scaledText(*m_plan, scaledOf(tenThousandths, 4), out);
+}
+
+bool CompiledFormat::flagText(bool on, QString *out) const
+{
+    // as scaledValue reads a boolean: true is -1
+    return scaledText(*m_plan, scaledOf(on ? -1 : 0, 0), out);
+}
+
+bool CompiledFormat::dayText(int yyyymmdd, QString *out) const
+{
+    const Plan &p = *m_plan;
+    const int y = yyyymmdd / 10000;
+    if (p.kind != PatternKind::Date || p.named || !p.giornoMeseAnno || y < 1000 || y > 9999)
+        return false;
+    dayMonthYear(y, yyyymmdd / 100 % 100, yyyymmdd % 100, out);
+    return true;
+}
+
+QString CompiledFormat::nullText() const
+{
+    return m_plan->pattern.isEmpty() ? QString() : m_plan->nullText;
 }
 
 QVariant CompiledFormat::display(const QVariant &value) const

@@ -39,6 +39,16 @@ public:
     QVariant display(const QVariant &value) const;
     // Whether a text comes back as it is (no pattern): a grid keeps the text itself.
     bool keepsText() const;
+    // The same texts as for the values a recordset makes of what it keeps,
+    // without making them (a grid writes thousands): a whole number, an
+    // amount in ten-thousandths, a flag, a day as yyyymmdd. False where
+    // the pattern needs the value itself.
+    bool wholeText(qint64 n, QString *out) const;
+    bool amountText(qint64 tenThousandths, QString *out) const;
+    bool flagText(bool on, QString *out) const;
+    bool dayText(int yyyymmdd, QString *out) const;
+    // An empty cell's text.
+    QString nullText() const;
 
     struct Plan;
 

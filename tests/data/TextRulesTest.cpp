@@ -101,6 +101,35 @@ TEST(StoredDates, EveryDayAsTheCalendarCountsIt)
     EXPECT_FALSE(dataconv::dateFromStorage("0000-01-01", 10).isValid());
 }
 
+// The day a stored date names, taken without a date made of it, is the
+// date read back whenever that is a day without a time; none otherwise.
+TEST(StoredDates, TheDayTakenAsKeptIsTheDateReadBack)
+{
+    std::vector<QByteArray> testi = {"2021-03-05",          "2021-03-05 00:00:00",
+                                     "2021-03-05T00:00",    "2021-03-05 14:30:10",
+                                     "2021-03-05 00:00:01", "2021-03-05 xx:yy:zz",
+                                     "05/03/2021",          "2021-02-30",
+                                     "0000-01-01",          "2021-3-5",
+                                     "2021-03-0",           "",
+                                     "non è una data"};
+    for (int y : {1, 999, 1000, 1900, 2000, 2024, 2100, 9999})
+        for (int m = 0; m <= 13; ++m)
+            for (int d : {0, 1, 28, 29, 30, 31, 32})
+                testi.push_back(QString::asprintf("%04d-%02d-%02d", y, m, d).toLatin1());
+    for (const QByteArray &t : testi) {
+        const QVariant letta = dataconv::dateFromStorage(t.constData(), int(t.size()));
+        const int giorno = dataconv::dayFromStorage(t.constData(), int(t.size()));
+        if (letta.userType() == QMetaType::QDate) {
+            const QDate d = letta.toDate();
+            EXPECT_EQ(giorno, d.year() * 10000 + d.month() * 100 + d.day()) << t.constData();
+        } else {
+            EXPECT_EQ(giorno, 0) << t.constData();
+        }
+    }
+    EXPECT_EQ(dataconv::dayFromStorage("2024-02-29", 10), 20240229);
+    EXPECT_EQ(dataconv::dayFromStorage("2024-02-29 10:30:00", 19), 0);
+}
+
 struct FieldCase {
     FieldType type;
     int size;

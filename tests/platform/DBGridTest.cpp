@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "DBGrid.h"
+#include "GrigliaComeRecordset.h"
 #include "DataControl.h"
 #include "Form.h"
 #include "MsgBox.h"
@@ -472,6 +473,129 @@ TEST_F(DBGridTest, EveryRowShowsItsTextsWhereverTheViewScrolls)
             continue; // the two saved above
         ASSERT_EQ(testi(r), attesi(r + 1 - 3)) << "riga " << r;
     }
+}
+
+// Each kind of cell (a text, an amount, a day, a whole number with and
+// without a pattern, a flag) and each empty one shows what is stored when
+// asked again after a save of another recordset, a statement, a Requery;
+// texts handed out before keep theirs while the grid reads on.
+TEST_F(DBGridTest, EveryKindOfCellShowsWhatIsStoredWhenAskedAgain)
+{
+    grid->setColumns(
+        {{QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 1500, true, true},
+         {QStringLiteral("Prezzo"), QStringLiteral("Prezzo"), QStringLiteral("#,##0.00"), 1200, true, true},
+         {QStringLiteral("Data"), QStringLiteral("Data"), QStringLiteral("dd/mm/yyyy"), 1200, true, true},
+         {QStringLiteral("Pezzi"), QStringLiteral("Quantita"), QStringLiteral("General Number"), 800, true,
+          true},
+         {QStringLiteral("Attivo"), QStringLiteral("Attivo"), QStringLiteral("Yes/No"), 600, true, true},
+         {QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 600, true, true}});
+    const char *cognomi[] = {"D'AMICO", "NICOLÒ", "ESPOSITO", "MOLÈ DELL'ACQUA"};
+    for (int i = 0; i < 200; ++i) {
+        QVariantMap r{{"Nome", QStringLiteral("%1 %2").arg(QString::fromUtf8(cognomi[i % 4])).arg(i)}};
+        if (i % 3)
+            r["Prezzo"] = QVariant::fromValue(Currency::fromRaw(qint64(i) * 98765432 - 5000));
+        if (i % 4)
+            r["Data"] = QDate(2000 + i % 27, 1 + i % 12, 1 + i % 28);
+        if (i % 5)
+            r["Quantita"] = i * 1000 - 7;
+        if (i % 6)
+            r["Attivo"] = i % 2 == 0;
+        add(r);
+    }
+    dc->refresh();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(grid->rowCountShown(), 203);
+    const auto testi = [m](int riga) {
+        QStringList t;
+        for (int c = 0; c < m->columnCount(); ++c)
+            t << m->data(m->index(riga, c)).toString();
+        return t;
+    };
+
+    // a screenful's texts held, as the view holds them while it paints
+    std::vector<std::pair<QVariant, QString>> tenuti;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QVariant v = m->data(m->index(r, c));
+            tenuti.emplace_back(v, QString(v.toString().unicode(), v.toString().size()));
+        }
+    EXPECT_EQ(testsupport::differenzeDalRecordset(grid), QStringList());
+    EXPECT_EQ(testsupport::differenzeDalRecordset(grid, 150, 203), QStringList());
+    for (const auto &[v, copia] : tenuti)
+        ASSERT_EQ(v.toString(), copia);
+
+    const int riga = 150; // the row added 147th
+    const QString prima = m->data(m->index(riga, 0)).toString();
+    const auto altro = [this](const QString &chi, const QVariantMap &valori) {
+        auto rs = Database::open(kDb)->openRecordset(QStringLiteral("Articoli"));
+        ASSERT_TRUE(rs->findFirst(QStringLiteral("[Nome] = ?"), {chi}));
+        rs->edit();
+        for (auto it = valori.begin(); it != valori.end(); ++it)
+            rs->setValue(it.key(), it.value());
+        rs->update();
+    };
+    const auto statement = [](const QString &sql, const QVariantList &valori) {
+        Database::open(kDb)->execute(sql, valori);
+    };
+    const QString codice = m->data(m->index(riga, 5)).toString();
+    struct Caso {
+        const char *come;
+        std::function<void()> scrive;
+        QStringList mostrati;
+    };
+    const Caso casi[] = {
+        {"another recordset's save",
+         [&] {
+             altro(prima, {{"Nome", QStringLiteral("DELL'ACQUA NICOLÒ")},
+                           {"Prezzo", QVariant::fromValue(Currency::fromRaw(-5000))},
+                           {"Data", QDate(2000, 2, 29)},
+                           {"Quantita", std::numeric_limits<int>::max()},
+                           {"Attivo", true}});
+         },
+         {QStringLiteral("DELL'ACQUA NICOLÒ"), QStringLiteral("-0,50"), QStringLiteral("29/02/2000"),
+          QStringLiteral("2147483647"), QStringLiteral("Sì"), codice}},
+        {"every cell emptied",
+         [&] {
+             altro(QStringLiteral("DELL'ACQUA NICOLÒ"), {{"Nome", QStringLiteral("CANTÙ")},
+                                                         {"Prezzo", QVariant()},
+                                                         {"Data", QVariant()},
+                                                         {"Quantita", QVariant()},
+                                                         {"Attivo", QVariant()}});
+         },
+         {QStringLiteral("CANTÙ"), QString(), QString(), QString(), QStringLiteral("No"), codice}},
+        {"a statement: a large amount, a day with a time, a negative count",
+         [&] {
+             statement(QStringLiteral("UPDATE Articoli SET Prezzo = 123456789012345, Data = '2024-03-05 "
+                                      "10:30:00', Quantita = -1000, Attivo = 0 WHERE Nome = 'CANTÙ'"),
+                       {});
+         },
+         {QStringLiteral("CANTÙ"), QStringLiteral("123.456.789.012.345,00"), QStringLiteral("05/03/2024"),
+          QStringLiteral("-1000"), QStringLiteral("No"), codice}},
+        {"a statement: midnight, zero, a flag emptied",
+         [&] {
+             statement(
+                 QStringLiteral("UPDATE Articoli SET Prezzo = 0, Data = '1999-12-31 00:00:00', Quantita "
+                                "= 0, Attivo = NULL WHERE Nome = 'CANTÙ'"),
+                 {});
+         },
+         {QStringLiteral("CANTÙ"), QStringLiteral("0,00"), QStringLiteral("31/12/1999"), QStringLiteral("0"),
+          QStringLiteral("No"), codice}},
+        {"Requery",
+         [&] { dc->recordset()->requery(); },
+         {QStringLiteral("CANTÙ"), QStringLiteral("0,00"), QStringLiteral("31/12/1999"), QStringLiteral("0"),
+          QStringLiteral("No"), codice}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.come);
+        testi(riga); // asked before, so kept
+        c.scrive();
+        EXPECT_EQ(testi(riga), c.mostrati);
+        grid->viewport()->repaint();
+        EXPECT_EQ(testi(riga), c.mostrati);
+        EXPECT_EQ(testsupport::differenzeDalRecordset(grid, riga - 70, 203), QStringList());
+    }
+    for (const auto &[v, copia] : tenuti)
+        ASSERT_EQ(v.toString(), copia);
 }
 
 // A long table read in its own order: its first rows are shown before the

@@ -269,6 +269,95 @@ TEST(Format, StoredDatesAgreeWithTheGeneralReading)
             ASSERT_EQ(giorno(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toJulianDay();
 }
 
+// What a grid writes from a recordset's kept numbers, flags and days without
+// making their values: the text of the value made, for every pattern that
+// answers; the common patterns must answer. The texts are written one after
+// another into one string, as into a grid's cell, while a copy handed out
+// before keeps its own text.
+TEST(Format, KeptValuesShowAsTheValuesMadeOfThem)
+{
+    const qint64 numbers[] = {0,
+                              1,
+                              -1,
+                              49,
+                              50,
+                              -50,
+                              4999,
+                              5000,
+                              -5000,
+                              9999950,
+                              15005000,
+                              99999999990000,
+                              123456789012345,
+                              std::numeric_limits<int>::max(),
+                              qint64(std::numeric_limits<int>::max()) + 1,
+                              std::numeric_limits<int>::min(),
+                              std::numeric_limits<qint64>::max(),
+                              std::numeric_limits<qint64>::min()};
+    const int days[] = {20240229, 20240305, 19991231, 10000101, 99991231, 20000101, 9990704};
+    struct Schema {
+        const char *pattern;
+        bool amounts, wholes, flags, days; // answered without the value
+    };
+    const Schema schemi[] = {
+        {"#,##0.00", true, true, true, false},
+        {"##,#0.00", true, true, true, false},
+        {"#,##0", true, true, true, false},
+        {"0.00", true, true, true, false},
+        {"0", true, true, true, false},
+        {"Standard", true, true, true, false},
+        {"General Number", false, true, true, false}, // amounts below one go the general way
+        {"Yes/No", true, true, true, false},
+        {"dd/mm/yyyy", false, false, false, true},
+        {"DD/MM/YYYY", false, false, false, true},
+        {"", false, false, false, false},
+        {"Currency", false, false, false, false},
+        {"0%", false, false, false, false},
+        {"dd-mm-yy", false, false, false, false},
+        {"Short Date", false, false, false, false},
+    };
+    QString cella = QStringLiteral("un testo lungo di prima, più lungo di ogni cifra");
+    for (const Schema &s : schemi) {
+        SCOPED_TRACE(s.pattern);
+        const CompiledFormat f(QString::fromLatin1(s.pattern));
+        const auto prova = [&](bool scritto, bool atteso, const QVariant &valore, const std::string &cosa) {
+            if (atteso) {
+                EXPECT_TRUE(scritto) << cosa;
+            }
+            if (scritto) {
+                EXPECT_EQ(cella, f(valore)) << cosa;
+            }
+        };
+        for (qint64 n : numbers) {
+            const std::string cosa = std::to_string(n);
+            const bool sottoUno = n > -10000 && n < 10000 && n != 0;
+            const bool generale = std::string(s.pattern) == "General Number";
+            prova(f.amountText(n, &cella), s.amounts || (generale && !sottoUno),
+                  QVariant::fromValue(Currency::fromRaw(n)), "importo " + cosa);
+            const QString tenuto = cella; // handed out, as a cell's text to the view
+            const QString copia(tenuto.unicode(), tenuto.size());
+            const QVariant intero =
+                n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()
+                    ? QVariant(int(n))
+                    : QVariant(n);
+            // past 10^15 a count with decimals no longer fits the quick way
+            const bool grande = n > 1000000000000000 || n < -1000000000000000;
+            const bool decimali = QString::fromLatin1(s.pattern).contains(QLatin1String(".00")) ||
+                                  std::string(s.pattern) == "Standard";
+            prova(f.wholeText(n, &cella), s.wholes && !(grande && decimali), intero, "intero " + cosa);
+            EXPECT_EQ(tenuto, copia) << "a copy written over " << cosa;
+        }
+        for (bool b : {true, false}) {
+            prova(f.flagText(b, &cella), s.flags, QVariant(b), b ? "vero" : "falso");
+        }
+        for (int g : days) {
+            const QDate d(g / 10000, g / 100 % 100, g % 100);
+            prova(f.dayText(g, &cella), s.days && d.year() >= 1000, QVariant(d), std::to_string(g));
+        }
+        EXPECT_EQ(f.nullText(), f(QVariant()));
+    }
+}
+
 TEST(Format, DoesNotDependOnTheMachineLocale)
 {
     const QLocale saved;
