@@ -29,6 +29,8 @@ constexpr int kBigGroup = 256;
 constexpr size_t kJumpGroups = 64;
 // Groups a merge reads at once; past this many, the nearest alone.
 constexpr size_t kReadTogether = 8;
+// Rows a jump walks from the first rows read; past this many it counts.
+constexpr int kWalkedJump = 8 * rsimpl::kEnds;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -1113,6 +1115,15 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
         i = j;
     }
     return nullptr; // (changed since it was counted)
+}
+
+bool Recordset::Impl::jumpCounts(int passed) const
+{
+    // Walking reads every accented row it passes, and each ASCII row as
+    // far as it goes; the count reads the stored order's rows up to the
+    // place once, as the ordering of one accented column going up can.
+    return merged && passed > kWalkedJump && walkTerms.size() == 1 && !walkTerms[0].desc &&
+           !accentedIndex.isEmpty();
 }
 
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
