@@ -558,19 +558,22 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
         // first, as many as hold the stretch's rows; the stretch merged
         // again reaches no further than those.
         if (reached.size() > kReadTogether) {
+            // (taken off a heap, the nearest on top: most of them stay unsorted)
             const bool up = forward != walkTerms[0].desc;
-            std::sort(reached.begin(), reached.end(), [&](const AccentedGroup *x, const AccentedGroup *y) {
+            auto farther = [&](const AccentedGroup *x, const AccentedGroup *y) {
                 const int c = sqlfn::compareText(x->text.constData(), int(x->text.size()),
                                                  y->text.constData(), int(y->text.size()));
-                return up ? c < 0 : c > 0;
-            });
+                return up ? c > 0 : c < 0;
+            };
+            std::make_heap(reached.begin(), reached.end(), farther);
             qint64 held = 0;
-            size_t n = 0;
-            while (n < reached.size() && held < limit) {
-                const AccentedGroup *g = reached[n++];
+            auto taken = reached.end();
+            while (taken != reached.begin() && held < limit) {
+                std::pop_heap(reached.begin(), taken, farther);
+                const AccentedGroup *g = *--taken;
                 held = g->rows < 0 || g->read ? limit : held + g->rows;
             }
-            reached.resize(n);
+            reached.erase(reached.begin(), taken);
         }
         for (AccentedGroup *g : reached)
             readGroup(*g, after, forward, std::max(limit, rsimpl::kEnds));
@@ -744,6 +747,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         std::vector<AccentedGroup> texts;
         QByteArray last;
         bool many = false;
+        const std::vector<std::pair<QByteArray, qint64>> *sortedCounts =
+            nullptr; // (kept, in the program's order)
         for (bool any = false;; any = true) {
             Stmt &s = any ? pastText : fromText;
             sqlite3_reset(s);
@@ -769,45 +774,72 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
                 return nullptr;
             // Each text and its rows, in one pass of their index (under a
             // condition, as many or more than it takes: the counts only
-            // tell the texts and how far a read may go).
-            texts.clear();
-            texts.reserve(size_t(kJumpGroups) * 4);
-            Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+            // tell the texts and how far a read may go), kept for the next
+            // order on the column while no row changes.
+            const QString name = accentedIndex + QLatin1Char('|') + first;
+            const Database::Impl::TableCount now = tableStamps();
+            std::shared_ptr<const Database::Impl::AccentedTexts> kept = dd->accentedTexts.value(name);
+            if (!kept || kept->stamps.version != now.version || kept->stamps.changes != now.changes ||
+                kept->stamps.fileVersion != now.fileVersion) {
+                auto read = std::make_shared<Database::Impl::AccentedTexts>();
+                read->stamps = now;
+                Stmt all(dd,
+                         QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
                              .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
-            while (all.step()) {
-                AccentedGroup g;
-                g.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                while (all.step()) {
+                    QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
                                     sqlite3_column_bytes(all, 0));
-                g.rows = all.int64(1);
-                qsizetype n = 0;
-                while (n < g.text.size() && uchar(g.text[n]) < 0x80)
-                    ++n;
-                const QByteArray start = g.text.left(n).toLower();
-                if (accentedStarts.empty() || accentedStarts.back() != start)
-                    accentedStarts.push_back(start);
+                    qsizetype n = 0;
+                    while (n < text.size() && uchar(text[n]) < 0x80)
+                        ++n;
+                    const QByteArray start = text.left(n).toLower();
+                    if (read->starts.empty() || read->starts.back() != start)
+                        read->starts.push_back(start);
+                    read->stored.emplace_back(std::move(text), all.int64(1));
+                }
+                std::sort(read->starts.begin(), read->starts.end());
+                read->starts.erase(std::unique(read->starts.begin(), read->starts.end()), read->starts.end());
+                read->sorted = read->stored;
+                std::stable_sort(read->sorted.begin(), read->sorted.end(), [](const auto &x, const auto &y) {
+                    return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                              int(y.first.size())) < 0;
+                });
+                dd->accentedTexts.insert(name, read);
+                kept = std::move(read);
+            }
+            texts.clear();
+            texts.reserve(kept->stored.size());
+            for (const auto &[text, itsRows] : kept->stored) {
+                AccentedGroup g;
+                g.text = text;
+                g.rows = itsRows;
                 texts.push_back(std::move(g));
             }
-            std::sort(accentedStarts.begin(), accentedStarts.end());
-            accentedStarts.erase(std::unique(accentedStarts.begin(), accentedStarts.end()),
-                                 accentedStarts.end());
+            accentedStarts = kept->starts;
             accentedMany = true;
+            sortedCounts = &kept->sorted;
         }
         const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
         accentedGroups.reserve(accentedGroups.size() + texts.size());
         accentedCounts.reserve(texts.size());
         for (AccentedGroup &g : texts) {
-            accentedCounts.push_back({g.text, g.rows});
-            if (std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
-                             [&](const AccentedGroup &x) {
-                                 return sameStored(x.text, g.text.constData(), int(g.text.size()));
-                             }))
+            if (!sortedCounts)
+                accentedCounts.push_back({g.text, g.rows});
+            if (had == 0 || std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
+                                         [&](const AccentedGroup &x) {
+                                             return sameStored(x.text, g.text.constData(),
+                                                               int(g.text.size()));
+                                         }))
                 accentedGroups.push_back(std::move(g));
         }
         accentedAll = true;
-        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
-            return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
-                                      int(y.first.size())) < 0;
-        });
+        if (sortedCounts)
+            accentedCounts = *sortedCounts;
+        else
+            std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
+                return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                          int(y.first.size())) < 0;
+            });
     } else if (!accentedAll) {
         return nullptr;
     }
