@@ -1272,9 +1272,14 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     auto under = [this](const QString &w) {
         return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     };
-    // Those texts and their rows, once.
+    // Those texts and their rows, once (without a condition, among every
+    // text counted already when there are many).
     std::vector<std::pair<QByteArray, qint64>> texts;
-    {
+    if (where.isEmpty() && accentedMany) {
+        for (const auto &counted : accentedCounts)
+            if (noStart(counted.first.constData(), int(counted.first.size())))
+                texts.push_back(counted);
+    } else {
         static const char kPastAscii[] = "\x80";
         Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
                        .arg(first, from, dataimpl::quoteIdent(accentedIndex),
@@ -1323,11 +1328,11 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     // it would reach them, the walk below finds the row.)
     {
         const int nt = int(walkTerms.size());
+        // (not a row value: with the collation in it SQLite reads the whole index)
+        const QString earlier = QStringLiteral("%1 <= %2 AND (%1 < %2 OR rowid < %3)").arg(first, p(1), p(2));
         Stmt s(dd, QStringLiteral(
                        "SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 DESC, rowid DESC LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from,
-                            under(QStringLiteral("(%1, rowid) < (%2, %3)").arg(first, p(1), p(2))),
-                            walkTerms[0].expr, p(3)));
+                       .arg(walkColumns(false), from, under(earlier), walkTerms[0].expr, p(3)));
         bindSource(s);
         sqlite3_bind_value(s, param(1), storedT->v[0]);
         sqlite3_bind_value(s, param(2), storedT->v.back());
