@@ -1842,6 +1842,25 @@ void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
                            offset);
 }
 
+// The unsold list, "Fornitore", a jump near the list's start: the
+// screenful before AUTO FORLÌ 4 (about 3,200 rows in, every row before it
+// an accented supplier), then PageDown into it. The plain pair as above.
+int primaDiForli4()
+{
+    return righePrimaDi("Fornitore", "AUTO FORLÌ 4", "Venduta = 0") - kScreen;
+}
+void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown(benchmark::State &state)
+{
+    fx();
+    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primaDiForli4());
+}
+void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    const int primo = primaDiForli4();
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+}
+
 // Prints each list search, and the data layer's part of it, against its
 // plain counterpart: the fastest repetition (what other work on the machine
 // adds only ever slows a run down) and the median one.
@@ -1999,6 +2018,11 @@ BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown)
 BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

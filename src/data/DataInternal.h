@@ -216,6 +216,17 @@ struct Database::Impl : public SqlNames {
         return qint64(v);
     }
 
+    // Every accented text of an indexed column with its rows, as an order
+    // on it counts them when there are many (in the stored order, in the
+    // program's order, and their ASCII starts), with what they were read at:
+    // a list opened again on rows nobody changed reads them once.
+    struct AccentedTexts {
+        TableCount stamps;
+        std::vector<std::pair<QByteArray, qint64>> stored, sorted;
+        std::vector<QByteArray> starts;
+    };
+    QHash<QString, std::shared_ptr<const AccentedTexts>> accentedTexts; // by index and order term
+
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }
 

@@ -29,6 +29,8 @@ constexpr int kBigGroup = 256;
 constexpr size_t kJumpGroups = 64;
 // Groups a merge reads at once; past this many, the nearest alone.
 constexpr size_t kReadTogether = 8;
+// Rows a jump walks from the first rows read; past this many it counts.
+constexpr int kWalkedJump = 8 * rsimpl::kEnds;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -556,19 +558,22 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
         // first, as many as hold the stretch's rows; the stretch merged
         // again reaches no further than those.
         if (reached.size() > kReadTogether) {
+            // (taken off a heap, the nearest on top: most of them stay unsorted)
             const bool up = forward != walkTerms[0].desc;
-            std::sort(reached.begin(), reached.end(), [&](const AccentedGroup *x, const AccentedGroup *y) {
+            auto farther = [&](const AccentedGroup *x, const AccentedGroup *y) {
                 const int c = sqlfn::compareText(x->text.constData(), int(x->text.size()),
                                                  y->text.constData(), int(y->text.size()));
-                return up ? c < 0 : c > 0;
-            });
+                return up ? c > 0 : c < 0;
+            };
+            std::make_heap(reached.begin(), reached.end(), farther);
             qint64 held = 0;
-            size_t n = 0;
-            while (n < reached.size() && held < limit) {
-                const AccentedGroup *g = reached[n++];
+            auto taken = reached.end();
+            while (taken != reached.begin() && held < limit) {
+                std::pop_heap(reached.begin(), taken, farther);
+                const AccentedGroup *g = *--taken;
                 held = g->rows < 0 || g->read ? limit : held + g->rows;
             }
-            reached.resize(n);
+            reached.erase(reached.begin(), taken);
         }
         for (AccentedGroup *g : reached)
             readGroup(*g, after, forward, std::max(limit, rsimpl::kEnds));
@@ -742,6 +747,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
         std::vector<AccentedGroup> texts;
         QByteArray last;
         bool many = false;
+        const std::vector<std::pair<QByteArray, qint64>> *sortedCounts =
+            nullptr; // (kept, in the program's order)
         for (bool any = false;; any = true) {
             Stmt &s = any ? pastText : fromText;
             sqlite3_reset(s);
@@ -767,45 +774,72 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
                 return nullptr;
             // Each text and its rows, in one pass of their index (under a
             // condition, as many or more than it takes: the counts only
-            // tell the texts and how far a read may go).
-            texts.clear();
-            texts.reserve(size_t(kJumpGroups) * 4);
-            Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+            // tell the texts and how far a read may go), kept for the next
+            // order on the column while no row changes.
+            const QString name = accentedIndex + QLatin1Char('|') + first;
+            const Database::Impl::TableCount now = tableStamps();
+            std::shared_ptr<const Database::Impl::AccentedTexts> kept = dd->accentedTexts.value(name);
+            if (!kept || kept->stamps.version != now.version || kept->stamps.changes != now.changes ||
+                kept->stamps.fileVersion != now.fileVersion) {
+                auto read = std::make_shared<Database::Impl::AccentedTexts>();
+                read->stamps = now;
+                Stmt all(dd,
+                         QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
                              .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
-            while (all.step()) {
-                AccentedGroup g;
-                g.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                while (all.step()) {
+                    QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
                                     sqlite3_column_bytes(all, 0));
-                g.rows = all.int64(1);
-                qsizetype n = 0;
-                while (n < g.text.size() && uchar(g.text[n]) < 0x80)
-                    ++n;
-                const QByteArray start = g.text.left(n).toLower();
-                if (accentedStarts.empty() || accentedStarts.back() != start)
-                    accentedStarts.push_back(start);
+                    qsizetype n = 0;
+                    while (n < text.size() && uchar(text[n]) < 0x80)
+                        ++n;
+                    const QByteArray start = text.left(n).toLower();
+                    if (read->starts.empty() || read->starts.back() != start)
+                        read->starts.push_back(start);
+                    read->stored.emplace_back(std::move(text), all.int64(1));
+                }
+                std::sort(read->starts.begin(), read->starts.end());
+                read->starts.erase(std::unique(read->starts.begin(), read->starts.end()), read->starts.end());
+                read->sorted = read->stored;
+                std::stable_sort(read->sorted.begin(), read->sorted.end(), [](const auto &x, const auto &y) {
+                    return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                              int(y.first.size())) < 0;
+                });
+                dd->accentedTexts.insert(name, read);
+                kept = std::move(read);
+            }
+            texts.clear();
+            texts.reserve(kept->stored.size());
+            for (const auto &[text, itsRows] : kept->stored) {
+                AccentedGroup g;
+                g.text = text;
+                g.rows = itsRows;
                 texts.push_back(std::move(g));
             }
-            std::sort(accentedStarts.begin(), accentedStarts.end());
-            accentedStarts.erase(std::unique(accentedStarts.begin(), accentedStarts.end()),
-                                 accentedStarts.end());
+            accentedStarts = kept->starts;
             accentedMany = true;
+            sortedCounts = &kept->sorted;
         }
         const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
         accentedGroups.reserve(accentedGroups.size() + texts.size());
         accentedCounts.reserve(texts.size());
         for (AccentedGroup &g : texts) {
-            accentedCounts.push_back({g.text, g.rows});
-            if (std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
-                             [&](const AccentedGroup &x) {
-                                 return sameStored(x.text, g.text.constData(), int(g.text.size()));
-                             }))
+            if (!sortedCounts)
+                accentedCounts.push_back({g.text, g.rows});
+            if (had == 0 || std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
+                                         [&](const AccentedGroup &x) {
+                                             return sameStored(x.text, g.text.constData(),
+                                                               int(g.text.size()));
+                                         }))
                 accentedGroups.push_back(std::move(g));
         }
         accentedAll = true;
-        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
-            return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
-                                      int(y.first.size())) < 0;
-        });
+        if (sortedCounts)
+            accentedCounts = *sortedCounts;
+        else
+            std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
+                return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                          int(y.first.size())) < 0;
+            });
     } else if (!accentedAll) {
         return nullptr;
     }
@@ -1115,6 +1149,15 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
     return nullptr; // (changed since it was counted)
 }
 
+bool Recordset::Impl::jumpCounts(int passed) const
+{
+    // Walking reads every accented row it passes, and each ASCII row as
+    // far as it goes; the count reads the stored order's rows up to the
+    // place once, as the ordering of one accented column going up can.
+    return merged && passed > kWalkedJump && walkTerms.size() == 1 && !walkTerms[0].desc &&
+           !accentedIndex.isEmpty();
+}
+
 std::vector<Rowid> Recordset::Impl::mergedAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
     // The row before p found by counting, the stretch read on from it as
@@ -1229,9 +1272,14 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     auto under = [this](const QString &w) {
         return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     };
-    // Those texts and their rows, once.
+    // Those texts and their rows, once (without a condition, among every
+    // text counted already when there are many).
     std::vector<std::pair<QByteArray, qint64>> texts;
-    {
+    if (where.isEmpty() && accentedMany) {
+        for (const auto &counted : accentedCounts)
+            if (noStart(counted.first.constData(), int(counted.first.size())))
+                texts.push_back(counted);
+    } else {
         static const char kPastAscii[] = "\x80";
         Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
                        .arg(first, from, dataimpl::quoteIdent(accentedIndex),
@@ -1280,11 +1328,11 @@ KeyPtr Recordset::Impl::keyAmongFirstAccents(int t)
     // it would reach them, the walk below finds the row.)
     {
         const int nt = int(walkTerms.size());
+        // (not a row value: with the collation in it SQLite reads the whole index)
+        const QString earlier = QStringLiteral("%1 <= %2 AND (%1 < %2 OR rowid < %3)").arg(first, p(1), p(2));
         Stmt s(dd, QStringLiteral(
                        "SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 DESC, rowid DESC LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from,
-                            under(QStringLiteral("(%1, rowid) < (%2, %3)").arg(first, p(1), p(2))),
-                            walkTerms[0].expr, p(3)));
+                       .arg(walkColumns(false), from, under(earlier), walkTerms[0].expr, p(3)));
         bindSource(s);
         sqlite3_bind_value(s, param(1), storedT->v[0]);
         sqlite3_bind_value(s, param(2), storedT->v.back());

@@ -593,6 +593,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<QByteArray> accentedStarts;
     // The same, texts with an accent on their first letter (no ASCII start) put in their place.
     rsimpl::KeyPtr keyAmongFirstAccents(int t);
+    // A jump this many rows past the first rows read counts its way there
+    // rather than walking and reading the rows it passes.
+    bool jumpCounts(int passed) const;
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
                                  const rsimpl::KeyValues *after, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);

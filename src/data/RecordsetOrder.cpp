@@ -717,7 +717,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         return n;
     };
     // from the first row on
-    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
+    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount) && !jumpCounts(p - int(head.size()))) {
         const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);

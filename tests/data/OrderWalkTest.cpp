@@ -722,6 +722,97 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
     }
 }
 
+// A jump near the start of a list in an accented order, closer than a list
+// reads on from its first rows but past a few screenfuls: with and without
+// a condition, among few accented texts and among more than are counted one
+// by one, it lands on the row of the program's order (ties by rowid), then
+// reads a screenful either way and back up a row at a time; again after
+// writes that move rows across the accent and out of the condition.
+TEST_F(OrderWalkTest, AJumpNearTheStartOfAnAccentedOrderLandsWhereTheOrderPutsIt)
+{
+    constexpr int kAbate = 700; // plain surnames before the accented ones
+    std::vector<Cognomi> famiglie = cognomiAccentati();
+    famiglie.insert(famiglie.begin(), Cognomi{"pochi testi",
+                                              {{QStringLiteral("NICOLÒ"), 9},
+                                               {QStringLiteral("Nicolo"), 4},
+                                               {QStringLiteral("NICOLA"), 6},
+                                               {QStringLiteral("D'ÀMICO"), 5},
+                                               {QStringLiteral("D'AMICO"), 7},
+                                               {QStringLiteral("FORLÌ"), 12},
+                                               {QStringLiteral("CANTÙ 1"), 3},
+                                               {QStringLiteral("ÈRBA"), 4},
+                                               {QStringLiteral("ERBA"), 2}}});
+    const Case &tutte = kOrdiniDelTesto[0], &condizione = kOrdiniDelTesto[2];
+    std::map<int, QString> testoDi;
+    auto accentato = [&](int n) {
+        const auto t = testoDi.find(n);
+        return t != testoDi.end() && t->second.toUtf8().size() != t->second.size();
+    };
+    // Every third row from a screenful before the first accented row to one
+    // after the last that lies within the first 4,096, each from a list just opened.
+    auto salti = [&](const Case &c) {
+        SCOPED_TRACE(c.source);
+        const std::vector<int> attesi = plainOrder(c.plain);
+        const int righe = int(attesi.size());
+        int primo = -1, ultimo = -1;
+        for (int p = 0; p < std::min(righe, 4096); ++p)
+            if (accentato(attesi[size_t(p)])) {
+                primo = primo < 0 ? p : primo;
+                ultimo = p;
+            }
+        ASSERT_GT(primo, 600) << "the accented rows lie past a few screenfuls";
+        for (int p = primo - 40; p <= std::min(righe - 1, ultimo + 40); p += 3) {
+            auto rs = db->openRecordset(QString::fromUtf8(c.source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            rs->setAbsolutePosition(p);
+            ASSERT_EQ(rs->value(fn).toInt(), attesi[size_t(p)]) << "at " << p;
+            for (int q = p - 20; q < std::min(righe, p + 20); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), attesi[size_t(q)]) << "near " << p << " at " << q;
+            ASSERT_EQ(rs->absolutePosition(), p);
+            auto su = db->openRecordset(QString::fromUtf8(c.source));
+            su->setAbsolutePosition(p);
+            for (int q = p; q >= p - 5; --q) {
+                ASSERT_EQ(su->value(fn).toInt(), attesi[size_t(q)]) << "back from " << p << " at " << q;
+                su->movePrevious();
+            }
+        }
+    };
+    for (const Cognomi &f : famiglie) {
+        SCOPED_TRACE(f.nome);
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        testoDi.clear();
+        int n = kRows;
+        {
+            Database::Transaction tx(*db);
+            for (int i = 0; i < kAbate; ++i)
+                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                            {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
+            for (int giro = 0; giro < 9; ++giro)
+                for (const auto &[testo, volte] : f.righe)
+                    if (giro < volte) {
+                        testoDi[++n] = testo;
+                        db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                                    {n, testo, n % 5});
+                    }
+            tx.commit();
+        }
+        salti(tutte);
+        salti(condizione);
+        // a plain surname made accented and one accented made plain, an
+        // accented row out of the condition
+        const int primoAccentato = kRows + kAbate + 1;
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                    {QStringLiteral("ABATÈ"), kRows + kAbate / 2});
+        testoDi[kRows + kAbate / 2] = QStringLiteral("ABATÈ");
+        db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
+                    {QStringLiteral("NICOLO"), primoAccentato + 1});
+        testoDi[primoAccentato + 1] = QStringLiteral("NICOLO");
+        db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE N = ?"), {primoAccentato});
+        salti(tutte);
+        salti(condizione);
+    }
+}
+
 // A write that adds the first accented text, or takes away the last, is
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
