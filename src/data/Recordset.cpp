@@ -815,6 +815,8 @@ void Recordset::moveNext()
 {
     d->fresh();
     d->resolveFirst();
+    if (d->nextKnown())
+        return;
     d->moveNext();
 }
 

@@ -742,6 +742,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             if (p >= midStart && p - midStart < int(mid.size()))
                 return mid[size_t(p - midStart)] == r;
         }
+        if (mode == Mode::Keyset && p >= 0) {
+            // an order's keys read whole, or its first rows (a list's first screens)
+            if (keysValid)
+                return p < int(keys.size()) && keys[size_t(p)] == r;
+            if (p < int(head.size()))
+                return head[size_t(p)] == r;
+        }
         const std::optional<Rowid> x = peek(p);
         return x && *x == r;
     }
@@ -789,6 +796,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void moveNext();
     void movePrevious();
     int currentPos();
+    // MoveNext onto a row already read in table order (a loop reading row
+    // after row): no walk. False where the walk decides.
+    bool nextKnown()
+    {
+        if (mode != Mode::Natural || st != St::Record || pos < 0 || edit != EditMode::None || !buf.empty())
+            return false;
+        const int np = pos + 1;
+        if (np < int(front.size())) {
+            setCurrent(Pos{front[size_t(np)], np});
+            return true;
+        }
+        return false;
+    }
 
     // ---------------------------------------------------------- finding
 
