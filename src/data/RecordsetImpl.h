@@ -41,8 +41,9 @@ public:
                 // small at first: a window reads a few rows, a grid many
                 const size_t size =
                     std::max(n, std::min(most_, first_ << std::min<size_t>(blocks_.size() * 2, 16)));
+                // (not zeroed: a run is written whole before it is read)
                 blocks_.insert(blocks_.begin() + std::ptrdiff_t(at),
-                               Block{std::make_unique<T[]>(size), size});
+                               Block{std::unique_ptr<T[]>(new T[size]), size});
             }
             at_ = at;
             next_ = blocks_[at].p.get();
@@ -238,6 +239,16 @@ struct RecordsetShape {
         qint64 changes = -1, fileVersion = -1;
     };
     std::vector<OrderChoice> orderChoices;
+
+    // The texts an order is walked by (Impl::walkText's), by the order and
+    // the columns read: a list opened again walks by the same texts.
+    struct WalkSql {
+        QString order, walkOrder;
+        std::vector<int> used;
+        bool merged = false;
+        QString cols, forward, back;
+    };
+    std::vector<WalkSql> walkSqls;
 
     // Learnt by the searches on this source: the statement of a look-up's
     // few rows for the columns read, and whether its count's plan reads
