@@ -817,6 +817,8 @@ void Recordset::moveNext()
 {
     d->fresh();
     d->resolveFirst();
+    if (d->nextKnown())
+        return;
     d->moveNext();
 }
 

@@ -43,8 +43,9 @@ public:
                 // small at first: a window reads a few rows, a grid many
                 const size_t size =
                     std::max(n, std::min(most_, first_ << std::min<size_t>(blocks_.size() * 2, 16)));
+                // (not zeroed: a run is written whole before it is read)
                 blocks_.insert(blocks_.begin() + std::ptrdiff_t(at),
-                               Block{std::make_unique<T[]>(size), size});
+                               Block{std::unique_ptr<T[]>(new T[size]), size});
             }
             at_ = at;
             next_ = blocks_[at].p.get();
@@ -355,6 +356,16 @@ struct RecordsetShape {
         qint64 changes = -1, fileVersion = -1;
     };
     std::vector<OrderChoice> orderChoices;
+
+    // The texts an order is walked by (Impl::walkText's), by the order and
+    // the columns read: a list opened again walks by the same texts.
+    struct WalkSql {
+        QString order, walkOrder;
+        std::vector<int> used;
+        bool merged = false;
+        QString cols, forward, back;
+    };
+    std::vector<WalkSql> walkSqls;
 
     // Learnt by the searches on this source: the statement of a look-up's
     // few rows for the columns read, and whether its count's plan reads
@@ -868,6 +879,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             if (p >= midStart && p - midStart < int(mid.size()))
                 return mid[size_t(p - midStart)] == r;
         }
+        if (mode == Mode::Keyset && p >= 0) {
+            // an order's keys read whole, or its first rows (a list's first screens)
+            if (keysValid)
+                return p < int(keys.size()) && keys[size_t(p)] == r;
+            if (p < int(head.size()))
+                return head[size_t(p)] == r;
+        }
         const std::optional<Rowid> x = peek(p);
         return x && *x == r;
     }
@@ -915,6 +933,19 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void moveNext();
     void movePrevious();
     int currentPos();
+    // MoveNext onto a row already read in table order (a loop reading row
+    // after row): no walk. False where the walk decides.
+    bool nextKnown()
+    {
+        if (mode != Mode::Natural || st != St::Record || pos < 0 || edit != EditMode::None || !buf.empty())
+            return false;
+        const int np = pos + 1;
+        if (np < int(front.size())) {
+            setCurrent(Pos{front[size_t(np)], np});
+            return true;
+        }
+        return false;
+    }
 
     // ---------------------------------------------------------- finding
 

@@ -521,9 +521,27 @@ const Recordset::Impl::WalkText &Recordset::Impl::walkTextNow()
     w.walkOrder = walkOrder();
     w.used = usedList;
     w.merged = merged;
-    w.cols = walkColumns();
-    w.forward = withTies(w.walkOrder);
-    w.back = reversedOrder(w.forward);
+    const RecordsetShape::WalkSql *kept = nullptr;
+    if (shape)
+        for (const RecordsetShape::WalkSql &e : shape->walkSqls)
+            if (e.merged == merged && e.used == usedList && e.order == order && e.walkOrder == w.walkOrder) {
+                kept = &e;
+                break;
+            }
+    if (kept) {
+        w.cols = kept->cols;
+        w.forward = kept->forward;
+        w.back = kept->back;
+    } else {
+        w.cols = walkColumns();
+        w.forward = withTies(w.walkOrder);
+        w.back = reversedOrder(w.forward);
+        if (shape) {
+            if (shape->walkSqls.size() >= 16)
+                shape->walkSqls.clear();
+            shape->walkSqls.push_back({order, w.walkOrder, usedList, merged, w.cols, w.forward, w.back});
+        }
+    }
     w.tiesDown = tiesGoDown(order);
     w.column = termColumns();
     w.made = true;
