@@ -607,6 +607,32 @@ std::vector<Cognomi> cognomiAccentati()
 
 } // namespace
 
+// The rows past the first kRows, replacing any: `abate` plain surnames
+// first, so that the accented ones lie farther from the start than a list
+// reads on from it, then each name's rows apart, as customers come back over
+// the years, for up to `giri` rounds; with `giorni` two rows in three have a
+// day. Gives each named row's text by its N.
+std::map<int, QString> scriviCognomi(Database &db, const Cognomi &f, int abate, int giri, bool giorni)
+{
+    db.execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+    std::map<int, QString> testoDi;
+    int n = kRows;
+    Database::Transaction tx(db);
+    for (int i = 0; i < abate; ++i)
+        db.execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                   {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
+    for (int giro = 0; giro < giri; ++giro)
+        for (const auto &[testo, volte] : f.righe)
+            if (giro < volte) {
+                testoDi[++n] = testo;
+                db.execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                           {n, testo, n % 5,
+                            giorni && n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 9)) : QVariant()});
+            }
+    tx.commit();
+    return testoDi;
+}
+
 // A jump into a list ordered by an accented column with more accented texts
 // than are counted one by one: the jump counts them by their ASCII starts,
 // and lands before, inside and after each start's texts on the row of the
@@ -662,28 +688,7 @@ TEST_F(OrderWalkTest, AJumpAmongManyAccentedTextsLandsWhereTheOrderPutsIt)
     };
     for (const Cognomi &f : cognomiAccentati()) {
         SCOPED_TRACE(f.nome);
-        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
-        testoDi.clear();
-        int n = kRows;
-        {
-            Database::Transaction tx(*db);
-            // plain surnames first, so that the accented ones lie farther
-            // from the start than a list reads on from it
-            for (int i = 0; i < kAbate; ++i)
-                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
-                            {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
-            // each name's rows apart, as customers come back over the years
-            for (int giro = 0; giro < 4; ++giro)
-                for (const auto &[testo, volte] : f.righe)
-                    if (giro < volte) {
-                        testoDi[++n] = testo;
-                        db->execute(
-                            QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
-                            {n, testo, n % 5,
-                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % 9)) : QVariant()});
-                    }
-            tx.commit();
-        }
+        testoDi = scriviCognomi(*db, f, kAbate, 4, true);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.source);
             const std::vector<int> attesi = plainOrder(c.plain);
@@ -779,23 +784,7 @@ TEST_F(OrderWalkTest, AJumpNearTheStartOfAnAccentedOrderLandsWhereTheOrderPutsIt
     };
     for (const Cognomi &f : famiglie) {
         SCOPED_TRACE(f.nome);
-        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
-        testoDi.clear();
-        int n = kRows;
-        {
-            Database::Transaction tx(*db);
-            for (int i = 0; i < kAbate; ++i)
-                db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
-                            {++n, QStringLiteral("ABATE %1").arg(i % 300), n % 5});
-            for (int giro = 0; giro < 9; ++giro)
-                for (const auto &[testo, volte] : f.righe)
-                    if (giro < volte) {
-                        testoDi[++n] = testo;
-                        db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
-                                    {n, testo, n % 5});
-                    }
-            tx.commit();
-        }
+        testoDi = scriviCognomi(*db, f, kAbate, 9, false);
         salti(tutte);
         salti(condizione);
         // a plain surname made accented and one accented made plain, an
