@@ -229,9 +229,16 @@ public:
     };
     mutable Block blocks[2];
     mutable int recent = 0; // the block asked for last
+    // The row asked for last, its cells found without the block's look-up
+    // while the archive's count of changes is the one they were made at;
+    // forgotten whenever a block is read, made again or given up.
+    mutable int lastRow = -1;
+    mutable Cell *lastCells = nullptr;
+    mutable quint64 lastChanges = 0;
 
     void forgetBlocks()
     {
+        lastRow = -1;
         for (Block &b : blocks) {
             b.first = -1;
             b.kept = false;
@@ -243,6 +250,7 @@ public:
     // is not kept; null when the archive cannot be read.
     Block *readBlock(Recordset *r, int row) const
     {
+        lastRow = -1;
         const int first = row - row % kBlock;
         Block *b = &blocks[recent];
         if (b->first != first) {
@@ -350,8 +358,12 @@ public:
             Recordset::RowValue &rv = rowValues[size_t(k)];
             Cell &c = cells[col];
             if (rv.isText) {
-                // moved, not shared again: each share of a text is an atomic count
-                c.text = keepsText[col] ? std::move(rv.text) : formats[col](QVariant(rv.text));
+                // swapped, not shared again: each share of a text is an atomic
+                // count, and the cell's old text lends its room to the next row's
+                if (keepsText[col])
+                    c.text.swap(rv.text);
+                else
+                    c.text = formats[col](QVariant(rv.text));
                 c.alignment = alignmentOf(rv.value, QMetaType::QString); // by the type alone
             } else if (!keptText(rv, formats[col], &c.text, &c.alignment)) {
                 if (rv.kept != Recordset::RowValue::Kept::None)
@@ -366,12 +378,24 @@ public:
     }
 
     // The cell kept for (row, col), its value read into it as asked; null
-    // past the rows and columns, or when the archive cannot be read.
-    Cell *cell(int row, int col, bool text) const
+    // past the rows and columns, or when the archive cannot be read. Asked
+    // for every cell painted: a cell of the row asked for last, already
+    // made, is found here, the rest in madeCell.
+    const Cell *cell(int row, int col, bool text) const
     {
         Recordset *r = rs();
         if (!r || col < 0 || col >= fieldIndex.size() || row < 0 || row >= rows)
             return nullptr;
+        if (row == lastRow && lastChanges == (db ? db->changeCount() : 0)) {
+            const Cell &c = lastCells[col];
+            if (text ? c.hasText : c.hasAlignment)
+                return &c;
+        }
+        return madeCell(r, row, col, text);
+    }
+
+    Q_NEVER_INLINE const Cell *madeCell(Recordset *r, int row, int col, bool text) const
+    {
         // the block asked for last, as it is kept, without a call for each cell
         Block *b = &blocks[recent];
         if (b->first != row - row % kBlock || !b->kept || b->changes != (db ? db->changeCount() : 0)) {
@@ -379,7 +403,11 @@ public:
             if (!b)
                 return nullptr;
         }
-        Cell &c = b->cells[size_t(row - b->first) * size_t(cols.size()) + size_t(col)];
+        Cell *rowCells = &b->cells[size_t(row - b->first) * size_t(cols.size())];
+        lastRow = row;
+        lastCells = rowCells;
+        lastChanges = b->changes;
+        Cell &c = rowCells[col];
         if (text ? c.hasText : c.hasAlignment)
             return &c;
         if (inRow[col] && !b->made[size_t(row - b->first)] && makeRow(r, *b, row))

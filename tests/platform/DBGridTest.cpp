@@ -385,6 +385,69 @@ TEST_F(DBGridTest, CellsShowWhatIsStoredWhoeverStoredIt)
     }
 }
 
+// A write between two cells of one row: the cells asked after it, and those
+// asked before, show what is stored now, with their alignment, whether the
+// row was the last asked or another block's row was asked in between.
+TEST_F(DBGridTest, AWriteBetweenTwoCellsOfOneRowIsSeenByTheNext)
+{
+    auto db = cinquecentoRighe();
+    dc->refresh();
+    ASSERT_EQ(grid->rowCountShown(), 503);
+    QAbstractItemModel *m = grid->model();
+    const auto allineamento = [m](int riga, int colonna) {
+        return Qt::Alignment(m->data(m->index(riga, colonna), Qt::TextAlignmentRole).toInt()) &
+               Qt::AlignHorizontal_Mask;
+    };
+    struct Caso {
+        const char *come;
+        int riga;
+        std::function<void()> scrive;
+        int altraRiga; // asked between the write and the rest of the row; -1: none
+        QString nome, prezzo, pezzi;
+        Qt::Alignment allineato; // the amount's
+    };
+    const Caso casi[] = {
+        {"another recordset's save", 300,
+         [&db] {
+             auto altro = db->openRecordset(QStringLiteral("Articoli"));
+             ASSERT_TRUE(altro->findFirst(QStringLiteral("[Nome] = ?"), {QStringLiteral("Riga 297")}));
+             altro->edit();
+             altro->setValue(QStringLiteral("Nome"), QStringLiteral("D'AMICO NICOLÒ"));
+             altro->setValue(QStringLiteral("Prezzo"),
+                             QVariant::fromValue(Currency::fromRaw(123456789012340000)));
+             altro->setValue(QStringLiteral("Quantita"), -7);
+             altro->update();
+         },
+         -1, QStringLiteral("D'AMICO NICOLÒ"), QStringLiteral("12.345.678.901.234,00"), QStringLiteral("-7"),
+         Qt::AlignRight},
+        {"a statement, a row of another block asked in between", 300,
+         [&db] {
+             db->execute(QStringLiteral("UPDATE Articoli SET Nome = ?, Prezzo = NULL, Quantita = NULL "
+                                        "WHERE Nome = ?"),
+                         {QStringLiteral("MOLÈ DELL'ACQUA"), QStringLiteral("D'AMICO NICOLÒ")});
+         },
+         10, QStringLiteral("MOLÈ DELL'ACQUA"), QString(), QString(), Qt::AlignLeft},
+        {"a statement on the row next to it", 301,
+         [&db] {
+             db->execute(QStringLiteral("UPDATE Articoli SET Nome = ?, Prezzo = 420 WHERE Nome = ?"),
+                         {QStringLiteral("CANTÙ"), QStringLiteral("Riga 298")});
+         },
+         300, QStringLiteral("CANTÙ"), QStringLiteral("420,00"), QString(), Qt::AlignRight},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.come);
+        m->data(m->index(c.riga, 0)); // the row made, and the last asked
+        c.scrive();
+        if (c.altraRiga >= 0)
+            m->data(m->index(c.altraRiga, 0));
+        EXPECT_EQ(grid->cellText(c.riga, 1), c.prezzo);
+        EXPECT_EQ(allineamento(c.riga, 1), c.allineato);
+        EXPECT_EQ(grid->cellText(c.riga, 4), c.pezzi);
+        EXPECT_EQ(grid->cellText(c.riga, 0), c.nome);
+        EXPECT_EQ(testsupport::differenzeDalRecordset(grid, 0, 503), QStringList());
+    }
+}
+
 // A long list scrolled as the view scrolls it: every row shows its own
 // texts (accents, apostrophes, amounts the Italian way, dates day first,
 // empty cells) forwards, backwards, on a screenful across two blocks of rows
