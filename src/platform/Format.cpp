@@ -930,7 +930,10 @@ bool CompiledFormat::dayText(int yyyymmdd, QString *out) const
 {
     const Plan &p = *m_plan;
     const int y = yyyymmdd / 10000;
-    if (p.kind != PatternKind::Date || p.named || !p.giornoMeseAnno || y < 1000 || y > 9999)
+    // without a pattern a day is written as CStr writes it: day first
+    const bool giornoPrima =
+        p.pattern.isEmpty() || (p.kind == PatternKind::Date && !p.named && p.giornoMeseAnno);
+    if (!giornoPrima || y < 1000 || y > 9999)
         return false;
     dayMonthYear(y, yyyymmdd / 100 % 100, yyyymmdd % 100, out);
     return true;
