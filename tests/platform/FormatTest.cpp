@@ -310,7 +310,7 @@ TEST(Format, KeptValuesShowAsTheValuesMadeOfThem)
         {"Yes/No", true, true, true, false},
         {"dd/mm/yyyy", false, false, false, true},
         {"DD/MM/YYYY", false, false, false, true},
-        {"", false, false, false, true},
+        {"", true, false, false, true},
         {"Currency", false, false, false, false},
         {"0%", false, false, false, false},
         {"dd-mm-yy", false, false, false, false},
