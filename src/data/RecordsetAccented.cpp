@@ -603,7 +603,8 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
             break;
         bool takeAccented = haveAccented;
         if (haveRow && haveAccented) {
-            const int c = compareKeys(accented[size_t(a)]->v.data(), rowKeys[r]->v.data());
+            const int c =
+                compareKeys(accented[size_t(a)]->v.data(), rowKeyAt(indexRows, rowKeys, r)->v.data());
             takeAccented = forward ? c < 0 : c > 0;
         }
         if (takeAccented) {
@@ -615,7 +616,33 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
             out.push_back(indexRows[r++]);
         }
     }
+    if (!lastKey && r > 0)
+        lastKey = rowKeyAt(indexRows, rowKeys, r - 1);
     return out;
+}
+
+bool Recordset::Impl::accentedAhead(const KeyValues &after, bool forward) const
+{
+    // the accented rows read, then the groups still to read
+    const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
+        const int c = compareKeys(x->v.data(), after.v.data());
+        return forward ? c <= 0 : c < 0;
+    });
+    if (forward ? before != accented.end() : before != accented.begin())
+        return true;
+    for (const AccentedGroup &g : accentedGroups)
+        if (groupReaches(g, &after, nullptr, forward))
+            return true;
+    return false;
+}
+
+KeyPtr &Recordset::Impl::rowKeyAt(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys, size_t r)
+{
+    // (an accented row the merge found ahead after all: the row's key read again)
+    KeyPtr &k = rowKeys[r];
+    if (!k)
+        k = keyOfRow(indexRows[r]);
+    return k;
 }
 
 std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
