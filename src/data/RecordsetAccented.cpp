@@ -603,7 +603,8 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
             break;
         bool takeAccented = haveAccented;
         if (haveRow && haveAccented) {
-            const int c = compareKeys(accented[size_t(a)]->v.data(), rowKeys[r]->v.data());
+            const int c =
+                compareKeys(accented[size_t(a)]->v.data(), rowKeyAt(indexRows, rowKeys, r)->v.data());
             takeAccented = forward ? c < 0 : c > 0;
         }
         if (takeAccented) {
@@ -615,7 +616,67 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
             out.push_back(indexRows[r++]);
         }
     }
+    if (!lastKey && r > 0)
+        lastKey = rowKeyAt(indexRows, rowKeys, r - 1);
     return out;
+}
+
+bool Recordset::Impl::accentedAhead(const KeyValues &after, bool forward) const
+{
+    // the accented rows read, then the groups still to read
+    const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
+        const int c = compareKeys(x->v.data(), after.v.data());
+        return forward ? c <= 0 : c < 0;
+    });
+    if (forward ? before != accented.end() : before != accented.begin())
+        return true;
+    for (const AccentedGroup &g : accentedGroups)
+        if (groupReaches(g, &after, nullptr, forward))
+            return true;
+    if (accentedAll)
+        return false;
+    if (accentedMany)
+        return true;
+    // Rows not read yet lie past what the reads covered the way the walk
+    // goes (see coverAccented): any there but a group's text may come ahead.
+    const bool up = forward != walkTerms[0].desc;
+    const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
+    const QString c = foldColumns[0];
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    auto next = [&](const char *op) {
+        QString w =
+            sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
+        if (!where.isEmpty())
+            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+        return QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
+            .arg(c, from, dataimpl::quoteIdent(accentedIndex), w,
+                 stored + (up ? QString() : QStringLiteral(" DESC")));
+    };
+    // (from every text when none was covered: past the least, before the most)
+    QByteArray text = covered.value_or(up ? QByteArray() : QByteArray(1, '\xFF'));
+    Stmt atText(dd, next(up ? ">=" : "<")), pastText(dd, next(up ? ">" : "<"));
+    for (Stmt *s = &atText;; s = &pastText) {
+        bindSource(*s);
+        sqlite3_bind_text(*s, param(1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        if (!s->step())
+            return false;
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(*s, 0));
+        const int nb = sqlite3_column_bytes(*s, 0);
+        if (std::none_of(accentedGroups.begin(), accentedGroups.end(),
+                         [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); }))
+            return true;
+        text = QByteArray(t, nb);
+        sqlite3_reset(*s);
+    }
+}
+
+KeyPtr &Recordset::Impl::rowKeyAt(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys, size_t r)
+{
+    // (an accented row the merge found ahead after all: the row's key read again)
+    KeyPtr &k = rowKeys[r];
+    if (!k)
+        k = keyOfRow(indexRows[r]);
+    return k;
 }
 
 std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,

@@ -584,6 +584,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::optional<QByteArray> walkStop;
     bool walkStopUp = true;
     bool walkNullsOnly = false; // the rows whose first term is Null alone
+    // No accented row lies ahead of the walk: its rows are read without
+    // keys but at its ends, a key made only where the merge compares a row.
+    bool walkKeysAtEnds = false;
+    bool accentedAhead(const rsimpl::KeyValues &after, bool forward) const;
+    rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
     // Each accented text and its rows (-1 until counted), in the program's

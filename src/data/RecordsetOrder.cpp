@@ -565,7 +565,8 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         if (layout)
             storeRow(s, r, usedList, layout);
         if (rowKeys) {
-            rowKeys->push_back(keyOfColumns(s, columns));
+            rowKeys->push_back(walkKeysAtEnds && left != limit && left != 1 ? nullptr
+                                                                            : keyOfColumns(s, columns));
             if (firstKey && left == limit)
                 *firstKey = rowKeys->back();
             if (--left == 0)
@@ -598,7 +599,14 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // the accented ones after it.
     const KeyPtr bound = foldedKey(*start);
     std::vector<KeyPtr> rowKeys;
-    std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
+    walkKeysAtEnds = !accentedAhead(*start, forward);
+    std::vector<Rowid> indexRows;
+    {
+        const auto done = qScopeGuard([this] { walkKeysAtEnds = false; });
+        indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
+    }
+    if (!rowKeys.empty())
+        rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1); // (the walk may end short of a stretch)
     return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
 }
 

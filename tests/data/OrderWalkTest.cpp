@@ -1628,3 +1628,101 @@ TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
                 return;
         }
 }
+
+// A list of makes then models scrolled block after block, as a grid does,
+// into the big accented makes and out: from the top and from the end, and
+// past them with a row far ahead given an accented make no list had met
+// (through a second list on the order: the scrolling list shows it in its
+// place, with its new make). After Requery the new order, either way.
+TEST_F(OrderWalkTest, AScrollAcrossTheAccentedMakesKeepsTheOrderWhateverLiesAhead)
+{
+    aggiungiAGiri({{"CITROËN", 1500},
+                   {"Citroën", 200},
+                   {"CITROEN", 300},
+                   {"ÉLAN", 400},
+                   {"ELAN", 30},
+                   {"D'ÀMICO", 20},
+                   {"Forlì", 3}},
+                  9);
+    const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
+    const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
+    struct Row {
+        int n;
+        QString testo; // "-" for Null
+    };
+    const auto plainRows = [this](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        std::vector<Row> out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL
+                                                          ? QStringLiteral("-")
+                                                          : QString::fromUtf8(reinterpret_cast<const char *>(
+                                                                sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+        return out;
+    };
+    // the block from `first`, read whole before its rows as the grid asks
+    const auto block = [](Recordset &rs, const std::vector<Row> &expected, int first) {
+        const int n = int(expected.size());
+        const QList<int> shown{rs.fieldIndex(QStringLiteral("Testo")), rs.fieldIndex(QStringLiteral("N"))};
+        const int count = std::min(64, n - first);
+        rs.prefetch(first, count, shown);
+        for (int q = first; q < first + count; ++q) {
+            const QVariant t = rs.valueAt(q, shown[0]);
+            ASSERT_EQ(rs.valueAt(q, shown[1]).toInt(), expected[size_t(q)].n) << "row " << q;
+            ASSERT_EQ(t.isNull() ? QStringLiteral("-") : t.toString(), expected[size_t(q)].testo)
+                << "row " << q;
+        }
+    };
+    const auto downAndUp = [&](const std::vector<Row> &expected) {
+        const int n = int(expected.size());
+        auto down = db->openRecordset(source);
+        for (int first = 0; first < n && !HasFailure(); first += 64)
+            block(*down, expected, first);
+        auto up = db->openRecordset(source);
+        up->moveLast();
+        for (int first = n - 64; first > -64 && !HasFailure(); first -= 64)
+            block(*up, expected, std::max(0, first));
+    };
+    std::vector<Row> expected = plainRows(plain);
+    int lastAccented = 0;
+    for (int p = 0; p < int(expected.size()); ++p)
+        if (expected[size_t(p)].testo.toUtf8().contains('\xC3'))
+            lastAccented = p;
+    ASSERT_LT(lastAccented + 3000, int(expected.size()));
+    {
+        SCOPED_TRACE("as stored");
+        downAndUp(expected);
+    }
+    if (HasFailure())
+        return;
+
+    auto rs = db->openRecordset(source);
+    auto other = db->openRecordset(source);
+    bool written = false;
+    for (int first = 0; first < int(expected.size()) && !HasFailure(); first += 64) {
+        if (!written && first > lastAccented + 64) {
+            written = true;
+            for (int ahead : {first + 100, first + 2500}) {
+                other->setAbsolutePosition(ahead);
+                other->edit();
+                other->setValue(QStringLiteral("Testo"), QStringLiteral("ŠKODA"));
+                other->update();
+                expected[size_t(ahead)].testo = QStringLiteral("ŠKODA");
+            }
+        }
+        SCOPED_TRACE("written ahead mid-scroll");
+        block(*rs, expected, first);
+    }
+    ASSERT_TRUE(written);
+    if (HasFailure())
+        return;
+
+    rs->requery();
+    expected = plainRows(plain);
+    SCOPED_TRACE("after Requery");
+    for (int first = 0; first < int(expected.size()) && !HasFailure(); first += 64)
+        block(*rs, expected, first);
+    downAndUp(expected);
+}
