@@ -94,6 +94,25 @@ protected:
         return out;
     }
 
+    struct NumeroTesto {
+        int n;
+        QString testo; // "-" for Null
+    };
+    // N and Testo, the first two columns of `sql`, in its order.
+    std::vector<NumeroTesto> plainRows(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        std::vector<NumeroTesto> out;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL
+                                                          ? QStringLiteral("-")
+                                                          : QString::fromUtf8(reinterpret_cast<const char *>(
+                                                                sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+        return out;
+    }
+
     // Reads the source every way a list does and compares each row with `expected`.
     void checkOrder(const QString &source, const std::vector<int> &expected, bool indexed)
     {
@@ -1500,10 +1519,7 @@ TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
 // scrolled alongside, Requery.
 TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
 {
-    struct Row {
-        int n;
-        QString testo; // "-" for Null
-    };
+    using Row = NumeroTesto;
     struct Lists {
         Recordset &rs, &other;
         std::vector<Row> &expected;
@@ -1571,18 +1587,6 @@ TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
         {"select * from Voci order by Gruppo desc, Testo desc",
          "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC"},
     };
-    const auto plainRows = [this](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        std::vector<Row> out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL
-                                                          ? QStringLiteral("-")
-                                                          : QString::fromUtf8(reinterpret_cast<const char *>(
-                                                                sqlite3_column_text(st, 1)))});
-        sqlite3_finalize(st);
-        return out;
-    };
     for (const auto &[source, plain] : orders)
         for (const Break &b : breaks) {
             SCOPED_TRACE(std::string(source) + ", " + b.what);
@@ -1646,22 +1650,7 @@ TEST_F(OrderWalkTest, AScrollAcrossTheAccentedMakesKeepsTheOrderWhateverLiesAhea
                   9);
     const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
     const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
-    struct Row {
-        int n;
-        QString testo; // "-" for Null
-    };
-    const auto plainRows = [this](const char *sql) {
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        std::vector<Row> out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL
-                                                          ? QStringLiteral("-")
-                                                          : QString::fromUtf8(reinterpret_cast<const char *>(
-                                                                sqlite3_column_text(st, 1)))});
-        sqlite3_finalize(st);
-        return out;
-    };
+    using Row = NumeroTesto;
     // the block from `first`, read whole before its rows as the grid asks
     const auto block = [](Recordset &rs, const std::vector<Row> &expected, int first) {
         const int n = int(expected.size());

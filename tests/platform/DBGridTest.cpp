@@ -66,6 +66,14 @@ protected:
         return db;
     }
 
+    // The horizontal alignment the grid gives a cell.
+    Qt::Alignment allineamento(int riga, int colonna) const
+    {
+        const QAbstractItemModel *m = grid->model();
+        return Qt::Alignment(m->data(m->index(riga, colonna), Qt::TextAlignmentRole).toInt()) &
+               Qt::AlignHorizontal_Mask;
+    }
+
     std::unique_ptr<Form> w;
     DataControl *dc = nullptr;
     QLineEdit *nome = nullptr;
@@ -336,11 +344,6 @@ TEST_F(DBGridTest, CellsShowWhatIsStoredWhoeverStoredIt)
     auto db = cinquecentoRighe();
     dc->refresh();
     ASSERT_EQ(grid->rowCountShown(), 503);
-    QAbstractItemModel *m = grid->model();
-    const auto allineamento = [m](int riga, int colonna) {
-        return Qt::Alignment(m->data(m->index(riga, colonna), Qt::TextAlignmentRole).toInt()) &
-               Qt::AlignHorizontal_Mask;
-    };
     for (int volta = 0; volta < 2; ++volta) {
         SCOPED_TRACE(volta);
         EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("Alfa"));
@@ -394,10 +397,6 @@ TEST_F(DBGridTest, AWriteBetweenTwoCellsOfOneRowIsSeenByTheNext)
     dc->refresh();
     ASSERT_EQ(grid->rowCountShown(), 503);
     QAbstractItemModel *m = grid->model();
-    const auto allineamento = [m](int riga, int colonna) {
-        return Qt::Alignment(m->data(m->index(riga, colonna), Qt::TextAlignmentRole).toInt()) &
-               Qt::AlignHorizontal_Mask;
-    };
     struct Caso {
         const char *come;
         int riga;
