@@ -915,46 +915,11 @@ bool CompiledFormat::wholeText(qint64 n, QString *out) const
     return scaledText(*m_plan, scaledOf(n, 0), out);
 }
 
-namespace {
-
-// An amount as CStr writes it (decText): its decimals without the zeros
-// after the last digit, and no comma when none is left; written over `out`'s
-// room, as a grid's cell is written again and again.
-void plainAmountText(qint64 tenThousandths, QString *out)
-{
-    const bool neg = tenThousandths < 0;
-    const quint64 m = neg ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
-    char16_t buf[32];
-    char16_t *end = buf + std::size(buf);
-    char16_t *p = end;
-    quint64 frac = m % 10000;
-    int places = 4;
-    while (frac && frac % 10 == 0) {
-        frac /= 10;
-        --places;
-    }
-    if (frac) {
-        for (int k = 0; k < places; ++k, frac /= 10)
-            *--p = char16_t(u'0' + frac % 10);
-        *--p = u',';
-    }
-    quint64 whole = m / 10000;
-    do {
-        *--p = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole);
-    if (neg)
-        *--p = u'-';
-    out->resize(end - p);
-    std::copy(p, end, out->data());
-}
-
-} // namespace
-
 bool CompiledFormat::amountText(qint64 tenThousandths, QString *out) const
 {
+    // without a pattern an amount is written as CStr writes it (decText)
     if (m_plan->pattern.isEmpty()) {
-        plainAmountText(tenThousandths, out);
+        generalScaled(scaledOf(tenThousandths, 4), out);
         return true;
     }
     return scaledText(*m_plan, scaledOf(tenThousandths, 4), out);
