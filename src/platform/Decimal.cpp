@@ -132,14 +132,18 @@ QString decText(const Dec &d)
 {
     if (d.isZero())
         return QStringLiteral("0");
-    std::string ip = intPart(d);
-    if (ip.empty())
-        ip = "0";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+    std::string out;
+    if (d.neg)
+        out += '-';
+    const std::string ip = intPart(d);
+    out += ip.empty() ? std::string("0") : ip;
     // Below 1 the decimals start with the zeros before the first digit: 0,05.
     const int fracCount = std::max(0, int(d.digits.size()) - d.intDigits);
-    std::string out = (d.neg ? "-" : "") + ip;
-    if (fracCount > 0)
-        out += "," + fracPart(d, fracCount);
+    if (fracCount > 0) {
+        out += ',';
+        out += fracPart(d, fracCount);
+    }
     return QString::fromStdString(out);
 }
 
