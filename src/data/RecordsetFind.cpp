@@ -19,6 +19,8 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     c.lookUp = t.equalitySearch;
     c.ascii = t.whereAscii;
     c.nonAscii = t.whereNonAscii;
+    if (c.lookUp && !c.ascii.isEmpty())
+        c.asciiColumn = dd->asciiColumn(t.asciiProbe);
     c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
     last.values = values;
@@ -78,14 +80,32 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
                     : QStringLiteral(
                           "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
                           .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
+            findSql.asciiSql = c.lookUp && !c.ascii.isEmpty()
+                                   ? QStringLiteral("SELECT %1(r) FROM (%2 LIMIT -1)")
+                                         .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
+                                              of.arg(from, ctl(1), bound, andWhere(), c.ascii))
+                                   : QString();
             findSql.criteria = c.sql;
             findSql.shape = kind;
             findSql.where = where;
         }
+        auto first = [](const std::vector<Rowid> &got) -> std::optional<Rowid> {
+            if (got.empty())
+                return std::nullopt;
+            return got.front();
+        };
+        // A column known to hold no text beyond ASCII: its index range alone,
+        // while the read finds nothing stored since it was known.
+        dataimpl::AsciiColumn *ascii = c.asciiColumn.get();
+        if (ascii && ascii->none && !findSql.asciiSql.isEmpty()) {
+            const auto got = rowids(findSql.asciiSql, fromRowid);
+            if (dd->stillAscii(*ascii))
+                return first(got);
+        }
         const auto got = rowids(findSql.sql, fromRowid);
-        if (got.empty())
-            return std::nullopt;
-        return got.front();
+        if (ascii)
+            dd->learnAscii(*ascii);
+        return first(got);
     };
     auto inAdded = [&]() -> std::optional<Rowid> {
         if (added.empty())
@@ -197,23 +217,44 @@ bool Recordset::Impl::readFewRows()
         where != shape->where || where.isEmpty() || usedList.empty())
         return false;
     if (shape->fewRowsList != usedList) {
-        shape->fewRowsSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4")
-                                .arg(usedColumns(), from, where, QString::number(kFew + 1));
+        const QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4");
+        shape->fewRowsSql = sql.arg(usedColumns(), from, where, QString::number(kFew + 1));
+        const SqlText &t = shape->text;
+        shape->fewRowsAsciiSql =
+            t.whereAsciiOnly.isEmpty() || where != t.where
+                ? QString()
+                : sql.arg(usedColumns(), from, t.whereAsciiOnly, QString::number(kFew + 1));
+        if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
+            shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
         shape->fewRowsList = usedList;
     }
     // The rows read stay in the cache even when there are more: they are
     // the source's rows as stored now, whichever way their keys come.
     const Layout *layout = layoutFor(false).get();
     makeRoom(size_t(kFew) + 1);
+    // A column known to hold no text beyond ASCII: its index range alone,
+    // unless the read finds something stored since it was known.
+    dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
+    bool asciiOnly = ascii && ascii->none;
     std::vector<Rowid> found;
-    Stmt s(dd, shape->fewRowsSql);
-    bindSource(s);
-    while (s.step()) {
-        if (found.size() == size_t(kFew))
-            return false;
-        found.push_back(s.int64(0));
-        storeRow(s, found.back(), usedList, layout);
+    for (;;) {
+        Stmt s(dd, asciiOnly ? shape->fewRowsAsciiSql : shape->fewRowsSql);
+        bindSource(s);
+        bool row = s.step();
+        if (asciiOnly && !dd->stillAscii(*ascii)) {
+            asciiOnly = false;
+            continue;
+        }
+        for (; row; row = s.step()) {
+            if (found.size() == size_t(kFew))
+                return false;
+            found.push_back(s.int64(0));
+            storeRow(s, found.back(), usedList, layout);
+        }
+        break;
     }
+    if (ascii && !asciiOnly)
+        dd->learnAscii(*ascii);
     keys = std::move(found);
     return true;
 }

@@ -372,6 +372,10 @@ struct RecordsetShape {
     // the table through an index (as of namesGeneration).
     QString fewRowsSql;
     std::vector<int> fewRowsList;
+    // The same without the rows beyond ASCII, and the column they are of
+    // (SqlText::whereAsciiOnly).
+    QString fewRowsAsciiSql;
+    std::shared_ptr<dataimpl::AsciiColumn> asciiColumn;
     quint64 countPlanGeneration = ~quint64(0);
     bool countPlanByIndex = false;
 
@@ -960,6 +964,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         bool lookUp = false;                           // an indexed equality (SqlText::equalitySearch)
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
         QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
+        std::shared_ptr<dataimpl::AsciiColumn> asciiColumn; // of the split column
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
@@ -973,6 +978,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     } lastCriteria;
     struct FindSql {
         QString criteria, where, sql;
+        QString asciiSql; // sql without the rows beyond ASCII
         int shape = -1;
     } findSql;
     // The keys of a look-up without an order (an indexed equality) and its

@@ -38,6 +38,9 @@ struct Tok {
     QString rangeOpen;
     int derivedLow = -1;
     bool equalityOpen = false; // the opening of an equality's range (split for a find only)
+    // the opening of an equality's range without its rows beyond ASCII
+    // (SqlText::whereAsciiOnly)
+    QString asciiOnlyOpen;
 };
 
 const QSet<QString> &keywords()
@@ -901,6 +904,9 @@ public:
     // An equality on a ranged column written as its two halves too (a find's
     // criteria): its ASCII range read from the column's index alone.
     bool splitEqualities = false;
+    // SqlText::asciiProbe: the one column whose equalities were rewritten.
+    QString asciiProbe;
+    int asciiColumns = 0;
 
     // "Col" LIKE v [ESCAPE 'c'] and "Col" = v on a ranged column: an index
     // range in stored order, or a text beyond ASCII, then the comparison.
@@ -961,16 +967,27 @@ public:
                 open.derivedLow = int(derived.size()) - 2;
                 open.nonAsciiOpen = QStringLiteral("((rowid IN (%1) AND NOT (%2)) AND ")
                                         .arg(accentedCandidates(col.table, col.text, lo), range);
-            } else if (!trimmed && splitEqualities) {
-                // The texts beyond ASCII outside the range are those of the
-                // index the OR above reads.
-                const QString range = QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
-                open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
-                open.rangeOpen = QStringLiteral("((%1) ").arg(range);
-                open.derivedLow = int(derived.size()) - 2;
-                open.nonAsciiOpen =
-                    QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
-                open.equalityOpen = true;
+            } else {
+                // Where the column holds no text beyond ASCII, the range alone.
+                open.asciiOnlyOpen =
+                    QStringLiteral("((%1 >= ?%2 AND %1 <= ?%3) AND ").arg(key).arg(lo).arg(lo + 1);
+                const QString probe = QStringLiteral("SELECT 1 FROM %1 WHERE %2 > 0 LIMIT 1")
+                                          .arg(quoteIdent(col.table), sqlfn::nonAsciiExpr(c));
+                if (probe != asciiProbe)
+                    ++asciiColumns;
+                asciiProbe = probe;
+                if (!trimmed && splitEqualities) {
+                    // The texts beyond ASCII outside the range are those of the
+                    // index the OR above reads.
+                    const QString range =
+                        QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
+                    open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
+                    open.rangeOpen = QStringLiteral("((%1) ").arg(range);
+                    open.derivedLow = int(derived.size()) - 2;
+                    open.nonAsciiOpen =
+                        QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
+                    open.equalityOpen = true;
+                }
             }
             out.push_back(open);
             for (size_t k = i; k < end; ++k)
@@ -1393,6 +1410,13 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
         const size_t whereEnd = order ? order : end;
         r.where = render(toks, where + 1, whereEnd);
         splitSearch(toks, where + 1, whereEnd, r);
+        if (!r.asciiProbe.isEmpty()) {
+            std::vector<Tok> ascii(toks.begin() + where + 1, toks.begin() + whereEnd);
+            for (Tok &t : ascii)
+                if (!t.asciiOnlyOpen.isEmpty())
+                    t.text = t.asciiOnlyOpen;
+            r.whereAsciiOnly = render(ascii, 0, ascii.size());
+        }
     }
     if (order)
         r.orderBy = render(toks, order + 2, end);
@@ -1409,6 +1433,8 @@ SqlText finish(Translator &tr, bool statement)
     r.derived = tr.derived;
     r.rangeSearch = tr.rangeSearch;
     r.equalitySearch = tr.equalitySearch;
+    if (tr.asciiColumns == 1)
+        r.asciiProbe = tr.asciiProbe;
     if (statement)
         analyseSelect(tr.toks, r);
     return r;

@@ -91,6 +91,11 @@ struct SqlText {
     // splitPattern: the search's lower bound in `derived`, naming its value.
     QString whereAsciiRange;
     int splitPattern = -1;
+    // The equalities (and trimmed look-ups) of one column read its rows
+    // beyond ASCII too: asciiProbe reads one of them, if the column holds
+    // any; where it holds none, whereAsciiOnly is the same condition
+    // without them. Empty when none or more than one column is searched so.
+    QString asciiProbe, whereAsciiOnly;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)
