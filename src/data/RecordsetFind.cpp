@@ -19,8 +19,16 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     c.lookUp = t.equalitySearch;
     c.ascii = t.whereAscii;
     c.nonAscii = t.whereNonAscii;
-    if (c.lookUp && !c.ascii.isEmpty())
+    if (c.lookUp && !c.ascii.isEmpty()) {
         c.asciiColumn = dd->asciiColumn(t.asciiProbe);
+        // Bounds alike: the value's own entries of the index.
+        c.asciiPoint = t.whereAsciiPoint;
+        if (!c.asciiPoint.isEmpty() && t.splitPattern >= 0 && t.splitPattern + 1 < t.derived.size()) {
+            const QVariant lo = c.values.value(t.derived[t.splitPattern].param);
+            const QVariant hi = c.values.value(t.derived[t.splitPattern + 1].param);
+            c.point = !lo.isNull() && lo.metaType().id() == QMetaType::QString && lo == hi;
+        }
+    }
     c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
     last.values = values;
@@ -85,6 +93,12 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
                                          .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
                                               of.arg(from, ctl(1), bound, andWhere(), c.ascii))
                                    : QString();
+            findSql.pointSql =
+                c.asciiPoint.isEmpty()
+                    ? QString()
+                    : QStringLiteral(
+                          "SELECT rowid FROM %1 WHERE +rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                          .arg(from, ctl(1), bound, andWhere(), c.asciiPoint, dir);
             findSql.criteria = c.sql;
             findSql.shape = kind;
             findSql.where = where;
@@ -98,7 +112,7 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
         // while the read finds nothing stored since it was known.
         dataimpl::AsciiColumn *ascii = c.asciiColumn.get();
         if (ascii && ascii->none && !findSql.asciiSql.isEmpty()) {
-            const auto got = rowids(findSql.asciiSql, fromRowid);
+            const auto got = rowids(c.point ? findSql.pointSql : findSql.asciiSql, fromRowid);
             if (dd->stillAscii(*ascii))
                 return first(got);
         }
@@ -231,7 +245,10 @@ bool Recordset::Impl::readFewRows()
     // The rows read stay in the cache even when there are more: they are
     // the source's rows as stored now, whichever way their keys come.
     const Layout *layout = layoutFor(false).get();
-    makeRoom(size_t(kFew) + 1);
+    // An empty cache grows as the rows come (a look-up finds one or two);
+    // one that holds rows makes room for all of them, or is emptied, first.
+    const bool growing = cache.size() == 0;
+    makeRoom(growing ? 1 : size_t(kFew) + 1);
     // A column known to hold no text beyond ASCII: its index range alone,
     // unless the read finds something stored since it was known.
     dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
@@ -248,6 +265,8 @@ bool Recordset::Impl::readFewRows()
         for (; row; row = s.step()) {
             if (found.size() == size_t(kFew))
                 return false;
+            if (growing && !found.empty())
+                makeRoom(1);
             found.push_back(s.int64(0));
             storeRow(s, found.back(), usedList, layout);
         }

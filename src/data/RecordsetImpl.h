@@ -965,6 +965,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
         QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
         std::shared_ptr<dataimpl::AsciiColumn> asciiColumn; // of the split column
+        QString asciiPoint; // ascii as one index value (SqlText::whereAsciiPoint)
+        bool point = false; // its range is one value
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
@@ -978,7 +980,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     } lastCriteria;
     struct FindSql {
         QString criteria, where, sql;
-        QString asciiSql; // sql without the rows beyond ASCII
+        QString asciiSql, pointSql; // sql without the rows beyond ASCII, and as one value
         int shape = -1;
     } findSql;
     // The keys of a look-up without an order (an indexed equality) and its

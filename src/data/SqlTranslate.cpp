@@ -39,8 +39,8 @@ struct Tok {
     int derivedLow = -1;
     bool equalityOpen = false; // the opening of an equality's range (split for a find only)
     // the opening of an equality's range without its rows beyond ASCII
-    // (SqlText::whereAsciiOnly)
-    QString asciiOnlyOpen;
+    // (SqlText::whereAsciiOnly), and of its range of one value
+    QString asciiOnlyOpen, asciiPointOpen;
 };
 
 const QSet<QString> &keywords()
@@ -976,6 +976,7 @@ public:
                 if (probe != asciiProbe)
                     ++asciiColumns;
                 asciiProbe = probe;
+                open.asciiPointOpen = QStringLiteral("((%1 = ?%2) AND ").arg(key).arg(lo);
                 if (!trimmed && splitEqualities) {
                     // The texts beyond ASCII outside the range are those of the
                     // index the OR above reads.
@@ -1272,6 +1273,10 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
     const QString nonAscii = open.nonAsciiOpen, rangeOpen = open.rangeOpen;
     open.text = open.asciiOpen;
     r.whereAscii = render(half, 0, half.size());
+    if (open.equalityOpen) {
+        open.text = open.asciiPointOpen;
+        r.whereAsciiPoint = render(half, 0, half.size());
+    }
     open.text = nonAscii;
     r.whereNonAscii = render(half, 0, half.size());
     // The range alone: the comparison up to its closing parenthesis dropped.

@@ -96,6 +96,10 @@ struct SqlText {
     // any; where it holds none, whereAsciiOnly is the same condition
     // without them. Empty when none or more than one column is searched so.
     QString asciiProbe, whereAsciiOnly;
+    // whereAscii of a split equality whose range is one value (its bounds,
+    // at splitPattern in `derived`, the same): that value's index entries,
+    // which come in table order.
+    QString whereAsciiPoint;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)

@@ -429,6 +429,17 @@ TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater
     };
     const std::vector<size_t> before = check("no accented plate");
     EXPECT_EQ(before[0], 3u); // "AB123CD" twice and " ab123cd "
+    {                         // found through the plate's own index entries, none beyond ASCII
+        auto rs = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Table);
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Targhe"), [&] {
+            EXPECT_TRUE(rs->findFirst(find, {QStringLiteral("ab123cd")}));
+            EXPECT_TRUE(rs->findNext(find, {QStringLiteral("ab123cd")}));
+            EXPECT_TRUE(rs->findLast(find, {QStringLiteral("ab123cd")}));
+        });
+        expectIndexed(plans, "Targhe.Targa");
+        for (const auto &p : plans)
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("nonascii"))) << p.sql.toStdString();
+    }
 
     // Accented plates stored by another connection to the same file.
     sqlite3 *other = nullptr;
