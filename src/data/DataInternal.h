@@ -306,7 +306,8 @@ public:
             const QByteArray &b = utf8[size_t(i)];
             if (b.isEmpty()) {
                 bind(first + i, values[i]);
-            } else if (first + i <= count) {
+            } else if (first + i <= count && sqlite3_bind_parameter_name(m_st, first + i)) {
+                // (a number the statement skips has no name: nothing to bind)
                 const int rc =
                     sqlite3_bind_text(m_st, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
                 if (rc != SQLITE_OK)

@@ -7,6 +7,20 @@
 using namespace rsimpl;
 using dataimpl::Stmt;
 
+namespace {
+
+// The bounds of SqlText::whereAsciiPoint as bound are one text.
+bool rangeIsOneValue(const SqlText &t, const QVariantList &values)
+{
+    if (t.pointLow < 0 || t.pointLow + 1 >= t.derived.size())
+        return false;
+    const QVariant lo = values.value(t.derived[t.pointLow].param);
+    const QVariant hi = values.value(t.derived[t.pointLow + 1].param);
+    return !lo.isNull() && lo.metaType().id() == QMetaType::QString && lo == hi;
+}
+
+} // namespace
+
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;
@@ -23,11 +37,7 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
         c.asciiColumn = dd->asciiColumn(t.asciiProbe);
         // Bounds alike: the value's own entries of the index.
         c.asciiPoint = t.whereAsciiPoint;
-        if (!c.asciiPoint.isEmpty() && t.splitPattern >= 0 && t.splitPattern + 1 < t.derived.size()) {
-            const QVariant lo = c.values.value(t.derived[t.splitPattern].param);
-            const QVariant hi = c.values.value(t.derived[t.splitPattern + 1].param);
-            c.point = !lo.isNull() && lo.metaType().id() == QMetaType::QString && lo == hi;
-        }
+        c.point = !c.asciiPoint.isEmpty() && rangeIsOneValue(t, c.values);
     }
     c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
@@ -238,6 +248,10 @@ bool Recordset::Impl::readFewRows()
             t.whereAsciiOnly.isEmpty() || where != t.where
                 ? QString()
                 : sql.arg(usedColumns(), from, t.whereAsciiOnly, QString::number(kFew + 1));
+        shape->fewRowsPointSql =
+            shape->fewRowsAsciiSql.isEmpty() || t.whereAsciiPoint.isEmpty()
+                ? QString()
+                : sql.arg(usedColumns(), from, t.whereAsciiPoint, QString::number(kFew + 1));
         if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
             shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
         shape->fewRowsList = usedList;
@@ -253,9 +267,10 @@ bool Recordset::Impl::readFewRows()
     // unless the read finds something stored since it was known.
     dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
     bool asciiOnly = ascii && ascii->none;
+    const bool point = asciiOnly && !shape->fewRowsPointSql.isEmpty() && rangeIsOneValue(shape->text, params);
     std::vector<Rowid> found;
     for (;;) {
-        Stmt s(dd, asciiOnly ? shape->fewRowsAsciiSql : shape->fewRowsSql);
+        Stmt s(dd, !asciiOnly ? shape->fewRowsSql : point ? shape->fewRowsPointSql : shape->fewRowsAsciiSql);
         bindSource(s);
         bool row = s.step();
         if (asciiOnly && !dd->stillAscii(*ascii)) {

@@ -374,7 +374,7 @@ struct RecordsetShape {
     std::vector<int> fewRowsList;
     // The same without the rows beyond ASCII, and the column they are of
     // (SqlText::whereAsciiOnly).
-    QString fewRowsAsciiSql;
+    QString fewRowsAsciiSql, fewRowsPointSql; // and as one index value (SqlText::whereAsciiPoint)
     std::shared_ptr<dataimpl::AsciiColumn> asciiColumn;
     quint64 countPlanGeneration = ~quint64(0);
     bool countPlanByIndex = false;
@@ -965,7 +965,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
         QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
         std::shared_ptr<dataimpl::AsciiColumn> asciiColumn; // of the split column
-        QString asciiPoint; // ascii as one index value (SqlText::whereAsciiPoint)
+        QString asciiPoint; // the ASCII range as one index value (SqlText::whereAsciiPoint)
         bool point = false; // its range is one value
     };
 

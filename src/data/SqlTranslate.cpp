@@ -41,6 +41,7 @@ struct Tok {
     // the opening of an equality's range without its rows beyond ASCII
     // (SqlText::whereAsciiOnly), and of its range of one value
     QString asciiOnlyOpen, asciiPointOpen;
+    int pointLow = -1; // its lower bound among the derived parameters
 };
 
 const QSet<QString> &keywords()
@@ -976,7 +977,8 @@ public:
                 if (probe != asciiProbe)
                     ++asciiColumns;
                 asciiProbe = probe;
-                open.asciiPointOpen = QStringLiteral("((%1 = ?%2) AND ").arg(key).arg(lo);
+                open.asciiPointOpen = QStringLiteral("((%1 = ?%2) ").arg(key).arg(lo);
+                open.pointLow = int(derived.size()) - 2;
                 if (!trimmed && splitEqualities) {
                     // The texts beyond ASCII outside the range are those of the
                     // index the OR above reads.
@@ -1273,10 +1275,6 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
     const QString nonAscii = open.nonAsciiOpen, rangeOpen = open.rangeOpen;
     open.text = open.asciiOpen;
     r.whereAscii = render(half, 0, half.size());
-    if (open.equalityOpen) {
-        open.text = open.asciiPointOpen;
-        r.whereAsciiPoint = render(half, 0, half.size());
-    }
     open.text = nonAscii;
     r.whereNonAscii = render(half, 0, half.size());
     // The range alone: the comparison up to its closing parenthesis dropped.
@@ -1291,6 +1289,11 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
     }
     r.whereAsciiRange = render(half, 0, half.size());
     r.splitPattern = open.derivedLow;
+    if (open.equalityOpen) {
+        open.text = open.asciiPointOpen;
+        r.whereAsciiPoint = render(half, 0, half.size());
+        r.pointLow = open.pointLow;
+    }
 }
 
 void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
@@ -1421,6 +1424,27 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
                 if (!t.asciiOnlyOpen.isEmpty())
                     t.text = t.asciiOnlyOpen;
             r.whereAsciiOnly = render(ascii, 0, ascii.size());
+            // One such equality: the same as one index value, its comparison left out.
+            size_t at = ascii.size();
+            int opens = 0;
+            for (size_t i = 0; i < ascii.size(); ++i)
+                if (!ascii[i].asciiPointOpen.isEmpty()) {
+                    at = i;
+                    ++opens;
+                }
+            if (opens == 1) {
+                ascii[at].text = ascii[at].asciiPointOpen;
+                int inside = 1;
+                for (size_t i = at + 1; i < ascii.size(); ++i) {
+                    if (ascii[i].kind == T::LParen)
+                        ++inside;
+                    else if (ascii[i].kind == T::RParen && --inside == 0)
+                        break;
+                    ascii[i].kind = T::Gone;
+                }
+                r.whereAsciiPoint = render(ascii, 0, ascii.size());
+                r.pointLow = ascii[at].pointLow;
+            }
         }
     }
     if (order)

@@ -96,10 +96,15 @@ struct SqlText {
     // any; where it holds none, whereAsciiOnly is the same condition
     // without them. Empty when none or more than one column is searched so.
     QString asciiProbe, whereAsciiOnly;
-    // whereAscii of a split equality whose range is one value (its bounds,
-    // at splitPattern in `derived`, the same): that value's index entries,
-    // which come in table order.
+    // whereAsciiOnly (of a statement) or whereAsciiRange (of a split
+    // equality) for one equality whose range is one value (its bounds, at
+    // pointLow in `derived`, the same): that value's index entries, which
+    // come in table order. On a column of ASCII texts alone they are
+    // exactly the texts the comparison finds (an ASCII text compares in the
+    // stored order as in the program's, and UCase and Trim change nothing
+    // the range does not already read).
     QString whereAsciiPoint;
+    int pointLow = -1;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)
