@@ -1246,6 +1246,20 @@ bool aggregates(const std::vector<Tok> &toks, size_t from, size_t to)
     return false;
 }
 
+// The tokens after the opening of a rewritten comparison at `at`, up to its
+// closing parenthesis, gone: its range is left alone.
+void dropComparison(std::vector<Tok> &toks, size_t at)
+{
+    int inside = 1;
+    for (size_t i = at + 1; i < toks.size(); ++i) {
+        if (toks[i].kind == T::LParen)
+            ++inside;
+        else if (toks[i].kind == T::RParen && --inside == 0)
+            break;
+        toks[i].kind = T::Gone;
+    }
+}
+
 // A WHERE whose one prefix search is ANDed with the other terms (no OR or
 // NOT around it) is also written as its two halves (SqlText::whereAscii).
 void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &r)
@@ -1279,14 +1293,7 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
     r.whereNonAscii = render(half, 0, half.size());
     // The range alone: the comparison up to its closing parenthesis dropped.
     open.text = rangeOpen;
-    int inside = 1;
-    for (size_t i = at - from + 1; i < half.size(); ++i) {
-        if (half[i].kind == T::LParen)
-            ++inside;
-        else if (half[i].kind == T::RParen && --inside == 0)
-            break;
-        half[i].kind = T::Gone;
-    }
+    dropComparison(half, at - from);
     r.whereAsciiRange = render(half, 0, half.size());
     r.splitPattern = open.derivedLow;
     if (open.equalityOpen) {
@@ -1434,14 +1441,7 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
                 }
             if (opens == 1) {
                 ascii[at].text = ascii[at].asciiPointOpen;
-                int inside = 1;
-                for (size_t i = at + 1; i < ascii.size(); ++i) {
-                    if (ascii[i].kind == T::LParen)
-                        ++inside;
-                    else if (ascii[i].kind == T::RParen && --inside == 0)
-                        break;
-                    ascii[i].kind = T::Gone;
-                }
+                dropComparison(ascii, at);
                 r.whereAsciiPoint = render(ascii, 0, ascii.size());
                 r.pointLow = ascii[at].pointLow;
             }
