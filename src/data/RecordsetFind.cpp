@@ -14,9 +14,12 @@ bool rangeIsOneValue(const SqlText &t, const QVariantList &values)
 {
     if (t.pointLow < 0 || t.pointLow + 1 >= t.derived.size())
         return false;
-    const QVariant lo = values.value(t.derived[t.pointLow].param);
-    const QVariant hi = values.value(t.derived[t.pointLow + 1].param);
-    return !lo.isNull() && lo.metaType().id() == QMetaType::QString && lo == hi;
+    const int l = t.derived[t.pointLow].param, h = t.derived[t.pointLow + 1].param;
+    if (l < 0 || h < 0 || l >= values.size() || h >= values.size())
+        return false;
+    const QVariant &lo = values.at(l), &hi = values.at(h);
+    return lo.metaType().id() == QMetaType::QString && hi.metaType().id() == QMetaType::QString &&
+           *static_cast<const QString *>(lo.constData()) == *static_cast<const QString *>(hi.constData());
 }
 
 } // namespace
