@@ -386,6 +386,7 @@ TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater
         {"àb123cd ", "accent, lower case and a blank"},
         {"D'AB12", "an apostrophe"},
         {"d'àb12", "an apostrophe and an accent"},
+        {"ØB123CD", "a letter no ASCII letter matches"},
         {"AB123", "a prefix of other plates"},
         {"AB123CDE", "another plate as its prefix"},
         {"NN000NN", "no match"},
@@ -446,23 +447,25 @@ TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater
     ASSERT_EQ(sqlite3_open_v2(db->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
     for (const char *t : {"INSERT INTO Targhe (N, Targa) VALUES (700, ' Àb123cd')",
-                          "INSERT INTO Targhe (N, Targa) VALUES (701, 'D''ÀB12')"})
+                          "INSERT INTO Targhe (N, Targa) VALUES (701, 'D''ÀB12')",
+                          "INSERT INTO Targhe (N, Targa) VALUES (702, 'øb123CD ')"})
         ASSERT_EQ(sqlite3_exec(other, t, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
     sqlite3_close(other);
     const std::vector<size_t> added = check("stored by another connection");
     EXPECT_EQ(added[0], before[0] + 1);
     EXPECT_EQ(added[5], before[5] + 1);
+    EXPECT_EQ(added[7], before[7] + 1);
 
     // Gone again, then stored through this connection.
     db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 700"));
     EXPECT_EQ(check("removed"), before);
-    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (702, ?)"),
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (703, ?)"),
                 {QString::fromUtf8("AB123ÇD")});
     const std::vector<size_t> again = check("stored here");
     EXPECT_EQ(again[0], before[0] + 1);
 
     // A NULL plate stored finds nothing, and is found by nothing typed.
     db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 700"));
-    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (703, NULL)"));
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (704, NULL)"));
     EXPECT_EQ(check("a NULL plate more"), before);
 }
