@@ -54,18 +54,20 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
 {
     const int base = nParams + int(c.values.size());
     auto ctl = [&](int k) -> QString { return QLatin1Char('?') + QString::number(base + k); };
-    auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
+    // The first rowid the statement gives that `takes` (any, without it).
+    auto rowid = [&](const QString &sql, std::optional<Rowid> bound,
+                     bool (*takes)(const Impl &, Rowid) = nullptr) -> std::optional<Rowid> {
         Stmt s(dd, sql);
         bindSource(s);
         s.bindKept(c.values, *c.utf8, nParams + 1);
         s.bindInt(base + 1, hwm);
         if (bound)
             s.bindInt(base + 2, *bound);
-        std::vector<Rowid> out;
         while (s.step())
             if (sqlite3_column_type(s, 0) != SQLITE_NULL) // min() or max() of no row
-                out.push_back(s.int64(0));
-        return out;
+                if (!takes || takes(*this, s.int64(0)))
+                    return s.int64(0);
+        return std::nullopt;
     };
     const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
     const QString dir = forward ? QString() : QStringLiteral(" DESC");
@@ -116,35 +118,27 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
             findSql.shape = kind;
             findSql.where = where;
         }
-        auto first = [](const std::vector<Rowid> &got) -> std::optional<Rowid> {
-            if (got.empty())
-                return std::nullopt;
-            return got.front();
-        };
         // A column known to hold no text beyond ASCII: its index range alone,
         // while the read finds nothing stored since it was known.
         dataimpl::AsciiColumn *ascii = c.asciiColumn.get();
         if (ascii && ascii->none && !findSql.asciiSql.isEmpty()) {
-            const auto got = rowids(c.point ? findSql.pointSql : findSql.asciiSql, fromRowid);
+            const auto got = rowid(c.point ? findSql.pointSql : findSql.asciiSql, fromRowid);
             if (dd->stillAscii(*ascii))
-                return first(got);
+                return got;
         }
-        const auto got = rowids(findSql.sql, fromRowid);
+        const auto got = rowid(findSql.sql, fromRowid);
         if (ascii)
             dd->learnAscii(*ascii);
-        return first(got);
+        return got;
     };
     auto inAdded = [&]() -> std::optional<Rowid> {
         if (added.empty())
             return std::nullopt;
-        const auto got =
-            rowids(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
-                       .arg(from, ctl(1), bound, c.sql, dir),
-                   fromRowid);
-        for (Rowid r : got)
-            if (std::binary_search(added.begin(), added.end(), r))
-                return r;
-        return std::nullopt;
+        return rowid(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                         .arg(from, ctl(1), bound, c.sql, dir),
+                     fromRowid, [](const Impl &rs, Rowid r) {
+                         return std::binary_search(rs.added.begin(), rs.added.end(), r);
+                     });
     };
     if (forward) {
         if (!fromRowid || *fromRowid < hwm)
