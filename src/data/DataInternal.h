@@ -62,6 +62,16 @@ QString trimmedIndexName(const QString &table, const QString &column);
 
 class Stmt;
 
+// Whether a searched column holds a text beyond ASCII, as a read found it
+// (SqlText::asciiProbe): while nothing was stored since, here or by another
+// connection, a look-up of it need not read the index of those texts.
+struct AsciiColumn {
+    QString probe;
+    bool none = false;   // it held none
+    qint64 pager = -1;   // Database::Impl::pagerVersion() of that read; -1 unknown
+    quint64 version = 0; // Database::Impl::dataVersion() then
+};
+
 } // namespace dataimpl
 
 struct Database::Impl : public SqlNames {
@@ -81,6 +91,18 @@ struct Database::Impl : public SqlNames {
     // What the names and indexes were when these were learnt: moved by invalidateNames().
     quint64 namesGeneration = 0;
     QHash<QString, bool> countPlans; // a count's plan reads the table by an index, by statement
+    QHash<QString, std::shared_ptr<dataimpl::AsciiColumn>> asciiColumns; // by probe
+    // The column of `probe`, made once per connection (null for no probe).
+    std::shared_ptr<dataimpl::AsciiColumn> asciiColumn(const QString &probe);
+    // Right after a read (its statement stepped): the column still held no
+    // text beyond ASCII as of that read.
+    bool stillAscii(const dataimpl::AsciiColumn &c) const
+    {
+        return c.none && c.version == dataVersion() && c.pager >= 0 && c.pager == pagerVersion();
+    }
+    // Reads again whether the column holds such a text, unless that is
+    // known as of the last read already.
+    void learnAscii(dataimpl::AsciiColumn &c);
     std::vector<dataimpl::WriteListener *> listeners;
 
     void beforeWrite()
@@ -284,7 +306,8 @@ public:
             const QByteArray &b = utf8[size_t(i)];
             if (b.isEmpty()) {
                 bind(first + i, values[i]);
-            } else if (first + i <= count) {
+            } else if (first + i <= count && sqlite3_bind_parameter_name(m_st, first + i)) {
+                // (a number the statement skips has no name: nothing to bind)
                 const int rc =
                     sqlite3_bind_text(m_st, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
                 if (rc != SQLITE_OK)

@@ -488,11 +488,12 @@ void Database::Impl::finalizeIdle()
 
 sqlite3_stmt *Database::Impl::acquire(const QString &sql)
 {
-    KeptStmt &kept = keptStmts[keptSlot(sql)];
-    if (kept.st && kept.sql.constData() == sql.constData() && kept.sql.size() == sql.size()) {
-        ++activeStatements;
-        return std::exchange(kept.st, nullptr);
-    }
+    const size_t slot = keptSlot(sql);
+    for (KeptStmt *kept : {&keptStmts[slot], &keptStmts[slot ^ 1]})
+        if (kept->st && kept->sql.constData() == sql.constData() && kept->sql.size() == sql.size()) {
+            ++activeStatements;
+            return std::exchange(kept->st, nullptr);
+        }
     auto it = idle.find(sql);
     if (it != idle.end() && !it->empty()) {
         sqlite3_stmt *st = it->back();
@@ -520,14 +521,23 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
     --activeStatements;
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    KeptStmt &kept = keptStmts[keptSlot(sql)];
-    if (!kept.st) {
-        if (kept.sql.constData() == sql.constData() && kept.sql.size() == sql.size()) {
-            kept.st = st;
+    // Two slots a text can take: two kept texts whose addresses meet in one
+    // slot (a window's source and its find) both stay out of `idle`.
+    const size_t slot = keptSlot(sql);
+    KeptStmt *const pair[] = {&keptStmts[slot], &keptStmts[slot ^ 1]};
+    KeptStmt *free = nullptr;
+    for (KeptStmt *kept : pair) {
+        if (kept->st)
+            continue;
+        if (kept->sql.constData() == sql.constData() && kept->sql.size() == sql.size()) {
+            kept->st = st;
             return;
         }
-        kept.sql = sql; // its statement goes there from its next use on
+        if (!free)
+            free = kept;
     }
+    if (free)
+        free->sql = sql; // its statement goes there from its next use on
     auto &list = idle[sql];
     if (list.size() >= 2 || idleCount >= 400) {
         sqlite3_finalize(st);
@@ -628,7 +638,33 @@ void Database::Impl::invalidateNames()
     criteriaTranslations.clear();
     shapes.clear();
     countPlans.clear();
+    // Another connection, or other indexes: what was read before is not known.
+    for (const auto &c : std::as_const(asciiColumns))
+        c->pager = -1;
+    asciiColumns.clear();
     ++namesGeneration;
+}
+
+std::shared_ptr<dataimpl::AsciiColumn> Database::Impl::asciiColumn(const QString &probe)
+{
+    if (probe.isEmpty())
+        return nullptr;
+    std::shared_ptr<dataimpl::AsciiColumn> &c = asciiColumns[probe];
+    if (!c) {
+        c = std::make_shared<dataimpl::AsciiColumn>();
+        c->probe = probe;
+    }
+    return c;
+}
+
+void Database::Impl::learnAscii(dataimpl::AsciiColumn &c)
+{
+    if (c.pager >= 0 && c.pager == pagerVersion() && c.version == dataVersion())
+        return;
+    Stmt s(this, c.probe);
+    c.none = !s.step();
+    c.pager = pagerVersion();
+    c.version = dataVersion();
 }
 
 void Database::Impl::loadTables() const

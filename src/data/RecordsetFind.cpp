@@ -7,6 +7,23 @@
 using namespace rsimpl;
 using dataimpl::Stmt;
 
+namespace {
+
+// The bounds of SqlText::whereAsciiPoint as bound are one text.
+bool rangeIsOneValue(const SqlText &t, const QVariantList &values)
+{
+    if (t.pointLow < 0 || t.pointLow + 1 >= t.derived.size())
+        return false;
+    const int l = t.derived[t.pointLow].param, h = t.derived[t.pointLow + 1].param;
+    if (l < 0 || h < 0 || l >= values.size() || h >= values.size())
+        return false;
+    const QVariant &lo = values.at(l), &hi = values.at(h);
+    return lo.metaType().id() == QMetaType::QString && hi.metaType().id() == QMetaType::QString &&
+           *static_cast<const QString *>(lo.constData()) == *static_cast<const QString *>(hi.constData());
+}
+
+} // namespace
+
 Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;
@@ -19,6 +36,12 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     c.lookUp = t.equalitySearch;
     c.ascii = t.whereAscii;
     c.nonAscii = t.whereNonAscii;
+    if (c.lookUp && !c.ascii.isEmpty()) {
+        c.asciiColumn = dd->asciiColumn(t.asciiProbe);
+        // Bounds alike: the value's own entries of the index.
+        c.asciiPoint = t.whereAsciiPoint;
+        c.point = !c.asciiPoint.isEmpty() && rangeIsOneValue(t, c.values);
+    }
     c.utf8 = std::make_shared<std::vector<QByteArray>>();
     last.text = text;
     last.values = values;
@@ -31,18 +54,20 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
 {
     const int base = nParams + int(c.values.size());
     auto ctl = [&](int k) -> QString { return QLatin1Char('?') + QString::number(base + k); };
-    auto rowids = [&](const QString &sql, std::optional<Rowid> bound) -> std::vector<Rowid> {
+    // The first rowid the statement gives that `takes` (any, without it).
+    auto rowid = [&](const QString &sql, std::optional<Rowid> bound,
+                     bool (*takes)(const Impl &, Rowid) = nullptr) -> std::optional<Rowid> {
         Stmt s(dd, sql);
         bindSource(s);
         s.bindKept(c.values, *c.utf8, nParams + 1);
         s.bindInt(base + 1, hwm);
         if (bound)
             s.bindInt(base + 2, *bound);
-        std::vector<Rowid> out;
         while (s.step())
             if (sqlite3_column_type(s, 0) != SQLITE_NULL) // min() or max() of no row
-                out.push_back(s.int64(0));
-        return out;
+                if (!takes || takes(*this, s.int64(0)))
+                    return s.int64(0);
+        return std::nullopt;
     };
     const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
     const QString dir = forward ? QString() : QStringLiteral(" DESC");
@@ -78,26 +103,42 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
                     : QStringLiteral(
                           "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
                           .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
+            findSql.asciiSql = c.lookUp && !c.ascii.isEmpty()
+                                   ? QStringLiteral("SELECT %1(r) FROM (%2 LIMIT -1)")
+                                         .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
+                                              of.arg(from, ctl(1), bound, andWhere(), c.ascii))
+                                   : QString();
+            findSql.pointSql =
+                c.asciiPoint.isEmpty()
+                    ? QString()
+                    : QStringLiteral(
+                          "SELECT rowid FROM %1 WHERE +rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
+                          .arg(from, ctl(1), bound, andWhere(), c.asciiPoint, dir);
             findSql.criteria = c.sql;
             findSql.shape = kind;
             findSql.where = where;
         }
-        const auto got = rowids(findSql.sql, fromRowid);
-        if (got.empty())
-            return std::nullopt;
-        return got.front();
+        // A column known to hold no text beyond ASCII: its index range alone,
+        // while the read finds nothing stored since it was known.
+        dataimpl::AsciiColumn *ascii = c.asciiColumn.get();
+        if (ascii && ascii->none && !findSql.asciiSql.isEmpty()) {
+            const auto got = rowid(c.point ? findSql.pointSql : findSql.asciiSql, fromRowid);
+            if (dd->stillAscii(*ascii))
+                return got;
+        }
+        const auto got = rowid(findSql.sql, fromRowid);
+        if (ascii)
+            dd->learnAscii(*ascii);
+        return got;
     };
     auto inAdded = [&]() -> std::optional<Rowid> {
         if (added.empty())
             return std::nullopt;
-        const auto got =
-            rowids(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
-                       .arg(from, ctl(1), bound, c.sql, dir),
-                   fromRowid);
-        for (Rowid r : got)
-            if (std::binary_search(added.begin(), added.end(), r))
-                return r;
-        return std::nullopt;
+        return rowid(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
+                         .arg(from, ctl(1), bound, c.sql, dir),
+                     fromRowid, [](const Impl &rs, Rowid r) {
+                         return std::binary_search(rs.added.begin(), rs.added.end(), r);
+                     });
     };
     if (forward) {
         if (!fromRowid || *fromRowid < hwm)
@@ -197,23 +238,54 @@ bool Recordset::Impl::readFewRows()
         where != shape->where || where.isEmpty() || usedList.empty())
         return false;
     if (shape->fewRowsList != usedList) {
-        shape->fewRowsSql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4")
-                                .arg(usedColumns(), from, where, QString::number(kFew + 1));
+        const QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4");
+        shape->fewRowsSql = sql.arg(usedColumns(), from, where, QString::number(kFew + 1));
+        const SqlText &t = shape->text;
+        shape->fewRowsAsciiSql =
+            t.whereAsciiOnly.isEmpty() || where != t.where
+                ? QString()
+                : sql.arg(usedColumns(), from, t.whereAsciiOnly, QString::number(kFew + 1));
+        shape->fewRowsPointSql =
+            shape->fewRowsAsciiSql.isEmpty() || t.whereAsciiPoint.isEmpty()
+                ? QString()
+                : sql.arg(usedColumns(), from, t.whereAsciiPoint, QString::number(kFew + 1));
+        if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
+            shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
         shape->fewRowsList = usedList;
     }
     // The rows read stay in the cache even when there are more: they are
     // the source's rows as stored now, whichever way their keys come.
     const Layout *layout = layoutFor(false).get();
-    makeRoom(size_t(kFew) + 1);
+    // An empty cache grows as the rows come (a look-up finds one or two);
+    // one that holds rows makes room for all of them, or is emptied, first.
+    const bool growing = cache.size() == 0;
+    makeRoom(growing ? 1 : size_t(kFew) + 1);
+    // A column known to hold no text beyond ASCII: its index range alone,
+    // unless the read finds something stored since it was known.
+    dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
+    bool asciiOnly = ascii && ascii->none;
+    const bool point = asciiOnly && !shape->fewRowsPointSql.isEmpty() && rangeIsOneValue(shape->text, params);
     std::vector<Rowid> found;
-    Stmt s(dd, shape->fewRowsSql);
-    bindSource(s);
-    while (s.step()) {
-        if (found.size() == size_t(kFew))
-            return false;
-        found.push_back(s.int64(0));
-        storeRow(s, found.back(), usedList, layout);
+    for (;;) {
+        Stmt s(dd, !asciiOnly ? shape->fewRowsSql : point ? shape->fewRowsPointSql : shape->fewRowsAsciiSql);
+        bindSource(s);
+        bool row = s.step();
+        if (asciiOnly && !dd->stillAscii(*ascii)) {
+            asciiOnly = false;
+            continue;
+        }
+        for (; row; row = s.step()) {
+            if (found.size() == size_t(kFew))
+                return false;
+            if (growing && !found.empty())
+                makeRoom(1);
+            found.push_back(s.int64(0));
+            storeRow(s, found.back(), usedList, layout);
+        }
+        break;
     }
+    if (ascii && !asciiOnly)
+        dd->learnAscii(*ascii);
     keys = std::move(found);
     return true;
 }

@@ -372,6 +372,10 @@ struct RecordsetShape {
     // the table through an index (as of namesGeneration).
     QString fewRowsSql;
     std::vector<int> fewRowsList;
+    // The same without the rows beyond ASCII, and the column they are of
+    // (SqlText::whereAsciiOnly).
+    QString fewRowsAsciiSql, fewRowsPointSql; // and as one index value (SqlText::whereAsciiPoint)
+    std::shared_ptr<dataimpl::AsciiColumn> asciiColumn;
     quint64 countPlanGeneration = ~quint64(0);
     bool countPlanByIndex = false;
 
@@ -960,6 +964,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         bool lookUp = false;                           // an indexed equality (SqlText::equalitySearch)
         std::shared_ptr<std::vector<QByteArray>> utf8; // the texts of `values`, made once
         QString ascii, nonAscii;                       // its two halves, when split (SqlText::whereAscii)
+        std::shared_ptr<dataimpl::AsciiColumn> asciiColumn; // of the split column
+        QString asciiPoint; // the ASCII range as one index value (SqlText::whereAsciiPoint)
+        bool point = false; // its range is one value
     };
 
     Criteria criteria(const QString &text, const QVariantList &values);
@@ -973,6 +980,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     } lastCriteria;
     struct FindSql {
         QString criteria, where, sql;
+        QString asciiSql, pointSql; // sql without the rows beyond ASCII, and as one value
         int shape = -1;
     } findSql;
     // The keys of a look-up without an order (an indexed equality) and its

@@ -249,16 +249,43 @@ void datePartFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, which == 0 ? d.year() : which == 1 ? d.month() : d.day());
 }
 
+// A text of ASCII alone has no letter whose case another script decides:
+// its letters are changed in place, without a round trip through UTF-16
+// (a look-up compares UCase(Trim(plate)) on every candidate row).
+bool asciiCase(sqlite3_context *ctx, sqlite3_value *v, bool upper)
+{
+    const auto *text = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (!text)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (text[i] >= 0x80)
+            return false;
+    auto *out = static_cast<char *>(sqlite3_malloc(n + 1));
+    if (!out) {
+        sqlite3_result_error_nomem(ctx);
+        return true;
+    }
+    for (int i = 0; i < n; ++i) {
+        const char c = char(text[i]);
+        out[i] =
+            upper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c) : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+    }
+    out[n] = '\0';
+    sqlite3_result_text(ctx, out, n, sqlite3_free);
+    return true;
+}
+
 void upperFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || asciiCase(ctx, argv[0], true))
         return;
     resultText(ctx, argText(argv[0]).toUpper());
 }
 
 void lowerFunc(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || asciiCase(ctx, argv[0], false))
         return;
     resultText(ctx, argText(argv[0]).toLower());
 }

@@ -38,6 +38,10 @@ struct Tok {
     QString rangeOpen;
     int derivedLow = -1;
     bool equalityOpen = false; // the opening of an equality's range (split for a find only)
+    // the opening of an equality's range without its rows beyond ASCII
+    // (SqlText::whereAsciiOnly), and of its range of one value
+    QString asciiOnlyOpen, asciiPointOpen;
+    int pointLow = -1; // its lower bound among the derived parameters
 };
 
 const QSet<QString> &keywords()
@@ -901,6 +905,9 @@ public:
     // An equality on a ranged column written as its two halves too (a find's
     // criteria): its ASCII range read from the column's index alone.
     bool splitEqualities = false;
+    // SqlText::asciiProbe: the one column whose equalities were rewritten.
+    QString asciiProbe;
+    int asciiColumns = 0;
 
     // "Col" LIKE v [ESCAPE 'c'] and "Col" = v on a ranged column: an index
     // range in stored order, or a text beyond ASCII, then the comparison.
@@ -961,16 +968,29 @@ public:
                 open.derivedLow = int(derived.size()) - 2;
                 open.nonAsciiOpen = QStringLiteral("((rowid IN (%1) AND NOT (%2)) AND ")
                                         .arg(accentedCandidates(col.table, col.text, lo), range);
-            } else if (!trimmed && splitEqualities) {
-                // The texts beyond ASCII outside the range are those of the
-                // index the OR above reads.
-                const QString range = QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
-                open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
-                open.rangeOpen = QStringLiteral("((%1) ").arg(range);
-                open.derivedLow = int(derived.size()) - 2;
-                open.nonAsciiOpen =
-                    QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
-                open.equalityOpen = true;
+            } else {
+                // Where the column holds no text beyond ASCII, the range alone.
+                open.asciiOnlyOpen =
+                    QStringLiteral("((%1 >= ?%2 AND %1 <= ?%3) AND ").arg(key).arg(lo).arg(lo + 1);
+                const QString probe = QStringLiteral("SELECT 1 FROM %1 WHERE %2 > 0 LIMIT 1")
+                                          .arg(quoteIdent(col.table), sqlfn::nonAsciiExpr(c));
+                if (probe != asciiProbe)
+                    ++asciiColumns;
+                asciiProbe = probe;
+                open.asciiPointOpen = QStringLiteral("((%1 = ?%2) ").arg(key).arg(lo);
+                open.pointLow = int(derived.size()) - 2;
+                if (!trimmed && splitEqualities) {
+                    // The texts beyond ASCII outside the range are those of the
+                    // index the OR above reads.
+                    const QString range =
+                        QStringLiteral("%1 >= ?%2 AND %1 <= ?%3").arg(key).arg(lo).arg(lo + 1);
+                    open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
+                    open.rangeOpen = QStringLiteral("((%1) ").arg(range);
+                    open.derivedLow = int(derived.size()) - 2;
+                    open.nonAsciiOpen =
+                        QStringLiteral("((%1 > 0 AND NOT (%2)) AND ").arg(sqlfn::nonAsciiExpr(c), range);
+                    open.equalityOpen = true;
+                }
             }
             out.push_back(open);
             for (size_t k = i; k < end; ++k)
@@ -1226,6 +1246,20 @@ bool aggregates(const std::vector<Tok> &toks, size_t from, size_t to)
     return false;
 }
 
+// The tokens after the opening of a rewritten comparison at `at`, up to its
+// closing parenthesis, gone: its range is left alone.
+void dropComparison(std::vector<Tok> &toks, size_t at)
+{
+    int inside = 1;
+    for (size_t i = at + 1; i < toks.size(); ++i) {
+        if (toks[i].kind == T::LParen)
+            ++inside;
+        else if (toks[i].kind == T::RParen && --inside == 0)
+            break;
+        toks[i].kind = T::Gone;
+    }
+}
+
 // A WHERE whose one prefix search is ANDed with the other terms (no OR or
 // NOT around it) is also written as its two halves (SqlText::whereAscii).
 void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &r)
@@ -1259,16 +1293,14 @@ void splitSearch(const std::vector<Tok> &toks, size_t from, size_t to, SqlText &
     r.whereNonAscii = render(half, 0, half.size());
     // The range alone: the comparison up to its closing parenthesis dropped.
     open.text = rangeOpen;
-    int inside = 1;
-    for (size_t i = at - from + 1; i < half.size(); ++i) {
-        if (half[i].kind == T::LParen)
-            ++inside;
-        else if (half[i].kind == T::RParen && --inside == 0)
-            break;
-        half[i].kind = T::Gone;
-    }
+    dropComparison(half, at - from);
     r.whereAsciiRange = render(half, 0, half.size());
     r.splitPattern = open.derivedLow;
+    if (open.equalityOpen) {
+        open.text = open.asciiPointOpen;
+        r.whereAsciiPoint = render(half, 0, half.size());
+        r.pointLow = open.pointLow;
+    }
 }
 
 void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
@@ -1393,6 +1425,27 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
         const size_t whereEnd = order ? order : end;
         r.where = render(toks, where + 1, whereEnd);
         splitSearch(toks, where + 1, whereEnd, r);
+        if (!r.asciiProbe.isEmpty()) {
+            std::vector<Tok> ascii(toks.begin() + where + 1, toks.begin() + whereEnd);
+            for (Tok &t : ascii)
+                if (!t.asciiOnlyOpen.isEmpty())
+                    t.text = t.asciiOnlyOpen;
+            r.whereAsciiOnly = render(ascii, 0, ascii.size());
+            // One such equality: the same as one index value, its comparison left out.
+            size_t at = ascii.size();
+            int opens = 0;
+            for (size_t i = 0; i < ascii.size(); ++i)
+                if (!ascii[i].asciiPointOpen.isEmpty()) {
+                    at = i;
+                    ++opens;
+                }
+            if (opens == 1) {
+                ascii[at].text = ascii[at].asciiPointOpen;
+                dropComparison(ascii, at);
+                r.whereAsciiPoint = render(ascii, 0, ascii.size());
+                r.pointLow = ascii[at].pointLow;
+            }
+        }
     }
     if (order)
         r.orderBy = render(toks, order + 2, end);
@@ -1409,6 +1462,8 @@ SqlText finish(Translator &tr, bool statement)
     r.derived = tr.derived;
     r.rangeSearch = tr.rangeSearch;
     r.equalitySearch = tr.equalitySearch;
+    if (tr.asciiColumns == 1)
+        r.asciiProbe = tr.asciiProbe;
     if (statement)
         analyseSelect(tr.toks, r);
     return r;

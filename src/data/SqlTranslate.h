@@ -91,6 +91,20 @@ struct SqlText {
     // splitPattern: the search's lower bound in `derived`, naming its value.
     QString whereAsciiRange;
     int splitPattern = -1;
+    // The equalities (and trimmed look-ups) of one column read its rows
+    // beyond ASCII too: asciiProbe reads one of them, if the column holds
+    // any; where it holds none, whereAsciiOnly is the same condition
+    // without them. Empty when none or more than one column is searched so.
+    QString asciiProbe, whereAsciiOnly;
+    // whereAsciiOnly (of a statement) or whereAsciiRange (of a split
+    // equality) for one equality whose range is one value (its bounds, at
+    // pointLow in `derived`, the same): that value's index entries, which
+    // come in table order. On a column of ASCII texts alone they are
+    // exactly the texts the comparison finds (an ASCII text compares in the
+    // stored order as in the program's, and UCase and Trim change nothing
+    // the range does not already read).
+    QString whereAsciiPoint;
+    int pointLow = -1;
     bool selectStar = false;
     QStringList items;                         // rendered select items (empty when selectStar)
     QStringList itemNames;                     // field name of each item (alias, column or ExprN)

@@ -362,3 +362,110 @@ TEST_F(PlateTest, AListShowsTheRowsStoredWhicheverWayItIsRead)
     }
     check("after the writes");
 }
+
+// A column that holds no accented plate is looked up through its ASCII
+// range alone: every look-up and find still finds what the comparison
+// finds, whatever the case, blanks and accents typed, and as soon as an
+// accented plate is stored, by this connection or by another one.
+TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater)
+{
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE N = 4")); // ÀB123CD
+    int n = 100;
+    for (const char *t : {"D'AB12", "AB123", "ab1"})
+        db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (?, ?)"),
+                    {++n, QString::fromUtf8(t)});
+    struct Typed {
+        const char *value;
+        const char *why;
+    };
+    const Typed typed[] = {
+        {"AB123CD", "stored twice"},
+        {"ab123cd", "lower case"},
+        {" ab123CD  ", "blanks around"},
+        {"ÀB123CD", "an accent typed"},
+        {"àb123cd ", "accent, lower case and a blank"},
+        {"D'AB12", "an apostrophe"},
+        {"d'àb12", "an apostrophe and an accent"},
+        {"ØB123CD", "a letter no ASCII letter matches"},
+        {"AB123", "a prefix of other plates"},
+        {"AB123CDE", "another plate as its prefix"},
+        {"NN000NN", "no match"},
+        {"", "the empty plate"},
+    };
+    const QString trimmed = QStringLiteral("select * from Targhe where UCase(Trim([Targa])) = ?");
+    const QString equal = QStringLiteral("select * from Targhe where [Targa] = ?");
+    const QString find = QStringLiteral("[Targa] = ?");
+    auto opened = [&](const QString &sql, const QString &v) {
+        std::vector<int> got;
+        auto rs = db->openRecordset(sql, RecordsetType::Snapshot, {v});
+        for (; !rs->eof(); rs->moveNext())
+            got.push_back(rs->value(QStringLiteral("N")).toInt());
+        return got;
+    };
+    auto found = [&](const QString &v) {
+        auto rs = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Table);
+        std::vector<int> forward, backward;
+        for (bool f = rs->findFirst(find, {v}); f; f = rs->findNext(find, {v}))
+            forward.push_back(rs->value(QStringLiteral("N")).toInt());
+        for (bool f = rs->findLast(find, {v}); f; f = rs->findPrevious(find, {v}))
+            backward.insert(backward.begin(), rs->value(QStringLiteral("N")).toInt());
+        EXPECT_EQ(forward, backward);
+        return forward;
+    };
+    // What each typed plate finds by the trimmed look-up, as checked.
+    auto check = [&](const char *when) {
+        std::vector<size_t> counts;
+        for (const Typed &t : typed) {
+            SCOPED_TRACE(std::string(when) + ": " + t.why);
+            const QString v = QString::fromUtf8(t.value);
+            const std::vector<int> byTrim = plain("ucase(trim(Targa COLLATE ITALIAN)) = ?1", v);
+            const std::vector<int> byEquality = plain("Targa COLLATE ITALIAN = ?1", v);
+            EXPECT_EQ(opened(trimmed, v), byTrim);
+            EXPECT_EQ(opened(equal, v), byEquality);
+            EXPECT_EQ(found(v), byEquality);
+            EXPECT_EQ(found(v), byEquality); // again, once the column is known
+            counts.push_back(byTrim.size());
+        }
+        return counts;
+    };
+    const std::vector<size_t> before = check("no accented plate");
+    EXPECT_EQ(before[0], 3u); // "AB123CD" twice and " ab123cd "
+    {                         // found through the plate's own index entries, none beyond ASCII
+        auto rs = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Table);
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Targhe"), [&] {
+            EXPECT_TRUE(rs->findFirst(find, {QStringLiteral("ab123cd")}));
+            EXPECT_TRUE(rs->findNext(find, {QStringLiteral("ab123cd")}));
+            EXPECT_TRUE(rs->findLast(find, {QStringLiteral("ab123cd")}));
+        });
+        expectIndexed(plans, "Targhe.Targa");
+        for (const auto &p : plans)
+            EXPECT_FALSE(p.plan.contains(QStringLiteral("nonascii"))) << p.sql.toStdString();
+    }
+
+    // Accented plates stored by another connection to the same file.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    for (const char *t : {"INSERT INTO Targhe (N, Targa) VALUES (700, ' Àb123cd')",
+                          "INSERT INTO Targhe (N, Targa) VALUES (701, 'D''ÀB12')",
+                          "INSERT INTO Targhe (N, Targa) VALUES (702, 'øb123CD ')"})
+        ASSERT_EQ(sqlite3_exec(other, t, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    const std::vector<size_t> added = check("stored by another connection");
+    EXPECT_EQ(added[0], before[0] + 1);
+    EXPECT_EQ(added[5], before[5] + 1);
+    EXPECT_EQ(added[7], before[7] + 1);
+
+    // Gone again, then stored through this connection.
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 700"));
+    EXPECT_EQ(check("removed"), before);
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (703, ?)"),
+                {QString::fromUtf8("AB123ÇD")});
+    const std::vector<size_t> again = check("stored here");
+    EXPECT_EQ(again[0], before[0] + 1);
+
+    // A NULL plate stored finds nothing, and is found by nothing typed.
+    db->execute(QStringLiteral("DELETE FROM Targhe WHERE N >= 700"));
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (704, NULL)"));
+    EXPECT_EQ(check("a NULL plate more"), before);
+}
