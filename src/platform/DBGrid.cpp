@@ -256,7 +256,7 @@ public:
     mutable int lastRow = -1;
     mutable Cell *lastCells = nullptr;
     mutable quint64 lastChanges = 0;
-    mutable quint32 lastRound = 0;
+    mutable quint32 lastMade = 0; // the stamp of its cells with text and alignment made
 
     void forgetBlocks()
     {
@@ -407,7 +407,7 @@ public:
             return nullptr;
         if (row == lastRow && lastChanges == (db ? db->changeCount() : 0)) {
             const Cell &c = lastCells[col];
-            if ((c.stamp >> 2) == lastRound && (c.stamp & (text ? kText : kAlignment)))
+            if (c.stamp == lastMade)
                 return &c;
         }
         return madeCell(r, row, col, text);
@@ -426,7 +426,7 @@ public:
         lastRow = row;
         lastCells = rowCells;
         lastChanges = b->changes;
-        lastRound = b->round;
+        lastMade = (b->round << 2) | kText | kAlignment;
         Cell &c = rowCells[col];
         if (b->has(c, text ? kText : kAlignment))
             return &c;
@@ -488,7 +488,28 @@ public:
         return createIndex(row, column);
     }
 
+    // A cell of the row asked for last, its text and alignment made: what
+    // the view asks for most, found without the rest of data()'s work.
+    const Cell *cellOfLastRow(const QModelIndex &index) const
+    {
+        const int col = index.column();
+        if (index.row() != lastRow || col < 0 || col >= cols.size() || lastRow >= rows || !index.isValid() ||
+            !rs() || lastChanges != (db ? db->changeCount() : 0))
+            return nullptr;
+        const Cell &c = lastCells[col];
+        return c.stamp == lastMade ? &c : nullptr;
+    }
+
     QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole) {
+            if (const Cell *c = cellOfLastRow(index))
+                return c->text;
+        }
+        return anyData(index, role);
+    }
+
+    Q_NEVER_INLINE QVariant anyData(const QModelIndex &index, int role) const
     {
         if (!index.isValid())
             return {};
