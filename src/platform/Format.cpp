@@ -1,8 +1,6 @@
 #include "Format.h"
 
 #include <QHash>
-#include <cstring>
-#include <iterator>
 #include <optional>
 #include <QStringList>
 
@@ -316,27 +314,26 @@ constexpr unsigned long long kTens[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL};
 
 // Writes n's digits ending at `end` (grouped by thousands with '.'); returns
 // where they start.
-char16_t *digitsBackwards(unsigned long long n, char16_t *end, bool grouping)
+char *digitsBackwards(unsigned long long n, char *end, bool grouping)
 {
-    int inGroup = 0;
+    int written = 0;
     do {
-        if (grouping && inGroup == 3) {
-            *--end = u'.';
-            inGroup = 0;
-        }
-        *--end = char16_t(u'0' + n % 10);
+        if (grouping && written > 0 && written % 3 == 0)
+            *--end = '.';
+        *--end = char('0' + n % 10);
         n /= 10;
-        ++inGroup;
+        ++written;
     } while (n > 0);
     return end;
 }
 
-// Digits and marks written as the text's own characters, then moved into
-// it at once: a grid writes one for every amount it shows.
-void asciiText(const char16_t *p, const char16_t *end, QString *out)
+// Digits and marks written straight into the text: a grid writes one for
+// every amount it shows.
+void asciiText(const char *p, const char *end, QString *out)
 {
-    const qsizetype n = end - p;
-    std::memcpy(rewritten(out, n), p, size_t(n) * sizeof(char16_t));
+    char16_t *c = rewritten(out, end - p);
+    while (p != end)
+        *c++ = char16_t(*p++);
 }
 
 // commonDigits for a scaled whole number; false where it would not fit.
@@ -355,18 +352,18 @@ bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
             return false;
         q *= mul;
     }
-    char16_t buf[64];
-    char16_t *end = buf + std::size(buf);
-    char16_t *p = end;
+    char buf[64];
+    char *end = buf + sizeof buf;
+    char *p = end;
     if (decimals > 0) {
         unsigned long long frac = q % kTens[decimals];
         for (int i = 0; i < decimals; ++i, frac /= 10)
-            *--p = char16_t(u'0' + frac % 10);
-        *--p = u',';
+            *--p = char('0' + frac % 10);
+        *--p = ',';
     }
     p = digitsBackwards(decimals > 0 ? q / kTens[decimals] : q, p, grouping);
     if (s.neg && q != 0)
-        *--p = u'-';
+        *--p = '-';
     asciiText(p, end, out);
     return true;
 }
@@ -374,9 +371,9 @@ bool commonScaled(const Scaled &s, bool grouping, int decimals, QString *out)
 // decText for a scaled whole number: "1234,5", "-0,25", "7".
 void generalScaled(const Scaled &s, QString *out)
 {
-    char16_t buf[48];
-    char16_t *end = buf + std::size(buf);
-    char16_t *p = end;
+    char buf[48];
+    char *end = buf + sizeof buf;
+    char *p = end;
     const unsigned long long ten = kTens[s.scale];
     unsigned long long frac = s.magnitude % ten;
     int places = s.scale;
@@ -385,12 +382,12 @@ void generalScaled(const Scaled &s, QString *out)
         --places;
     }
     for (int i = 0; i < places; ++i, frac /= 10)
-        *--p = char16_t(u'0' + frac % 10);
+        *--p = char('0' + frac % 10);
     if (places > 0)
-        *--p = u',';
+        *--p = ',';
     p = digitsBackwards(s.magnitude / ten, p, false);
     if (s.neg && s.magnitude != 0)
-        *--p = u'-';
+        *--p = '-';
     asciiText(p, end, out);
 }
 
