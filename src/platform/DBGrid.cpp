@@ -332,9 +332,16 @@ public:
             if (!f.dayText(int(rv.number), text))
                 return false;
             break;
-        case Kept::Null:
-            *text = f.nullText();
+        case Kept::Null: {
+            // An empty cell keeps its text's room for the row that takes
+            // its place next: given up, that row's text is made anew.
+            QString vuoto = f.nullText();
+            if (vuoto.isEmpty() && text->isDetached())
+                text->resize(0);
+            else
+                text->swap(vuoto);
             break;
+        }
         }
         *alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         return true;
