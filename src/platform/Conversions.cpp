@@ -314,6 +314,10 @@ QString dayMonthYear(int y, int m, int d)
 
 char16_t *rewritten(QString *out, qsizetype n)
 {
+    // Most texts written over have the length of the one before (a day, an
+    // amount of the same figures): their room is taken as it is.
+    if (out->size() == n && out->isDetached())
+        return reinterpret_cast<char16_t *>(out->data());
     if (out->isDetached())
         out->resize(n); // no allocation when it has the room
     else

@@ -212,9 +212,15 @@ public:
     struct Cell {
         QString text;
         Qt::Alignment alignment;
-        bool hasText = false;
-        bool hasAlignment = false;
+        // The cells given up of a block are its cells of another round:
+        // the round it was made in (times four), and which of its text
+        // and alignment are made. Giving a block's cells up is one count
+        // moved, not a write to each of a thousand cells.
+        quint32 stamp = 0;
     };
+    static constexpr quint32 kText = 1;
+    static constexpr quint32 kAlignment = 2;
+    static constexpr quint32 kRounds = quint32(1) << 30;
     // Two blocks kept: a screenful across the edge of a block asks both at
     // each repaint, and with one kept each would be made again every time.
     struct Block {
@@ -222,10 +228,25 @@ public:
         std::vector<Cell> cells; // its rows, each with every column
         std::vector<bool> made;  // by row: its shown cells made
         quint64 changes = 0;     // the archive's count of changes its cells were made at
+        quint32 round = 1;       // its cells' round (Cell::stamp)
         // Whether the cells are those of `first` at `changes`. Cells given
         // up keep their texts' room, written over by the next rows' texts
         // rather than freed and made again for every cell.
         bool kept = false;
+
+        bool has(const Cell &c, quint32 what) const { return (c.stamp >> 2) == round && (c.stamp & what); }
+        void mark(Cell &c, quint32 what) const
+        {
+            c.stamp = (round << 2) | ((c.stamp >> 2) == round ? c.stamp & (kText | kAlignment) : 0) | what;
+        }
+        void forgetCells()
+        {
+            if (++round < kRounds)
+                return;
+            for (Cell &c : cells)
+                c.stamp = 0;
+            round = 1;
+        }
     };
     mutable Block blocks[2];
     mutable int recent = 0; // the block asked for last
@@ -235,6 +256,7 @@ public:
     mutable int lastRow = -1;
     mutable Cell *lastCells = nullptr;
     mutable quint64 lastChanges = 0;
+    mutable quint32 lastMade = 0; // the stamp of its cells with text and alignment made
 
     void forgetBlocks()
     {
@@ -271,12 +293,9 @@ public:
         const quint64 changes = db ? db->changeCount() : 0;
         if (!b->kept || changes != b->changes) {
             const size_t n = size_t(kBlock) * size_t(cols.size());
-            if (b->cells.size() != n) {
+            if (b->cells.size() != n)
                 b->cells.assign(n, Cell{});
-            } else {
-                for (Cell &c : b->cells)
-                    c.hasText = c.hasAlignment = false;
-            }
+            b->forgetCells();
             b->made.assign(size_t(kBlock), false);
             b->changes = changes;
             b->kept = true;
@@ -313,9 +332,16 @@ public:
             if (!f.dayText(int(rv.number), text))
                 return false;
             break;
-        case Kept::Null:
-            *text = f.nullText();
+        case Kept::Null: {
+            // An empty cell keeps its text's room for the row that takes
+            // its place next: given up, that row's text is made anew.
+            QString vuoto = f.nullText();
+            if (vuoto.isEmpty() && text->isDetached())
+                text->resize(0);
+            else
+                text->swap(vuoto);
             break;
+        }
         }
         *alignment = (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         return true;
@@ -371,7 +397,7 @@ public:
                 c.text = formats[col](rv.value);
                 c.alignment = alignmentOf(rv.value, rv.value.userType());
             }
-            c.hasText = c.hasAlignment = true;
+            c.stamp = (b.round << 2) | kText | kAlignment;
         }
         b.made[size_t(row - b.first)] = true;
         return true;
@@ -388,7 +414,7 @@ public:
             return nullptr;
         if (row == lastRow && lastChanges == (db ? db->changeCount() : 0)) {
             const Cell &c = lastCells[col];
-            if (text ? c.hasText : c.hasAlignment)
+            if (c.stamp == lastMade)
                 return &c;
         }
         return madeCell(r, row, col, text);
@@ -407,8 +433,9 @@ public:
         lastRow = row;
         lastCells = rowCells;
         lastChanges = b->changes;
+        lastMade = (b->round << 2) | kText | kAlignment;
         Cell &c = rowCells[col];
-        if (text ? c.hasText : c.hasAlignment)
+        if (b->has(c, text ? kText : kAlignment))
             return &c;
         if (inRow[col] && !b->made[size_t(row - b->first)] && makeRow(r, *b, row))
             return &c;
@@ -422,13 +449,12 @@ public:
                 read = false;
             }
         }
-        if (text) {
+        if (text)
             c.text = formats[col](*v);
-            c.hasText = read;
-        } else {
+        else
             c.alignment = alignmentOf(*v);
-            c.hasAlignment = read;
-        }
+        if (read)
+            b->mark(c, text ? kText : kAlignment);
         return &c;
     }
 
@@ -469,7 +495,28 @@ public:
         return createIndex(row, column);
     }
 
+    // A cell of the row asked for last, its text and alignment made: what
+    // the view asks for most, found without the rest of data()'s work.
+    const Cell *cellOfLastRow(const QModelIndex &index) const
+    {
+        const int col = index.column();
+        if (index.row() != lastRow || col < 0 || col >= cols.size() || lastRow >= rows || !index.isValid() ||
+            !rs() || lastChanges != (db ? db->changeCount() : 0))
+            return nullptr;
+        const Cell &c = lastCells[col];
+        return c.stamp == lastMade ? &c : nullptr;
+    }
+
     QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole) {
+            if (const Cell *c = cellOfLastRow(index))
+                return c->text;
+        }
+        return anyData(index, role);
+    }
+
+    Q_NEVER_INLINE QVariant anyData(const QModelIndex &index, int role) const
     {
         if (!index.isValid())
             return {};

@@ -537,6 +537,53 @@ TEST_F(DBGridTest, EveryRowShowsItsTextsWhereverTheViewScrolls)
     }
 }
 
+// Cells of hidden columns are made one at a time, the text and the
+// alignment each when asked. A row that later takes the same place in a
+// block read again shows its own, whichever of the two its place had made
+// before and wherever the view went in between.
+TEST_F(DBGridTest, AHiddenCellShowsItsOwnRowWhenItsPlaceIsTakenByAnother)
+{
+    const QString importo = QStringLiteral("#,##0.00");
+    grid->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nome"), {}, 1500, true, true},
+                      {QStringLiteral("Prezzo"), QStringLiteral("Prezzo"), importo, 1200, false, true},
+                      {QStringLiteral("Codice"), QStringLiteral("Codice"), {}, 600, false, true}});
+    for (int i = 0; i < 300; ++i) {
+        QVariantMap r{{"Nome", QStringLiteral("SANT'AGATA %1").arg(i)}};
+        if (i % 2)
+            r["Prezzo"] = QVariant::fromValue(Currency::fromRaw(qint64(i) * 12345678));
+        add(r);
+    }
+    dc->refresh();
+    ASSERT_EQ(grid->rowCountShown(), 303);
+    QAbstractItemModel *m = grid->model();
+    Recordset *rs = dc->recordset();
+    const int prezzo = rs->fieldIndex(QStringLiteral("Prezzo"));
+    const int codice = rs->fieldIndex(QStringLiteral("Codice"));
+    struct Passo {
+        int riga;
+        bool testo, allineamento; // which of the price's the grid is asked
+    };
+    // Rows 5, 69, 133 and 197 take one place in turn: the grid keeps two
+    // blocks of 64 rows.
+    const Passo passi[] = {{5, true, false},   {70, false, true},  {133, false, true}, {133, true, false},
+                           {5, false, true},   {5, true, true},    {197, true, false}, {261, false, true},
+                           {69, true, false},  {6, true, true},    {134, false, true}, {134, true, true},
+                           {198, false, true}, {198, true, false}, {5, true, true}};
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.riga);
+        const QVariant v = rs->valueAt(p.riga, prezzo);
+        if (p.testo) {
+            EXPECT_EQ(m->data(m->index(p.riga, 1)).toString(), Format(v, importo));
+        }
+        if (p.allineamento) {
+            EXPECT_EQ(allineamento(p.riga, 1), dataconv::isNull(v) ? Qt::AlignLeft : Qt::AlignRight);
+        }
+        EXPECT_EQ(grid->cellText(p.riga, 2), rs->valueAt(p.riga, codice).toString());
+        EXPECT_EQ(grid->cellText(p.riga, 0),
+                  rs->valueAt(p.riga, rs->fieldIndex(QStringLiteral("Nome"))).toString());
+    }
+}
+
 // Each kind of cell (a text, an amount, a day, a whole number with and
 // without a pattern, a flag) and each empty one shows what is stored when
 // asked again after a save of another recordset, a statement, a Requery;

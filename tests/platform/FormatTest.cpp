@@ -352,7 +352,10 @@ TEST(Format, KeptValuesShowAsTheValuesMadeOfThem)
         }
         for (int g : days) {
             const QDate d(g / 10000, g / 100 % 100, g % 100);
+            const QString tenuto = cella; // handed out: the day before, of the same length
+            const QString copia(tenuto.unicode(), tenuto.size());
             prova(f.dayText(g, &cella), s.days && d.year() >= 1000, QVariant(d), std::to_string(g));
+            EXPECT_EQ(tenuto, copia) << "a copy written over " << g;
         }
         EXPECT_EQ(f.nullText(), f(QVariant()));
     }
