@@ -174,6 +174,34 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
     return &out;
 }
 
+const dataconv::Stored *Recordset::Impl::storedAt(int at_, int fi)
+{
+    if (fi < 0 || fi >= int(fields().size()) || !used[size_t(fi)] || mode == Mode::Material)
+        return nullptr;
+    const std::optional<Rowid> r = peek(at_);
+    if (!r)
+        return nullptr;
+    const auto it = cache.find(*r);
+    if (it == cache.end())
+        return nullptr;
+    lastRowid = *r;
+    lastRow = &it->second;
+    return lastRow->get(fi);
+}
+
+const dataconv::Stored *Recordset::Impl::currentCached(int fi)
+{
+    if (st != St::Record || firstPending || edit != EditMode::None || fi < 0 || size_t(fi) >= used.size() ||
+        !used[size_t(fi)] || closed || mode == Mode::Material || dd->dataVersion() != version)
+        return nullptr;
+    const auto it = cache.find(cur);
+    if (it == cache.end())
+        return nullptr;
+    lastRowid = cur;
+    lastRow = &it->second;
+    return lastRow->get(fi);
+}
+
 QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
 {
     // made in place for the caller, not made empty and then assigned
@@ -265,44 +293,55 @@ void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Sto
 
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
-    constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur
     constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
-    if (pool.off)
+    if (pool.off || n > TextPool::kLongest)
         return nullptr;
-    if (n > kLongest)
-        return nullptr;
-    if (pool.slots.empty()) {
+    if (pool.sets.empty()) {
         // A window's few rows and a list's first screenfuls keep no pool:
         // only a column read over many rows, where it pays for its making.
         if (++pool.tries < kRound / 4)
             return nullptr;
         pool.tries = 0;
-        pool.slots.resize(TextPool::kSlots);
+        pool.sets.resize(TextPool::kSets);
     }
     const size_t h = textHash(p, n);
-    TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
+    const quint32 tag = quint32(h >> 32);
+    TextPool::Set &set = pool.sets[h % TextPool::kSets];
+    TextPool::Slot *found = nullptr;
+    for (int w = 0; w < 2; ++w) {
+        TextPool::Slot &slot = set.way[w];
+        if (slot.hash == tag && slot.n == n && slot.value.isValid() &&
+            std::memcmp(slot.bytes, p, size_t(n)) == 0) {
+            found = &slot;
+            set.older = quint8(1 - w);
+            break;
+        }
+    }
     ++pool.tries;
-    const bool found = slot.value.isValid() && slot.bytes.size() == n &&
-                       std::memcmp(slot.bytes.constData(), p, size_t(n)) == 0;
     if (found)
         ++pool.hits;
     if (pool.tries == kRound) {
         // Fewer than one in four found: making each text is cheaper than looking it up.
         if (pool.hits < kRound / 4) {
             pool.off = true;
-            pool.slots = {};
+            pool.sets = {};
             return nullptr;
         }
         pool.tries = pool.hits = 0;
     }
     if (!found) {
-        slot.bytes = QByteArray(p, n);
-        slot.value = QString::fromUtf8(p, n);
+        found = &set.way[set.older];
+        set.older = quint8(1 - set.older);
+        found->hash = tag;
+        found->n = n;
+        if (n > 0)
+            std::memcpy(found->bytes, p, size_t(n));
+        found->value = QString::fromUtf8(p, n);
     }
-    return &slot.value;
+    return &found->value;
 }
 
 QString Recordset::Impl::usedColumns() const
