@@ -129,7 +129,7 @@ void Recordset::Impl::keepParts()
     }
     if (textPools.size() <= 64) {
         for (auto &pool : textPools)
-            if (pool.tries || pool.hits || pool.off || !pool.sets.empty()) // most were never asked for
+            if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) // most were never asked for
                 pool = std::decay_t<decltype(pool)>();
         s.textPools = std::move(textPools);
     }

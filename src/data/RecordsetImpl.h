@@ -280,21 +280,22 @@ struct Pos {
 // make, a model or a supplier recurs over thousands of rows, and each cell
 // asked for shares the text made once rather than making and freeing its own.
 // Two texts share each set, the one found last kept longest: a few hundred
-// suppliers take turns without pushing each other out.
+// suppliers take turns without pushing each other out. The sets' tags are
+// kept apart from the texts, so a look-up reads one small line first.
 struct TextPool {
     static constexpr size_t kSets = 512;
     static constexpr int kLongest = 64; // longer texts (notes, addresses) seldom recur
+    struct Tags {
+        quint32 hash[2] = {0, 0};
+        qint8 n[2] = {-1, -1}; // the bytes of each way's text; -1 while empty
+        quint8 older = 0;      // the way a new text takes
+    };
     struct Slot {
-        QVariant value; // as read; invalid while the slot is empty
-        quint32 hash = 0;
-        int n = 0;
+        QVariant value;
         char bytes[kLongest]; // as stored (no allocation of their own)
     };
-    struct Set {
-        Slot way[2];
-        quint8 older = 0; // the way a new text takes
-    };
-    std::vector<Set> sets; // none until the column's first text
+    std::vector<Tags> tags;  // by set; none until the column's first text
+    std::vector<Slot> slots; // way w of set s at 2 * s + w
     unsigned tries = 0, hits = 0;
     bool off = false; // a column of texts that seldom recur (plates, numbers)
 };
@@ -656,7 +657,15 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // one handed out stays where it is.
     std::vector<std::unique_ptr<QVariant>> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
-    QVariant made(const dataconv::Stored &s, int fi);
+    QVariant made(const dataconv::Stored &s, int fi)
+    {
+        // made in place for the caller, not made empty and then assigned
+        const dataconv::Kind kind = fields()[size_t(fi)].kind;
+        if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+            if (const QVariant *t = sharedText(s.p, s.n, fi))
+                return *t;
+        return dataconv::fromStored(s, kind);
+    }
     // The same value made into `out` (a row's values made in turn into one place).
     void makeInto(QVariant &out, const dataconv::Stored &s, int fi);
     // As a grid takes it: a stored text as a text, without a value around it.
@@ -669,7 +678,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // it (a grid reading the columns of one row in turn); null otherwise.
     const dataconv::Stored *lastRowAt(int at_, int fi)
     {
-        if (lastRow && fi >= 0 && fi < int(fields().size()) && used[size_t(fi)] && mode != Mode::Material &&
+        // (used has a place for each field)
+        if (lastRow && fi >= 0 && size_t(fi) < used.size() && used[size_t(fi)] && mode != Mode::Material &&
             holds(at_, lastRowid))
             return lastRow->get(fi);
         return nullptr;

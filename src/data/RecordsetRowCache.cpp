@@ -202,16 +202,6 @@ const dataconv::Stored *Recordset::Impl::currentCached(int fi)
     return lastRow->get(fi);
 }
 
-QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
-{
-    // made in place for the caller, not made empty and then assigned
-    const dataconv::Kind kind = fields()[size_t(fi)].kind;
-    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
-        if (const QVariant *t = sharedText(s.p, s.n, fi))
-            return *t;
-    return dataconv::fromStored(s, kind);
-}
-
 void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
 {
     const dataconv::Kind kind = fields()[size_t(fi)].kind;
@@ -299,27 +289,29 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
     TextPool &pool = textPools[size_t(fi)];
     if (pool.off || n > TextPool::kLongest)
         return nullptr;
-    if (pool.sets.empty()) {
+    if (pool.tags.empty()) {
         // A window's few rows and a list's first screenfuls keep no pool:
         // only a column read over many rows, where it pays for its making.
         if (++pool.tries < kRound / 4)
             return nullptr;
         pool.tries = 0;
-        pool.sets.resize(TextPool::kSets);
+        pool.tags.resize(TextPool::kSets);
+        pool.slots.resize(TextPool::kSets * 2);
     }
     const size_t h = textHash(p, n);
-    const quint32 tag = quint32(h >> 32);
-    TextPool::Set &set = pool.sets[h % TextPool::kSets];
+    const quint32 hash = quint32(h >> 32);
+    const size_t set = h % TextPool::kSets;
+    TextPool::Tags &tags = pool.tags[set];
     TextPool::Slot *found = nullptr;
-    for (int w = 0; w < 2; ++w) {
-        TextPool::Slot &slot = set.way[w];
-        if (slot.hash == tag && slot.n == n && slot.value.isValid() &&
-            std::memcmp(slot.bytes, p, size_t(n)) == 0) {
-            found = &slot;
-            set.older = quint8(1 - w);
-            break;
+    for (int w = 0; w < 2; ++w)
+        if (tags.hash[w] == hash && tags.n[w] == n) {
+            TextPool::Slot &slot = pool.slots[2 * set + size_t(w)];
+            if (std::memcmp(slot.bytes, p, size_t(n)) == 0) {
+                found = &slot;
+                tags.older = quint8(1 - w);
+                break;
+            }
         }
-    }
     ++pool.tries;
     if (found)
         ++pool.hits;
@@ -327,16 +319,18 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         // Fewer than one in four found: making each text is cheaper than looking it up.
         if (pool.hits < kRound / 4) {
             pool.off = true;
-            pool.sets = {};
+            pool.tags = {};
+            pool.slots = {};
             return nullptr;
         }
         pool.tries = pool.hits = 0;
     }
     if (!found) {
-        found = &set.way[set.older];
-        set.older = quint8(1 - set.older);
-        found->hash = tag;
-        found->n = n;
+        const int w = tags.older;
+        tags.older = quint8(1 - w);
+        tags.hash[w] = hash;
+        tags.n[w] = qint8(n);
+        found = &pool.slots[2 * set + size_t(w)];
         if (n > 0)
             std::memcpy(found->bytes, p, size_t(n));
         found->value = QString::fromUtf8(p, n);
