@@ -44,9 +44,13 @@ inline size_t textHash(const char *p, int n)
     if (n >= 8) {
         std::memcpy(&a, p, 8);
         std::memcpy(&b, p + n - 8, 8);
-    } else {
-        for (int k = 0; k < n; ++k)
-            a = (a << 8) | quint64(quint8(p[k]));
+    } else if (n >= 4) { // (the two halves may overlap)
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = (quint64(x) << 32) | y;
+    } else if (n > 0) {
+        a = (quint64(quint8(p[0])) << 16) | (quint64(quint8(p[n / 2])) << 8) | quint8(p[n - 1]);
     }
     return size_t(mix(mix(a ^ quint64(n)) ^ b));
 }
