@@ -129,7 +129,7 @@ void Recordset::Impl::keepParts()
     }
     if (textPools.size() <= 64) {
         for (auto &pool : textPools)
-            if (pool.tries || pool.hits || pool.off || !pool.slots.empty()) // most were never asked for
+            if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) // most were never asked for
                 pool = std::decay_t<decltype(pool)>();
         s.textPools = std::move(textPools);
     }
@@ -687,9 +687,12 @@ int Recordset::fieldIndex(const QString &name) const
 QVariant Recordset::value(const QString &field) const
 {
     const int known = d->knownField(field);
-    if (known >= 0)
+    if (known >= 0) {
         if (const dataconv::Stored *v = d->currentStored(known))
             return d->made(*v, known);
+        if (const dataconv::Stored *v = d->currentCached(known))
+            return d->made(*v, known);
+    }
     return value(known >= 0 ? known : d->requireField(field));
 }
 
@@ -703,6 +706,8 @@ QVariant Recordset::value(int index) const
         d->edit == EditMode::None && index >= 0 && index < int(d->fields().size()) && d->used[size_t(index)])
         if (const dataconv::Stored *v = d->lastRow->get(index))
             return d->made(*v, index);
+    if (const dataconv::Stored *v = d->currentCached(index))
+        return d->made(*v, index);
     d->resolveFirst();
     if (index < 0 || index >= int(d->fields().size()))
         throw noField(QString::number(index));
@@ -1184,6 +1189,8 @@ QVariant Recordset::valueAt(int pos, int fieldIndex) const
     d->fresh();
     // made for the caller alone, not made here and then copied
     if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+        return d->made(*v, fieldIndex);
+    if (const dataconv::Stored *v = d->storedAt(pos, fieldIndex))
         return d->made(*v, fieldIndex);
     return valueRefAt(pos, fieldIndex);
 }

@@ -279,13 +279,23 @@ struct Pos {
 // The texts of one column met lately, by a hash of their stored bytes: a
 // make, a model or a supplier recurs over thousands of rows, and each cell
 // asked for shares the text made once rather than making and freeing its own.
+// Two texts share each set, the one found last kept longest: a few hundred
+// suppliers take turns without pushing each other out. The sets' tags are
+// kept apart from the texts, so a look-up reads one small line first.
 struct TextPool {
-    static constexpr size_t kSlots = 256;
-    struct Slot {
-        QByteArray bytes; // as stored
-        QVariant value;   // as read
+    static constexpr size_t kSets = 512;
+    static constexpr int kLongest = 64; // longer texts (notes, addresses) seldom recur
+    struct Tags {
+        quint32 hash[2] = {0, 0};
+        qint8 n[2] = {-1, -1}; // the bytes of each way's text; -1 while empty
+        quint8 older = 0;      // the way a new text takes
     };
-    std::vector<Slot> slots; // none until the column's first text
+    struct Slot {
+        QVariant value;
+        char bytes[kLongest]; // as stored (no allocation of their own)
+    };
+    std::vector<Tags> tags;  // by set; none until the column's first text
+    std::vector<Slot> slots; // way w of set s at 2 * s + w
     unsigned tries = 0, hits = 0;
     bool off = false; // a column of texts that seldom recur (plates, numbers)
 };
@@ -651,16 +661,29 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // one handed out stays where it is.
     std::vector<std::unique_ptr<QVariant>> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
-    QVariant made(const dataconv::Stored &s, int fi);
+    QVariant made(const dataconv::Stored &s, int fi)
+    {
+        // made in place for the caller, not made empty and then assigned
+        const dataconv::Kind kind = fields()[size_t(fi)].kind;
+        if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
+            if (const QVariant *t = sharedText(s.p, s.n, fi))
+                return *t;
+        return dataconv::fromStored(s, kind);
+    }
     // The same value made into `out` (a row's values made in turn into one place).
     void makeInto(QVariant &out, const dataconv::Stored &s, int fi);
     // As a grid takes it: a stored text as a text, without a value around it.
     void rowValueInto(Recordset::RowValue &out, const dataconv::Stored &s, int fi);
+    // The value of field fi of the row at position at_ where the rows read
+    // hold it and nothing need be read to know the row: the row read last
+    // becomes that row (a grid going on to the next row). Null otherwise.
+    const dataconv::Stored *storedAt(int at_, int fi);
     // The value of field fi at position at_ where the row read last holds
     // it (a grid reading the columns of one row in turn); null otherwise.
     const dataconv::Stored *lastRowAt(int at_, int fi)
     {
-        if (lastRow && fi >= 0 && fi < int(fields().size()) && used[size_t(fi)] && mode != Mode::Material &&
+        // (used has a place for each field)
+        if (lastRow && fi >= 0 && size_t(fi) < used.size() && used[size_t(fi)] && mode != Mode::Material &&
             holds(at_, lastRowid))
             return lastRow->get(fi);
         return nullptr;
@@ -688,6 +711,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
             return lastRow->get(fi);
         return nullptr;
     }
+    // The same where the current record is another row read (the first
+    // field asked for after a move): that row becomes the row read last.
+    const dataconv::Stored *currentCached(int fi);
     struct Saved {
         St st;
         Rowid cur;
@@ -738,13 +764,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const quintptr a = quintptr(name.constData());
         return size_t((a >> 4) ^ (a >> 10) ^ (a >> 16));
     }
-    // The field of a name found before by the same text, in one probe and
-    // without a call (a loop reading a row's fields by name, row after
-    // row); -1 when not so found.
+    // The field of a name found before by the same text, in the slots
+    // fieldIndexOf keeps it in and without a call (a loop reading a row's
+    // fields by name, row after row); -1 when not so found.
     int knownField(const QString &name) const
     {
-        const RecordsetShape::NameHit &hit = shape->nameHits[nameSlot(name) & 63];
-        return hit.name.constData() == name.constData() && hit.name.size() == name.size() ? hit.index : -1;
+        const size_t h = nameSlot(name);
+        for (size_t k = 0; k < 4; ++k) {
+            const RecordsetShape::NameHit &hit = shape->nameHits[(h + k) & 63];
+            if (hit.name.constData() == name.constData() && hit.name.size() == name.size())
+                return hit.index;
+            if (hit.index < 0) // the slots are taken in turn
+                return -1;
+        }
+        return -1;
     }
     int lookupField(const QString &name) const;
     int requireField(const QString &name) const;

@@ -44,9 +44,13 @@ inline size_t textHash(const char *p, int n)
     if (n >= 8) {
         std::memcpy(&a, p, 8);
         std::memcpy(&b, p + n - 8, 8);
-    } else {
-        for (int k = 0; k < n; ++k)
-            a = (a << 8) | quint64(quint8(p[k]));
+    } else if (n >= 4) { // (the two halves may overlap)
+        quint32 x, y;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + n - 4, 4);
+        a = (quint64(x) << 32) | y;
+    } else if (n > 0) {
+        a = (quint64(quint8(p[0])) << 16) | (quint64(quint8(p[n / 2])) << 8) | quint8(p[n - 1]);
     }
     return size_t(mix(mix(a ^ quint64(n)) ^ b));
 }
@@ -174,14 +178,32 @@ const QVariant *Recordset::Impl::shown(const dataconv::Stored &s, int fi)
     return &out;
 }
 
-QVariant Recordset::Impl::made(const dataconv::Stored &s, int fi)
+const dataconv::Stored *Recordset::Impl::storedAt(int at_, int fi)
 {
-    // made in place for the caller, not made empty and then assigned
-    const dataconv::Kind kind = fields()[size_t(fi)].kind;
-    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
-        if (const QVariant *t = sharedText(s.p, s.n, fi))
-            return *t;
-    return dataconv::fromStored(s, kind);
+    if (fi < 0 || fi >= int(fields().size()) || !used[size_t(fi)] || mode == Mode::Material)
+        return nullptr;
+    const std::optional<Rowid> r = peek(at_);
+    if (!r)
+        return nullptr;
+    const auto it = cache.find(*r);
+    if (it == cache.end())
+        return nullptr;
+    lastRowid = *r;
+    lastRow = &it->second;
+    return lastRow->get(fi);
+}
+
+const dataconv::Stored *Recordset::Impl::currentCached(int fi)
+{
+    if (st != St::Record || firstPending || edit != EditMode::None || fi < 0 || size_t(fi) >= used.size() ||
+        !used[size_t(fi)] || closed || mode == Mode::Material || dd->dataVersion() != version)
+        return nullptr;
+    const auto it = cache.find(cur);
+    if (it == cache.end())
+        return nullptr;
+    lastRowid = cur;
+    lastRow = &it->second;
+    return lastRow->get(fi);
 }
 
 void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
@@ -265,44 +287,59 @@ void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Sto
 
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
-    constexpr int kLongest = 64;      // longer texts (notes, addresses) seldom recur
     constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
-    if (pool.off)
+    if (pool.off || n > TextPool::kLongest)
         return nullptr;
-    if (n > kLongest)
-        return nullptr;
-    if (pool.slots.empty()) {
+    if (pool.tags.empty()) {
         // A window's few rows and a list's first screenfuls keep no pool:
         // only a column read over many rows, where it pays for its making.
         if (++pool.tries < kRound / 4)
             return nullptr;
         pool.tries = 0;
-        pool.slots.resize(TextPool::kSlots);
+        pool.tags.resize(TextPool::kSets);
+        pool.slots.resize(TextPool::kSets * 2);
     }
     const size_t h = textHash(p, n);
-    TextPool::Slot &slot = pool.slots[h % TextPool::kSlots];
+    const quint32 hash = quint32(h >> 32);
+    const size_t set = h % TextPool::kSets;
+    TextPool::Tags &tags = pool.tags[set];
+    TextPool::Slot *found = nullptr;
+    for (int w = 0; w < 2; ++w)
+        if (tags.hash[w] == hash && tags.n[w] == n) {
+            TextPool::Slot &slot = pool.slots[2 * set + size_t(w)];
+            if (std::memcmp(slot.bytes, p, size_t(n)) == 0) {
+                found = &slot;
+                tags.older = quint8(1 - w);
+                break;
+            }
+        }
     ++pool.tries;
-    const bool found = slot.value.isValid() && slot.bytes.size() == n &&
-                       std::memcmp(slot.bytes.constData(), p, size_t(n)) == 0;
     if (found)
         ++pool.hits;
     if (pool.tries == kRound) {
         // Fewer than one in four found: making each text is cheaper than looking it up.
         if (pool.hits < kRound / 4) {
             pool.off = true;
+            pool.tags = {};
             pool.slots = {};
             return nullptr;
         }
         pool.tries = pool.hits = 0;
     }
     if (!found) {
-        slot.bytes = QByteArray(p, n);
-        slot.value = QString::fromUtf8(p, n);
+        const int w = tags.older;
+        tags.older = quint8(1 - w);
+        tags.hash[w] = hash;
+        tags.n[w] = qint8(n);
+        found = &pool.slots[2 * set + size_t(w)];
+        if (n > 0)
+            std::memcpy(found->bytes, p, size_t(n));
+        found->value = QString::fromUtf8(p, n);
     }
-    return &slot.value;
+    return &found->value;
 }
 
 QString Recordset::Impl::usedColumns() const

@@ -472,4 +472,86 @@ TEST_F(DataTest, FieldsReadByNameRowAfterRowFollowEveryChange)
     }
 }
 
+// Rows read with one field, then other fields asked for the first time:
+// by name on the current record as it moves (across an edit here and a
+// change made by another recordset) and by position as a grid reads them,
+// each as the file holds it now.
+TEST_F(DataTest, FieldsFirstAskedAfterTheirRowsWereReadComeAsStored)
+{
+    const char *riempi = R"(
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
+        INSERT INTO Clienti ("Ragione Sociale", "Città", "NumRif")
+        SELECT 'ROSSI ' || i, CASE i % 3 WHEN 0 THEN 'FORLÌ' WHEN 1 THEN NULL ELSE 'CANTÙ ' || i END, i * 3
+        FROM n;)";
+    ASSERT_EQ(sqlite3_exec(db->handle(), riempi, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db->handle());
+    const QString nome = QStringLiteral("Ragione Sociale"), citta = QStringLiteral("Città"),
+                  numero = QStringLiteral("NumRif"), id = QStringLiteral("IdCliente");
+    const auto salvato = [&](const QVariant &riga, const QString &campo) {
+        const QVariant v =
+            db->scalar(QStringLiteral("SELECT [%1] FROM Clienti WHERE IdCliente = ?").arg(campo), {riga});
+        return campo == numero && v.isValid() ? QVariant(v.toInt()) : v;
+    };
+
+    auto rs = db->openRecordset(QStringLiteral("Clienti"));
+    for (int p = 0; p < 300; ++p, rs->moveNext())
+        ASSERT_EQ(rs->value(nome), QVariant(QStringLiteral("ROSSI %1").arg(p + 1)));
+    rs->moveFirst();
+    for (int p = 0; !rs->eof(); ++p, rs->moveNext()) {
+        const QVariant riga = rs->value(id);
+        if (p == 150) { // changed here: the new value at once
+            rs->edit();
+            rs->setValue(citta, QStringLiteral("L'AQUILA"));
+            rs->update();
+            EXPECT_EQ(rs->value(citta), QVariant(QStringLiteral("L'AQUILA")));
+        }
+        if (p == 200) { // changed by another window
+            auto altra = db->openRecordset(QStringLiteral("Clienti"));
+            altra->setAbsolutePosition(p);
+            altra->edit();
+            altra->setValue(numero, -1);
+            altra->setValue(citta, QStringLiteral("SANT'AGATA DE' GOTI"));
+            altra->update();
+        }
+        for (const QString &campo : {citta, numero, nome})
+            ASSERT_EQ(rs->value(campo), salvato(riga, campo))
+                << "riga " << p << " " << campo.toStdString() << ": "
+                << rs->value(campo).toString().toStdString();
+    }
+    EXPECT_EQ(salvato(201, numero), QVariant(-1));
+
+    // A grid: one column over the first rows, then the others over every row.
+    auto griglia = db->openRecordset(QStringLiteral("Clienti"));
+    const int fNome = griglia->fieldIndex(nome), fCitta = griglia->fieldIndex(citta),
+              fNumero = griglia->fieldIndex(numero), fId = griglia->fieldIndex(id);
+    for (int p = 0; p < 300; ++p)
+        ASSERT_EQ(griglia->valueAt(p, fNome), QVariant(QStringLiteral("ROSSI %1").arg(p + 1)));
+    for (int p = 0; p < 400; ++p) {
+        const QVariant riga = griglia->valueAt(p, fId);
+        ASSERT_EQ(griglia->valueAt(p, fCitta), salvato(riga, citta)) << "riga " << p;
+        ASSERT_EQ(griglia->valueAt(p, fNumero), salvato(riga, numero)) << "riga " << p;
+        ASSERT_EQ(griglia->valueAt(p, fNome), salvato(riga, nome)) << "riga " << p;
+    }
+}
+
+// Each text naming a field names it, however many texts a loop passes: the
+// same names spelt in texts of their own, more of them than the names
+// found are kept by, and in other cases.
+TEST_F(DataTest, EveryTextOfAFieldNameReadsThatField)
+{
+    addCliente(QStringLiteral("D'AMICO NICOLÒ"), QStringLiteral("FORLÌ"), QStringLiteral("C1"));
+    auto rs = db->openRecordset(QStringLiteral("Clienti"));
+    std::vector<std::pair<QString, int>> testi; // each a text of its own
+    for (int volta = 0; volta < 7; ++volta)
+        for (const QString &n : rs->fieldNames()) {
+            const QString t = volta % 2 ? n.toUpper() : n.toLower();
+            testi.emplace_back(QString(t.constData(), t.size()), rs->fieldIndex(n));
+        }
+    ASSERT_GT(testi.size(), 64u);
+    for (int giro = 0; giro < 2; ++giro)
+        for (const auto &[testo, campo] : testi)
+            ASSERT_EQ(rs->value(testo), rs->value(campo)) << testo.toStdString() << " giro " << giro;
+    EXPECT_THROW(rs->value(QStringLiteral("Cittadina")), DbError);
+}
+
 } // namespace
