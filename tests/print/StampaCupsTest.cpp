@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -503,9 +504,15 @@ TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
         // Two look-ups of the queue and the sending, each cut at its limit:
         // the call gave up on its own while the service was still stopped.
         EXPECT_FALSE(lasciatoDalGuardiano);
-        ASSERT_EQ(testsupport::messages().size(), 1);
+        // Seen once under heavy load and not again: what the service logged, and
+        // whether its socket was still there, say why next time.
+        const auto servizio = [] {
+            return "\nsocket " + std::string(QFileInfo::exists(server->socket()) ? "present" : "missing") +
+                   "\n" + server->log().toStdString();
+        };
+        ASSERT_EQ(testsupport::messages().size(), 1) << servizio();
         const QString text = testsupport::messages()[0].text;
-        EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString() << servizio();
         EXPECT_FALSE(text.contains(QStringLiteral("non disponibile"))) << text.toStdString();
         EXPECT_EQ(pdfs().size(), prima + 1);
     }
