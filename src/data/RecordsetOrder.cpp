@@ -458,7 +458,7 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
     if (merged) {
         std::vector<KeyPtr> rowKeys;
         readWalk(s, limit, out, *lastKey, nullptr, &rowKeys);
-        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, *lastKey);
+        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, limit, *lastKey);
     }
     if (!readWalk(s, limit, out, *lastKey))
         *lastKey = keyOfRow(out.back());
@@ -559,14 +559,18 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         makeRoom(size_t(limit));
     // A key is taken of the last row only (its values go with the next step).
     int left = limit;
+    // (rows come in order: once one is keyed for the accented ones ahead, every one after it)
+    bool keyEach = !walkKeysAtEnds;
     while (left > 0 && s.step()) {
         const Rowid r = s.int64(0);
         out.push_back(r);
         if (layout)
             storeRow(s, r, usedList, layout);
         if (rowKeys) {
-            rowKeys->push_back(walkKeysAtEnds && left != limit && left != 1 ? nullptr
-                                                                            : keyOfColumns(s, columns));
+            if (!keyEach && walkKeysFrom)
+                keyEach = firstTermWay(sqlite3_column_value(s, columns[0]), walkKeysFrom->v[0],
+                                       walkKeysForward) >= 0;
+            rowKeys->push_back(!keyEach && left != limit && left != 1 ? nullptr : keyOfColumns(s, columns));
             if (firstKey && left == limit)
                 *firstKey = rowKeys->back();
             if (--left == 0)
@@ -599,15 +603,34 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // the accented ones after it.
     const KeyPtr bound = foldedKey(*start);
     std::vector<KeyPtr> rowKeys;
-    walkKeysAtEnds = !accentedAhead(*start, forward);
-    std::vector<Rowid> indexRows;
-    {
-        const auto done = qScopeGuard([this] { walkKeysAtEnds = false; });
-        indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
+    const Ahead ahead = accentedAhead(*start, forward);
+    walkKeysAtEnds = !ahead.any || ahead.from != nullptr;
+    walkKeysFrom = ahead.from;
+    walkKeysForward = forward;
+    const auto done = qScopeGuard([this] {
+        walkKeysAtEnds = false;
+        walkKeysFrom.reset();
+    });
+    // Inside a run of accented rows: a few of the index's rows first, which
+    // the run's rows may fill the stretch before (the others read would
+    // be read again by the next stretch).
+    if (limit > kFirstChunk && accentedRunAt(*start, forward)) {
+        std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, kFirstChunk, rowKeys);
+        if (!rowKeys.empty())
+            rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1);
+        KeyPtr last;
+        std::vector<Rowid> out =
+            mergeAccented(indexRows, rowKeys, start.get(), forward, limit, kFirstChunk, last);
+        if (int(out.size()) == limit || int(indexRows.size()) < kFirstChunk) {
+            lastKey = last;
+            return out;
+        }
+        rowKeys.clear();
     }
+    std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
     if (!rowKeys.empty())
         rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1); // (the walk may end short of a stretch)
-    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
+    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, limit, lastKey);
 }
 
 void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift, bool forward, bool later,
