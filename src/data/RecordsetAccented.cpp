@@ -73,10 +73,15 @@ int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
             return a < b ? -1 : a > b ? 1 : 0;
         }
     case 2:
-        if (programsText)
-            return sqlfn::compareText(
-                reinterpret_cast<const char *>(sqlite3_value_text(x)), sqlite3_value_bytes(x),
-                reinterpret_cast<const char *>(sqlite3_value_text(y)), sqlite3_value_bytes(y));
+        if (programsText) {
+            // (the same bytes: a group's rows, read one after another)
+            const auto *a = reinterpret_cast<const char *>(sqlite3_value_text(x));
+            const auto *b = reinterpret_cast<const char *>(sqlite3_value_text(y));
+            const int na = sqlite3_value_bytes(x), nb = sqlite3_value_bytes(y);
+            if (na == nb && std::memcmp(a, b, size_t(na)) == 0)
+                return 0;
+            return sqlfn::compareText(a, na, b, nb);
+        }
         break;
     default:
         break;
@@ -96,6 +101,17 @@ KeyPtr keyCopy(const KeyValues &k)
     for (sqlite3_value *v : k.v)
         out->v.push_back(sqlite3_value_dup(v));
     return out;
+}
+
+// Sorted rows put among the accented ones, in order (after them all, as
+// a read going on gives them, without a merge).
+template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vector<KeyPtr> &got, Before before)
+{
+    const auto had = std::ptrdiff_t(accented.size());
+    const bool after = had == 0 || !before(got.front(), accented.back());
+    accented.insert(accented.end(), got.begin(), got.end());
+    if (!after)
+        std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
 }
 
 } // namespace
@@ -379,9 +395,7 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
         std::reverse(got.begin(), got.end());
     if (!std::is_sorted(got.begin(), got.end(), before))
         std::sort(got.begin(), got.end(), before);
-    const auto had = std::ptrdiff_t(accented.size());
-    accented.insert(accented.end(), got.begin(), got.end());
-    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+    mergeInto(accented, got, before);
 }
 
 bool Recordset::Impl::groupReaches(const AccentedGroup &g, const KeyValues *after, const KeyValues *last,
@@ -545,9 +559,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         return compareKeys(a->v.data(), b->v.data()) < 0;
     };
     std::sort(got.begin(), got.end(), before);
-    const auto had = std::ptrdiff_t(accented.size());
-    accented.insert(accented.end(), got.begin(), got.end());
-    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+    mergeInto(accented, got, before);
 }
 
 std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,

@@ -611,17 +611,14 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
         walkKeysAtEnds = false;
         walkKeysFrom.reset();
     });
-    // Inside a run of accented rows: a few of the index's rows first, which
-    // the run's rows may fill the stretch before (the others read would
-    // be read again by the next stretch).
-    if (limit > kFirstChunk && accentedRunAt(*start, forward)) {
-        std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, kFirstChunk, rowKeys);
-        if (!rowKeys.empty())
-            rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1);
-        KeyPtr last;
-        std::vector<Rowid> out =
-            mergeAccented(indexRows, rowKeys, start.get(), forward, limit, kFirstChunk, last);
-        if (int(out.size()) == limit || int(indexRows.size()) < kFirstChunk) {
+    // Inside a run of accented rows: the index's next row first, which the
+    // run's rows may fill the stretch before (a stretch of the index's
+    // rows would be read again by the next stretch).
+    if (limit > 1 && accentedRunAt(*start, forward)) {
+        std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, 1, rowKeys);
+        KeyPtr last = lastKey;
+        std::vector<Rowid> out = mergeAccented(indexRows, rowKeys, start.get(), forward, limit, 1, last);
+        if (int(out.size()) == limit || indexRows.empty()) {
             lastKey = last;
             return out;
         }
