@@ -690,6 +690,23 @@ Recordset::Impl::Ahead Recordset::Impl::accentedAhead(const KeyValues &after, bo
         sqlite3_clear_bindings(s);
         return k;
     };
+    // Rows not read yet lie past what the reads covered the way the walk
+    // goes (see coverAccented): any there but a group's text may come ahead.
+    // (first: a big text found there is a group from then on)
+    if (!accentedAll && !accentedMany) {
+        const bool up = forward != walkTerms[0].desc;
+        const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
+        // (what is not read only shrinks: kept until the reads reach the text it was found from)
+        auto storedCompare = [](const QByteArray &x, const QByteArray &y) {
+            const int c = sqlite3_strnicmp(x.constData(), y.constData(), int(std::min(x.size(), y.size())));
+            return c != 0 ? c : int(x.size() - y.size());
+        };
+        const Unread &u = unread;
+        if (!u.kept || u.version != dd->dataVersion() || u.up != up ||
+            (u.text && covered &&
+             (up ? storedCompare(*covered, *u.text) >= 0 : storedCompare(*covered, *u.text) <= 0)))
+            unread = unreadFrom(up, covered, textKey);
+    }
     const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
         const int c = compareKeys(x->v.data(), after.v.data());
         return forward ? c <= 0 : c < 0;
@@ -701,28 +718,12 @@ Recordset::Impl::Ahead Recordset::Impl::accentedAhead(const KeyValues &after, bo
             nearest(g.first ? g.first : textKey(g.text));
     if (accentedAll)
         return ahead;
-    if (accentedMany) {
+    if (accentedMany || (unread.any && !unread.from)) {
         ahead = {true, nullptr};
         return ahead;
     }
-    // Rows not read yet lie past what the reads covered the way the walk
-    // goes (see coverAccented): any there but a group's text may come ahead.
-    const bool up = forward != walkTerms[0].desc;
-    const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
-    Unread &u = unread;
-    // (what is not read only shrinks: kept until the reads reach the text it was found from)
-    auto storedCompare = [](const QByteArray &x, const QByteArray &y) {
-        const int c = sqlite3_strnicmp(x.constData(), y.constData(), int(std::min(x.size(), y.size())));
-        return c != 0 ? c : int(x.size() - y.size());
-    };
-    if (!u.kept || u.version != dd->dataVersion() || u.up != up ||
-        (u.text && covered &&
-         (up ? storedCompare(*covered, *u.text) >= 0 : storedCompare(*covered, *u.text) <= 0)))
-        u = unreadFrom(up, covered, textKey);
-    if (u.any && !u.from)
-        ahead = {true, nullptr};
-    else if (u.any)
-        nearest(u.from);
+    if (unread.any)
+        nearest(unread.from);
     return ahead;
 }
 
@@ -738,24 +739,43 @@ Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional
     QByteArray text = covered.value_or(up ? QByteArray() : QByteArray(1, '\xFF'));
     Stmt atText(dd, nextAccentedSql(c, up ? ">=" : "<", up)),
         pastText(dd, nextAccentedSql(c, up ? ">" : "<", up));
+    QString big =
+        sqlfn::accentedCond(c) +
+        QStringLiteral(" AND %1 COLLATE %2 = %3").arg(c, QLatin1String(sqlfn::kStoredCollation), p(1));
+    if (!where.isEmpty())
+        big = QLatin1Char('(') + where + QStringLiteral(") AND ") + big;
+    Stmt bigText(dd,
+                 QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 LIMIT %4)")
+                     .arg(from, dataimpl::quoteIdent(accentedIndex), big, QString::number(kBigGroup + 1)));
     for (Stmt *s = &atText;; s = &pastText) {
         bindSource(*s);
         sqlite3_bind_text(*s, param(1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
         if (!s->step())
             return u;
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(*s, 0));
-        const int nb = sqlite3_column_bytes(*s, 0);
-        text = QByteArray(t, nb);
+        text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(*s, 0)),
+                          sqlite3_column_bytes(*s, 0));
         sqlite3_reset(*s);
+        const char *t = text.constData();
+        const int nb = int(text.size());
         // (an ASCII start of the covered bound, then an accent: read with it)
         int plain = 0;
         while (plain < nb && uchar(t[plain]) < 0x80)
             ++plain;
         const bool read = up && covered && plain <= covered->size() &&
                           sqlite3_strnicmp(t, covered->constData(), plain) == 0;
-        if (!read && std::none_of(accentedGroups.begin(), accentedGroups.end(),
-                                  [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); }))
+        if (read || std::any_of(accentedGroups.begin(), accentedGroups.end(),
+                                [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); }))
+            continue;
+        // More rows than a screen holds: a group, which the walk steps
+        // over rather than reading past its rows in the index.
+        sqlite3_reset(bigText);
+        bindSource(bigText);
+        sqlite3_bind_text(bigText, param(1), t, nb, SQLITE_TRANSIENT);
+        if (!bigText.step() || bigText.int64(0) <= kBigGroup)
             break;
+        AccentedGroup g;
+        g.text = text;
+        accentedGroups.push_back(std::move(g));
     }
     u.any = true;
     u.text = text;
