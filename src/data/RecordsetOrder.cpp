@@ -700,9 +700,12 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         QString w = conds.join(QStringLiteral(" AND "));
         if (!rowsWalked.isEmpty())
             w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
-        // where a big group of accented texts stops the walk: a stored text, bound
+        // where a big group of accented texts stops the walk: a stored text,
+        // bound (not where the key fixes the first term, short of the stop:
+        // an index range ends at it, a row compared with it costs each row)
         const int stopAt = int(values.size()) + 1;
-        if (walkStop)
+        const bool stops = walkStop && conds.size() == 1;
+        if (stops)
             w += QStringLiteral(" AND (%1) %2 %3")
                      .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
                           p(stopAt));
@@ -714,7 +717,7 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
-        if (walkStop)
+        if (stops)
             sqlite3_bind_text(s, param(stopAt), walkStop->constData(), int(walkStop->size()),
                               SQLITE_TRANSIENT);
         const size_t before = out.size();
