@@ -103,6 +103,20 @@ KeyPtr keyCopy(const KeyValues &k)
     return out;
 }
 
+// Texts (or blobs) of the same bytes.
+bool sameBytes(sqlite3_value *x, sqlite3_value *y)
+{
+    const int t = sqlite3_value_type(x);
+    if (t != sqlite3_value_type(y) || (t != SQLITE_TEXT && t != SQLITE_BLOB))
+        return false;
+    const void *a =
+        t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(x)) : sqlite3_value_blob(x);
+    const void *b =
+        t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(y)) : sqlite3_value_blob(y);
+    const int n = sqlite3_value_bytes(x);
+    return n == sqlite3_value_bytes(y) && (n == 0 || std::memcmp(a, b, size_t(n)) == 0);
+}
+
 // Sorted rows put among the accented ones, in order (after them all, as
 // a read going on gives them, without a merge).
 template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vector<KeyPtr> &got, Before before)
@@ -173,6 +187,7 @@ void Recordset::Impl::readAccented()
     accentedStarts.clear();
     accentedCounts.clear();
     unread = Unread();
+    runNext = RunNext();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -623,6 +638,11 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
     }
     std::vector<Rowid> out;
     size_t r = 0;
+    // The last comparison decided by the first terms: the rows of a run,
+    // their first term the same bytes, go the same way against one row.
+    size_t decidedRow = indexRows.size();
+    sqlite3_value *decidedFirst = nullptr;
+    bool decidedTake = false;
     while (int(out.size()) < limit) {
         const bool haveRow = r < indexRows.size();
         const bool haveAccented = a >= 0 && a < n;
@@ -634,9 +654,20 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
             const KeyPtr &ak = accented[size_t(a)];
             if (!rowKeys[r] && walkKeysFrom && firstTermWay(ak->v[0], walkKeysFrom->v[0], forward) >= 0) {
                 takeAccented = false;
+            } else if (decidedRow == r && sameBytes(ak->v[0], decidedFirst)) {
+                takeAccented = decidedTake;
             } else {
-                const int c = compareKeys(ak->v.data(), rowKeyAt(indexRows, rowKeys, r)->v.data());
-                takeAccented = forward ? c < 0 : c > 0;
+                const KeyPtr &rk = rowKeyAt(indexRows, rowKeys, r);
+                const int first = firstTermWay(ak->v[0], rk->v[0], forward);
+                if (first != 0) {
+                    takeAccented = first < 0;
+                    decidedRow = r;
+                    decidedFirst = ak->v[0];
+                    decidedTake = takeAccented;
+                } else {
+                    const int c = compareKeys(ak->v.data(), rk->v.data());
+                    takeAccented = forward ? c < 0 : c > 0;
+                }
             }
         }
         if (takeAccented) {

@@ -602,6 +602,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The row of `after` is accented and the next accented rows going
     // `forward` have its first term.
     bool accentedRunAt(const rsimpl::KeyValues &after, bool forward) const;
+    // The index's first row after a run's row `from` going `forward`
+    // (none: past the last), read while nothing was written since `version`.
+    struct RunNext {
+        rsimpl::KeyPtr from, next;
+        quint64 version = 0;
+        bool forward = true;
+    };
+    RunNext runNext;
     // The accented texts not read yet going up the texts or down them: the
     // first term they can come at (null: anywhere), found from the first
     // of them stored (`text`); kept while nothing is written and the reads

@@ -615,7 +615,21 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // run's rows may fill the stretch before (a stretch of the index's
     // rows would be read again by the next stretch).
     if (limit > 1 && accentedRunAt(*start, forward)) {
-        std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, 1, rowKeys);
+        // (the same row as for an earlier start of the run while nothing is written: no row between)
+        RunNext &kept = runNext;
+        const int way = forward ? 1 : -1;
+        std::vector<Rowid> indexRows;
+        if (kept.from && kept.version == dd->dataVersion() && kept.forward == forward &&
+            way * compareKeys(kept.from->v.data(), start->v.data()) <= 0 &&
+            (!kept.next || way * compareKeys(start->v.data(), kept.next->v.data()) < 0)) {
+            if (kept.next) {
+                indexRows.push_back(sqlite3_value_int64(kept.next->v.back()));
+                rowKeys.push_back(kept.next);
+            }
+        } else {
+            indexRows = walkPastGroups(*bound, forward, 1, rowKeys);
+            kept = {start, indexRows.empty() ? nullptr : rowKeys.front(), dd->dataVersion(), forward};
+        }
         KeyPtr last = lastKey;
         std::vector<Rowid> out = mergeAccented(indexRows, rowKeys, start.get(), forward, limit, 1, last);
         if (int(out.size()) == limit || indexRows.empty()) {
