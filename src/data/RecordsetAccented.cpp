@@ -770,14 +770,12 @@ Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional
     QByteArray text = covered.value_or(up ? QByteArray() : QByteArray(1, '\xFF'));
     Stmt atText(dd, nextAccentedSql(c, up ? ">=" : "<", up)),
         pastText(dd, nextAccentedSql(c, up ? ">" : "<", up));
-    QString big =
-        sqlfn::accentedCond(c) +
-        QStringLiteral(" AND %1 COLLATE %2 = %3").arg(c, QLatin1String(sqlfn::kStoredCollation), p(1));
-    if (!where.isEmpty())
-        big = QLatin1Char('(') + where + QStringLiteral(") AND ") + big;
-    Stmt bigText(dd,
-                 QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 LIMIT %4)")
-                     .arg(from, dataimpl::quoteIdent(accentedIndex), big, QString::number(kBigGroup + 1)));
+    // (its index alone: a group's reads leave out the rows the condition does)
+    Stmt bigText(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 AND %4 "
+                                    "COLLATE %5 = ?1 LIMIT %6)")
+                         .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
+                              sqlfn::accentedCond(c), c, QLatin1String(sqlfn::kStoredCollation),
+                              QString::number(kBigGroup + 1)));
     for (Stmt *s = &atText;; s = &pastText) {
         bindSource(*s);
         sqlite3_bind_text(*s, param(1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -800,8 +798,7 @@ Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional
         // More rows than a screen holds: a group, which the walk steps
         // over rather than reading past its rows in the index.
         sqlite3_reset(bigText);
-        bindSource(bigText);
-        sqlite3_bind_text(bigText, param(1), t, nb, SQLITE_TRANSIENT);
+        sqlite3_bind_text(bigText, 1, t, nb, SQLITE_TRANSIENT);
         if (!bigText.step() || bigText.int64(0) <= kBigGroup)
             break;
         AccentedGroup g;
