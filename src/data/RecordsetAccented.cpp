@@ -724,8 +724,8 @@ Recordset::Impl::Ahead Recordset::Impl::accentedAhead(const KeyValues &after, bo
     // Rows not read yet lie past what the reads covered the way the walk
     // goes (see coverAccented): any there but a group's text may come ahead.
     // (first: a big text found there is a group from then on)
+    const bool up = forward != walkTerms[0].desc;
     if (!accentedAll && !accentedMany) {
-        const bool up = forward != walkTerms[0].desc;
         const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
         // (what is not read only shrinks: kept until the reads reach the text it was found from)
         auto storedCompare = [](const QByteArray &x, const QByteArray &y) {
@@ -744,9 +744,25 @@ Recordset::Impl::Ahead Recordset::Impl::accentedAhead(const KeyValues &after, bo
     });
     if (forward ? before != accented.end() : before != accented.begin())
         nearest(forward ? *before : *(before - 1));
-    for (const AccentedGroup &g : accentedGroups)
-        if (groupReaches(g, &after, nullptr, forward))
-            nearest(g.first ? g.first : textKey(g.text));
+    // (the nearest group by its text; among many texts, each a group, any
+    // one ahead: every row is keyed)
+    const AccentedGroup *nearestGroup = nullptr;
+    for (const AccentedGroup &g : accentedGroups) {
+        if (!groupReaches(g, &after, nullptr, forward))
+            continue;
+        if (accentedMany) {
+            ahead = {true, nullptr};
+            return ahead;
+        }
+        const int c = nearestGroup
+                          ? sqlfn::compareText(g.text.constData(), int(g.text.size()),
+                                               nearestGroup->text.constData(), int(nearestGroup->text.size()))
+                          : 0;
+        if (!nearestGroup || (up ? c < 0 : c > 0))
+            nearestGroup = &g;
+    }
+    if (nearestGroup)
+        nearest(nearestGroup->first ? nearestGroup->first : textKey(nearestGroup->text));
     if (accentedAll)
         return ahead;
     if (accentedMany || (unread.any && !unread.from)) {
