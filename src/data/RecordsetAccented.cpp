@@ -73,10 +73,15 @@ int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
             return a < b ? -1 : a > b ? 1 : 0;
         }
     case 2:
-        if (programsText)
-            return sqlfn::compareText(
-                reinterpret_cast<const char *>(sqlite3_value_text(x)), sqlite3_value_bytes(x),
-                reinterpret_cast<const char *>(sqlite3_value_text(y)), sqlite3_value_bytes(y));
+        if (programsText) {
+            // (the same bytes: a group's rows, read one after another)
+            const auto *a = reinterpret_cast<const char *>(sqlite3_value_text(x));
+            const auto *b = reinterpret_cast<const char *>(sqlite3_value_text(y));
+            const int na = sqlite3_value_bytes(x), nb = sqlite3_value_bytes(y);
+            if (na == nb && std::memcmp(a, b, size_t(na)) == 0)
+                return 0;
+            return sqlfn::compareText(a, na, b, nb);
+        }
         break;
     default:
         break;
@@ -96,6 +101,31 @@ KeyPtr keyCopy(const KeyValues &k)
     for (sqlite3_value *v : k.v)
         out->v.push_back(sqlite3_value_dup(v));
     return out;
+}
+
+// Texts (or blobs) of the same bytes.
+bool sameBytes(sqlite3_value *x, sqlite3_value *y)
+{
+    const int t = sqlite3_value_type(x);
+    if (t != sqlite3_value_type(y) || (t != SQLITE_TEXT && t != SQLITE_BLOB))
+        return false;
+    const void *a =
+        t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(x)) : sqlite3_value_blob(x);
+    const void *b =
+        t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(y)) : sqlite3_value_blob(y);
+    const int n = sqlite3_value_bytes(x);
+    return n == sqlite3_value_bytes(y) && (n == 0 || std::memcmp(a, b, size_t(n)) == 0);
+}
+
+// Sorted rows put among the accented ones, in order (after them all, as
+// a read going on gives them, without a merge).
+template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vector<KeyPtr> &got, Before before)
+{
+    const auto had = std::ptrdiff_t(accented.size());
+    const bool after = had == 0 || !before(got.front(), accented.back());
+    accented.insert(accented.end(), got.begin(), got.end());
+    if (!after)
+        std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
 }
 
 } // namespace
@@ -156,6 +186,8 @@ void Recordset::Impl::readAccented()
     accentedMany = false;
     accentedStarts.clear();
     accentedCounts.clear();
+    unread = Unread();
+    runNext = RunNext();
     QStringList any, none;
     for (const QString &c : foldColumns) {
         any << sqlfn::nonAsciiExpr(c) + QStringLiteral(" > 0");
@@ -306,7 +338,6 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
     // its own from `after` (from the group's start or end when `after` is
     // null or before it). The rows after a key are read as the walk reads
     // them (readAfterKey), the text fixed: the order's own index serves each read.
-    const int nt = int(walkTerms.size());
     const bool goOn = groupCovers(g, after, forward);
     KeyPtr k = goOn ? (forward ? g.hi : g.lo) : nullptr;
     if (!goOn && after && groupPlace(g, *after) == 0)
@@ -326,12 +357,21 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
     std::vector<KeyPtr> got;
     int read = 0;
     KeyPtr lastRead;
+    // The rows' used columns go to the cache as the walk's do: the grid
+    // asks for them next.
+    const WalkText &walked = walkTextNow();
+    const QString cols = walked.cols;
+    const std::vector<int> columns = walked.column;
+    // (not a whole group read at once: a jump's, past what the cache holds)
+    const Layout *layout = usedList.empty() || n > kMaxChunk ? nullptr : layoutFor(false).get();
+    if (layout)
+        makeRoom(size_t(n));
     auto query = [&](const QStringList &conds, const std::vector<sqlite3_value *> &values) {
         QString w = (QStringList{text} + conds).join(QStringLiteral(" AND "));
         if (!where.isEmpty())
             w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                       .arg(walkColumns(false), from, w, orderSql, p(int(values.size()) + 2)));
+                       .arg(cols, from, w, orderSql, p(int(values.size()) + 2)));
         bindSource(s);
         sqlite3_bind_text(s, param(1), g.text.constData(), int(g.text.size()), SQLITE_TRANSIENT);
         for (size_t i = 0; i < values.size(); ++i)
@@ -339,9 +379,13 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
         sqlite3_bind_int(s, param(int(values.size()) + 2), n - read);
         while (read < n && s.step()) {
             ++read;
-            lastRead = keyOf(s, 1, nt);
-            if (accentedIds.insert(s.int64(0)).second)
+            const Rowid r = s.int64(0);
+            lastRead = keyOfColumns(s, columns);
+            if (accentedIds.insert(r).second) {
                 got.push_back(lastRead);
+                if (layout)
+                    storeRow(s, r, usedList, layout);
+            }
         }
     };
     if (!k)
@@ -366,9 +410,7 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
         std::reverse(got.begin(), got.end());
     if (!std::is_sorted(got.begin(), got.end(), before))
         std::sort(got.begin(), got.end(), before);
-    const auto had = std::ptrdiff_t(accented.size());
-    accented.insert(accented.end(), got.begin(), got.end());
-    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+    mergeInto(accented, got, before);
 }
 
 bool Recordset::Impl::groupReaches(const AccentedGroup &g, const KeyValues *after, const KeyValues *last,
@@ -532,22 +574,22 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         return compareKeys(a->v.data(), b->v.data()) < 0;
     };
     std::sort(got.begin(), got.end(), before);
-    const auto had = std::ptrdiff_t(accented.size());
-    accented.insert(accented.end(), got.begin(), got.end());
-    std::inplace_merge(accented.begin(), accented.begin() + had, accented.end(), before);
+    mergeInto(accented, got, before);
 }
 
 std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
-                                                  const KeyValues *after, bool forward, int limit,
+                                                  const KeyValues *after, bool forward, int limit, int asked,
                                                   KeyPtr &lastKey)
 {
-    // Past the index's last row every accented row may follow.
-    coverAccented(int(indexRows.size()) < limit ? nullptr : rowKeys.back().get(), forward);
+    // Past the index's last row every accented row may follow; short of
+    // it, none past the last row read.
+    const bool more = int(indexRows.size()) >= asked;
+    coverAccented(more ? rowKeys.back().get() : nullptr, forward);
     // A group the stretch reaches is read on as far as it goes, the
     // stretch merged again: a window of it at a time.
     for (;;) {
-        std::vector<Rowid> out = mergeOnce(indexRows, rowKeys, after, forward, limit, lastKey);
-        const KeyValues *last = int(out.size()) < limit ? nullptr : lastKey.get();
+        std::vector<Rowid> out = mergeOnce(indexRows, rowKeys, after, forward, limit, more, lastKey);
+        const KeyValues *last = int(out.size()) < limit && !more ? nullptr : lastKey.get();
         std::vector<AccentedGroup *> reached;
         for (AccentedGroup &g : accentedGroups)
             if (groupReaches(g, after, last, forward))
@@ -581,7 +623,7 @@ std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows,
 }
 
 std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
-                                              const KeyValues *after, bool forward, int limit,
+                                              const KeyValues *after, bool forward, int limit, bool more,
                                               KeyPtr &lastKey)
 {
     // the accented indexRows after `from`, going the way asked
@@ -596,16 +638,37 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
     }
     std::vector<Rowid> out;
     size_t r = 0;
+    // The last comparison decided by the first terms: the rows of a run,
+    // their first term the same bytes, go the same way against one row.
+    size_t decidedRow = indexRows.size();
+    sqlite3_value *decidedFirst = nullptr;
+    bool decidedTake = false;
     while (int(out.size()) < limit) {
         const bool haveRow = r < indexRows.size();
         const bool haveAccented = a >= 0 && a < n;
-        if (!haveRow && !haveAccented)
+        if (!haveRow && (!haveAccented || more))
             break;
         bool takeAccented = haveAccented;
         if (haveRow && haveAccented) {
-            const int c =
-                compareKeys(accented[size_t(a)]->v.data(), rowKeyAt(indexRows, rowKeys, r)->v.data());
-            takeAccented = forward ? c < 0 : c > 0;
+            // (a row read without its key lies before the first term the accented ones ahead can have)
+            const KeyPtr &ak = accented[size_t(a)];
+            if (!rowKeys[r] && walkKeysFrom && firstTermWay(ak->v[0], walkKeysFrom->v[0], forward) >= 0) {
+                takeAccented = false;
+            } else if (decidedRow == r && sameBytes(ak->v[0], decidedFirst)) {
+                takeAccented = decidedTake;
+            } else {
+                const KeyPtr &rk = rowKeyAt(indexRows, rowKeys, r);
+                const int first = firstTermWay(ak->v[0], rk->v[0], forward);
+                if (first != 0) {
+                    takeAccented = first < 0;
+                    decidedRow = r;
+                    decidedFirst = ak->v[0];
+                    decidedTake = takeAccented;
+                } else {
+                    const int c = compareKeys(ak->v.data(), rk->v.data());
+                    takeAccented = forward ? c < 0 : c > 0;
+                }
+            }
         }
         if (takeAccented) {
             lastKey = accented[size_t(a)];
@@ -621,53 +684,209 @@ std::vector<Rowid> Recordset::Impl::mergeOnce(std::vector<Rowid> &indexRows, std
     return out;
 }
 
-bool Recordset::Impl::accentedAhead(const KeyValues &after, bool forward) const
+int Recordset::Impl::firstTermWay(sqlite3_value *x, sqlite3_value *y, bool forward) const
 {
-    // the accented rows read, then the groups still to read
+    const int c = compareValue(x, y, !folded.empty() && folded[0]);
+    return walkTerms[0].desc == forward ? -c : c;
+}
+
+QString Recordset::Impl::nextAccentedSql(const QString &cols, const char *op, bool up) const
+{
+    const QString c = foldColumns[0];
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
+    if (!where.isEmpty())
+        w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+    return QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
+        .arg(cols, from, dataimpl::quoteIdent(accentedIndex), w,
+             stored + (up ? QString() : QStringLiteral(" DESC")));
+}
+
+Recordset::Impl::Ahead Recordset::Impl::accentedAhead(const KeyValues &after, bool forward)
+{
+    // The nearest first term of each kind of row ahead: the accented rows
+    // read, the groups still to read, the texts not read yet.
+    Ahead ahead;
+    auto nearest = [&](const KeyPtr &k) {
+        if (!ahead.any || (ahead.from && firstTermWay(k->v[0], ahead.from->v[0], forward) < 0))
+            ahead.from = k;
+        ahead.any = true;
+    };
+    auto textKey = [this](const QByteArray &t) {
+        Stmt s(dd, QStringLiteral("SELECT 0, ?1"));
+        sqlite3_bind_text(s, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        s.step();
+        KeyPtr k = keyOf(s, 1, 1);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return k;
+    };
+    // Rows not read yet lie past what the reads covered the way the walk
+    // goes (see coverAccented): any there but a group's text may come ahead.
+    // (first: a big text found there is a group from then on)
+    const bool up = forward != walkTerms[0].desc;
+    if (!accentedAll && !accentedMany) {
+        const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
+        // (what is not read only shrinks: kept until the reads reach the text it was found from)
+        auto storedCompare = [](const QByteArray &x, const QByteArray &y) {
+            const int c = sqlite3_strnicmp(x.constData(), y.constData(), int(std::min(x.size(), y.size())));
+            return c != 0 ? c : int(x.size() - y.size());
+        };
+        const Unread &u = unread;
+        if (!u.kept || u.version != dd->dataVersion() || u.up != up ||
+            (u.text && covered &&
+             (up ? storedCompare(*covered, *u.text) >= 0 : storedCompare(*covered, *u.text) <= 0)))
+            unread = unreadFrom(up, covered, textKey);
+    }
     const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
         const int c = compareKeys(x->v.data(), after.v.data());
         return forward ? c <= 0 : c < 0;
     });
     if (forward ? before != accented.end() : before != accented.begin())
-        return true;
-    for (const AccentedGroup &g : accentedGroups)
-        if (groupReaches(g, &after, nullptr, forward))
-            return true;
+        nearest(forward ? *before : *(before - 1));
+    // (the nearest group by its text; among many texts, each a group, any
+    // one ahead: every row is keyed)
+    const AccentedGroup *nearestGroup = nullptr;
+    for (const AccentedGroup &g : accentedGroups) {
+        if (!groupReaches(g, &after, nullptr, forward))
+            continue;
+        if (accentedMany) {
+            ahead = {true, nullptr};
+            return ahead;
+        }
+        const int c = nearestGroup
+                          ? sqlfn::compareText(g.text.constData(), int(g.text.size()),
+                                               nearestGroup->text.constData(), int(nearestGroup->text.size()))
+                          : 0;
+        if (!nearestGroup || (up ? c < 0 : c > 0))
+            nearestGroup = &g;
+    }
+    if (nearestGroup)
+        nearest(nearestGroup->first ? nearestGroup->first : textKey(nearestGroup->text));
     if (accentedAll)
-        return false;
-    if (accentedMany)
-        return true;
-    // Rows not read yet lie past what the reads covered the way the walk
-    // goes (see coverAccented): any there but a group's text may come ahead.
-    const bool up = forward != walkTerms[0].desc;
-    const std::optional<QByteArray> &covered = up ? accentedLow : accentedHigh;
+        return ahead;
+    if (accentedMany || (unread.any && !unread.from)) {
+        ahead = {true, nullptr};
+        return ahead;
+    }
+    if (unread.any)
+        nearest(unread.from);
+    return ahead;
+}
+
+Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional<QByteArray> &covered,
+                                                    const std::function<KeyPtr(const QByteArray &)> &textKey)
+{
+    Unread u;
+    u.kept = true;
+    u.version = dd->dataVersion();
+    u.up = up;
     const QString c = foldColumns[0];
-    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
-    auto next = [&](const char *op) {
-        QString w =
-            sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
-        if (!where.isEmpty())
-            w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-        return QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
-            .arg(c, from, dataimpl::quoteIdent(accentedIndex), w,
-                 stored + (up ? QString() : QStringLiteral(" DESC")));
-    };
     // (from every text when none was covered: past the least, before the most)
     QByteArray text = covered.value_or(up ? QByteArray() : QByteArray(1, '\xFF'));
-    Stmt atText(dd, next(up ? ">=" : "<")), pastText(dd, next(up ? ">" : "<"));
+    Stmt atText(dd, nextAccentedSql(c, up ? ">=" : "<", up)),
+        pastText(dd, nextAccentedSql(c, up ? ">" : "<", up));
+    // (its index alone: a group's reads leave out the rows the condition does)
+    Stmt bigText(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 AND %4 "
+                                    "COLLATE %5 = ?1 LIMIT %6)")
+                         .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
+                              sqlfn::accentedCond(c), c, QLatin1String(sqlfn::kStoredCollation),
+                              QString::number(kBigGroup + 1)));
     for (Stmt *s = &atText;; s = &pastText) {
         bindSource(*s);
         sqlite3_bind_text(*s, param(1), text.constData(), int(text.size()), SQLITE_TRANSIENT);
         if (!s->step())
-            return false;
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(*s, 0));
-        const int nb = sqlite3_column_bytes(*s, 0);
-        if (std::none_of(accentedGroups.begin(), accentedGroups.end(),
-                         [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); }))
-            return true;
-        text = QByteArray(t, nb);
+            return u;
+        text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(*s, 0)),
+                          sqlite3_column_bytes(*s, 0));
         sqlite3_reset(*s);
+        const char *t = text.constData();
+        const int nb = int(text.size());
+        // (an ASCII start of the covered bound, then an accent: read with it)
+        int plain = 0;
+        while (plain < nb && uchar(t[plain]) < 0x80)
+            ++plain;
+        const bool read = up && covered && plain <= covered->size() &&
+                          sqlite3_strnicmp(t, covered->constData(), plain) == 0;
+        if (read || std::any_of(accentedGroups.begin(), accentedGroups.end(),
+                                [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); }))
+            continue;
+        // More rows than a screen holds: a group, which the walk steps
+        // over rather than reading past its rows in the index.
+        sqlite3_reset(bigText);
+        sqlite3_bind_text(bigText, 1, t, nb, SQLITE_TRANSIENT);
+        if (!bigText.step() || bigText.int64(0) <= kBigGroup)
+            break;
+        AccentedGroup g;
+        g.text = text;
+        accentedGroups.push_back(std::move(g));
     }
+    u.any = true;
+    u.text = text;
+    // In the program's order that text comes after its ASCII start, and
+    // those stored past it after that start or one of its own shorter
+    // starts (those of the covered bound were read with it); going down,
+    // those stored before it come before the start with its last letter
+    // one higher.
+    qsizetype ascii = 0;
+    while (ascii < text.size() && uchar(text[ascii]) < 0x80)
+        ++ascii;
+    QByteArray start = text.left(ascii).toLower();
+    if (!up) {
+        while (!start.isEmpty() && uchar(start.back()) == 0x7F)
+            start.chop(1);
+        if (start.isEmpty())
+            return u; // (anywhere)
+        start.back() = char(start.back() + 1);
+        u.from = textKey(start);
+        return u;
+    }
+    qsizetype shared = -1; // (none covered: the texts with no ASCII start too)
+    if (covered) {
+        shared = 0;
+        while (shared < start.size() && shared < covered->size() &&
+               start[shared] == char(QChar::toLower(uint(uchar(covered->at(shared))))))
+            ++shared;
+    }
+    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 AND %4 >= ?1 AND %4 < ?2 LIMIT 1")
+                     .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
+                          sqlfn::accentedCond(c), stored));
+    for (qsizetype j = shared + 1; j < start.size(); ++j) {
+        const QByteArray lo = start.left(j) + '\x80', hi = start.left(j) + '\xFF';
+        sqlite3_bind_text(any, 1, lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(any, 2, hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
+        const bool found = any.step();
+        sqlite3_reset(any);
+        if (found) {
+            start.truncate(j);
+            break;
+        }
+    }
+    u.from = textKey(start);
+    return u;
+}
+
+bool Recordset::Impl::accentedRunAt(const KeyValues &after, bool forward) const
+{
+    sqlite3_value *v = after.v[0];
+    if (folded.empty() || !folded[0] || sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int nb = sqlite3_value_bytes(v);
+    if (std::all_of(t, t + nb, [](char x) { return uchar(x) < 0x80; }))
+        return false;
+    for (const AccentedGroup &g : accentedGroups)
+        if (sameStored(g.text, t, nb))
+            return groupReaches(g, &after, nullptr, forward);
+    const auto before = std::partition_point(accented.begin(), accented.end(), [&](const KeyPtr &x) {
+        const int c = compareKeys(x->v.data(), after.v.data());
+        return forward ? c <= 0 : c < 0;
+    });
+    if (forward ? before == accented.end() : before == accented.begin())
+        return false;
+    const KeyPtr &next = forward ? *before : *(before - 1);
+    return compareValue(next->v[0], v, true) == 0;
 }
 
 KeyPtr &Recordset::Impl::rowKeyAt(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys, size_t r)
@@ -796,15 +1015,8 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     // every accented row is then a group's, read as the merge reaches it.
     if (!accentedCounted) {
         accentedCounted = true;
-        auto next = [&](const char *op) {
-            QString w =
-                sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
-            if (!where.isEmpty())
-                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-            return QStringLiteral("SELECT rowid%1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
-                .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w, stored);
-        };
-        Stmt fromText(dd, next(">=")), pastText(dd, next(">"));
+        const QString cols = QStringLiteral("rowid") + walkColumns(false);
+        Stmt fromText(dd, nextAccentedSql(cols, ">=", true)), pastText(dd, nextAccentedSql(cols, ">", true));
         std::vector<AccentedGroup> texts;
         QByteArray last;
         bool many = false;

@@ -535,9 +535,10 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // order compares them alike on ASCII texts: a bound of the index walk.
     rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);
     // The rows read from the index (with their keys) and the accented ones
-    // after `after` (all from the start when null), merged: `limit` of them.
+    // after `after` (all from the start when null), merged: `limit` of them,
+    // or fewer when the index has more rows than the `asked` read.
     std::vector<Rowid> mergeAccented(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
-                                     const rsimpl::KeyValues *after, bool forward, int limit,
+                                     const rsimpl::KeyValues *after, bool forward, int limit, int asked,
                                      rsimpl::KeyPtr &lastKey);
     std::vector<Rowid> mergedAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
     // One read of the rows after a key for each level of the key's terms
@@ -601,7 +602,44 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // No accented row lies ahead of the walk: its rows are read without
     // keys but at its ends, a key made only where the merge compares a row.
     bool walkKeysAtEnds = false;
-    bool accentedAhead(const rsimpl::KeyValues &after, bool forward) const;
+    // Or none before this first term (its first value) going the walk's
+    // way: the rows before it are read without keys too.
+    rsimpl::KeyPtr walkKeysFrom;
+    bool walkKeysForward = true;
+    // <0, 0, >0 as first term x comes before, with or after y going `forward`.
+    int firstTermWay(sqlite3_value *x, sqlite3_value *y, bool forward) const;
+    struct Ahead {
+        bool any = false;    // an accented row may lie ahead
+        rsimpl::KeyPtr from; // none before this first term (null: anywhere)
+    };
+    Ahead accentedAhead(const rsimpl::KeyValues &after, bool forward);
+    // The row of `after` is accented and the next accented rows going
+    // `forward` have its first term.
+    bool accentedRunAt(const rsimpl::KeyValues &after, bool forward) const;
+    // The index's first row after a run's row `from` going `forward`
+    // (none: past the last), read while nothing was written since `version`.
+    struct RunNext {
+        rsimpl::KeyPtr from, next;
+        quint64 version = 0;
+        bool forward = true;
+    };
+    RunNext runNext;
+    // The accented texts not read yet going up the texts or down them: the
+    // first term they can come at (null: anywhere), found from the first
+    // of them stored (`text`); kept while nothing is written and the reads
+    // stay short of that text.
+    struct Unread {
+        bool kept = false, up = true, any = false;
+        quint64 version = 0;
+        std::optional<QByteArray> text;
+        rsimpl::KeyPtr from;
+    };
+    Unread unread;
+    Unread unreadFrom(bool up, const std::optional<QByteArray> &covered,
+                      const std::function<rsimpl::KeyPtr(const QByteArray &)> &textKey);
+    // The statement of the first accented text (the columns `cols`) stored
+    // `op` a bound ?1 going up the stored order, or down it.
+    QString nextAccentedSql(const QString &cols, const char *op, bool up) const;
     rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
@@ -627,7 +665,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // rather than walking and reading the rows it passes.
     bool jumpCounts(int passed) const;
     std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
-                                 const rsimpl::KeyValues *after, bool forward, int limit,
+                                 const rsimpl::KeyValues *after, bool forward, int limit, bool more,
                                  rsimpl::KeyPtr &lastKey);
 
     enum Walk { WalkHead, WalkTail, WalkMid };

@@ -458,7 +458,7 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
     if (merged) {
         std::vector<KeyPtr> rowKeys;
         readWalk(s, limit, out, *lastKey, nullptr, &rowKeys);
-        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, *lastKey);
+        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, limit, *lastKey);
     }
     if (!readWalk(s, limit, out, *lastKey))
         *lastKey = keyOfRow(out.back());
@@ -559,14 +559,18 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         makeRoom(size_t(limit));
     // A key is taken of the last row only (its values go with the next step).
     int left = limit;
+    // (rows come in order: once one is keyed for the accented ones ahead, every one after it)
+    bool keyEach = !walkKeysAtEnds;
     while (left > 0 && s.step()) {
         const Rowid r = s.int64(0);
         out.push_back(r);
         if (layout)
             storeRow(s, r, usedList, layout);
         if (rowKeys) {
-            rowKeys->push_back(walkKeysAtEnds && left != limit && left != 1 ? nullptr
-                                                                            : keyOfColumns(s, columns));
+            if (!keyEach && walkKeysFrom)
+                keyEach = firstTermWay(sqlite3_column_value(s, columns[0]), walkKeysFrom->v[0],
+                                       walkKeysForward) >= 0;
+            rowKeys->push_back(!keyEach && left != limit && left != 1 ? nullptr : keyOfColumns(s, columns));
             if (firstKey && left == limit)
                 *firstKey = rowKeys->back();
             if (--left == 0)
@@ -599,15 +603,45 @@ std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, 
     // the accented ones after it.
     const KeyPtr bound = foldedKey(*start);
     std::vector<KeyPtr> rowKeys;
-    walkKeysAtEnds = !accentedAhead(*start, forward);
-    std::vector<Rowid> indexRows;
-    {
-        const auto done = qScopeGuard([this] { walkKeysAtEnds = false; });
-        indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
+    const Ahead ahead = accentedAhead(*start, forward);
+    walkKeysAtEnds = !ahead.any || ahead.from != nullptr;
+    walkKeysFrom = ahead.from;
+    walkKeysForward = forward;
+    const auto done = qScopeGuard([this] {
+        walkKeysAtEnds = false;
+        walkKeysFrom.reset();
+    });
+    // Inside a run of accented rows: the index's next row first, which the
+    // run's rows may fill the stretch before (a stretch of the index's
+    // rows would be read again by the next stretch).
+    if (limit > 1 && accentedRunAt(*start, forward)) {
+        // (the same row as for an earlier start of the run while nothing is written: no row between)
+        RunNext &kept = runNext;
+        const int way = forward ? 1 : -1;
+        std::vector<Rowid> indexRows;
+        if (kept.from && kept.version == dd->dataVersion() && kept.forward == forward &&
+            way * compareKeys(kept.from->v.data(), start->v.data()) <= 0 &&
+            (!kept.next || way * compareKeys(start->v.data(), kept.next->v.data()) < 0)) {
+            if (kept.next) {
+                indexRows.push_back(sqlite3_value_int64(kept.next->v.back()));
+                rowKeys.push_back(kept.next);
+            }
+        } else {
+            indexRows = walkPastGroups(*bound, forward, 1, rowKeys);
+            kept = {start, indexRows.empty() ? nullptr : rowKeys.front(), dd->dataVersion(), forward};
+        }
+        KeyPtr last = lastKey;
+        std::vector<Rowid> out = mergeAccented(indexRows, rowKeys, start.get(), forward, limit, 1, last);
+        if (int(out.size()) == limit || indexRows.empty()) {
+            lastKey = last;
+            return out;
+        }
+        rowKeys.clear();
     }
+    std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
     if (!rowKeys.empty())
         rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1); // (the walk may end short of a stretch)
-    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, lastKey);
+    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, limit, lastKey);
 }
 
 void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift, bool forward, bool later,
@@ -680,9 +714,12 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         QString w = conds.join(QStringLiteral(" AND "));
         if (!rowsWalked.isEmpty())
             w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
-        // where a big group of accented texts stops the walk: a stored text, bound
+        // where a big group of accented texts stops the walk: a stored text,
+        // bound (not where the key fixes the first term, short of the stop:
+        // an index range ends at it, a row compared with it costs each row)
         const int stopAt = int(values.size()) + 1;
-        if (walkStop)
+        const bool stops = walkStop && conds.size() == 1;
+        if (stops)
             w += QStringLiteral(" AND (%1) %2 %3")
                      .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
                           p(stopAt));
@@ -694,7 +731,7 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
-        if (walkStop)
+        if (stops)
             sqlite3_bind_text(s, param(stopAt), walkStop->constData(), int(walkStop->size()),
                               SQLITE_TRANSIENT);
         const size_t before = out.size();

@@ -1715,3 +1715,116 @@ TEST_F(OrderWalkTest, AScrollAcrossTheAccentedMakesKeepsTheOrderWhateverLiesAhea
         block(*rs, expected, first);
     downAndUp(expected);
 }
+
+// Stretches read block after block, as a grid reads them, whose edges fall
+// on the edges of a run of accented rows (a block starting or ending at
+// its first or last row, or one row either side), going down the list and
+// going up it; the runs among their plain twins, days tied across them so
+// that rows of either kind share every term but the rowid. Then a row just
+// ahead of a scroll short of the runs written (through another list) into
+// an accented text of a shorter ASCII start, which the scroll shows in its
+// place. The rows are those of the program's order.
+TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
+{
+    aggiungiAGiri({{"CITROËN", 300},
+                   {"CITROEN", 25},
+                   {"Citroën", 30},
+                   {"CITRÖEN", 15},
+                   {"V0À", 150},
+                   {"v05È", 40},
+                   {"V05E", 10}},
+                  5);
+    using Row = NumeroTesto;
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo, Giorno",
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+        {"select * from Voci order by Testo desc, Giorno desc",
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC"},
+    };
+    const auto accentato = [](const Row &r) { return r.testo.toUtf8().contains('\xC3'); };
+    // N and Testo of row q ("-" for Null), as plainRows gives them
+    const auto riga = [](Recordset &rs, const QList<int> &shown, int q) {
+        const QVariant t = rs.valueAt(q, shown[1]);
+        return Row{rs.valueAt(q, shown[0]).toInt(), t.isNull() ? QStringLiteral("-") : t.toString()};
+    };
+    for (const auto &[source, plain] : orders) {
+        SCOPED_TRACE(source);
+        const std::vector<Row> expected = plainRows(plain);
+        const int n = int(expected.size());
+        // the first and last rows of each run of three accented rows or more
+        std::vector<int> edges;
+        for (int p = 0; p < n;) {
+            int q = p;
+            while (q < n && accentato(expected[size_t(q)]))
+                ++q;
+            if (q - p >= 3) {
+                edges.push_back(p);
+                edges.push_back(q - 1);
+            }
+            p = std::max(q, p + 1);
+        }
+        ASSERT_GE(edges.size(), size_t(6));
+        const auto check = [&](Recordset &rs, int first, int count) {
+            const QList<int> shown{rs.fieldIndex(QStringLiteral("N")),
+                                   rs.fieldIndex(QStringLiteral("Testo"))};
+            rs.prefetch(first, count, shown);
+            for (int q = first; q < first + count; ++q) {
+                const Row r = riga(rs, shown, q);
+                ASSERT_EQ(r.n, expected[size_t(q)].n) << "row " << q;
+                ASSERT_EQ(r.testo, expected[size_t(q)].testo) << "row " << q;
+            }
+        };
+        for (const int edge : edges)
+            for (const int block : {edge - 1, edge, edge + 1, edge + 2}) {
+                if (block <= 0 || block >= n)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("a block from %1 (edge %2)").arg(block).arg(edge).toStdString());
+                // down: the rows before the block at once, then block after block past the run
+                auto down = db->openRecordset(QString::fromUtf8(source));
+                check(*down, 0, block);
+                for (int first = block; first < std::min(n, edge + 400) && !HasFailure(); first += 64)
+                    check(*down, first, std::min(64, n - first));
+                // up: the rows from the block on at once, then block after block back
+                auto up = db->openRecordset(QString::fromUtf8(source));
+                up->moveLast();
+                check(*up, block, n - block);
+                for (int last = block; last > std::max(0, edge - 400) && !HasFailure(); last -= 64)
+                    check(*up, std::max(0, last - 64), last - std::max(0, last - 64));
+                if (HasFailure())
+                    return;
+            }
+    }
+
+    // Short of the runs, a row ahead of the scroll becomes "CITRÂ" (a
+    // shorter start than the runs'), through another list on the order.
+    const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
+    std::vector<Row> expected =
+        plainRows("SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid");
+    int run = 0;
+    while (run < int(expected.size()) && !accentato(expected[size_t(run)]))
+        ++run;
+    ASSERT_GT(run, 200);
+    auto rs = db->openRecordset(source);
+    auto other = db->openRecordset(source);
+    const QList<int> shown{rs->fieldIndex(QStringLiteral("N")), rs->fieldIndex(QStringLiteral("Testo"))};
+    bool written = false;
+    for (int first = 0; first < run + 600 && !HasFailure(); first += 64) {
+        if (!written && first >= run - 200) {
+            written = true;
+            other->setAbsolutePosition(first + 100);
+            other->edit();
+            other->setValue(QStringLiteral("Testo"), QStringLiteral("CITRÂ"));
+            other->update();
+            expected[size_t(first + 100)].testo = QStringLiteral("CITRÂ");
+        }
+        rs->prefetch(first, 64, shown);
+        for (int q = first; q < first + 64; ++q) {
+            const Row r = riga(*rs, shown, q);
+            ASSERT_EQ(r.n, expected[size_t(q)].n) << "row " << q;
+            ASSERT_EQ(r.testo, expected[size_t(q)].testo) << "row " << q;
+        }
+    }
+    ASSERT_TRUE(written);
+}
