@@ -248,7 +248,12 @@ public:
     float max_load_factor() const { return 0.5f; }
 
 private:
-    size_t home(Rowid r) const { return size_t((quint64(r) * 0x9E3779B97F4A7C15ull) >> shift_); }
+    // Eight rowids in a row share a run of slots (a read in table order
+    // writes a few lines, not a line for each row); the runs are scattered.
+    size_t home(Rowid r) const
+    {
+        return (size_t(((quint64(r) >> 3) * 0x9E3779B97F4A7C15ull) >> (shift_ + 3)) << 3) | size_t(r & 7);
+    }
     void rehash(size_t cap)
     {
         std::vector<value_type> old = std::move(slots_);

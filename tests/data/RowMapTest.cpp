@@ -52,6 +52,9 @@ TEST(RowMap, KeepsWhatAPlainMapKeepsThroughPutsErasesAndGrowth)
     const Keys keys[] = {
         {"neighbours", [](quint32 x) { return Rowid(x % 3000) + 1; }},
         {"a stride of 4096", [](quint32 x) { return Rowid(x % 700) * 4096; }},
+        // neighbours share a run of slots: runs whose homes fall together
+        {"runs of eight a stride of 8192 apart",
+         [](quint32 x) { return Rowid(x % 400) * 8192 + Rowid((x / 400) % 8); }},
         {"both signs and the extremes",
          [](quint32 x) {
              const Rowid pick[] = {std::numeric_limits<Rowid>::max(), std::numeric_limits<Rowid>::min() + 1,
