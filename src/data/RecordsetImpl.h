@@ -87,6 +87,10 @@ constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
 constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 1; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
+// Rows read at once going forward in table order at most: a scroll that
+// stops reads fewer rows past its last, and one going on pays little for
+// a read more, which SQLite starts from the rowid.
+constexpr int kMostForward = 256;
 constexpr int kEnds = 64; // rows of an order read from either end before sorting every key
 // How far past a stretch of an order an index serves the walk goes on from
 // its last key; further away a stretch of its own starts there.
@@ -851,7 +855,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // used columns when `withRows`, else their keys only.
     std::vector<Rowid> natQuery(Rowid fromRowid, bool forward, int limit, bool withRows = true);
 
-    void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMaxChunk); }
+    void growChunk() { chunk = std::min(chunk * 4, rsimpl::kMostForward); }
     void growChunkBack() { chunkBack = std::min(chunkBack * 4, rsimpl::kMaxChunk); }
 
     // Keys at the position `skip` rows past `from` (or before it), `limit` of them.

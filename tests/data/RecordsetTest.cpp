@@ -977,3 +977,99 @@ TEST_F(DataTest, ReadOnlyArchiveTakesTheNextSaveOnceWritable)
     rs->requery();
     EXPECT_EQ(rs->recordCount(), 4);
 }
+
+namespace {
+
+// A scroll in table order reads the rows ahead of the one shown a stretch
+// at a time and keeps a few thousand: a row changed after it was read
+// ahead, by another recordset or the connection itself, and a row changed
+// or deleted further on, by those or another connection, shows as it is
+// now, before the rows kept are let go and after.
+TEST_F(DataTest, AScrollInTableOrderShowsRowsReadAheadAsTheyAreNow)
+{
+    struct Writer {
+        const char *who;
+        std::function<void(Database &to, int n, const QString &testo)> change;
+        std::function<void(Database &to, int n)> drop;
+        // Another connection's writes are not told to this one: the rows
+        // it has read ahead stay as read until the next read of them.
+        bool toldAtOnce;
+    };
+    const auto otherConnection = [](Database &to, const QString &sql) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(to.handle(), "main"), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    };
+    const Writer writers[] = {
+        {"another recordset",
+         [](Database &to, int n, const QString &testo) {
+             auto o = to.openRecordset(QStringLiteral("select * from Righe where N = ?"),
+                                       RecordsetType::Dynaset, {n});
+             o->edit();
+             o->setValue(QStringLiteral("Testo"), testo);
+             o->update();
+         },
+         [](Database &to, int n) {
+             auto o = to.openRecordset(QStringLiteral("select * from Righe where N = ?"),
+                                       RecordsetType::Dynaset, {n});
+             o->remove();
+         },
+         true},
+        {"the connection",
+         [](Database &to, int n, const QString &testo) {
+             to.execute(QStringLiteral("UPDATE Righe SET Testo = ? WHERE N = ?"), {testo, n});
+         },
+         [](Database &to, int n) { to.execute(QStringLiteral("DELETE FROM Righe WHERE N = ?"), {n}); }, true},
+        {"another connection",
+         [&](Database &to, int n, const QString &testo) {
+             otherConnection(to,
+                             QStringLiteral("UPDATE Righe SET Testo = '%1' WHERE N = %2").arg(testo).arg(n));
+         },
+         [&](Database &to, int n) {
+             otherConnection(to, QStringLiteral("DELETE FROM Righe WHERE N = %1").arg(n));
+         },
+         false},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.who);
+        TearDown(); // a new archive for each
+        SetUp();
+        addRighe(3000);
+        auto rs = db->openRecordset(QStringLiteral("Righe"));
+        QStringList shown;
+        for (int k = 0; !rs->eof(); ++k, rs->moveNext()) {
+            const int n = rs->value(QStringLiteral("N")).toInt();
+            shown.append(QStringLiteral("%1 %2").arg(n).arg(rs->value(QStringLiteral("Testo")).toString()));
+            // before the rows kept are let go, and after: the next row and
+            // one further on, both read ahead, and two past the rows whose
+            // keys are read
+            if (n == 20 || n == 2300) {
+                if (w.toldAtOnce) {
+                    w.change(*db, n + 1, QStringLiteral("cambiata %1").arg(n + 1));
+                    w.change(*db, n + 30, QStringLiteral("cambiata %1").arg(n + 30));
+                }
+                w.change(*db, n + 590, QStringLiteral("cambiata %1").arg(n + 590));
+                w.drop(*db, n + 600);
+            }
+            ASSERT_LT(k, 3000);
+        }
+        auto now =
+            db->openRecordset(QStringLiteral("select * from Righe order by N"), RecordsetType::Snapshot);
+        QStringList expected;
+        for (; !now->eof(); now->moveNext())
+            expected.append(QStringLiteral("%1 %2")
+                                .arg(now->value(QStringLiteral("N")).toInt())
+                                .arg(now->value(QStringLiteral("Testo")).toString()));
+        ASSERT_EQ(expected.size(), 2998);
+        for (qsizetype k = 0; k < std::min(shown.size(), expected.size()); ++k)
+            if (shown[k] != expected[k]) {
+                ADD_FAILURE() << "first row shown otherwise: " << shown[k].toStdString() << " against "
+                              << expected[k].toStdString();
+                break;
+            }
+        EXPECT_EQ(shown.size(), expected.size());
+    }
+}
+
+} // namespace
