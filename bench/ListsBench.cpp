@@ -1871,9 +1871,23 @@ void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
                            offset);
 }
 
-// The unsold list, "Fornitore", a jump near the list's start: the
-// screenful before AUTO FORLÌ 4 (about 3,200 rows in, every row before it
-// an accented supplier), then PageDown into it. The plain pair as above.
+// The unsold list, "Fornitore": the screenful at `primo`, then PageDown
+// (and with `piu` a jump that many rows further on, then PageDown); the
+// plain pair as above.
+void saltoNeiFornitori(benchmark::State &state, int primo, int piu = 0)
+{
+    if (piu != 0)
+        dueSaltiNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primo, piu);
+    else
+        saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primo);
+}
+void saltoNeiFornitoriPiano(benchmark::State &state, int primo, int piu = 0)
+{
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo, piu);
+}
+
+// A jump near the list's start: the screenful before AUTO FORLÌ 4 (about
+// 3,200 rows in, every row before it an accented supplier).
 int primaDiForli4()
 {
     return righePrimaDi("Fornitore", "AUTO FORLÌ 4", "Venduta = 0") - kScreen;
@@ -1881,17 +1895,15 @@ int primaDiForli4()
 void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown(benchmark::State &state)
 {
     fx();
-    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primaDiForli4());
+    saltoNeiFornitori(state, primaDiForli4());
 }
 void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown_sqlite(benchmark::State &state)
 {
     fx();
-    const int primo = primaDiForli4();
-    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+    saltoNeiFornitoriPiano(state, primaDiForli4());
 }
 
-// The unsold list, "Fornitore", a jump near the list's end: the screenful
-// 200 rows before the last, then PageDown. The plain pair as above.
+// A jump near the list's end: the screenful 200 rows before the last.
 int primaDellaFine()
 {
     return righePrimaDi("Fornitore", "\xFF", "Venduta = 0") - 200;
@@ -1899,26 +1911,24 @@ int primaDellaFine()
 void ListIncGiac_AccentedSupplierJumpNearEndAndPageDown(benchmark::State &state)
 {
     fx();
-    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primaDellaFine());
+    saltoNeiFornitori(state, primaDellaFine());
 }
 void ListIncGiac_AccentedSupplierJumpNearEndAndPageDown_sqlite(benchmark::State &state)
 {
     fx();
-    const int primo = primaDellaFine();
-    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+    saltoNeiFornitoriPiano(state, primaDellaFine());
 }
 
-// The same, then a jump 2,000 rows further on, near the first, and PageDown.
+// The jump near the start, then one 2,000 rows further on, near the first.
 void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump(benchmark::State &state)
 {
     fx();
-    dueSaltiNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primaDiForli4(), 2000);
+    saltoNeiFornitori(state, primaDiForli4(), 2000);
 }
 void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump_sqlite(benchmark::State &state)
 {
     fx();
-    const int primo = primaDiForli4();
-    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo, 2000);
+    saltoNeiFornitoriPiano(state, primaDiForli4(), 2000);
 }
 
 // Prints each list search, and the data layer's part of it, against its
