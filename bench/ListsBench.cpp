@@ -1526,6 +1526,27 @@ template <class L> void saltoNellaLista(benchmark::State &state, int colonna, in
     benchmark::DoNotOptimize(caratteri);
 }
 
+// As above, then a jump `piu` rows further on and the next screenful.
+template <class L> void dueSaltiNellaLista(benchmark::State &state, int colonna, int primo, int piu)
+{
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+        caratteri += primaSchermata(w->DBGrid1);
+        state.ResumeTiming();
+        for (const int d : {0, piu}) {
+            caratteri += schermataA(w->DBGrid1, primo + d);
+            caratteri += schermataA(w->DBGrid1, primo + d + kScreen);
+        }
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 // The screenful at `primo` of the heading `colonna`, then the next.
 void saltoEPagina(benchmark::State &state, int colonna, int primo)
 {
@@ -1729,7 +1750,7 @@ int accentiInTestaPrimaDiNicolo()
 // they are not.
 template <class L>
 void saltoPiano(benchmark::State &state, int colonna, const char *campo, const char *where, int primo,
-                int offset)
+                int offset, int piu = 0)
 {
     const bool giacenza = std::is_same_v<L, frmListIncGiac>;
     const QByteArray colonne = QByteArray("SELECT ") + kColonne + ", " + campo + ", rowid FROM Pratica ";
@@ -1744,34 +1765,40 @@ void saltoPiano(benchmark::State &state, int colonna, const char *campo, const c
     auto comeLaGriglia = [&](std::vector<QString> &&celle) {
         return giacenza ? testiGiacenza(std::move(celle)) : std::move(celle);
     };
-    auto dueSchermate = [&](std::vector<QString> &prima, std::vector<QString> &dopo) {
+    auto dueSchermate = [&](std::vector<QString> &prima, std::vector<QString> &dopo, int da) {
         qint64 n = 0;
         sqlite3_stmt *st = preparata(salto.constData());
-        sqlite3_bind_int(st, 1, offset);
+        sqlite3_bind_int(st, 1, da);
         n += testi(st, nullptr, chiave, &prima, kScreen);
         sqlite3_stmt *seguito = preparata(pagina.constData());
         ultima.lega(seguito);
         n += testi(seguito, nullptr, chiave, &dopo, kScreen);
         return n;
     };
+    // (a second jump `piu` rows further on, after the first's two screenfuls)
+    std::vector<int> salti{0};
+    if (piu != 0)
+        salti.push_back(piu);
     Tavola &tavola = giacenza ? Tavola::giacenza() : Tavola::una();
     {
         auto w = apriLista<L>();
         Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
         QAbstractItemModel *m = w->DBGrid1->model();
-        scorri(w->DBGrid1, primo, 2 * kScreen);
-        std::vector<QString> griglia, prima, dopo;
-        for (int r = primo; r < primo + 2 * kScreen && r < m->rowCount(); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
-        dueSchermate(prima, dopo);
-        std::vector<QString> piane = comeLaGriglia(std::move(prima));
-        const std::vector<QString> seconda = comeLaGriglia(std::move(dopo));
-        piane.insert(piane.end(), seconda.begin(), seconda.end());
-        if (griglia != piane)
-            std::fprintf(stderr,
-                         "IntCognome where %s at %d: the grid shows other rows than the plain order\n", where,
-                         primo);
+        for (const int d : salti) {
+            scorri(w->DBGrid1, primo + d, 2 * kScreen);
+            std::vector<QString> griglia, prima, dopo;
+            for (int r = primo + d; r < primo + d + 2 * kScreen && r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    griglia.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+            dueSchermate(prima, dopo, offset + d);
+            std::vector<QString> piane = comeLaGriglia(std::move(prima));
+            const std::vector<QString> seconda = comeLaGriglia(std::move(dopo));
+            piane.insert(piane.end(), seconda.begin(), seconda.end());
+            if (griglia != piane)
+                std::fprintf(stderr,
+                             "IntCognome where %s at %d: the grid shows other rows than the plain order\n",
+                             where, primo + d);
+        }
     }
     qint64 caratteri = 0;
     for (auto _ : state) {
@@ -1785,10 +1812,12 @@ void saltoPiano(benchmark::State &state, int colonna, const char *campo, const c
         } else {
             caratteri += contaTenuta();
         }
-        std::vector<QString> prima, dopo;
-        caratteri += dueSchermate(prima, dopo);
-        tavola.dipingi(comeLaGriglia(std::move(prima)));
-        tavola.dipingi(comeLaGriglia(std::move(dopo)));
+        for (const int d : salti) {
+            std::vector<QString> prima, dopo;
+            caratteri += dueSchermate(prima, dopo, offset + d);
+            tavola.dipingi(comeLaGriglia(std::move(prima)));
+            tavola.dipingi(comeLaGriglia(std::move(dopo)));
+        }
     }
     benchmark::DoNotOptimize(caratteri);
 }
@@ -1842,9 +1871,23 @@ void ListInc_FirstLetterAccentJumpAndPageDown_sqlite(benchmark::State &state)
                            offset);
 }
 
-// The unsold list, "Fornitore", a jump near the list's start: the
-// screenful before AUTO FORLÌ 4 (about 3,200 rows in, every row before it
-// an accented supplier), then PageDown into it. The plain pair as above.
+// The unsold list, "Fornitore": the screenful at `primo`, then PageDown
+// (and with `piu` a jump that many rows further on, then PageDown); the
+// plain pair as above.
+void saltoNeiFornitori(benchmark::State &state, int primo, int piu = 0)
+{
+    if (piu != 0)
+        dueSaltiNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primo, piu);
+    else
+        saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primo);
+}
+void saltoNeiFornitoriPiano(benchmark::State &state, int primo, int piu = 0)
+{
+    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo, piu);
+}
+
+// A jump near the list's start: the screenful before AUTO FORLÌ 4 (about
+// 3,200 rows in, every row before it an accented supplier).
 int primaDiForli4()
 {
     return righePrimaDi("Fornitore", "AUTO FORLÌ 4", "Venduta = 0") - kScreen;
@@ -1852,13 +1895,40 @@ int primaDiForli4()
 void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown(benchmark::State &state)
 {
     fx();
-    saltoNellaLista<frmListIncGiac>(state, kFornitoreInGiacenza, primaDiForli4());
+    saltoNeiFornitori(state, primaDiForli4());
 }
 void ListIncGiac_AccentedSupplierJumpNearTopAndPageDown_sqlite(benchmark::State &state)
 {
     fx();
-    const int primo = primaDiForli4();
-    saltoPiano<frmListIncGiac>(state, kFornitoreInGiacenza, "Fornitore", "Venduta = 0", primo, primo);
+    saltoNeiFornitoriPiano(state, primaDiForli4());
+}
+
+// A jump near the list's end: the screenful 200 rows before the last.
+int primaDellaFine()
+{
+    return righePrimaDi("Fornitore", "\xFF", "Venduta = 0") - 200;
+}
+void ListIncGiac_AccentedSupplierJumpNearEndAndPageDown(benchmark::State &state)
+{
+    fx();
+    saltoNeiFornitori(state, primaDellaFine());
+}
+void ListIncGiac_AccentedSupplierJumpNearEndAndPageDown_sqlite(benchmark::State &state)
+{
+    fx();
+    saltoNeiFornitoriPiano(state, primaDellaFine());
+}
+
+// The jump near the start, then one 2,000 rows further on, near the first.
+void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump(benchmark::State &state)
+{
+    fx();
+    saltoNeiFornitori(state, primaDiForli4(), 2000);
+}
+void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump_sqlite(benchmark::State &state)
+{
+    fx();
+    saltoNeiFornitoriPiano(state, primaDiForli4(), 2000);
 }
 
 // Prints each list search, and the data layer's part of it, against its
@@ -2023,6 +2093,16 @@ BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearEndAndPageDown)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearEndAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearAnEarlierJump)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_AccentedSupplierJumpNearAnEarlierJump_sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

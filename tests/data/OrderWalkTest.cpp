@@ -821,6 +821,144 @@ TEST_F(OrderWalkTest, AJumpNearTheStartOfAnAccentedOrderLandsWhereTheOrderPutsIt
     }
 }
 
+// Jumps into a list in an accented order near what an earlier jump read or
+// near the list's end, among few accented texts and among more than are
+// counted one by one, up and down, with and without a condition: each lands
+// on the row of the program's order (ties by rowid), then reads a
+// screenful's rows either way. A row written by a second list on the order
+// between two jumps keeps its place, with its new text.
+TEST_F(OrderWalkTest, AJumpNearAnEarlierJumpOrTheEndLandsWhereTheOrderPutsIt)
+{
+    constexpr int kAbate = 5000; // the accented rows farther from either end than a list reads on from it
+    std::vector<Cognomi> famiglie = cognomiAccentati();
+    famiglie.insert(famiglie.begin(), Cognomi{"pochi testi",
+                                              {{QStringLiteral("NICOLÒ"), 9},
+                                               {QStringLiteral("Nicolo"), 4},
+                                               {QStringLiteral("D'ÀMICO"), 5},
+                                               {QStringLiteral("FORLÌ"), 12},
+                                               {QStringLiteral("ÈRBA"), 4},
+                                               {QStringLiteral("ZÜRICH"), 3},
+                                               {QStringLiteral("zurich"), 2},
+                                               {QStringLiteral("ZÙ"), 2}}});
+    using Row = NumeroTesto;
+    // Where each jump of one list lands, from the rows of its order: the
+    // first and last accented rows (`a`, `z`) and the count (`n`).
+    struct Salti {
+        const char *cosa;
+        std::function<std::vector<int>(int a, int z, int n)> dove;
+    };
+    const Salti salti[] = {
+        {"just before and at the first accented row",
+         [](int a, int, int) {
+             return std::vector{a - 1, a};
+         }},
+        {"at and just after the last",
+         [](int, int z, int) {
+             return std::vector{z, z + 1};
+         }},
+        {"at the last row", [](int, int, int n) { return std::vector{n - 1}; }},
+        {"one row before the end", [](int, int, int n) { return std::vector{n - 2}; }},
+        {"a screenful and more before the end, then the last",
+         [](int, int, int n) {
+             return std::vector{n - 200, n - 1};
+         }},
+        {"far from the end, then nearer",
+         [](int, int, int n) {
+             return std::vector{n - 3500, n - 1300, n - 64};
+         }},
+        {"down from an earlier jump onto the accented rows",
+         [](int a, int, int) {
+             return std::vector{std::max(0, a - 2500), a + 3};
+         }},
+        {"back from an earlier jump onto them",
+         [](int, int z, int n) {
+             return std::vector{std::min(n - 1, z + 2500), z - 2};
+         }},
+        {"past them from one among them",
+         [](int a, int z, int) {
+             return std::vector{(a + z) / 2, z + 700};
+         }},
+        {"from the middle, then near it either way",
+         [](int, int, int n) {
+             return std::vector{n / 2, n / 2 + 2000, n / 2 - 1500};
+         }},
+        {"back and forth near one place",
+         [](int a, int z, int) {
+             return std::vector{z, a, z - 30, a + 30};
+         }},
+    };
+    const Case &tutte = kOrdiniDelTesto[0], &giu = kOrdiniDelTesto[1], &condizione = kOrdiniDelTesto[2];
+    std::map<int, QString> testoDi;
+    auto accentato = [&](const Row &r) { return r.testo.toUtf8().size() != r.testo.size(); };
+    // (the plain order with the texts)
+    auto righeDi = [&](const Case &c) {
+        return plainRows(QByteArray(c.plain).replace("SELECT N FROM", "SELECT N, Testo FROM").constData());
+    };
+    auto controlla = [&](Recordset &rs, const std::vector<Row> &attesi, int p, const std::string &dove) {
+        const int righe = int(attesi.size());
+        const int fn = rs.fieldIndex(QStringLiteral("N")), ft = rs.fieldIndex(QStringLiteral("Testo"));
+        rs.setAbsolutePosition(p);
+        ASSERT_EQ(rs.value(fn).toInt(), attesi[size_t(p)].n) << dove << " at " << p;
+        for (int q = std::max(0, p - 20); q < std::min(righe, p + 20); ++q) {
+            ASSERT_EQ(rs.valueAt(q, fn).toInt(), attesi[size_t(q)].n) << dove << " near " << p << " at " << q;
+            const QVariant t = rs.valueAt(q, ft);
+            ASSERT_EQ(t.isNull() ? QStringLiteral("-") : t.toString(), attesi[size_t(q)].testo)
+                << dove << " near " << p << " at " << q;
+        }
+        ASSERT_EQ(rs.absolutePosition(), p) << dove;
+    };
+    for (const Cognomi &f : famiglie) {
+        SCOPED_TRACE(f.nome);
+        testoDi = scriviCognomi(*db, f, kAbate, 9, false);
+        for (const Case *c : {&tutte, &giu, &condizione}) {
+            SCOPED_TRACE(c->source);
+            const std::vector<Row> attesi = righeDi(*c);
+            const int righe = int(attesi.size());
+            int a = -1, z = -1;
+            for (int p = 0; p < righe; ++p)
+                if (accentato(attesi[size_t(p)])) {
+                    a = a < 0 ? p : a;
+                    z = p;
+                }
+            ASSERT_GE(a, 0);
+            for (const Salti &s : salti) {
+                auto rs = db->openRecordset(QString::fromUtf8(c->source));
+                for (const int p : s.dove(a, z, righe))
+                    controlla(*rs, attesi, std::clamp(p, 0, righe - 1), s.cosa);
+                if (HasFailure())
+                    return;
+            }
+        }
+        // A second list on the order writes, between two jumps of the
+        // first, a row near where it lands next: a plain text made accented
+        // and an accented one plain, one read already and one not.
+        const Database::Transaction undo(*db);
+        std::vector<Row> attesi = righeDi(tutte);
+        const int righe = int(attesi.size());
+        int a = -1;
+        for (int p = 0; p < righe && a < 0; ++p)
+            if (accentato(attesi[size_t(p)]))
+                a = p;
+        auto rs = db->openRecordset(QString::fromUtf8(tutte.source));
+        auto altra = db->openRecordset(QString::fromUtf8(tutte.source));
+        const auto scrivi = [&](int p, const char *testo) {
+            altra->setAbsolutePosition(p);
+            altra->edit();
+            altra->setValue(QStringLiteral("Testo"), QString::fromUtf8(testo));
+            altra->update();
+            attesi[size_t(p)].testo = QString::fromUtf8(testo);
+        };
+        controlla(*rs, attesi, a + 1500, "before the writes");
+        scrivi(a + 1490, "ZÈTA");
+        scrivi(a + 2, "abate");
+        scrivi(righe - 3, "ÀNCORA");
+        for (const int p : {a - 1, a + 10, righe - 2, a + 1480})
+            controlla(*rs, attesi, p, "after the writes");
+        if (HasFailure())
+            return;
+    }
+}
+
 // A write that adds the first accented text, or takes away the last, is
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
