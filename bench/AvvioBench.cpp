@@ -2,7 +2,7 @@
 // against a plain Qt dialog that opens one SQLite file of the same data
 // folder ("Avvio/sqlite"): each a process of its own, timed from its launch
 // to its end (wall time: the work is the child's). The data folder is the
-// list benchmarks' (ArchivioPratiche.h), made whole by one start first.
+// list benchmarks' (ArchivioPratiche.h), after one untimed start of each.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -53,8 +53,8 @@ bool avvia(const QString &programma, const QStringList &argomenti, QString *erro
 void avvio(benchmark::State &state, const QString &programma, const QStringList &argomenti)
 {
     QString errore;
-    // The first start of Ruk on the folder makes the archives it lacks (on a
-    // large archive, whatever its upgrade adds takes minutes).
+    // The first start on the folder makes what a start makes once (the
+    // subfolders), untimed.
     if (!avvia(programma, argomenti, &errore, 30 * 60 * 1000)) {
         state.SkipWithError(errore.toStdString().c_str());
         return;

@@ -39,7 +39,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QByteArray file = QFile::encodeName(QDir(QString::fromLocal8Bit(argv[1])).filePath("Tabelle.db"));
+    // The benchmarks' own archive: every folder they use has it, while the
+    // other archives are made only once a log-in is accepted.
+    const QByteArray file = QFile::encodeName(QDir(QString::fromLocal8Bit(argv[1])).filePath("Pratiche.db"));
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 3;
