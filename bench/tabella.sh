@@ -23,7 +23,10 @@
 # more than the work itself), except the start-up's: that work is done by a
 # child process, so it is wall time, over three times the repetitions.
 # "fastest" is the fastest repetition of each side, "median" the median one.
-# A ratio above 1.5 is marked "<<".
+# A ratio above 1.5 is marked "<<". The repetitions of all the cases of a
+# binary run in a random order, so that each case and its plain pair share
+# the machine's minutes rather than one having a quiet stretch, the other
+# a busy one.
 # The load of the machine (uptime) is printed before and after. The table
 # is made from the benchmarks' JSON output by python3.
 set -eu
@@ -43,16 +46,17 @@ for b in ruk_bench_lists ruk_bench; do
 done
 
 carico_prima=$(uptime)
-"$build/bench/ruk_bench_lists" --benchmark_repetitions="$ripetizioni" \
+mescola=--benchmark_enable_random_interleaving=true
+"$build/bench/ruk_bench_lists" --benchmark_repetitions="$ripetizioni" "$mescola" \
     --benchmark_filter="${FILTRO:-.}" \
     --benchmark_out="$uscita/elenchi.json" --benchmark_out_format=json \
     >"$uscita/elenchi.txt" 2>"$uscita/elenchi.err"
-"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" --benchmark_filter=-Avvio \
+"$build/bench/ruk_bench" --benchmark_repetitions="$ripetizioni" "$mescola" --benchmark_filter=-Avvio \
     --benchmark_out="$uscita/dati.json" --benchmark_out_format=json \
     >"$uscita/dati.txt" 2>"$uscita/dati.err"
 # A start takes a fraction of a second, timed on the wall clock: three
 # times the repetitions, so that the fastest is one the machine left alone.
-"$build/bench/ruk_bench" --benchmark_repetitions="$((ripetizioni * 3))" --benchmark_filter=Avvio \
+"$build/bench/ruk_bench" --benchmark_repetitions="$((ripetizioni * 3))" "$mescola" --benchmark_filter=Avvio \
     --benchmark_out="$uscita/avvio.json" --benchmark_out_format=json \
     >"$uscita/avvio.txt" 2>"$uscita/avvio.err"
 carico_dopo=$(uptime)
