@@ -565,10 +565,8 @@ const std::array<char32_t, kTableSize> &foldTable()
 
 } // namespace
 
-char32_t fold(char32_t c)
+char32_t foldBeyondAscii(char32_t c)
 {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     if (c < kTableSize)
         return foldTable()[c];
     return QChar::toCaseFolded(c);

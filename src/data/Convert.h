@@ -62,6 +62,13 @@ Stored stored(sqlite3_value *v, Kind kind);
 QVariant fromStored(const Stored &s, Kind kind);
 
 // Folding for comparisons without regard to case and accents.
-char32_t fold(char32_t c);
+char32_t foldBeyondAscii(char32_t c);
+// ASCII inline: a comparison of every row reads mostly ASCII letters.
+inline char32_t fold(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return foldBeyondAscii(c);
+}
 
 } // namespace dataconv

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <cstring>
@@ -114,23 +115,34 @@ void compile(Pattern &pt)
     pt.literalOnly = i == pt.items.size();
 }
 
+// The pattern's literal prefix against the start of the text, read as it
+// is compared; `s` moves past what matched.
+bool prefixMatches(const Pattern &pt, const unsigned char *&s, const unsigned char *end)
+{
+    const char32_t *pat = pt.items.data();
+    const size_t ascii = std::min(pt.literalPrefix, size_t(end - s));
+    size_t i = 0;
+    // ASCII a byte at a time: nothing to decode and no accent to skip.
+    for (; i < ascii && s[i] < 0x80; ++i)
+        if (dataconv::fold(s[i]) != pat[i])
+            return false;
+    s += i;
+    char32_t c;
+    for (; i < pt.literalPrefix; ++i)
+        if (!nextFolded(s, end, c) || c != pat[i])
+            return false;
+    return true;
+}
+
 bool match(const Pattern &pt, const unsigned char *s, const unsigned char *end)
 {
     const auto &pat = pt.items;
-    if (pt.prefixOnly) {
-        char32_t c;
-        for (size_t i = 0; i < pt.literalPrefix; ++i)
-            if (!nextFolded(s, end, c) || c != pat[i])
-                return false;
-        return true;
-    }
+    if (pt.prefixOnly)
+        return prefixMatches(pt, s, end);
     // A name picked from a list: compared as it is read, with no copy of the text.
     if (pt.literalOnly) {
         char32_t c;
-        for (size_t i = 0; i < pt.literalPrefix; ++i)
-            if (!nextFolded(s, end, c) || c != pat[i])
-                return false;
-        return !nextFolded(s, end, c);
+        return prefixMatches(pt, s, end) && !nextFolded(s, end, c);
     }
     thread_local std::vector<char32_t> str;
     str.clear();

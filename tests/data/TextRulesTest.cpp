@@ -56,6 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{"", "a", '\\', false}, LikeCase{"10\\%", "10%", '\\', true},
                       LikeCase{"10\\%", "10", '\\', false}, LikeCase{"CAFE", "cafe\u0301", '\\', true}));
 
+// A text's ASCII start is read a byte at a time, the rest from its first
+// byte beyond ASCII on.
+INSTANTIATE_TEST_SUITE_P(AsciiStart, Like,
+                         ::testing::Values(LikeCase{"CANALE 1", "canalè 1", '\\', true},
+                                           LikeCase{"CANALE 1", "CANALÈ 2", '\\', false},
+                                           LikeCase{"CANALE 1", "CANA\u0301LE 1", '\\', true},
+                                           LikeCase{"CANALE 1", "CANALE", '\\', false},
+                                           LikeCase{"CANALE 1", "CANALE 1\u0301", '\\', true},
+                                           LikeCase{"CANALE 1", "CANALE 1 ", '\\', false},
+                                           LikeCase{"AGENZIA 1%", "agenzìa 12", '\\', true},
+                                           LikeCase{"AGENZIA 1%", "AGENZIA", '\\', false},
+                                           LikeCase{"AGENZIA 1%", "AGENZIA 2", '\\', false},
+                                           LikeCase{"AGENZÌA 1%", "Agenzia 1 Roma", '\\', true}));
+
 TEST(Collation, EqualWithoutCaseOrAccentsAndOrderedAlphabetically)
 {
     auto cmp = [](const char *a, const char *b) {
