@@ -206,7 +206,7 @@ QString Recordset::Impl::whereClause() const
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
-QString Recordset::Impl::splitRowids() const
+QString Recordset::Impl::splitRowids(bool scan) const
 {
     if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
         return QString();
@@ -219,8 +219,9 @@ QString Recordset::Impl::splitRowids() const
         const QVariant pattern = d.source < 0 ? QVariant(d.literal) : params.value(d.source);
         range = d.like && !dataconv::isNull(pattern) && sqlfn::prefixOnly(pattern.toString(), d.escape);
     }
-    return QStringLiteral("SELECT rowid FROM %1 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
-        .arg(from, range ? t.whereAsciiRange : t.whereAscii, t.whereNonAscii);
+    return QStringLiteral("SELECT rowid FROM %1%4 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
+        .arg(from, range ? t.whereAsciiRange : t.whereAscii, t.whereNonAscii,
+             scan ? QStringLiteral(" NOT INDEXED") : QString());
 }
 
 bool Recordset::Impl::wholeTable() const
@@ -263,8 +264,10 @@ qint64 Recordset::Impl::countAll()
         dd->tableCounts.insert(from, counted);
         return counted.rows;
     }
+    // (a wide range: the search's ASCII half in that pass, so that the
+    // texts beyond ASCII are tested only where their own index has them)
     const bool pass = wideRangeByIndex();
-    const QString split = pass ? QString() : splitRowids();
+    const QString split = splitRowids(pass);
     Stmt s(dd, split.isEmpty()
                    ? QStringLiteral("SELECT count(*) FROM %1%2%3")
                          .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause())

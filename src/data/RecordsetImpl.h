@@ -786,9 +786,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString whereClause() const; // " WHERE ..." or nothing
     qint64 countAll();           // the rows of the source now, as SQLite counts them
     // The source's rowids as the two halves of its prefix search, each read
-    // from its own index (the ASCII range from the index alone); empty where
-    // the condition has no such halves.
-    QString splitRowids() const;
+    // from its own index (the ASCII range from the index alone; `scan`: in
+    // one pass over the table); empty where the condition has no such halves.
+    QString splitRowids(bool scan = false) const;
     bool wholeTable() const; // the source is a whole table, without a condition
     Database::Impl::TableCount tableStamps() const;
     // The whole table's count kept from before, while nothing was written since.

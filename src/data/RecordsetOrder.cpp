@@ -85,7 +85,7 @@ void Recordset::Impl::buildKeys()
         // a look-up's few rows, read with their keys
     } else {
         // (a prefix search: its two halves, each from its own index, sorted here)
-        const QString split = order.isEmpty() && !pass ? splitRowids() : QString();
+        const QString split = order.isEmpty() ? splitRowids(pass) : QString();
         const QString sql =
             !split.isEmpty()
                 ? split

@@ -1476,10 +1476,11 @@ TEST_F(OrderWalkTest, APeriodIsCountedByItsIndexOrInOnePass)
             sqlite3_finalize(q);
         }
         EXPECT_EQ(righe, attesePiane);
+        // (the name's texts beyond ASCII read from their own index beside the pass)
         bool passataRighe = false;
         for (const auto &p : pianiRighe)
-            passataRighe = passataRighe || (p.plan.contains(QStringLiteral("SCAN Voci")) &&
-                                            !p.plan.contains(QStringLiteral("INDEX")));
+            passataRighe =
+                passataRighe || p.plan.split(QStringLiteral("; ")).contains(QStringLiteral("SCAN Voci"));
         EXPECT_EQ(passataRighe, c.unaPassata);
         bool passata = false;
         for (const auto &p : piani)

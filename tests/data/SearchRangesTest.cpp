@@ -292,6 +292,100 @@ TEST_F(SearchTest, ManyRowsFoundComeInTableOrder)
     EXPECT_EQ(got, expected);
 }
 
+// A search by a name within a wide period, as the listings filter: one pass
+// over the table reads the name's range, and the names beyond ASCII come
+// from their own index; the same rows and count as the comparison itself,
+// in table order or in the period's order.
+TEST_F(DataTest, AWideSearchReadsItsNameRangeInOnePassAndItsAccentedNamesByTheirIndex)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Consegne"),
+                 {{QStringLiteral("N"), FieldType::Long},
+                  {QStringLiteral("Agenzia"), FieldType::Text, 40},
+                  {QStringLiteral("DataCdp"), FieldType::DateTime},
+                  {QStringLiteral("Venduta"), FieldType::YesNo}},
+                 {{QStringLiteral("Agenzia"), {QStringLiteral("Agenzia")}, false, false},
+                  {QStringLiteral("DataCdp"), {QStringLiteral("DataCdp")}, false, false}}});
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    // beyond ASCII inside the range and outside it, combining marks, Null
+    const QStringList rare{QStringLiteral("Agenzìa 1 Roma"),
+                           QStringLiteral("AGENZIA 1è"),
+                           QStringLiteral("Àgenzia 12"),
+                           QStringLiteral("Agenzia\u0301 1"),
+                           QStringLiteral("Agenzìa 2"),
+                           QStringLiteral("agenzia 1"),
+                           QString()};
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 6000; ++i) {
+            QVariant agenzia = QStringLiteral("AGENZIA %1").arg(i % 7 ? 1 : 2);
+            if (i % 97 == 5) {
+                const QString &r = rare[(i / 97) % rare.size()];
+                agenzia = r.isNull() ? QVariant() : QVariant(r);
+            }
+            const QVariant data =
+                i % 11 == 3 ? QVariant() : QVariant(QDate(i % 13 == 4 ? 1975 : 2020, 1 + i % 12, 1 + i % 28));
+            db->execute(
+                QStringLiteral("INSERT INTO Consegne (N, Agenzia, DataCdp, Venduta) VALUES (?, ?, ?, ?)"),
+                {i, agenzia, data, i % 3 != 0});
+        }
+        tx.commit();
+    }
+    struct Row {
+        int n;
+        QVariant agenzia, data;
+        bool venduta;
+    };
+    std::vector<Row> tabella;
+    for (auto rs = db->openRecordset(QStringLiteral("Consegne")); !rs->eof(); rs->moveNext())
+        tabella.push_back({rs->value(QStringLiteral("N")).toInt(), rs->value(QStringLiteral("Agenzia")),
+                           rs->value(QStringLiteral("DataCdp")),
+                           rs->value(QStringLiteral("Venduta")).toBool()});
+    const QDate dal(1980, 1, 1), al(2031, 1, 1);
+    const QString periodo =
+        QStringLiteral("[DataCdp] >= ? and [DataCdp] < ? and [Agenzia] like ? ESCAPE '\\'");
+    const struct {
+        QString where;
+        bool venduta;  // only the rows sold
+        bool ordinate; // in the period's order, else in table order
+    } cases[] = {
+        {QStringLiteral("[Venduta] = True and ") + periodo, true, false},
+        {periodo, false, false},
+        {QStringLiteral("[Venduta] = True and ") + periodo, true, true},
+    };
+    for (const auto &c : cases)
+        for (const char *t : {"AGENZIA 1*", "agenzia 1", "a*1*", "AGENZÌA 1*", "agenzia 2*"}) {
+            const QString pattern = likeDigitato(QString::fromUtf8(t));
+            std::vector<const Row *> attese;
+            for (const Row &r : tabella)
+                if ((r.venduta || !c.venduta) && !r.data.isNull() && r.data.toDate() >= dal &&
+                    r.data.toDate() < al && !r.agenzia.isNull() &&
+                    sqlfn::like(pattern, r.agenzia.toString(), QLatin1Char('\\')))
+                    attese.push_back(&r);
+            if (c.ordinate)
+                std::stable_sort(attese.begin(), attese.end(), [](const Row *a, const Row *b) {
+                    return a->data.toDate() < b->data.toDate();
+                });
+            QList<int> expected, got;
+            for (const Row *r : attese)
+                expected << r->n;
+            const QString sql = QStringLiteral("select * from Consegne where ") + c.where +
+                                (c.ordinate ? QStringLiteral(" order by [DataCdp]") : QString());
+            const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Consegne"), [&] {
+                auto rs = db->openRecordset(sql, RecordsetType::Dynaset, {dal, al, pattern});
+                EXPECT_EQ(rs->recordCount(), int(expected.size())) << sql.toStdString() << " " << t;
+                for (; !rs->eof(); rs->moveNext())
+                    got << rs->value(QStringLiteral("N")).toInt();
+            });
+            EXPECT_EQ(got, expected) << sql.toStdString() << " " << t;
+            bool unaPassata = false;
+            for (const auto &p : plans)
+                unaPassata = unaPassata || (p.sql.contains(QStringLiteral(" NOT INDEXED WHERE ")) &&
+                                            p.sql.contains(QStringLiteral("UNION ALL")));
+            EXPECT_TRUE(unaPassata) << sql.toStdString() << " " << t;
+        }
+}
+
 // The accented half of a prefix search reads only the accented texts that
 // can match (their ASCII start a start of the search, then an accent),
 // and still finds every row the program's LIKE finds: accents first, in the
