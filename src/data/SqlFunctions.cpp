@@ -177,14 +177,17 @@ void deletePattern(void *p)
 
 void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    // (a Null has no text: the comparison is Null)
+    const auto *pat = sqlite3_value_text(argv[0]);
+    const auto *s = sqlite3_value_text(argv[1]);
+    if (!pat || !s)
         return;
     char32_t escape = 0;
     const bool hasEscape = argc == 3;
     if (hasEscape) {
-        if (sqlite3_value_type(argv[2]) == SQLITE_NULL)
-            return;
         const auto *e = sqlite3_value_text(argv[2]);
+        if (!e)
+            return;
         const int en = sqlite3_value_bytes(argv[2]);
         const unsigned char *ep = e, *eend = e + en;
         if (en == 0 || (escape = decode(ep, eend), ep != eend)) {
@@ -192,7 +195,6 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
     }
-    const auto *pat = sqlite3_value_text(argv[0]);
     const int patLen = sqlite3_value_bytes(argv[0]);
     auto *pt = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 0));
     if (!pt || pt->hasEscape != hasEscape || pt->escape != escape || pt->source.size() != patLen ||
@@ -202,13 +204,11 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         fresh->hasEscape = hasEscape;
         fresh->escape = escape;
         compile(*fresh);
-        const auto *s = sqlite3_value_text(argv[1]);
         sqlite3_result_int(ctx, match(*fresh, s, s + sqlite3_value_bytes(argv[1])) ? 1 : 0);
         // Kept while the pattern stays the same (a literal or a bound value).
         sqlite3_set_auxdata(ctx, 0, fresh, deletePattern);
         return;
     }
-    const auto *s = sqlite3_value_text(argv[1]);
     sqlite3_result_int(ctx, match(*pt, s, s + sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 

@@ -219,6 +219,12 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &fil
     QVariantList parametri;
     if (!modo->condizione.isEmpty())
         condizioni << modo->condizione;
+    // The name before the period: in a pass over the table it turns most
+    // rows away before their dates are compared, which costs more.
+    if (!modo->campoNome.isEmpty()) {
+        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(modo->campoNome);
+        parametri << likeDigitato(filtro.canale);
+    }
     if (modo->usaDate) {
         if (filtro.dal.isEmpty() || filtro.al.isEmpty())
             return FiltroNonValido{messaggioDateVuote};
@@ -232,10 +238,6 @@ EsitoFiltro preparaFiltro(const QList<ModoFiltro> &modi, const FiltroElenco &fil
         condizioni << QStringLiteral("[%1] >= ?").arg(modo->campoData)
                    << QStringLiteral("[%1] < ?").arg(modo->campoData);
         parametri << QVariant(*dal) << QVariant(al->addDays(1));
-    }
-    if (!modo->campoNome.isEmpty()) {
-        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(modo->campoNome);
-        parametri << likeDigitato(filtro.canale);
     }
     QString sql = QStringLiteral("select * from [Pratica]");
     if (!condizioni.isEmpty())
