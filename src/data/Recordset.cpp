@@ -206,6 +206,13 @@ QString Recordset::Impl::whereClause() const
     return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
 }
 
+QString Recordset::Impl::scanWhereClause() const
+{
+    if (shape && where == shape->where && !shape->text.whereScan.isEmpty())
+        return QStringLiteral(" WHERE ") + shape->text.whereScan;
+    return whereClause();
+}
+
 QString Recordset::Impl::splitRowids(bool scan) const
 {
     if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
@@ -268,10 +275,10 @@ qint64 Recordset::Impl::countAll()
     // texts beyond ASCII are tested only where their own index has them)
     const bool pass = wideRangeByIndex();
     const QString split = splitRowids(pass);
-    Stmt s(dd, split.isEmpty()
-                   ? QStringLiteral("SELECT count(*) FROM %1%2%3")
-                         .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause())
-                   : QStringLiteral("SELECT count(*) FROM (%1)").arg(split));
+    Stmt s(dd, split.isEmpty() ? QStringLiteral("SELECT count(*) FROM %1%2%3")
+                                     .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(),
+                                          pass ? scanWhereClause() : whereClause())
+                               : QStringLiteral("SELECT count(*) FROM (%1)").arg(split));
     bindSource(s);
     s.step();
     return s.int64(0);

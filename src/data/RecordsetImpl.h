@@ -783,8 +783,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     int param(int k) const { return nParams + k; } // control parameter numbers
     QString p(int k) const { return QLatin1Char('?') + QString::number(param(k)); }
     QString andWhere() const;
-    QString whereClause() const; // " WHERE ..." or nothing
-    qint64 countAll();           // the rows of the source now, as SQLite counts them
+    QString whereClause() const;     // " WHERE ..." or nothing
+    QString scanWhereClause() const; // the same for a pass over the table (SqlText::whereScan)
+    qint64 countAll();               // the rows of the source now, as SQLite counts them
     // The source's rowids as the two halves of its prefix search, each read
     // from its own index (the ASCII range from the index alone; `scan`: in
     // one pass over the table); empty where the condition has no such halves.

@@ -90,7 +90,8 @@ void Recordset::Impl::buildKeys()
             !split.isEmpty()
                 ? split
                 : QStringLiteral("SELECT rowid FROM %1%2%3%4")
-                      .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(), whereClause(),
+                      .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(),
+                           pass ? scanWhereClause() : whereClause(),
                            order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + withTies(order));
         Stmt s(dd, sql);
         bindSource(s);

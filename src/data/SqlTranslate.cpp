@@ -42,6 +42,8 @@ struct Tok {
     // (SqlText::whereAsciiOnly), and of its range of one value
     QString asciiOnlyOpen, asciiPointOpen;
     int pointLow = -1; // its lower bound among the derived parameters
+    // a date column compared with a date parameter (SqlText::whereScan)
+    bool storedCompare = false;
 };
 
 const QSet<QString> &keywords()
@@ -783,6 +785,27 @@ public:
         return size_t(-1);
     }
 
+    // `col op ?` alone between AND, OR, NOT or parentheses, the column a
+    // date and the parameter bound as one (a date's text, never a number's).
+    void markStoredCompare(size_t op, size_t v)
+    {
+        Tok &col = toks[op - 1];
+        if (*col.fieldType != FieldType::DateTime || toks[v].kind != T::Param || v != op + 1 ||
+            (col.kind != T::QIdent && col.kind != T::Ident))
+            return;
+        const int idx = toks[v].param - m_firstParam;
+        if (idx < 0 || idx >= paramTypes.size() || paramTypes[idx] != FieldType::DateTime)
+            return;
+        auto bounds = [](const Tok &t) {
+            return t.kind == T::LParen || t.kind == T::RParen || t.kind == T::Semi || isKeyword(t, "AND") ||
+                   isKeyword(t, "OR") || isKeyword(t, "NOT") || isKeyword(t, "WHERE") ||
+                   isKeyword(t, "ORDER") || isKeyword(t, "GROUP") || isKeyword(t, "LIMIT");
+        };
+        if ((op >= 2 && !bounds(toks[op - 2])) || (v + 1 < toks.size() && !bounds(toks[v + 1])))
+            return;
+        col.storedCompare = true;
+    }
+
     void hints()
     {
         for (size_t i = 0; i < toks.size(); ++i) {
@@ -791,8 +814,10 @@ public:
                 const Tok &left = toks[i - 1];
                 if (left.fieldType) {
                     const size_t v = valueAt(i + 1);
-                    if (v != size_t(-1))
+                    if (v != size_t(-1)) {
                         convertLiteral(v, *left.fieldType, left.fieldName);
+                        markStoredCompare(i, v);
+                    }
                 } else if (i + 1 < toks.size() && toks[i + 1].fieldType &&
                            (i + 2 >= toks.size() || toks[i + 2].kind != T::Dot)) {
                     const FieldType ft = *toks[i + 1].fieldType;
@@ -1424,6 +1449,16 @@ void analyseSelect(const std::vector<Tok> &toks, SqlText &r)
     if (where) {
         const size_t whereEnd = order ? order : end;
         r.where = render(toks, where + 1, whereEnd);
+        std::vector<Tok> scan(toks.begin() + where + 1, toks.begin() + whereEnd);
+        bool stored = false;
+        for (Tok &t : scan)
+            if (t.storedCompare) {
+                t.text = QLatin1Char('+') + renderTok(t);
+                t.kind = T::Other;
+                stored = true;
+            }
+        if (stored)
+            r.whereScan = render(scan, 0, scan.size());
         splitSearch(toks, where + 1, whereEnd, r);
         if (!r.asciiProbe.isEmpty()) {
             std::vector<Tok> ascii(toks.begin() + where + 1, toks.begin() + whereEnd);

@@ -111,7 +111,14 @@ struct SqlText {
     QList<std::optional<FieldType>> itemTypes; // known kind of each item
     QStringList itemColumns;                   // the plain column an item reads, else empty
     QString where;                             // rendered condition, empty when none
-    QString orderBy;                           // rendered order list, empty when none
+    // The condition for a pass over the table, where it differs: a date
+    // column compared with a date parameter as `+"Col" >= ?n`. Its TEXT
+    // values never read as numbers (SQLite stores those as numbers), nor do
+    // the dates bound, so the comparison finds the same rows without trying
+    // each row's date as a number; only an index is lost, which a pass does
+    // not use.
+    QString whereScan;
+    QString orderBy; // rendered order list, empty when none
 };
 
 // Translates `access`. Throws DbError on an unterminated literal.

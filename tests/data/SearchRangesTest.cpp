@@ -386,6 +386,71 @@ TEST_F(DataTest, AWideSearchReadsItsNameRangeInOnePassAndItsAccentedNamesByTheir
         }
 }
 
+// A wide period read in one pass compares the dates as stored: the same
+// rows and count as SQLite's own comparison, whatever the column holds
+// (days, days with a time, numbers, texts that are no date, Null).
+TEST_F(DataTest, APassOverThePeriodFindsWhatTheComparisonFinds)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 QStringLiteral("Giorni"),
+                 {{QStringLiteral("N"), FieldType::Long},
+                  {QStringLiteral("Giorno"), FieldType::DateTime},
+                  {QStringLiteral("Gruppo"), FieldType::Integer}},
+                 {{QStringLiteral("Giorno"), {QStringLiteral("Giorno")}, false, false}}});
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    const char *strani[] = {"44000", "2020.5",       "'2020'",
+                            "'abc'", "'2020-13-45'", "'2020-06-01 10:30:00'",
+                            "NULL",  "-1",           "'2021-01-01'"};
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < 6000; ++i) {
+        const std::string giorno =
+            i % 50 == 7 ? strani[(i / 50) % std::size(strani)]
+                        : "'" + QDate(2020, 1, 1).addDays(i % 366).toString(Qt::ISODate).toStdString() + "'";
+        sql += "INSERT INTO Giorni (N, Giorno, Gruppo) VALUES (" + std::to_string(i) + ", " + giorno + ", " +
+               std::to_string(i % 5) + ");";
+    }
+    sql += "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db->handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const struct {
+        QDate dal, al;
+        bool ordinate;
+    } cases[] = {
+        {QDate(2020, 1, 1), QDate(2020, 12, 31), false},
+        {QDate(2020, 1, 1), QDate(2020, 12, 31), true},
+        {QDate(1900, 1, 1), QDate(2100, 1, 1), false},
+        {QDate(2020, 2, 1), QDate(2020, 11, 30), true},
+    };
+    for (const auto &c : cases) {
+        const QByteArray dal = c.dal.toString(Qt::ISODate).toUtf8(), al = c.al.toString(Qt::ISODate).toUtf8();
+        const QByteArray piana = QByteArray("SELECT N FROM Giorni WHERE Gruppo <> 3 AND Giorno >= ?1 AND "
+                                            "Giorno < ?2 ORDER BY ") +
+                                 (c.ordinate ? "Giorno, rowid" : "rowid");
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->handle(), piana.constData(), -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, dal.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, al.constData(), -1, SQLITE_TRANSIENT);
+        QList<int> expected, got;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            expected << sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        const QString q =
+            QStringLiteral("select * from Giorni where Gruppo <> 3 and Giorno >= ? and Giorno < ?") +
+            (c.ordinate ? QStringLiteral(" order by Giorno") : QString());
+        const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Giorni"), [&] {
+            auto rs = db->openRecordset(q, RecordsetType::Dynaset, {dal, al});
+            EXPECT_EQ(rs->recordCount(), int(expected.size())) << q.toStdString() << " " << al.constData();
+            for (; !rs->eof(); rs->moveNext())
+                got << rs->value(QStringLiteral("N")).toInt();
+        });
+        EXPECT_EQ(got, expected) << q.toStdString() << " " << al.constData();
+        bool comeSalvate = false;
+        for (const auto &p : plans)
+            comeSalvate = comeSalvate || (p.sql.contains(QStringLiteral(" NOT INDEXED WHERE ")) &&
+                                          p.sql.contains(QStringLiteral("+\"Giorno\" >= ")));
+        EXPECT_TRUE(comeSalvate) << q.toStdString() << " " << al.constData();
+    }
+}
+
 // The accented half of a prefix search reads only the accented texts that
 // can match (their ASCII start a start of the search, then an accent),
 // and still finds every row the program's LIKE finds: accents first, in the

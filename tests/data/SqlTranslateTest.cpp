@@ -203,6 +203,34 @@ TEST(Translate, PlainSelectOfOneTableIsTakenApart)
     EXPECT_EQ(t.itemTypes[1], FieldType::Long);
 }
 
+// A pass over the table compares a date column with a date parameter as
+// stored (+"Col"); a date beside anything else keeps the condition as it is.
+TEST(Translate, APassComparesDatesWithDateParametersAsStored)
+{
+    Names names;
+    const struct {
+        const char *where;
+        const char *scan; // empty: the same as the condition
+    } cases[] = {
+        {"[Venduta] = False and [DataVendita] >= ? and [DataVendita] < ?",
+         "\"Venduta\" = 0 and +\"DataVendita\" >= ?1 and +\"DataVendita\" < ?2"},
+        {"([DataVendita] <> ? or [NumRif] = ?) and not [DataVendita] = ?",
+         "(+\"DataVendita\" <> ?1 or \"NumRif\" = ?2) and not +\"DataVendita\" = ?3"},
+        {"[DataVendita] >= #03/05/2021#", ""}, // a literal: as typed
+        {"? <= [DataVendita]", ""},            // the parameter first
+        {"[DataVendita] >= ? + 1", ""},        // an expression, maybe a number
+        {"[DataVendita] between ? and ?", ""},
+        {"[NumRif] >= ? and [Targa] = ?", ""}, // no date
+        {"p.[DataVendita] >= ?", ""},          // qualified
+        {"[DataVendita] >= ? and [NumRif] = ?", "+\"DataVendita\" >= ?1 and \"NumRif\" = ?2"},
+    };
+    for (const auto &c : cases) {
+        const SqlText t = translateSql(
+            QStringLiteral("select * from Pratica p where ") + QString::fromUtf8(c.where), &names);
+        EXPECT_EQ(t.whereScan, QString::fromUtf8(c.scan)) << c.where;
+    }
+}
+
 TEST(Translate, JoinsAggregatesAndDistinctAreNotPlain)
 {
     Names names;
