@@ -128,9 +128,18 @@ void Recordset::Impl::keepParts()
         s.shownValues = std::move(shownValues);
     }
     if (textPools.size() <= 64) {
-        for (auto &pool : textPools)
-            if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) // most were never asked for
-                pool = std::decay_t<decltype(pool)>();
+        // A few pools keep their texts: a text is the same whatever column
+        // it comes from, and the next open (a list opened again) finds its
+        // makes and suppliers at once, without making the pool anew.
+        int kept = 0;
+        for (auto &pool : textPools) {
+            if (!pool.off && !pool.tags.empty() && kept < 4) {
+                ++kept;
+                pool.tries = pool.hits = 0;
+            } else if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) {
+                pool = std::decay_t<decltype(pool)>(); // (most were never asked for)
+            }
+        }
         s.textPools = std::move(textPools);
     }
 }

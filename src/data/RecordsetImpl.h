@@ -333,6 +333,9 @@ struct RecordsetShape {
     bool paramsKept = false;
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
+    // By field: its texts seldom recur (a plate, a number), as a recordset
+    // found sharing them: the next one makes each text without trying.
+    std::vector<char> textsUnshared;
 
     // How an order chosen is read, found once for the source: whether an
     // index serves it (merged with the accented rows or not) and its terms.
