@@ -68,6 +68,14 @@ public:
     }
     size_t used() const { return used_; }
     size_t blockCount() const { return blocks_.size(); }
+    // The T the blocks hold, used or not.
+    size_t capacity() const
+    {
+        size_t n = 0;
+        for (const Block &b : blocks_)
+            n += b.size;
+        return n;
+    }
 
 private:
     struct Block {
