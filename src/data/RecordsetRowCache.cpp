@@ -15,7 +15,7 @@ namespace {
 // screenful it is about to show, each time the cache is cleared; more are
 // written each time to memory the last pass has left, which costs a scroll
 // more than the rows read again.
-constexpr size_t kCacheCap = 2048;
+constexpr size_t kCacheCap = 1024;
 constexpr size_t kCellCap = 200000;           // values kept at most (a few MB)
 constexpr size_t kByteCap = size_t(16) << 20; // texts' bytes kept at most
 constexpr int kPage = 64;
