@@ -106,20 +106,24 @@ void Recordset::Impl::keepParts()
     usedList.clear();
     s.usedList = small(usedList, 1024) ? std::move(usedList) : decltype(usedList)();
     front.clear();
-    s.front = small(front, 1024) ? std::move(front) : decltype(front)();
+    // A list scrolled through a screenful after another leaves its table
+    // order's rowids, its row cache and their values' blocks to the next
+    // open, up to a few hundred KB: a list opened again fills them without
+    // growing each anew.
+    s.front = small(front, 16384) ? std::move(front) : decltype(front)();
     back.clear();
     s.back = small(back, 1024) ? std::move(back) : decltype(back)();
     layouts.clear();
     s.layouts = small(layouts, 64) ? std::move(layouts) : decltype(layouts)();
     lastRow = nullptr;
     cache.clear();
-    if (cache.bucket_count() <= 128)
+    if (cache.bucket_count() <= 4096)
         s.cache = std::move(cache);
     cellValues.empty(false);
-    if (cellValues.blockCount() <= 1)
+    if (cellValues.capacity() <= 16384)
         s.cellValues.emplace(std::move(cellValues));
     textBytes.empty(false);
-    if (textBytes.blockCount() <= 1)
+    if (textBytes.capacity() <= 256 * 1024)
         s.textBytes.emplace(std::move(textBytes));
     if (shownValues.size() <= 64) {
         for (auto &v : shownValues)
@@ -128,9 +132,18 @@ void Recordset::Impl::keepParts()
         s.shownValues = std::move(shownValues);
     }
     if (textPools.size() <= 64) {
-        for (auto &pool : textPools)
-            if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) // most were never asked for
-                pool = std::decay_t<decltype(pool)>();
+        // A few pools keep their texts: a text is the same whatever column
+        // it comes from, and the next open (a list opened again) finds its
+        // makes and suppliers at once, without making the pool anew.
+        int kept = 0;
+        for (auto &pool : textPools) {
+            if (!pool.off && !pool.tags.empty() && kept < 4) {
+                ++kept;
+                pool.tries = pool.hits = 0;
+            } else if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) {
+                pool = std::decay_t<decltype(pool)>(); // (most were never asked for)
+            }
+        }
         s.textPools = std::move(textPools);
     }
 }

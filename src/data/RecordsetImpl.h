@@ -68,6 +68,14 @@ public:
     }
     size_t used() const { return used_; }
     size_t blockCount() const { return blocks_.size(); }
+    // The T the blocks hold, used or not.
+    size_t capacity() const
+    {
+        size_t n = 0;
+        for (const Block &b : blocks_)
+            n += b.size;
+        return n;
+    }
 
 private:
     struct Block {
@@ -293,16 +301,18 @@ struct Pos {
 // kept apart from the texts, so a look-up reads one small line first.
 struct TextPool {
     static constexpr size_t kSets = 512;
-    static constexpr int kLongest = 64; // longer texts (notes, addresses) seldom recur
+    static constexpr int kLongest = 32; // longer texts (notes, addresses) seldom recur
     struct Tags {
         quint32 hash[2] = {0, 0};
         qint8 n[2] = {-1, -1}; // the bytes of each way's text; -1 while empty
         quint8 older = 0;      // the way a new text takes
     };
-    struct Slot {
+    // One line each: a text found reads its bytes and its value together.
+    struct alignas(64) Slot {
         QVariant value;
         char bytes[kLongest]; // as stored (no allocation of their own)
     };
+    static_assert(sizeof(Slot) == 64);
     std::vector<Tags> tags;  // by set; none until the column's first text
     std::vector<Slot> slots; // way w of set s at 2 * s + w
     unsigned tries = 0, hits = 0;
@@ -333,6 +343,9 @@ struct RecordsetShape {
     bool paramsKept = false;
     std::vector<int> usedHint;           // columns the last recordset read
     QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
+    // By field: its texts seldom recur (a plate, a number), as a recordset
+    // found sharing them: the next one makes each text without trying.
+    std::vector<char> textsUnshared;
 
     // How an order chosen is read, found once for the source: whether an
     // index serves it (merged with the accented rows or not) and its terms.

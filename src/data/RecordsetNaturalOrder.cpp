@@ -73,8 +73,11 @@ std::vector<Rowid> Recordset::Impl::natQuery(Rowid fromRowid, bool forward, int 
     }
     Stmt s(dd, fromEnd ? endSql : sql);
     bindSource(s);
-    s.bindInt(param(1), hwm);
-    s.bindInt(param(2), fromRowid);
+    // (only the bounds the text has: the others are numbered all the same)
+    if (!unbounded)
+        s.bindInt(param(1), hwm);
+    if (!fromEnd)
+        s.bindInt(param(2), fromRowid);
     s.bindInt(param(3), limit);
     std::vector<Rowid> out;
     out.reserve(size_t(limit));

@@ -15,7 +15,7 @@ namespace {
 // screenful it is about to show, each time the cache is cleared; more are
 // written each time to memory the last pass has left, which costs a scroll
 // more than the rows read again.
-constexpr size_t kCacheCap = 2048;
+constexpr size_t kCacheCap = 1024;
 constexpr size_t kCellCap = 200000;           // values kept at most (a few MB)
 constexpr size_t kByteCap = size_t(16) << 20; // texts' bytes kept at most
 constexpr int kPage = 64;
@@ -300,6 +300,10 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         // only a column read over many rows, where it pays for its making.
         if (++pool.tries < kRound / 4)
             return nullptr;
+        if (shape && size_t(fi) < shape->textsUnshared.size() && shape->textsUnshared[size_t(fi)]) {
+            pool.off = true;
+            return nullptr;
+        }
         pool.tries = 0;
         pool.tags.resize(TextPool::kSets);
         pool.slots.resize(TextPool::kSets * 2);
@@ -325,6 +329,11 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         // Fewer than one in four found: making each text is cheaper than looking it up.
         if (pool.hits < kRound / 4) {
             pool.off = true;
+            if (shape) {
+                if (shape->textsUnshared.size() <= size_t(fi))
+                    shape->textsUnshared.resize(size_t(fi) + 1);
+                shape->textsUnshared[size_t(fi)] = 1;
+            }
             pool.tags = {};
             pool.slots = {};
             return nullptr;
