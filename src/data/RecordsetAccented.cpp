@@ -117,6 +117,45 @@ bool sameBytes(sqlite3_value *x, sqlite3_value *y)
     return n == sqlite3_value_bytes(y) && (n == 0 || std::memcmp(a, b, size_t(n)) == 0);
 }
 
+// The same value of a term, of the same type and bytes.
+bool sameValue(sqlite3_value *x, sqlite3_value *y)
+{
+    const int t = sqlite3_value_type(x);
+    switch (t) {
+    case SQLITE_NULL:
+        return sqlite3_value_type(y) == SQLITE_NULL;
+    case SQLITE_INTEGER:
+        return sqlite3_value_type(y) == t && sqlite3_value_int64(x) == sqlite3_value_int64(y);
+    case SQLITE_FLOAT: {
+        if (sqlite3_value_type(y) != t)
+            return false;
+        const double a = sqlite3_value_double(x), b = sqlite3_value_double(y);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    default:
+        return sameBytes(x, y);
+    }
+}
+
+// The key of the row `s` stands on (as keyOfColumns), its terms lent by
+// `like` when they are all its values: a group's rows share one text and
+// runs of the further terms, and only the rowid is copied for each.
+KeyPtr keyLike(sqlite3_stmt *s, const std::vector<int> &columns, const KeyPtr &like)
+{
+    if (!like || like->borrowed != 0 || like->v.size() != columns.size() + 1)
+        return keyOfColumns(s, columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (!sameValue(sqlite3_column_value(s, columns[i]), like->v[i]))
+            return keyOfColumns(s, columns);
+    auto k = std::make_shared<KeyValues>();
+    k->v.reserve(columns.size() + 1);
+    k->v.assign(like->v.begin(), like->v.end() - 1);
+    k->lender = like;
+    k->borrowed = columns.size();
+    k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
+    return k;
+}
+
 // Sorted rows put among the accented ones, in order (after them all, as
 // a read going on gives them, without a merge).
 template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vector<KeyPtr> &got, Before before)
@@ -356,7 +395,7 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
     const QString text = QLatin1Char('(') + walkTerms[0].expr + QStringLiteral(") = ") + p(1);
     std::vector<KeyPtr> got;
     int read = 0;
-    KeyPtr lastRead;
+    KeyPtr lastRead, lender;
     // The rows' used columns go to the cache as the walk's do: the grid
     // asks for them next.
     const WalkText &walked = walkTextNow();
@@ -380,7 +419,10 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
         while (read < n && s.step()) {
             ++read;
             const Rowid r = s.int64(0);
-            lastRead = keyOfColumns(s, columns);
+            // (terms lent by the last row that holds its own)
+            lastRead = keyLike(s, columns, lender);
+            if (lastRead->borrowed == 0)
+                lender = lastRead;
             if (accentedIds.insert(r).second) {
                 got.push_back(lastRead);
                 if (layout)

@@ -1966,3 +1966,71 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
     }
     ASSERT_TRUE(written);
 }
+
+// A big accented group read on through its rows, each row's terms lent by
+// an earlier row of the same values: one spelling with long runs of days,
+// two spellings of one stored text whose rows alternate, days that seldom
+// repeat; in each order a walk keeps, up and down, read every way a list
+// reads, then after a Requery in the middle of the group. The rows are
+// those of the program's order.
+TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
+{
+    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    const struct {
+        const char *name;
+        std::vector<Nome> rows;
+        int days;
+    } shapes[] = {
+        {"one spelling, long runs", {{"CITROËN", 900}, {"CITROEN", 40}, {"ÉLAN", 30}}, 3},
+        {"two spellings alternating", {{"CITROËN", 500}, {"CItroËN", 400}, {"Citroen", 30}}, 2},
+        {"days seldom repeating", {{"CITROËN", 700}, {"citroen", 20}}, 997},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+        {"select * from Voci order by Testo desc, Giorno desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        {
+            Database::Transaction tx(*db);
+            int n = kRows;
+            for (int giro = 0; giro < 900; ++giro)
+                for (const Nome &x : shape.rows)
+                    if (giro < x.volte) {
+                        ++n;
+                        db->execute(
+                            QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                            {n, QString::fromUtf8(x.testo), n % 5,
+                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % shape.days)) : QVariant()});
+                    }
+            tx.commit();
+        }
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            const std::vector<int> expected = plainOrder(plain);
+            checkOrder(QString::fromUtf8(source), expected, true);
+            if (HasFailure())
+                return;
+            // scrolled into the middle of the group, read again from the file, then on both ways
+            const int n = int(expected.size());
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            int middle = -1;
+            for (int p = 0; p < n && middle < 0; ++p)
+                if (expected[size_t(p)] > kRows)
+                    middle = p + 300;
+            ASSERT_GE(middle, 0);
+            for (int q = 0; q <= middle; ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+            rs->requery();
+            for (int q = middle; q < std::min(n, middle + 700); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "after Requery at " << q;
+            for (int q = middle; q >= std::max(0, middle - 700); --q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "after Requery back at " << q;
+        }
+    }
+}
