@@ -31,6 +31,9 @@ constexpr size_t kJumpGroups = 64;
 constexpr size_t kReadTogether = 8;
 // Rows a jump walks from the first rows read; past this many it counts.
 constexpr int kWalkedJump = 8 * rsimpl::kEnds;
+// ASCII starts of accented texts a walk from the start of the texts looks
+// for ahead of the first ASCII text.
+constexpr int kStartsStepped = 8;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -983,10 +986,46 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
             if (g.rows < 0 || g.rows > kBigGroup) // (a few rows are stepped through)
                 consider(g.text, g.text);
     }
+    // From the start of the texts going up, the index's first texts when
+    // accented: an ASCII start then a character beyond ASCII, every text
+    // stored from there up to that start's last such text accented too. The
+    // walk steps over them (a heading whose first texts are all accented
+    // reads none of their rows from the index).
+    if (up && sqlite3_value_type(b) == SQLITE_NULL) {
+        Stmt next(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= %3 ORDER BY %1 LIMIT 1")
+                          .arg(walkTerms[0].expr, from, p(1)));
+        QByteArray least;
+        for (int k = 0; k < kStartsStepped; ++k) {
+            bindSource(next);
+            sqlite3_bind_text(next, param(1), least.constData(), int(least.size()), SQLITE_TRANSIENT);
+            if (!next.step() || sqlite3_column_type(next, 0) != SQLITE_TEXT)
+                break;
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(next, 0));
+            const int nb = sqlite3_column_bytes(next, 0);
+            int ascii = 0;
+            while (ascii < nb && uchar(t[ascii]) < 0x80)
+                ++ascii;
+            if (ascii == nb)
+                break;
+            const QByteArray start(t, ascii);
+            sqlite3_reset(next);
+            ahead.emplace_back(start + '\x80', start + '\xFF');
+            least = start + '\xFF';
+        }
+    }
     std::sort(ahead.begin(), ahead.end(), [&](const auto &x, const auto &y) {
         const int c = stored(x.first, y.first.constData(), int(y.first.size()));
         return up ? c < 0 : c > 0;
     });
+    // (a stop inside a stretch already stepped over: none)
+    for (size_t i = 1; i < ahead.size();) {
+        const int c =
+            stored(ahead[i].first, ahead[i - 1].second.constData(), int(ahead[i - 1].second.size()));
+        if (up ? c < 0 : c > 0)
+            ahead.erase(ahead.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
     // Past a group: a key of its text after every row it can hold going this way.
     const int nt = int(walkTerms.size());
     bool allDown = true;

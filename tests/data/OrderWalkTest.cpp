@@ -2034,3 +2034,68 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
         }
     }
 }
+
+// The first rows of an order on the accented column whose first texts in
+// its index are accented (a start beyond ASCII stored before the plain
+// texts): the walk steps over them in the index and merges them in where
+// the program's order puts them, before, among and after their plain
+// twins; with Nulls first, a condition, and stretches of another start
+// after a plain text. The rows are those of the program's order every way
+// a list reads them.
+TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+    } shapes[] = {
+        {"many texts of one start",
+         [] {
+             std::vector<std::pair<QString, int>> out;
+             for (int i = 0; i < 30; ++i)
+                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 30);
+             out.emplace_back(QStringLiteral("AUTO FORM"), 5);
+             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
+             return out;
+         }()},
+        // (its plain twin stored before it: the first text plain)
+        {"a big group and its plain twin",
+         {{QStringLiteral("AUTO FORLÌ"), 600},
+          {QStringLiteral("AUTO FORLI"), 10},
+          {QStringLiteral("auto forlì"), 4},
+          {QStringLiteral("AUTO FORLÌA"), 3},
+          {QStringLiteral("AUTO MILANO"), 50}}},
+        {"two starts, then plain texts",
+         {{QStringLiteral("ABÈTE"), 20},
+          {QStringLiteral("ACÀCIA"), 300},
+          {QStringLiteral("ADA"), 5},
+          {QStringLiteral("ÀNCORA"), 6},
+          {QStringLiteral("AUTO MILANO"), 20}}},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        {
+            Database::Transaction tx(*db);
+            int n = kRows;
+            for (int giro = 0; giro < 600; ++giro)
+                for (const auto &[testo, volte] : shape.rows)
+                    if (giro < volte) {
+                        ++n;
+                        db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                                    {n, testo, n % 5});
+                    }
+            tx.commit();
+        }
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
+}
