@@ -31,6 +31,9 @@ constexpr size_t kJumpGroups = 64;
 constexpr size_t kReadTogether = 8;
 // Rows a jump walks from the first rows read; past this many it counts.
 constexpr int kWalkedJump = 8 * rsimpl::kEnds;
+// Rows of one text a read of the accented rows keys before it counts the
+// text's rows to tell a group.
+constexpr int kRowsBeforeCount = 16;
 // ASCII starts of accented texts a walk from the start of the texts looks
 // for ahead of the first ASCII text.
 constexpr int kStartsStepped = 8;
@@ -561,6 +564,26 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
             .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w);
     };
     Stmt fromText(dd, range(">=")), pastText(dd, range(">"));
+    // More rows of one text than kBigGroup under the source's condition.
+    std::optional<Stmt> countText;
+    auto bigText = [&](const QByteArray &t) {
+        if (!countText) {
+            QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 = %2").arg(stored, p(1));
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            countText.emplace(
+                dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
+                                   "WHERE %3 LIMIT %4)")
+                        .arg(from, dataimpl::quoteIdent(accentedIndex), w, QString::number(kBigGroup + 1)));
+        }
+        Stmt &n = *countText;
+        sqlite3_reset(n);
+        bindSource(n);
+        sqlite3_bind_text(n, param(1), t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        const bool many = n.step() && n.int64(0) > kBigGroup;
+        sqlite3_reset(n);
+        return many;
+    };
     auto knownGroup = [this](const char *t, int nb) {
         return std::any_of(accentedGroups.begin(), accentedGroups.end(),
                            [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
@@ -595,7 +618,10 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 ++runRows;
                 if (accentedIds.insert(s.int64(0)).second)
                     got.push_back(keyOf(s, 1, nt));
-                if (runRows > kBigGroup && got.size() > runStart) {
+                // (a text of many rows told by counting them in its index,
+                // once a few are read, not by keying each up to the bound)
+                const bool big = runRows > kBigGroup || (runRows == kRowsBeforeCount && bigText(text));
+                if (big && got.size() > runStart) {
                     // its rows so far given back: the merge reads the group as it reaches it
                     AccentedGroup g;
                     g.text = text;
