@@ -82,6 +82,29 @@ protected:
         return testoDi;
     }
 
+    // The rows past the first kRows replaced by each text's rows in turn,
+    // so that a text's rowids are spread; with `giorni`, two rows in three
+    // have one of that many days.
+    void sostituisciAGiri(const std::vector<std::pair<QString, int>> &testi, int giorni = 0)
+    {
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        Database::Transaction tx(*db);
+        int giri = 0;
+        for (const auto &x : testi)
+            giri = std::max(giri, x.second);
+        int n = kRows;
+        for (int giro = 0; giro < giri; ++giro)
+            for (const auto &[testo, volte] : testi)
+                if (giro < volte) {
+                    ++n;
+                    db->execute(
+                        QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                        {n, testo, n % 5,
+                         giorni && n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % giorni)) : QVariant()});
+                }
+        tx.commit();
+    }
+
     // N in the order of `sql`, run as written on the connection.
     std::vector<int> plainOrder(const char *sql)
     {
@@ -1978,12 +2001,18 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
     db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
     const struct {
         const char *name;
-        std::vector<Nome> rows;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
         int days;
     } shapes[] = {
-        {"one spelling, long runs", {{"CITROËN", 900}, {"CITROEN", 40}, {"ÉLAN", 30}}, 3},
-        {"two spellings alternating", {{"CITROËN", 500}, {"CItroËN", 400}, {"Citroen", 30}}, 2},
-        {"days seldom repeating", {{"CITROËN", 700}, {"citroen", 20}}, 997},
+        {"one spelling, long runs",
+         {{QStringLiteral("CITROËN"), 900}, {QStringLiteral("CITROEN"), 40}, {QStringLiteral("ÉLAN"), 30}},
+         3},
+        {"two spellings alternating",
+         {{QStringLiteral("CITROËN"), 500},
+          {QStringLiteral("CItroËN"), 400},
+          {QStringLiteral("Citroen"), 30}},
+         2},
+        {"days seldom repeating", {{QStringLiteral("CITROËN"), 700}, {QStringLiteral("citroen"), 20}}, 997},
     };
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
@@ -1994,21 +2023,7 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
-        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
-        {
-            Database::Transaction tx(*db);
-            int n = kRows;
-            for (int giro = 0; giro < 900; ++giro)
-                for (const Nome &x : shape.rows)
-                    if (giro < x.volte) {
-                        ++n;
-                        db->execute(
-                            QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
-                            {n, QString::fromUtf8(x.testo), n % 5,
-                             n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % shape.days)) : QVariant()});
-                    }
-            tx.commit();
-        }
+        sostituisciAGiri(shape.rows, shape.days);
         for (const auto &[source, plain] : orders) {
             SCOPED_TRACE(source);
             const std::vector<int> expected = plainOrder(plain);
@@ -2078,19 +2093,7 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
-        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
-        {
-            Database::Transaction tx(*db);
-            int n = kRows;
-            for (int giro = 0; giro < 600; ++giro)
-                for (const auto &[testo, volte] : shape.rows)
-                    if (giro < volte) {
-                        ++n;
-                        db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
-                                    {n, testo, n % 5});
-                    }
-            tx.commit();
-        }
+        sostituisciAGiri(shape.rows);
         for (const auto &[source, plain] : orders) {
             SCOPED_TRACE(source);
             checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
