@@ -63,6 +63,8 @@ int typeClass(int type)
 // order by its comparison, other texts byte by byte.
 int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
 {
+    if (x == y)
+        return 0; // (a term one key lends another)
     const int tx = sqlite3_value_type(x), ty = sqlite3_value_type(y);
     const int cx = typeClass(tx), cy = typeClass(ty);
     if (cx != cy)
@@ -109,9 +111,12 @@ KeyPtr keyCopy(const KeyValues &k)
     return out;
 }
 
-// Texts (or blobs) of the same bytes.
+// Texts (or blobs) of the same bytes, or one value itself (a term one key
+// lends another).
 bool sameBytes(sqlite3_value *x, sqlite3_value *y)
 {
+    if (x == y)
+        return true;
     const int t = sqlite3_value_type(x);
     if (t != sqlite3_value_type(y) || (t != SQLITE_TEXT && t != SQLITE_BLOB))
         return false;
