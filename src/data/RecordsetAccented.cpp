@@ -31,6 +31,12 @@ constexpr size_t kJumpGroups = 64;
 constexpr size_t kReadTogether = 8;
 // Rows a jump walks from the first rows read; past this many it counts.
 constexpr int kWalkedJump = 8 * rsimpl::kEnds;
+// Rows of one text a read of the accented rows keys before it counts the
+// text's rows to tell a group.
+constexpr int kRowsBeforeCount = 16;
+// ASCII starts of accented texts a walk from the start of the texts looks
+// for ahead of the first ASCII text.
+constexpr int kStartsStepped = 8;
 
 // The same text in the stored order (ASCII letters of either case alike).
 bool sameStored(const QByteArray &a, const char *b, int nb)
@@ -57,6 +63,8 @@ int typeClass(int type)
 // order by its comparison, other texts byte by byte.
 int compareValue(sqlite3_value *x, sqlite3_value *y, bool programsText)
 {
+    if (x == y)
+        return 0; // (a term one key lends another)
     const int tx = sqlite3_value_type(x), ty = sqlite3_value_type(y);
     const int cx = typeClass(tx), cy = typeClass(ty);
     if (cx != cy)
@@ -103,9 +111,12 @@ KeyPtr keyCopy(const KeyValues &k)
     return out;
 }
 
-// Texts (or blobs) of the same bytes.
+// Texts (or blobs) of the same bytes, or one value itself (a term one key
+// lends another).
 bool sameBytes(sqlite3_value *x, sqlite3_value *y)
 {
+    if (x == y)
+        return true;
     const int t = sqlite3_value_type(x);
     if (t != sqlite3_value_type(y) || (t != SQLITE_TEXT && t != SQLITE_BLOB))
         return false;
@@ -115,6 +126,45 @@ bool sameBytes(sqlite3_value *x, sqlite3_value *y)
         t == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(y)) : sqlite3_value_blob(y);
     const int n = sqlite3_value_bytes(x);
     return n == sqlite3_value_bytes(y) && (n == 0 || std::memcmp(a, b, size_t(n)) == 0);
+}
+
+// The same value of a term, of the same type and bytes.
+bool sameValue(sqlite3_value *x, sqlite3_value *y)
+{
+    const int t = sqlite3_value_type(x);
+    switch (t) {
+    case SQLITE_NULL:
+        return sqlite3_value_type(y) == SQLITE_NULL;
+    case SQLITE_INTEGER:
+        return sqlite3_value_type(y) == t && sqlite3_value_int64(x) == sqlite3_value_int64(y);
+    case SQLITE_FLOAT: {
+        if (sqlite3_value_type(y) != t)
+            return false;
+        const double a = sqlite3_value_double(x), b = sqlite3_value_double(y);
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    default:
+        return sameBytes(x, y);
+    }
+}
+
+// The key of the row `s` stands on (as keyOfColumns), its terms lent by
+// `like` when they are all its values: a group's rows share one text and
+// runs of the further terms, and only the rowid is copied for each.
+KeyPtr keyLike(sqlite3_stmt *s, const std::vector<int> &columns, const KeyPtr &like)
+{
+    if (!like || like->borrowed != 0 || like->v.size() != columns.size() + 1)
+        return keyOfColumns(s, columns);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (!sameValue(sqlite3_column_value(s, columns[i]), like->v[i]))
+            return keyOfColumns(s, columns);
+    auto k = std::make_shared<KeyValues>();
+    k->v.reserve(columns.size() + 1);
+    k->v.assign(like->v.begin(), like->v.end() - 1);
+    k->lender = like;
+    k->borrowed = columns.size();
+    k->v.push_back(sqlite3_value_dup(sqlite3_column_value(s, 0)));
+    return k;
 }
 
 // Sorted rows put among the accented ones, in order (after them all, as
@@ -356,7 +406,7 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
     const QString text = QLatin1Char('(') + walkTerms[0].expr + QStringLiteral(") = ") + p(1);
     std::vector<KeyPtr> got;
     int read = 0;
-    KeyPtr lastRead;
+    KeyPtr lastRead, lender;
     // The rows' used columns go to the cache as the walk's do: the grid
     // asks for them next.
     const WalkText &walked = walkTextNow();
@@ -380,7 +430,10 @@ void Recordset::Impl::readGroup(AccentedGroup &g, const KeyValues *after, bool f
         while (read < n && s.step()) {
             ++read;
             const Rowid r = s.int64(0);
-            lastRead = keyOfColumns(s, columns);
+            // (terms lent by the last row that holds its own)
+            lastRead = keyLike(s, columns, lender);
+            if (lastRead->borrowed == 0)
+                lender = lastRead;
             if (accentedIds.insert(r).second) {
                 got.push_back(lastRead);
                 if (layout)
@@ -516,6 +569,26 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
             .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w);
     };
     Stmt fromText(dd, range(">=")), pastText(dd, range(">"));
+    // More rows of one text than kBigGroup under the source's condition.
+    std::optional<Stmt> countText;
+    auto bigText = [&](const QByteArray &t) {
+        if (!countText) {
+            QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 = %2").arg(stored, p(1));
+            if (!where.isEmpty())
+                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+            countText.emplace(
+                dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
+                                   "WHERE %3 LIMIT %4)")
+                        .arg(from, dataimpl::quoteIdent(accentedIndex), w, QString::number(kBigGroup + 1)));
+        }
+        Stmt &n = *countText;
+        sqlite3_reset(n);
+        bindSource(n);
+        sqlite3_bind_text(n, param(1), t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        const bool many = n.step() && n.int64(0) > kBigGroup;
+        sqlite3_reset(n);
+        return many;
+    };
     auto knownGroup = [this](const char *t, int nb) {
         return std::any_of(accentedGroups.begin(), accentedGroups.end(),
                            [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
@@ -550,7 +623,10 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 ++runRows;
                 if (accentedIds.insert(s.int64(0)).second)
                     got.push_back(keyOf(s, 1, nt));
-                if (runRows > kBigGroup && got.size() > runStart) {
+                // (a text of many rows told by counting them in its index,
+                // once a few are read, not by keying each up to the bound)
+                const bool big = runRows > kBigGroup || (runRows == kRowsBeforeCount && bigText(text));
+                if (big && got.size() > runStart) {
                     // its rows so far given back: the merge reads the group as it reaches it
                     AccentedGroup g;
                     g.text = text;
@@ -941,10 +1017,46 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
             if (g.rows < 0 || g.rows > kBigGroup) // (a few rows are stepped through)
                 consider(g.text, g.text);
     }
+    // From the start of the texts going up, the index's first texts when
+    // accented: an ASCII start then a character beyond ASCII, every text
+    // stored from there up to that start's last such text accented too. The
+    // walk steps over them (a heading whose first texts are all accented
+    // reads none of their rows from the index).
+    if (up && sqlite3_value_type(b) == SQLITE_NULL) {
+        Stmt next(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= %3 ORDER BY %1 LIMIT 1")
+                          .arg(walkTerms[0].expr, from, p(1)));
+        QByteArray least;
+        for (int k = 0; k < kStartsStepped; ++k) {
+            bindSource(next);
+            sqlite3_bind_text(next, param(1), least.constData(), int(least.size()), SQLITE_TRANSIENT);
+            if (!next.step() || sqlite3_column_type(next, 0) != SQLITE_TEXT)
+                break;
+            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(next, 0));
+            const int nb = sqlite3_column_bytes(next, 0);
+            int ascii = 0;
+            while (ascii < nb && uchar(t[ascii]) < 0x80)
+                ++ascii;
+            if (ascii == nb)
+                break;
+            const QByteArray start(t, ascii);
+            sqlite3_reset(next);
+            ahead.emplace_back(start + '\x80', start + '\xFF');
+            least = start + '\xFF';
+        }
+    }
     std::sort(ahead.begin(), ahead.end(), [&](const auto &x, const auto &y) {
         const int c = stored(x.first, y.first.constData(), int(y.first.size()));
         return up ? c < 0 : c > 0;
     });
+    // (a stop inside a stretch already stepped over: none)
+    for (size_t i = 1; i < ahead.size();) {
+        const int c =
+            stored(ahead[i].first, ahead[i - 1].second.constData(), int(ahead[i - 1].second.size()));
+        if (up ? c < 0 : c > 0)
+            ahead.erase(ahead.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
     // Past a group: a key of its text after every row it can hold going this way.
     const int nt = int(walkTerms.size());
     bool allDown = true;

@@ -107,13 +107,16 @@ constexpr int kReach = 4096;
 // The values of an order's terms in one row, kept to read on from it.
 struct KeyValues {
     std::vector<sqlite3_value *> v; // one per term, the rowid last
+    // The first `borrowed` values are the lender's, kept alive with it.
+    std::shared_ptr<const KeyValues> lender;
+    size_t borrowed = 0;
     KeyValues() = default;
     KeyValues(const KeyValues &) = delete;
     KeyValues &operator=(const KeyValues &) = delete;
     ~KeyValues()
     {
-        for (sqlite3_value *x : v)
-            sqlite3_value_free(x);
+        for (size_t i = borrowed; i < v.size(); ++i)
+            sqlite3_value_free(v[i]);
     }
 };
 using KeyPtr = std::shared_ptr<const KeyValues>;

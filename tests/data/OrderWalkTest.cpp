@@ -82,6 +82,29 @@ protected:
         return testoDi;
     }
 
+    // The rows past the first kRows replaced by each text's rows in turn,
+    // so that a text's rowids are spread; with `giorni`, two rows in three
+    // have one of that many days.
+    void sostituisciAGiri(const std::vector<std::pair<QString, int>> &testi, int giorni = 0)
+    {
+        db->execute(QStringLiteral("DELETE FROM Voci WHERE N > ?"), {kRows});
+        Database::Transaction tx(*db);
+        int giri = 0;
+        for (const auto &x : testi)
+            giri = std::max(giri, x.second);
+        int n = kRows;
+        for (int giro = 0; giro < giri; ++giro)
+            for (const auto &[testo, volte] : testi)
+                if (giro < volte) {
+                    ++n;
+                    db->execute(
+                        QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (?, ?, ?, ?)"),
+                        {n, testo, n % 5,
+                         giorni && n % 3 ? QVariant(QDate(2024, 1, 1).addDays(n % giorni)) : QVariant()});
+                }
+        tx.commit();
+    }
+
     // N in the order of `sql`, run as written on the connection.
     std::vector<int> plainOrder(const char *sql)
     {
@@ -1966,4 +1989,117 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
         }
     }
     ASSERT_TRUE(written);
+}
+
+// A big accented group read on through its rows, each row's terms lent by
+// an earlier row of the same values: one spelling with long runs of days,
+// two spellings of one stored text whose rows alternate, days that seldom
+// repeat; in each order a walk keeps, up and down, read every way a list
+// reads, then after a Requery in the middle of the group. The rows are
+// those of the program's order.
+TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
+{
+    db->execute(QStringLiteral("CREATE INDEX \"Voci.TestoGiorno\" ON Voci (Testo, Giorno)"));
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+        int days;
+    } shapes[] = {
+        {"one spelling, long runs",
+         {{QStringLiteral("CITROËN"), 900}, {QStringLiteral("CITROEN"), 40}, {QStringLiteral("ÉLAN"), 30}},
+         3},
+        {"two spellings alternating",
+         {{QStringLiteral("CITROËN"), 500},
+          {QStringLiteral("CItroËN"), 400},
+          {QStringLiteral("Citroen"), 30}},
+         2},
+        {"days seldom repeating", {{QStringLiteral("CITROËN"), 700}, {QStringLiteral("citroen"), 20}}, 997},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+        {"select * from Voci order by Testo desc, Giorno desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        sostituisciAGiri(shape.rows, shape.days);
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            const std::vector<int> expected = plainOrder(plain);
+            checkOrder(QString::fromUtf8(source), expected, true);
+            if (HasFailure())
+                return;
+            // scrolled into the middle of the group, read again from the file, then on both ways
+            const int n = int(expected.size());
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            int middle = -1;
+            for (int p = 0; p < n && middle < 0; ++p)
+                if (expected[size_t(p)] > kRows)
+                    middle = p + 300;
+            ASSERT_GE(middle, 0);
+            for (int q = 0; q <= middle; ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
+            rs->requery();
+            for (int q = middle; q < std::min(n, middle + 700); ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "after Requery at " << q;
+            for (int q = middle; q >= std::max(0, middle - 700); --q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "after Requery back at " << q;
+        }
+    }
+}
+
+// The first rows of an order on the accented column whose first texts in
+// its index are accented (a start beyond ASCII stored before the plain
+// texts): the walk steps over them in the index and merges them in where
+// the program's order puts them, before, among and after their plain
+// twins; with Nulls first, a condition, and stretches of another start
+// after a plain text. The rows are those of the program's order every way
+// a list reads them.
+TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+    } shapes[] = {
+        {"many texts of one start",
+         [] {
+             std::vector<std::pair<QString, int>> out;
+             for (int i = 0; i < 30; ++i)
+                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 30);
+             out.emplace_back(QStringLiteral("AUTO FORM"), 5);
+             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
+             return out;
+         }()},
+        // (its plain twin stored before it: the first text plain)
+        {"a big group and its plain twin",
+         {{QStringLiteral("AUTO FORLÌ"), 600},
+          {QStringLiteral("AUTO FORLI"), 10},
+          {QStringLiteral("auto forlì"), 4},
+          {QStringLiteral("AUTO FORLÌA"), 3},
+          {QStringLiteral("AUTO MILANO"), 50}}},
+        {"two starts, then plain texts",
+         {{QStringLiteral("ABÈTE"), 20},
+          {QStringLiteral("ACÀCIA"), 300},
+          {QStringLiteral("ADA"), 5},
+          {QStringLiteral("ÀNCORA"), 6},
+          {QStringLiteral("AUTO MILANO"), 20}}},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        sostituisciAGiri(shape.rows);
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
 }
