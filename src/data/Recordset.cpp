@@ -65,7 +65,7 @@ struct SpareBlock {
     void *p = nullptr;
     ~SpareBlock() { ::operator delete(p); }
 };
-thread_local SpareBlock spareBlock;
+thread_local SpareBlock spareBlock, spareShell;
 
 // A vector small enough to keep for the next open.
 template <typename V> bool small(const V &v, size_t most)
@@ -91,6 +91,22 @@ void Recordset::Impl::operator delete(void *p, size_t size)
     ::operator delete(p);
 }
 
+void *Recordset::operator new(size_t size)
+{
+    if (size == sizeof(Recordset) && spareShell.p)
+        return std::exchange(spareShell.p, nullptr);
+    return ::operator new(size);
+}
+
+void Recordset::operator delete(void *p, size_t size)
+{
+    if (size == sizeof(Recordset) && !spareShell.p) {
+        spareShell.p = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
 void Recordset::Impl::keepParts()
 {
     if (!dd)
@@ -109,6 +125,8 @@ void Recordset::Impl::keepParts()
     s.front = small(front, 1024) ? std::move(front) : decltype(front)();
     back.clear();
     s.back = small(back, 1024) ? std::move(back) : decltype(back)();
+    keys.clear();
+    s.keys = small(keys, 1024) ? std::move(keys) : decltype(keys)();
     layouts.clear();
     s.layouts = small(layouts, 64) ? std::move(layouts) : decltype(layouts)();
     lastRow = nullptr;
@@ -145,6 +163,7 @@ void Recordset::Impl::takeParts()
     usedList = std::move(s->usedList);
     front = std::move(s->front);
     back = std::move(s->back);
+    keys = std::move(s->keys);
     layouts = std::move(s->layouts);
     cache = std::move(s->cache);
     if (s->cellValues) {
@@ -281,7 +300,8 @@ bool Recordset::Impl::wideRangeByIndex()
     // pass over the table costs less. The width is the index's alone: the
     // probe is false before any other term is tested, so it never reads the
     // table (a probe that counted the matches read a row for each entry).
-    if (where.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
+    // (the plan, kept for the shape, before the name quoted anew)
+    if (where.isEmpty() || !info || !countReadsTheTableByIndex() || from != quoteIdent(info->name))
         return false;
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
@@ -435,9 +455,14 @@ void Recordset::Impl::start()
     used.assign(fields().size(), 0);
     usedList.clear();
     usedList.reserve(shape->usedHint.size());
+    // (as markUsed marks each, in one pass)
+    const int nFields = int(fields().size());
     for (int fi : shape->usedHint)
-        if (fi >= 0 && fi < int(fields().size()))
-            markUsed(fi);
+        if (fi >= 0 && fi < nFields && !used[size_t(fi)]) {
+            used[size_t(fi)] = 1;
+            usedList.push_back(fi);
+        }
+    usedLayout.reset();
     std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
     endSqlUsed = size_t(-1);
     rangeSqlUsed = size_t(-1);

@@ -135,9 +135,18 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].metaType() != b[i].metaType())
             return false;
+        // (a text, the most given, compared as one without the generic call)
+        if (a[i].metaType().id() == QMetaType::QString) {
+            if (*static_cast<const QString *>(a[i].constData()) !=
+                *static_cast<const QString *>(b[i].constData()))
+                return false;
+        } else if (a[i] != b[i]) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -1049,7 +1058,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         bool point = false; // its range is one value
     };
 
-    Criteria criteria(const QString &text, const QVariantList &values);
+    // (the one kept in lastCriteria: good until the next call)
+    const Criteria &criteria(const QString &text, const QVariantList &values);
     // The last criteria and find statement made: a window finds with the
     // same text again and again, often with the same values.
     struct LastCriteria {
@@ -1102,6 +1112,7 @@ struct Recordset::Impl::Spare {
     decltype(Recordset::Impl::usedList) usedList;
     decltype(Recordset::Impl::front) front;
     decltype(Recordset::Impl::back) back;
+    decltype(Recordset::Impl::keys) keys;
     decltype(Recordset::Impl::cache) cache;
     std::optional<decltype(Recordset::Impl::cellValues)> cellValues;
     std::optional<decltype(Recordset::Impl::textBytes)> textBytes;
