@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -145,12 +146,24 @@ void Recordset::Impl::keepParts()
                 *v = QVariant();
         s.shownValues = std::move(shownValues);
     }
-    if (textPools.size() <= 64) {
-        for (auto &pool : textPools)
-            if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) // most were never asked for
-                pool = std::decay_t<decltype(pool)>();
+    // The pools, emptied, are small whatever the fields (a table of a
+    // hundred columns read up to its last text), and most were never
+    // looked at: a look-up reads a few columns of texts.
+    if (textPools.size() <= 256) {
+        using Pool = std::decay_t<decltype(textPools[0])>;
+        for (quint64 m = poolsTouched; m; m &= m - 1) {
+            const size_t fi = size_t(qCountTrailingZeroBits(m));
+            if (fi < textPools.size())
+                textPools[fi] = Pool();
+        }
+        for (size_t fi = 64; fi < textPools.size(); ++fi) {
+            Pool &pool = textPools[fi];
+            if (pool.tries || pool.hits || pool.off || !pool.tags.empty())
+                pool = Pool();
+        }
         s.textPools = std::move(textPools);
     }
+    poolsTouched = 0;
 }
 
 void Recordset::Impl::takeParts()

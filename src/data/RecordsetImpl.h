@@ -845,6 +845,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
     // --- texts shared among the cells asked for (shown)
     std::vector<rsimpl::TextPool> textPools; // by field, up to the highest asked for
+    quint64 poolsTouched = 0;                // the pools of the first 64 fields sharedText looked at
     // The stored text `p` (n bytes) as field `fi` reads it, shared with the
     // cells that held it before; null when it is no text to share.
     const QVariant *sharedText(const char *p, int n, int fi);

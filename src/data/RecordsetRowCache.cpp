@@ -293,6 +293,8 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
+    if (fi < 64)
+        poolsTouched |= quint64(1) << fi;
     if (pool.off || n > TextPool::kLongest)
         return nullptr;
     if (pool.tags.empty()) {
