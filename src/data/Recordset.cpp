@@ -128,6 +128,8 @@ void Recordset::Impl::keepParts()
     s.back = small(back, 1024) ? std::move(back) : decltype(back)();
     keys.clear();
     s.keys = small(keys, 1024) ? std::move(keys) : decltype(keys)();
+    paramsUtf8.clear();
+    s.paramsUtf8 = small(paramsUtf8, 64) ? std::move(paramsUtf8) : decltype(paramsUtf8)();
     layouts.clear();
     s.layouts = small(layouts, 64) ? std::move(layouts) : decltype(layouts)();
     lastRow = nullptr;
@@ -177,6 +179,7 @@ void Recordset::Impl::takeParts()
     front = std::move(s->front);
     back = std::move(s->back);
     keys = std::move(s->keys);
+    paramsUtf8 = std::move(s->paramsUtf8);
     layouts = std::move(s->layouts);
     cache = std::move(s->cache);
     if (s->cellValues) {
@@ -653,6 +656,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     Recordset::Impl &r = *rs->d;
     r.db = shared_from_this();
     r.dd = d.get();
+    r.takeParts(); // (before anything is copied into them)
     r.source = source;
     r.shape = shape;
     const bool bareTable = shape->text.selectStar && shape->text.sql.isEmpty();
@@ -678,7 +682,6 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     r.mode = shape->mode;
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
     r.live = shape->simple && type == RecordsetType::Table;
-    r.takeParts();
     r.start();
     return rs;
 }

@@ -1114,6 +1114,7 @@ struct Recordset::Impl::Spare {
     decltype(Recordset::Impl::front) front;
     decltype(Recordset::Impl::back) back;
     decltype(Recordset::Impl::keys) keys;
+    decltype(Recordset::Impl::paramsUtf8) paramsUtf8;
     decltype(Recordset::Impl::cache) cache;
     std::optional<decltype(Recordset::Impl::cellValues)> cellValues;
     std::optional<decltype(Recordset::Impl::textBytes)> textBytes;
