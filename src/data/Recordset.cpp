@@ -722,7 +722,9 @@ QStringList Recordset::fieldNames() const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    return d->fieldIndexOf(name);
+    // (a name asked before by the same text: found without a call)
+    const int known = d->knownField(name);
+    return known >= 0 ? known : d->fieldIndexOf(name);
 }
 
 QVariant Recordset::value(const QString &field) const

@@ -70,11 +70,13 @@ void Recordset::Impl::markUsed(int fi)
 
 std::shared_ptr<const Layout> Recordset::Impl::layoutOf(const std::vector<int> &list, bool full)
 {
+    // The latest first: the columns a source is read with settle after
+    // its first opens, which leave the layouts of the columns asked so far.
     if (shape)
-        for (const auto &[columns, known] : shape->layouts)
-            if (known->full == full && columns == list) {
-                layouts.push_back(known);
-                return known;
+        for (auto it = shape->layouts.rbegin(); it != shape->layouts.rend(); ++it)
+            if (it->second->full == full && it->first == list) {
+                layouts.push_back(it->second);
+                return it->second;
             }
     auto l = std::make_shared<Layout>();
     l->slot.assign(fields().size(), -1);
