@@ -233,7 +233,8 @@ struct Database::Impl : public SqlNames {
     qint64 pagerVersion() const
     {
         unsigned int v = 0;
-        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
+        // (no name: the main file, without its name looked up among the attached)
+        if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &v) != SQLITE_OK)
             return -1;
         return qint64(v);
     }

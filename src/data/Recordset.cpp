@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -65,7 +66,7 @@ struct SpareBlock {
     void *p = nullptr;
     ~SpareBlock() { ::operator delete(p); }
 };
-thread_local SpareBlock spareBlock;
+thread_local SpareBlock spareBlock, spareShell;
 
 // A vector small enough to keep for the next open.
 template <typename V> bool small(const V &v, size_t most)
@@ -86,6 +87,22 @@ void Recordset::Impl::operator delete(void *p, size_t size)
 {
     if (size == sizeof(Impl) && !spareBlock.p) {
         spareBlock.p = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
+void *Recordset::operator new(size_t size)
+{
+    if (size == sizeof(Recordset) && spareShell.p)
+        return std::exchange(spareShell.p, nullptr);
+    return ::operator new(size);
+}
+
+void Recordset::operator delete(void *p, size_t size)
+{
+    if (size == sizeof(Recordset) && !spareShell.p) {
+        spareShell.p = p;
         return;
     }
     ::operator delete(p);
@@ -113,6 +130,10 @@ void Recordset::Impl::keepParts()
     s.front = small(front, 16384) ? std::move(front) : decltype(front)();
     back.clear();
     s.back = small(back, 1024) ? std::move(back) : decltype(back)();
+    keys.clear();
+    s.keys = small(keys, 1024) ? std::move(keys) : decltype(keys)();
+    paramsUtf8.clear();
+    s.paramsUtf8 = small(paramsUtf8, 64) ? std::move(paramsUtf8) : decltype(paramsUtf8)();
     layouts.clear();
     s.layouts = small(layouts, 64) ? std::move(layouts) : decltype(layouts)();
     lastRow = nullptr;
@@ -131,21 +152,36 @@ void Recordset::Impl::keepParts()
                 *v = QVariant();
         s.shownValues = std::move(shownValues);
     }
-    if (textPools.size() <= 64) {
-        // A few pools keep their texts: a text is the same whatever column
-        // it comes from, and the next open (a list opened again) finds its
-        // makes and suppliers at once, without making the pool anew.
+    // A few pools keep their texts: a text is the same whatever column it
+    // comes from, and the next open (a list opened again) finds its makes
+    // and suppliers at once. The others, emptied, are small whatever the
+    // fields (a table of a hundred columns read up to its last text); only
+    // those looked at, or kept before, are visited: a look-up reads a few.
+    s.poolsKept = 0;
+    if (textPools.size() <= 256) {
+        using Pool = std::decay_t<decltype(textPools[0])>;
         int kept = 0;
-        for (auto &pool : textPools) {
+        auto empty = [&](size_t fi) {
+            Pool &pool = textPools[fi];
             if (!pool.off && !pool.tags.empty() && kept < 4) {
                 ++kept;
                 pool.tries = pool.hits = 0;
+                if (fi < 64)
+                    s.poolsKept |= quint64(1) << fi;
             } else if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) {
-                pool = std::decay_t<decltype(pool)>(); // (most were never asked for)
+                pool = Pool();
             }
+        };
+        for (quint64 m = poolsTouched; m; m &= m - 1) {
+            const size_t fi = size_t(qCountTrailingZeroBits(m));
+            if (fi < textPools.size())
+                empty(fi);
         }
+        for (size_t fi = 64; fi < textPools.size(); ++fi)
+            empty(fi);
         s.textPools = std::move(textPools);
     }
+    poolsTouched = 0;
 }
 
 void Recordset::Impl::takeParts()
@@ -158,6 +194,8 @@ void Recordset::Impl::takeParts()
     usedList = std::move(s->usedList);
     front = std::move(s->front);
     back = std::move(s->back);
+    keys = std::move(s->keys);
+    paramsUtf8 = std::move(s->paramsUtf8);
     layouts = std::move(s->layouts);
     cache = std::move(s->cache);
     if (s->cellValues) {
@@ -170,6 +208,7 @@ void Recordset::Impl::takeParts()
     }
     shownValues = std::move(s->shownValues);
     textPools = std::move(s->textPools);
+    poolsTouched = s->poolsKept; // visited at the next close, so no more stay kept
 }
 
 void Recordset::Impl::stopListening()
@@ -304,7 +343,8 @@ bool Recordset::Impl::wideRangeByIndex()
     // pass over the table costs less. The width is the index's alone: the
     // probe is false before any other term is tested, so it never reads the
     // table (a probe that counted the matches read a row for each entry).
-    if (where.isEmpty() || !info || from != quoteIdent(info->name) || !countReadsTheTableByIndex())
+    // (the plan, kept for the shape, before the name quoted anew)
+    if (where.isEmpty() || !info || !countReadsTheTableByIndex() || from != quoteIdent(info->name))
         return false;
     Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
     last.step();
@@ -458,9 +498,14 @@ void Recordset::Impl::start()
     used.assign(fields().size(), 0);
     usedList.clear();
     usedList.reserve(shape->usedHint.size());
+    // (as markUsed marks each, in one pass)
+    const int nFields = int(fields().size());
     for (int fi : shape->usedHint)
-        if (fi >= 0 && fi < int(fields().size()))
-            markUsed(fi);
+        if (fi >= 0 && fi < nFields && !used[size_t(fi)]) {
+            used[size_t(fi)] = 1;
+            usedList.push_back(fi);
+        }
+    usedLayout.reset();
     std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
     endSqlUsed = size_t(-1);
     rangeSqlUsed = size_t(-1);
@@ -638,6 +683,7 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     Recordset::Impl &r = *rs->d;
     r.db = shared_from_this();
     r.dd = d.get();
+    r.takeParts(); // (before anything is copied into them)
     r.source = source;
     r.shape = shape;
     const bool bareTable = shape->text.selectStar && shape->text.sql.isEmpty();
@@ -663,7 +709,6 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     r.mode = shape->mode;
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
     r.live = shape->simple && type == RecordsetType::Table;
-    r.takeParts();
     r.start();
     return rs;
 }
@@ -704,7 +749,9 @@ QStringList Recordset::fieldNames() const
 
 int Recordset::fieldIndex(const QString &name) const
 {
-    return d->fieldIndexOf(name);
+    // (a name asked before by the same text: found without a call)
+    const int known = d->knownField(name);
+    return known >= 0 ? known : d->fieldIndexOf(name);
 }
 
 QVariant Recordset::value(const QString &field) const

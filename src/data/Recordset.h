@@ -158,6 +158,10 @@ public:
 
     void close();
 
+    // Opens follow closes: the object of one closed recordset is kept for the next.
+    static void *operator new(size_t size);
+    static void operator delete(void *p, size_t size);
+
 private:
     friend class Database;
     Recordset();

@@ -24,7 +24,7 @@ bool rangeIsOneValue(const SqlText &t, const QVariantList &values)
 
 } // namespace
 
-Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const QVariantList &values)
+const Recordset::Impl::Criteria &Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;
     if (last.generation == dd->namesGeneration && last.text == text && sameValues(last.values, values))
@@ -46,8 +46,8 @@ Recordset::Impl::Criteria Recordset::Impl::criteria(const QString &text, const Q
     last.text = text;
     last.values = values;
     last.generation = dd->namesGeneration;
-    last.made = c;
-    return c;
+    last.made = std::move(c);
+    return last.made;
 }
 
 std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid)
@@ -175,7 +175,7 @@ bool Recordset::Impl::find(Find how, const QString &text, const QVariantList &va
     fresh();
     if (how == Find::Next || how == Find::Previous)
         resolveFirst();
-    const Criteria c = criteria(text, values);
+    const Criteria &c = criteria(text, values);
     const bool forward = how == Find::First || how == Find::Next;
     // where the search starts
     bool fromStart = how == Find::First || how == Find::Last;
@@ -265,7 +265,9 @@ bool Recordset::Impl::readFewRows()
     dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
     bool asciiOnly = ascii && ascii->none;
     const bool point = asciiOnly && !shape->fewRowsPointSql.isEmpty() && rangeIsOneValue(shape->text, params);
-    std::vector<Rowid> found;
+    // Straight into the keys, whose room an earlier recordset left (a
+    // look-up allocates nothing of its own for them).
+    keys.clear();
     for (;;) {
         Stmt s(dd, !asciiOnly ? shape->fewRowsSql : point ? shape->fewRowsPointSql : shape->fewRowsAsciiSql);
         bindSource(s);
@@ -275,17 +277,18 @@ bool Recordset::Impl::readFewRows()
             continue;
         }
         for (; row; row = s.step()) {
-            if (found.size() == size_t(kFew))
+            if (keys.size() == size_t(kFew)) {
+                keys.clear();
                 return false;
-            if (growing && !found.empty())
+            }
+            if (growing && !keys.empty())
                 makeRoom(1);
-            found.push_back(s.int64(0));
-            storeRow(s, found.back(), usedList, layout);
+            keys.push_back(s.int64(0));
+            storeRow(s, keys.back(), usedList, layout);
         }
         break;
     }
     if (ascii && !asciiOnly)
         dd->learnAscii(*ascii);
-    keys = std::move(found);
     return true;
 }

@@ -146,9 +146,18 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
 {
     if (a.size() != b.size())
         return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].metaType() != b[i].metaType() || a[i] != b[i])
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].metaType() != b[i].metaType())
             return false;
+        // (a text, the most given, compared as one without the generic call)
+        if (a[i].metaType().id() == QMetaType::QString) {
+            if (*static_cast<const QString *>(a[i].constData()) !=
+                *static_cast<const QString *>(b[i].constData()))
+                return false;
+        } else if (a[i] != b[i]) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -853,6 +862,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void storeRow(sqlite3_stmt *s, Rowid r, const std::vector<int> &list, const Layout *layout);
     // --- texts shared among the cells asked for (shown)
     std::vector<rsimpl::TextPool> textPools; // by field, up to the highest asked for
+    quint64 poolsTouched = 0;                // the pools of the first 64 fields sharedText looked at
     // The stored text `p` (n bytes) as field `fi` reads it, shared with the
     // cells that held it before; null when it is no text to share.
     const QVariant *sharedText(const char *p, int n, int fi);
@@ -1066,7 +1076,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         bool point = false; // its range is one value
     };
 
-    Criteria criteria(const QString &text, const QVariantList &values);
+    // (the one kept in lastCriteria: good until the next call)
+    const Criteria &criteria(const QString &text, const QVariantList &values);
     // The last criteria and find statement made: a window finds with the
     // same text again and again, often with the same values.
     struct LastCriteria {
@@ -1119,11 +1130,14 @@ struct Recordset::Impl::Spare {
     decltype(Recordset::Impl::usedList) usedList;
     decltype(Recordset::Impl::front) front;
     decltype(Recordset::Impl::back) back;
+    decltype(Recordset::Impl::keys) keys;
+    decltype(Recordset::Impl::paramsUtf8) paramsUtf8;
     decltype(Recordset::Impl::cache) cache;
     std::optional<decltype(Recordset::Impl::cellValues)> cellValues;
     std::optional<decltype(Recordset::Impl::textBytes)> textBytes;
     decltype(Recordset::Impl::layouts) layouts;
     decltype(Recordset::Impl::shownValues) shownValues;
     decltype(Recordset::Impl::textPools) textPools;
+    quint64 poolsKept = 0; // those of the first 64 fields holding their texts
     bool full = false;
 };

@@ -70,11 +70,13 @@ void Recordset::Impl::markUsed(int fi)
 
 std::shared_ptr<const Layout> Recordset::Impl::layoutOf(const std::vector<int> &list, bool full)
 {
+    // The latest first: the columns a source is read with settle after
+    // its first opens, which leave the layouts of the columns asked so far.
     if (shape)
-        for (const auto &[columns, known] : shape->layouts)
-            if (known->full == full && columns == list) {
-                layouts.push_back(known);
-                return known;
+        for (auto it = shape->layouts.rbegin(); it != shape->layouts.rend(); ++it)
+            if (it->second->full == full && it->first == list) {
+                layouts.push_back(it->second);
+                return it->second;
             }
     auto l = std::make_shared<Layout>();
     l->slot.assign(fields().size(), -1);
@@ -293,6 +295,8 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
+    if (fi < 64)
+        poolsTouched |= quint64(1) << fi;
     if (pool.off || n > TextPool::kLongest)
         return nullptr;
     if (pool.tags.empty()) {

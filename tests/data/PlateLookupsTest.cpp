@@ -469,3 +469,43 @@ TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater
     db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (704, NULL)"));
     EXPECT_EQ(check("a NULL plate more"), before);
 }
+
+// A recordset opened after another one closed takes over what that one
+// leaves (its object, its rows' room, its keys): each look-up in a row of
+// them shows its own rows alone, however many the one before found, and
+// one still open keeps its rows while others open and close.
+TEST_F(PlateTest, LookUpsOneAfterAnotherShowTheirOwnRowsAlone)
+{
+    {
+        Database::Transaction tx(*db);
+        for (int i = 0; i < 70; ++i)
+            db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (?, 'MM070MM')"), {2000 + i});
+        tx.commit();
+    }
+    const QString sql = QStringLiteral("select * from Targhe where UCase(Trim([Targa])) = ?");
+    auto rows = [&](Recordset &rs) {
+        std::vector<int> got;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            got.push_back(rs.value(QStringLiteral("N")).toInt());
+        return got;
+    };
+    // Found: none, many (past a look-up's few), one, the same plate typed
+    // otherwise, more than one with an accent among them.
+    const char *const typed[] = {"AB123CD", "QQ000QQ",  "MM070MM", "XY999ZZ", "ZZ250AA",
+                                 "QQ000QQ", " ab123cd", "MM070MM", "ÀB123CD", "AB123CD"};
+    for (const char *t : typed) {
+        SCOPED_TRACE(t);
+        const QString v = QString::fromUtf8(t).trimmed().toUpper();
+        auto rs = db->openRecordset(sql, RecordsetType::Snapshot, {v});
+        EXPECT_EQ(rows(*rs), plain("ucase(trim(Targa COLLATE ITALIAN)) = ?1", v));
+    }
+    const std::vector<int> many = plain("ucase(trim(Targa COLLATE ITALIAN)) = ?1", QStringLiteral("MM070MM"));
+    ASSERT_EQ(many.size(), 70u);
+    auto kept = db->openRecordset(sql, RecordsetType::Snapshot, {QStringLiteral("MM070MM")});
+    EXPECT_EQ(rows(*kept), many);
+    for (const char *t : {"XY999ZZ", "QQ000QQ", "AB123CD"}) {
+        auto other = db->openRecordset(sql, RecordsetType::Snapshot, {QString::fromUtf8(t)});
+        EXPECT_EQ(rows(*other), plain("ucase(trim(Targa COLLATE ITALIAN)) = ?1", QString::fromUtf8(t))) << t;
+        EXPECT_EQ(rows(*kept), many) << t;
+    }
+}

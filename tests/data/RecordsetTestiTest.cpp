@@ -555,3 +555,85 @@ TEST_F(DataTest, EveryTextOfAFieldNameReadsThatField)
 }
 
 } // namespace
+
+namespace {
+
+// A table of many columns whose texts lie past the first 64 fields.
+class WideTest : public DataTest
+{
+protected:
+    void SetUp() override
+    {
+        DataTest::SetUp();
+        QList<FieldDef> fields = {{QStringLiteral("N"), FieldType::Long}};
+        for (int c = 1; c < 90; ++c)
+            fields.push_back({QStringLiteral("C%1").arg(c, 2, 10, QLatin1Char('0')), FieldType::Text, 40});
+        Schema::add({QStringLiteral("Prova.mdb"), QStringLiteral("Larga"), fields, {}});
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        // a make among a few (past the rows a pool waits for), a name of
+        // each row, an accented one now and then, Null now and then
+        const char *riempi = R"(
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 700)
+            INSERT INTO Larga (N, C03, C40, C70, C80, C89)
+            SELECT i, 'T' || i, CASE i % 7 WHEN 0 THEN NULL ELSE 'MARCA ' || (i % 5) END,
+                   'ROSSI ' || i, CASE i % 4 WHEN 0 THEN 'NICOLÒ' WHEN 1 THEN NULL ELSE 'FIAT ' || (i % 3) END,
+                   CASE i % 2 WHEN 0 THEN 'CANTÙ ' || i ELSE '' END
+            FROM n;)";
+        ASSERT_EQ(sqlite3_exec(db->handle(), riempi, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db->handle());
+    }
+    // The texts of `cols` of the row N = n as stored (Null invalid).
+    QVariantList stored(int n, const QStringList &cols)
+    {
+        QVariantList out;
+        for (const QString &c : cols) {
+            const QVariant v = db->scalar(QStringLiteral("SELECT %1 FROM Larga WHERE N = ?").arg(c), {n});
+            out.append(v.isNull() ? QVariant() : v);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// A look-up after a list of many rows, and lists after many look-ups, read
+// each text as stored, whatever the field's place among a hundred: what a
+// recordset closed leaves for the next one holds none of its texts.
+TEST_F(WideTest, TextsPastTheFirstFieldsReadBackAsStoredFromOneRecordsetToTheNext)
+{
+    const QStringList cols = {QStringLiteral("C03"), QStringLiteral("C40"), QStringLiteral("C70"),
+                              QStringLiteral("C80"), QStringLiteral("C89")};
+    auto read = [&](Recordset &rs, int p) {
+        QVariantList row;
+        for (const QString &c : cols) {
+            const QVariant v = rs.valueAt(p, rs.fieldIndex(c));
+            row.append(v.isNull() ? QVariant() : v);
+        }
+        return row;
+    };
+    std::vector<QVariantList> all;
+    for (int n = 1; n <= 700; ++n)
+        all.push_back(stored(n, cols));
+    auto lookUp = [&](int n) {
+        auto rs = db->openRecordset(QStringLiteral("select * from Larga where N = ?"),
+                                    RecordsetType::Snapshot, {n});
+        ASSERT_FALSE(rs->eof()) << n;
+        EXPECT_EQ(read(*rs, 0), all[size_t(n - 1)]) << n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            auto list = db->openRecordset(QStringLiteral("select * from Larga"), RecordsetType::Snapshot);
+            ASSERT_EQ(list->recordCount(), 700);
+            for (int p = 0; p < 700; ++p)
+                ASSERT_EQ(read(*list, p), all[size_t(p)]) << p;
+            // look-ups while the list is open, and the list read again after them
+            for (int n : {1, 350, 700})
+                lookUp(n);
+            for (int p = 699; p >= 0; p -= 7)
+                ASSERT_EQ(read(*list, p), all[size_t(p)]) << p;
+        }
+        for (int n = 1 + round; n <= 700; n += 37)
+            lookUp(n);
+    }
+}
