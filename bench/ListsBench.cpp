@@ -1974,6 +1974,21 @@ qint64 allaFine(DBGrid *grid)
     return n;
 }
 
+// The timed steps of a heading's cases are kept out of line, so that a
+// profile can single them out (callgrind --toggle-collect).
+
+// The heading clicked, its first screenful, then PageDown.
+Q_NEVER_INLINE qint64 ordineEPaginaGriglia(DBGrid *grid, int colonna)
+{
+    Q_EMIT grid->horizontalHeader()->sectionClicked(colonna);
+    return primaSchermata(grid) + schermataA(grid, kScreen);
+}
+
+Q_NEVER_INLINE qint64 fineGriglia(DBGrid *grid)
+{
+    return allaFine(grid);
+}
+
 template <class L> void ogniIntestazione(benchmark::State &state, int colonna)
 {
     fx();
@@ -1982,9 +1997,7 @@ template <class L> void ogniIntestazione(benchmark::State &state, int colonna)
         state.PauseTiming();
         auto w = apriLista<L>();
         state.ResumeTiming();
-        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
-        caratteri += primaSchermata(w->DBGrid1);
-        caratteri += schermataA(w->DBGrid1, kScreen);
+        caratteri += ordineEPaginaGriglia(w->DBGrid1, colonna);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -2002,7 +2015,7 @@ template <class L> void ogniIntestazioneFine(benchmark::State &state, int colonn
         Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
         caratteri += primaSchermata(w->DBGrid1);
         state.ResumeTiming();
-        caratteri += allaFine(w->DBGrid1);
+        caratteri += fineGriglia(w->DBGrid1);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -2029,7 +2042,7 @@ public:
     // The rows of the list: the whole table's kept, a filtered list's counted again.
     qint64 conta()
     {
-        if (m_dove.isEmpty())
+        if (tenuta())
             return contaTenuta();
         const QByteArray sql = "SELECT count(*) FROM " + m_i.tabella + m_dove;
         sqlite3_stmt *c = preparata(sql.constData());
@@ -2054,14 +2067,15 @@ public:
         return n;
     }
     Tavola &tavola() { return m_tavola; }
-    // Said once for each heading and screenful when the grid shows other
-    // rows than the plain order (a text the program sorts otherwise than
-    // SQLite's NOCASE): the plain side still reads as many.
+    // Whether the list's count is kept (the whole table's).
+    bool tenuta() const { return m_dove.isEmpty(); }
+    // Said when the grid shows other rows than the plain order (a text the
+    // program sorts otherwise than SQLite's NOCASE): the plain side still
+    // reads as many.
     void comeLaGriglia(const std::vector<QString> &griglia, const std::vector<QString> &piane,
                        const char *schermata) const
     {
-        static std::set<QByteArray> dette;
-        if (griglia != piane && dette.insert(m_i.campo + m_i.filtro + schermata).second)
+        if (griglia != piane)
             std::fprintf(stderr, "ORDER BY %s, %s list, %s: the grid shows other rows than the plain order\n",
                          m_i.campo.constData(), m_i.giacenza ? "unsold" : "whole", schermata);
     }
@@ -2072,13 +2086,44 @@ private:
     Tavola &m_tavola;
 };
 
+// The count and the first two screenfuls, painted.
+Q_NEVER_INLINE qint64 ordineEPaginaPiano(OrdinePiano &piano, const QByteArray &sql,
+                                         std::vector<QString> &celle)
+{
+    const qint64 righe = piano.conta();
+    const qint64 n = righe + piano.leggi(sql, 2 * kScreen, false, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    piano.tavola().dipingi(celle, kScreen, int(righe));
+    return n;
+}
+
+// The last screenful, painted; a filtered list counted again, as the grid
+// counts its rows once it is moved past the first ones.
+Q_NEVER_INLINE qint64 finePiana(OrdinePiano &piano, const QByteArray &sql, qint64 righe,
+                                std::vector<QString> &celle)
+{
+    if (!piano.tenuta())
+        righe = piano.conta();
+    const qint64 n = righe + piano.leggi(sql, kScreen, true, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    return n;
+}
+
+// Whether the heading's plain order was set against the grid already: once
+// for each heading and case, outside the timing, whatever the repetitions.
+bool giaConfrontata(const Intestazione &i, const char *caso)
+{
+    static std::set<QByteArray> fatte;
+    return !fatte.insert(i.campo + i.filtro + caso).second;
+}
+
 template <class L> void ogniIntestazionePiana(benchmark::State &state, const Intestazione &i)
 {
     fx();
     OrdinePiano piano(i);
     const QByteArray sql = piano.sql(2 * kScreen, false);
     std::vector<QString> celle;
-    {
+    if (!giaConfrontata(i, "page")) {
         auto w = apriLista<L>();
         Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(i.colonna);
         scorri(w->DBGrid1, 0, 2 * kScreen);
@@ -2086,12 +2131,8 @@ template <class L> void ogniIntestazionePiana(benchmark::State &state, const Int
         piano.comeLaGriglia(righeGriglia(w->DBGrid1, 0, 2 * kScreen), celle, "first two screenfuls");
     }
     qint64 caratteri = 0;
-    for (auto _ : state) {
-        const qint64 righe = piano.conta();
-        caratteri += righe + piano.leggi(sql, 2 * kScreen, false, celle);
-        piano.tavola().dipingi(celle, 0, int(righe));
-        piano.tavola().dipingi(celle, kScreen, int(righe));
-    }
+    for (auto _ : state)
+        caratteri += ordineEPaginaPiano(piano, sql, celle);
     benchmark::DoNotOptimize(caratteri);
 }
 
@@ -2101,14 +2142,13 @@ template <class L> void ogniIntestazioneFinePiana(benchmark::State &state, const
     OrdinePiano piano(i);
     const QByteArray primi = piano.sql(kScreen, false), ultimi = piano.sql(kScreen, true);
     std::vector<QString> celle;
-    {
+    if (!giaConfrontata(i, "end")) {
         auto w = apriLista<L>();
         Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(i.colonna);
         primaSchermata(w->DBGrid1);
         allaFine(w->DBGrid1);
         const int righe = w->DBGrid1->model()->rowCount();
-        static std::set<QByteArray> dette;
-        if (righe != piano.conta() && dette.insert(i.campo + i.filtro).second)
+        if (righe != piano.conta())
             std::fprintf(stderr, "ORDER BY %s: Ctrl+End shows %d rows of %lld\n", i.campo.constData(), righe,
                          piano.conta());
         piano.leggi(ultimi, kScreen, true, celle);
@@ -2119,14 +2159,11 @@ template <class L> void ogniIntestazioneFinePiana(benchmark::State &state, const
     for (auto _ : state) {
         // the list ordered so, its first screenful shown, as the program's side has it
         state.PauseTiming();
-        qint64 righe = piano.conta();
+        const qint64 righe = piano.conta();
         caratteri += piano.leggi(primi, kScreen, false, celle);
         piano.tavola().dipingi(celle, 0, int(righe));
         state.ResumeTiming();
-        if (!i.filtro.isEmpty())
-            righe = piano.conta();
-        caratteri += righe + piano.leggi(ultimi, kScreen, true, celle);
-        piano.tavola().dipingi(celle, 0, int(righe));
+        caratteri += finePiana(piano, ultimi, righe, celle);
     }
     benchmark::DoNotOptimize(caratteri);
 }
