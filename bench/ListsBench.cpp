@@ -1989,33 +1989,21 @@ Q_NEVER_INLINE qint64 fineGriglia(DBGrid *grid)
     return allaFine(grid);
 }
 
-template <class L> void ogniIntestazione(benchmark::State &state, int colonna)
+// On a list just opened, the heading clicked, its first screenful and
+// PageDown; or (`fine`) on a list just ordered so, Ctrl+End.
+template <class L> void ogniIntestazione(benchmark::State &state, int colonna, bool fine)
 {
     fx();
     qint64 caratteri = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = apriLista<L>();
+        if (fine) {
+            Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
+            caratteri += primaSchermata(w->DBGrid1);
+        }
         state.ResumeTiming();
-        caratteri += ordineEPaginaGriglia(w->DBGrid1, colonna);
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    benchmark::DoNotOptimize(caratteri);
-}
-
-template <class L> void ogniIntestazioneFine(benchmark::State &state, int colonna)
-{
-    fx();
-    qint64 caratteri = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = apriLista<L>();
-        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
-        caratteri += primaSchermata(w->DBGrid1);
-        state.ResumeTiming();
-        caratteri += fineGriglia(w->DBGrid1);
+        caratteri += fine ? fineGriglia(w->DBGrid1) : ordineEPaginaGriglia(w->DBGrid1, colonna);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -2185,9 +2173,9 @@ template <class L> void registraOgniIntestazione(const QByteArray &lista, int it
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterazioni);
         };
-        registra("_EveryHeading", [c](benchmark::State &s) { ogniIntestazione<L>(s, c); });
+        registra("_EveryHeading", [c](benchmark::State &s) { ogniIntestazione<L>(s, c, false); });
         registra("_EveryHeading_sqlite", [i](benchmark::State &s) { ogniIntestazionePiana<L>(s, i); });
-        registra("_EveryHeadingEnd", [c](benchmark::State &s) { ogniIntestazioneFine<L>(s, c); });
+        registra("_EveryHeadingEnd", [c](benchmark::State &s) { ogniIntestazione<L>(s, c, true); });
         registra("_EveryHeadingEnd_sqlite", [i](benchmark::State &s) { ogniIntestazioneFinePiana<L>(s, i); });
     }
 }
