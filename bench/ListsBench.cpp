@@ -1936,12 +1936,12 @@ void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump_sqlite(benchmark::State &
 // from the window's own grid (registraOgniIntestazione), so that a column
 // added to a list is benchmarked without a word here: on a list just
 // opened, the heading clicked, its first screenful and PageDown
-// ("<list>_EveryHeading/<field>"); on a list just ordered so, Ctrl+End to
+// ("<list>_EveryHeading/<field>"), or its first screenful and Ctrl+End to
 // the last screenful of that order ("<list>_EveryHeadingEnd/<field>").
 // Their plain pairs ("<list>_EveryHeading_sqlite/<field>", ...) read the
 // same screenfuls with ORDER BY the field, rowid breaking ties, and LIMIT
-// (DESC for the end), the list's filter as its WHERE; the whole table's
-// count kept, the unsold list's made again; the screenfuls painted.
+// (DESC for the end), the list's filter as its WHERE, with one count (the
+// whole table's kept, the unsold list's made again), and paint them.
 
 // The heading `colonna` of a list, as its window orders by it
 // (ElencoRicerca::ordinaPerColonna): the field, the table and the filter
@@ -1984,13 +1984,16 @@ Q_NEVER_INLINE qint64 ordineEPaginaGriglia(DBGrid *grid, int colonna)
     return primaSchermata(grid) + schermataA(grid, kScreen);
 }
 
-Q_NEVER_INLINE qint64 fineGriglia(DBGrid *grid)
+// The heading clicked, its first screenful, then Ctrl+End.
+Q_NEVER_INLINE qint64 ordineEFineGriglia(DBGrid *grid, int colonna)
 {
-    return allaFine(grid);
+    Q_EMIT grid->horizontalHeader()->sectionClicked(colonna);
+    return primaSchermata(grid) + allaFine(grid);
 }
 
-// On a list just opened, the heading clicked, its first screenful and
-// PageDown; or (`fine`) on a list just ordered so, Ctrl+End.
+// On a list just opened, the heading clicked, its first screenful, then
+// PageDown or (`fine`) Ctrl+End: the whole way to the screenful, as the
+// program may leave work of the click (a count) to the next key.
 template <class L> void ogniIntestazione(benchmark::State &state, int colonna, bool fine)
 {
     fx();
@@ -1998,12 +2001,9 @@ template <class L> void ogniIntestazione(benchmark::State &state, int colonna, b
     for (auto _ : state) {
         state.PauseTiming();
         auto w = apriLista<L>();
-        if (fine) {
-            Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(colonna);
-            caratteri += primaSchermata(w->DBGrid1);
-        }
         state.ResumeTiming();
-        caratteri += fine ? fineGriglia(w->DBGrid1) : ordineEPaginaGriglia(w->DBGrid1, colonna);
+        caratteri +=
+            fine ? ordineEFineGriglia(w->DBGrid1, colonna) : ordineEPaginaGriglia(w->DBGrid1, colonna);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -2030,7 +2030,7 @@ public:
     // The rows of the list: the whole table's kept, a filtered list's counted again.
     qint64 conta()
     {
-        if (tenuta())
+        if (m_dove.isEmpty())
             return contaTenuta();
         const QByteArray sql = "SELECT count(*) FROM " + m_i.tabella + m_dove;
         sqlite3_stmt *c = preparata(sql.constData());
@@ -2055,8 +2055,6 @@ public:
         return n;
     }
     Tavola &tavola() { return m_tavola; }
-    // Whether the list's count is kept (the whole table's).
-    bool tenuta() const { return m_dove.isEmpty(); }
     // Said when the grid shows other rows than the plain order (a text the
     // program sorts otherwise than SQLite's NOCASE): the plain side still
     // reads as many.
@@ -2085,14 +2083,14 @@ Q_NEVER_INLINE qint64 ordineEPaginaPiano(OrdinePiano &piano, const QByteArray &s
     return n;
 }
 
-// The last screenful, painted; a filtered list counted again, as the grid
-// counts its rows once it is moved past the first ones.
-Q_NEVER_INLINE qint64 finePiana(OrdinePiano &piano, const QByteArray &sql, qint64 righe,
-                                std::vector<QString> &celle)
+// The count, the first screenful and the last one, painted.
+Q_NEVER_INLINE qint64 ordineEFinePiano(OrdinePiano &piano, const QByteArray &primi, const QByteArray &ultimi,
+                                       std::vector<QString> &celle)
 {
-    if (!piano.tenuta())
-        righe = piano.conta();
-    const qint64 n = righe + piano.leggi(sql, kScreen, true, celle);
+    const qint64 righe = piano.conta();
+    qint64 n = righe + piano.leggi(primi, kScreen, false, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    n += piano.leggi(ultimi, kScreen, true, celle);
     piano.tavola().dipingi(celle, 0, int(righe));
     return n;
 }
@@ -2144,15 +2142,8 @@ template <class L> void ogniIntestazioneFinePiana(benchmark::State &state, const
                             "last screenful");
     }
     qint64 caratteri = 0;
-    for (auto _ : state) {
-        // the list ordered so, its first screenful shown, as the program's side has it
-        state.PauseTiming();
-        const qint64 righe = piano.conta();
-        caratteri += piano.leggi(primi, kScreen, false, celle);
-        piano.tavola().dipingi(celle, 0, int(righe));
-        state.ResumeTiming();
-        caratteri += finePiana(piano, ultimi, righe, celle);
-    }
+    for (auto _ : state)
+        caratteri += ordineEFinePiano(piano, primi, ultimi, celle);
     benchmark::DoNotOptimize(caratteri);
 }
 
