@@ -2148,7 +2148,31 @@ template <class L> void ogniIntestazioneFinePiana(benchmark::State &state, const
 }
 
 // The four cases of each heading of the list L, as its window shows them.
-template <class L> void registraOgniIntestazione(const QByteArray &lista, int iterazioni)
+// Whether the plain way to a heading's screenfuls passes over the whole
+// table: a sort the index does not serve, or a filtered list's count.
+bool passaTutto(const Intestazione &i)
+{
+    if (!i.filtro.isEmpty())
+        return true;
+    const QByteArray piano = "EXPLAIN QUERY PLAN SELECT rowid FROM " + i.tabella + " ORDER BY \"" + i.campo +
+                             "\", rowid LIMIT " + QByteArray::number(kScreen);
+    sqlite3_stmt *st = nullptr;
+    bool ordina = true;
+    if (sqlite3_prepare_v2(fx().db->handle(), piano.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        ordina = false;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ordina = ordina ||
+                     std::strstr(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)), "TEMP B-TREE");
+    }
+    sqlite3_finalize(st);
+    return ordina;
+}
+
+// The four cases of each heading of the list L, as its window shows them.
+// Each step is on a list just opened: one step of a heading whose plain way
+// passes over the whole table is timed alone at a million rows, a quick one
+// a few times over (the same on both sides).
+template <class L> void registraOgniIntestazione(const QByteArray &lista)
 {
     fx();
     const auto w = std::make_unique<L>();
@@ -2158,6 +2182,7 @@ template <class L> void registraOgniIntestazione(const QByteArray &lista, int it
             continue; // no heading to click
         const Intestazione i{w->soloInGiacenza(), c, colonne[c].field.toUtf8(), w->config().tabella.toUtf8(),
                              w->config().filtro.toUtf8()};
+        const int iterazioni = passaTutto(i) ? (kRows >= 500000 ? 1 : 3) : 10;
         const auto registra = [&](const char *caso, auto corpo) {
             const QByteArray nome = lista + caso + '/' + i.campo;
             benchmark::RegisterBenchmark(nome.constData(), corpo)
@@ -2361,11 +2386,8 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     fx(); // the rows first, so that a profile of one search holds that search only
-    // A heading without an index is a pass over the whole table on both
-    // sides, each step on a list just opened.
-    const int ogniIntestazione = kRows >= 500000 ? 1 : 3;
-    registraOgniIntestazione<frmListInc>("ListInc", ogniIntestazione);
-    registraOgniIntestazione<frmListIncGiac>("ListIncGiac", ogniIntestazione);
+    registraOgniIntestazione<frmListInc>("ListInc");
+    registraOgniIntestazione<frmListIncGiac>("ListIncGiac");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
