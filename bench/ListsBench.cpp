@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -1931,6 +1932,270 @@ void ListIncGiac_AccentedSupplierJumpNearAnEarlierJump_sqlite(benchmark::State &
     saltoNeiFornitoriPiano(state, primaDiForli4(), 2000);
 }
 
+// Every heading the dossier lists offer, each a case of its own registered
+// from the window's own grid (registraOgniIntestazione), so that a column
+// added to a list is benchmarked without a word here: on a list just
+// opened, the heading clicked, its first screenful and PageDown
+// ("<list>_EveryHeading/<field>"), or its first screenful and Ctrl+End to
+// the last screenful of that order ("<list>_EveryHeadingEnd/<field>").
+// Their plain pairs ("<list>_EveryHeading_sqlite/<field>", ...) read the
+// same screenfuls with ORDER BY the field, rowid breaking ties, and LIMIT
+// (DESC for the end), the list's filter as its WHERE, with one count (the
+// whole table's kept, the unsold list's made again), and paint them.
+
+// The heading `colonna` of a list, as its window orders by it
+// (ElencoRicerca::ordinaPerColonna): the field, the table and the filter
+// every query of the list keeps.
+struct Intestazione {
+    bool giacenza;
+    int colonna;
+    QByteArray campo, tabella, filtro;
+};
+
+// `count` rows of the grid from `first`, each cell's text.
+std::vector<QString> righeGriglia(DBGrid *grid, int first, int count)
+{
+    QAbstractItemModel *m = grid->model();
+    std::vector<QString> celle;
+    for (int r = first; r < first + count && r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            celle.push_back(m->data(m->index(r, c), Qt::DisplayRole).toString());
+    return celle;
+}
+
+// Ctrl+End as the grid takes it from the keyboard, and the last screenful
+// painted.
+qint64 allaFine(DBGrid *grid)
+{
+    QKeyEvent tasto(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(grid, &tasto);
+    const qint64 n = scorri(grid, std::max(0, grid->model()->rowCount() - kScreen), kScreen);
+    ridisegna(grid);
+    return n;
+}
+
+// The timed steps of a heading's cases are kept out of line, so that a
+// profile can single them out (callgrind --toggle-collect).
+
+// The heading clicked, its first screenful, then PageDown.
+Q_NEVER_INLINE qint64 ordineEPaginaGriglia(DBGrid *grid, int colonna)
+{
+    Q_EMIT grid->horizontalHeader()->sectionClicked(colonna);
+    return primaSchermata(grid) + schermataA(grid, kScreen);
+}
+
+// The heading clicked, its first screenful, then Ctrl+End.
+Q_NEVER_INLINE qint64 ordineEFineGriglia(DBGrid *grid, int colonna)
+{
+    Q_EMIT grid->horizontalHeader()->sectionClicked(colonna);
+    return primaSchermata(grid) + allaFine(grid);
+}
+
+// On a list just opened, the heading clicked, its first screenful, then
+// PageDown or (`fine`) Ctrl+End: the whole way to the screenful, as the
+// program may leave work of the click (a count) to the next key.
+template <class L> void ogniIntestazione(benchmark::State &state, int colonna, bool fine)
+{
+    fx();
+    qint64 caratteri = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        state.ResumeTiming();
+        caratteri +=
+            fine ? ordineEFineGriglia(w->DBGrid1, colonna) : ordineEPaginaGriglia(w->DBGrid1, colonna);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The plain side of a heading: its order's SQL and the list's count.
+class OrdinePiano
+{
+public:
+    explicit OrdinePiano(const Intestazione &i)
+        : m_i(i), m_dove(i.filtro.isEmpty() ? QByteArray() : " WHERE " + i.filtro),
+          m_tavola(i.giacenza ? Tavola::giacenza() : Tavola::una())
+    {
+    }
+    // The first `righe` rows of the order, or the last ones (read backwards).
+    QByteArray sql(int righe, bool ultime) const
+    {
+        const char *verso = ultime ? " DESC" : "";
+        return QByteArray("SELECT ") + kColonne + " FROM " + m_i.tabella + m_dove + " ORDER BY \"" +
+               m_i.campo + "\"" + verso + ", rowid" + verso + " LIMIT " + QByteArray::number(righe);
+    }
+    // The rows of the list: the whole table's kept, a filtered list's counted again.
+    qint64 conta()
+    {
+        if (m_dove.isEmpty())
+            return contaTenuta();
+        const QByteArray sql = "SELECT count(*) FROM " + m_i.tabella + m_dove;
+        sqlite3_stmt *c = preparata(sql.constData());
+        const qint64 n = sqlite3_step(c) == SQLITE_ROW ? sqlite3_column_int64(c, 0) : 0;
+        sqlite3_reset(c);
+        return n;
+    }
+    // The texts of `righe` rows of `sql` as the list's grid shows them, in
+    // the list's order (`ultime`: read backwards, turned round).
+    qint64 leggi(const QByteArray &sql, int righe, bool ultime, std::vector<QString> &celle) const
+    {
+        celle.clear();
+        const qint64 n = testi(preparata(sql.constData()), nullptr, {}, &celle, righe);
+        if (ultime) {
+            constexpr size_t colonne = 16; // kColonne's
+            for (size_t a = 0, b = celle.size() / colonne; a + 1 < b; ++a, --b)
+                std::swap_ranges(celle.begin() + long(a * colonne), celle.begin() + long((a + 1) * colonne),
+                                 celle.begin() + long((b - 1) * colonne));
+        }
+        if (m_i.giacenza)
+            celle = testiGiacenza(std::move(celle));
+        return n;
+    }
+    Tavola &tavola() { return m_tavola; }
+    // Said when the grid shows other rows than the plain order (a text the
+    // program sorts otherwise than SQLite's NOCASE): the plain side still
+    // reads as many.
+    void comeLaGriglia(const std::vector<QString> &griglia, const std::vector<QString> &piane,
+                       const char *schermata) const
+    {
+        if (griglia != piane)
+            std::fprintf(stderr, "ORDER BY %s, %s list, %s: the grid shows other rows than the plain order\n",
+                         m_i.campo.constData(), m_i.giacenza ? "unsold" : "whole", schermata);
+    }
+
+private:
+    const Intestazione m_i;
+    const QByteArray m_dove;
+    Tavola &m_tavola;
+};
+
+// The count and the first two screenfuls, painted.
+Q_NEVER_INLINE qint64 ordineEPaginaPiano(OrdinePiano &piano, const QByteArray &sql,
+                                         std::vector<QString> &celle)
+{
+    const qint64 righe = piano.conta();
+    const qint64 n = righe + piano.leggi(sql, 2 * kScreen, false, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    piano.tavola().dipingi(celle, kScreen, int(righe));
+    return n;
+}
+
+// The count, the first screenful and the last one, painted.
+Q_NEVER_INLINE qint64 ordineEFinePiano(OrdinePiano &piano, const QByteArray &primi, const QByteArray &ultimi,
+                                       std::vector<QString> &celle)
+{
+    const qint64 righe = piano.conta();
+    qint64 n = righe + piano.leggi(primi, kScreen, false, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    n += piano.leggi(ultimi, kScreen, true, celle);
+    piano.tavola().dipingi(celle, 0, int(righe));
+    return n;
+}
+
+// Whether the heading's plain order was set against the grid already: once
+// for each heading and case, outside the timing, whatever the repetitions.
+bool giaConfrontata(const Intestazione &i, const char *caso)
+{
+    static std::set<QByteArray> fatte;
+    return !fatte.insert(i.campo + i.filtro + caso).second;
+}
+
+template <class L> void ogniIntestazionePiana(benchmark::State &state, const Intestazione &i)
+{
+    fx();
+    OrdinePiano piano(i);
+    const QByteArray sql = piano.sql(2 * kScreen, false);
+    std::vector<QString> celle;
+    if (!giaConfrontata(i, "page")) {
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(i.colonna);
+        scorri(w->DBGrid1, 0, 2 * kScreen);
+        piano.leggi(sql, 2 * kScreen, false, celle);
+        piano.comeLaGriglia(righeGriglia(w->DBGrid1, 0, 2 * kScreen), celle, "first two screenfuls");
+    }
+    qint64 caratteri = 0;
+    for (auto _ : state)
+        caratteri += ordineEPaginaPiano(piano, sql, celle);
+    benchmark::DoNotOptimize(caratteri);
+}
+
+template <class L> void ogniIntestazioneFinePiana(benchmark::State &state, const Intestazione &i)
+{
+    fx();
+    OrdinePiano piano(i);
+    const QByteArray primi = piano.sql(kScreen, false), ultimi = piano.sql(kScreen, true);
+    std::vector<QString> celle;
+    if (!giaConfrontata(i, "end")) {
+        auto w = apriLista<L>();
+        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(i.colonna);
+        primaSchermata(w->DBGrid1);
+        allaFine(w->DBGrid1);
+        const int righe = w->DBGrid1->model()->rowCount();
+        if (righe != piano.conta())
+            std::fprintf(stderr, "ORDER BY %s: Ctrl+End shows %d rows of %lld\n", i.campo.constData(), righe,
+                         piano.conta());
+        piano.leggi(ultimi, kScreen, true, celle);
+        piano.comeLaGriglia(righeGriglia(w->DBGrid1, std::max(0, righe - kScreen), kScreen), celle,
+                            "last screenful");
+    }
+    qint64 caratteri = 0;
+    for (auto _ : state)
+        caratteri += ordineEFinePiano(piano, primi, ultimi, celle);
+    benchmark::DoNotOptimize(caratteri);
+}
+
+// The four cases of each heading of the list L, as its window shows them.
+// Whether the plain way to a heading's screenfuls passes over the whole
+// table: a sort the index does not serve, or a filtered list's count.
+bool passaTutto(const Intestazione &i)
+{
+    if (!i.filtro.isEmpty())
+        return true;
+    const QByteArray piano = "EXPLAIN QUERY PLAN SELECT rowid FROM " + i.tabella + " ORDER BY \"" + i.campo +
+                             "\", rowid LIMIT " + QByteArray::number(kScreen);
+    sqlite3_stmt *st = nullptr;
+    bool ordina = true;
+    if (sqlite3_prepare_v2(fx().db->handle(), piano.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        ordina = false;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ordina = ordina ||
+                     std::strstr(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)), "TEMP B-TREE");
+    }
+    sqlite3_finalize(st);
+    return ordina;
+}
+
+// The four cases of each heading of the list L, as its window shows them.
+// Each step is on a list just opened: one step of a heading whose plain way
+// passes over the whole table is timed alone at a million rows, a quick one
+// a few times over (the same on both sides).
+template <class L> void registraOgniIntestazione(const QByteArray &lista)
+{
+    fx();
+    const auto w = std::make_unique<L>();
+    const QList<GridColumn> colonne = w->DBGrid1->columns();
+    for (int c = 0; c < colonne.size(); ++c) {
+        if (!colonne[c].visible)
+            continue; // no heading to click
+        const Intestazione i{w->soloInGiacenza(), c, colonne[c].field.toUtf8(), w->config().tabella.toUtf8(),
+                             w->config().filtro.toUtf8()};
+        const int iterazioni = passaTutto(i) ? (kRows >= 500000 ? 1 : 3) : 10;
+        const auto registra = [&](const char *caso, auto corpo) {
+            const QByteArray nome = lista + caso + '/' + i.campo;
+            benchmark::RegisterBenchmark(nome.constData(), corpo)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(iterazioni);
+        };
+        registra("_EveryHeading", [c](benchmark::State &s) { ogniIntestazione<L>(s, c, false); });
+        registra("_EveryHeading_sqlite", [i](benchmark::State &s) { ogniIntestazionePiana<L>(s, i); });
+        registra("_EveryHeadingEnd", [c](benchmark::State &s) { ogniIntestazione<L>(s, c, true); });
+        registra("_EveryHeadingEnd_sqlite", [i](benchmark::State &s) { ogniIntestazioneFinePiana<L>(s, i); });
+    }
+}
+
 // Prints each list search, and the data layer's part of it, against its
 // plain counterpart: the fastest repetition (what other work on the machine
 // adds only ever slows a run down) and the median one.
@@ -1958,18 +2223,18 @@ public:
         std::printf("\n%-40s %10s %8s %10s %8s %14s %8s %12s %12s\n", "search (CPU time)", "list (ms)",
                     "ratio", "median", "ratio", "recordset (ms)", "ratio", "SQLite (ms)", "copy (ms)");
         for (const auto &[name, t] : m_times) {
-            const double plain = lowest(name + "_sqlite");
+            const double plain = lowest(coppia(name, "_sqlite"));
             if (plain <= 0)
                 continue;
-            const double list = lowest(name), r = lowest(name + "_recordset");
-            const double med = median(name), medPlain = median(name + "_sqlite");
+            const double list = lowest(name), r = lowest(coppia(name, "_recordset"));
+            const double med = median(name), medPlain = median(coppia(name, "_sqlite"));
             std::printf("%-40s %10.3f %7.2fx %10.3f %7.2fx %14.3f %7.2fx %12.3f %12.3f\n", name.c_str(), list,
                         list / plain, med, medPlain > 0 ? med / medPlain : 0.0, r, r / plain, plain,
-                        lowest(name + "_copia"));
+                        lowest(coppia(name, "_copia")));
         }
         bool header = false;
         for (const auto &[name, peak] : m_peaks) {
-            const auto plain = m_peaks.find(name + "_sqlite");
+            const auto plain = m_peaks.find(coppia(name, "_sqlite"));
             if (plain == m_peaks.end())
                 continue;
             if (!header)
@@ -1985,6 +2250,13 @@ public:
     }
 
 private:
+    // The name of a case's pair: `piano` after its name, before the
+    // "/<field>" of a case registered for each heading.
+    static std::string coppia(const std::string &name, const char *piano)
+    {
+        const size_t barra = std::min(name.find('/'), name.size());
+        return name.substr(0, barra) + piano + name.substr(barra);
+    }
     double lowest(const std::string &name) const
     {
         const auto it = m_times.find(name);
@@ -2114,6 +2386,8 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     fx(); // the rows first, so that a profile of one search holds that search only
+    registraOgniIntestazione<frmListInc>("ListInc");
+    registraOgniIntestazione<frmListIncGiac>("ListIncGiac");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

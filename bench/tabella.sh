@@ -99,10 +99,20 @@ def coppie(casi, nostro, piano):
             yield base, c, p
 
 
+def coppie_elenchi(casi):
+    """(name, program, plain) of the list cases: "X" with "X_sqlite", and a
+    case of each heading, "X/<field>", with "X_sqlite/<field>"."""
+    for nome, c in sorted(casi.items()):
+        testa, barra, campo = nome.partition("/")
+        if testa.endswith(("_sqlite", "_copia", "_recordset")):
+            continue
+        p = casi.get(testa + "_sqlite" + barra + campo)
+        if p:
+            yield nome, c, p
+
+
 righe_tabella = []
-for base, c, p in coppie(leggi(f"{uscita}/elenchi.json"), "", "_sqlite"):
-    if base.endswith(("_sqlite", "_copia", "_recordset")):
-        continue
+for base, c, p in coppie_elenchi(leggi(f"{uscita}/elenchi.json")):
     righe_tabella.append(("elenchi", base, c, p, "cpu"))
 for base, c, p in coppie(leggi(f"{uscita}/dati.json"), "/recordset", "/sqlite"):
     righe_tabella.append(("dati", base, c, p, "cpu"))
@@ -114,19 +124,19 @@ print(f"# load before: {prima.strip()}")
 print(f"# load after:  {dopo.strip()}")
 print("# ms per case; ratio = program / plain, CPU time (start-up: wall time); "
       "'<<' = above 1.5")
-print(f"{'area':8} {'case':42} {'program':>10} {'plain':>10} {'ratio':>7}   "
+print(f"{'area':8} {'case':54} {'program':>10} {'plain':>10} {'ratio':>7}   "
       f"{'median':>10} {'plain':>10} {'ratio':>7}")
 for area, base, c, p, tempo in righe_tabella:
     a, b = min(c[tempo]), min(p[tempo])
     ma, mb = statistics.median(c[tempo]), statistics.median(p[tempo])
     r, mr = a / b if b else 0.0, ma / mb if mb else 0.0
     segno = "<<" if r > 1.5 else ""
-    print(f"{area:8} {base:42} {a:10.3f} {b:10.3f} {r:6.2f}x   {ma:10.3f} {mb:10.3f} {mr:6.2f}x {segno}")
+    print(f"{area:8} {base:54} {a:10.3f} {b:10.3f} {r:6.2f}x   {ma:10.3f} {mb:10.3f} {mr:6.2f}x {segno}")
 picchi = [(base, c, p) for area, base, c, p, _ in righe_tabella if c["peak"] and p["peak"]]
 if picchi:
-    print(f"\n{'peak memory (MiB, least of the repetitions)':51} {'program':>10} {'plain':>10}")
+    print(f"\n{'peak memory (MiB, least of the repetitions)':63} {'program':>10} {'plain':>10}")
     for base, c, p in picchi:
-        print(f"{'elenchi':8} {base:42} {min(c['peak']):10.1f} {min(p['peak']):10.1f}")
+        print(f"{'elenchi':8} {base:54} {min(c['peak']):10.1f} {min(p['peak']):10.1f}")
 FINE
 # What the benchmarks said of themselves (a plain side that differs from
 # the list, an archive being written).
