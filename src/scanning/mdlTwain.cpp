@@ -1,12 +1,15 @@
 #include "mdlTwain.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QVector>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -265,6 +269,31 @@ QByteArray makeDib(const QVector<Frame> &frames, int ppm)
     return dib;
 }
 
+// The threads of this process now.
+QSet<QString> filiDelProcesso()
+{
+    const QStringList fili =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(fili.begin(), fili.end());
+}
+
+// Backends end a frame by cancelling their reader thread at once, in the
+// read that takes its last bytes; a thread caught freeing its buffer keeps
+// the allocator locked, and that read waits for it forever. Before the read
+// that may end the frame (what is left fits one read, and the device's pipe)
+// the threads started since sane_start get a moment to end by themselves.
+void lasciaFinireIlLettore(const QSet<QString> &prima)
+{
+    const QDeadlineTimer limite(500);
+    for (;;) {
+        QSet<QString> nuovi = filiDelProcesso();
+        nuovi.subtract(prima);
+        if (nuovi.isEmpty() || limite.hasExpired())
+            return;
+        QThread::msleep(1);
+    }
+}
+
 // Scans on an open session.
 RisultatoScansione scanOnSession(const QString &device, const QString &path, const std::atomic_bool *cancel,
                                  const std::function<void(int)> &progress)
@@ -285,6 +314,7 @@ RisultatoScansione scanOnSession(const QString &device, const QString &path, con
     for (;;) {
         if (cancelled())
             return esito(EsitoScansione::Annullato);
+        const QSet<QString> filiPrima = filiDelProcesso();
         st = sane_start(dev.h);
         if (st == SANE_STATUS_CANCELLED)
             return esito(EsitoScansione::Annullato);
@@ -299,11 +329,14 @@ RisultatoScansione scanOnSession(const QString &device, const QString &path, con
         const qint64 expected = f.p.lines > 0 ? qint64(f.p.lines) * f.p.bytes_per_line : 0;
         const bool threePass =
             f.p.format == SANE_FRAME_RED || f.p.format == SANE_FRAME_GREEN || f.p.format == SANE_FRAME_BLUE;
+        bool lettoreAtteso = false;
         for (;;) {
             if (cancelled()) {
                 sane_cancel(dev.h);
                 return esito(EsitoScansione::Annullato);
             }
+            if (expected > 0 && expected - f.data.size() <= buf.size() && !std::exchange(lettoreAtteso, true))
+                lasciaFinireIlLettore(filiPrima);
             SANE_Int len = 0;
             st = sane_read(dev.h, buf.data(), SANE_Int(buf.size()), &len);
             if (st == SANE_STATUS_EOF)
