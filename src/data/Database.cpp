@@ -538,12 +538,23 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
     }
     if (free)
         free->sql = sql; // its statement goes there from its next use on
-    auto &list = idle[sql];
-    if (list.size() >= 2 || idleCount >= 400) {
+    auto *list = &idle[sql];
+    if (list->size() >= 2) {
         sqlite3_finalize(st);
         return;
     }
-    list.push_back(st);
+    if (idleCount >= 400) {
+        // Full: the statements kept so far give way to those in use now, or
+        // a connection that ran many texts once would prepare anew at every
+        // use the ones it runs again and again.
+        for (auto &l : idle)
+            for (sqlite3_stmt *s : l)
+                sqlite3_finalize(s);
+        idle.clear();
+        idleCount = 0;
+        list = &idle[sql];
+    }
+    list->push_back(st);
     ++idleCount;
 }
 
