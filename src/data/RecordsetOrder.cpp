@@ -244,6 +244,64 @@ bool Recordset::Impl::asciiOnly(const dataimpl::TableInfo &t, const dataimpl::Co
     return !any.step();
 }
 
+namespace {
+
+// A chooser of one indexed column with texts beyond ASCII: the index it is
+// read from gives the names each once in the stored order, a few hundred,
+// and only those go through the program's comparison, merged and in order.
+// Names the stored order holds apart and the program's does not (an accent,
+// a case beyond ASCII) are one name, written as the first of them the index
+// gives, as the statement read whole gives it: so only where the statement
+// reads an index whose first key is the column in the stored order, and the
+// names are read from that one.
+QString distinctFromIndex(Database::Impl *dd, const QString &sql, const dataimpl::TableInfo &t,
+                          const dataimpl::ColumnInfo &c)
+{
+    if (!c.ranged || !c.indexed)
+        return sql;
+    static const QRegularExpression one(
+        QStringLiteral("^\\s*SELECT\\s+DISTINCT\\s+\"([^\"]+)\"\\s+COLLATE\\s+%1\\s+FROM\\s+(\"[^\"]+\")\\s+"
+                       "ORDER\\s+BY\\s+\"([^\"]+)\"\\s+COLLATE\\s+%1(?:\\s+(?:ASC|DESC))?\\s*$")
+            .arg(QLatin1String(sqlfn::kCollation)),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = one.match(sql);
+    if (!m.hasMatch() || t.column(m.captured(1)) != &c || t.column(m.captured(3)) != &c ||
+        m.captured(2) != quoteIdent(t.name))
+        return sql;
+    // (prepared anew: a plan kept from before an index changed is the old one)
+    QString index;
+    sqlite3_stmt *plan = nullptr;
+    const QByteArray explain = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql.toUtf8();
+    if (sqlite3_prepare_v2(dd->db, explain.constData(), int(explain.size()), &plan, nullptr) == SQLITE_OK) {
+        const QString covering = QStringLiteral("SCAN %1 USING COVERING INDEX ").arg(t.name);
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            const QString step =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            if (step.startsWith(covering))
+                index = step.mid(covering.size());
+        }
+    }
+    sqlite3_finalize(plan);
+    if (index.isEmpty())
+        return sql;
+    {
+        Stmt key(dd, QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?1) WHERE seqno = 0"));
+        key.bind(1, index);
+        if (!key.step() ||
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(key, 0)))
+                    .compare(c.name, Qt::CaseInsensitive) != 0 ||
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(key, 1)))
+                    .compare(QLatin1String(sqlfn::kStoredCollation), Qt::CaseInsensitive) != 0)
+            return sql;
+    }
+    return sql.left(m.capturedStart(2)) +
+           QStringLiteral("(SELECT DISTINCT %1 FROM %2 INDEXED BY %3 ORDER BY %1)")
+               .arg(quoteIdent(c.name), m.captured(2), quoteIdent(index)) +
+           sql.mid(m.capturedEnd(2));
+}
+
+} // namespace
+
 QString Recordset::Impl::indexableSql(const QString &sql)
 {
     const dataimpl::TableInfo *t = shape ? shape->materialInfo.get() : nullptr;
@@ -268,7 +326,7 @@ QString Recordset::Impl::indexableSql(const QString &sql)
         const auto m = it.next();
         const dataimpl::ColumnInfo *c = t->column(m.captured(1));
         if (!c || !asciiOnly(*t, *c))
-            return sql; // a column in the program's own order: the statement keeps it
+            return c ? distinctFromIndex(dd, sql, *t, *c) : sql;
         out += sql.mid(copied, m.capturedStart(1) - 1 - copied) + quoteIdent(c->name) +
                QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
         copied = m.capturedEnd();

@@ -1253,6 +1253,89 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
     EXPECT_TRUE(sameNames(got, plainNames(plain)));
 }
 
+// A chooser of a column with names beyond ASCII reads each name once from
+// the column's index and compares only those in the program's collation:
+// the names, their order and the way each is written are those of plain
+// SQLite comparing every row so, going up and going down.
+TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
+{
+    auto names = [&](const QString &source) {
+        QStringList out;
+        auto rs = db->openRecordset(source, RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext())
+            out << (rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString());
+        return out;
+    };
+    auto plainNames = [&](const char *sql) {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << (sqlite3_column_type(st, 0) == SQLITE_NULL
+                        ? QStringLiteral("<null>")
+                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        return out;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<QString, int>> testi; // after the fixture's v000 … v210 and Nulls
+    } casi[] = {
+        {"an accent in either case, written four ways",
+         {{QStringLiteral("AUTO FORLÌ"), 3},
+          {QStringLiteral("auto forli"), 2},
+          {QStringLiteral("Auto Forlì"), 1},
+          {QStringLiteral("AUTO FORLI"), 2}}},
+        {"a combining accent and a precomposed one",
+         {{QStringLiteral("CANTU\u0300"), 2}, {QStringLiteral("cantù"), 1}, {QStringLiteral("CANTÙ 2"), 1}}},
+        {"apostrophes, straight and curly, and blanks",
+         {{QStringLiteral("D'ANGELO"), 2},
+          {QStringLiteral("d'angelo"), 1},
+          {QStringLiteral("D\u2019ANGELO"), 1},
+          {QStringLiteral("DANGELO"), 1},
+          {QStringLiteral("D ANGELO"), 1},
+          {QStringLiteral("D'ÀNGELO"), 1}}},
+        {"letters beyond ASCII in either case, an empty text, a number",
+         {{QStringLiteral("ÉCOLE"), 1},
+          {QStringLiteral("école"), 2},
+          {QStringLiteral("ÖL"), 1},
+          {QStringLiteral("öl"), 1},
+          {QStringLiteral(""), 2},
+          {QStringLiteral("42"), 1},
+          {QStringLiteral("ve01"), 1},
+          {QStringLiteral("vè01"), 1}}},
+    };
+    const QString su = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo]");
+    const QString giu = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo] desc");
+    // With the index of the group and the text the statement reads that one
+    // (its names come in another order); without it, the text's own.
+    for (const bool ownIndex : {false, true}) {
+        if (ownIndex)
+            db->execute(QStringLiteral("DROP INDEX \"Voci.GruppoTesto\""));
+        for (const auto &caso : casi) {
+            SCOPED_TRACE(std::string(caso.what) + (ownIndex ? ", own index" : ", index of two"));
+            sostituisciAGiri(caso.testi);
+            QStringList got;
+            const auto plans =
+                testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = names(su); });
+            EXPECT_EQ(
+                got,
+                plainNames("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN"));
+            EXPECT_EQ(names(giu), plainNames("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo "
+                                             "COLLATE ITALIAN DESC"));
+            EXPECT_GT(got.size(), 212);
+            bool namesFirst = false;
+            for (const auto &p : plans)
+                namesFirst = namesFirst || p.plan.contains(QStringLiteral("CO-ROUTINE"));
+            EXPECT_EQ(namesFirst, ownIndex);
+        }
+    }
+    // one name, written as the first row of the first of its ways in the index
+    sostituisciAGiri(casi[0].testi);
+    EXPECT_EQ(names(su).filter(QStringLiteral("forl"), Qt::CaseInsensitive),
+              QStringList{QStringLiteral("auto forli")});
+}
+
 // The count of a period: a narrow one is read from the date's index, a wide
 // one in one pass over the table rather than a look-up of the table for each
 // row, however few of its rows the other terms keep; either way it is the
