@@ -58,15 +58,18 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
     auto rowid = [&](const QString &sql, std::optional<Rowid> bound,
                      bool (*takes)(const Impl &, Rowid) = nullptr) -> std::optional<Rowid> {
         Stmt s(dd, sql);
-        bindSource(s);
+        if (nParams > 0)
+            bindSource(s);
         s.bindKept(c.values, *c.utf8, nParams + 1);
         s.bindInt(base + 1, hwm);
         if (bound)
             s.bindInt(base + 2, *bound);
-        while (s.step())
-            if (sqlite3_column_type(s, 0) != SQLITE_NULL) // min() or max() of no row
-                if (!takes || takes(*this, s.int64(0)))
-                    return s.int64(0);
+        while (s.step()) {
+            // (min() or max() of no row is Null, read as 0)
+            const Rowid r = s.int64(0);
+            if ((r != 0 || sqlite3_column_type(s, 0) != SQLITE_NULL) && (!takes || takes(*this, r)))
+                return r;
+        }
         return std::nullopt;
     };
     const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
