@@ -105,6 +105,29 @@ protected:
         tx.commit();
     }
 
+    // The first column of each row of the source, as a chooser lists it.
+    QStringList namesOf(const QString &source, const QVariantList &values = {})
+    {
+        QStringList out;
+        auto rs = db->openRecordset(source, RecordsetType::Snapshot, values);
+        for (; !rs->eof(); rs->moveNext())
+            out << (rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString());
+        return out;
+    }
+    // The same of `sql`, run as written on the connection.
+    QStringList plainNamesOf(const char *sql)
+    {
+        QStringList out;
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << (sqlite3_column_type(st, 0) == SQLITE_NULL
+                        ? QStringLiteral("<null>")
+                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+        sqlite3_finalize(st);
+        return out;
+    }
+
     // N in the order of `sql`, run as written on the connection.
     std::vector<int> plainOrder(const char *sql)
     {
@@ -1192,22 +1215,6 @@ TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
 // Either way they are the names of plain SQLite in the program's collation.
 TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
 {
-    auto names = [&](const QString &source, const QVariantList &values = {}) {
-        QStringList out;
-        auto rs = db->openRecordset(source, RecordsetType::Snapshot, values);
-        for (; !rs->eof(); rs->moveNext())
-            out << rs->value(0).toString();
-        return out;
-    };
-    auto plainNames = [&](const char *sql) {
-        QStringList out;
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    };
     // the same names in the same order, whichever way each is written
     auto sameNames = [](const QStringList &a, const QStringList &b) {
         if (a.size() != b.size())
@@ -1224,11 +1231,11 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
 
     QStringList got;
     const auto plans =
-        testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = names(chooser); });
+        testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = namesOf(chooser); });
     ASSERT_EQ(got.size(), 212); // 211 names in either case, and Null
-    EXPECT_TRUE(sameNames(got, plainNames(plain)));
-    EXPECT_EQ(got, plainNames("SELECT Testo, min(rowid) FROM Voci GROUP BY Testo COLLATE NOCASE "
-                              "ORDER BY Testo COLLATE NOCASE"));
+    EXPECT_TRUE(sameNames(got, plainNamesOf(plain)));
+    EXPECT_EQ(got, plainNamesOf("SELECT Testo, min(rowid) FROM Voci GROUP BY Testo COLLATE NOCASE "
+                                "ORDER BY Testo COLLATE NOCASE"));
     bool fromIndex = false;
     for (const auto &p : plans) {
         EXPECT_FALSE(p.plan.contains(QStringLiteral("TEMP B-TREE"))) << p.sql.toStdString();
@@ -1239,18 +1246,19 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
     // a value beyond ASCII compared: "vè01" is "ve01" to the program
     db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
                 {kRows + 1, QStringLiteral("ve01")});
-    EXPECT_EQ(names(QStringLiteral("select distinct [Testo] from [Voci] where [Testo] = ? order by [Testo]"),
-                    {QStringLiteral("vè01")}),
-              QStringList{QStringLiteral("ve01")});
+    EXPECT_EQ(
+        namesOf(QStringLiteral("select distinct [Testo] from [Voci] where [Testo] = ? order by [Testo]"),
+                {QStringLiteral("vè01")}),
+        QStringList{QStringLiteral("ve01")});
 
     // names beyond ASCII: "Vè01" and "ve01" are one name
     db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
                 {kRows + 2, QStringLiteral("Vè01")});
     db->execute(QStringLiteral("INSERT INTO Voci (N, Testo) VALUES (?, ?)"),
                 {kRows + 3, QStringLiteral("èrba")});
-    got = names(chooser);
+    got = namesOf(chooser);
     EXPECT_EQ(got.size(), 214);
-    EXPECT_TRUE(sameNames(got, plainNames(plain)));
+    EXPECT_TRUE(sameNames(got, plainNamesOf(plain)));
 }
 
 // A chooser of a column with names beyond ASCII reads each name once from
@@ -1259,24 +1267,6 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
 // SQLite comparing every row so, going up and going down.
 TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
 {
-    auto names = [&](const QString &source) {
-        QStringList out;
-        auto rs = db->openRecordset(source, RecordsetType::Snapshot);
-        for (; !rs->eof(); rs->moveNext())
-            out << (rs->value(0).isNull() ? QStringLiteral("<null>") : rs->value(0).toString());
-        return out;
-    };
-    auto plainNames = [&](const char *sql) {
-        QStringList out;
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << (sqlite3_column_type(st, 0) == SQLITE_NULL
-                        ? QStringLiteral("<null>")
-                        : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
-        sqlite3_finalize(st);
-        return out;
-    };
     const struct {
         const char *what;
         std::vector<std::pair<QString, int>> testi; // after the fixture's v000 … v210 and Nulls
@@ -1317,12 +1307,13 @@ TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
             sostituisciAGiri(caso.testi);
             QStringList got;
             const auto plans =
-                testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = names(su); });
-            EXPECT_EQ(
-                got,
-                plainNames("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN"));
-            EXPECT_EQ(names(giu), plainNames("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo "
-                                             "COLLATE ITALIAN DESC"));
+                testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = namesOf(su); });
+            EXPECT_EQ(got,
+                      plainNamesOf(
+                          "SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN"));
+            EXPECT_EQ(namesOf(giu),
+                      plainNamesOf("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo "
+                                   "COLLATE ITALIAN DESC"));
             EXPECT_GT(got.size(), 212);
             bool namesFirst = false;
             for (const auto &p : plans)
@@ -1332,7 +1323,7 @@ TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
     }
     // one name, written as the first row of the first of its ways in the index
     sostituisciAGiri(casi[0].testi);
-    EXPECT_EQ(names(su).filter(QStringLiteral("forl"), Qt::CaseInsensitive),
+    EXPECT_EQ(namesOf(su).filter(QStringLiteral("forl"), Qt::CaseInsensitive),
               QStringList{QStringLiteral("auto forli")});
 }
 
