@@ -193,6 +193,12 @@ quint64 Recordset::Impl::trimPools()
 
 void Recordset::Impl::recycle()
 {
+    // A member added here is set back below (or by every open, in start()),
+    // or an open on a kept object would find another's state in it; then
+    // the size follows.
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+    static_assert(sizeof(Impl) == 2776, "a member of Recordset::Impl not yet set back by recycle()");
+#endif
     Q_ASSERT(untouchedElsewhere());
     keepHint();
     stopListening();
