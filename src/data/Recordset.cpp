@@ -152,36 +152,128 @@ void Recordset::Impl::keepParts()
                 *v = QVariant();
         s.shownValues = std::move(shownValues);
     }
+    s.poolsKept = 0;
+    if (textPools.size() <= 256) {
+        s.poolsKept = trimPools();
+        s.textPools = std::move(textPools);
+    }
+    poolsTouched = 0;
+}
+
+quint64 Recordset::Impl::trimPools()
+{
     // A few pools keep their texts: a text is the same whatever column it
     // comes from, and the next open (a list opened again) finds its makes
     // and suppliers at once. The others, emptied, are small whatever the
     // fields (a table of a hundred columns read up to its last text); only
     // those looked at, or kept before, are visited: a look-up reads a few.
-    s.poolsKept = 0;
-    if (textPools.size() <= 256) {
-        using Pool = std::decay_t<decltype(textPools[0])>;
-        int kept = 0;
-        auto empty = [&](size_t fi) {
-            Pool &pool = textPools[fi];
-            if (!pool.off && !pool.tags.empty() && kept < 4) {
-                ++kept;
-                pool.tries = pool.hits = 0;
-                if (fi < 64)
-                    s.poolsKept |= quint64(1) << fi;
-            } else if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) {
-                pool = Pool();
-            }
-        };
-        for (quint64 m = poolsTouched; m; m &= m - 1) {
-            const size_t fi = size_t(qCountTrailingZeroBits(m));
-            if (fi < textPools.size())
-                empty(fi);
+    using Pool = std::decay_t<decltype(textPools[0])>;
+    quint64 keptMask = 0;
+    int kept = 0;
+    auto empty = [&](size_t fi) {
+        Pool &pool = textPools[fi];
+        if (!pool.off && !pool.tags.empty() && kept < 4) {
+            ++kept;
+            pool.tries = pool.hits = 0;
+            if (fi < 64)
+                keptMask |= quint64(1) << fi;
+        } else if (pool.tries || pool.hits || pool.off || !pool.tags.empty()) {
+            pool = Pool();
         }
-        for (size_t fi = 64; fi < textPools.size(); ++fi)
+    };
+    for (quint64 m = poolsTouched; m; m &= m - 1) {
+        const size_t fi = size_t(qCountTrailingZeroBits(m));
+        if (fi < textPools.size())
             empty(fi);
-        s.textPools = std::move(textPools);
     }
-    poolsTouched = 0;
+    for (size_t fi = 64; fi < textPools.size(); ++fi)
+        empty(fi);
+    return keptMask;
+}
+
+void Recordset::Impl::recycle()
+{
+    // A member added here is set back below (or by every open, in start()),
+    // or an open on a kept object would find another's state in it; then
+    // the size follows.
+#if defined(__x86_64__) && defined(__GLIBCXX__)
+    static_assert(sizeof(Impl) == 2776, "a member of Recordset::Impl not yet set back by recycle()");
+#endif
+    Q_ASSERT(untouchedElsewhere());
+    keepHint();
+    stopListening();
+    ordinary = false;
+    closed = false;
+    // (the source's shape stays: an open of the same source sets none of it again)
+    db.reset();
+    params = QVariantList();
+    used.clear();
+    usedList.clear();
+    // as keepParts keeps them: small ones only, emptied
+    const auto trim = [](auto &v, size_t most) {
+        if (v.capacity() > most)
+            std::decay_t<decltype(v)>().swap(v);
+        else
+            v.clear();
+    };
+    trim(front, 16384);
+    trim(back, 1024);
+    trim(mid, 1024);
+    trim(run, 1024);
+    trim(added, 1024);
+    trim(paramsUtf8, 64);
+    trim(buf, 64);
+    trim(dirty, 64);
+    midStart = 0;
+    frontDone = false;
+    countN.reset();
+    countAtRead.reset();
+    countAtReadVersion = 0;
+    countAtReadChanges = -1;
+    delPrev = kMinRowid;
+    fetchBucket = fetchFirstParam = -1;
+    cur = 0;
+    saved = Saved{St::Bof, 0, -1, true, true};
+    lastMod.clear();
+    noMatch = false;
+    // the rows read and their values
+    lastRow = nullptr;
+    lastRowid = 0;
+    trim(layouts, 64);
+    cache.clear();
+    if (cache.bucket_count() > 4096)
+        cache = RowMap();
+    cellValues.empty(cellValues.capacity() > 16384);
+    textBytes.empty(textBytes.capacity() > 256 * 1024);
+    if (shownValues.size() <= 64) {
+        for (auto &v : shownValues)
+            if (v && v->isValid())
+                *v = QVariant();
+    } else {
+        shownValues.clear();
+    }
+    if (textPools.size() <= 256) {
+        poolsTouched = trimPools();
+    } else {
+        textPools.clear();
+        poolsTouched = 0;
+    }
+    dd = nullptr; // (a kept object freed with its connection keeps nothing)
+}
+
+bool Recordset::Impl::untouchedElsewhere() const
+{
+    return keys.empty() && !keysValid && head.empty() && tail.empty() && !headRead && !tailRead &&
+           !keyCount && !walkable && walkTerms.empty() && !headKey && !tailKey && kmid.empty() &&
+           kmidStart == 0 && !kmidFirst && !kmidLast && foldOrder.isEmpty() && folded.empty() &&
+           foldColumns.isEmpty() && !merged && accented.empty() && accentedAll && accentedIndex.isEmpty() &&
+           !accentedLow && !accentedHigh && accentedIds.empty() && accentedGroups.empty() && !walkStop &&
+           walkStopUp && !walkNullsOnly && !walkKeysAtEnds && !walkKeysFrom && walkKeysForward &&
+           !runNext.from && !runNext.next && !unread.kept && !accentedCounted && accentedCounts.empty() &&
+           !accentedMany && accentedStarts.empty() &&
+           std::count(std::begin(walkChunk), std::end(walkChunk), kEnds) == 3 && !walkExact && rows.empty() &&
+           indexName.isEmpty() && lastCriteria.text.isEmpty() && lastCriteria.generation == ~quint64(0) &&
+           findSql.sql.isEmpty() && findSql.shape == -1 && edit == EditMode::None;
 }
 
 void Recordset::Impl::takeParts()
@@ -220,6 +312,7 @@ void Recordset::Impl::stopListening()
 
 void Recordset::Impl::beforeWrite()
 {
+    ordinary = false;
     stopListening();
     settleHwm();
     if (mode == Mode::Keyset)
@@ -229,7 +322,7 @@ void Recordset::Impl::beforeWrite()
 
 void Recordset::Impl::keepHint()
 {
-    if (shape && !usedList.empty())
+    if (shape && !usedList.empty() && shape->usedHint != usedList)
         shape->usedHint = usedList;
 }
 
@@ -505,10 +598,25 @@ void Recordset::Impl::start()
             used[size_t(fi)] = 1;
             usedList.push_back(fi);
         }
-    usedLayout.reset();
-    std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
-    endSqlUsed = size_t(-1);
-    rangeSqlUsed = size_t(-1);
+    // An object opened again on its source, to read the same columns, keeps
+    // their layout and the texts of its reads (each made for the columns
+    // used when it was, the first so many of these).
+    if (usedLayout && !usedLayout->full && usedLayout->kinds.size() == usedList.size() &&
+        usedLayout->slot.size() == fields().size()) {
+        for (size_t k = 0; k < usedList.size(); ++k)
+            if (usedLayout->slot[size_t(usedList[k])] != int(k)) {
+                usedLayout.reset();
+                break;
+            }
+    } else {
+        usedLayout.reset();
+    }
+    if (!usedLayout) {
+        std::fill(std::begin(natSqlUsed), std::end(natSqlUsed), size_t(-1));
+        std::fill(std::begin(natSqlUnboundedUsed), std::end(natSqlUnboundedUsed), size_t(-1));
+        endSqlUsed = size_t(-1);
+        rangeSqlUsed = size_t(-1);
+    }
     walkText.made = false;
     version = openVersion = dd->dataVersion();
     edit = EditMode::None;
@@ -679,13 +787,29 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
         last = {source, *it, d->namesGeneration};
     }
     const std::shared_ptr<RecordsetShape> shape = last.shape;
-    std::unique_ptr<Recordset> rs(new Recordset());
+    // the object a recordset only read in table order left, else one made
+    // with the parts the last one closed left (before anything is copied into them)
+    auto *spare = static_cast<Recordset::Impl::Spare *>(d->recordsetSpare.get());
+    std::unique_ptr<Recordset::Impl> kept = spare ? std::move(spare->whole) : nullptr;
+    const bool whole = kept != nullptr;
+    std::unique_ptr<Recordset> rs(
+        new Recordset(whole ? std::move(kept) : std::make_unique<Recordset::Impl>()));
     Recordset::Impl &r = *rs->d;
     r.db = shared_from_this();
     r.dd = d.get();
-    r.takeParts(); // (before anything is copied into them)
+    if (!whole)
+        r.takeParts();
+    // A kept object last open on the same source holds its parts already.
+    const bool sameShape = whole && r.shape == shape;
+    Q_ASSERT(!sameShape || (r.table == shape->table && r.from == shape->from && r.where == shape->where &&
+                            r.order == shape->order && r.orderAsked == shape->order &&
+                            r.materialSql == shape->materialSql && r.info == shape->info));
     r.source = source;
-    r.shape = shape;
+    if (!sameShape) {
+        r.shape = shape;
+        r.usedLayout.reset();
+        r.fullLayout.reset();
+    }
     const bool bareTable = shape->text.selectStar && shape->text.sql.isEmpty();
     if (type == RecordsetType::Table && !bareTable)
         type = RecordsetType::Dynaset;
@@ -699,25 +823,44 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &source, Record
     }
     r.params = shape->paramsBound;
     r.paramsUtf8 = shape->paramsUtf8;
-    r.nParams = std::max<int>(shape->text.paramCount, int(params.size()));
-    r.info = shape->info;
-    r.table = shape->table;
-    r.from = shape->from;
-    r.where = shape->where;
-    r.order = r.orderAsked = shape->order;
-    r.materialSql = shape->materialSql;
+    const int nParams = std::max<int>(shape->text.paramCount, int(params.size()));
+    if (nParams != r.nParams)
+        r.usedLayout.reset(); // (its statements' texts number their bounds after the parameters)
+    r.nParams = nParams;
+    if (!sameShape) {
+        r.info = shape->info;
+        r.table = shape->table;
+        r.from = shape->from;
+        r.where = shape->where;
+        r.order = r.orderAsked = shape->order;
+        r.materialSql = shape->materialSql;
+    }
     r.mode = shape->mode;
     r.updatable = shape->simple && type != RecordsetType::Snapshot;
     r.live = shape->simple && type == RecordsetType::Table;
     r.start();
+    r.ordinary = true;
     return rs;
 }
 
 // ------------------------------------------------------------ Recordset
 
-Recordset::Recordset() : d(std::make_unique<Impl>()) {}
+Recordset::Recordset(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    if (!d || !d->recyclable())
+        return;
+    if (!d->dd->recordsetSpare)
+        d->dd->recordsetSpare = std::make_shared<Impl::Spare>();
+    auto &spare = *static_cast<Impl::Spare *>(d->dd->recordsetSpare.get());
+    if (spare.whole)
+        return;
+    // (the connection goes last: this may be what kept it open)
+    const DatabasePtr db = std::move(d->db);
+    d->recycle();
+    spare.whole = std::move(d);
+}
 
 std::shared_ptr<Database> Recordset::database() const
 {
@@ -802,6 +945,7 @@ void Recordset::setValue(const QString &field, const QVariant &v)
 
 void Recordset::setValue(int i, const QVariant &v)
 {
+    d->ordinary = false;
     d->fresh();
     if (i < 0 || i >= int(d->fields().size()))
         throw noField(QString::number(i));
@@ -968,6 +1112,7 @@ QByteArray Recordset::lastModified() const
 
 void Recordset::addNew()
 {
+    d->ordinary = false;
     d->fresh();
     d->resolveFirst();
     if (!d->updatable)
@@ -981,6 +1126,7 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
+    d->ordinary = false;
     d->fresh();
     d->resolveFirst();
     if (!d->updatable)
@@ -998,6 +1144,7 @@ void Recordset::edit()
 
 void Recordset::update()
 {
+    d->ordinary = false;
     d->fresh();
     if (d->edit == EditMode::None)
         throw DbError(QStringLiteral("Update senza AddNew o Edit."), 3020);
@@ -1086,6 +1233,7 @@ void Recordset::cancelUpdate()
 
 void Recordset::remove()
 {
+    d->ordinary = false;
     d->fresh();
     d->resolveFirst();
     if (!d->updatable)
@@ -1129,21 +1277,25 @@ EditMode Recordset::editMode() const
 
 bool Recordset::findFirst(const QString &criteria, const QVariantList &params)
 {
+    d->ordinary = false;
     return d->find(Impl::Find::First, criteria, params);
 }
 
 bool Recordset::findLast(const QString &criteria, const QVariantList &params)
 {
+    d->ordinary = false;
     return d->find(Impl::Find::Last, criteria, params);
 }
 
 bool Recordset::findNext(const QString &criteria, const QVariantList &params)
 {
+    d->ordinary = false;
     return d->find(Impl::Find::Next, criteria, params);
 }
 
 bool Recordset::findPrevious(const QString &criteria, const QVariantList &params)
 {
+    d->ordinary = false;
     return d->find(Impl::Find::Previous, criteria, params);
 }
 
@@ -1154,6 +1306,7 @@ bool Recordset::noMatch() const
 
 void Recordset::setIndex(const QString &indexName)
 {
+    d->ordinary = false;
     d->fresh();
     if (d->type != RecordsetType::Table || !d->info)
         throw DbError(QStringLiteral("Gli indici si scelgono solo sui recordset di tipo tabella."), 3251);
@@ -1191,6 +1344,7 @@ QString Recordset::index() const
 
 bool Recordset::seek(const QString &op, const QVariantList &keys)
 {
+    d->ordinary = false;
     d->fresh();
     if (d->indexName.isEmpty())
         throw DbError(QStringLiteral("Seek richiede un recordset di tipo tabella con un indice impostato."),
@@ -1249,6 +1403,7 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
 
 void Recordset::requery()
 {
+    d->ordinary = false;
     d->fresh();
     d->cancelEdit();
     d->start();

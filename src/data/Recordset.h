@@ -164,7 +164,7 @@ public:
 
 private:
     friend class Database;
-    Recordset();
     struct Impl;
+    explicit Recordset(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

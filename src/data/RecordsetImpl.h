@@ -1118,6 +1118,20 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     struct Spare;
     void keepParts();
     void takeParts();
+    // The pools of texts a close leaves to the next open (see keepParts):
+    // those of the first 64 fields still holding their texts.
+    quint64 trimPools();
+    // Opened and then only read in table order (moved, its fields and
+    // count asked): set by the open, cleared by every other call. Such a
+    // recordset changed nothing but what recycle() sets back, so its close
+    // leaves the whole object to the next open on the connection, and an
+    // open that reads a row or two makes and frees none of it.
+    bool ordinary = false;
+    bool recyclable() const { return ordinary && mode == Mode::Natural && dd; }
+    // As made, but for its containers' room and what the open sets anew.
+    void recycle();
+    // The parts a read in table order never touches are as made (checked in debug builds).
+    bool untouchedElsewhere() const;
     // Opens follow closes: the block of one closed recordset is kept for the next.
     static void *operator new(size_t size);
     static void operator delete(void *p, size_t size);
@@ -1140,4 +1154,6 @@ struct Recordset::Impl::Spare {
     decltype(Recordset::Impl::textPools) textPools;
     quint64 poolsKept = 0; // those of the first 64 fields holding their texts
     bool full = false;
+    // Or the whole of a recordset only read in table order (Impl::ordinary).
+    std::unique_ptr<Recordset::Impl> whole;
 };
