@@ -576,10 +576,11 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
     std::optional<Stmt> countText;
     auto bigText = [&](const QByteArray &t) {
         if (!countText)
-            countText.emplace(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
-                                                 "WHERE %3 AND %4 = ?1 LIMIT %5)")
-                                      .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
-                                           sqlfn::accentedCond(c), stored, QString::number(kBigGroup + 1)));
+            countText.emplace(dd,
+                              QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
+                                             "WHERE %3 AND %4 = ?1 LIMIT %5)")
+                                  .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
+                                       sqlfn::accentedCond(c), stored, QString::number(kBigGroup + 1)));
         Stmt &n = *countText;
         sqlite3_reset(n);
         sqlite3_bind_text(n, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -2103,3 +2103,67 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
         }
     }
 }
+
+// A list's condition may keep few or none of an accented text's rows: a
+// text of many rows in its index and few in the list, texts the list has
+// none of, a big group left out whole. Each stretch is still the order's.
+TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateverItKeeps)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+        std::vector<QString> leftOut;              // texts whose every row the list leaves out
+    } shapes[] = {
+        {"texts of many rows, few of them listed",
+         [] {
+             std::vector<std::pair<QString, int>> out;
+             for (int i = 0; i < 12; ++i)
+                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 300);
+             out.emplace_back(QStringLiteral("AUTO FORLI 5"), 20);
+             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
+             return out;
+         }(),
+         {}},
+        {"accented texts none of whose rows are listed",
+         [] {
+             std::vector<std::pair<QString, int>> out;
+             for (int i = 0; i < 40; ++i)
+                 out.emplace_back(QStringLiteral("MOLÈ %1").arg(i), 3);
+             out.emplace_back(QStringLiteral("ÈRBA"), 30);
+             out.emplace_back(QStringLiteral("MOLE 7"), 10);
+             out.emplace_back(QStringLiteral("NICOLÒ"), 12);
+             return out;
+         }(),
+         [] {
+             std::vector<QString> out;
+             for (int i = 0; i < 40; ++i)
+                 out.push_back(QStringLiteral("MOLÈ %1").arg(i));
+             out.push_back(QStringLiteral("ÈRBA"));
+             return out;
+         }()},
+        {"a big group left out whole among listed ones",
+         {{QStringLiteral("CITROËN"), 400},
+          {QStringLiteral("CITROEN"), 30},
+          {QStringLiteral("ÉLAN"), 300},
+          {QStringLiteral("V0À"), 280}},
+         {QStringLiteral("CITROËN"), QStringLiteral("V0À")}},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        sostituisciAGiri(shape.rows);
+        for (const QString &t : shape.leftOut)
+            db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE Testo = ? AND N > ?"), {t, kRows});
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
+}
