@@ -329,6 +329,11 @@ TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
 
         expected = plainOrder(c.plain); // a list opened now
         ASSERT_EQ(int(expected.size()), n);
+        // down from the first screenful, as a scroll going on
+        auto down = db->openRecordset(source);
+        block = -1;
+        for (int top = 0; top < 1500; top += 64)
+            screenful(*down, top);
         auto middle = db->openRecordset(source);
         middle->setAbsolutePosition(n / 2);
         block = -1;
@@ -2161,7 +2166,17 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
             db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE Testo = ? AND N > ?"), {t, kRows});
         for (const auto &[source, plain] : orders) {
             SCOPED_TRACE(source);
-            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            const std::vector<int> expected = plainOrder(plain);
+            checkOrder(QString::fromUtf8(source), expected, true);
+            // a grid scrolled down the whole list, a block of rows read at once
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            const int n = int(expected.size());
+            for (int top = 0; top < n; top += 64) {
+                rs->prefetch(top, std::min(64, n - top), {fn});
+                for (int q = top; q < std::min(n, top + 64); ++q)
+                    ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "scrolled to " << q;
+            }
             if (HasFailure())
                 return;
         }
