@@ -592,6 +592,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         return std::any_of(accentedGroups.begin(), accentedGroups.end(),
                            [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
     };
+    const int countAt = where.isEmpty() ? kRowsBeforeCount : 1;
     std::vector<KeyPtr> got;
     for (const Range &r : ranges) {
         QByteArray lo = r.first;
@@ -623,8 +624,10 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 if (accentedIds.insert(s.int64(0)).second)
                     got.push_back(keyOf(s, 1, nt));
                 // (a text of many rows told by counting them in its index,
-                // once a few are read, not by keying each up to the bound)
-                const bool big = runRows > kBigGroup || (runRows == kRowsBeforeCount && bigText(text));
+                // once a few are read, not by keying each up to the bound;
+                // at its first row under a condition, which reads the table
+                // for each row the index gives)
+                const bool big = runRows > kBigGroup || (runRows == countAt && bigText(text));
                 if (big && got.size() > runStart) {
                     // its rows so far given back: the merge reads the group as it reaches it
                     AccentedGroup g;
