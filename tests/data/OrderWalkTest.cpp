@@ -2056,6 +2056,21 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
     }
 }
 
+namespace {
+
+// Texts numbered from 0 on `forma`, `righe` rows each, then `altri`.
+std::vector<std::pair<QString, int>> testiNumerati(const QString &forma, int quanti, int righe,
+                                                   std::vector<std::pair<QString, int>> altri = {})
+{
+    std::vector<std::pair<QString, int>> out;
+    for (int i = 0; i < quanti; ++i)
+        out.emplace_back(forma.arg(i), righe);
+    out.insert(out.end(), altri.begin(), altri.end());
+    return out;
+}
+
+} // namespace
+
 // The first rows of an order on the accented column whose first texts in
 // its index are accented (a start beyond ASCII stored before the plain
 // texts): the walk steps over them in the index and merges them in where
@@ -2070,14 +2085,8 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
         std::vector<std::pair<QString, int>> rows; // text, rows of it
     } shapes[] = {
         {"many texts of one start",
-         [] {
-             std::vector<std::pair<QString, int>> out;
-             for (int i = 0; i < 30; ++i)
-                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 30);
-             out.emplace_back(QStringLiteral("AUTO FORM"), 5);
-             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
-             return out;
-         }()},
+         testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 30, 30,
+                       {{QStringLiteral("AUTO FORM"), 5}, {QStringLiteral("AUTO MILANO"), 80}})},
         // (its plain twin stored before it: the first text plain)
         {"a big group and its plain twin",
          {{QStringLiteral("AUTO FORLÌ"), 600},
@@ -2117,41 +2126,23 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
     const struct {
         const char *name;
         std::vector<std::pair<QString, int>> rows; // text, rows of it
-        std::vector<QString> leftOut;              // texts whose every row the list leaves out
+        size_t leftOut;                            // the first texts, whose every row the list leaves out
     } shapes[] = {
         {"texts of many rows, few of them listed",
-         [] {
-             std::vector<std::pair<QString, int>> out;
-             for (int i = 0; i < 12; ++i)
-                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 300);
-             out.emplace_back(QStringLiteral("AUTO FORLI 5"), 20);
-             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
-             return out;
-         }(),
-         {}},
+         testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 12, 300,
+                       {{QStringLiteral("AUTO FORLI 5"), 20}, {QStringLiteral("AUTO MILANO"), 80}}),
+         0},
         {"accented texts none of whose rows are listed",
-         [] {
-             std::vector<std::pair<QString, int>> out;
-             for (int i = 0; i < 40; ++i)
-                 out.emplace_back(QStringLiteral("MOLÈ %1").arg(i), 3);
-             out.emplace_back(QStringLiteral("ÈRBA"), 30);
-             out.emplace_back(QStringLiteral("MOLE 7"), 10);
-             out.emplace_back(QStringLiteral("NICOLÒ"), 12);
-             return out;
-         }(),
-         [] {
-             std::vector<QString> out;
-             for (int i = 0; i < 40; ++i)
-                 out.push_back(QStringLiteral("MOLÈ %1").arg(i));
-             out.push_back(QStringLiteral("ÈRBA"));
-             return out;
-         }()},
+         testiNumerati(
+             QStringLiteral("MOLÈ %1"), 40, 3,
+             {{QStringLiteral("ÈRBA"), 30}, {QStringLiteral("MOLE 7"), 10}, {QStringLiteral("NICOLÒ"), 12}}),
+         41},
         {"a big group left out whole among listed ones",
          {{QStringLiteral("CITROËN"), 400},
+          {QStringLiteral("V0À"), 280},
           {QStringLiteral("CITROEN"), 30},
-          {QStringLiteral("ÉLAN"), 300},
-          {QStringLiteral("V0À"), 280}},
-         {QStringLiteral("CITROËN"), QStringLiteral("V0À")}},
+          {QStringLiteral("ÉLAN"), 300}},
+         2},
     };
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci where Gruppo <> 3 order by Testo",
@@ -2162,8 +2153,9 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
         sostituisciAGiri(shape.rows);
-        for (const QString &t : shape.leftOut)
-            db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE Testo = ? AND N > ?"), {t, kRows});
+        for (size_t i = 0; i < shape.leftOut; ++i)
+            db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE Testo = ? AND N > ?"),
+                        {shape.rows[i].first, kRows});
         for (const auto &[source, plain] : orders) {
             SCOPED_TRACE(source);
             const std::vector<int> expected = plainOrder(plain);
