@@ -569,22 +569,21 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
             .arg(walkColumns(false), from, dataimpl::quoteIdent(accentedIndex), w);
     };
     Stmt fromText(dd, range(">=")), pastText(dd, range(">"));
-    // More rows of one text than kBigGroup under the source's condition.
+    // More rows of one text than kBigGroup in its index: what reading it
+    // costs, whatever the source's condition keeps (a filtered list's
+    // groups are stepped over as the whole table's are, and counted
+    // without reading the table).
     std::optional<Stmt> countText;
     auto bigText = [&](const QByteArray &t) {
-        if (!countText) {
-            QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 = %2").arg(stored, p(1));
-            if (!where.isEmpty())
-                w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-            countText.emplace(
-                dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
-                                   "WHERE %3 LIMIT %4)")
-                        .arg(from, dataimpl::quoteIdent(accentedIndex), w, QString::number(kBigGroup + 1)));
-        }
+        if (!countText)
+            countText.emplace(dd,
+                              QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 "
+                                             "WHERE %3 AND %4 = ?1 LIMIT %5)")
+                                  .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex),
+                                       sqlfn::accentedCond(c), stored, QString::number(kBigGroup + 1)));
         Stmt &n = *countText;
         sqlite3_reset(n);
-        bindSource(n);
-        sqlite3_bind_text(n, param(1), t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(n, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         const bool many = n.step() && n.int64(0) > kBigGroup;
         sqlite3_reset(n);
         return many;
@@ -593,6 +592,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         return std::any_of(accentedGroups.begin(), accentedGroups.end(),
                            [&](const AccentedGroup &g) { return sameStored(g.text, t, nb); });
     };
+    const int countAt = where.isEmpty() ? kRowsBeforeCount : 1;
     std::vector<KeyPtr> got;
     for (const Range &r : ranges) {
         QByteArray lo = r.first;
@@ -624,8 +624,10 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 if (accentedIds.insert(s.int64(0)).second)
                     got.push_back(keyOf(s, 1, nt));
                 // (a text of many rows told by counting them in its index,
-                // once a few are read, not by keying each up to the bound)
-                const bool big = runRows > kBigGroup || (runRows == kRowsBeforeCount && bigText(text));
+                // once a few are read, not by keying each up to the bound;
+                // at its first row under a condition, which reads the table
+                // for each row the index gives)
+                const bool big = runRows > kBigGroup || (runRows == countAt && bigText(text));
                 if (big && got.size() > runStart) {
                     // its rows so far given back: the merge reads the group as it reaches it
                     AccentedGroup g;
@@ -766,12 +768,12 @@ int Recordset::Impl::firstTermWay(sqlite3_value *x, sqlite3_value *y, bool forwa
     return walkTerms[0].desc == forward ? -c : c;
 }
 
-QString Recordset::Impl::nextAccentedSql(const QString &cols, const char *op, bool up) const
+QString Recordset::Impl::nextAccentedSql(const QString &cols, const char *op, bool up, bool underSource) const
 {
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
     QString w = sqlfn::accentedCond(c) + QStringLiteral(" AND %1 %2 %3").arg(stored, QLatin1String(op), p(1));
-    if (!where.isEmpty())
+    if (underSource && !where.isEmpty())
         w = QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
     return QStringLiteral("SELECT %1 FROM %2 INDEXED BY %3 WHERE %4 ORDER BY %5 LIMIT 1")
         .arg(cols, from, dataimpl::quoteIdent(accentedIndex), w,
@@ -860,8 +862,12 @@ Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional
     const QString c = foldColumns[0];
     // (from every text when none was covered: past the least, before the most)
     QByteArray text = covered.value_or(up ? QByteArray() : QByteArray(1, '\xFF'));
-    Stmt atText(dd, nextAccentedSql(c, up ? ">=" : "<", up)),
-        pastText(dd, nextAccentedSql(c, up ? ">" : "<", up));
+    // The texts of the index, whatever the source's condition keeps: a
+    // bound before every text the source has ahead, found without reading
+    // the table for each (a condition that keeps none of them would read
+    // every one).
+    Stmt atText(dd, nextAccentedSql(c, up ? ">=" : "<", up, false)),
+        pastText(dd, nextAccentedSql(c, up ? ">" : "<", up, false));
     // (its index alone: a group's reads leave out the rows the condition does)
     Stmt bigText(dd, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 AND %4 "
                                     "COLLATE %5 = ?1 LIMIT %6)")

@@ -672,8 +672,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     Unread unreadFrom(bool up, const std::optional<QByteArray> &covered,
                       const std::function<rsimpl::KeyPtr(const QByteArray &)> &textKey);
     // The statement of the first accented text (the columns `cols`) stored
-    // `op` a bound ?1 going up the stored order, or down it.
-    QString nextAccentedSql(const QString &cols, const char *op, bool up) const;
+    // `op` a bound ?1 going up the stored order, or down it; among the rows
+    // of the source, or (`underSource` false) of its index alone.
+    QString nextAccentedSql(const QString &cols, const char *op, bool up, bool underSource = true) const;
     rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);

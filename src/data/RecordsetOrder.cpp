@@ -20,6 +20,9 @@ namespace {
 // three times what the end holds.
 constexpr int kFirstWindow = 3 * kEnds;
 constexpr int kWindowGrowth = 3;
+// Rows a walk read as asked reads at once when a scroll goes on (what the
+// row cache holds of them leaves room for the screenful shown).
+constexpr int kScrollAhead = 4 * kEnds;
 
 } // namespace
 
@@ -846,10 +849,12 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
     // stretches, and a stretch read from an end holds 64, 128, 256... rows,
     // whole screenfuls, not half a screenful more than shown. A range asked
     // at once (a grid's screenful) is read as asked: a PageUp at the end of
-    // the list reads its screenful, not twice that.
+    // the list reads its screenful, not twice that. Once a stretch holds its
+    // first screenfuls, a range asked at once is a scroll going on: it reads
+    // a few screenfuls ahead, each read a seek and a statement fewer.
     auto grow = [this](Walk w, int need, int have) {
         if (walkExact)
-            return need;
+            return have < kFirstWindow ? need : std::max(need, std::min(have, kScrollAhead));
         int &ahead = walkChunk[w];
         const int n = std::max(need, ahead);
         ahead = std::min(have + n, kMaxChunk);

@@ -352,6 +352,11 @@ TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
 
         expected = plainOrder(c.plain); // a list opened now
         ASSERT_EQ(int(expected.size()), n);
+        // down from the first screenful, as a scroll going on
+        auto down = db->openRecordset(source);
+        block = -1;
+        for (int top = 0; top < 1500; top += 64)
+            screenful(*down, top);
         auto middle = db->openRecordset(source);
         middle->setAbsolutePosition(n / 2);
         block = -1;
@@ -2125,6 +2130,21 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
     }
 }
 
+namespace {
+
+// Texts numbered from 0 on `forma`, `righe` rows each, then `altri`.
+std::vector<std::pair<QString, int>> testiNumerati(const QString &forma, int quanti, int righe,
+                                                   std::vector<std::pair<QString, int>> altri = {})
+{
+    std::vector<std::pair<QString, int>> out;
+    for (int i = 0; i < quanti; ++i)
+        out.emplace_back(forma.arg(i), righe);
+    out.insert(out.end(), altri.begin(), altri.end());
+    return out;
+}
+
+} // namespace
+
 // The first rows of an order on the accented column whose first texts in
 // its index are accented (a start beyond ASCII stored before the plain
 // texts): the walk steps over them in the index and merges them in where
@@ -2139,14 +2159,8 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
         std::vector<std::pair<QString, int>> rows; // text, rows of it
     } shapes[] = {
         {"many texts of one start",
-         [] {
-             std::vector<std::pair<QString, int>> out;
-             for (int i = 0; i < 30; ++i)
-                 out.emplace_back(QStringLiteral("AUTO FORLÌ %1").arg(i), 30);
-             out.emplace_back(QStringLiteral("AUTO FORM"), 5);
-             out.emplace_back(QStringLiteral("AUTO MILANO"), 80);
-             return out;
-         }()},
+         testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 30, 30,
+                       {{QStringLiteral("AUTO FORM"), 5}, {QStringLiteral("AUTO MILANO"), 80}})},
         // (its plain twin stored before it: the first text plain)
         {"a big group and its plain twin",
          {{QStringLiteral("AUTO FORLÌ"), 600},
@@ -2172,6 +2186,63 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
         for (const auto &[source, plain] : orders) {
             SCOPED_TRACE(source);
             checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A list's condition may keep few or none of an accented text's rows: a
+// text of many rows in its index and few in the list, texts the list has
+// none of, a big group left out whole. Each stretch is still the order's.
+TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateverItKeeps)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+        size_t leftOut;                            // the first texts, whose every row the list leaves out
+    } shapes[] = {
+        {"texts of many rows, few of them listed",
+         testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 12, 300,
+                       {{QStringLiteral("AUTO FORLI 5"), 20}, {QStringLiteral("AUTO MILANO"), 80}}),
+         0},
+        {"accented texts none of whose rows are listed",
+         testiNumerati(
+             QStringLiteral("MOLÈ %1"), 40, 3,
+             {{QStringLiteral("ÈRBA"), 30}, {QStringLiteral("MOLE 7"), 10}, {QStringLiteral("NICOLÒ"), 12}}),
+         41},
+        {"a big group left out whole among listed ones",
+         {{QStringLiteral("CITROËN"), 400},
+          {QStringLiteral("V0À"), 280},
+          {QStringLiteral("CITROEN"), 30},
+          {QStringLiteral("ÉLAN"), 300}},
+         2},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        sostituisciAGiri(shape.rows);
+        for (size_t i = 0; i < shape.leftOut; ++i)
+            db->execute(QStringLiteral("UPDATE Voci SET Gruppo = 3 WHERE Testo = ? AND N > ?"),
+                        {shape.rows[i].first, kRows});
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            const std::vector<int> expected = plainOrder(plain);
+            checkOrder(QString::fromUtf8(source), expected, true);
+            // a grid scrolled down the whole list, a block of rows read at once
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            const int n = int(expected.size());
+            for (int top = 0; top < n; top += 64) {
+                rs->prefetch(top, std::min(64, n - top), {fn});
+                for (int q = top; q < std::min(n, top + 64); ++q)
+                    ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "scrolled to " << q;
+            }
             if (HasFailure())
                 return;
         }
