@@ -501,18 +501,19 @@ void Recordset::Impl::bindSource(Stmt &s) const
 int Recordset::Impl::fieldIndexOf(const QString &name) const
 {
     RecordsetShape::NameHit *nameHits = shape->nameHits;
+    constexpr size_t mask = RecordsetShape::kNameHits - 1;
     const size_t h = nameSlot(name);
     for (size_t k = 0; k < 4; ++k) {
-        const RecordsetShape::NameHit &hit = nameHits[(h + k) & 63];
+        const RecordsetShape::NameHit &hit = nameHits[(h + k) & mask];
         if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.index >= 0)
             return hit.index;
     }
     const int i = lookupField(name);
     if (i >= 0) {
-        RecordsetShape::NameHit *slot = &nameHits[h & 63];
+        RecordsetShape::NameHit *slot = &nameHits[(h + shape->nameHitTurn++ % 4) & mask];
         for (size_t k = 0; k < 4; ++k)
-            if (nameHits[(h + k) & 63].index < 0) {
-                slot = &nameHits[(h + k) & 63];
+            if (nameHits[(h + k) & mask].index < 0) {
+                slot = &nameHits[(h + k) & mask];
                 break;
             }
         slot->name = name; // kept alive here, so the same address is the same text

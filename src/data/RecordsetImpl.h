@@ -429,12 +429,19 @@ struct RecordsetShape {
     std::vector<std::pair<std::vector<int>, std::shared_ptr<const rsimpl::Layout>>> layouts;
     // The fields found by name, by the address of the name's text: the
     // names the windows pass are mostly literals, the same text each time,
-    // on every recordset they open on the source.
+    // on every recordset they open on the source. Room for every field of
+    // the widest table and more; a name is kept among four slots from its first.
     struct NameHit {
         QString name;
         int index = -1;
     };
-    NameHit nameHits[64];
+    static constexpr size_t kNameHits = 256;
+    NameHit nameHits[kNameHits];
+    // Which of the four a name takes when all are taken: each in turn, so
+    // that the few names a loop asks row after row stay, even two with the
+    // same first slot, while those asked once (a store of every field by
+    // name, before) give way.
+    size_t nameHitTurn = 0;
 
     void addField(rsimpl::Field f)
     {
@@ -845,7 +852,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     {
         const size_t h = nameSlot(name);
         for (size_t k = 0; k < 4; ++k) {
-            const RecordsetShape::NameHit &hit = shape->nameHits[(h + k) & 63];
+            const RecordsetShape::NameHit &hit = shape->nameHits[(h + k) & (RecordsetShape::kNameHits - 1)];
             if (hit.name.constData() == name.constData() && hit.name.size() == name.size())
                 return hit.index;
             if (hit.index < 0) // the slots are taken in turn
