@@ -520,6 +520,12 @@ void Database::Impl::release(const QString &sql, sqlite3_stmt *st)
 {
     --activeStatements;
     sqlite3_reset(st);
+    // A plan is not checked against the schema when it runs again: kept, it
+    // would go on naming an index made or dropped since.
+    if (sqlite3_stmt_isexplain(st)) {
+        sqlite3_finalize(st);
+        return;
+    }
     sqlite3_clear_bindings(st);
     // Two slots a text can take: two kept texts whose addresses meet in one
     // slot (a window's source and its find) both stay out of `idle`.
