@@ -184,12 +184,17 @@ struct Database::Impl : public SqlNames {
     // The file the connection writes into, as it was opened (or last
     // checkpointed by it): a commit is reported only when the file is still
     // that archive, whole. Checked by a stat and a read of its header; a
-    // header changed by someone else is read through once.
+    // header changed by someone else is read through once, unless another
+    // connection committed since (its checkpoint wrote it).
     quint64 fileDevice = 0;
     quint64 fileInode = 0;
     qint64 fileSize = -1;
     int filePageSize = 0;
     QByteArray fileHeader;
+    // PRAGMA data_version when the header was read: moved only by another
+    // connection's commit. -1 unknown.
+    qint64 fileOthersVersion = -1;
+    qint64 othersVersion() const;
     // Why the file is no longer the archive opened, whole (it stays so for
     // the connection's life); empty while it is.
     QString fileFault;

@@ -357,6 +357,21 @@ void Database::Impl::markFile()
         fileHeader.clear();
         fileSize = -1;
     }
+    // After the header: a commit of another connection between the two
+    // reads leaves the version behind the header, and the next change is
+    // read through.
+    fileOthersVersion = othersVersion();
+}
+
+qint64 Database::Impl::othersVersion() const
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
 }
 
 QString Database::Impl::checkFile()
@@ -384,9 +399,11 @@ QString Database::Impl::checkFile()
                                    "l'archivio da una copia di sicurezza.")
                         .arg(file);
     } else if (header != fileHeader || size != fileSize) {
-        // Written by someone else since (another connection's checkpoint,
-        // or a copy over it): read through before it is trusted.
-        if (readsWhole(path))
+        // Written by someone else since: another connection that committed
+        // meanwhile checkpointed its log (a copy or a cut from outside
+        // commits nothing), else it is read through before it is trusted.
+        const qint64 others = othersVersion();
+        if ((others >= 0 && fileOthersVersion >= 0 && others != fileOthersVersion) || readsWhole(path))
             markFile();
         else
             fileFault =
@@ -394,6 +411,10 @@ QString Database::Impl::checkFile()
                                "mentre il programma era aperto. I dati non sono stati salvati; ripristinare "
                                "l'archivio da una copia di sicurezza.")
                     .arg(file);
+    } else {
+        // Unchanged: another connection's commits so far are not what
+        // changes it later.
+        fileOthersVersion = othersVersion();
     }
     if (!fileFault.isEmpty())
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

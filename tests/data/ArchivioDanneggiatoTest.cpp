@@ -70,6 +70,20 @@ protected:
         db->execute(QStringLiteral("update [Clienti] set [Note] = ? where [IdCliente] = ?"), {nota, id});
         t.commit();
     }
+    // Another program's save, written back into the file at once.
+    void scriveAltroProgramma()
+    {
+        sqlite3 *altro = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(QFile::encodeName(file()).constData(), &altro, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(altro,
+                               "update Clienti set Città = 'Città di Castello' where IdCliente = 7; "
+                               "PRAGMA wal_checkpoint(TRUNCATE);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(altro);
+    }
     QString nota(int id) const
     {
         return db->scalar(QStringLiteral("select [Note] from [Clienti] where [IdCliente] = ?"), {id})
@@ -106,6 +120,16 @@ TEST_F(ArchivioDanneggiato, ASaveIntoAFileChangedFromOutsideFailsAndNothingIsWri
          "è danneggiato: è stato accorciato o sovrascritto", false},
         {"overwritten past its header by a longer file",
          [&] {
+             const qint64 pagine = QFileInfo(file()).size() / 4096;
+             daFuori(QStringLiteral("dd"), {QStringLiteral("if=/dev/urandom"), QStringLiteral("of=") + file(),
+                                            QStringLiteral("bs=4096"), QStringLiteral("seek=1"),
+                                            QStringLiteral("count=%1").arg(pagine + 2)});
+         },
+         "è danneggiato: è stato modificato dall'esterno", false},
+        {"written properly by another program and saved into, then overwritten past its header",
+         [&] {
+             scriveAltroProgramma();
+             salva(3, QStringLiteral("Ritiro a Forlì"));
              const qint64 pagine = QFileInfo(file()).size() / 4096;
              daFuori(QStringLiteral("dd"), {QStringLiteral("if=/dev/urandom"), QStringLiteral("of=") + file(),
                                             QStringLiteral("bs=4096"), QStringLiteral("seek=1"),
@@ -158,19 +182,7 @@ TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
         std::function<void()> prima; // what happened to the file before the saves
     } casi[] = {
         {"untouched", [] {}},
-        {"written and checkpointed by another program",
-         [this] {
-             sqlite3 *altro = nullptr;
-             ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &altro, SQLITE_OPEN_READWRITE,
-                                       nullptr),
-                       SQLITE_OK);
-             EXPECT_EQ(sqlite3_exec(altro,
-                                    "update Clienti set Città = 'Città di Castello' where IdCliente = 7; "
-                                    "PRAGMA wal_checkpoint(TRUNCATE);",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(altro);
-         }},
+        {"written and checkpointed by another program", [this] { scriveAltroProgramma(); }},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
