@@ -50,16 +50,21 @@ QSet<const Database *> &liveConnections()
     return *live;
 }
 
+// A pragma's number, -1 when it can't be read.
+qint64 pragmaNumber(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
 // Pages of the main file, its write-ahead log counted; 0 for an empty file.
 qint64 pageCount(sqlite3 *db)
 {
-    sqlite3_stmt *st = nullptr;
-    qint64 pages = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        pages = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return pages;
+    return pragmaNumber(db, "PRAGMA page_count");
 }
 
 FieldType typeOfKind(dataconv::Kind k)
@@ -365,13 +370,7 @@ void Database::Impl::markFile()
 
 qint64 Database::Impl::othersVersion() const
 {
-    sqlite3_stmt *st = nullptr;
-    qint64 v = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return v;
+    return pragmaNumber(db, "PRAGMA data_version");
 }
 
 QString Database::Impl::checkFile()
