@@ -22,12 +22,42 @@ bool rangeIsOneValue(const SqlText &t, const QVariantList &values)
            *static_cast<const QString *>(lo.constData()) == *static_cast<const QString *>(hi.constData());
 }
 
+// Which of the criteria's values (bound from `first`) the statement names:
+// bit i for the value i, kBoundAll when they are more than a mask tells.
+quint8 boundMask(sqlite3_stmt *st, int first, qsizetype n)
+{
+    if (n >= 7)
+        return kBoundAll;
+    const int count = sqlite3_bind_parameter_count(st);
+    quint8 mask = 0;
+    // (a number the statement skips has no name: nothing to bind)
+    for (int i = 0; i < int(n); ++i)
+        if (first + i <= count && sqlite3_bind_parameter_name(st, first + i))
+            mask |= quint8(1u << i);
+    return mask;
+}
+
+// A bound on the rowid, which the find's text always names.
+void bindRowid(Database::Impl *d, sqlite3_stmt *st, int index, Rowid r)
+{
+    const int rc = sqlite3_bind_int64(st, index, r);
+    if (Q_UNLIKELY(rc != SQLITE_OK))
+        d->fail(rc);
+}
+
+// The same text, most often the very one given last time.
+bool sameText(const QString &a, const QString &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 } // namespace
 
 const Recordset::Impl::Criteria &Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
     LastCriteria &last = lastCriteria;
-    if (last.generation == dd->namesGeneration && last.text == text && sameValues(last.values, values))
+    if (last.generation == dd->namesGeneration && sameText(last.text, text) &&
+        sameValues(last.values, values))
         return last.made;
     const SqlText &t = dd->translateCriteria(text, table, nParams + 1);
     Criteria c;
@@ -53,17 +83,21 @@ const Recordset::Impl::Criteria &Recordset::Impl::criteria(const QString &text, 
 std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid)
 {
     const int base = nParams + int(c.values.size());
-    auto ctl = [&](int k) -> QString { return QLatin1Char('?') + QString::number(base + k); };
-    // The first rowid the statement gives that `takes` (any, without it).
-    auto rowid = [&](const QString &sql, std::optional<Rowid> bound,
+    // Without a last row fixed (a table-type recordset, or nothing stored
+    // since the open) no bound above is tested on each row.
+    const bool unbounded = hwm == kMaxRowid;
+    // The first rowid the statement gives that `takes` (any, without it);
+    // `mask` (boundMask) is kept with the text.
+    auto rowid = [&](const QString &sql, quint8 &mask, std::optional<Rowid> bound,
                      bool (*takes)(const Impl &, Rowid) = nullptr) -> std::optional<Rowid> {
         Stmt s(dd, sql);
         if (nParams > 0)
             bindSource(s);
-        s.bindKept(c.values, *c.utf8, nParams + 1);
-        s.bindInt(base + 1, hwm);
+        bindCriteria(s, c, mask);
+        if (!unbounded)
+            bindRowid(dd, s, base + 1, hwm);
         if (bound)
-            s.bindInt(base + 2, *bound);
+            bindRowid(dd, s, base + 2, *bound);
         while (s.step()) {
             // (min() or max() of no row is Null, read as 0)
             const Rowid r = s.int64(0);
@@ -72,74 +106,37 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
         }
         return std::nullopt;
     };
-    const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
-    const QString dir = forward ? QString() : QStringLiteral(" DESC");
-    const QString bound =
-        fromRowid ? QStringLiteral(" AND %1 %2 %3")
-                        .arg(c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid"), cmp, ctl(2))
-                  : QString();
     auto inN = [&]() -> std::optional<Rowid> {
-        const int kind = (forward ? 1 : 0) | (fromRowid ? 2 : 0) | base << 2; // base numbers ctl()
-        if (findSql.criteria != c.sql || findSql.shape != kind || findSql.where != where) {
-            // A look-up reads its index, the first or last of its few rows
-            // taken as they come (the subquery's LIMIT keeps it from being
-            // merged into min(), which would walk the table in rowid order
-            // instead, and min() needs no sort of them): in table order
-            // SQLite would walk the table until the first of them.
-            // An equality split in two reads its ASCII range from the
-            // column's index alone (the index holds the text compared) and
-            // the few texts beyond ASCII through their own index; as one
-            // condition SQLite reads the table's row of each.
-            const QString of = QStringLiteral("SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND (%5)");
-            findSql.sql =
-                c.lookUp && !c.ascii.isEmpty()
-                    ? QStringLiteral("SELECT %1(r) FROM (%2 UNION ALL %3)")
-                          .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
-                               of.arg(from, ctl(1), bound, andWhere(), c.ascii),
-                               of.arg(from, ctl(1), bound, andWhere(), c.nonAscii))
-                : c.lookUp
-                    ? QStringLiteral(
-                          "SELECT %6(r) FROM (SELECT rowid AS r FROM %1 WHERE +rowid <= %2%3%4 AND "
-                          "(%5) LIMIT -1)")
-                          .arg(from, ctl(1), bound, andWhere(), c.sql,
-                               forward ? QStringLiteral("min") : QStringLiteral("max"))
-                    : QStringLiteral(
-                          "SELECT rowid FROM %1 WHERE rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
-                          .arg(from, ctl(1), bound, andWhere(), c.sql, dir);
-            findSql.asciiSql = c.lookUp && !c.ascii.isEmpty()
-                                   ? QStringLiteral("SELECT %1(r) FROM (%2 LIMIT -1)")
-                                         .arg(forward ? QStringLiteral("min") : QStringLiteral("max"),
-                                              of.arg(from, ctl(1), bound, andWhere(), c.ascii))
-                                   : QString();
-            findSql.pointSql =
-                c.asciiPoint.isEmpty()
-                    ? QString()
-                    : QStringLiteral(
-                          "SELECT rowid FROM %1 WHERE +rowid <= %2%3%4 AND (%5) ORDER BY rowid%6 LIMIT 1")
-                          .arg(from, ctl(1), bound, andWhere(), c.asciiPoint, dir);
-            findSql.criteria = c.sql;
-            findSql.shape = kind;
-            findSql.where = where;
-        }
+        // (base numbers the bounds in the texts)
+        const int kind = (forward ? 1 : 0) | (fromRowid ? 2 : 0) | (unbounded ? 4 : 0) | base << 3;
+        if (Q_UNLIKELY(findSql.shape != kind || !sameText(findSql.criteria, c.sql) ||
+                       !sameText(findSql.where, where)))
+            makeFindSql(c, kind);
         // A column known to hold no text beyond ASCII: its index range alone,
         // while the read finds nothing stored since it was known.
         dataimpl::AsciiColumn *ascii = c.asciiColumn.get();
         if (ascii && ascii->none && !findSql.asciiSql.isEmpty()) {
-            const auto got = rowid(c.point ? findSql.pointSql : findSql.asciiSql, fromRowid);
+            const auto got = c.point ? rowid(findSql.pointSql, findSql.pointBound, fromRowid)
+                                     : rowid(findSql.asciiSql, findSql.asciiBound, fromRowid);
             if (dd->stillAscii(*ascii))
                 return got;
         }
-        const auto got = rowid(findSql.sql, fromRowid);
+        const auto got = rowid(findSql.sql, findSql.sqlBound, fromRowid);
         if (ascii)
             dd->learnAscii(*ascii);
         return got;
     };
     auto inAdded = [&]() -> std::optional<Rowid> {
-        if (added.empty())
+        if (added.empty() || unbounded) // (nothing is added past the last rowid there can be)
             return std::nullopt;
-        return rowid(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > %2%3 AND (%4) ORDER BY rowid%5")
-                         .arg(from, ctl(1), bound, c.sql, dir),
-                     fromRowid, [](const Impl &rs, Rowid r) {
+        quint8 mask = kBoundUnknown;
+        const QString cmp = forward ? QStringLiteral(">") : QStringLiteral("<");
+        const QString bound =
+            fromRowid ? QStringLiteral(" AND rowid %1 ?%2").arg(cmp, QString::number(base + 2)) : QString();
+        return rowid(QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?%2%3 AND (%4) ORDER BY rowid%5")
+                         .arg(from, QString::number(base + 1), bound, c.sql,
+                              forward ? QString() : QStringLiteral(" DESC")),
+                     mask, fromRowid, [](const Impl &rs, Rowid r) {
                          return std::binary_search(rs.added.begin(), rs.added.end(), r);
                      });
     };
@@ -152,6 +149,80 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
     if (const auto r = inAdded())
         return r;
     return inN();
+}
+
+void Recordset::Impl::makeFindSql(const Criteria &c, int kind)
+{
+    const bool forward = kind & 1, after = kind & 2, unbounded = kind & 4;
+    const int base = kind >> 3;
+    auto ctl = [&](int k) -> QString { return QLatin1Char('?') + QString::number(base + k); };
+    const QString dir = forward ? QString() : QStringLiteral(" DESC");
+    const QString top = forward ? QStringLiteral("min") : QStringLiteral("max");
+    // The terms on rowid: the recordset's last row, and where the search starts.
+    auto onRowid = [&](const QString &rowid) {
+        QString terms = unbounded ? QString() : QStringLiteral(" AND %1 <= %2").arg(rowid, ctl(1));
+        if (after)
+            terms += QStringLiteral(" AND %1 %2 %3")
+                         .arg(rowid, forward ? QStringLiteral(">") : QStringLiteral("<"), ctl(2));
+        return terms;
+    };
+    // (`+rowid`: a look-up's terms on the rowid are tested on its index's
+    // entries, not read through the table's rowid)
+    const QString rowidTerms = onRowid(c.lookUp ? QStringLiteral("+rowid") : QStringLiteral("rowid"));
+    // A look-up reads its index, the first or last of its few rows taken as
+    // they come (the subquery's LIMIT keeps it from being merged into min(),
+    // which would walk the table in rowid order instead, and min() needs no
+    // sort of them): in table order SQLite would walk the table until the
+    // first of them.
+    // An equality split in two reads its ASCII range from the column's index
+    // alone (the index holds the text compared) and the few texts beyond
+    // ASCII through their own index; as one condition SQLite reads the
+    // table's row of each.
+    const QString of = QStringLiteral("SELECT rowid AS r FROM %1 WHERE (%4)%2%3");
+    const bool split = c.lookUp && !c.ascii.isEmpty();
+    findSql.sql = split ? QStringLiteral("SELECT %1(r) FROM (%2 UNION ALL %3)")
+                              .arg(top, of.arg(from, rowidTerms, andWhere(), c.ascii),
+                                   of.arg(from, rowidTerms, andWhere(), c.nonAscii))
+                  : c.lookUp ? QStringLiteral("SELECT %1(r) FROM (%2 LIMIT -1)")
+                                   .arg(top, of.arg(from, rowidTerms, andWhere(), c.sql))
+                             : QStringLiteral("SELECT rowid FROM %1 WHERE (%4)%2%3 ORDER BY rowid%5 LIMIT 1")
+                                   .arg(from, rowidTerms, andWhere(), c.sql, dir);
+    findSql.asciiSql = split ? QStringLiteral("SELECT %1(r) FROM (%2 LIMIT -1)")
+                                   .arg(top, of.arg(from, rowidTerms, andWhere(), c.ascii))
+                             : QString();
+    findSql.pointSql = c.asciiPoint.isEmpty()
+                           ? QString()
+                           : QStringLiteral("SELECT rowid FROM %1 WHERE (%4)%2%3 ORDER BY rowid%5 LIMIT 1")
+                                 .arg(from, rowidTerms, andWhere(), c.asciiPoint, dir);
+    findSql.criteria = c.sql;
+    findSql.shape = kind;
+    findSql.where = where;
+    findSql.sqlBound = findSql.asciiBound = findSql.pointBound = kBoundUnknown;
+}
+
+void Recordset::Impl::bindCriteria(Stmt &s, const Criteria &c, quint8 &mask) const
+{
+    const int first = nParams + 1;
+    if (Q_UNLIKELY(mask == kBoundUnknown))
+        mask = boundMask(s, first, c.values.size());
+    if (Q_UNLIKELY(mask == kBoundAll)) {
+        s.bindKept(c.values, *c.utf8, first);
+        return;
+    }
+    std::vector<QByteArray> &utf8 = *c.utf8;
+    if (Q_UNLIKELY(utf8.size() != size_t(c.values.size())))
+        Stmt::keptUtf8(c.values, utf8);
+    for (unsigned m = mask; m; m &= m - 1) {
+        const int i = qCountTrailingZeroBits(m);
+        const QByteArray &b = utf8[size_t(i)];
+        if (b.isEmpty()) {
+            s.bind(first + i, c.values[i]);
+            continue;
+        }
+        const int rc = sqlite3_bind_text(s, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
+        if (Q_UNLIKELY(rc != SQLITE_OK))
+            dd->fail(rc);
+    }
 }
 
 std::unordered_set<Rowid> Recordset::Impl::matchSet(const Criteria &c)

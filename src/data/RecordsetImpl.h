@@ -92,6 +92,8 @@ private:
 using Rowid = qint64;
 constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
 constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
+// A mask of the values a statement names: not yet learnt, or too many to tell.
+constexpr quint8 kBoundUnknown = 0xff, kBoundAll = 0x80;
 constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 1; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
@@ -151,8 +153,10 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
             return false;
         // (a text, the most given, compared as one without the generic call)
         if (a[i].metaType().id() == QMetaType::QString) {
-            if (*static_cast<const QString *>(a[i].constData()) !=
-                *static_cast<const QString *>(b[i].constData()))
+            // (most often the very text given last time)
+            const QString &x = *static_cast<const QString *>(a[i].constData());
+            const QString &y = *static_cast<const QString *>(b[i].constData());
+            if ((x.constData() != y.constData() || x.size() != y.size()) && x != y)
                 return false;
         } else if (a[i] != b[i]) {
             return false;
@@ -1098,7 +1102,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         QString criteria, where, sql;
         QString asciiSql, pointSql; // sql without the rows beyond ASCII, and as one value
         int shape = -1;
+        // Which criteria values each text names (bindCriteria), learnt at its first use.
+        quint8 sqlBound = rsimpl::kBoundUnknown, asciiBound = rsimpl::kBoundUnknown,
+               pointBound = rsimpl::kBoundUnknown;
     } findSql;
+    // findSql for the criteria and the search `kind` (forward, from a row,
+    // without a last row, the number of the first bound after the values).
+    void makeFindSql(const Criteria &c, int kind);
+    // The criteria's values that the statement names (`mask`, learnt once
+    // per text), each text's UTF-8 bound without a copy.
+    void bindCriteria(dataimpl::Stmt &s, const Criteria &c, quint8 &mask) const;
     // The keys of a look-up without an order (an indexed equality) and its
     // rows in one statement, when it finds few: false, and nothing kept,
     // when it finds more, whose keys are then read alone.

@@ -509,3 +509,66 @@ TEST_F(PlateTest, LookUpsOneAfterAnotherShowTheirOwnRowsAlone)
         EXPECT_EQ(rows(*kept), many) << t;
     }
 }
+
+// A dynaset in table order keeps the rows it opened on and those it adds
+// itself: a find, either way and from either end, finds a plate among them
+// and not among the rows stored elsewhere since; a table-type recordset
+// finds those too.
+TEST_F(PlateTest, AFindFindsTheRowsOfItsRecordsetAsStoredSinceTheOpen)
+{
+    const QString find = QStringLiteral("[Targa] = ?");
+    auto dynaset = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Dynaset);
+    auto table = db->openRecordset(QStringLiteral("Targhe"), RecordsetType::Table);
+    dynaset->moveLast(); // its rows known
+    db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (900, 'Ab123Cd')"));
+    dynaset->addNew();
+    dynaset->setValue(QStringLiteral("N"), 901);
+    dynaset->setValue(QStringLiteral("Targa"), QString::fromUtf8("àB123CD"));
+    dynaset->update();
+    struct Case {
+        Recordset *rs;
+        const char *typed;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {dynaset.get(), "ab123cd", {1, 4, 8, 901}},
+        {dynaset.get(), "ÀB123CD", {1, 4, 8, 901}},
+        {dynaset.get(), "XY999ZZ", {5}},
+        {dynaset.get(), "NN000NN", {}},
+        {table.get(), "ab123cd", {1, 4, 8, 900, 901}},
+        {table.get(), "NN000NN", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.rs == table.get() ? "table: " : "dynaset: ") + c.typed);
+        const QVariantList v{QString::fromUtf8(c.typed)};
+        std::vector<int> forward, backward;
+        for (bool f = c.rs->findFirst(find, v); f; f = c.rs->findNext(find, v))
+            forward.push_back(c.rs->value(QStringLiteral("N")).toInt());
+        for (bool f = c.rs->findLast(find, v); f; f = c.rs->findPrevious(find, v))
+            backward.insert(backward.begin(), c.rs->value(QStringLiteral("N")).toInt());
+        EXPECT_EQ(forward, c.rows);
+        EXPECT_EQ(backward, c.rows);
+        // from a row in the middle of the table, either way
+        c.rs->moveFirst();
+        c.rs->move(200);
+        std::vector<int> after;
+        if (c.rs->findNext(find, v))
+            after.push_back(c.rs->value(QStringLiteral("N")).toInt());
+        c.rs->moveFirst();
+        c.rs->move(200);
+        if (c.rs->findPrevious(find, v))
+            after.push_back(c.rs->value(QStringLiteral("N")).toInt());
+        std::vector<int> expected;
+        for (int n : c.rows)
+            if (n > 201) {
+                expected.push_back(n);
+                break;
+            }
+        for (auto n = c.rows.rbegin(); n != c.rows.rend(); ++n)
+            if (*n < 201) {
+                expected.push_back(*n);
+                break;
+            }
+        EXPECT_EQ(after, expected);
+    }
+}
