@@ -55,10 +55,17 @@ bool sameText(const QString &a, const QString &b)
 
 const Recordset::Impl::Criteria &Recordset::Impl::criteria(const QString &text, const QVariantList &values)
 {
-    LastCriteria &last = lastCriteria;
-    if (last.generation == dd->namesGeneration && sameText(last.text, text) &&
-        sameValues(last.values, values))
+    const LastCriteria &last = lastCriteria;
+    if (Q_LIKELY(last.generation == dd->namesGeneration && sameText(last.text, text) &&
+                 sameValues(last.values, values)))
         return last.made;
+    return makeCriteria(text, values);
+}
+
+const Recordset::Impl::Criteria &Recordset::Impl::makeCriteria(const QString &text,
+                                                               const QVariantList &values)
+{
+    LastCriteria &last = lastCriteria;
     const SqlText &t = dd->translateCriteria(text, table, nParams + 1);
     Criteria c;
     c.sql = t.sql;

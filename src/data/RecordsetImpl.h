@@ -149,10 +149,11 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].metaType() != b[i].metaType())
+        const QMetaType type = a[i].metaType();
+        if (type != b[i].metaType())
             return false;
         // (a text, the most given, compared as one without the generic call)
-        if (a[i].metaType().id() == QMetaType::QString) {
+        if (type.id() == QMetaType::QString) {
             // (most often the very text given last time)
             const QString &x = *static_cast<const QString *>(a[i].constData());
             const QString &y = *static_cast<const QString *>(b[i].constData());
@@ -1090,6 +1091,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     // (the one kept in lastCriteria: good until the next call)
     const Criteria &criteria(const QString &text, const QVariantList &values);
+    // (criteria() when they are not the last ones, out of its way)
+    [[gnu::noinline]] const Criteria &makeCriteria(const QString &text, const QVariantList &values);
     // The last criteria and find statement made: a window finds with the
     // same text again and again, often with the same values.
     struct LastCriteria {
@@ -1108,7 +1111,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     } findSql;
     // findSql for the criteria and the search `kind` (forward, from a row,
     // without a last row, the number of the first bound after the values).
-    void makeFindSql(const Criteria &c, int kind);
+    [[gnu::noinline]] void makeFindSql(const Criteria &c, int kind);
     // The criteria's values that the statement names (`mask`, learnt once
     // per text), each text's UTF-8 bound without a copy.
     void bindCriteria(dataimpl::Stmt &s, const Criteria &c, quint8 &mask) const;
