@@ -45,6 +45,33 @@ void bindRowid(Database::Impl *d, sqlite3_stmt *st, int index, Rowid r)
         d->fail(rc);
 }
 
+// Binds the values the statement names (`mask`, learnt by boundMask at the
+// first use of its text), each text's UTF-8 kept in `utf8` and bound
+// without a copy, as Stmt::bindKept binds them.
+void bindNamed(Database::Impl *d, Stmt &s, const QVariantList &values, std::vector<QByteArray> &utf8,
+               int first, quint8 &mask)
+{
+    if (Q_UNLIKELY(mask == kBoundUnknown))
+        mask = boundMask(s, first, values.size());
+    if (Q_UNLIKELY(mask == kBoundAll)) {
+        s.bindKept(values, utf8, first);
+        return;
+    }
+    if (Q_UNLIKELY(utf8.size() != size_t(values.size())))
+        Stmt::keptUtf8(values, utf8);
+    for (unsigned m = mask; m; m &= m - 1) {
+        const int i = qCountTrailingZeroBits(m);
+        const QByteArray &b = utf8[size_t(i)];
+        if (b.isEmpty()) {
+            s.bind(first + i, values[i]);
+            continue;
+        }
+        const int rc = sqlite3_bind_text(s, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
+        if (Q_UNLIKELY(rc != SQLITE_OK))
+            d->fail(rc);
+    }
+}
+
 // The same text, most often the very one given last time.
 bool sameText(const QString &a, const QString &b)
 {
@@ -100,7 +127,7 @@ std::optional<Rowid> Recordset::Impl::natFind(const Criteria &c, bool forward, s
         Stmt s(dd, sql);
         if (nParams > 0)
             bindSource(s);
-        bindCriteria(s, c, mask);
+        bindNamed(dd, s, c.values, *c.utf8, nParams + 1, mask);
         if (!unbounded)
             bindRowid(dd, s, base + 1, hwm);
         if (bound)
@@ -207,31 +234,6 @@ void Recordset::Impl::makeFindSql(const Criteria &c, int kind)
     findSql.sqlBound = findSql.asciiBound = findSql.pointBound = kBoundUnknown;
 }
 
-void Recordset::Impl::bindCriteria(Stmt &s, const Criteria &c, quint8 &mask) const
-{
-    const int first = nParams + 1;
-    if (Q_UNLIKELY(mask == kBoundUnknown))
-        mask = boundMask(s, first, c.values.size());
-    if (Q_UNLIKELY(mask == kBoundAll)) {
-        s.bindKept(c.values, *c.utf8, first);
-        return;
-    }
-    std::vector<QByteArray> &utf8 = *c.utf8;
-    if (Q_UNLIKELY(utf8.size() != size_t(c.values.size())))
-        Stmt::keptUtf8(c.values, utf8);
-    for (unsigned m = mask; m; m &= m - 1) {
-        const int i = qCountTrailingZeroBits(m);
-        const QByteArray &b = utf8[size_t(i)];
-        if (b.isEmpty()) {
-            s.bind(first + i, c.values[i]);
-            continue;
-        }
-        const int rc = sqlite3_bind_text(s, first + i, b.constData(), int(b.size()), SQLITE_STATIC);
-        if (Q_UNLIKELY(rc != SQLITE_OK))
-            dd->fail(rc);
-    }
-}
-
 std::unordered_set<Rowid> Recordset::Impl::matchSet(const Criteria &c)
 {
     QString sql;
@@ -333,6 +335,11 @@ bool Recordset::Impl::readFewRows()
         if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
             shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
         shape->fewRowsList = usedList;
+        shape->fewRowsBoundFor = -1;
+    }
+    if (Q_UNLIKELY(shape->fewRowsBoundFor != params.size())) {
+        std::fill(std::begin(shape->fewRowsBound), std::end(shape->fewRowsBound), kBoundUnknown);
+        shape->fewRowsBoundFor = params.size();
     }
     // The rows read stay in the cache even when there are more: they are
     // the source's rows as stored now, whichever way their keys come.
@@ -345,13 +352,23 @@ bool Recordset::Impl::readFewRows()
     // unless the read finds something stored since it was known.
     dataimpl::AsciiColumn *ascii = shape->fewRowsAsciiSql.isEmpty() ? nullptr : shape->asciiColumn.get();
     bool asciiOnly = ascii && ascii->none;
-    const bool point = asciiOnly && !shape->fewRowsPointSql.isEmpty() && rangeIsOneValue(shape->text, params);
+    bool point = asciiOnly && !shape->fewRowsPointSql.isEmpty();
+    if (point) {
+        // (the parameters of the last open, most often those bound again)
+        if (shape->fewRowsPointFor.constData() != params.constData() ||
+            shape->fewRowsPointFor.size() != params.size()) {
+            shape->fewRowsPoint = rangeIsOneValue(shape->text, params);
+            shape->fewRowsPointFor = params;
+        }
+        point = shape->fewRowsPoint;
+    }
     // Straight into the keys, whose room an earlier recordset left (a
     // look-up allocates nothing of its own for them).
     keys.clear();
     for (;;) {
-        Stmt s(dd, !asciiOnly ? shape->fewRowsSql : point ? shape->fewRowsPointSql : shape->fewRowsAsciiSql);
-        bindSource(s);
+        const int k = !asciiOnly ? 0 : point ? 2 : 1;
+        Stmt s(dd, k == 0 ? shape->fewRowsSql : k == 2 ? shape->fewRowsPointSql : shape->fewRowsAsciiSql);
+        bindNamed(dd, s, params, paramsUtf8, 1, shape->fewRowsBound[k]);
         bool row = s.step();
         if (asciiOnly && !dd->stillAscii(*ascii)) {
             asciiOnly = false;

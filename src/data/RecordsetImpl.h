@@ -425,6 +425,13 @@ struct RecordsetShape {
     // (SqlText::whereAsciiOnly).
     QString fewRowsAsciiSql, fewRowsPointSql; // and as one index value (SqlText::whereAsciiPoint)
     std::shared_ptr<dataimpl::AsciiColumn> asciiColumn;
+    // Which parameters each of the three names (the whole, ASCII, one value),
+    // for so many parameters; and whether those bound last (held here) make
+    // the ASCII range one value.
+    quint8 fewRowsBound[3] = {rsimpl::kBoundUnknown, rsimpl::kBoundUnknown, rsimpl::kBoundUnknown};
+    qsizetype fewRowsBoundFor = -1;
+    QVariantList fewRowsPointFor;
+    bool fewRowsPoint = false;
     quint64 countPlanGeneration = ~quint64(0);
     bool countPlanByIndex = false;
 
@@ -1105,16 +1112,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         QString criteria, where, sql;
         QString asciiSql, pointSql; // sql without the rows beyond ASCII, and as one value
         int shape = -1;
-        // Which criteria values each text names (bindCriteria), learnt at its first use.
+        // Which criteria values each text names, learnt at its first use.
         quint8 sqlBound = rsimpl::kBoundUnknown, asciiBound = rsimpl::kBoundUnknown,
                pointBound = rsimpl::kBoundUnknown;
     } findSql;
     // findSql for the criteria and the search `kind` (forward, from a row,
     // without a last row, the number of the first bound after the values).
     [[gnu::noinline]] void makeFindSql(const Criteria &c, int kind);
-    // The criteria's values that the statement names (`mask`, learnt once
-    // per text), each text's UTF-8 bound without a copy.
-    void bindCriteria(dataimpl::Stmt &s, const Criteria &c, quint8 &mask) const;
     // The keys of a look-up without an order (an indexed equality) and its
     // rows in one statement, when it finds few: false, and nothing kept,
     // when it finds more, whose keys are then read alone.
