@@ -137,7 +137,10 @@ bool storedParts(const char *s, int len, int *y, int *m, int *d, int *hh, int *m
 
 } // namespace
 
-QVariant dateFromStorage(const char *s, int len)
+namespace {
+
+// dateFromStorage of any other text than a day alone.
+[[gnu::noinline]] QVariant dateTimeFromStorage(const char *s, int len)
 {
     int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
     if (!storedParts(s, len, &y, &m, &d, &hh, &mm, &ss))
@@ -148,6 +151,19 @@ QVariant dateFromStorage(const char *s, int len)
     if (hh == 0 && mm == 0 && ss == 0)
         return date;
     return QDateTime(date, QTime(hh, mm, ss));
+}
+
+} // namespace
+
+QVariant dateFromStorage(const char *s, int len)
+{
+    // A day alone, as a date is stored: a list reads many, by a short way.
+    if (Q_LIKELY(len == 10)) {
+        int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+        const QDate date = storedParts(s, 10, &y, &m, &d, &hh, &mm, &ss) ? storedDate(y, m, d) : QDate();
+        return date.isValid() ? QVariant(date) : QVariant();
+    }
+    return dateTimeFromStorage(s, len);
 }
 
 int dayFromStorage(const char *s, int len)

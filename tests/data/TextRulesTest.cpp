@@ -1,5 +1,6 @@
 // How texts compare, match and convert: without regard to case and accents;
 // dates as stored; values converted to the field's kind.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "Convert.h"
@@ -95,6 +96,29 @@ TEST(StoredDates, ReadBackAsDateOrDateTime)
               QVariant(QDateTime(QDate(2021, 3, 5), QTime(14, 30, 10))));
     EXPECT_FALSE(dataconv::dateFromStorage("05/03/2021", 10).isValid());
     EXPECT_FALSE(dataconv::dateFromStorage("2021-02-30", 10).isValid());
+}
+
+// A day alone (ten characters) and a longer text naming the same day read
+// alike; a text of ten that is no day is none.
+TEST(StoredDates, ADayAloneReadsAsTheSameDayWrittenLonger)
+{
+    const struct {
+        const char *text;
+        QVariant read;
+    } cases[] = {
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2024-02-29 ", QDate(2024, 2, 29)},
+        {"2024-02-29 00:00", QDate(2024, 2, 29)},
+        {"2024-02-29T08:15", QDateTime(QDate(2024, 2, 29), QTime(8, 15))},
+        {"2023-02-29", QVariant()},
+        {"2024-0a-29", QVariant()},
+        {"2o24-02-29", QVariant()},
+        {"2024-02-2 ", QVariant()},
+        {"2024/02/29", QVariant()},
+        {"2024-02-2", QVariant()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dataconv::dateFromStorage(c.text, int(std::strlen(c.text))), c.read) << c.text;
 }
 
 // Every day of the years where the calendar's rules meet (centuries, leap
