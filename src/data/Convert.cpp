@@ -490,27 +490,48 @@ QVariant read(sqlite3_stmt *st, int col, Kind kind)
     return fromStored(stored(sqlite3_column_value(st, col), kind), kind);
 }
 
+namespace {
+
+// A whole number as an int when it fits, as read() gives it.
+QVariant wholeNumber(qint64 n)
+{
+    if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        return int(n);
+    return n;
+}
+
+// A value as SQLite gives it, where its field's kind does not take it so:
+// out of the way of the kinds a list reads.
+[[gnu::noinline]] QVariant asStored(const Stored &s)
+{
+    switch (s.type) {
+    case SQLITE_INTEGER:
+        return wholeNumber(s.i);
+    case SQLITE_FLOAT:
+        return s.d;
+    case SQLITE_TEXT:
+        return QString::fromUtf8(s.p ? s.p : "", s.n);
+    default: // a blob
+        return QByteArray(s.p, s.n);
+    }
+}
+
+} // namespace
+
 QVariant fromStored(const Stored &s, Kind kind)
 {
     const int type = s.type;
-    // A blob's bytes are those SQLite gives as its text; an empty one may
-    // come without a pointer.
-    auto text = [&s] { return QString::fromUtf8(s.p ? s.p : "", s.n); };
-    auto blob = [&s] { return QByteArray(s.p, s.n); };
     if (type == SQLITE_NULL)
         return kind == Kind::Bool ? QVariant(false) : QVariant();
     switch (kind) {
     case Kind::Text:
+        // (a blob's bytes as its text; an empty one may come without a pointer)
         if (type == SQLITE_TEXT || type == SQLITE_BLOB)
-            return text();
+            return QString::fromUtf8(s.p ? s.p : "", s.n);
         break;
     case Kind::Int:
-        if (type == SQLITE_INTEGER) {
-            const qint64 n = s.i;
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                return int(n);
-            return n;
-        }
+        if (type == SQLITE_INTEGER)
+            return wholeNumber(s.i);
         break;
     case Kind::Real:
         if (type == SQLITE_INTEGER)
@@ -535,24 +556,11 @@ QVariant fromStored(const Stored &s, Kind kind)
             return s.d != 0.0;
         break;
     case Kind::Blob:
-        return blob();
+        return QByteArray(s.p, s.n);
     case Kind::Auto:
         break;
     }
-    switch (type) {
-    case SQLITE_INTEGER: {
-        const qint64 n = s.i;
-        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-            return int(n);
-        return n;
-    }
-    case SQLITE_FLOAT:
-        return s.d;
-    case SQLITE_TEXT:
-        return text();
-    default:
-        return blob();
-    }
+    return asStored(s);
 }
 
 // ---------------------------------------------------------------- folding

@@ -314,29 +314,31 @@ bool Recordset::Impl::find(Find how, const QString &text, const QVariantList &va
     return !noMatch;
 }
 
+void Recordset::Impl::makeFewRowsSql(int few)
+{
+    const QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4");
+    shape->fewRowsSql = sql.arg(usedColumns(), from, where, QString::number(few + 1));
+    const SqlText &t = shape->text;
+    shape->fewRowsAsciiSql = t.whereAsciiOnly.isEmpty() || where != t.where
+                                 ? QString()
+                                 : sql.arg(usedColumns(), from, t.whereAsciiOnly, QString::number(few + 1));
+    shape->fewRowsPointSql = shape->fewRowsAsciiSql.isEmpty() || t.whereAsciiPoint.isEmpty()
+                                 ? QString()
+                                 : sql.arg(usedColumns(), from, t.whereAsciiPoint, QString::number(few + 1));
+    if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
+        shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
+    shape->fewRowsList = usedList;
+    shape->fewRowsBoundFor = -1;
+}
+
 bool Recordset::Impl::readFewRows()
 {
     constexpr int kFew = 64; // a screenful: more are read a screenful at a time
     if (mode != Mode::Keyset || !order.isEmpty() || !shape || !shape->text.equalitySearch ||
         where != shape->where || where.isEmpty() || usedList.empty())
         return false;
-    if (shape->fewRowsList != usedList) {
-        const QString sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 LIMIT %4");
-        shape->fewRowsSql = sql.arg(usedColumns(), from, where, QString::number(kFew + 1));
-        const SqlText &t = shape->text;
-        shape->fewRowsAsciiSql =
-            t.whereAsciiOnly.isEmpty() || where != t.where
-                ? QString()
-                : sql.arg(usedColumns(), from, t.whereAsciiOnly, QString::number(kFew + 1));
-        shape->fewRowsPointSql =
-            shape->fewRowsAsciiSql.isEmpty() || t.whereAsciiPoint.isEmpty()
-                ? QString()
-                : sql.arg(usedColumns(), from, t.whereAsciiPoint, QString::number(kFew + 1));
-        if (!shape->fewRowsAsciiSql.isEmpty() && !shape->asciiColumn)
-            shape->asciiColumn = dd->asciiColumn(t.asciiProbe);
-        shape->fewRowsList = usedList;
-        shape->fewRowsBoundFor = -1;
-    }
+    if (Q_UNLIKELY(shape->fewRowsList != usedList))
+        makeFewRowsSql(kFew);
     if (Q_UNLIKELY(shape->fewRowsBoundFor != params.size())) {
         std::fill(std::begin(shape->fewRowsBound), std::end(shape->fewRowsBound), kBoundUnknown);
         shape->fewRowsBoundFor = params.size();

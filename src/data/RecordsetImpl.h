@@ -1123,6 +1123,8 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // rows in one statement, when it finds few: false, and nothing kept,
     // when it finds more, whose keys are then read alone.
     bool readFewRows();
+    // The shape's texts of those rows for the columns used, at most `few` + 1 of them.
+    [[gnu::noinline]] void makeFewRowsSql(int few);
 
     // First matching rowid past `fromRowid` (exclusive; none = from the end).
     std::optional<Rowid> natFind(const Criteria &c, bool forward, std::optional<Rowid> fromRowid);
