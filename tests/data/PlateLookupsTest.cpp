@@ -572,3 +572,33 @@ TEST_F(PlateTest, AFindFindsTheRowsOfItsRecordsetAsStoredSinceTheOpen)
         EXPECT_EQ(after, expected);
     }
 }
+
+// A find binds each of its values that its statement names, whatever their
+// number, kind and order, the first time and again.
+TEST_F(PlateTest, AFindBindsEveryValueItsCriteriaName)
+{
+    struct Case {
+        const char *criteria;
+        QVariantList values;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"[N] = ?", {5}, 5, 5},
+        {"[N] in (?, ?, ?, ?, ?, ?, ?, ?)", {300, 12, 7, 480, 3, 9, 1000, 2}, 2, 480},
+        {"[Targa] = ? and [N] > ?", {QStringLiteral("ab123cd"), 1}, 4, 8},
+        {"[N] > ? and [Targa] = ?", {4, QStringLiteral("AB123CD")}, 8, 8},
+        {"[Targa] = ?", {QStringLiteral("zz123aa")}, 133, 133},
+    };
+    for (RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset}) {
+        auto rs = db->openRecordset(QStringLiteral("Targhe"), type);
+        for (int round = 0; round < 2; ++round)
+            for (const Case &c : cases) {
+                SCOPED_TRACE(c.criteria);
+                const QString criteria = QString::fromUtf8(c.criteria);
+                ASSERT_TRUE(rs->findFirst(criteria, c.values));
+                EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), c.first);
+                ASSERT_TRUE(rs->findLast(criteria, c.values));
+                EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), c.last);
+            }
+    }
+}
