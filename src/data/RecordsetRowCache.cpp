@@ -31,15 +31,8 @@ int bucket(int n)
 
 // A short text's hash for its pool's slot: its length, first and last
 // eight bytes mixed (a slot's bytes are compared anyway), without a call.
-inline quint64 mix(quint64 x)
-{
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ull;
-    return x ^ (x >> 33);
-}
-
+// Two products: the set (the low bits) is told by every byte hashed, so
+// names sharing a start and an end (suppliers' "S.R.L.") spread too.
 inline size_t textHash(const char *p, int n)
 {
     quint64 a = 0, b = 0;
@@ -54,7 +47,40 @@ inline size_t textHash(const char *p, int n)
     } else if (n > 0) {
         a = (quint64(quint8(p[0])) << 16) | (quint64(quint8(p[n / 2])) << 8) | quint8(p[n - 1]);
     }
-    return size_t(mix(mix(a ^ quint64(n)) ^ b));
+    quint64 x = ((a ^ quint64(n)) * 0x9E3779B97F4A7C15ull) ^ b;
+    x ^= x >> 31;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    return size_t(x ^ (x >> 32));
+}
+
+// The n bytes (up to TextPool::kLongest) at a and b are the same: eight
+// at a time, the last eight overlapping, without a call.
+inline bool sameShort(const char *a, const char *b, int n)
+{
+    if (n >= 8) {
+        quint64 x, y;
+        for (int k = 0; k + 8 < n; k += 8) {
+            std::memcpy(&x, a + k, 8);
+            std::memcpy(&y, b + k, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4) {
+        quint32 x, y, u, v;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&u, a + n - 4, 4);
+        std::memcpy(&v, b + n - 4, 4);
+        return x == y && u == v;
+    }
+    for (int k = 0; k < n; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -186,13 +212,20 @@ const dataconv::Stored *Recordset::Impl::storedAt(int at_, int fi)
 {
     if (fi < 0 || fi >= int(fields().size()) || !used[size_t(fi)] || mode == Mode::Material)
         return nullptr;
-    const std::optional<Rowid> r = peek(at_);
-    if (!r)
-        return nullptr;
-    const auto it = cache.find(*r);
+    // (a grid going on to the next row read from the front: no call)
+    Rowid r;
+    if (mode == Mode::Natural && at_ >= 0 && at_ < int(front.size())) {
+        r = front[size_t(at_)];
+    } else {
+        const std::optional<Rowid> x = peek(at_);
+        if (!x)
+            return nullptr;
+        r = *x;
+    }
+    const auto it = cache.find(r);
     if (it == cache.end())
         return nullptr;
-    lastRowid = *r;
+    lastRowid = r;
     lastRow = &it->second;
     return lastRow->get(fi);
 }
@@ -320,7 +353,7 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
     for (int w = 0; w < 2; ++w)
         if (tags.hash[w] == hash && tags.n[w] == n) {
             TextPool::Slot &slot = pool.slots[2 * set + size_t(w)];
-            if (std::memcmp(slot.bytes, p, size_t(n)) == 0) {
+            if (sameShort(slot.bytes, p, n)) {
                 found = &slot;
                 tags.older = quint8(1 - w);
                 break;
