@@ -901,13 +901,18 @@ int Recordset::fieldIndex(const QString &name) const
 QVariant Recordset::value(const QString &field) const
 {
     const int known = d->knownField(field);
-    if (known >= 0) {
+    if (known >= 0)
         if (const dataconv::Stored *v = d->currentStored(known))
             return d->made(*v, known);
-        if (const dataconv::Stored *v = d->currentCached(known))
-            return d->made(*v, known);
-    }
-    return value(known >= 0 ? known : d->requireField(field));
+    return d->valueByName(*this, field, known);
+}
+
+Q_NEVER_INLINE QVariant Recordset::Impl::valueByName(const Recordset &rs, const QString &name, int known)
+{
+    if (known >= 0)
+        if (const dataconv::Stored *v = currentCached(known))
+            return made(*v, known);
+    return rs.value(known >= 0 ? known : requireField(name));
 }
 
 QVariant Recordset::value(int index) const
@@ -1412,13 +1417,20 @@ void Recordset::requery()
 
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
-    d->fresh();
     // made for the caller alone, not made here and then copied
-    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+    if (const dataconv::Stored *v = d->hotStored(pos, fieldIndex))
         return d->made(*v, fieldIndex);
-    if (const dataconv::Stored *v = d->storedAt(pos, fieldIndex))
-        return d->made(*v, fieldIndex);
-    return valueRefAt(pos, fieldIndex);
+    return d->valueAtRead(*this, pos, fieldIndex);
+}
+
+Q_NEVER_INLINE QVariant Recordset::Impl::valueAtRead(const Recordset &rs, int at_, int fi)
+{
+    fresh();
+    if (const dataconv::Stored *v = lastRowAt(at_, fi))
+        return made(*v, fi);
+    if (const dataconv::Stored *v = storedAt(at_, fi))
+        return made(*v, fi);
+    return rs.valueRefAt(at_, fi);
 }
 
 const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const

@@ -243,6 +243,13 @@ const dataconv::Stored *Recordset::Impl::currentCached(int fi)
     return lastRow->get(fi);
 }
 
+QVariant Recordset::Impl::madeText(const dataconv::Stored &s, int fi)
+{
+    if (const QVariant *t = sharedText(s.p, s.n, fi))
+        return *t;
+    return dataconv::fromStored(s, dataconv::Kind::Text);
+}
+
 void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
 {
     const dataconv::Kind kind = fields()[size_t(fi)].kind;
@@ -322,9 +329,61 @@ void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Sto
         out.value = dataconv::fromStored(s, kind);
 }
 
+namespace {
+
+constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
+
+// A text's place in its pool: the set's tags, and the slot holding it
+// (null when none does; the way found becomes the one kept longest).
+struct Lookup {
+    TextPool::Tags *tags;
+    size_t set;
+    quint32 hash;
+    TextPool::Slot *found;
+};
+
+inline Lookup lookUp(TextPool &pool, const char *p, int n)
+{
+    const size_t h = textHash(p, n);
+    Lookup l{nullptr, h % TextPool::kSets, quint32(h >> 32), nullptr};
+    l.tags = &pool.tags[l.set];
+    for (int w = 0; w < 2; ++w)
+        if (l.tags->hash[w] == l.hash && l.tags->n[w] == n) {
+            TextPool::Slot &slot = pool.slots[2 * l.set + size_t(w)];
+            if (sameShort(slot.bytes, p, n)) {
+                l.found = &slot;
+                l.tags->older = quint8(1 - w);
+                break;
+            }
+        }
+    return l;
+}
+
+} // namespace
+
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
-    constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
+    // A text found in a pool made before, short of the next check of the
+    // share found: no call. The rest (a pool's making, a text not found,
+    // the check, a field past the first 64) goes the whole way.
+    if (unsigned(fi) < 64 && (poolsTouched >> fi & 1) && size_t(fi) < textPools.size()) {
+        TextPool &pool = textPools[size_t(fi)];
+        if (pool.off || n > TextPool::kLongest)
+            return nullptr;
+        if (!pool.tags.empty() && pool.tries + 1 < kRound) {
+            const Lookup l = lookUp(pool, p, n);
+            if (l.found) {
+                ++pool.tries;
+                ++pool.hits;
+                return &l.found->value;
+            }
+        }
+    }
+    return poolText(p, n, fi);
+}
+
+Q_NEVER_INLINE const QVariant *Recordset::Impl::poolText(const char *p, int n, int fi)
+{
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
@@ -345,20 +404,8 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tags.resize(TextPool::kSets);
         pool.slots.resize(TextPool::kSets * 2);
     }
-    const size_t h = textHash(p, n);
-    const quint32 hash = quint32(h >> 32);
-    const size_t set = h % TextPool::kSets;
-    TextPool::Tags &tags = pool.tags[set];
-    TextPool::Slot *found = nullptr;
-    for (int w = 0; w < 2; ++w)
-        if (tags.hash[w] == hash && tags.n[w] == n) {
-            TextPool::Slot &slot = pool.slots[2 * set + size_t(w)];
-            if (sameShort(slot.bytes, p, n)) {
-                found = &slot;
-                tags.older = quint8(1 - w);
-                break;
-            }
-        }
+    const Lookup l = lookUp(pool, p, n);
+    TextPool::Slot *found = l.found;
     ++pool.tries;
     if (found)
         ++pool.hits;
@@ -378,11 +425,12 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tries = pool.hits = 0;
     }
     if (!found) {
+        TextPool::Tags &tags = *l.tags;
         const int w = tags.older;
         tags.older = quint8(1 - w);
-        tags.hash[w] = hash;
+        tags.hash[w] = l.hash;
         tags.n[w] = qint8(n);
-        found = &pool.slots[2 * set + size_t(w)];
+        found = &pool.slots[2 * l.set + size_t(w)];
         if (n > 0)
             std::memcpy(found->bytes, p, size_t(n));
         found->value = QString::fromUtf8(p, n);
