@@ -212,15 +212,16 @@ const dataconv::Stored *Recordset::Impl::storedAt(int at_, int fi)
 {
     if (fi < 0 || fi >= int(fields().size()) || !used[size_t(fi)] || mode == Mode::Material)
         return nullptr;
-    // (a grid going on to the next row read from the front: no call)
-    Rowid r;
-    if (mode == Mode::Natural && at_ >= 0 && at_ < int(front.size())) {
-        r = front[size_t(at_)];
-    } else {
+    // (a grid going on to the next row of those read: no call)
+    bool known = false;
+    Rowid r = knownAt(at_, known);
+    if (!known) {
         const std::optional<Rowid> x = peek(at_);
         if (!x)
             return nullptr;
         r = *x;
+    } else if (r == kMinRowid) {
+        return nullptr; // past an order's keys
     }
     const auto it = cache.find(r);
     if (it == cache.end())
@@ -377,6 +378,9 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
                 ++pool.hits;
                 return &l.found->value;
             }
+        } else if (pool.tags.empty() && pool.tries + 1 < kRound / 4) {
+            ++pool.tries; // no pool yet: the column's first rows make their own texts
+            return nullptr;
         }
     }
     return poolText(p, n, fi);
