@@ -1100,6 +1100,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const int np = pos + 1;
         if (np < int(front.size())) {
             setCurrent(Pos{front[size_t(np)], np});
+            // its row read already becomes the row read last: its fields
+            // asked next are read with no look-up
+            if (dd->dataVersion() == version)
+                if (const auto it = cache.find(cur); it != cache.end()) {
+                    lastRowid = cur;
+                    lastRow = &it->second;
+                }
             return true;
         }
         return false;
