@@ -901,13 +901,18 @@ int Recordset::fieldIndex(const QString &name) const
 QVariant Recordset::value(const QString &field) const
 {
     const int known = d->knownField(field);
-    if (known >= 0) {
+    if (known >= 0)
         if (const dataconv::Stored *v = d->currentStored(known))
             return d->made(*v, known);
-        if (const dataconv::Stored *v = d->currentCached(known))
-            return d->made(*v, known);
-    }
-    return value(known >= 0 ? known : d->requireField(field));
+    return d->valueByName(*this, field, known);
+}
+
+Q_NEVER_INLINE QVariant Recordset::Impl::valueByName(const Recordset &rs, const QString &name, int known)
+{
+    if (known >= 0)
+        if (const dataconv::Stored *v = currentCached(known))
+            return made(*v, known);
+    return rs.value(known >= 0 ? known : requireField(name));
 }
 
 QVariant Recordset::value(int index) const
@@ -941,7 +946,9 @@ QVariant Recordset::value(int index) const
 
 void Recordset::setValue(const QString &field, const QVariant &v)
 {
-    setValue(d->requireField(field), v);
+    // (a name set before by the same text: found without a call)
+    const int known = d->knownField(field);
+    setValue(known >= 0 ? known : d->requireField(field), v);
 }
 
 void Recordset::setValue(int i, const QVariant &v)
@@ -958,9 +965,16 @@ void Recordset::setValue(int i, const QVariant &v)
     const Field &f = d->fields()[size_t(i)];
     if (!f.updatable)
         throw DbError(QStringLiteral("Il campo %1 non può essere modificato.").arg(f.name), 3164);
-    FieldDef def = f.def;
-    def.name = f.name;
-    d->buf[size_t(i)] = dataconv::toField(def, v);
+    // A value that does not fit names the field as the recordset shows it:
+    // the stored column's definition under that name (copied only when the
+    // names differ).
+    if (f.def.name == f.name) {
+        d->buf[size_t(i)] = dataconv::toField(f.def, v);
+    } else {
+        FieldDef def = f.def;
+        def.name = f.name;
+        d->buf[size_t(i)] = dataconv::toField(def, v);
+    }
     d->dirty[size_t(i)] = 1;
 }
 
@@ -1152,15 +1166,23 @@ void Recordset::update()
     Impl &r = *d;
     r.dd->beforeWrite();
     // the changed columns name the statement, kept for the next time
-    QByteArray key(1, r.edit == EditMode::Add ? 'I' : 'U');
-    key.reserve(int(r.fields().size()) + 1);
-    QVariantList values;
-    for (size_t i = 0; i < r.fields().size(); ++i) {
-        const bool write = r.dirty[i] && r.fields()[i].updatable;
-        key += write ? '1' : '0';
-        if (write)
-            values.append(r.buf[i]);
-    }
+    const size_t nFields = r.fields().size();
+    QByteArray key(qsizetype(nFields) + 1, '0');
+    char *flags = key.data();
+    flags[0] = r.edit == EditMode::Add ? 'I' : 'U';
+    int nValues = 0;
+    for (size_t i = 0; i < nFields; ++i)
+        if (r.dirty[i] && r.fields()[i].updatable) {
+            flags[i + 1] = '1';
+            ++nValues;
+        }
+    // The changed values bound from the edit buffer in the key's order.
+    const auto bindValues = [&r, &key](Stmt &st) {
+        int at = 0;
+        for (size_t i = 0; i < r.fields().size(); ++i)
+            if (key[qsizetype(i) + 1] == '1')
+                st.bind(++at, r.buf[i]);
+    };
     QString &sql = r.shape->writeSql[key];
     if (sql.isEmpty()) {
         QStringList cols;
@@ -1190,7 +1212,7 @@ void Recordset::update()
         {
             dataimpl::Savepoint sp(r.dd);
             Stmt s(r.dd, sql);
-            s.bindAll(values);
+            bindValues(s);
             s.step();
             id = sqlite3_last_insert_rowid(r.dd->db);
             sp.commit();
@@ -1209,11 +1231,11 @@ void Recordset::update()
         return;
     }
     // Edit
-    if (!values.isEmpty()) {
+    if (nValues > 0) {
         dataimpl::Savepoint sp(r.dd);
         Stmt s(r.dd, sql);
-        s.bindAll(values);
-        s.bindInt(int(values.size()) + 1, r.cur);
+        bindValues(s);
+        s.bindInt(nValues + 1, r.cur);
         s.step();
         if (sqlite3_changes(r.dd->db) == 0)
             throw DbError(QStringLiteral("Impossibile salvare: il record è stato eliminato."), 3167);
@@ -1412,13 +1434,20 @@ void Recordset::requery()
 
 QVariant Recordset::valueAt(int pos, int fieldIndex) const
 {
-    d->fresh();
     // made for the caller alone, not made here and then copied
-    if (const dataconv::Stored *v = d->lastRowAt(pos, fieldIndex))
+    if (const dataconv::Stored *v = d->hotStored(pos, fieldIndex))
         return d->made(*v, fieldIndex);
-    if (const dataconv::Stored *v = d->storedAt(pos, fieldIndex))
-        return d->made(*v, fieldIndex);
-    return valueRefAt(pos, fieldIndex);
+    return d->valueAtRead(*this, pos, fieldIndex);
+}
+
+Q_NEVER_INLINE QVariant Recordset::Impl::valueAtRead(const Recordset &rs, int at_, int fi)
+{
+    fresh();
+    if (const dataconv::Stored *v = lastRowAt(at_, fi))
+        return made(*v, fi);
+    if (const dataconv::Stored *v = storedAt(at_, fi))
+        return made(*v, fi);
+    return rs.valueRefAt(at_, fi);
 }
 
 const QVariant &Recordset::valueRefAt(int pos, int fieldIndex) const

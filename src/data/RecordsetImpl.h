@@ -753,15 +753,17 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // one handed out stays where it is.
     std::vector<std::unique_ptr<QVariant>> shownValues;
     // The same value made for the caller to keep, without a copy kept here.
+    // Made in place for the caller, not made empty and then assigned; each
+    // way ends in a call, so a caller's way to it saves no registers.
     QVariant made(const dataconv::Stored &s, int fi)
     {
-        // made in place for the caller, not made empty and then assigned
         const dataconv::Kind kind = fields()[size_t(fi)].kind;
         if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
-            if (const QVariant *t = sharedText(s.p, s.n, fi))
-                return *t;
+            return madeText(s, fi);
         return dataconv::fromStored(s, kind);
     }
+    // The same for a stored text of a text field: shared, or made anew.
+    QVariant madeText(const dataconv::Stored &s, int fi);
     // The same value made into `out` (a row's values made in turn into one place).
     void makeInto(QVariant &out, const dataconv::Stored &s, int fi);
     // As a grid takes it: a stored text as a text, without a value around it.
@@ -770,8 +772,24 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // hold it and nothing need be read to know the row: the row read last
     // becomes that row (a grid going on to the next row). Null otherwise.
     const dataconv::Stored *storedAt(int at_, int fi);
+    // Recordset::valueAt and value(name) past their first test: every check and read.
+    QVariant valueAtRead(const Recordset &rs, int at_, int fi);
+    QVariant valueByName(const Recordset &rs, const QString &name, int known);
     // The value of field fi at position at_ where the row read last holds
     // it (a grid reading the columns of one row in turn); null otherwise.
+    // The same where nothing need be checked or read first (nothing written
+    // since, the row's position known without a call): a grid reading a
+    // row's columns in turn makes each value with no call but the making.
+    // Null where the reads must look (valueAt then goes the whole way).
+    const dataconv::Stored *hotStored(int at_, int fi) const
+    {
+        if (!lastRow || closed || size_t(fi) >= used.size() || !used[size_t(fi)] ||
+            dd->dataVersion() != version)
+            return nullptr;
+        bool known = false;
+        const Rowid r = knownAt(at_, known);
+        return known && r == lastRowid ? lastRow->get(fi) : nullptr;
+    }
     const dataconv::Stored *lastRowAt(int at_, int fi)
     {
         // (used has a place for each field)
@@ -886,6 +904,7 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The stored text `p` (n bytes) as field `fi` reads it, shared with the
     // cells that held it before; null when it is no text to share.
     const QVariant *sharedText(const char *p, int n, int fi);
+    const QVariant *poolText(const char *p, int n, int fi); // the same the whole way
     // ---
     QString usedColumns() const;
     // the statement of fetchRange for the used columns there were then
@@ -1009,21 +1028,36 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // cell it shows), and with no optional to copy.
     bool holds(int p, Rowid r)
     {
+        bool known = false;
+        const Rowid k = knownAt(p, known);
+        if (known)
+            return k == r;
+        const std::optional<Rowid> x = peek(p);
+        return x && *x == r;
+    }
+    // The row at p where holds() tells it without a call; `known` false
+    // (and no row) elsewhere, or where p is past an order's keys read whole.
+    Rowid knownAt(int p, bool &known) const
+    {
+        known = true;
         if (mode == Mode::Natural && p >= 0) {
             if (p < int(front.size()))
-                return front[size_t(p)] == r;
+                return front[size_t(p)];
             if (p >= midStart && p - midStart < int(mid.size()))
-                return mid[size_t(p - midStart)] == r;
+                return mid[size_t(p - midStart)];
         }
         if (mode == Mode::Keyset && p >= 0) {
             // an order's keys read whole, or its first rows (a list's first screens)
-            if (keysValid)
-                return p < int(keys.size()) && keys[size_t(p)] == r;
+            if (keysValid) {
+                if (p < int(keys.size()))
+                    return keys[size_t(p)];
+                return rsimpl::kMinRowid; // no row there: holds none
+            }
             if (p < int(head.size()))
-                return head[size_t(p)] == r;
+                return head[size_t(p)];
         }
-        const std::optional<Rowid> x = peek(p);
-        return x && *x == r;
+        known = false;
+        return rsimpl::kMinRowid;
     }
     int knownPos(Rowid r);
     int posOf(Rowid r);
@@ -1078,6 +1112,13 @@ struct Recordset::Impl : public dataimpl::WriteListener {
         const int np = pos + 1;
         if (np < int(front.size())) {
             setCurrent(Pos{front[size_t(np)], np});
+            // its row read already becomes the row read last: its fields
+            // asked next are read with no look-up
+            if (dd->dataVersion() == version)
+                if (const auto it = cache.find(cur); it != cache.end()) {
+                    lastRowid = cur;
+                    lastRow = &it->second;
+                }
             return true;
         }
         return false;

@@ -31,15 +31,8 @@ int bucket(int n)
 
 // A short text's hash for its pool's slot: its length, first and last
 // eight bytes mixed (a slot's bytes are compared anyway), without a call.
-inline quint64 mix(quint64 x)
-{
-    x ^= x >> 33;
-    x *= 0xFF51AFD7ED558CCDull;
-    x ^= x >> 33;
-    x *= 0xC4CEB9FE1A85EC53ull;
-    return x ^ (x >> 33);
-}
-
+// Two products: the set (the low bits) is told by every byte hashed, so
+// names sharing a start and an end (suppliers' "S.R.L.") spread too.
 inline size_t textHash(const char *p, int n)
 {
     quint64 a = 0, b = 0;
@@ -54,7 +47,40 @@ inline size_t textHash(const char *p, int n)
     } else if (n > 0) {
         a = (quint64(quint8(p[0])) << 16) | (quint64(quint8(p[n / 2])) << 8) | quint8(p[n - 1]);
     }
-    return size_t(mix(mix(a ^ quint64(n)) ^ b));
+    quint64 x = ((a ^ quint64(n)) * 0x9E3779B97F4A7C15ull) ^ b;
+    x ^= x >> 31;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    return size_t(x ^ (x >> 32));
+}
+
+// The n bytes (up to TextPool::kLongest) at a and b are the same: eight
+// at a time, the last eight overlapping, without a call.
+inline bool sameShort(const char *a, const char *b, int n)
+{
+    if (n >= 8) {
+        quint64 x, y;
+        for (int k = 0; k + 8 < n; k += 8) {
+            std::memcpy(&x, a + k, 8);
+            std::memcpy(&y, b + k, 8);
+            if (x != y)
+                return false;
+        }
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    if (n >= 4) {
+        quint32 x, y, u, v;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        std::memcpy(&u, a + n - 4, 4);
+        std::memcpy(&v, b + n - 4, 4);
+        return x == y && u == v;
+    }
+    for (int k = 0; k < n; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -186,13 +212,21 @@ const dataconv::Stored *Recordset::Impl::storedAt(int at_, int fi)
 {
     if (fi < 0 || fi >= int(fields().size()) || !used[size_t(fi)] || mode == Mode::Material)
         return nullptr;
-    const std::optional<Rowid> r = peek(at_);
-    if (!r)
-        return nullptr;
-    const auto it = cache.find(*r);
+    // (a grid going on to the next row of those read: no call)
+    bool known = false;
+    Rowid r = knownAt(at_, known);
+    if (!known) {
+        const std::optional<Rowid> x = peek(at_);
+        if (!x)
+            return nullptr;
+        r = *x;
+    } else if (r == kMinRowid) {
+        return nullptr; // past an order's keys
+    }
+    const auto it = cache.find(r);
     if (it == cache.end())
         return nullptr;
-    lastRowid = *r;
+    lastRowid = r;
     lastRow = &it->second;
     return lastRow->get(fi);
 }
@@ -208,6 +242,13 @@ const dataconv::Stored *Recordset::Impl::currentCached(int fi)
     lastRowid = cur;
     lastRow = &it->second;
     return lastRow->get(fi);
+}
+
+QVariant Recordset::Impl::madeText(const dataconv::Stored &s, int fi)
+{
+    if (const QVariant *t = sharedText(s.p, s.n, fi))
+        return *t;
+    return dataconv::fromStored(s, dataconv::Kind::Text);
 }
 
 void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
@@ -289,9 +330,64 @@ void Recordset::Impl::rowValueInto(Recordset::RowValue &out, const dataconv::Sto
         out.value = dataconv::fromStored(s, kind);
 }
 
+namespace {
+
+constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
+
+// A text's place in its pool: the set's tags, and the slot holding it
+// (null when none does; the way found becomes the one kept longest).
+struct Lookup {
+    TextPool::Tags *tags;
+    size_t set;
+    quint32 hash;
+    TextPool::Slot *found;
+};
+
+inline Lookup lookUp(TextPool &pool, const char *p, int n)
+{
+    const size_t h = textHash(p, n);
+    Lookup l{nullptr, h % TextPool::kSets, quint32(h >> 32), nullptr};
+    l.tags = &pool.tags[l.set];
+    for (int w = 0; w < 2; ++w)
+        if (l.tags->hash[w] == l.hash && l.tags->n[w] == n) {
+            TextPool::Slot &slot = pool.slots[2 * l.set + size_t(w)];
+            if (sameShort(slot.bytes, p, n)) {
+                l.found = &slot;
+                l.tags->older = quint8(1 - w);
+                break;
+            }
+        }
+    return l;
+}
+
+} // namespace
+
 const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
 {
-    constexpr unsigned kRound = 1024; // texts looked up between two checks of the share found
+    // A text found in a pool made before, short of the next check of the
+    // share found: no call. The rest (a pool's making, a text not found,
+    // the check, a field past the first 64) goes the whole way.
+    if (unsigned(fi) < 64 && (poolsTouched >> fi & 1) && size_t(fi) < textPools.size()) {
+        TextPool &pool = textPools[size_t(fi)];
+        if (pool.off || n > TextPool::kLongest)
+            return nullptr;
+        if (!pool.tags.empty() && pool.tries + 1 < kRound) {
+            const Lookup l = lookUp(pool, p, n);
+            if (l.found) {
+                ++pool.tries;
+                ++pool.hits;
+                return &l.found->value;
+            }
+        } else if (pool.tags.empty() && pool.tries + 1 < kRound / 4) {
+            ++pool.tries; // no pool yet: the column's first rows make their own texts
+            return nullptr;
+        }
+    }
+    return poolText(p, n, fi);
+}
+
+Q_NEVER_INLINE const QVariant *Recordset::Impl::poolText(const char *p, int n, int fi)
+{
     if (textPools.size() <= size_t(fi))
         textPools.resize(size_t(fi) + 1);
     TextPool &pool = textPools[size_t(fi)];
@@ -312,20 +408,8 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tags.resize(TextPool::kSets);
         pool.slots.resize(TextPool::kSets * 2);
     }
-    const size_t h = textHash(p, n);
-    const quint32 hash = quint32(h >> 32);
-    const size_t set = h % TextPool::kSets;
-    TextPool::Tags &tags = pool.tags[set];
-    TextPool::Slot *found = nullptr;
-    for (int w = 0; w < 2; ++w)
-        if (tags.hash[w] == hash && tags.n[w] == n) {
-            TextPool::Slot &slot = pool.slots[2 * set + size_t(w)];
-            if (std::memcmp(slot.bytes, p, size_t(n)) == 0) {
-                found = &slot;
-                tags.older = quint8(1 - w);
-                break;
-            }
-        }
+    const Lookup l = lookUp(pool, p, n);
+    TextPool::Slot *found = l.found;
     ++pool.tries;
     if (found)
         ++pool.hits;
@@ -345,11 +429,12 @@ const QVariant *Recordset::Impl::sharedText(const char *p, int n, int fi)
         pool.tries = pool.hits = 0;
     }
     if (!found) {
+        TextPool::Tags &tags = *l.tags;
         const int w = tags.older;
         tags.older = quint8(1 - w);
-        tags.hash[w] = hash;
+        tags.hash[w] = l.hash;
         tags.n[w] = qint8(n);
-        found = &pool.slots[2 * set + size_t(w)];
+        found = &pool.slots[2 * l.set + size_t(w)];
         if (n > 0)
             std::memcpy(found->bytes, p, size_t(n));
         found->value = QString::fromUtf8(p, n);

@@ -684,6 +684,22 @@ TEST_F(DataTest, SnapshotsAndQueriesAreReadOnly)
     EXPECT_EQ(columns->fieldNames(), (QStringList{"Nome", "Expr1000"}));
     EXPECT_EQ(columns->value(1), QStringLiteral("Roma!"));
     columns->edit();
+    // a value too long names the field as the recordset shows it, aliased or not
+    auto whole = db->openRecordset(QStringLiteral("Clienti"));
+    whole->edit();
+    for (const auto &[rs, name] :
+         {std::pair<Recordset *, QString>{whole.get(), QStringLiteral("Ragione Sociale")},
+          std::pair<Recordset *, QString>{columns.get(), QStringLiteral("Nome")}}) {
+        try {
+            rs->setValue(name, QString(51, QLatin1Char('x')));
+            ADD_FAILURE() << name.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Il testo è troppo lungo per il campo %1: al massimo 50 caratteri.")
+                          .arg(name));
+        }
+    }
+    whole->cancelUpdate();
     columns->setValue(QStringLiteral("Nome"), QStringLiteral("Primo"));
     EXPECT_THROW(columns->setValue(1, QStringLiteral("x")), DbError);
     columns->update();

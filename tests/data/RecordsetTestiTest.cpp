@@ -3,6 +3,7 @@
 // apostrophes, empty texts and Null included.
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <iterator>
 #include <sqlite3.h>
 
@@ -537,6 +538,57 @@ TEST_F(DataTest, FieldsFirstAskedAfterTheirRowsWereReadComeAsStored)
 // Each text naming a field names it, however many texts a loop passes: the
 // same names spelt in texts of their own, more of them than the names
 // found are kept by, and in other cases.
+// Short texts of every length a column shares among its rows, each unlike
+// the others in one byte only (the first, one in the middle, the last, an
+// accented letter for a plain one), recurring row after row: each row reads
+// back its own text, not one that starts and ends as it does.
+TEST_F(DataTest, ShortTextsUnlikeInOneByteReadBackAsStored)
+{
+    std::vector<QString> testi{QString()}; // the empty text among them
+    for (int n = 1; n <= 34; ++n) {
+        const QString base = QStringLiteral("AUTOSALONE DEL CENTRO S.R.L. - FILIALE").left(n);
+        std::vector<QString> varianti{base};
+        for (int at : {0, n / 2, n - 1})
+            for (QChar c : {QChar(u'#'), QChar(u'\u00C0')}) { // one byte in UTF-8, or two
+                QString t = base;
+                t[at] = c;
+                varianti.push_back(t);
+            }
+        for (const QString &t : varianti)
+            if (std::find(testi.begin(), testi.end(), t) == testi.end())
+                testi.push_back(t);
+    }
+    const int righe = int(testi.size()) * 30; // each text many times: the column's texts are shared
+    sqlite3 *h = db->handle();
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(h, "INSERT INTO Clienti (\"Città\", Attivo) VALUES (?1, 0)", -1, &st, nullptr),
+        SQLITE_OK);
+    for (int r = 0; r < righe; ++r) {
+        const QByteArray b = testi[size_t(r) % testi.size()].toUtf8();
+        sqlite3_bind_text(st, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ASSERT_EQ(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // by position, as a grid reads them, and row after row by name
+    auto rs = db->openRecordset(QStringLiteral("Clienti"));
+    const int citta = rs->fieldIndex(QStringLiteral("Città"));
+    for (int r = 0; r < righe; ++r)
+        ASSERT_EQ(rs->valueAt(r, citta).toString().toStdString(),
+                  testi[size_t(r) % testi.size()].toStdString())
+            << "riga " << r;
+    auto righeDopoRighe = db->openRecordset(QStringLiteral("Clienti"));
+    for (int r = 0; r < righe; ++r, righeDopoRighe->moveNext())
+        ASSERT_EQ(righeDopoRighe->value(QStringLiteral("Città")).toString().toStdString(),
+                  testi[size_t(r) % testi.size()].toStdString())
+            << "riga " << r;
+    EXPECT_TRUE(righeDopoRighe->eof());
+}
+
 TEST_F(DataTest, EveryTextOfAFieldNameReadsThatField)
 {
     addCliente(QStringLiteral("D'AMICO NICOLÒ"), QStringLiteral("FORLÌ"), QStringLiteral("C1"));
