@@ -2248,3 +2248,68 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
         }
     }
 }
+
+// Accented texts of many rows found by one list are known to the next on
+// the connection, until a write: a big text cut to a few rows, a few rows
+// grown past a screenful, a big text made plain, by this program or by
+// another connection. Each list opened after the write shows the rows of
+// the program's order every way a list reads them.
+TEST_F(OrderWalkTest, BigAccentedTextsKnownFromAnEarlierListFollowEveryWrite)
+{
+    sostituisciAGiri(testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 6, 300,
+                                   {{QStringLiteral("AUTO FORLI 3"), 20},
+                                    {QStringLiteral("AUTO MILANO"), 600},
+                                    {QStringLiteral("AUTO MILANÒ"), 5},
+                                    {QStringLiteral("CANTÙ 0"), 290}}));
+    const auto altraConnessione = [this](const QString &sql) {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
+        const QByteArray utf8 = sql.toUtf8();
+        EXPECT_EQ(sqlite3_exec(other, utf8.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << utf8.constData();
+        sqlite3_close(other);
+    };
+    // (rows past the first kRows only: the plain ones stay as they are)
+    const auto tieniPochi = QStringLiteral("DELETE FROM Voci WHERE Testo = '%1' AND N > %2 AND N % 100 > 2");
+    const auto crescono =
+        QStringLiteral("UPDATE Voci SET Testo = '%1' WHERE N > %2 AND Testo = '%3' AND N % 2 = 0");
+    const struct {
+        const char *cosa;
+        QString sql;
+        bool altra; // written by another connection
+    } scritture[] = {
+        {"un testo grande ridotto a poche righe", tieniPochi.arg(QStringLiteral("AUTO FORLÌ 1")).arg(kRows),
+         false},
+        {"poche righe cresciute oltre una schermata",
+         crescono.arg(QStringLiteral("AUTO MILANÒ")).arg(kRows).arg(QStringLiteral("AUTO MILANO")), false},
+        {"un testo grande fatto ASCII",
+         QStringLiteral("UPDATE Voci SET Testo = 'AUTO FORLI 4' WHERE Testo = 'AUTO FORLÌ 4'"), false},
+        {"un testo grande ridotto da un'altra connessione",
+         tieniPochi.arg(QStringLiteral("AUTO FORLÌ 2")).arg(kRows), true},
+        {"un testo cresciuto da un'altra connessione",
+         QStringLiteral(
+             "UPDATE Voci SET Testo = 'AUTO FORLÌ 1' WHERE Testo IN ('AUTO FORLÌ 5', 'CANTÙ 0') AND "
+             "N % 2 = 0"),
+         true},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    for (const auto &[source, plain] : orders)
+        checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        if (w.altra)
+            altraConnessione(w.sql);
+        else
+            db->execute(w.sql);
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
+}
