@@ -210,7 +210,7 @@ template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vecto
 
 } // namespace
 
-QString Recordset::Impl::walkWhere() const
+QString Recordset::Impl::walkWhere(bool firstTested) const
 {
     if (!merged)
         return where;
@@ -219,11 +219,44 @@ QString Recordset::Impl::walkWhere() const
         conds << QLatin1Char('(') + where + QLatin1Char(')');
     // (not the expression of the index on the texts beyond ASCII: the
     // order's own index serves the walk)
-    for (const QString &c : foldColumns)
-        conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    for (qsizetype i = firstTested ? 0 : 1; i < foldColumns.size(); ++i)
+        conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(foldColumns[i]);
     if (walkNullsOnly)
         conds << QStringLiteral("(%1) IS NULL").arg(walkTerms[0].expr);
     return conds.join(QStringLiteral(" AND "));
+}
+
+bool Recordset::Impl::accentFree(const KeyValues &k, bool forward)
+{
+    // (an accented text of the range in the column's index, whatever the
+    // source keeps: its rows are tested each)
+    if (!merged || accentedIndex.isEmpty() || foldColumns.size() != 1)
+        return false;
+    if (walkNullsOnly)
+        return true;
+    const bool up = forward != walkTerms[0].desc;
+    sqlite3_value *v = k.v[0];
+    const int kind = sqlite3_value_type(v);
+    // Nulls and numbers come before every text, blobs after
+    const bool before = kind == SQLITE_NULL || kind == SQLITE_INTEGER || kind == SQLITE_FLOAT;
+    if ((before && !up) || (kind == SQLITE_BLOB && up))
+        return true;
+    const bool lower = kind == SQLITE_TEXT, upper = walkStop.has_value();
+    const QString stored =
+        foldColumns[0] + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    QString w = sqlfn::accentedCond(foldColumns[0]);
+    if (lower)
+        w += QStringLiteral(" AND %1 %2 ?1").arg(stored, up ? QStringLiteral(">=") : QStringLiteral("<="));
+    if (upper)
+        w += QStringLiteral(" AND %1 %2 ?2")
+                 .arg(stored, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"));
+    Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 LIMIT 1")
+                     .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex), w));
+    if (lower)
+        sqlite3_bind_value(any, 1, v);
+    if (upper)
+        sqlite3_bind_text(any, 2, walkStop->constData(), int(walkStop->size()), SQLITE_TRANSIENT);
+    return !any.step();
 }
 
 int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const

@@ -781,7 +781,7 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
     const WalkText &text = walkTextNow();
     const QString cols = text.cols;
     const QString orderSql = forward ? text.forward : text.back;
-    const QString rowsWalked = walkWhere();
+    const QString rowsWalked = walkWhere(limit < kEnds || !accentFree(k, forward));
     const bool later = forward != text.tiesDown; // the ties after the key have greater rowids
     int stretch = kFirstChunk;
     while (stretch < limit)

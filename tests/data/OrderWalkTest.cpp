@@ -2313,3 +2313,63 @@ TEST_F(OrderWalkTest, BigAccentedTextsKnownFromAnEarlierListFollowEveryWrite)
         }
     }
 }
+
+// A scroll reads long stretches of the index between the accented texts;
+// a stretch its index shows holds none of them reads its rows untested,
+// one that holds a few tests each row. Either way, up or down, with a
+// condition or without, the grid shows the rows of the program's order.
+TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+    } shapes[] = {
+        {"plain texts between two big groups",
+         {{QStringLiteral("AUTO FORLÌ 0"), 300},
+          {QStringLiteral("AUTO MILANO"), 700},
+          {QStringLiteral("BÈTA"), 300},
+          {QStringLiteral("CARRO"), 500}}},
+        {"a few accented rows among many plain ones",
+         {{QStringLiteral("AUTO FORLÌ 0"), 300},
+          {QStringLiteral("MARE"), 400},
+          {QStringLiteral("MARÈ"), 2},
+          {QStringLiteral("marè"), 1},
+          {QStringLiteral("MARF"), 400}}},
+        {"accented texts next to a group and its plain twin",
+         {{QStringLiteral("CITROËN"), 300},
+          {QStringLiteral("CITROEN"), 300},
+          {QStringLiteral("CITROËNE"), 3},
+          {QStringLiteral("CITROENE"), 300}}},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        sostituisciAGiri(shape.rows);
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            const std::vector<int> expected = plainOrder(plain);
+            checkOrder(QString::fromUtf8(source), expected, true);
+            // the grid scrolled a long way at once, from the first row and back from the last
+            for (const bool down : {true, false}) {
+                auto rs = db->openRecordset(QString::fromUtf8(source));
+                const int fn = rs->fieldIndex(QStringLiteral("N"));
+                const int n = int(expected.size());
+                for (int k = 0; k < n; k += 256) {
+                    const int top = down ? k : std::max(0, n - k - 256);
+                    const int count = std::min(256, down ? n - top : n - k - top);
+                    rs->prefetch(top, count, {fn});
+                    for (int q = top; q < top + count; ++q)
+                        ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "scrolled to " << q;
+                }
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
