@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <algorithm>
@@ -254,6 +255,15 @@ struct Database::Impl : public SqlNames {
         std::vector<QByteArray> starts;
     };
     QHash<QString, std::shared_ptr<const AccentedTexts>> accentedTexts; // by index and order term
+    // The accented texts of an index found to hold more rows than a read
+    // takes with others (as compared in the stored order: ASCII letters
+    // small), with what they were found at: a list opened again on rows
+    // nobody changed counts none of them again.
+    struct BigAccented {
+        TableCount stamps;
+        QSet<QByteArray> texts;
+    };
+    QHash<QString, BigAccented> bigAccented; // by index
 
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }

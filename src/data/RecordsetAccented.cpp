@@ -167,6 +167,36 @@ KeyPtr keyLike(sqlite3_stmt *s, const std::vector<int> &columns, const KeyPtr &l
     return k;
 }
 
+// The texts of an index kept as big, while this connection has written
+// nothing since (another's commits are looked for as a list reads its
+// accented texts).
+const QSet<QByteArray> *keptBig(Database::Impl *dd, const QString &index)
+{
+    const auto it = dd->bigAccented.find(index);
+    if (it == dd->bigAccented.end())
+        return nullptr;
+    if (it->stamps.version != dd->dataVersion() || it->stamps.changes != sqlite3_total_changes64(dd->db)) {
+        dd->bigAccented.erase(it);
+        return nullptr;
+    }
+    return &it->texts;
+}
+
+bool isKeptBig(Database::Impl *dd, const QString &index, const char *t, int nb)
+{
+    const QSet<QByteArray> *kept = keptBig(dd, index);
+    return kept && kept->contains(QByteArray(t, nb).toLower());
+}
+
+// (`stamps` gives what the texts are kept at, when they were not kept yet)
+template <class Stamps>
+void keepBig(Database::Impl *dd, const QString &index, const QByteArray &text, Stamps stamps)
+{
+    if (!keptBig(dd, index))
+        dd->bigAccented.insert(index, {stamps(), {}});
+    dd->bigAccented[index].texts.insert(text.toLower());
+}
+
 // Sorted rows put among the accented ones, in order (after them all, as
 // a read going on gives them, without a merge).
 template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vector<KeyPtr> &got, Before before)
@@ -180,7 +210,7 @@ template <class Before> void mergeInto(std::vector<KeyPtr> &accented, std::vecto
 
 } // namespace
 
-QString Recordset::Impl::walkWhere() const
+QString Recordset::Impl::walkWhere(bool firstTested) const
 {
     if (!merged)
         return where;
@@ -189,11 +219,44 @@ QString Recordset::Impl::walkWhere() const
         conds << QLatin1Char('(') + where + QLatin1Char(')');
     // (not the expression of the index on the texts beyond ASCII: the
     // order's own index serves the walk)
-    for (const QString &c : foldColumns)
-        conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(c);
+    for (qsizetype i = firstTested ? 0 : 1; i < foldColumns.size(); ++i)
+        conds << QStringLiteral("(%1 IS NULL OR length(CAST(%1 AS BLOB)) = length(%1))").arg(foldColumns[i]);
     if (walkNullsOnly)
         conds << QStringLiteral("(%1) IS NULL").arg(walkTerms[0].expr);
     return conds.join(QStringLiteral(" AND "));
+}
+
+bool Recordset::Impl::accentFree(const KeyValues &k, bool forward)
+{
+    // (an accented text of the range in the column's index, whatever the
+    // source keeps: its rows are tested each)
+    if (!merged || accentedIndex.isEmpty() || foldColumns.size() != 1)
+        return false;
+    if (walkNullsOnly)
+        return true;
+    const bool up = forward != walkTerms[0].desc;
+    sqlite3_value *v = k.v[0];
+    const int kind = sqlite3_value_type(v);
+    // Nulls and numbers come before every text, blobs after
+    const bool before = kind == SQLITE_NULL || kind == SQLITE_INTEGER || kind == SQLITE_FLOAT;
+    if ((before && !up) || (kind == SQLITE_BLOB && up))
+        return true;
+    const bool lower = kind == SQLITE_TEXT, upper = walkStop.has_value();
+    const QString stored =
+        foldColumns[0] + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
+    QString w = sqlfn::accentedCond(foldColumns[0]);
+    if (lower)
+        w += QStringLiteral(" AND %1 %2 ?1").arg(stored, up ? QStringLiteral(">=") : QStringLiteral("<="));
+    if (upper)
+        w += QStringLiteral(" AND %1 %2 ?2")
+                 .arg(stored, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"));
+    Stmt any(dd, QStringLiteral("SELECT 1 FROM %1 INDEXED BY %2 WHERE %3 LIMIT 1")
+                     .arg(dataimpl::quoteIdent(info->name), dataimpl::quoteIdent(accentedIndex), w));
+    if (lower)
+        sqlite3_bind_value(any, 1, v);
+    if (upper)
+        sqlite3_bind_text(any, 2, walkStop->constData(), int(walkStop->size()), SQLITE_TRANSIENT);
+    return !any.step();
 }
 
 int Recordset::Impl::compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const
@@ -258,6 +321,14 @@ void Recordset::Impl::readAccented()
         if (!name.isEmpty()) {
             accentedIndex = name;
             accentedAll = false;
+            // (big texts kept from before another connection's commit are found again)
+            const auto kept = dd->bigAccented.constFind(name);
+            if (kept != dd->bigAccented.constEnd()) {
+                const Database::Impl::TableCount now = tableStamps();
+                if (kept->stamps.version != now.version || kept->stamps.changes != now.changes ||
+                    kept->stamps.fileVersion != now.fileVersion)
+                    dd->bigAccented.remove(name);
+            }
             return;
         }
     }
@@ -619,6 +690,15 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                         lo = text;
                         break;
                     }
+                    if (isKeptBig(dd, accentedIndex, t, nb)) {
+                        AccentedGroup g;
+                        g.text = text;
+                        g.first = keyOf(s, 1, nt);
+                        accentedGroups.push_back(std::move(g));
+                        again = past = true;
+                        lo = text;
+                        break;
+                    }
                 }
                 ++runRows;
                 if (accentedIds.insert(s.int64(0)).second)
@@ -629,6 +709,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 // for each row the index gives)
                 const bool big = runRows > kBigGroup || (runRows == countAt && bigText(text));
                 if (big && got.size() > runStart) {
+                    keepBig(dd, accentedIndex, text, [this] { return tableStamps(); });
                     // its rows so far given back: the merge reads the group as it reaches it
                     AccentedGroup g;
                     g.text = text;
@@ -895,10 +976,13 @@ Recordset::Impl::Unread Recordset::Impl::unreadFrom(bool up, const std::optional
             continue;
         // More rows than a screen holds: a group, which the walk steps
         // over rather than reading past its rows in the index.
-        sqlite3_reset(bigText);
-        sqlite3_bind_text(bigText, 1, t, nb, SQLITE_TRANSIENT);
-        if (!bigText.step() || bigText.int64(0) <= kBigGroup)
-            break;
+        if (!isKeptBig(dd, accentedIndex, t, nb)) {
+            sqlite3_reset(bigText);
+            sqlite3_bind_text(bigText, 1, t, nb, SQLITE_TRANSIENT);
+            if (!bigText.step() || bigText.int64(0) <= kBigGroup)
+                break;
+            keepBig(dd, accentedIndex, text, [this] { return tableStamps(); });
+        }
         AccentedGroup g;
         g.text = text;
         accentedGroups.push_back(std::move(g));

@@ -572,7 +572,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     bool merged = false;                  // walked so: walkOrder() and walkWhere() differ
     std::vector<rsimpl::KeyPtr> accented; // the rows the stored order cannot place, in order
     const QString &walkOrder() const { return merged ? foldOrder : order; }
-    QString walkWhere() const; // the rows the index walk reads
+    // The rows the index walk reads (`firstTested` false: of a range whose
+    // first column holds no text beyond ASCII, that column's texts untested).
+    QString walkWhere(bool firstTested = true) const;
     QString walkWhereClause() const
     {
         const QString w = walkWhere();
@@ -652,6 +654,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::optional<QByteArray> walkStop;
     bool walkStopUp = true;
     bool walkNullsOnly = false; // the rows whose first term is Null alone
+    // Whether the walk from k to where it stops reads no text beyond ASCII
+    // of the accented column, as that column's index tells.
+    bool accentFree(const rsimpl::KeyValues &k, bool forward);
     // No accented row lies ahead of the walk: its rows are read without
     // keys but at its ends, a key made only where the merge compares a row.
     bool walkKeysAtEnds = false;

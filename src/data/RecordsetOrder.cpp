@@ -563,11 +563,18 @@ std::vector<int> Recordset::Impl::termColumns() const
     std::vector<int> out;
     out.reserve(walkTerms.size());
     int next = 1 + int(usedList.size());
+    // (a term that names a used column and a collation has that column's values)
+    static const QRegularExpression collated(QStringLiteral("^(.+?)\\s+COLLATE\\s+\\w+$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     for (const OrderTerm &t : walkTerms) {
+        const auto m = collated.match(t.expr);
+        const QString bare = m.hasMatch() ? m.captured(1) : t.expr;
         int at = -1;
-        for (size_t k = 0; k < usedList.size() && at < 0; ++k)
-            if (fields()[size_t(usedList[k])].expr == t.expr)
+        for (size_t k = 0; k < usedList.size() && at < 0; ++k) {
+            const QString &e = fields()[size_t(usedList[k])].expr;
+            if (e == t.expr || e == bare)
                 at = 1 + int(k);
+        }
         out.push_back(at >= 0 ? at : next++);
     }
     return out;
@@ -781,7 +788,7 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
     const WalkText &text = walkTextNow();
     const QString cols = text.cols;
     const QString orderSql = forward ? text.forward : text.back;
-    const QString rowsWalked = walkWhere();
+    const QString rowsWalked = walkWhere(limit < kEnds || !accentFree(k, forward));
     const bool later = forward != text.tiesDown; // the ties after the key have greater rowids
     int stretch = kFirstChunk;
     while (stretch < limit)

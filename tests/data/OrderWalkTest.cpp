@@ -209,6 +209,57 @@ protected:
             ASSERT_EQ(jumps->absolutePosition(), p);
         }
     }
+
+    // `sql` run by another connection on the same file.
+    void scriviDaAltraConnessione(const QByteArray &sql)
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql.constData();
+        sqlite3_close(other);
+    }
+
+    // A grid scrolled over the whole list a block of rows at a time, each
+    // block read at once: down from the first row, or up from the last.
+    void checkScroll(const QString &source, const std::vector<int> &expected, int block, bool down = true)
+    {
+        auto rs = db->openRecordset(source);
+        const int fn = rs->fieldIndex(QStringLiteral("N"));
+        const int n = int(expected.size());
+        for (int k = 0; k < n; k += block) {
+            const int top = down ? k : std::max(0, n - k - block);
+            const int count = std::min(block, down ? n - top : n - k - top);
+            rs->prefetch(top, count, {fn});
+            for (int q = top; q < top + count; ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "scrolled to " << q;
+        }
+    }
+
+    // Each shape of rows written in turn (sostituisciAGiri), each order
+    // read every way a list reads it, then `more` of it.
+    struct Forma {
+        const char *name;
+        std::vector<std::pair<QString, int>> rows; // text, rows of it
+    };
+    using Ordine = std::pair<const char *, const char *>; // the source, its plain order
+    void checkShapes(const std::vector<Forma> &shapes, const std::vector<Ordine> &orders,
+                     const std::function<void(const QString &, const std::vector<int> &)> &more = {})
+    {
+        for (const Forma &shape : shapes) {
+            SCOPED_TRACE(shape.name);
+            sostituisciAGiri(shape.rows);
+            for (const auto &[source, plain] : orders) {
+                SCOPED_TRACE(source);
+                const std::vector<int> expected = plainOrder(plain);
+                checkOrder(QString::fromUtf8(source), expected, true);
+                if (more)
+                    more(QString::fromUtf8(source), expected);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
 };
 
 struct Case {
@@ -1143,12 +1194,6 @@ TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
         {"select * from Voci order by Gruppo, Testo desc",
          "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
     };
-    const auto altraConnessione = [this](const char *sql) {
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-        sqlite3_close(other);
-    };
     const struct {
         const char *cosa;
         std::function<void()> scrivi;
@@ -1176,9 +1221,9 @@ TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
                          {QStringLiteral("abaco"), 8});
          }},
         {"un testo accentato scritto da un'altra connessione",
-         [&] { altraConnessione("UPDATE Voci SET Testo = 'ÈRBA DELL''ORTO' WHERE N = 9"); }},
+         [this] { scriviDaAltraConnessione("UPDATE Voci SET Testo = 'ÈRBA DELL''ORTO' WHERE N = 9"); }},
         {"tolto da un'altra connessione",
-         [&] { altraConnessione("UPDATE Voci SET Testo = 'erba dell''orto' WHERE N = 9"); }},
+         [this] { scriviDaAltraConnessione("UPDATE Voci SET Testo = 'erba dell''orto' WHERE N = 9"); }},
     };
     for (const auto &w : scritture) {
         SCOPED_TRACE(w.cosa);
@@ -2154,42 +2199,30 @@ std::vector<std::pair<QString, int>> testiNumerati(const QString &forma, int qua
 // a list reads them.
 TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
 {
-    const struct {
-        const char *name;
-        std::vector<std::pair<QString, int>> rows; // text, rows of it
-    } shapes[] = {
-        {"many texts of one start",
-         testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 30, 30,
-                       {{QStringLiteral("AUTO FORM"), 5}, {QStringLiteral("AUTO MILANO"), 80}})},
-        // (its plain twin stored before it: the first text plain)
-        {"a big group and its plain twin",
-         {{QStringLiteral("AUTO FORLÌ"), 600},
-          {QStringLiteral("AUTO FORLI"), 10},
-          {QStringLiteral("auto forlì"), 4},
-          {QStringLiteral("AUTO FORLÌA"), 3},
-          {QStringLiteral("AUTO MILANO"), 50}}},
-        {"two starts, then plain texts",
-         {{QStringLiteral("ABÈTE"), 20},
-          {QStringLiteral("ACÀCIA"), 300},
-          {QStringLiteral("ADA"), 5},
-          {QStringLiteral("ÀNCORA"), 6},
-          {QStringLiteral("AUTO MILANO"), 20}}},
-    };
-    const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
-        {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
-    };
-    for (const auto &shape : shapes) {
-        SCOPED_TRACE(shape.name);
-        sostituisciAGiri(shape.rows);
-        for (const auto &[source, plain] : orders) {
-            SCOPED_TRACE(source);
-            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
-            if (HasFailure())
-                return;
-        }
-    }
+    checkShapes(
+        {
+            {"many texts of one start",
+             testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 30, 30,
+                           {{QStringLiteral("AUTO FORM"), 5}, {QStringLiteral("AUTO MILANO"), 80}})},
+            // (its plain twin stored before it: the first text plain)
+            {"a big group and its plain twin",
+             {{QStringLiteral("AUTO FORLÌ"), 600},
+              {QStringLiteral("AUTO FORLI"), 10},
+              {QStringLiteral("auto forlì"), 4},
+              {QStringLiteral("AUTO FORLÌA"), 3},
+              {QStringLiteral("AUTO MILANO"), 50}}},
+            {"two starts, then plain texts",
+             {{QStringLiteral("ABÈTE"), 20},
+              {QStringLiteral("ACÀCIA"), 300},
+              {QStringLiteral("ADA"), 5},
+              {QStringLiteral("ÀNCORA"), 6},
+              {QStringLiteral("AUTO MILANO"), 20}}},
+        },
+        {
+            {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+            {"select * from Voci where Gruppo <> 3 order by Testo",
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+        });
 }
 
 // A list's condition may keep few or none of an accented text's rows: a
@@ -2234,17 +2267,105 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
             SCOPED_TRACE(source);
             const std::vector<int> expected = plainOrder(plain);
             checkOrder(QString::fromUtf8(source), expected, true);
-            // a grid scrolled down the whole list, a block of rows read at once
-            auto rs = db->openRecordset(QString::fromUtf8(source));
-            const int fn = rs->fieldIndex(QStringLiteral("N"));
-            const int n = int(expected.size());
-            for (int top = 0; top < n; top += 64) {
-                rs->prefetch(top, std::min(64, n - top), {fn});
-                for (int q = top; q < std::min(n, top + 64); ++q)
-                    ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "scrolled to " << q;
-            }
+            checkScroll(QString::fromUtf8(source), expected, 64);
             if (HasFailure())
                 return;
         }
     }
+}
+
+// Accented texts of many rows found by one list are known to the next on
+// the connection, until a write: a big text cut to a few rows, a few rows
+// grown past a screenful, a big text made plain, by this program or by
+// another connection. Each list opened after the write shows the rows of
+// the program's order every way a list reads them.
+TEST_F(OrderWalkTest, BigAccentedTextsKnownFromAnEarlierListFollowEveryWrite)
+{
+    sostituisciAGiri(testiNumerati(QStringLiteral("AUTO FORLÌ %1"), 6, 300,
+                                   {{QStringLiteral("AUTO FORLI 3"), 20},
+                                    {QStringLiteral("AUTO MILANO"), 600},
+                                    {QStringLiteral("AUTO MILANÒ"), 5},
+                                    {QStringLiteral("CANTÙ 0"), 290}}));
+    // (rows past the first kRows only: the plain ones stay as they are)
+    const auto tieniPochi = QStringLiteral("DELETE FROM Voci WHERE Testo = '%1' AND N > %2 AND N % 100 > 2");
+    const auto crescono =
+        QStringLiteral("UPDATE Voci SET Testo = '%1' WHERE N > %2 AND Testo = '%3' AND N % 2 = 0");
+    const struct {
+        const char *cosa;
+        QString sql;
+        bool altra; // written by another connection
+    } scritture[] = {
+        {"un testo grande ridotto a poche righe", tieniPochi.arg(QStringLiteral("AUTO FORLÌ 1")).arg(kRows),
+         false},
+        {"poche righe cresciute oltre una schermata",
+         crescono.arg(QStringLiteral("AUTO MILANÒ")).arg(kRows).arg(QStringLiteral("AUTO MILANO")), false},
+        {"un testo grande fatto ASCII",
+         QStringLiteral("UPDATE Voci SET Testo = 'AUTO FORLI 4' WHERE Testo = 'AUTO FORLÌ 4'"), false},
+        {"un testo grande ridotto da un'altra connessione",
+         tieniPochi.arg(QStringLiteral("AUTO FORLÌ 2")).arg(kRows), true},
+        {"un testo cresciuto da un'altra connessione",
+         QStringLiteral(
+             "UPDATE Voci SET Testo = 'AUTO FORLÌ 1' WHERE Testo IN ('AUTO FORLÌ 5', 'CANTÙ 0') AND "
+             "N % 2 = 0"),
+         true},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+    };
+    for (const auto &[source, plain] : orders)
+        checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        if (w.altra)
+            scriviDaAltraConnessione(w.sql.toUtf8());
+        else
+            db->execute(w.sql);
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A scroll reads long stretches of the index between the accented texts;
+// a stretch its index shows holds none of them reads its rows untested,
+// one that holds a few tests each row. Either way, up or down, with a
+// condition or without, the grid shows the rows of the program's order.
+TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
+{
+    checkShapes(
+        {
+            {"plain texts between two big groups",
+             {{QStringLiteral("AUTO FORLÌ 0"), 300},
+              {QStringLiteral("AUTO MILANO"), 700},
+              {QStringLiteral("BÈTA"), 300},
+              {QStringLiteral("CARRO"), 500}}},
+            {"a few accented rows among many plain ones",
+             {{QStringLiteral("AUTO FORLÌ 0"), 300},
+              {QStringLiteral("MARE"), 400},
+              {QStringLiteral("MARÈ"), 2},
+              {QStringLiteral("marè"), 1},
+              {QStringLiteral("MARF"), 400}}},
+            {"accented texts next to a group and its plain twin",
+             {{QStringLiteral("CITROËN"), 300},
+              {QStringLiteral("CITROEN"), 300},
+              {QStringLiteral("CITROËNE"), 3},
+              {QStringLiteral("CITROENE"), 300}}},
+        },
+        {
+            {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+            {"select * from Voci order by Testo desc",
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+            {"select * from Voci where Gruppo <> 3 order by Testo",
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+        },
+        // the grid scrolled a long way at once, from the first row and back from the last
+        [this](const QString &source, const std::vector<int> &expected) {
+            checkScroll(source, expected, 256);
+            checkScroll(source, expected, 256, false);
+        });
 }
