@@ -199,6 +199,18 @@ void Recordset::Impl::recycle()
 #if defined(__x86_64__) && defined(__GLIBCXX__)
     static_assert(sizeof(Impl) == 2776, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
+    if (mode == Mode::Keyset) {
+        // a look-up's keys, read anew by the next open
+        if (keys.capacity() > 1024)
+            decltype(keys)().swap(keys);
+        else
+            keys.clear();
+        keysValid = false;
+        clearEnds();
+        walkable.reset();
+        merged = false;
+        accented.clear();
+    }
     Q_ASSERT(untouchedElsewhere());
     keepHint();
     stopListening();
