@@ -172,8 +172,10 @@ quint64 Recordset::Impl::trimPools()
     int kept = 0;
     auto empty = [&](size_t fi) {
         Pool &pool = textPools[fi];
-        if (!pool.off && !pool.tags.empty() && kept < 4) {
-            ++kept;
+        if (!pool.off && (pool.tags.empty() || kept < 4)) {
+            // (one never made stays looked at: the next open counts its
+            // first texts again without a call)
+            kept += pool.tags.empty() ? 0 : 1;
             pool.tries = pool.hits = 0;
             if (fi < 64)
                 keptMask |= quint64(1) << fi;
