@@ -172,8 +172,10 @@ quint64 Recordset::Impl::trimPools()
     int kept = 0;
     auto empty = [&](size_t fi) {
         Pool &pool = textPools[fi];
-        if (!pool.off && !pool.tags.empty() && kept < 4) {
-            ++kept;
+        if (!pool.off && (pool.tags.empty() || kept < 4)) {
+            // (one never made stays looked at: the next open counts its
+            // first texts again without a call)
+            kept += pool.tags.empty() ? 0 : 1;
             pool.tries = pool.hits = 0;
             if (fi < 64)
                 keptMask |= quint64(1) << fi;
@@ -199,6 +201,18 @@ void Recordset::Impl::recycle()
 #if defined(__x86_64__) && defined(__GLIBCXX__)
     static_assert(sizeof(Impl) == 2776, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
+    if (mode == Mode::Keyset) {
+        // a look-up's keys, read anew by the next open
+        if (keys.capacity() > 1024)
+            decltype(keys)().swap(keys);
+        else
+            keys.clear();
+        keysValid = false;
+        clearEnds();
+        walkable.reset();
+        merged = false;
+        accented.clear();
+    }
     Q_ASSERT(untouchedElsewhere());
     keepHint();
     stopListening();

@@ -1197,13 +1197,17 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The pools of texts a close leaves to the next open (see keepParts):
     // those of the first 64 fields still holding their texts.
     quint64 trimPools();
-    // Opened and then only read in table order (moved, its fields and
-    // count asked): set by the open, cleared by every other call. Such a
+    // Opened and then only read in table order or a look-up's (moved, its
+    // fields and count asked): set by the open, cleared by every other call. Such a
     // recordset changed nothing but what recycle() sets back, so its close
     // leaves the whole object to the next open on the connection, and an
     // open that reads a row or two makes and frees none of it.
     bool ordinary = false;
-    bool recyclable() const { return ordinary && mode == Mode::Natural && dd; }
+    // (a look-up, its keys read at once with no order, leaves only those to set back)
+    bool recyclable() const
+    {
+        return ordinary && dd && (mode == Mode::Natural || (mode == Mode::Keyset && orderAsked.isEmpty()));
+    }
     // As made, but for its containers' room and what the open sets anew.
     void recycle();
     // The parts a read in table order never touches are as made (checked in debug builds).

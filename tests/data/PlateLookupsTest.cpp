@@ -3,6 +3,8 @@
 // index; both find what the comparison itself finds, in table order.
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "DataTestUtil.h"
 #include "SqlTranslate.h"
 #include "TestSupport.h"
@@ -601,4 +603,87 @@ TEST_F(PlateTest, AFindBindsEveryValueItsCriteriaName)
                 EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), c.last);
             }
     }
+}
+
+// A look-up read and closed leaves its whole self to the next open on the
+// connection: look-ups of other plates, the same plate after a write, a
+// plate that matches nothing, other sources, read each way and some left
+// open meanwhile; each shows the rows stored now, and one left open keeps
+// its own.
+TEST_F(PlateTest, LookUpsOpenedOneAfterAnotherEachShowTheirOwnRows)
+{
+    const QString trimmed = QStringLiteral("select * from Targhe where UCase(Trim([Targa])) = ?");
+    const QString equal = QStringLiteral("select * from Targhe where [Targa] = ?");
+    const QString table = QStringLiteral("Targhe");
+    const QString ordered = QStringLiteral("select * from Targhe where [N] < ? order by [N] desc");
+    enum Read { Forward, Backward, FirstAndCount, Nothing };
+    struct Step {
+        const QString *source;
+        const char *value;
+        Read how;
+        bool leaveOpen;
+        bool writeFirst; // a row of plate AB123CD stored before the open
+    };
+    const Step steps[] = {
+        {&trimmed, "AB123CD", Forward, false, false},   {&trimmed, "XY999ZZ", Backward, false, false},
+        {&trimmed, "NN000NN", Forward, false, false},   {&trimmed, "AB123CD", FirstAndCount, true, false},
+        {&trimmed, "ZZ250AA", Forward, false, false},   {&trimmed, "AB123CD", Backward, false, true},
+        {&table, nullptr, FirstAndCount, false, false}, {&trimmed, "ÀB123CD", Forward, false, false},
+        {&equal, "ab123cd", Backward, true, false},     {&trimmed, "XY999ZZ", Nothing, false, false},
+        {&ordered, "9", Forward, false, false},         {&trimmed, "AB123CD", Forward, false, true},
+        {&equal, "AB123CD", Forward, false, false},     {&trimmed, "", Forward, false, false},
+        {&trimmed, "ZZ499AA", Backward, false, false},
+    };
+    const auto expected = [&](const Step &s) {
+        if (s.source == &table)
+            return plain("1", QString());
+        if (s.source == &ordered) {
+            std::vector<int> out = plain("N < CAST(?1 AS INTEGER)", QString::fromUtf8(s.value));
+            std::sort(out.rbegin(), out.rend());
+            return out;
+        }
+        return plain(s.source == &trimmed ? "ucase(trim(Targa COLLATE ITALIAN)) = ?1"
+                                          : "Targa COLLATE ITALIAN = ?1",
+                     QString::fromUtf8(s.value));
+    };
+    const auto rowsOf = [](Recordset &rs, Read how) {
+        std::vector<int> got;
+        if (how == Forward) {
+            for (; !rs.eof(); rs.moveNext())
+                got.push_back(rs.value(QStringLiteral("N")).toInt());
+        } else if (how == Backward) {
+            for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+                got.insert(got.begin(), rs.value(QStringLiteral("N")).toInt());
+        }
+        return got;
+    };
+    struct Open {
+        std::unique_ptr<Recordset> rs;
+        std::vector<int> rows;
+    };
+    std::vector<Open> left;
+    int added = 5000;
+    for (int round = 0; round < 2; ++round)
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.source->toStdString() + " " + (s.value ? s.value : "") + " round " +
+                         std::to_string(round));
+            if (s.writeFirst)
+                db->execute(QStringLiteral("INSERT INTO Targhe (N, Targa) VALUES (?, 'AB123CD')"), {++added});
+            auto rs = db->openRecordset(*s.source, RecordsetType::Snapshot,
+                                        s.value ? QVariantList{QString::fromUtf8(s.value)} : QVariantList{});
+            const std::vector<int> want = expected(s);
+            if (s.how == FirstAndCount) {
+                EXPECT_EQ(rs->recordCount(), int(want.size()));
+                ASSERT_FALSE(want.empty());
+                EXPECT_EQ(rs->value(QStringLiteral("N")).toInt(), want.front());
+            } else if (s.how != Nothing) {
+                EXPECT_EQ(rowsOf(*rs, s.how), want);
+            }
+            for (Open &o : left)
+                EXPECT_EQ(rowsOf(*o.rs, Forward), o.rows);
+            if (s.leaveOpen)
+                left.push_back({std::move(rs), want});
+            for (Open &o : left)
+                o.rs->moveFirst();
+        }
 }
