@@ -2369,3 +2369,66 @@ TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
             checkScroll(source, expected, 256, false);
         });
 }
+
+// The screenful after the first one read, with a write between the two or
+// none: the rows right after the first screenful's last row as the order
+// puts them now (a row written before it, here or by another connection,
+// neither shown twice nor one left out).
+TEST_F(OrderWalkTest, TheSecondScreenfulFollowsTheFirstsLastRowWhateverWasWrittenBetween)
+{
+    struct Write {
+        const char *what;
+        std::function<void(const std::vector<int> &shown)> run;
+    };
+    const Write writes[] = {
+        {"nothing", [](const std::vector<int> &) {}},
+        {"a row before every other, by another connection",
+         [this](const std::vector<int> &) {
+             scriviDaAltraConnessione("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (90001, 'a', 1, "
+                                      "'9999-12-31')");
+         }},
+        {"a row shown deleted by another connection",
+         [this](const std::vector<int> &shown) {
+             scriviDaAltraConnessione("DELETE FROM Voci WHERE N = " + QByteArray::number(shown[10]));
+         }},
+        {"a row before every other, here",
+         [this](const std::vector<int> &) {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo, Giorno) VALUES (90002, 'a', 1, "
+                                        "'9999-12-31')"));
+         }},
+        {"another row changed by another connection",
+         [this](const std::vector<int> &) {
+             scriviDaAltraConnessione("UPDATE Voci SET Testo = 'zz' WHERE N = 5000");
+         }},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC"},
+        {"select * from Voci order by Giorno", "SELECT N FROM Voci ORDER BY Giorno, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Giorno desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno DESC, rowid DESC"},
+    };
+    for (const auto &[source, plain] : orders)
+        for (const Write &w : writes) {
+            SCOPED_TRACE(std::string(source) + ", " + w.what);
+            const std::vector<int> before = plainOrder(plain);
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            rs->prefetch(0, 64, {fn});
+            std::vector<int> shown;
+            for (int q = 0; q < 64; ++q)
+                shown.push_back(rs->valueAt(q, fn).toInt());
+            ASSERT_EQ(shown, std::vector<int>(before.begin(), before.begin() + 64));
+            w.run(shown);
+            const std::vector<int> now = plainOrder(plain);
+            const auto last = std::find(now.begin(), now.end(), shown.back());
+            ASSERT_NE(last, now.end());
+            const std::vector<int> expected(last + 1, last + 65);
+            rs->prefetch(64, 64, {fn});
+            std::vector<int> next;
+            for (int q = 64; q < 128; ++q)
+                next.push_back(rs->valueAt(q, fn).toInt());
+            EXPECT_EQ(next, expected);
+            if (HasFailure())
+                return;
+        }
+}
