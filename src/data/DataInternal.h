@@ -231,6 +231,11 @@ struct Database::Impl : public SqlNames {
         // -1 when not known: a later read that finds the same knows that
         // nothing was committed since, by anyone, without a read of its own.
         qint64 pagerVersion = -1;
+        // Nothing written since `o` was taken, here or by another connection.
+        bool sameStamps(const TableCount &o) const
+        {
+            return version == o.version && changes == o.changes && fileVersion == o.fileVersion;
+        }
     };
     QHash<QString, TableCount> tableCounts; // by the table's name as quoted in SQL
     // The version of the file as of this connection's last read (moved by

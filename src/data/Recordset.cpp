@@ -411,8 +411,7 @@ std::optional<qint64> Recordset::Impl::keptCount() const
         return std::nullopt;
     const Database::Impl::TableCount now = tableStamps();
     const auto known = dd->tableCounts.constFind(from);
-    if (known != dd->tableCounts.constEnd() && known->version == now.version &&
-        known->changes == now.changes && known->fileVersion == now.fileVersion)
+    if (known != dd->tableCounts.constEnd() && known->sameStamps(now))
         return known->rows;
     return std::nullopt;
 }

@@ -325,8 +325,7 @@ void Recordset::Impl::readAccented()
             const auto kept = dd->bigAccented.constFind(name);
             if (kept != dd->bigAccented.constEnd()) {
                 const Database::Impl::TableCount now = tableStamps();
-                if (kept->stamps.version != now.version || kept->stamps.changes != now.changes ||
-                    kept->stamps.fileVersion != now.fileVersion)
+                if (!kept->stamps.sameStamps(now))
                     dd->bigAccented.remove(name);
             }
             return;
@@ -1254,8 +1253,7 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
             const QString name = accentedIndex + QLatin1Char('|') + first;
             const Database::Impl::TableCount now = tableStamps();
             std::shared_ptr<const Database::Impl::AccentedTexts> kept = dd->accentedTexts.value(name);
-            if (!kept || kept->stamps.version != now.version || kept->stamps.changes != now.changes ||
-                kept->stamps.fileVersion != now.fileVersion) {
+            if (!kept || !kept->stamps.sameStamps(now)) {
                 auto read = std::make_shared<Database::Impl::AccentedTexts>();
                 read->stamps = now;
                 Stmt all(dd,
