@@ -527,6 +527,8 @@ JobOutcome submitPdfNow(const QString &queue, const QByteArray &pdf, const JobOp
         }
         return out;
     }
+    // Handed over: from here the caller waits as long as the service answers.
+    progress->sent = true;
     // The test's hook runs on the caller's thread: wait for it.
     while (progress->withHook && !progress->hookDone)
         QThread::msleep(10);

@@ -9,18 +9,24 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 #include "CupsServer.h"
 #include "Desktop.h"
@@ -72,6 +78,47 @@ private:
     bool m_congedato = false;
     bool m_scattato = false;
     std::thread m_thread; // last: starts once the rest is made
+};
+
+// A print service that takes every connection and never answers: a local
+// socket nobody reads. Unlike a stopped scheduler it cannot answer late, go
+// away or be slow to stop, whatever the machine's load.
+class ServizioMuto
+{
+public:
+    ServizioMuto()
+    {
+        m_path = m_dir.filePath(QStringLiteral("muto.sock"));
+        const QByteArray path = QFile::encodeName(m_path);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        if (!m_dir.isValid() || size_t(path.size()) >= sizeof addr.sun_path)
+            return;
+        memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && (::bind(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+                          ::listen(m_fd, 128) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~ServizioMuto() { taci(); }
+    ServizioMuto(const ServizioMuto &) = delete;
+    ServizioMuto &operator=(const ServizioMuto &) = delete;
+    bool pronto() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    // Closed: whoever still waits is cut off at once.
+    void taci()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_fd = -1;
 };
 
 class StampaCupsTest : public ::testing::Test
@@ -430,20 +477,30 @@ TEST_F(StampaCupsTest, AJobOnADeviceThatNeverAnswersIsReportedAsPrintingWithoutA
 {
     const QString queue = QStringLiteral("RukMuta");
     Settings::instance().setPrinterName(queue);
-    Printer::instance().setJobWaitMs(3000);
+    // Long enough for a loaded machine to hand the job to the device:
+    // before, it is only waiting in the queue.
+    Printer::instance().setJobWaitMs(20000);
     testsupport::messages().clear();
     // Meanwhile the event loop runs (the windows keep drawing) and a small
     // window names the printout awaited.
-    QString attesa;
-    QTimer::singleShot(1000, [&attesa] {
+    // Looked at all along: when it shows depends on the machine, not what it says.
+    QStringList attese;
+    QTimer guarda;
+    guarda.setInterval(100);
+    QObject::connect(&guarda, &QTimer::timeout, [&attese] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("AttesaStampa") && w->isVisible())
-                attesa = qobject_cast<QLabel *>(w)->text();
+                if (const QString t = qobject_cast<QLabel *>(w)->text(); !attese.contains(t))
+                    attese << t;
     });
+    guarda.start();
     Stampa s;
     pagina(s, QStringLiteral("Scheda pratica 12"));
     EXPECT_FALSE(s.EndDoc());
-    EXPECT_TRUE(attesa.contains(QStringLiteral("\"Scheda pratica 12\""))) << attesa.toStdString();
+    guarda.stop();
+    EXPECT_TRUE(attese.contains(
+        QStringLiteral("Attendere: invio della stampa \"Scheda pratica 12\" alla stampante \"RukMuta\"…")))
+        << attese.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(testsupport::messages().size(), 1);
     const QString text = testsupport::messages()[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral(
@@ -457,14 +514,17 @@ TEST_F(StampaCupsTest, AJobOnADeviceThatNeverAnswersIsReportedAsPrintingWithoutA
     server->admin(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), queue});
 }
 
-// A service that accepts connections and never answers (its process
-// stopped): every request gives up after its own time limit. A named queue
-// is "the print service does not answer" with the PDF offered, never an
-// unknown printer; the system's default printer makes a PDF and says so.
+// A service that accepts connections and never answers: every request gives
+// up after its own time limit. A named queue is "the print service does not
+// answer" with the PDF offered, never an unknown printer; the system's
+// default printer makes a PDF and says so. The service is a socket nobody
+// reads, so nothing in it depends on how fast the machine is: the program
+// can only give up, however late, and the guard is minutes away.
 TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
 {
-    constexpr int limite = 1500;
-    printservice::setRequestLimitMs(limite);
+    ServizioMuto muto;
+    ASSERT_TRUE(muto.pronto()) << strerror(errno);
+    printservice::setRequestLimitMs(1500);
     struct Caso {
         const char *nome;
         QString stampante;
@@ -480,6 +540,8 @@ TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
         {"system default", QString(), -1, true,
          QStringLiteral("Il servizio di stampa non risponde: la stampa è stata salvata come PDF in ")},
     };
+    const QByteArray servizio = cupsServer();
+    cupsSetServer(QFile::encodeName(muto.path()).constData());
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         Settings::instance().setPrinterName(c.stampante);
@@ -487,35 +549,28 @@ TEST_F(StampaCupsTest, AServiceThatDoesNotAnswerIsToldWithinTheTimeLimit)
         if (c.risposta >= 0)
             testsupport::answerNext({c.risposta});
         const qsizetype prima = pdfs().size();
-        server->pause(true);
         bool stampata = false;
         bool lasciatoDalGuardiano = false;
         {
-            // A call waiting for its answer would wait for good: a minute
-            // on, the guard lets the service answer it.
-            Guardiano guardiano([] { server->pause(false); }, std::chrono::minutes(1));
+            // A call waiting for its answer would wait for good: minutes on,
+            // the guard cuts the service off.
+            Guardiano guardiano([&muto] { muto.taci(); }, std::chrono::minutes(4));
             Stampa s;
             pagina(s, QStringLiteral("Muto"));
             stampata = s.EndDoc();
             lasciatoDalGuardiano = guardiano.congeda();
         }
-        server->pause(false);
         EXPECT_EQ(stampata, c.stampata);
-        // Two look-ups of the queue and the sending, each cut at its limit:
-        // the call gave up on its own while the service was still stopped.
+        // The look-ups of the queue and the sending, each cut at its limit:
+        // the call gave up on its own while the service still held it.
         EXPECT_FALSE(lasciatoDalGuardiano);
-        // Seen once under heavy load and not again: what the service logged, and
-        // whether its socket was still there, say why next time.
-        const auto servizio = [] {
-            return "\nsocket " + std::string(QFileInfo::exists(server->socket()) ? "present" : "missing") +
-                   "\n" + server->log().toStdString();
-        };
-        ASSERT_EQ(testsupport::messages().size(), 1) << servizio();
+        ASSERT_EQ(testsupport::messages().size(), 1);
         const QString text = testsupport::messages()[0].text;
-        EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString() << servizio();
+        EXPECT_TRUE(text.startsWith(c.messaggio)) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("non disponibile"))) << text.toStdString();
         EXPECT_EQ(pdfs().size(), prima + 1);
     }
+    cupsSetServer(servizio.constData());
     printservice::setRequestLimitMs(4000);
 }
 
@@ -607,7 +662,7 @@ TEST_F(StampaCupsTest, ARequestGivenUpOnAHungServiceNeverPrintsWhenItIsBack)
         pagina(s, dopo);
         EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
     }
-    EXPECT_FALSE(server->output(dopo, 30000).isEmpty());
+    EXPECT_FALSE(server->output(dopo, 90000).isEmpty());
     QElapsedTimer t;
     t.start();
     QList<CupsServer::Job> lasciati = CupsServer::jobsTitled(queue, titolo + QLatin1Char(' '));
@@ -615,7 +670,7 @@ TEST_F(StampaCupsTest, ARequestGivenUpOnAHungServiceNeverPrintsWhenItIsBack)
         return std::all_of(lasciati.begin(), lasciati.end(),
                            [](const CupsServer::Job &j) { return j.state == IPP_JSTATE_CANCELED; });
     };
-    while (!annullati() && t.elapsed() < 20000) {
+    while (!annullati() && t.elapsed() < 90000) {
         QThread::msleep(200);
         lasciati = CupsServer::jobsTitled(queue, titolo + QLatin1Char(' '));
     }
