@@ -85,10 +85,11 @@ int main(int argc, char **argv)
         return 1;
     }
     // The password of an older Ruk, kept outside the data folder, comes
-    // along once; without it the log-in would make the default password.
+    // along once; without it the log-in would make the default password. A
+    // damaged password file is said before the log-in, never an open door.
     const QString passwordError =
         programma::PasswordFile(settings.passwordFile())
-            .carryOver(QDir(Settings::configFolder()).filePath(QStringLiteral("Utpw.pd")));
+            .prepare(QDir(Settings::configFolder()).filePath(QStringLiteral("Utpw.pd")));
     if (!passwordError.isEmpty()) {
         avvioImpossibile(passwordError);
         return 1;

@@ -69,7 +69,55 @@ programma::PasswordFile::PasswordFile(QString path, Cost cost) : m_path(std::mov
 
 bool programma::PasswordFile::exists() const
 {
-    return QFileInfo::exists(m_path);
+    const QFileInfo info(m_path);
+    return info.exists() || info.isSymLink();
+}
+
+namespace {
+
+// What is wrong with the password file at `path`; empty when sound or missing.
+QString damageOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("Il file della password %1 è un collegamento a %2, che non esiste: il file "
+                              "della password è danneggiato. Ripristinarlo da una copia di sicurezza.")
+            .arg(name, QDir::toNativeSeparators(info.symLinkTarget()));
+    if (!info.exists())
+        return {};
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Impossibile leggere il file della password %1: %2")
+            .arg(name, info.isDir() ? QStringLiteral("è una cartella") : file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Impossibile leggere il file della password %1: %2")
+            .arg(name, file.errorString());
+    if (content.isEmpty())
+        return QStringLiteral("Il file della password %1 è vuoto: il file della password è danneggiato. "
+                              "Ripristinarlo da una copia di sicurezza.")
+            .arg(name);
+    if (content.startsWith(magic)) {
+        const QList<QByteArray> lines = content.trimmed().split('\n');
+        if (lines.size() != 3 || lines[0].trimmed() != magic || !isHash(lines[1].trimmed()) ||
+            !isHash(lines[2].trimmed()))
+            return QStringLiteral("Il file della password %1 è danneggiato.").arg(name);
+    }
+    return {};
+}
+
+} // namespace
+
+QString programma::PasswordFile::damage() const
+{
+    return damageOf(m_path);
+}
+
+QString programma::PasswordFile::prepare(const QString &oldPath)
+{
+    const QString error = carryOver(oldPath);
+    return error.isEmpty() ? damage() : error;
 }
 
 QString programma::PasswordFile::createIfMissing(const QString &password)
@@ -116,6 +164,12 @@ bool programma::PasswordFile::verify(const QString &hash, const QString &text)
 programma::PasswordFile::Outcome programma::PasswordFile::check(const QString &typed)
 {
     Outcome out;
+    // An empty file or a link to nothing lets nobody in: the program never wrote it so.
+    if (const QString why = damage(); !why.isEmpty()) {
+        out.result = Result::Unreadable;
+        out.error = why;
+        return out;
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         out.result = Result::Unreadable;
@@ -194,9 +248,14 @@ QString programma::PasswordFile::write(const QString &password)
 
 QString programma::PasswordFile::carryOver(const QString &oldPath)
 {
-    if (oldPath.isEmpty() || exists() || !QFileInfo::exists(oldPath) ||
-        QFileInfo(oldPath).absoluteFilePath() == QFileInfo(m_path).absoluteFilePath())
+    const QFileInfo oldInfo(oldPath);
+    if (oldPath.isEmpty() || exists() || (!oldInfo.exists() && !oldInfo.isSymLink()) ||
+        oldInfo.absoluteFilePath() == QFileInfo(m_path).absoluteFilePath())
         return {};
+    // A damaged old file is said as such: carried, or left, it would let the
+    // log-in make the default password.
+    if (const QString why = damageOf(oldPath); !why.isEmpty())
+        return why;
     QFile old(oldPath);
     if (!old.open(QIODevice::ReadOnly))
         return QStringLiteral("Impossibile leggere il file della password %1: %2")

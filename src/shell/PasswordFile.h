@@ -20,7 +20,17 @@ public:
     explicit PasswordFile(QString path, Cost cost = Cost::Interactive);
     QString path() const { return m_path; }
 
+    // True also for a link whose target is missing: that is damage, not a
+    // first start, and nothing is written through it.
     bool exists() const;
+    // Why the file cannot be trusted, in Italian naming it: empty (the
+    // program writes only hashes), unreadable, a link to nothing, or a
+    // hashed file cut short. Empty when it is sound or missing.
+    QString damage() const;
+    // The start's check before the log-in: the file of an older Ruk carried
+    // over (carryOver), then this one checked (damage). An Italian text
+    // when the program must not start, empty when it may.
+    QString prepare(const QString &oldPath);
     // Writes `password` when there is no file yet. Returns an Italian error
     // text, empty on success.
     QString createIfMissing(const QString &password);

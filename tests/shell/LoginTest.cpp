@@ -296,6 +296,44 @@ TEST_F(LoginTest, UnreadablePasswordFileIsReportedAndEndsTheProgram)
     EXPECT_FALSE(formLoaded<MDIForm1>());
 }
 
+// An empty password file, or a link to nothing, is damage: Enter with
+// nothing typed is no way in, the file is named, and the program ends
+// without writing a password.
+TEST_F(LoginTest, AnEmptyOrDanglingPasswordFileLetsNobodyIn)
+{
+    struct Caso {
+        const char *nome;
+        bool collegamento;
+        const char *detto;
+    };
+    const Caso casi[] = {{"empty file", false, "è vuoto"}, {"dangling link", true, "che non esiste"}};
+    for (const Caso &c : casi)
+        for (const char *typed : {"", "ruk"}) {
+            SCOPED_TRACE(std::string(c.nome) + " / typed \"" + typed + "\"");
+            QFile::remove(passwordFile());
+            if (c.collegamento) {
+                QDir().mkpath(QFileInfo(passwordFile()).absolutePath());
+                ASSERT_TRUE(QFile::link(passwordFile() + QStringLiteral(".sparito"), passwordFile()));
+            } else {
+                setStored(QByteArray());
+            }
+            messages().clear();
+            endings().clear();
+            logIn(QString::fromLatin1(typed), true);
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_TRUE(messages()[0].text.contains(QDir::toNativeSeparators(passwordFile())))
+                << messages()[0].text.toStdString();
+            EXPECT_TRUE(messages()[0].text.contains(QString::fromUtf8(c.detto)))
+                << messages()[0].text.toStdString();
+            EXPECT_EQ(endings(), QList<int>{1});
+            EXPECT_FALSE(formLoaded<MDIForm1>());
+            EXPECT_FALSE(QFileInfo::exists(passwordFile() + QStringLiteral(".sparito")));
+            EXPECT_EQ(QFileInfo(passwordFile()).isSymLink(), c.collegamento);
+            if (formLoaded<frmLogin>())
+                form<frmLogin>()->unload();
+        }
+}
+
 TEST_F(LoginTest, StartUpFailureAfterLogInIsReportedAndEndsTheProgram)
 {
     Database::open(QStringLiteral("Tabelle.mdb"))->execute(QStringLiteral("DELETE FROM [Parametri]"));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -68,7 +69,6 @@ TEST_F(PasswordFileTest, CaseRuleHoldsOnPlainFilesAndAfterTheirRewrite)
          "ruk  \r\n",
          {{"ruk", false}, {"ruk  ", true}, {"RUK  ", true}, {"ruk ", false}}},
         {"empty last line", "ruk\r\n\r\n", {{"", true}, {"ruk", false}}},
-        {"empty file", "", {{"", true}, {"x", false}}},
         {"only the last of several lines",
          "vecchia\r\naltra\r\nnuova\r\n",
          {{"nuova", true}, {"vecchia", false}, {"altra", false}}},
@@ -288,6 +288,65 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
     writeRaw(stesso, plain);
     EXPECT_EQ(file(stesso).carryOver(stesso), QString());
     EXPECT_EQ(readRaw(stesso), plain);
+}
+
+// A password file the program could not have written (empty, a link to
+// nothing, unreadable, a hashed file cut short), in the data folder or as
+// the one an older Ruk kept: the start says so naming it and does not go on,
+// nothing is written or carried, and the log-in lets nobody in, an empty
+// password included.
+TEST_F(PasswordFileTest, ADamagedFileStopsTheStartAndLetsNobodyIn)
+{
+    struct Stato {
+        const char *nome;
+        std::function<void(const QString &)> fai;
+        const char *detto; // what the message says of it
+    };
+    const Stato stati[] = {
+        {"empty", [](const QString &p) { writeRaw(p, QByteArray()); }, "è vuoto"},
+        {"dangling link",
+         [](const QString &p) {
+             ASSERT_TRUE(QFile::link(QFileInfo(p).absolutePath() + QStringLiteral("/sparito.pd"), p));
+         },
+         "che non esiste"},
+        {"unreadable (a folder)", [](const QString &p) { ASSERT_TRUE(QDir().mkpath(p)); },
+         "Impossibile leggere il file della password"},
+        {"hashed file cut short",
+         [](const QString &p) { writeRaw(p, "ruk-password 1\n$argon2id$v=19$m=8,t=1,p=1$abc\n"); },
+         "è danneggiato"},
+    };
+    int n = 0;
+    for (const Stato &st : stati)
+        for (const bool vecchio : {false, true}) {
+            SCOPED_TRACE(std::string(st.nome) + (vecchio ? ", carried from ~/.config/ruk" : ", data folder"));
+            const QString cartella = path(QStringLiteral("caso%1").arg(++n));
+            ASSERT_TRUE(QDir().mkpath(cartella + QStringLiteral("/config/ruk")));
+            ASSERT_TRUE(QDir().mkpath(cartella + QStringLiteral("/dati")));
+            const QString vecchioFile = cartella + QStringLiteral("/config/ruk/Utpw.pd");
+            const QString nuovo = cartella + QStringLiteral("/dati/Utpw.pd");
+            const QString danneggiato = vecchio ? vecchioFile : nuovo;
+            st.fai(danneggiato);
+            const QFileInfo prima(danneggiato);
+
+            PasswordFile pf = file(nuovo);
+            const QString errore = pf.prepare(vecchioFile);
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(danneggiato))) << errore.toStdString();
+            EXPECT_TRUE(errore.contains(QString::fromUtf8(st.detto))) << errore.toStdString();
+            // Nothing made or carried: the log-in's first start writes no default over it.
+            EXPECT_EQ(pf.createIfMissing(QStringLiteral("ruk")), QString());
+            if (vecchio) {
+                EXPECT_FALSE(QFileInfo(nuovo).exists() || QFileInfo(nuovo).isSymLink());
+            }
+            const QFileInfo dopo(danneggiato);
+            EXPECT_TRUE(dopo.exists() || dopo.isSymLink());
+            EXPECT_EQ(dopo.size(), prima.size());
+            if (!vecchio)
+                for (const char *typed : {"", "ruk", "RUK"}) {
+                    const auto out = pf.check(QString::fromLatin1(typed));
+                    EXPECT_EQ(out.result, PasswordFile::Result::Unreadable) << typed;
+                    EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(nuovo))) << typed;
+                }
+        }
 }
 
 TEST_F(PasswordFileTest, LastLineRule)
