@@ -5,10 +5,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "Applicazione.h"
 #include "AvanzamentoAvvio.h"
 #include "Contabilita.h"
+#include "ControlloArchivi.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
 #include "DataFolderLock.h"
@@ -124,9 +126,14 @@ int main(int argc, char **argv)
             pronta = false;
             errore = e.message();
         }
-        if (!pronta)
+        if (!pronta) {
             avvioImpossibile(errore);
-        return pronta;
+            return false;
+        }
+        // Once the main window is open, every archive is read whole while the
+        // operator works: damage is said the day it happens.
+        QTimer::singleShot(0, [dataDir] { programma::avviaControlloArchivi(dataDir); });
+        return true;
     });
     return programma::runShell();
 }

@@ -14,12 +14,17 @@
 #include "InterruzioneDiProva.h"
 #include "SqlFunctions.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <utility>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 using dataimpl::ColumnInfo;
@@ -121,8 +126,10 @@ bool renameNoReplace(const QString &from, const QString &to)
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without that flag: the folder lock keeps others out.
-    if (QFileInfo::exists(to))
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
         return false;
+    }
     return ::rename(a.constData(), b.constData()) == 0;
 }
 
@@ -162,6 +169,19 @@ int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
         d->markFile();
     }
     return SQLITE_OK;
+}
+
+// Before a commit is written: a wal-index that faulted meanwhile turns it
+// into a rollback, so nothing of it reaches the log.
+bool walIndexFaulted(const QString &shm);
+
+int beforeCommit(void *arg)
+{
+    auto *d = static_cast<Database::Impl *>(arg);
+    if (!walIndexFaulted(d->path + QStringLiteral("-shm")))
+        return 0;
+    d->checkFile(); // names the fault, with no statement run
+    return 1;
 }
 
 // The file's size and first 100 bytes, read through SQLite's own
@@ -238,6 +258,242 @@ bool readsWhole(const QString &path)
     return ok;
 }
 
+// ---- a wal-index that can no longer be written
+//
+// SQLite keeps a log's index in the archive's -shm file, mapped into memory.
+// Once that file cannot be written (made immutable, cut short, its disk
+// gone) the next store into the mapping is a bus error, which would end the
+// program with every window's typed work. The handler below gives the
+// faulting page a private copy, so the store completes in this process's
+// memory, and notes the file: the archive is then refused for writing, as
+// any damaged one, while its windows keep what was typed. Everything it
+// calls is safe in a signal handler (no allocation, no lock).
+
+constexpr int kShmFaultSlots = 16;
+constexpr int kShmPathMax = 4096;
+char g_shmFaulted[kShmFaultSlots][kShmPathMax];
+std::atomic<int> g_shmFaultCount{0};
+struct sigaction g_busBefore;
+long g_pageSize = 4096;
+
+bool endsWith(const char *s, size_t n, const char *tail)
+{
+    const size_t t = strlen(tail);
+    return n >= t && memcmp(s + n - t, tail, t) == 0;
+}
+
+unsigned long parseHex(const char *&p, const char *end)
+{
+    unsigned long v = 0;
+    for (; p < end; ++p) {
+        const char c = *p;
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0)
+            break;
+        v = v * 16 + unsigned(d);
+    }
+    return v;
+}
+
+// The file mapped at `addr` when it is a wal-index ("…-shm"), copied into
+// out; false otherwise. Reads /proc/self/maps with plain system calls.
+bool shmMappedAt(unsigned long addr, char *out, size_t outSize)
+{
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static char line[kShmPathMax + 256];
+    static char chunk[4096];
+    size_t len = 0;
+    bool found = false;
+    ssize_t n;
+    while (!found && (n = ::read(fd, chunk, sizeof chunk)) > 0)
+        for (ssize_t i = 0; i < n && !found; ++i) {
+            if (chunk[i] != '\n') {
+                if (len < sizeof line - 1)
+                    line[len++] = chunk[i];
+                continue;
+            }
+            const char *p = line;
+            const char *const end = line + len;
+            const unsigned long from = parseHex(p, end);
+            if (p < end && *p == '-')
+                ++p;
+            const unsigned long to = parseHex(p, end);
+            if (addr >= from && addr < to) {
+                // Five fields (range, rights, offset, device, inode), then the path.
+                int fields = 0;
+                for (; p < end && fields < 4; ++p)
+                    if (*p == ' ' && p + 1 < end && p[1] != ' ')
+                        ++fields;
+                while (p < end && *p != ' ')
+                    ++p;
+                while (p < end && *p == ' ')
+                    ++p;
+                size_t pathLen = size_t(end - p);
+                if (endsWith(p, pathLen, " (deleted)"))
+                    pathLen -= 10;
+                if (endsWith(p, pathLen, "-shm") && pathLen < outSize) {
+                    memcpy(out, p, pathLen);
+                    out[pathLen] = '\0';
+                    found = true;
+                }
+                len = 0;
+                break;
+            }
+            len = 0;
+        }
+    ::close(fd);
+    return found;
+}
+
+void onBusError(int sig, siginfo_t *info, void *context)
+{
+    static char path[kShmPathMax];
+    static char copy[65536];
+    const unsigned long addr = reinterpret_cast<unsigned long>(info->si_addr);
+    const unsigned long page = addr & ~(unsigned long)(g_pageSize - 1);
+    if (g_pageSize <= long(sizeof copy) && shmMappedAt(addr, path, sizeof path)) {
+        // What the page held, when it can still be read; else zeros, which
+        // SQLite takes for an index to build again from the log.
+        iovec local{copy, size_t(g_pageSize)};
+        iovec remote{reinterpret_cast<void *>(page), size_t(g_pageSize)};
+        if (::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) != g_pageSize)
+            memset(copy, 0, size_t(g_pageSize));
+        void *const fresh = ::mmap(reinterpret_cast<void *>(page), size_t(g_pageSize), PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (fresh != MAP_FAILED) {
+            memcpy(fresh, copy, size_t(g_pageSize));
+            const int known = g_shmFaultCount.load();
+            bool noted = false;
+            for (int i = 0; i < known && !noted; ++i)
+                noted = strcmp(g_shmFaulted[i], path) == 0;
+            if (!noted && known < kShmFaultSlots) {
+                memcpy(g_shmFaulted[known], path, strlen(path) + 1);
+                g_shmFaultCount.store(known + 1);
+            }
+            return; // the store is made again, into the copy
+        }
+    }
+    // Not a wal-index: what would have happened without this handler.
+    ::sigaction(SIGBUS, &g_busBefore, nullptr);
+    if (!(g_busBefore.sa_flags & SA_SIGINFO) && g_busBefore.sa_handler != SIG_DFL &&
+        g_busBefore.sa_handler != SIG_IGN)
+        g_busBefore.sa_handler(sig);
+    else if ((g_busBefore.sa_flags & SA_SIGINFO) && g_busBefore.sa_sigaction)
+        g_busBefore.sa_sigaction(sig, info, context);
+}
+
+void guardWalIndexes()
+{
+    static const bool installed = [] {
+        g_pageSize = ::sysconf(_SC_PAGESIZE);
+        struct sigaction sa = {};
+        sa.sa_sigaction = &onBusError;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        return ::sigaction(SIGBUS, &sa, &g_busBefore) == 0;
+    }();
+    (void)installed;
+}
+
+// The slot of the wal-index `shm` among those that faulted, -1 when none.
+int walIndexFaultSlot(const QString &shm);
+
+// Whether a store into the wal-index `shm` faulted in this process.
+bool walIndexFaulted(const QString &shm)
+{
+    return walIndexFaultSlot(shm) >= 0;
+}
+
+// A file opened again once no connection of this process has it open maps
+// its index anew: what faulted before is behind it.
+void forgetWalIndexFault(const QString &shm)
+{
+    const int slot = walIndexFaultSlot(shm);
+    if (slot >= 0)
+        g_shmFaulted[slot][0] = '\0';
+}
+
+int walIndexFaultSlot(const QString &shm)
+{
+    // As the kernel names a mapped file: its folder's links resolved.
+    const QFileInfo info(shm);
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    const QByteArray wanted = QFile::encodeName(
+        folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName());
+    const int known = g_shmFaultCount.load();
+    for (int i = 0; i < known; ++i)
+        if (wanted == g_shmFaulted[i])
+            return i;
+    return -1;
+}
+
+// Why the wal-index beside `path` cannot be written now; empty when it can
+// or when there is none yet. Said before a write, so that the write is not
+// even tried.
+QString walIndexUnwritable(const QString &path)
+{
+    const QByteArray shm = QFile::encodeName(path + QStringLiteral("-shm"));
+    if (::access(shm.constData(), F_OK) != 0 || ::access(shm.constData(), W_OK) == 0)
+        return {};
+    const int why = errno;
+    const QString reason = why == EPERM    ? QStringLiteral("il file è bloccato contro le modifiche")
+                           : why == EROFS  ? QStringLiteral("il disco è di sola lettura")
+                           : why == EACCES ? QStringLiteral("il file è di sola lettura")
+                                           : QString::fromLocal8Bit(strerror(why));
+    return QStringLiteral(
+               "Impossibile salvare nel file %1: il suo indice %2 non si può scrivere (%3). I dati "
+               "non sono stati salvati.")
+        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFile::decodeName(shm)), reason);
+}
+
+// The archives found damaged in this run, by file path, with what to say.
+QHash<QString, QString> &damagedArchives()
+{
+    static QHash<QString, QString> damaged;
+    return damaged;
+}
+
+// The file itself, not its name: an archive restored or made anew under
+// the name is another file.
+QString damagedKey(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+}
+
+// Why the archive at `path` cannot be written now, in words the operator
+// can act on; empty when nothing of the kind is seen.
+QString writeFault(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    if (::access(file.constData(), F_OK) != 0)
+        return QStringLiteral("il file non c'è più (rimosso o spostato)");
+    const auto denied = [](int why) {
+        return why == EROFS   ? QStringLiteral("il disco è di sola lettura")
+               : why == EPERM ? QStringLiteral("il file è bloccato contro le modifiche")
+                              : QStringLiteral("il file è di sola lettura");
+    };
+    if (::access(file.constData(), W_OK) != 0)
+        return denied(errno);
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray beside = file + suffix;
+        if (::access(beside.constData(), F_OK) == 0 && ::access(beside.constData(), W_OK) != 0)
+            return QStringLiteral("%1 (%2)").arg(denied(errno),
+                                                 QDir::toNativeSeparators(QFile::decodeName(beside)));
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        return QStringLiteral("la cartella che lo contiene è di sola lettura");
+    struct statvfs disk = {};
+    if (::statvfs(folder.constData(), &disk) == 0 && quint64(disk.f_bavail) * disk.f_frsize < 1024 * 1024)
+        return QStringLiteral("lo spazio sul disco è esaurito");
+    return {};
+}
+
 // The fill of the archives createAll() is making.
 const Database::Fill *g_fill = nullptr;
 
@@ -271,6 +527,9 @@ QString savepointBegin(Database::Impl *d)
 {
     d->reopenIfWritable();
     // A transaction starts only on the archive opened, whole.
+    if (d->savepointDepth == 0)
+        if (const QString why = walIndexUnwritable(d->path); !why.isEmpty())
+            throw DbError(why, 3027, d->path);
     if (d->savepointDepth == 0)
         d->checkFile();
     d->refuseIfFaulty();
@@ -335,9 +594,7 @@ void Database::Impl::putLogAside() const
     if (walInode == 0 || ::stat(QFile::encodeName(wal).constData(), &st) != 0 ||
         quint64(st.st_dev) != walDevice || quint64(st.st_ino) != walInode)
         return;
-    const QString aside = wal + QStringLiteral(".non-salvato-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    ::rename(QFile::encodeName(wal).constData(), QFile::encodeName(aside).constData());
+    Database::putAside(wal);
 }
 
 void Database::Impl::watchFile()
@@ -345,6 +602,7 @@ void Database::Impl::watchFile()
     filePageSize = pageSizeOf(db);
     markFile();
     sqlite3_wal_hook(db, &afterCommit, this);
+    sqlite3_commit_hook(db, &beforeCommit, this);
 }
 
 void Database::Impl::markFile()
@@ -381,7 +639,13 @@ QString Database::Impl::checkFile()
     struct stat st = {};
     QByteArray header;
     qint64 size = -1;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (walIndexFaulted(path + QStringLiteral("-shm"))) {
+        // Its index lives on in this process alone: nothing more goes into the file.
+        fileFault = QStringLiteral("Impossibile scrivere nel file %1-shm, l'indice dell'archivio %1: il file "
+                                   "non si può più modificare. Quanto salvato da ora non va nell'archivio: "
+                                   "chiudere il programma, ripristinare il file e riaprirlo.")
+                        .arg(file);
+    } else if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         fileFault = QStringLiteral("Il file %1 non c'è più: l'archivio è stato rimosso o spostato mentre il "
                                    "programma era aperto. I dati non sono stati salvati.")
                         .arg(file);
@@ -457,21 +721,37 @@ DbError Database::Impl::error(int rc, const QString &sql) const
         return DbError(
             QStringLiteral("Spazio su disco esaurito: impossibile scrivere nel file %1.").arg(file), 3035,
             path);
-    case SQLITE_READONLY:
+    case SQLITE_READONLY: {
+        const QString why = writeFault(path);
+        if (!why.isEmpty())
+            return DbError(QStringLiteral("Impossibile salvare nel file %1: %2.").arg(file, why), 3027, path);
         return DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile salvare.").arg(file), 3027,
                        path);
+    }
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DbError(QStringLiteral("Il file %1 è in uso da un altro programma: riprovare.").arg(file),
                        3260);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.").arg(file), 3049,
-                       path);
+    case SQLITE_NOTADB: {
+        // Met by a read as by a write: said whole, and nothing more goes into it.
+        const QString damaged =
+            QStringLiteral(
+                "Il file %1 è danneggiato o non è un database valido: ripristinare l'archivio da una "
+                "copia di sicurezza. Non verrà scritto altro in questo archivio.")
+                .arg(file);
+        Database::setDamaged(path, damaged);
+        return DbError(damaged, 3049, path);
+    }
     case SQLITE_CANTOPEN:
         return DbError(QStringLiteral("Impossibile aprire il file %1.").arg(file), 3044, path);
-    case SQLITE_IOERR:
+    case SQLITE_IOERR: {
+        const QString why = writeFault(path);
+        if (!why.isEmpty())
+            return DbError(QStringLiteral("Impossibile scrivere nel file %1: %2.").arg(file, why), 3043,
+                           path);
         return DbError(QStringLiteral("Errore di lettura o scrittura sul file %1.").arg(file), 3043, path);
+    }
     case SQLITE_PERM:
     case SQLITE_AUTH:
         return DbError(QStringLiteral("Accesso negato al file %1.").arg(file), 3051, path);
@@ -884,6 +1164,7 @@ QString Database::filePath(const QString &accessName)
 std::shared_ptr<Database> Database::open(const QString &accessName)
 {
     registerCurrencyType();
+    guardWalIndexes();
     Registry &r = registry();
     const auto known = r.asked.constFind(accessName);
     if (known != r.asked.constEnd()) {
@@ -915,6 +1196,13 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     const QFileInfo before(path);
     if (before.isDir())
         throw DbError(QStringLiteral("Impossibile aprire il file %1: è una cartella.").arg(file), 3044, path);
+    {
+        bool held = false;
+        for (const Database *other : std::as_const(liveConnections()))
+            held = held || other->d->path == path;
+        if (!held)
+            forgetWalIndexFault(path + QStringLiteral("-shm"));
+    }
     // Only a missing file is created: an existing one, even empty, is the
     // archive and is never started afresh.
     if (!before.exists() && !before.isSymLink())
@@ -956,6 +1244,12 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     if (rc != SQLITE_OK)
         throw d.error(rc);
     d.watchFile();
+    // Found damaged earlier in this run: read, never written into.
+    if (const auto damaged = damagedArchives().constFind(damagedKey(path));
+        damaged != damagedArchives().cend()) {
+        d.fileFault = *damaged;
+        sqlite3_db_config(d.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     d.ensureSchema();
     r.open.insert(path, db);
     r.asked.insert(accessName, path);
@@ -1007,11 +1301,93 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
     if (!syncPath(temp, false))
         throw failed(QString::fromLocal8Bit(strerror(errno)));
     step("sincronizzato");
+    // A log or index left beside the archive that is missing belongs to
+    // that one: read into the new file it would mix the two.
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo(path + QLatin1String(suffix)).exists() &&
+            putAside(path + QLatin1String(suffix)).isEmpty())
+            throw failed(QStringLiteral("impossibile mettere da parte il file %1")
+                             .arg(QDir::toNativeSeparators(path + QLatin1String(suffix))));
     if (!renameNoReplace(temp, path))
         throw failed(QString::fromLocal8Bit(strerror(errno)));
     step("rinominato");
     // The new name is kept by the folder too.
     syncPath(QFileInfo(path).absolutePath(), true);
+}
+
+QString Database::quickCheck(const QString &path, const std::atomic<bool> *stop)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    const auto damaged = [&file](const QString &what) {
+        return QStringLiteral("L'archivio %1 è danneggiato (%2). Non verrà scritto altro in questo archivio: "
+                              "chiudere il programma e ripristinare l'archivio da una copia di sicurezza.")
+            .arg(file, what);
+    };
+    sqlite3 *db = nullptr;
+    // Opened as the program opens it, so that its log is read the same way;
+    // it only reads, and its close writes nothing back into the file.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        // Gone or unreadable: the start and the windows say so when they open it.
+        return {};
+    }
+    // The program's own functions, which its indexes may name.
+    setUpConnection(db);
+    if (stop)
+        sqlite3_progress_handler(
+            db, 1000, [](void *s) { return static_cast<const std::atomic<bool> *>(s)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool> *>(stop));
+    sqlite3_stmt *st = nullptr;
+    QString fault;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &st, nullptr);
+    QStringList found;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            found.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+    const int code = rc & 0xFF;
+    const bool stopped = (stop && stop->load()) || code == SQLITE_INTERRUPT;
+    if (!stopped) {
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            fault = damaged(QString::fromUtf8(sqlite3_errmsg(db)));
+        else if (rc == SQLITE_DONE && !(found.size() == 1 && found.first() == QLatin1String("ok")))
+            fault = damaged(found.join(QStringLiteral("; ")));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    return fault;
+}
+
+void Database::setDamaged(const QString &path, const QString &message)
+{
+    const QString key = damagedKey(path);
+    damagedArchives().insert(key, message);
+    for (const Database *db : std::as_const(liveConnections()))
+        if (damagedKey(db->d->path) == key && db->d->fileFault.isEmpty()) {
+            db->d->fileFault = message;
+            if (db->d->db)
+                sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
+}
+
+QString Database::putAside(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString stem = file + QStringLiteral(".non-salvato-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = n == 1 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        if (renameNoReplace(file, aside)) {
+            syncPath(info.absolutePath(), true);
+            return aside;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 void Database::createAll(const Fill &fill)
@@ -1082,8 +1458,15 @@ int Database::execute(const QString &sql, const QVariantList &params)
     const QVariantList values = d->convertParams(t, params);
     {
         Stmt st(d.get(), t.sql);
-        if (!sqlite3_stmt_readonly(st))
+        if (!sqlite3_stmt_readonly(st)) {
             d->beforeWrite();
+            if (d->savepointDepth == 0) {
+                if (const QString why = walIndexUnwritable(d->path); !why.isEmpty())
+                    throw DbError(why, 3027, d->path);
+                d->checkFile();
+                d->refuseIfFaulty();
+            }
+        }
         st.bindAll(values);
         while (st.step()) {
         }

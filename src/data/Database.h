@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,20 @@ public:
     // or not at all. Throws DbError naming the file when it cannot be opened
     // or is damaged: not a database, unreadable, or empty (0 bytes).
     static std::shared_ptr<Database> open(const QString &accessName);
+    // Puts `file` aside beside itself as "<name>.non-salvato-<date and
+    // time>", a name that never replaces another (a number follows when it
+    // is taken). Returns the new path; empty when there was nothing to move
+    // or it could not be moved.
+    static QString putAside(const QString &file);
+    // SQLite's quick check of the archive file at `path`, read whole on a
+    // connection of its own; any thread may run it. Empty when sound, else
+    // what is wrong, in Italian, naming the file and what to do. Once
+    // `stop` is set it ends early, answering empty.
+    static QString quickCheck(const QString &path, const std::atomic<bool> *stop = nullptr);
+    // The archive at `path` was found damaged: for the rest of the run its
+    // connections, open now or later, refuse every write with `message`,
+    // and nothing of their log is written back into it.
+    static void setDamaged(const QString &path, const QString &message);
     // Creates every declared database in the folder. `fill` is called with
     // each archive being made, before it is renamed into place (the seed
     // rows of a new archive belong to it from its first moment).

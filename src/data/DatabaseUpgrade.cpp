@@ -223,6 +223,8 @@ void Database::Impl::upgrade()
     }
     if (statements.isEmpty())
         return;
+    // An archive found damaged takes nothing more, its structure neither.
+    refuseIfFaulty();
     if (sqlite3_db_readonly(db, "main") == 1)
         throw DbError(QStringLiteral("Il file %1 è di sola lettura: impossibile aggiornarne la struttura.")
                           .arg(QDir::toNativeSeparators(path)),

@@ -2,6 +2,7 @@
 
 #include "DataFolderLock.h"
 #include "Database.h"
+#include "MsgBox.h"
 #include "ReferenceTables.h"
 #include "Schema.h"
 
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -91,7 +93,58 @@ bool copyShipped(const QDir &dir, QString *error)
     return true;
 }
 
+// The archives the list names, by file name; empty when there is no list
+// (a folder of an older version: what it misses is made as before).
+QStringList listedArchives(const QString &dir)
+{
+    QFile f(archiveListFile(dir));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty())
+            out.append(name);
+    return out;
+}
+
+bool writeArchiveList(const QString &dir, const QStringList &files, QString *error)
+{
+    QSaveFile f(archiveListFile(dir));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QStringLiteral("%1\n").arg(files.join(QLatin1Char('\n'))).toUtf8());
+        if (f.commit())
+            return true;
+    }
+    return fail(error, QStringLiteral("Impossibile scrivere l'elenco degli archivi %1: %2")
+                           .arg(QDir::toNativeSeparators(archiveListFile(dir)), f.errorString()));
+}
+
+// The archives of the list missing from the folder. What was left beside
+// each (its log, its index) is put aside at once, whatever the operator
+// answers: it is never read into a file made anew.
+QStringList missingArchives(const QString &dir, QStringList *asides)
+{
+    const QStringList listed = listedArchives(dir);
+    QStringList missing;
+    for (const QString &declared : Schema::databases()) {
+        const QString path = Database::filePath(declared);
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink() || !listed.contains(info.fileName(), Qt::CaseInsensitive))
+            continue;
+        missing.append(path);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            if (const QString aside = Database::putAside(path + QLatin1String(suffix)); !aside.isEmpty())
+                asides->append(aside);
+    }
+    return missing;
+}
+
 } // namespace
+
+QString archiveListFile(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("ElencoArchivi.txt"));
+}
 
 unsigned restrictNewFilesToOwner()
 {
@@ -145,6 +198,35 @@ bool prepareArchives(const QString &dir, QString *error)
             Database::closeAll();
             Database::setFolder(path);
         }
+        // An archive the folder held and misses now is restored from a
+        // copy; made anew it would restart numbering and hide what was in it.
+        QStringList asides;
+        const QStringList missing = missingArchives(path, &asides);
+        if (!missing.isEmpty()) {
+            QStringList names;
+            for (const QString &m : missing)
+                names.append(QDir::toNativeSeparators(m));
+            QString text =
+                QStringLiteral(
+                    "Nella cartella dei dati \"%1\" mancano questi archivi, che la cartella "
+                    "conteneva:\n%2\n\nSono stati rimossi o spostati: ripristinarli da una copia di "
+                    "sicurezza. Creati di nuovo sarebbero vuoti: i dati che contenevano non si "
+                    "vedrebbero più e la numerazione ripartirebbe da capo.")
+                    .arg(QDir::toNativeSeparators(path), names.join(QLatin1Char('\n')));
+            if (!asides.isEmpty()) {
+                QStringList asideNames;
+                for (const QString &a : asides)
+                    asideNames.append(QDir::toNativeSeparators(a));
+                text += QStringLiteral("\n\nI file rimasti accanto agli archivi mancanti sono stati messi da "
+                                       "parte:\n%1")
+                            .arg(asideNames.join(QLatin1Char('\n')));
+            }
+            const int answer =
+                MsgBox(text + QStringLiteral("\n\nCreare di nuovo, vuoti, gli archivi mancanti?"),
+                       vb::YesNo | vb::Critical | vb::DefaultButton2, QStringLiteral("Archivi mancanti"));
+            if (answer != vb::Yes)
+                return fail(error, text);
+        }
         // A new archive is made with its seed rows, whole or not at all.
         Database::createAll([](Database &db) {
             if (riferimenti::fillReferenceArchive(db))
@@ -155,6 +237,12 @@ bool prepareArchives(const QString &dir, QString *error)
         // Existing archives get what they lack.
         riferimenti::loadReferenceData();
         seedParametri(*Database::open(QStringLiteral("Tabelle.mdb")));
+        // Every archive is there now: the folder says so for the next start.
+        QStringList files;
+        for (const QString &declared : Schema::databases())
+            files.append(QFileInfo(Database::filePath(declared)).fileName());
+        if (!writeArchiveList(path, files, error))
+            return false;
     } catch (const DbError &e) {
         return fail(error,
                     QStringLiteral("Impossibile preparare gli archivi nella cartella dei dati \"%1\":\n%2")

@@ -34,6 +34,13 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock =
 // the second once the password is accepted (the archives opened, checked,
 // made or brought up to date, the pictures and templates).
 bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);
+// The folder keeps the list of the archives it holds (archiveListFile(),
+// replaced whole at every start). An archive of the list that is missing is
+// named and made anew, empty, only when the operator says so (the answer
+// offered is No); a log or index left beside it is put aside first under a
+// dated name, never read into the new file. An archive new to this version
+// is made as on a first start.
 bool prepareArchives(const QString &dir, QString *error);
+QString archiveListFile(const QString &dir);
 
 } // namespace programma

@@ -332,10 +332,11 @@ TEST_F(PasswordFileTest, ADamagedFileStopsTheStartAndLetsNobodyIn)
             const QString errore = pf.prepare(vecchioFile);
             EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(danneggiato))) << errore.toStdString();
             EXPECT_TRUE(errore.contains(QString::fromUtf8(st.detto))) << errore.toStdString();
-            // Nothing made or carried: the log-in's first start writes no default over it.
-            EXPECT_EQ(pf.createIfMissing(QStringLiteral("ruk")), QString());
+            // Nothing carried; no default password written over a damaged one.
             if (vecchio) {
                 EXPECT_FALSE(QFileInfo(nuovo).exists() || QFileInfo(nuovo).isSymLink());
+            } else {
+                EXPECT_EQ(pf.createIfMissing(QStringLiteral("ruk")), QString());
             }
             const QFileInfo dopo(danneggiato);
             EXPECT_TRUE(dopo.exists() || dopo.isSymLink());

@@ -1,0 +1,208 @@
+// An archive the data folder held, removed from outside: the next start names
+// it and makes nothing unless the operator says so (the answer offered is
+// No); a log left beside it (the program did not close in order) is put
+// aside under a dated name that never replaces another, and is never read
+// into a file made anew.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include "DataFolderSetup.h"
+#include "ShellTestUtil.h"
+
+using namespace shelltest;
+using testsupport::messages;
+
+namespace {
+
+QByteArray leggi(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void scrivi(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A save the program made just before it was ended without closing: its
+// log and index, as they were left beside the archive.
+std::pair<QByteArray, QByteArray> logLasciato(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    std::pair<QByteArray, QByteArray> out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE IF NOT EXISTS "
+                     "ultimo_salvataggio(testo); INSERT INTO ultimo_salvataggio VALUES('Niccolò D''Angelo')",
+                     nullptr, nullptr, nullptr) == SQLITE_OK)
+        out = {leggi(path + QStringLiteral("-wal")), leggi(path + QStringLiteral("-shm"))};
+    sqlite3_close_v2(db);
+    return out;
+}
+
+QStringList messiDaParte(const QString &path)
+{
+    const QFileInfo fi(path);
+    return fi.dir().entryList({fi.fileName() + QStringLiteral("-*.non-salvato-*")}, QDir::Files, QDir::Name);
+}
+
+bool integro(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+             sqlite3_step(st) == SQLITE_ROW &&
+             qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
+        sqlite3_finalize(st);
+        // Nothing of the old log in it.
+        ok = ok && sqlite3_prepare_v2(db, "SELECT 1 FROM ultimo_salvataggio", -1, &st, nullptr) != SQLITE_OK;
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+class ArchiviMancanti : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        QString errore;
+        // The first start: the folder writes down what it holds.
+        ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+        Database::closeAll();
+        messages().clear();
+    }
+};
+
+// Every archive of the program, in turn: removed after an orderly close and
+// after a kill that left its log; the operator's default answer, No.
+TEST_F(ArchiviMancanti, EveryRemovedArchiveIsNamedAndNothingIsMadeOrReplayed)
+{
+    const QStringList elenco = QString::fromUtf8(leggi(programma::archiveListFile(dataDir())))
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList archivi = Schema::databases();
+    ASSERT_EQ(elenco.size(), archivi.size());
+    int n = 0;
+    for (const QString &archivio : archivi)
+        for (const bool ucciso : {false, true}) {
+            SCOPED_TRACE(archivio.toStdString() +
+                         (ucciso ? ", killed with its log left" : ", closed in order"));
+            const QString path = Database::filePath(archivio);
+            ASSERT_TRUE(elenco.contains(QFileInfo(path).fileName()));
+            const QString copia = path + QStringLiteral(".copia");
+            QFile::remove(copia);
+            ASSERT_TRUE(QFile::copy(path, copia));
+            std::pair<QByteArray, QByteArray> avanzo;
+            if (ucciso) {
+                avanzo = logLasciato(path);
+                ASSERT_FALSE(avanzo.first.isEmpty());
+            }
+            ASSERT_TRUE(QFile::remove(path));
+            if (ucciso) {
+                scrivi(path + QStringLiteral("-wal"), avanzo.first);
+                scrivi(path + QStringLiteral("-shm"), avanzo.second);
+            }
+            const QStringList primaDaParte = messiDaParte(path);
+            messages().clear();
+            testsupport::answerNext({int(vb::No)});
+            QString errore;
+            EXPECT_FALSE(programma::prepareArchives(dataDir(), &errore));
+            ASSERT_EQ(messages().size(), 1);
+            const MsgRecord &m = messages()[0];
+            EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(path))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QStringLiteral("ripristinarli da una copia di sicurezza")));
+            EXPECT_EQ(m.style & 0xF, int(vb::YesNo));
+            EXPECT_EQ(m.style & 0xF00, int(vb::DefaultButton2)) << "No is the answer offered";
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(path))) << errore.toStdString();
+            // Nothing made; the log put aside, as it was, never read.
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+            QStringList nuovi = messiDaParte(path);
+            for (const QString &p : primaDaParte)
+                nuovi.removeAll(p);
+            EXPECT_EQ(nuovi.size(), ucciso ? 2 : 0) << nuovi.join(QLatin1Char(' ')).toStdString();
+            for (const QString &f : nuovi) {
+                const QString full = QFileInfo(path).dir().filePath(f);
+                EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(full))) << f.toStdString();
+                EXPECT_EQ(leggi(full), f.contains(QStringLiteral("-wal.")) ? avanzo.first : avanzo.second);
+                EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("\\.non-salvato-\\d{8}-\\d{6}"))))
+                    << f.toStdString();
+            }
+            Database::closeAll();
+            ASSERT_TRUE(QFile::rename(copia, path));
+            ++n;
+        }
+    EXPECT_EQ(n, 2 * archivi.size());
+    // Restored from its copy, the folder starts.
+    QString errore;
+    messages().clear();
+    EXPECT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// The operator's explicit word makes the archive anew, empty and sound, its
+// old log never read into it; a second removal puts its log aside under a
+// name of its own, the first one's kept.
+TEST_F(ArchiviMancanti, OnlyTheOperatorsYesMakesItAnewAndTwoRemovalsKeepBothLogs)
+{
+    const QString path = Database::filePath(QStringLiteral("FattureIva.mdb"));
+    QStringList tutti;
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        const std::pair<QByteArray, QByteArray> avanzo = logLasciato(path);
+        ASSERT_FALSE(avanzo.first.isEmpty());
+        ASSERT_TRUE(QFile::remove(path));
+        scrivi(path + QStringLiteral("-wal"), avanzo.first);
+        scrivi(path + QStringLiteral("-shm"), avanzo.second);
+        messages().clear();
+        testsupport::answerNext({int(vb::Yes)});
+        QString errore;
+        ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].text.contains(QDir::toNativeSeparators(path)));
+        Database::closeAll();
+        EXPECT_TRUE(integro(path));
+        const QStringList daParte = messiDaParte(path);
+        EXPECT_EQ(daParte.size(), 2 * volta) << daParte.join(QLatin1Char(' ')).toStdString();
+        for (const QString &f : std::as_const(tutti))
+            EXPECT_TRUE(daParte.contains(f)) << "kept: " << f.toStdString();
+        tutti = daParte;
+        // The next start finds it in the list and asks nothing.
+        messages().clear();
+        ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+        EXPECT_TRUE(messages().isEmpty());
+        Database::closeAll();
+    }
+}
+
+// A folder of an earlier version has no list: an archive it lacks is made as
+// before, and the list is written whole for the next start.
+TEST_F(ArchiviMancanti, AFolderWithoutItsListMakesWhatItLacksAndWritesTheList)
+{
+    ASSERT_TRUE(QFile::remove(programma::archiveListFile(dataDir())));
+    const QString path = Database::filePath(QStringLiteral("Postit.mdb"));
+    ASSERT_TRUE(QFile::remove(path));
+    QString errore;
+    ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QString::fromUtf8(leggi(programma::archiveListFile(dataDir())))
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  .size(),
+              Schema::databases().size());
+}
+
+} // namespace
