@@ -110,7 +110,7 @@ QStringList listedArchives(const QString &dir)
 bool writeArchiveList(const QString &dir, const QStringList &files, QString *error)
 {
     QSaveFile f(archiveListFile(dir));
-    if (f.open(QIODevice::WriteOnly)) {
+    if (f.open(QIODevice::WriteOnly) && f.setPermissions(kOwnerFile)) {
         f.write(QStringLiteral("%1\n").arg(files.join(QLatin1Char('\n'))).toUtf8());
         if (f.commit())
             return true;
