@@ -10,18 +10,13 @@
 #include <sqlite3.h>
 
 #include "DataFolderSetup.h"
+#include "LetturaFile.h"
 #include "ShellTestUtil.h"
 
 using namespace shelltest;
 using testsupport::messages;
 
 namespace {
-
-QByteArray leggi(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void scrivi(const QString &path, const QByteArray &bytes)
 {

@@ -9,18 +9,13 @@
 #include <sqlite3.h>
 
 #include "ControlloArchivi.h"
+#include "LetturaFile.h"
 #include "ShellTestUtil.h"
 
 using namespace shelltest;
 using testsupport::messages;
 
 namespace {
-
-QByteArray leggi(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Two pages in the middle of the file overwritten, as `dd conv=notrunc`
 // does: pages the archive's tables use, the log written back first, so
