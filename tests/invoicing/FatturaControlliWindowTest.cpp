@@ -82,7 +82,7 @@ TEST(ControlloFattura, AmountsAreKeptAsTheRegisterWritesThem)
         std::optional<QString> registrato;
     } casi[] = {
         {"", QString()},
-        {"0", QStringLiteral("0")},
+        {"0", QStringLiteral("0,00")},
         {"0,00", QStringLiteral("0,00")},
         {"1000", QStringLiteral("1.000,00")},
         {"1.234,56", QStringLiteral("1.234,56")},
@@ -181,7 +181,7 @@ TEST_F(FatturaControlliTest, AmountsAndDateAreStoredAsRead)
     EXPECT_EQ(f["Imponibile"].toString(), "1.000,00");
     EXPECT_EQ(f["Iva"].toString(), "220,00");
     EXPECT_EQ(f["Totale"].toString(), "1.220,00");
-    EXPECT_EQ(f["ImportoPagamento"].toString(), "0");
+    EXPECT_EQ(f["ImportoPagamento"].toString(), "0,00");
     EXPECT_TRUE(f["Esente"].isNull() || f["Esente"].toString().isEmpty());
     EXPECT_EQ(f["DataFattura"].toDate(), QDate(2026, 3, 5));
     EXPECT_EQ(w->Text3->text(), "1.000,00");
