@@ -151,6 +151,7 @@ void frmTrasporto::createControls()
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     placeTwips(MaskEdBox1, 2600, 400, 1600, 360);
     lblData->setBuddy(MaskEdBox1);
+    verificacaselle::dichiara(MaskEdBox1, {QStringLiteral("DATA"), verificacaselle::Tipo::Data});
 
     auto *desc = new QLabel(QStringLiteral("DESCRIZIONE"), Picture2);
     placeTwips(desc, 120, 3630, 3000, 255);

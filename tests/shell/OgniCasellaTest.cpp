@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -25,8 +26,10 @@
 #include "Parse.h"
 #include "Schema.h"
 #include "ShellTestUtil.h"
+#include "TextBox.h"
 #include "TutteLeTabelle.h"
 #include "VerificaCaselle.h"
+#include "frmAutoNoleggio.h"
 
 using namespace shelltest;
 using testsupport::messages;
@@ -253,7 +256,17 @@ void scrivi(QWidget *box, const QString &testo, bool incollato)
         } else if (testo.isEmpty()) {
             QTest::keyClick(e, Qt::Key_Delete);
         } else {
-            QTest::keyClicks(e, testo);
+            // Key by key, an accented letter as the keyboard sends it.
+            for (const QChar c : testo) {
+                if (c.unicode() < 0x80) {
+                    QTest::keyClick(e, c.toLatin1());
+                } else {
+                    QKeyEvent premuto(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QKeyEvent lasciato(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(e, &premuto);
+                    QApplication::sendEvent(e, &lasciato);
+                }
+            }
         }
     } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
         p->selectAll();
