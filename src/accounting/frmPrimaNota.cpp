@@ -291,6 +291,8 @@ bool frmPrimaNota::salva()
 {
     if (m_stato == Stato::Consultazione)
         return false;
+    if (!verificacaselle::controllaFinestra(this))
+        return false;
     try {
         datPrimaryRS->updateRecord();
     } catch (const DbError &e) {

@@ -177,8 +177,10 @@ TEST_F(ContrattoVerificato, AWrongBoxIsNamedAndNothingIsStored)
         {Natoil, "1970", "DATA DI NASCITA"},
         {RilasciatoIl, "12:30", "DATA RILASCIO"},
         {KilometriPermuta, "12,5", "KILOMETRI"},
-        // Each amount fits, their sum does not.
-        {Opzione3Costo, "922.337.203.685.000,00", "TOTALE FORNITURA"},
+        // Beyond the twelve digits an amount box takes: refused on its box,
+        // so the sum of the supply always fits.
+        {Opzione3Costo, "922.337.203.685.000,00", "SPESE AGGIUNTIVE 3"},
+        {ImportoConcordato, "-500", "IMPORTO CONCORDATO"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -22,6 +22,7 @@
 #include "ArchivioConcessionario.h"
 #include "ContrattiFinestre.h"
 #include "DataControl.h"
+#include "FormatoMostrato.h"
 #include "Importo.h"
 #include "Parse.h"
 #include "Schema.h"
@@ -170,13 +171,14 @@ std::optional<Valore> valore(Giro g, const Dichiarazione &d)
         return std::nullopt;
     case Giro::Controlli: {
         if (t == Tipo::Memo)
-            return Valore{QStringLiteral("RIGA%1UNO\nDUE\tTRE%2").arg(QChar(0), QChar(0x7)), true,
+            return Valore{QStringLiteral("RIGA%1UNO\nDUE\tTRE%2").arg(QChar(0x1), QChar(0x7)), true,
                           QStringLiteral("RIGAUNO\nDUE\tTRE")};
         if (t == Tipo::Data)
             return Valore{QStringLiteral("05%101/2027").arg(QChar(0x1B)), true, QStringLiteral("05/01/2027")};
         if (numerico(t)) {
-            const QString s = QStringLiteral("12%13").arg(QChar(0));
-            return Valore{s, true, verificacaselle::normalizza(t, QStringLiteral("123"), d.limiti)};
+            // A clipboard ends its text at a NUL: the other control characters reach the box.
+            const QString s = QStringLiteral("1%12%2").arg(QChar(0x1), QChar(0x1B));
+            return Valore{s, true, verificacaselle::normalizza(t, QStringLiteral("12"), d.limiti)};
         }
         return std::nullopt;
     }
@@ -214,7 +216,7 @@ QString testoDi(const QWidget *box)
     if (const auto *m = qobject_cast<const MaskEdBox *>(box))
         return m->isBlank() ? QString() : m->formattedText();
     if (const auto *e = qobject_cast<const QLineEdit *>(box))
-        return e->text();
+        return testoMostrato(e); // as the operator reads it
     if (const auto *p = qobject_cast<const QPlainTextEdit *>(box))
         return p->toPlainText();
     return {};
@@ -520,6 +522,14 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
             // A text box takes no more than its length: what it shows is what is typed.
             if (d.tipo == Tipo::Testo)
                 dato.mostrato = testoDi(b);
+            // A one-line box keeps no control character: what it shows is read as its kind.
+            if (giro == Giro::Controlli && qobject_cast<QLineEdit *>(b)) {
+                const QString mostrato = testoDi(b);
+                if (std::any_of(mostrato.cbegin(), mostrato.cend(),
+                                [](QChar c) { return c.category() == QChar::Other_Control; }))
+                    guasti << QStringLiteral("%1 keeps a pasted control character").arg(d.nome);
+                dato.mostrato = verificacaselle::normalizza(d.tipo, mostrato, d.limiti);
+            }
             dati.insert(b, dato);
             ++provate;
         }
