@@ -180,7 +180,7 @@ TEST_F(ContrattoVerificato, AWrongBoxIsNamedAndNothingIsStored)
         // Beyond the twelve digits an amount box takes: refused on its box,
         // so the sum of the supply always fits.
         {Opzione3Costo, "922.337.203.685.000,00", "SPESE AGGIUNTIVE 3"},
-        {ImportoConcordato, "-500", "IMPORTO CONCORDATO"},
+        {ImportoConcordato, "-500,00", "IMPORTO CONCORDATO"},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
