@@ -14,6 +14,7 @@
 #include "Form.h"
 #include "MsgBox.h"
 #include "PlatformTestUtil.h"
+#include "TestSupport.h"
 #include "TextBox.h"
 #include "VerificaCaselle.h"
 
@@ -147,7 +148,7 @@ TEST(VerificaCaselle, ARefusalNamesTheBoxBringsItsTabForwardAndKeepsTheText)
             return int(vb::OK);
         });
         const bool ok = verificacaselle::controllaFinestra(&l.w);
-        setMsgAnswerer({});
+        testsupport::initHeadless();
         if (!c.casella) {
             EXPECT_TRUE(ok) << detti.join(" | ").toStdString();
             EXPECT_EQ(l.ritiro->text(), "05/01/2027");
