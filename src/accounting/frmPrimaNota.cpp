@@ -16,6 +16,7 @@
 #include "ClienteScelto.h"
 #include "frmCercaCliente.h"
 #include "frmCercaFornitori.h"
+#include "VerificaCaselle.h"
 
 using namespace contabilita::casellaprimanota;
 
@@ -117,6 +118,14 @@ void frmPrimaNota::createControls()
     casella(Picture1, Dare, 1900, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     etichetta(Picture1, QStringLiteral("Avere:"), 3700, 3000, 800);
     casella(Picture1, Avere, 4500, 2940, 1700)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    verificacaselle::dichiara(txtFields(DataMovimento),
+                              {QStringLiteral("Data Movimento"), verificacaselle::Tipo::Data});
+    verificacaselle::dichiara(txtFields(ScadenzaOperazione),
+                              {QStringLiteral("Scad. Operaz."), verificacaselle::Tipo::Data});
+    verificacaselle::dichiara(txtFields(Dare),
+                              {QStringLiteral("Dare"), verificacaselle::Tipo::ImportoConSegno});
+    verificacaselle::dichiara(txtFields(Avere),
+                              {QStringLiteral("Avere"), verificacaselle::Tipo::ImportoConSegno});
     mostraFormattato(txtFields(Dare), QStringLiteral("#,##0.00"));
     mostraFormattato(txtFields(Avere), QStringLiteral("#,##0.00"));
     casella(Picture1, CodCli, 0, 3400, 600)->setVisible(false);
@@ -281,6 +290,8 @@ void frmPrimaNota::modifica()
 bool frmPrimaNota::salva()
 {
     if (m_stato == Stato::Consultazione)
+        return false;
+    if (!verificacaselle::controllaFinestra(this))
         return false;
     try {
         datPrimaryRS->updateRecord();

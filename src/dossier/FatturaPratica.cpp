@@ -26,6 +26,7 @@
 #include "Stampa.h"
 #include "StampaFatturaPratica.h"
 #include "frmPratica.h"
+#include "VerificaCaselle.h"
 
 namespace fatturapratica {
 
@@ -633,8 +634,7 @@ bool FatturaPratica::registra(bool chiediPratica)
     RecordFattura record = recordFattura(dati(), *archivio);
     if (!record.ok) {
         MsgBox(record.messaggio, vb::OKOnly | vb::Exclamation);
-        if (QLineEdit *box = casella(record.casella))
-            box->setFocus();
+        verificacaselle::vaiAllaCasella(casella(record.casella));
         return false;
     }
     // The invoice names its dossier: a new dossier is stored first, or

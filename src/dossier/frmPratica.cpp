@@ -27,6 +27,7 @@
 #include "DocumentiFinestra.h"
 #include "FatturaPratica.h"
 #include "PraticaLogic.h"
+#include "VerificaCaselle.h"
 #include "RegistriFatture.h"
 #include "StampaSchedaPratica.h"
 #include "Recordset.h"
@@ -289,13 +290,19 @@ void frmPratica::createBindings()
         int larghezza = 0;
         if (campo && campo->type == FieldType::Text)
             larghezza = campo->size;
-        else if (c.genere == pratica::Genere::Importo)
-            larghezza = c.box == casellapratica::nome(casellapratica::PrezzoVendita) ? 10 : 11;
         else if (c.genere == pratica::Genere::Numero && c.box == casellapratica::NumRif)
             larghezza = 9;
         if (auto *box = qobject_cast<TextBox *>(w)) {
             if (larghezza > 0)
                 box->setMaxLength(larghezza);
+            // An amount takes any amount written with its dots and cents, a
+            // date shows dd/mm/yyyy once read: what does not fit is refused
+            // by the save, never cut.
+            if (c.genere == pratica::Genere::Importo)
+                verificacaselle::dichiara(
+                    box, {pratica::captionCasella(c.box), verificacaselle::Tipo::ImportoConSegno, {14, 0}});
+            else if (c.genere == pratica::Genere::Data || c.genere == pratica::Genere::DataTesto)
+                verificacaselle::dichiara(box, {pratica::captionCasella(c.box), verificacaselle::Tipo::Data});
             m_datPrimaryRS->bind(box, c.field);
         } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
             if (larghezza > 0 && cb->lineEdit())
@@ -545,8 +552,7 @@ bool frmPratica::controlla()
     if (controllo.ok)
         return true;
     MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, kTitolo);
-    if (QWidget *w = control<QWidget>(controllo.box))
-        w->setFocus();
+    verificacaselle::vaiAllaCasella(control<QWidget>(controllo.box));
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "frmCercaCliente.h"
 #include "frmCercaLocalita.h"
 #include "frmCodiceFiscale.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -145,8 +146,7 @@ void frmPratica::aggiungiComeNuovaPratica()
         [this](const QString &box) { return casellapratica::testoCasella(this, box); });
     if (!controllo.ok) {
         MsgBox(controllo.messaggio, vb::OKOnly | vb::Exclamation, QStringLiteral("Nuova Pratica"));
-        if (QWidget *w = control<QWidget>(controllo.box))
-            w->setFocus();
+        verificacaselle::vaiAllaCasella(control<QWidget>(controllo.box));
         return;
     }
     if (MsgBox(QStringLiteral("Vuoi aggiungere questi dati come nuova pratica ???"), vb::YesNo | vb::Question,

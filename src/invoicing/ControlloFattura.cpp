@@ -17,8 +17,6 @@ namespace {
 // register's amount columns and the exact sums of the totals hold.
 constexpr std::int64_t kImportoMassimo = 1'000'000'000'000LL * 10000;
 
-const QString kZero = QStringLiteral("0");
-
 std::optional<Currency> importoRegistrabile(const QString &testo)
 {
     const auto letto = importo::leggi(testo);
@@ -82,8 +80,6 @@ std::optional<QString> importoDaRegistrare(const QString &testo)
     const auto letto = importoRegistrabile(testo);
     if (!letto)
         return std::nullopt;
-    if (testo.trimmed() == kZero && letto->raw() == 0)
-        return kZero;
     return importo::mostra(*letto);
 }
 
@@ -205,6 +201,25 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
                                   parti ? importo::mostra(*parti)
                                         : QStringLiteral("più di quanto un importo può tenere"))};
         return esito;
+    }
+    // A free invoice prints its taxable amount at the parameters' rate: its
+    // VAT is checked as the electronic invoice checks it.
+    if (!testi.aliquotaLibera.trimmed().isEmpty()) {
+        const auto aliquota = importo::leggiAliquota(testi.aliquotaLibera);
+        const Currency imponibile = valore(&CaselleTotali::imponibile);
+        const Currency iva = valore(&CaselleTotali::iva);
+        const auto attesa = aliquota ? importo::iva(imponibile, *aliquota) : std::nullopt;
+        const auto scarto = attesa ? importo::differenza(iva, *attesa) : std::nullopt;
+        if (!scarto || *scarto > Currency::fromUnits(1) || *scarto < Currency::fromUnits(-1)) {
+            esito.rifiuto = {
+                CasellaFattura::Iva,
+                QStringLiteral("L'IVA %1 non corrisponde all'IMPONIBILE %2 all'aliquota del %3 %: "
+                               "dovrebbe essere %4 !!! Correggere gli importi.")
+                    .arg(importo::mostra(iva), importo::mostra(imponibile),
+                         aliquota ? importo::mostra(*aliquota) : testi.aliquotaLibera.trimmed(),
+                         attesa ? importo::mostra(*attesa) : QStringLiteral("?"))};
+            return esito;
+        }
     }
     const auto pagamento = importoDaRegistrare(testi.importoPagamento);
     if (!pagamento) {

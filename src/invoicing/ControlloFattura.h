@@ -22,6 +22,9 @@ struct TestiFattura {
     QString numero, anno, data;
     CaselleTotali totali;
     QString importoPagamento;
+    // A free invoice: the VAT rate it prints its taxable amount at (the
+    // parameters'); empty for any other type.
+    QString aliquotaLibera = {};
 };
 
 // The same invoice as the register keeps it.
@@ -48,12 +51,14 @@ struct EsitoControllo {
 // the year of DATA; an invoice with no amount at all, refused on TOTALE;
 // then a total that is not what the type's formula makes of the other boxes
 // (an empty box counts as nothing), refused on the TOTALE box with the
-// formula and its figure.
+// formula and its figure; for a free invoice, a VAT that is not its taxable
+// amount at the rate it prints, within the euro the electronic invoice
+// allows, refused on IVA.
 EsitoControllo controllaFattura(const TestiFattura &testi);
 
 // An amount box as the register keeps it: empty stays empty, an amount is
-// rounded to the cent (half away from zero) and written "#,##0.00" unless it
-// already reads so ("0" too); nullopt when the text is no amount or the
+// rounded to the cent (half away from zero) and written "#,##0.00" ("0"
+// too, as "0,00"); nullopt when the text is no amount or the
 // amount is too large to be kept whole.
 std::optional<QString> importoDaRegistrare(const QString &testo);
 

@@ -24,6 +24,7 @@
 #include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
+#include "VerificaCaselle.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
@@ -327,6 +328,9 @@ TestiFattura FormFattura::testiDaControllare() const
     t.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->formattedText();
     t.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
     t.importoPagamento = Text14->text();
+    const TipoFattura *tipo = tipoDelCodice(m_config.tipi, Tipo->text());
+    if (tipo && tipo->didascalia.trimmed() == QLatin1String("FATTURA LIBERA"))
+        t.aliquotaLibera = Text2->text();
     return t;
 }
 
@@ -439,8 +443,10 @@ void FormFattura::seguiData()
         m_proposto.reset();
         return;
     }
-    const std::optional<QDate> giorno =
-        MaskEdBox1->isBlank() ? std::nullopt : dataconv::parseDate(MaskEdBox1->formattedText());
+    // A date half typed ("29/02/20" on the way to 29/02/2027) is no date yet.
+    const std::optional<QDate> giorno = MaskEdBox1->text().contains(MaskEdBox1->promptChar())
+                                            ? std::nullopt
+                                            : dataconv::parseDate(MaskEdBox1->formattedText());
     if (!giorno || QString::number(giorno->year()) == m_proposto->anno)
         return;
     NumeroFattura n;
@@ -519,7 +525,7 @@ bool FormFattura::controlla()
     const EsitoControllo controllo = controllaFattura(testiDaControllare());
     if (controllo.rifiuto) {
         MsgBox(controllo.rifiuto->messaggio, vb::OKOnly | vb::Exclamation);
-        casella(controllo.rifiuto->casella)->setFocus(Qt::OtherFocusReason);
+        verificacaselle::vaiAllaCasella(casella(controllo.rifiuto->casella));
         return false;
     }
     const ValoriFattura &valori = controllo.valori;
@@ -955,7 +961,12 @@ void FormFattura::ricercaTarga()
     ctx.ingressi = ingressiTotali();
 
     Interazione io;
-    io.avvisa = [](const QString &t) { MsgBox(t, vb::OKOnly | vb::Exclamation); };
+    m_targaNonTrovata.clear();
+    io.avvisa = [this](const QString &t) {
+        if (t == messaggioTargaNonTrovata())
+            m_targaNonTrovata = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+        MsgBox(t, vb::OKOnly | vb::Exclamation);
+    };
     io.rifiuta = [](const QString &t) { MsgBox(t, vb::OKOnly); };
     // Invoicing again what was invoiced is never the answer Enter gives.
     io.chiedi = [](const QString &t) {
@@ -1023,6 +1034,9 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
 {
     // Qt names the box the operator clicked before the plate box hears it is left.
     const QPointer<QWidget> dove = QApplication::focusWidget();
+    const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+    if (!targa.isEmpty() && targa == m_targaNonTrovata)
+        return;
     m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
     // Without a plate the look-up only puts the type's defaults: no work to ask about.
     const bool intatta =

@@ -225,4 +225,7 @@ private:
     std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;
     bool m_fuocoDoveCliccato = false; // the plate box left by a click: the focus stays there
+    // The plate the look-up last found in no dossier: leaving the box again
+    // with it unchanged says nothing more, so the click that left it counts.
+    QString m_targaNonTrovata;
 };

@@ -12,6 +12,7 @@
 #include "CodiciPagamento.h"
 #include "DBGrid.h"
 #include "TipiFattura.h"
+#include "VerificaCaselle.h"
 
 using namespace fatture;
 
@@ -126,6 +127,7 @@ QWidget *FormFattura::creaTestata()
     MaskEdBox1 = new MaskEdBox(Picture1);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     MaskEdBox1->setMask(QStringLiteral("##/##/####"));
+    verificacaselle::dichiara(MaskEdBox1, {QStringLiteral("DATA"), verificacaselle::Tipo::Data});
     Combo1 = new QComboBox(Picture1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems(vociTipoDocumento());
@@ -180,11 +182,13 @@ QWidget *FormFattura::creaCliente()
         colora(e, kBluScuro);
         return e;
     };
-    auto importo = [this](const char *nome) {
+    // An amount box takes the longest amount the register keeps, written
+    // with its dots and cents, and the check at Salva refuses what is more.
+    auto importo = [this](const char *nome, const char *casella) {
         auto *b = new TextBox(Picture2);
         b->setObjectName(QString::fromLatin1(nome));
-        b->setMaxLength(11);
         b->setAlignment(Qt::AlignRight);
+        verificacaselle::dichiara(b, {QString::fromLatin1(casella), verificacaselle::Tipo::ImportoConSegno});
         return b;
     };
 
@@ -215,7 +219,7 @@ QWidget *FormFattura::creaCliente()
     Combo3->addItems(fatturapa::modalitaPagamento());
     restringi(Combo3);
     Combo3->setCurrentIndex(-1);
-    Text14 = importo("Text14");
+    Text14 = importo("Text14", "IMPORTO PAGAMENTO");
     Text15 = memo(QStringLiteral("Text15"), 1);
     txtNote = memo(arrayName(QStringLiteral("txtFields"), casellafattura::Note), 2);
     Text12 = new TextBox(Picture2);
@@ -259,11 +263,11 @@ QWidget *FormFattura::creaCliente()
     auto *gt = new QGridLayout(totali);
     gt->setContentsMargins(6, 4, 6, 4);
     gt->setVerticalSpacing(2);
-    Text3 = importo("Text3");
-    Text1 = importo("Text1");
-    Text4 = importo("Text4");
-    Text7 = importo("Text7");
-    Text5 = importo("Text5");
+    Text3 = importo("Text3", "IMPONIBILE");
+    Text1 = importo("Text1", "ESENTE");
+    Text4 = importo("Text4", "IVA");
+    Text7 = importo("Text7", "RITENUTA");
+    Text5 = importo("Text5", "TOTALE");
     const std::pair<const char *, TextBox *> righe[] = {
         {"IMPONIBILE      Euro", Text3},       {"ESENTE             Euro", Text1},
         {"IVA                   Euro", Text4}, {"RITENUTA         Euro", Text7},

@@ -11,6 +11,7 @@
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "frmElenchi.h"
+#include "VerificaCaselle.h"
 
 using namespace elenchi;
 
@@ -79,6 +80,10 @@ void FinestraFiltro::createControls()
     Text2->setMaxLength(10);
     Text2->setFont(caselle);
     placeTwips(Text2, 1448, 1350, 1365, 360);
+
+    // Dates: one typed without separators shows dd/mm/yyyy once left.
+    verificacaselle::dichiara(Text1, {QStringLiteral("DAL"), verificacaselle::Tipo::Data});
+    verificacaselle::dichiara(Text2, {QStringLiteral("AL"), verificacaselle::Tipo::Data});
 
     Text3 = new TextBox(picture1);
     Text3->setObjectName(QStringLiteral("Text3"));

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -14,15 +17,44 @@
 
 namespace {
 
+// A multi-line box keeps its line breaks and tabs; any other control
+// character typed or pasted goes, as in a one-line box.
+void scartaControlliMemo(QTextDocument *documento)
+{
+    static const QRegularExpression controllo(
+        QStringLiteral("[\\x{0}-\\x{8}\\x{B}\\x{C}\\x{E}-\\x{1F}\\x{7F}-\\x{9F}]"));
+    const char *const kGuardato = "rukSenzaControlli";
+    if (documento->property(kGuardato).isValid())
+        return;
+    documento->setProperty(kGuardato, true);
+    QObject::connect(documento, &QTextDocument::contentsChange, documento,
+                     [documento, dentro = false](int da, int, int aggiunti) mutable {
+                         if (aggiunti <= 0 || dentro)
+                             return;
+                         dentro = true;
+                         int fine = da + aggiunti;
+                         QTextCursor c = documento->find(controllo, da);
+                         while (!c.isNull() && c.selectionStart() < fine) {
+                             fine -= c.selectionEnd() - c.selectionStart();
+                             c.removeSelectedText();
+                             c = documento->find(controllo, c.position());
+                         }
+                         dentro = false;
+                     });
+}
+
 // A control seen for the first time, before it is first shown.
 void preparaControllo(QWidget *w)
 {
-    if (auto *box = qobject_cast<QLineEdit *>(w))
+    if (auto *box = qobject_cast<QLineEdit *>(w)) {
         scartaControlli(box);
-    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
         memo->setTabChangesFocus(true);
-    else if (auto *testo = qobject_cast<QTextEdit *>(w))
+        scartaControlliMemo(memo->document());
+    } else if (auto *testo = qobject_cast<QTextEdit *>(w)) {
         testo->setTabChangesFocus(true);
+        scartaControlliMemo(testo->document());
+    }
 }
 
 bool premeIlPulsante(const QKeyEvent *ke)

@@ -1,85 +1,192 @@
 #include "VerificaCaselle.h"
 
-#include <QRegularExpression>
-#include <limits>
-
+#include <QHash>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <algorithm>
+#include <limits>
 
 #include "Conversions.h"
 #include "DataControl.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "TextBox.h"
 
 namespace verificacaselle {
 
 namespace {
 
-std::optional<QString> data(const QString &t)
+constexpr int kCifreImporto = 12;
+constexpr int kCifrePeso = 6;
+
+// What a text is for its kind: its stored form, or why it is refused (the
+// words before "nella casella").
+struct Esito {
+    std::optional<QString> valore;
+    QString perche;
+};
+
+Esito rifiutato(const QString &perche)
+{
+    return {std::nullopt, perche};
+}
+
+int cifreImporto(const Limiti &l)
+{
+    return l.cifre > 0 ? l.cifre : kCifreImporto;
+}
+
+// "999.999.999.999,99" for twelve digits.
+QString massimoConCifre(int cifre, int decimali)
+{
+    QString s;
+    for (int i = 0; i < cifre; ++i) {
+        if (i > 0 && (cifre - i) % 3 == 0)
+            s += QLatin1Char('.');
+        s += QLatin1Char('9');
+    }
+    if (decimali > 0)
+        s += QLatin1Char(',') + QString(decimali, QLatin1Char('9'));
+    return s;
+}
+
+Esito leggiImporto(const QString &t, const Limiti &l, bool segno)
+{
+    const std::optional<Currency> c = importo::leggi(t);
+    if (!c)
+        return rifiutato(dataconv::normaliseNumber(t)
+                             ? QStringLiteral("Importo troppo grande (al massimo %1)")
+                                   .arg(massimoConCifre(cifreImporto(l), 2))
+                             : QStringLiteral("Importo non valido"));
+    if (!segno && c->raw() < 0)
+        return rifiutato(QStringLiteral("Importo negativo non ammesso"));
+    // Whole digits beyond the bound: the amount would not be stored as read.
+    qint64 limite = 1;
+    for (int i = 0; i < cifreImporto(l); ++i)
+        limite *= 10;
+    const qint64 unita = (c->raw() < 0 ? -c->raw() : c->raw()) / 10000;
+    if (unita >= limite)
+        return rifiutato(
+            QStringLiteral("Importo troppo grande (al massimo %1)").arg(massimoConCifre(cifreImporto(l), 2)));
+    return {importo::mostra(*c), {}};
+}
+
+Esito data(const QString &t)
 {
     // A date box holds a day, not a day and a time.
     if (t.contains(QLatin1Char(' ')))
-        return std::nullopt;
+        return rifiutato({});
     const std::optional<QDate> d = parseDate(t);
     if (!d || !d->isValid())
-        return std::nullopt;
-    return dataconv::formatDate(*d);
+        return rifiutato({});
+    return {dataconv::formatDate(*d), {}};
 }
 
-std::optional<QString> ora(const QString &t)
+Esito ora(const QString &t)
 {
     static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[:.](\\d{2})$"));
     const QRegularExpressionMatch m = forma.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QTime o(m.captured(1).toInt(), m.captured(2).toInt());
+    const QTime o = m.hasMatch() ? QTime(m.captured(1).toInt(), m.captured(2).toInt()) : QTime();
     if (!o.isValid())
-        return std::nullopt;
-    return o.toString(QStringLiteral("hh:mm"));
+        return rifiutato(QStringLiteral("Ora non valida (hh:mm)"));
+    return {o.toString(QStringLiteral("hh:mm")), {}};
 }
 
-std::optional<QString> meseAnno(const QString &t)
+Esito meseAnno(const QString &t)
 {
     static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})[/.-](\\d{2}|\\d{4})$"));
     const QRegularExpressionMatch m = forma.match(t);
+    const Esito no = rifiutato(QStringLiteral("Scadenza non valida (mm/aaaa)"));
     if (!m.hasMatch())
-        return std::nullopt;
+        return no;
     const int mese = m.captured(1).toInt();
     int anno = m.captured(2).toInt();
     if (m.captured(2).size() == 2)
         anno += anno < 30 ? 2000 : 1900; // as two-digit years of dates read
     if (mese < 1 || mese > 12 || anno < 1900)
-        return std::nullopt;
-    return QStringLiteral("%1/%2").arg(mese, 2, 10, QLatin1Char('0')).arg(anno);
+        return no;
+    return {QStringLiteral("%1/%2").arg(mese, 2, 10, QLatin1Char('0')).arg(anno), {}};
 }
 
-std::optional<QString> chilometri(const QString &t)
+// A whole number, grouped by thousands points or not ("45.000", "45000").
+std::optional<qint64> intero(const QString &t)
 {
-    // Digits, grouped by thousands points or not ("45.000", "45000").
-    static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)$"));
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d{1,18})$"));
     if (!forma.match(t).hasMatch())
         return std::nullopt;
-    // Stored as a whole number of the archive: no more than it holds.
     bool ok = false;
     const qint64 n = QString(t).remove(QLatin1Char('.')).toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return t;
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-} // namespace
-
-std::optional<QString> normalizza(Tipo tipo, const QString &testo)
+Esito chilometri(const QString &t, const QString &cosa)
 {
-    const QString t = testo.trimmed();
-    if (t.isEmpty())
-        return QString();
-    switch (tipo) {
-    case Tipo::Importo: {
-        const std::optional<Currency> c = importo::leggi(t);
-        if (!c)
-            return std::nullopt;
-        return importo::mostra(*c);
+    // Stored as a whole number of the archive: no more than it holds.
+    const std::optional<qint64> n = intero(t);
+    if (!n || *n > std::numeric_limits<qint32>::max())
+        return rifiutato(cosa);
+    return {t, {}};
+}
+
+Esito peso(const QString &t)
+{
+    static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d{1,2})?$"));
+    const Esito no =
+        rifiutato(QStringLiteral("Peso non valido (kg, al massimo %1)").arg(massimoConCifre(kCifrePeso, 2)));
+    if (!forma.match(t).hasMatch())
+        return no;
+    const QString cifre = t.section(QLatin1Char(','), 0, 0).remove(QLatin1Char('.'));
+    if (cifre.size() > kCifrePeso + 12 || cifre.toLongLong() >= 1'000'000)
+        return no;
+    return {t, {}};
+}
+
+Esito percentuale(const QString &t)
+{
+    const std::optional<Currency> c = importo::leggi(t);
+    if (!c || c->raw() < 0 || *c > Currency::fromUnits(100))
+        return rifiutato(QStringLiteral("Percentuale non valida (da 0 a 100)"));
+    return {importo::mostra(*c), {}};
+}
+
+bool controllo(QChar c)
+{
+    return c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+           c != QLatin1Char('\r');
+}
+
+Esito testo(const QString &t, const Limiti &l, bool righe)
+{
+    for (const QChar c : t)
+        if ((!righe && (c == QLatin1Char('\n') || c == QLatin1Char('\r'))) || controllo(c))
+            return rifiutato(QStringLiteral("Carattere non ammesso"));
+    const int n = contaCaratteri(t);
+    if (l.caratteri > 0 && n > l.caratteri)
+        return rifiutato(QStringLiteral("Testo troppo lungo (al massimo %1 caratteri, scritti %2)")
+                             .arg(l.caratteri)
+                             .arg(n));
+    return {t, {}};
+}
+
+Esito valuta(Tipo tipo, const QString &testo_, const Limiti &l)
+{
+    // Texts keep their blanks; the other kinds are read without them.
+    if (tipo == Tipo::Testo || tipo == Tipo::Memo) {
+        if (testo_.trimmed().isEmpty())
+            return {QString(), {}};
+        return testo(testo_, l, tipo == Tipo::Memo);
     }
+    const QString t = testo_.trimmed();
+    if (t.isEmpty())
+        return {QString(), {}};
+    switch (tipo) {
+    case Tipo::Importo:
+        return leggiImporto(t, l, false);
+    case Tipo::ImportoConSegno:
+        return leggiImporto(t, l, true);
     case Tipo::Data:
         return data(t);
     case Tipo::Ora:
@@ -87,35 +194,147 @@ std::optional<QString> normalizza(Tipo tipo, const QString &testo)
     case Tipo::MeseAnno:
         return meseAnno(t);
     case Tipo::Chilometri:
+        return chilometri(t, QStringLiteral("Chilometri non validi"));
     case Tipo::Quantita:
-        return chilometri(t);
+        return chilometri(t, QStringLiteral("Numero non valido"));
+    case Tipo::Peso:
+        return peso(t);
+    case Tipo::Percentuale:
+        return percentuale(t);
+    case Tipo::Testo:
+    case Tipo::Memo:
+        break;
     }
-    return std::nullopt;
+    return rifiutato({});
 }
 
-QString messaggio(Tipo tipo, const QString &casella, const QString &testo)
+// --- Declarations ------------------------------------------------------------
+
+struct Voce {
+    Dichiarazione d;
+    quint64 ordine = 0;
+};
+
+QHash<const QWidget *, Voce> &dichiarazioni()
 {
-    QString cosa;
+    static QHash<const QWidget *, Voce> tutte;
+    return tutte;
+}
+
+bool haForma(Tipo t)
+{
+    return t != Tipo::Testo && t != Tipo::Memo;
+}
+
+// The text of a box as the operator reads it: a masked box without its
+// prompt characters, empty when nothing was typed at its places.
+QString testoDi(const QWidget *box)
+{
+    if (const auto *m = qobject_cast<const MaskEdBox *>(box))
+        return m->isBlank() ? QString() : m->formattedText();
+    if (const auto *e = qobject_cast<const QLineEdit *>(box))
+        return e->text();
+    if (const auto *p = qobject_cast<const QPlainTextEdit *>(box))
+        return p->toPlainText();
+    return {};
+}
+
+void scrivi(QWidget *box, const QString &t)
+{
+    if (testoDi(box) == t)
+        return;
+    if (auto *m = qobject_cast<MaskEdBox *>(box))
+        m->setText(t);
+    else if (auto *e = qobject_cast<QLineEdit *>(box))
+        e->setText(t);
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(box))
+        p->setPlainText(t);
+}
+
+bool scrivibile(const QWidget *box)
+{
+    if (!box->isEnabled())
+        return false;
+    if (const auto *e = qobject_cast<const QLineEdit *>(box))
+        return !e->isReadOnly();
+    if (const auto *p = qobject_cast<const QPlainTextEdit *>(box))
+        return !p->isReadOnly();
+    return false;
+}
+
+// A date or kilometres before those of the box it follows: the message,
+// empty when in order or when either is empty or unreadable.
+QString fuoriOrdine(const Dichiarazione &d, const QString &valore)
+{
+    if (!d.nonPrimaDi || valore.isEmpty())
+        return {};
+    const std::optional<Dichiarazione> prima = dichiarazione(d.nonPrimaDi);
+    if (!prima)
+        return {};
+    const std::optional<QString> altro = normalizza(prima->tipo, testoDi(d.nonPrimaDi), prima->limiti);
+    if (!altro || altro->isEmpty())
+        return {};
+    if (d.tipo == Tipo::Data) {
+        const auto a = parseDate(valore), b = parseDate(*altro);
+        if (a && b && *a < *b)
+            return QStringLiteral("La data della casella \"%1\" (%2) è prima di quella della casella \"%3\" "
+                                  "(%4) !!!")
+                .arg(d.nome, valore, prima->nome, *altro);
+        return {};
+    }
+    const auto a = intero(valore), b = intero(*altro);
+    if (a && b && *a < *b)
+        return QStringLiteral("I chilometri della casella \"%1\" (%2) sono meno di quelli della casella "
+                              "\"%3\" (%4) !!!")
+            .arg(d.nome, valore, prima->nome, *altro);
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti)
+{
+    return valuta(tipo, testo, limiti).valore;
+}
+
+QString messaggio(Tipo tipo, const QString &casella, const QString &testo, const Limiti &limiti)
+{
+    if (tipo == Tipo::Data)
+        return dataconv::notADate(casella, testo);
+    QString perche = valuta(tipo, testo, limiti).perche;
+    if (perche.isEmpty())
+        perche = QStringLiteral("Valore non valido");
+    const QString mostrato = tipo == Tipo::Memo || tipo == Tipo::Testo ? QString() : testo.trimmed();
+    if (mostrato.isEmpty())
+        return QStringLiteral("%1 nella casella \"%2\" !!!").arg(perche, casella);
+    return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(perche, casella, mostrato);
+}
+
+QString piuLungo(Tipo tipo, const Limiti &limiti)
+{
     switch (tipo) {
     case Tipo::Importo:
-        cosa = QStringLiteral("Importo non valido");
-        break;
+        return massimoConCifre(cifreImporto(limiti), 2);
+    case Tipo::ImportoConSegno:
+        return QLatin1Char('-') + massimoConCifre(cifreImporto(limiti), 2);
     case Tipo::Data:
-        return dataconv::notADate(casella, testo);
+        return QStringLiteral("31/12/9999");
     case Tipo::Ora:
-        cosa = QStringLiteral("Ora non valida (hh:mm)");
-        break;
+        return QStringLiteral("23:59");
     case Tipo::MeseAnno:
-        cosa = QStringLiteral("Scadenza non valida (mm/aaaa)");
-        break;
+        return QStringLiteral("12/9999");
     case Tipo::Chilometri:
-        cosa = QStringLiteral("Chilometri non validi");
-        break;
     case Tipo::Quantita:
-        cosa = QStringLiteral("Numero non valido");
+        return QStringLiteral("2.147.483.647");
+    case Tipo::Peso:
+        return massimoConCifre(kCifrePeso, 2);
+    case Tipo::Percentuale:
+        return QStringLiteral("100,00");
+    case Tipo::Testo:
+    case Tipo::Memo:
         break;
     }
-    return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(cosa, casella, testo.trimmed());
+    return {};
 }
 
 std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
@@ -123,21 +342,120 @@ std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::fun
 {
     for (const Controllo &c : controlli) {
         const QString t = testo(c.casella);
-        const std::optional<QString> valido = normalizza(c.tipo, t);
+        const std::optional<QString> valido = normalizza(c.tipo, t, c.limiti);
         if (!valido)
-            return Errore{c.casella, messaggio(c.tipo, c.nome, t)};
+            return Errore{c.casella, messaggio(c.tipo, c.nome, t, c.limiti)};
         verificati->append({c.casella, *valido});
     }
     return std::nullopt;
 }
 
+void dichiara(QWidget *box, const Dichiarazione &d)
+{
+    static quint64 contatore = 0;
+    if (!box)
+        return;
+    const bool prima = !dichiarazioni().contains(box);
+    dichiarazioni().insert(box, Voce{d, ++contatore});
+    if (prima)
+        QObject::connect(box, &QObject::destroyed, [box] { dichiarazioni().remove(box); });
+    auto *riga = qobject_cast<QLineEdit *>(box);
+    if (!riga) {
+        if (d.tipo == Tipo::Memo && d.limiti.caratteri > 0)
+            box->setToolTip(QStringLiteral("Al massimo %1 caratteri").arg(d.limiti.caratteri));
+        return;
+    }
+    if (!haForma(d.tipo)) {
+        if (d.limiti.caratteri > 0)
+            limitaCaratteri(riga, d.limiti.caratteri);
+    } else if (!qobject_cast<MaskEdBox *>(riga) || qobject_cast<MaskEdBox *>(riga)->mask().isEmpty()) {
+        // A masked box keeps its places; any other box cuts nothing.
+        limitaCaratteri(riga, 0);
+    }
+    if (!prima)
+        return;
+    // A value changed by the operator shows its stored form once the box is left.
+    QObject::connect(riga, &QLineEdit::editingFinished, riga, [riga] {
+        const std::optional<Dichiarazione> dd = dichiarazione(riga);
+        if (!riga->isModified() || !dd || !haForma(dd->tipo))
+            return;
+        const std::optional<QString> v = normalizza(dd->tipo, testoDi(riga), dd->limiti);
+        if (v && !v->isEmpty())
+            scrivi(riga, *v);
+    });
+}
+
+std::optional<Dichiarazione> dichiarazione(const QWidget *box)
+{
+    const auto it = dichiarazioni().constFind(box);
+    if (it == dichiarazioni().cend())
+        return std::nullopt;
+    return it->d;
+}
+
+QList<QWidget *> caselleDichiarate(const QWidget *finestra)
+{
+    QList<std::pair<quint64, QWidget *>> trovate;
+    for (auto it = dichiarazioni().cbegin(); it != dichiarazioni().cend(); ++it) {
+        auto *box = const_cast<QWidget *>(it.key());
+        if (finestra && (box == finestra || finestra->isAncestorOf(box)))
+            trovate.append({it->ordine, box});
+    }
+    std::sort(trovate.begin(), trovate.end());
+    QList<QWidget *> out;
+    for (const auto &[ordine, box] : trovate)
+        out << box;
+    return out;
+}
+
+void vaiAllaCasella(QWidget *box)
+{
+    if (!box)
+        return;
+    for (QWidget *p = box; p; p = p->parentWidget()) {
+        auto *pila = qobject_cast<QStackedWidget *>(p->parentWidget());
+        auto *schede = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
+        if (schede && schede->indexOf(p) >= 0 && schede->currentWidget() != p)
+            schede->setCurrentWidget(p);
+    }
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+bool controllaFinestra(QWidget *finestra)
+{
+    QList<std::pair<QWidget *, QString>> valori;
+    for (QWidget *box : caselleDichiarate(finestra)) {
+        if (!scrivibile(box))
+            continue;
+        const Dichiarazione d = *dichiarazione(box);
+        const QString t = testoDi(box);
+        const std::optional<QString> v = normalizza(d.tipo, t, d.limiti);
+        QString rifiuto = v ? fuoriOrdine(d, *v) : messaggio(d.tipo, d.nome, t, d.limiti);
+        if (!rifiuto.isEmpty()) {
+            MsgBox(rifiuto, vb::Exclamation);
+            vaiAllaCasella(box);
+            return false;
+        }
+        if (haForma(d.tipo))
+            valori.append({box, *v});
+    }
+    for (const auto &[box, v] : valori)
+        scrivi(box, v);
+    return true;
+}
+
+void registra(DataControl &dati, QWidget *finestra)
+{
+    dati.addCheck([f = QPointer<QWidget>(finestra)] { return !f || controllaFinestra(f); });
+}
+
 bool controlla(const QList<CasellaFinestra> &caselle)
 {
     for (const CasellaFinestra &c : caselle) {
-        if (!c.box || normalizza(c.tipo, c.box->text()))
+        if (!c.box || normalizza(c.tipo, c.box->text(), c.limiti))
             continue;
-        MsgBox(messaggio(c.tipo, c.nome, c.box->text()), vb::Exclamation);
-        c.box->setFocus(Qt::OtherFocusReason);
+        MsgBox(messaggio(c.tipo, c.nome, c.box->text(), c.limiti), vb::Exclamation);
+        vaiAllaCasella(c.box);
         return false;
     }
     return true;

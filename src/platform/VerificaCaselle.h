@@ -1,12 +1,16 @@
 #pragma once
-// The boxes that hold an amount, a date, a time, a card expiry or
-// kilometres, in any window, checked when the record is saved or printed: a
-// text that is not one is refused with a message naming the box, and a valid
-// one is stored in the one form the windows and printouts read. Kilometres
-// have one bound here for every window that takes them.
+// The boxes that hold an amount, a date, a time, a card expiry, kilometres,
+// a weight, a percentage or a text with a bound, in any window: each box
+// declares once, beside its name, its kind and bounds, and this module
+// reads that declaration for typing, pasting, every way the record is left
+// and Salva alike. A text that does not fit its kind and bounds is refused
+// whole with a message naming the box, never cut nor read as another
+// value; a valid one is stored in the one form the windows and printouts
+// read.
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,26 +21,46 @@ class QLineEdit;
 namespace verificacaselle {
 
 enum class Tipo {
-    Importo,    // "#,##0.00", within what an amount holds
-    Data,       // "dd/mm/yyyy", a real day
-    Ora,        // "hh:mm"
-    MeseAnno,   // "mm/yyyy"
-    Chilometri, // a whole number from 0 to what the archive holds (2.147.483.647), as typed
-    Quantita    // a count, checked as Chilometri
+    Importo,         // "#,##0.00", never negative
+    ImportoConSegno, // "#,##0.00", negative too
+    Data,            // "dd/mm/yyyy", a real day
+    Ora,             // "hh:mm"
+    MeseAnno,        // "mm/yyyy"
+    Chilometri,      // a whole number from 0 to what the archive holds (2.147.483.647), as typed
+    Quantita,        // a count, checked as Chilometri
+    Peso,            // kilograms, not negative, up to 999.999 with two decimals, as typed
+    Percentuale,     // from 0 to 100, two decimals, "#,##0.00"
+    Testo,           // a line of at most `caratteri` characters (the box takes no more)
+    Memo             // several lines of at most `caratteri` characters; control characters
+                     // other than CR, LF and TAB never stay in it
+};
+
+// The bounds of a kind: the whole digits of an amount (0: twelve, which
+// 999.999.999.999,99 takes and any amount column holds, sign included),
+// the characters of a text or a memo (0: no bound).
+struct Limiti {
+    int cifre = 0;
+    int caratteri = 0;
 };
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing
-// when the text is not valid for its kind.
-std::optional<QString> normalizza(Tipo tipo, const QString &testo);
+// when the text is not valid for its kind and bounds.
+std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti = {});
 
-// "Data non valida nella casella "DATA CONTRATTO": 31/02/2026 !!!"
-QString messaggio(Tipo tipo, const QString &casella, const QString &testo);
+// Why the text is refused, naming the box as the window labels it:
+// "Data non valida (gg/mm/aaaa) nella casella "DATA CONTRATTO": 31/02/2026 !!!".
+QString messaggio(Tipo tipo, const QString &casella, const QString &testo, const Limiti &limiti = {});
+
+// The longest text a box of the kind takes ("999.999.999.999,99" for an
+// amount); empty for a kind without one.
+QString piuLungo(Tipo tipo, const Limiti &limiti = {});
 
 // A box to check: its number, its name in the messages, what it holds.
 struct Controllo {
     int casella;
     QString nome;
     Tipo tipo;
+    Limiti limiti = {};
 };
 // The first wrong box of a check and its message.
 struct Errore {
@@ -48,12 +72,46 @@ struct Errore {
 std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
                                QList<std::pair<int, QString>> *verificati);
 
+// What a box of a window declares beside its name.
+struct Dichiarazione {
+    QString nome; // as the window labels it
+    Tipo tipo = Tipo::Testo;
+    Limiti limiti = {};
+    // A date or kilometres that may not come before this box's own (a
+    // return after its pick-up); its name is its declaration's.
+    QPointer<QWidget> nonPrimaDi = nullptr;
+};
+
+// Declares `box` (a one-line or a multi-line box). A box of a kind with a
+// form of its own cuts nothing typed or pasted: what does not fit is refused
+// whole when the record is written. A box left after the operator changed
+// it shows a valid value in its stored form at once ("05012027" becomes
+// "05/01/2027", "0" becomes "0,00"). A text box keeps its own length.
+void dichiara(QWidget *box, const Dichiarazione &d);
+// The declaration of a box; nullopt when it has none.
+std::optional<Dichiarazione> dichiarazione(const QWidget *box);
+// The declared boxes inside `finestra`, in the order they were declared.
+QList<QWidget *> caselleDichiarate(const QWidget *finestra);
+
+// Checks the declared boxes of `finestra` that can be typed into (enabled,
+// not read-only), in order: the first wrong one is named to the operator,
+// its tab comes forward and it takes the focus; false then, and every box
+// keeps its text. Otherwise each valid value is written back in its stored
+// form and true comes back.
+bool controllaFinestra(QWidget *finestra);
+// The same check on every way the record of `dati` is written.
+void registra(DataControl &dati, QWidget *finestra);
+
+// Brings the tab pages that hold `box` forward and puts the focus in it.
+void vaiAllaCasella(QWidget *box);
+
 // A box of a window to check: the box, its name in the messages, what it
 // holds.
 struct CasellaFinestra {
     QPointer<QLineEdit> box;
     QString nome;
     Tipo tipo;
+    Limiti limiti = {};
 };
 // Checks the boxes in order: the first wrong one is named to the operator
 // and takes the focus. True when every box holds a valid value; the boxes

@@ -127,6 +127,10 @@ void Registro::createControls()
         box->setObjectName(QStringLiteral("txtFields(%1)").arg(c.indice));
         box->setMaxLength(c.maxLength);
         box->setAlignment(c.allinea);
+        if (!c.importo.isEmpty())
+            verificacaselle::dichiara(box, {c.importo, verificacaselle::Tipo::Importo});
+        else if (!c.numero.isEmpty())
+            verificacaselle::dichiara(box, {c.numero, verificacaselle::Tipo::Chilometri});
         // Browsing shows the records in disabled boxes: they keep their white
         // and a grey that still reads well, as in the classic look.
         QPalette pal = box->palette();
@@ -312,23 +316,7 @@ void Registro::modifica()
 
 bool Registro::importiValidi()
 {
-    for (const CampoRegistro &c : m_config.campi) {
-        const QString testo = txtFields(c.indice)->text();
-        if (testo.trimmed().isEmpty())
-            continue;
-        QString nome;
-        if (!c.importo.isEmpty() && !importo::leggi(testo))
-            nome = c.importo;
-        else if (!c.numero.isEmpty() &&
-                 !verificacaselle::normalizza(verificacaselle::Tipo::Chilometri, testo))
-            nome = c.numero;
-        if (!nome.isEmpty()) {
-            MsgBox(nome + QStringLiteral(" non valido: ") + testo + QStringLiteral(" !!!"), vb::Exclamation);
-            txtFields(c.indice)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    return true;
+    return verificacaselle::controllaFinestra(this);
 }
 
 void Registro::mostraImporti()

@@ -57,13 +57,12 @@ struct CampoRegistro {
     QRect casella;
     QRect posEtichetta;
     Qt::Alignment allinea = Qt::AlignLeft;
-    // Non-empty: the box holds an amount, shown "#,##0.00"; a text that is
-    // no amount stops the save with "<importo> non valido: <testo> !!!".
+    // Non-empty: the box holds an amount that is never negative, shown
+    // "#,##0.00", and is named so in a refusal (VerificaCaselle.h).
     QString importo;
-    // Non-empty: the box holds a count (kilometres), a whole number within
-    // the one bound kilometres have everywhere ("12000" or "12.000",
-    // VerificaCaselle.h); any other text stops the save with
-    // "<numero> non valido: <testo> !!!".
+    // Non-empty: the box holds kilometres, a whole number within the one
+    // bound kilometres have everywhere ("12000" or "12.000"), and is named
+    // so in a refusal.
     QString numero = {};
 };
 

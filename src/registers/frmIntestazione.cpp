@@ -204,9 +204,9 @@ void frmIntestazione::createBindings()
     Data1->bind(Combo2, QStringLiteral("SocioUnico"));
     Data1->bind(Combo3, QStringLiteral("StatoLiq"));
     // The share capital goes into the electronic invoices as an amount.
-    verificacaselle::registra(*Data1,
-                              {{txtFields(CapitaleSociale), QString::fromUtf8(campo(CapitaleSociale).label),
-                                verificacaselle::Tipo::Importo}});
+    verificacaselle::dichiara(txtFields(CapitaleSociale), {QString::fromUtf8(campo(CapitaleSociale).label),
+                                                           verificacaselle::Tipo::Importo});
+    verificacaselle::registra(*Data1, this);
 }
 
 void frmIntestazione::createConnections()

@@ -147,7 +147,7 @@ std::optional<QString> totaleContratto(const DatiContratto &d)
     return importo::mostra(somma);
 }
 
-std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
+const QList<verificacaselle::Controllo> &controlliContratto()
 {
     using verificacaselle::Tipo;
     static const QList<verificacaselle::Controllo> controlli = {
@@ -165,9 +165,14 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
         {ImportoPermuta, QStringLiteral("IMPORTO PERMUTA"), Tipo::Importo},
         {Acconto, QStringLiteral("ACCONTO"), Tipo::Importo},
     };
+    return controlli;
+}
+
+std::optional<QString> verificaContratto(DatiContratto &d, int *casella)
+{
     QList<std::pair<int, QString>> verificati;
     const auto errore = verificacaselle::verifica(
-        controlli, [&d](int n) { return std::as_const(d)[n]; }, &verificati);
+        controlliContratto(), [&d](int n) { return std::as_const(d)[n]; }, &verificati);
     if (errore) {
         if (casella)
             *casella = errore->casella;

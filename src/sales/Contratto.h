@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "CompilaDocumento.h"
+#include "VerificaCaselle.h"
 
 struct PraticaSnapshot;
 class Database;
@@ -132,6 +133,9 @@ std::optional<QString> rifiutoNumeroContratto(Database &db, const DatiContratto 
 // ("dd/mm/yyyy", "#,##0.00"); nullopt when every box is valid, otherwise
 // the message naming the first wrong box, whose number goes to *casella.
 std::optional<QString> verificaContratto(DatiContratto &d, int *casella = nullptr);
+// The boxes with a form of their own, their kind and bounds, as the window
+// declares them and verificaContratto checks them.
+const QList<verificacaselle::Controllo> &controlliContratto();
 
 // Stores the contract (insert when new, else update of its record) in one
 // transaction; a new contract gets its number here and `d` takes it and its

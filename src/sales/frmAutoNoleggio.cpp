@@ -110,6 +110,11 @@ void frmAutoNoleggio::createControls()
     };
     casella(vendite::casellaflotta::Categoria, QStringLiteral("Categoria"), 240);
     casella(vendite::casellaflotta::ImportoGiornaliero, QStringLiteral("Importo giornaliero"), 2900);
+    // What the fleet register keeps: its category's length, a daily amount never negative.
+    verificacaselle::dichiara(txtFields(vendite::casellaflotta::Categoria),
+                              {QStringLiteral("Categoria"), verificacaselle::Tipo::Testo, {0, 10}});
+    verificacaselle::dichiara(txtFields(vendite::casellaflotta::ImportoGiornaliero),
+                              {QStringLiteral("Importo giornaliero"), verificacaselle::Tipo::Importo});
     Command1 = new QPushButton(QStringLiteral("Inserisci"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     placeTwips(Command1, 240, 1100, 2400, 450);
@@ -128,6 +133,8 @@ void frmAutoNoleggio::createConnections()
 
 bool frmAutoNoleggio::inserisci()
 {
+    if (!verificacaselle::controllaFinestra(this))
+        return false;
     if (MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
                QStringLiteral("Conferma")) != vb::Yes)
         return false;

@@ -249,6 +249,9 @@ void frmContratto::createControls()
            << txtFields(Chiavi);
     for (int i = 1; i < ordine.size(); ++i)
         setTabOrder(ordine.at(i - 1), ordine.at(i));
+    for (const verificacaselle::Controllo &c : vendite::controlliContratto())
+        if (txtFields.contains(c.casella))
+            verificacaselle::dichiara(txtFields(c.casella), {c.nome, c.tipo, c.limiti});
 }
 
 void frmContratto::createDataControls()
@@ -514,7 +517,7 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
     if (const std::optional<QString> errore = vendite::verificaContratto(d, &errata)) {
         MsgBox(*errore, vb::Exclamation);
         if (txtFields.contains(errata))
-            txtFields(errata)->setFocus(Qt::OtherFocusReason);
+            verificacaselle::vaiAllaCasella(txtFields(errata));
         return false;
     }
     // A stored contract keeps a number no other contract holds; a new one

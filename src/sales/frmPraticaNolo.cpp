@@ -1,6 +1,7 @@
 #include "frmPraticaNolo.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -167,43 +168,40 @@ QString nomeVerificato(int indice)
     return nomeCampo(indice);
 }
 
-// The boxes checked on "Salva", with what they hold.
-const QList<verificacaselle::Controllo> &caselleVerificate()
-{
-    using T = verificacaselle::Tipo;
-    static const QList<verificacaselle::Controllo> elenco = [] {
-        const QList<std::pair<int, T>> tipi = {
-            {DataLettera, T::Data},
-            {DataNascita, T::Data},
-            {ScadenzaDocumento, T::Data},
-            {DataNascitaGuidatore, T::Data},
-            {ScadenzaDocumentoGuidatore, T::Data},
-            {KmVeicoloIniziali, T::Chilometri},
-            {KmVeicoloConsegna, T::Chilometri},
-            {TotaleCostoNoleggio, T::Importo},
-            {DataRitiro, T::Data},
-            {OraRitiro, T::Ora},
-            {DataConsegna, T::Data},
-            {OraConsegna, T::Ora},
-            {ScadenzaCarta, T::MeseAnno},
-            {ImportoAutorizzato, T::Importo},
-            {FranchigiaDanni, T::Importo},
-            {FranchigiaFurto, T::Importo},
-            {Caparra, T::Importo},
-        };
-        QList<verificacaselle::Controllo> controlli;
-        for (const auto &[n, tipo] : tipi)
-            controlli.append({n, nomeVerificato(n), tipo});
-        return controlli;
-    }();
-    return elenco;
-}
+// What the boxes with a form of their own hold, and the box a date or
+// kilometres may not come before.
+struct Tipata {
+    CasellaNoleggio indice;
+    verificacaselle::Tipo tipo;
+    int nonPrimaDi = -1;
+};
+const Tipata tipate[] = {
+    {DataLettera, verificacaselle::Tipo::Data},
+    {DataNascita, verificacaselle::Tipo::Data},
+    {ScadenzaDocumento, verificacaselle::Tipo::Data},
+    {DataNascitaGuidatore, verificacaselle::Tipo::Data},
+    {ScadenzaDocumentoGuidatore, verificacaselle::Tipo::Data},
+    {KmVeicoloIniziali, verificacaselle::Tipo::Chilometri},
+    {KmVeicoloConsegna, verificacaselle::Tipo::Chilometri, KmVeicoloIniziali},
+    {TotaleCostoNoleggio, verificacaselle::Tipo::Importo},
+    {DataRitiro, verificacaselle::Tipo::Data},
+    {OraRitiro, verificacaselle::Tipo::Ora},
+    {DataConsegna, verificacaselle::Tipo::Data, DataRitiro},
+    {OraConsegna, verificacaselle::Tipo::Ora},
+    {ScadenzaCarta, verificacaselle::Tipo::MeseAnno},
+    {ImportoAutorizzato, verificacaselle::Tipo::Importo},
+    {FranchigiaDanni, verificacaselle::Tipo::Importo},
+    // Printed as a share of the vehicle's value.
+    {FranchigiaFurto, verificacaselle::Tipo::Percentuale},
+    {Caparra, verificacaselle::Tipo::Importo},
+};
 
 } // namespace
 
 frmPraticaNolo::frmPraticaNolo()
 {
     createControls();
+    dichiaraCaselle();
     createDataControls();
     createBindings();
     createConnections();
@@ -523,20 +521,30 @@ bool frmPraticaNolo::nuovaInCorso() const
 
 bool frmPraticaNolo::controlla()
 {
-    // Amounts, dates, times, the card expiry and the kilometres are stored in
-    // one form; a box that holds none stops the write, and everything typed
-    // stays.
-    QList<std::pair<int, QString>> verificati;
-    if (const auto errore = verificacaselle::verifica(
-            caselleVerificate(), [this](int n) { return testo(n); }, &verificati)) {
-        MsgBox(errore->messaggio, vb::Exclamation);
-        SSTab1->setTab(trova(errore->casella)->tab);
-        casella(errore->casella)->setFocus(Qt::OtherFocusReason);
-        return false;
+    // Amounts, dates, times, the card expiry, the kilometres and the notes
+    // are stored in one form; a box that holds none stops the write, and
+    // everything typed stays.
+    return verificacaselle::controllaFinestra(this);
+}
+
+void frmPraticaNolo::dichiaraCaselle()
+{
+    using verificacaselle::Tipo;
+    for (const Casella &c : caselle) {
+        if (std::any_of(std::begin(tipate), std::end(tipate),
+                        [&c](const Tipata &t) { return t.indice == c.indice; }))
+            continue;
+        if (c.righe)
+            verificacaselle::dichiara(casella(c.indice),
+                                      {nomeVerificato(c.indice), Tipo::Memo, {0, c.larghezza}});
+        else if (c.larghezza > 0)
+            verificacaselle::dichiara(casella(c.indice),
+                                      {nomeVerificato(c.indice), Tipo::Testo, {0, c.larghezza}});
     }
-    for (const auto &[n, t] : verificati)
-        imposta(n, t);
-    return true;
+    for (const Tipata &t : tipate)
+        verificacaselle::dichiara(
+            casella(t.indice),
+            {nomeVerificato(t.indice), t.tipo, {}, t.nonPrimaDi >= 0 ? casella(t.nonPrimaDi) : nullptr});
 }
 
 bool frmPraticaNolo::salva()

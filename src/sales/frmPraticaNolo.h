@@ -41,6 +41,8 @@ public:
     QString testo(int n) const;
     void imposta(int n, const QString &t);
     QWidget *casella(int n) const;
+    // Each box's kind and bounds, once.
+    void dichiaraCaselle();
 
     // The amount boxes.
     static const QList<int> &caselleImporto();

@@ -107,6 +107,8 @@ void frmPreventivi::createControls()
             auto *t = new TextBox(pagine[c.tab]);
             t->setMaxLength(c.larghezza);
             txtFields.add(c.indice, t);
+            if (c.indice == DataPreventivo)
+                verificacaselle::dichiara(t, {QString::fromUtf8(c.etichetta), verificacaselle::Tipo::Data});
             w = t;
         }
         w->setObjectName(arrayName(QStringLiteral("txtFields"), c.indice));
@@ -367,16 +369,10 @@ bool frmPreventivi::controlla()
     QStringList prezzi;
     for (int n = Prezzo1; n <= Prezzo7; ++n)
         prezzi << testo(n);
+    if (!verificacaselle::controllaFinestra(this))
+        return false;
     const std::optional<QString> giorno =
         verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(DataPreventivo));
-    if (!giorno) {
-        MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::Data, QStringLiteral("DATA PREVENTIVO"),
-                                          testo(DataPreventivo)),
-               vb::Exclamation);
-        SSTAB1->setTab(0);
-        txtFields(DataPreventivo)->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
     int errato = -1;
     const std::optional<QString> totale = vendite::totalePreventivo(prezzi, &errato);
     if (!totale && errato < 0) {

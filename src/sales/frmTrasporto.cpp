@@ -32,6 +32,7 @@ struct Campo {
     int larghezza;
     const char *etichetta;
     int x, y, w; // twips inside its panel
+    verificacaselle::Tipo tipo = verificacaselle::Tipo::Testo;
 };
 
 // Header panel: number, suffix, plate (the date is the masked box).
@@ -53,11 +54,11 @@ const Campo corpo[] = {
     {Trasporto, "Trasporto", 50, "TRASPORTO A MEZZO", 120, 2500, 3400},
     {Aspetto, "Aspetto", 0, "ASPETTO DEI BENI", 3700, 2500, 3400},
     {Causale, "Causale", 0, "CAUSALE", 7300, 2500, 3300},
-    {Colli, "Colli", 20, "COLLI", 120, 3200, 1500},
-    {Peso, "Peso", 20, "PESO", 1800, 3200, 1500},
-    {DataTrasporto, "DataTrasporto", 10, "DATA TRASPORTO", 3500, 3200, 1600},
-    {OraTrasporto, "Ora Trasporto", 10, "ORA TRASPORTO", 5300, 3200, 1400},
-    {Quantita, "Quantita", 20, "Q.TA'", 6900, 3200, 1200},
+    {Colli, "Colli", 20, "COLLI", 120, 3200, 1500, verificacaselle::Tipo::Quantita},
+    {Peso, "Peso", 20, "PESO", 1800, 3200, 1500, verificacaselle::Tipo::Peso},
+    {DataTrasporto, "DataTrasporto", 10, "DATA TRASPORTO", 3500, 3200, 1600, verificacaselle::Tipo::Data},
+    {OraTrasporto, "Ora Trasporto", 10, "ORA TRASPORTO", 5300, 3200, 1400, verificacaselle::Tipo::Ora},
+    {Quantita, "Quantita", 20, "Q.TA'", 6900, 3200, 1200, verificacaselle::Tipo::Quantita},
     {Vettore, "Vettore", 100, "VETTORE", 120, 6600, 5000},
     {IndirizzoVettore, "Indirizzo Vettore", 100, "INDIRIZZO VETTORE", 5300, 6600, 5300},
     {Marca, "Marca", 50, "", 0, 0, 0},
@@ -128,6 +129,9 @@ void frmTrasporto::createControls()
             return;
         }
         placeTwips(t, c.x, c.y, c.w, 360);
+        verificacaselle::dichiara(t, {QString::fromUtf8(c.etichetta).trimmed(),
+                                      c.tipo,
+                                      {0, c.tipo == verificacaselle::Tipo::Testo ? c.larghezza : 0}});
         if (*c.etichetta) {
             auto *l = new QLabel(QString::fromUtf8(c.etichetta), sotto);
             placeTwips(l, c.x, c.y - 270, std::max(c.w, 1500), 255);
@@ -147,6 +151,7 @@ void frmTrasporto::createControls()
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
     placeTwips(MaskEdBox1, 2600, 400, 1600, 360);
     lblData->setBuddy(MaskEdBox1);
+    verificacaselle::dichiara(MaskEdBox1, {QStringLiteral("DATA"), verificacaselle::Tipo::Data});
 
     auto *desc = new QLabel(QStringLiteral("DESCRIZIONE"), Picture2);
     placeTwips(desc, 120, 3630, 3000, 255);
@@ -155,6 +160,7 @@ void frmTrasporto::createControls()
     Commento->setTabChangesFocus(true);
     placeTwips(Commento, 120, 3900, 10500, 2300);
     desc->setBuddy(Commento);
+    verificacaselle::dichiara(Commento, {desc->text().trimmed(), verificacaselle::Tipo::Memo});
 
     DBGrid1 = new DBGrid(Picture6);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -294,26 +300,9 @@ bool frmTrasporto::modifica()
 
 bool frmTrasporto::controlla()
 {
-    // The transport's date, time and counts are stored in one form; a box
-    // that holds none stops the write, and everything typed stays.
-    using verificacaselle::Tipo;
-    static const QList<verificacaselle::Controllo> controlli = {
-        {14, QStringLiteral("COLLI"), Tipo::Quantita},
-        {16, QStringLiteral("DATA TRASPORTO"), Tipo::Data},
-        {17, QStringLiteral("ORA TRASPORTO"), Tipo::Ora},
-        {18, QStringLiteral("Q.TA'"), Tipo::Quantita},
-    };
-    QList<std::pair<int, QString>> verificati;
-    if (const auto errore = verificacaselle::verifica(
-            controlli, [this](int n) { return txtFields(n)->text(); }, &verificati)) {
-        MsgBox(errore->messaggio, vb::Exclamation);
-        txtFields(errore->casella)->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    for (const auto &[n, t] : verificati)
-        if (txtFields(n)->text() != t)
-            txtFields(n)->setText(t);
-    return true;
+    // The transport's date, time, counts and weight are stored in one form;
+    // a box that holds none stops the write, and everything typed stays.
+    return verificacaselle::controllaFinestra(this);
 }
 
 bool frmTrasporto::salva()
@@ -356,6 +345,8 @@ bool frmTrasporto::compilaDaTarga()
         return false;
     }
     if (trovate.isEmpty()) {
+        // Told once: leaving the box again with the same plate is not stopped by it.
+        m_targaCompilata = targa.toUpper();
         MsgBox(QStringLiteral("Targa non trovata !!!"), vb::Exclamation);
         return false;
     }

@@ -88,6 +88,19 @@ struct Controllo {
             errore = QStringLiteral("%1, campo %2: \"%3\" supera i %4 caratteri. Nessun file scritto.")
                          .arg(dove, nomeCampo, valore)
                          .arg(larghezza);
+        // A line break, a tab or another control character would cut the
+        // fixed-width record or move every field after it.
+        if (errore.isEmpty() && std::any_of(valore.cbegin(), valore.cend(), [](QChar ch) {
+                return ch.category() == QChar::Other_Control || ch == QChar::LineSeparator ||
+                       ch == QChar::ParagraphSeparator;
+            }))
+            errore = QStringLiteral("%1, campo %2: \"%3\" contiene un a capo o un carattere di controllo. "
+                                    "Nessun file scritto.")
+                         .arg(dove, nomeCampo,
+                              QString(valore)
+                                  .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                  .replace(QLatin1Char('\t'), QLatin1Char(' ')));
         QByteArray b;
         if (errore.isEmpty() && !inWindows1252(valore, &b))
             errore =

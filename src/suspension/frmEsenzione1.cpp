@@ -1,5 +1,8 @@
 #include "frmEsenzione1.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +166,27 @@ void frmEsenzione1::creaControlli()
                     if (testo != testo.toUpper())
                         t->setText(testo.toUpper());
                 });
+            }
+            if (box == esenzione::casellavoce::Targa) {
+                // A plate is taken without its blanks ("MN 456 OP" is MN456OP),
+                // and one that is still too long is refused whole, never cut
+                // into another plate.
+                limitaCaratteri(t, 0);
+                auto precedente = std::make_shared<QString>();
+                connect(t, &QLineEdit::textEdited, t, [t, precedente, max = campi[i].max] {
+                    // The text as the dropping of control characters left it.
+                    const QString testo = t->text();
+                    QString senza = testo;
+                    senza.remove(QRegularExpression(QStringLiteral("\\s")));
+                    if (senza.size() > max)
+                        senza = *precedente;
+                    if (senza != testo) {
+                        const int cursore = std::min<int>(t->cursorPosition(), int(senza.size()));
+                        t->setText(senza);
+                        t->setCursorPosition(cursore);
+                    }
+                });
+                connect(t, &QLineEdit::textChanged, t, [t, precedente] { *precedente = t->text(); });
             }
             Txtfields.add(box++, t);
             controllo = t;

@@ -366,11 +366,12 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
     const struct {
         int casella;
         const char *testo;
-        const char *etichetta;
-    } casi[] = {{0, "31/02/2026", "Data Movimento (gg/mm/aaaa)"},
-                {5, "ieri", "Scad. Operaz. (gg/mm/aaaa)"},
-                {6, "abc", "Dare"},
-                {7, "1e309", "Avere"}};
+        const char *messaggio;
+    } casi[] = {
+        {0, "31/02/2026", "Data non valida (gg/mm/aaaa) nella casella \"Data Movimento\": 31/02/2026 !!!"},
+        {5, "ieri", "Data non valida (gg/mm/aaaa) nella casella \"Scad. Operaz.\": ieri !!!"},
+        {6, "abc", "Importo non valido nella casella \"Dare\": abc !!!"},
+        {7, "1e309", "Importo non valido nella casella \"Avere\": 1e309 !!!"}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.testo);
         w->aggiungi();
@@ -378,10 +379,8 @@ TEST_F(Contabilita, CashBookNamesTheBoxOfABadValueAndShowsAmountsFormatted)
         w->txtFields(c.casella)->setText(QString::fromUtf8(c.testo));
         testsupport::messages().clear();
         EXPECT_FALSE(w->salva());
-        EXPECT_EQ(messageTexts().join("|").toStdString(),
-                  QStringLiteral("Movimento non salvato:\nIl valore \"%1\" non è valido per il campo %2")
-                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
-                      .toStdString());
+        EXPECT_EQ(messageTexts().join("|").toStdString(), std::string(c.messaggio));
+        EXPECT_EQ(w->focusWidget(), w->txtFields(c.casella));
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(w->txtFields(1)->text(), "BIANCHI");
         EXPECT_EQ(rowsOf("PrimaNota.mdb", "PrimaNota").size(), 1);

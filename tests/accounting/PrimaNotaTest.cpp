@@ -526,8 +526,9 @@ TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
         {"1234,565", 123457},
         {"7320,005", 732001},
         {"-0,004", 0},
-        {"500.000.000.000.000", 50000000000000000},
-        {"99999999999999999999", std::nullopt},
+        {"999.999.999.999,99", 99999999999999},
+        // Beyond the twelve digits an amount box takes: refused, never cut.
+        {"1.000.000.000.000", std::nullopt},
     };
     int salvati = 0;
     for (const auto &c : casi) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 #include <optional>
 
 #include "ControlloFattura.h"
@@ -82,7 +83,7 @@ TEST(ControlloFattura, AmountsAreKeptAsTheRegisterWritesThem)
         std::optional<QString> registrato;
     } casi[] = {
         {"", QString()},
-        {"0", QStringLiteral("0")},
+        {"0", QStringLiteral("0,00")},
         {"0,00", QStringLiteral("0,00")},
         {"1000", QStringLiteral("1.000,00")},
         {"1.234,56", QStringLiteral("1.234,56")},
@@ -100,6 +101,41 @@ TEST(ControlloFattura, AmountsAreKeptAsTheRegisterWritesThem)
     EXPECT_EQ(fatture::importoAlCentesimo("1234,565"), "1.234,57");
     EXPECT_EQ(fatture::importoAlCentesimo("1234,5"), "1234,5");
     EXPECT_EQ(fatture::importoAlCentesimo("abc"), "abc");
+}
+
+// A free invoice prints its taxable amount at the parameters' rate: its VAT
+// is refused on IVA when the electronic invoice would refuse it.
+TEST(ControlloFattura, AFreeInvoicesVatIsItsTaxableAmountAtThePrintedRate)
+{
+    const struct {
+        const char *aliquota, *imponibile, *iva, *totale;
+        bool accettata;
+    } casi[] = {
+        {"22", "100", "22", "122", true},
+        {"22", "100", "22,99", "122,99", true}, // within the euro the exchange system allows
+        {"22", "100", "4", "104", false},
+        {"22", "100", "0", "100", false},
+        {"22", "", "", "0", false},    // no amount at all: refused on TOTALE before
+        {"", "100", "4", "104", true}, // not a free invoice: no rate to check against
+        {"22", "99.999.999.999,99", "21.999.999.999,99", "121.999.999.999,98", true},
+    };
+    for (const auto &c : casi) {
+        fatture::TestiFattura t;
+        t.tipo = QStringLiteral("30");
+        t.numero = QStringLiteral("1");
+        t.anno = QStringLiteral("2026");
+        t.data = QStringLiteral("05/03/2026");
+        t.totali.imponibile = QString::fromUtf8(c.imponibile);
+        t.totali.iva = QString::fromUtf8(c.iva);
+        t.totali.totale = QString::fromUtf8(c.totale);
+        t.aliquotaLibera = QString::fromUtf8(c.aliquota);
+        const fatture::EsitoControllo e = fatture::controllaFattura(t);
+        SCOPED_TRACE(std::string(c.imponibile) + " / " + c.iva);
+        EXPECT_EQ(!e.rifiuto, c.accettata) << (e.rifiuto ? e.rifiuto->messaggio.toStdString() : "");
+        if (e.rifiuto && QString::fromUtf8(c.imponibile) == QLatin1String("100")) {
+            EXPECT_EQ(e.rifiuto->casella, fatture::CasellaFattura::Iva) << e.rifiuto->messaggio.toStdString();
+        }
+    }
 }
 
 TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
@@ -167,6 +203,26 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
     EXPECT_EQ(w->txtFields(0)->text(), QString::number(salvate + 1));
 }
 
+// A date typed key by key is read once every place holds a digit: on the way
+// to 29/02/2027 (which does not exist) "29/02/20" is not read as a date of
+// 2020, and the proposed number stays this year's.
+TEST_F(FatturaControlliTest, AHalfTypedDateIsNoDate)
+{
+    frmFatturaVeicoli *w = apri();
+    w->Option(13)->click();
+    w->cmdInserisci->click();
+    const QString numero = w->txtFields(0)->text();
+    for (const char *digitato : {"29022027", "0101202"}) {
+        SCOPED_TRACE(digitato);
+        w->MaskEdBox1->setFocus();
+        w->MaskEdBox1->selectAll();
+        QTest::keyClick(w->MaskEdBox1, Qt::Key_Delete);
+        QTest::keyClicks(w->MaskEdBox1, QString::fromLatin1(digitato));
+        EXPECT_EQ(w->txtFields(15)->text(), anno());
+        EXPECT_EQ(w->txtFields(0)->text(), numero);
+    }
+}
+
 TEST_F(FatturaControlliTest, AmountsAndDateAreStoredAsRead)
 {
     frmFatturaVeicoli *w = apri();
@@ -181,7 +237,7 @@ TEST_F(FatturaControlliTest, AmountsAndDateAreStoredAsRead)
     EXPECT_EQ(f["Imponibile"].toString(), "1.000,00");
     EXPECT_EQ(f["Iva"].toString(), "220,00");
     EXPECT_EQ(f["Totale"].toString(), "1.220,00");
-    EXPECT_EQ(f["ImportoPagamento"].toString(), "0");
+    EXPECT_EQ(f["ImportoPagamento"].toString(), "0,00");
     EXPECT_TRUE(f["Esente"].isNull() || f["Esente"].toString().isEmpty());
     EXPECT_EQ(f["DataFattura"].toDate(), QDate(2026, 3, 5));
     EXPECT_EQ(w->Text3->text(), "1.000,00");

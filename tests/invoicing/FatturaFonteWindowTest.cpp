@@ -205,7 +205,8 @@ TEST_F(FatturaFonteTest, SalvaRefusesADescriptionTooLongInEveryWindow)
         w->cmdInserisci->click();
         w->txtFields(6)->setText("BIANCHI ANNA");
         w->Text3->setText("100,00");
-        w->Text5->setText("100,00");
+        w->Text4->setText("22,00");
+        w->Text5->setText("122,00");
         w->Text6->setPlainText(lunga);
         messages().clear();
         EXPECT_FALSE(w->salva());
@@ -292,7 +293,8 @@ TEST_F(FatturaFonteTest, MessagesNameTheRegisterAndNoDossierForAFreeInvoice)
     p->cmdInserisci->click();
     p->txtFields(6)->setText("BIANCHI ANNA");
     p->Text3->setText("100,00");
-    p->Text5->setText("100,00");
+    p->Text4->setText("22,00");
+    p->Text5->setText("122,00");
     ASSERT_TRUE(p->salva()) << messageTexts().join('|').toStdString();
 
     // The number typed again: named with the commission register's mark.
@@ -300,7 +302,8 @@ TEST_F(FatturaFonteTest, MessagesNameTheRegisterAndNoDossierForAFreeInvoice)
     digita(p->txtFields(0), "1");
     p->txtFields(6)->setText("BIANCHI ANNA");
     p->Text3->setText("100,00");
-    p->Text5->setText("100,00");
+    p->Text4->setText("22,00");
+    p->Text5->setText("122,00");
     messages().clear();
     EXPECT_FALSE(p->salva());
     ASSERT_EQ(messages().size(), 1);

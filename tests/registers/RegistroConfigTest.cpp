@@ -119,7 +119,8 @@ TEST_F(RegistroConfigTest, AmountBoxIsReadTheItalianWayAndShownFormatted)
         EXPECT_EQ(salvato, c.memorizzata.isValid());
         if (!salvato) {
             ASSERT_EQ(messages().size(), 1);
-            EXPECT_EQ(messages().first().text, "Tariffa non valido: " + c.tariffa + " !!!");
+            EXPECT_EQ(messages().first().text,
+                      "Importo non valido nella casella \"Tariffa\": " + c.tariffa + " !!!");
             EXPECT_EQ(r->txtFields(20)->text(), c.tariffa); // kept to be corrected
             EXPECT_TRUE(r->txtFields(20)->isEnabled());
             EXPECT_EQ(letto(c.nome, "Nome").toString(), "<nessuno>");

@@ -112,12 +112,13 @@ TEST_F(VitaRecordFinestre, FleetBadKilometresOrRateAreRefusedOnEveryWayOut)
         int casella;
         const char *testo, *messaggio;
     } errati[] = {
-        {14, "12mila", "Kilometri non valido: 12mila !!!"},
-        {14, "diecimila", "Kilometri non valido: diecimila !!!"},
-        {14, "-5", "Kilometri non valido: -5 !!!"},
+        {14, "12mila", "Chilometri non validi nella casella \"Kilometri\": 12mila !!!"},
+        {14, "diecimila", "Chilometri non validi nella casella \"Kilometri\": diecimila !!!"},
+        {14, "-5", "Chilometri non validi nella casella \"Kilometri\": -5 !!!"},
         // One above what the rental letter takes.
-        {14, "3.000.000.000", "Kilometri non valido: 3.000.000.000 !!!"},
-        {20, "abc", "Importo Giornaliero non valido: abc !!!"},
+        {14, "3.000.000.000", "Chilometri non validi nella casella \"Kilometri\": 3.000.000.000 !!!"},
+        {20, "abc", "Importo non valido nella casella \"Importo Giornaliero\": abc !!!"},
+        {20, "-45", "Importo negativo non ammesso nella casella \"Importo Giornaliero\": -45 !!!"},
     };
     const Via vie[] = {
         {"Salva", [](Form *f) { static_cast<frmVeicoli *>(f)->salva(); }},

@@ -107,6 +107,10 @@ TEST_F(Files, SosptacRefusesABadValueAndKeepsThePreviousFile)
         {"character outside the code page", [](auto &t, auto &) { t.denominazione = "AUTO ✓"; },
          "DENOMINAZIONE"},
         {"empty list", [](auto &, auto &r) { r.clear(); }, "vuoto"},
+        // A stored break, CR or TAB would cut the record or move its fields.
+        {"line feed in a repertory", [](auto &, auto &r) { r[1].repertorio = "12\n34"; }, "Repertorio"},
+        {"CR in a plate", [](auto &, auto &r) { r[0].targa = "AB\r123"; }, "Targa"},
+        {"TAB in a town", [](auto &t, auto &) { t.comune = "SAN\tDONA'"; }, "COMUNE"},
     };
     for (const auto &c : casi) {
         TestataEsenzione t = testata();

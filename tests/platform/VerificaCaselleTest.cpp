@@ -1,0 +1,231 @@
+// Boxes that declare their kind and bounds beside their name: typed or
+// pasted values are never cut, a refusal names the box, brings its tab
+// forward and puts the focus in it, and a valid value is written back in
+// its stored form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "Form.h"
+#include "MsgBox.h"
+#include "PlatformTestUtil.h"
+#include "TestSupport.h"
+#include "TextBox.h"
+#include "VerificaCaselle.h"
+
+using namespace platformtest;
+using verificacaselle::Tipo;
+
+namespace {
+
+// A window of two tabs: the pick-up on the first, the return, the deposit,
+// the excess and the notes on the second.
+struct Lettera {
+    Form w;
+    QTabWidget *schede = nullptr;
+    TextBox *ritiro = nullptr, *consegna = nullptr, *kmInizio = nullptr, *kmFine = nullptr,
+            *caparra = nullptr, *franchigia = nullptr, *peso = nullptr;
+    QPlainTextEdit *note = nullptr;
+
+    Lettera()
+    {
+        auto *l = new QVBoxLayout(&w);
+        schede = new QTabWidget(&w);
+        l->addWidget(schede);
+        auto *primo = new QWidget;
+        auto *secondo = new QWidget;
+        schede->addTab(primo, QStringLiteral("LOCATARIO"));
+        schede->addTab(secondo, QStringLiteral("DATI NOLEGGIO"));
+        auto *l1 = new QVBoxLayout(primo);
+        auto *l2 = new QVBoxLayout(secondo);
+        auto box = [](QVBoxLayout *lay, int lunghezza) {
+            auto *b = new TextBox;
+            b->setMaxLength(lunghezza);
+            lay->addWidget(b);
+            return b;
+        };
+        ritiro = box(l1, 10);
+        kmInizio = box(l1, 15);
+        consegna = box(l2, 10);
+        kmFine = box(l2, 15);
+        caparra = box(l2, 11);
+        franchigia = box(l2, 11);
+        peso = box(l2, 20);
+        note = new QPlainTextEdit;
+        l2->addWidget(note);
+        using verificacaselle::dichiara;
+        dichiara(ritiro, {QStringLiteral("Data Ritiro"), Tipo::Data});
+        dichiara(kmInizio, {QStringLiteral("Km Iniziali"), Tipo::Chilometri});
+        dichiara(consegna, {QStringLiteral("Data Consegna"), Tipo::Data, {}, ritiro});
+        dichiara(kmFine, {QStringLiteral("Km alla Consegna"), Tipo::Chilometri, {}, kmInizio});
+        dichiara(caparra, {QStringLiteral("Caparra Confirmatoria"), Tipo::Importo});
+        dichiara(franchigia, {QStringLiteral("Franchigia Furto"), Tipo::Percentuale});
+        dichiara(peso, {QStringLiteral("PESO"), Tipo::Peso});
+        dichiara(note, {QStringLiteral("Note Periodo"), Tipo::Memo, {0, 100}});
+        w.resize(500, 400);
+    }
+};
+
+} // namespace
+
+// Each wrong value is refused naming its box, with the focus in it on its
+// own tab; the boxes keep what was typed. Valid values come back as stored.
+TEST(VerificaCaselle, ARefusalNamesTheBoxBringsItsTabForwardAndKeepsTheText)
+{
+    struct Caso {
+        const char *caso;
+        std::function<void(Lettera &)> scrivi;
+        std::function<QWidget *(Lettera &)> casella; // empty: accepted
+        const char *messaggio;
+    };
+    const QString cento = QString(101, QLatin1Char('x'));
+    const Caso casi[] = {
+        {"a return before its pick-up",
+         [](Lettera &l) {
+             l.ritiro->setText("05/01/2027");
+             l.consegna->setText("04/01/2027");
+         },
+         [](Lettera &l) -> QWidget * { return l.consegna; },
+         "La data della casella \"Data Consegna\" (04/01/2027) è prima di quella della casella \"Data "
+         "Ritiro\" "
+         "(05/01/2027) !!!"},
+        {"kilometres below the start",
+         [](Lettera &l) {
+             l.kmInizio->setText("8000");
+             l.kmFine->setText("7000");
+         },
+         [](Lettera &l) -> QWidget * { return l.kmFine; },
+         "I chilometri della casella \"Km alla Consegna\" (7000) sono meno di quelli della casella \"Km "
+         "Iniziali\" (8000) !!!"},
+        {"a negative deposit", [](Lettera &l) { l.caparra->setText("-500"); },
+         [](Lettera &l) -> QWidget * { return l.caparra; },
+         "Importo negativo non ammesso nella casella \"Caparra Confirmatoria\": -500 !!!"},
+        {"an excess over 100 %", [](Lettera &l) { l.franchigia->setText("9.999.999,99"); },
+         [](Lettera &l) -> QWidget * { return l.franchigia; },
+         "Percentuale non valida (da 0 a 100) nella casella \"Franchigia Furto\": 9.999.999,99 !!!"},
+        {"letters in a weight", [](Lettera &l) { l.peso->setText("12abc"); },
+         [](Lettera &l) -> QWidget * { return l.peso; },
+         "Peso non valido (kg, al massimo 999.999,99) nella casella \"PESO\": 12abc !!!"},
+        {"a day that does not exist", [](Lettera &l) { l.ritiro->setText("29022027"); },
+         [](Lettera &l) -> QWidget * { return l.ritiro; },
+         "Data non valida (gg/mm/aaaa) nella casella \"Data Ritiro\": 29022027 !!!"},
+        {"notes too long", [cento](Lettera &l) { l.note->setPlainText(cento); },
+         [](Lettera &l) -> QWidget * { return l.note; },
+         "Testo troppo lungo (al massimo 100 caratteri, scritti 101) nella casella \"Note Periodo\" !!!"},
+        {"every value in order",
+         [](Lettera &l) {
+             l.ritiro->setText("05012027");
+             l.consegna->setText("5/1/27");
+             l.kmInizio->setText("8.000");
+             l.kmFine->setText("8000");
+             l.caparra->setText("0");
+             l.franchigia->setText("10");
+             l.peso->setText("1.250");
+         },
+         {},
+         nullptr},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Lettera l;
+        l.w.show();
+        QApplication::setActiveWindow(&l.w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&l.w));
+        c.scrivi(l);
+        QStringList testi;
+        for (QWidget *b : verificacaselle::caselleDichiarate(&l.w))
+            testi << (qobject_cast<QLineEdit *>(b) ? qobject_cast<QLineEdit *>(b)->text()
+                                                   : qobject_cast<QPlainTextEdit *>(b)->toPlainText());
+        l.schede->setCurrentIndex(0);
+        QStringList detti;
+        setMsgAnswerer([&detti](const MsgRecord &r) {
+            detti << r.text;
+            return int(vb::OK);
+        });
+        const bool ok = verificacaselle::controllaFinestra(&l.w);
+        testsupport::initHeadless();
+        if (!c.casella) {
+            EXPECT_TRUE(ok) << detti.join(" | ").toStdString();
+            EXPECT_EQ(l.ritiro->text(), "05/01/2027");
+            EXPECT_EQ(l.consegna->text(), "05/01/2027");
+            EXPECT_EQ(l.kmInizio->text(), "8.000");
+            EXPECT_EQ(l.caparra->text(), "0,00");
+            EXPECT_EQ(l.franchigia->text(), "10,00");
+            EXPECT_EQ(l.peso->text(), "1.250");
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(detti, QStringList{QString::fromUtf8(c.messaggio)});
+        QWidget *box = c.casella(l);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_TRUE(box->isVisible()) << "its tab stays behind";
+        QStringList dopo;
+        for (QWidget *b : verificacaselle::caselleDichiarate(&l.w))
+            dopo << (qobject_cast<QLineEdit *>(b) ? qobject_cast<QLineEdit *>(b)->text()
+                                                  : qobject_cast<QPlainTextEdit *>(b)->toPlainText());
+        EXPECT_EQ(dopo, testi);
+    }
+}
+
+// An amount box cuts nothing typed or pasted, whatever length it had: a
+// value too long stays whole, to be refused naming the box. A date typed
+// without separators shows dd/mm/yyyy once the box is left.
+TEST(VerificaCaselle, AnAmountIsNeverCutAndADateIsWrittenBack)
+{
+    Lettera l;
+    l.w.show();
+    QApplication::setActiveWindow(&l.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.w));
+    l.schede->setCurrentIndex(1);
+    const struct {
+        const char *testo;
+        bool incollato;
+    } casi[] = {{"99.999.999,99", false}, {"1.234.567,891", false}, {"12345678901234567890123", true}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        l.caparra->setFocus();
+        l.caparra->selectAll();
+        if (c.incollato) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.testo));
+            l.caparra->paste();
+        } else {
+            QTest::keyClicks(l.caparra, QString::fromUtf8(c.testo));
+        }
+        EXPECT_EQ(l.caparra->text(), QString::fromUtf8(c.testo));
+    }
+    l.schede->setCurrentIndex(0);
+    l.ritiro->setFocus();
+    l.ritiro->selectAll();
+    QTest::keyClicks(l.ritiro, QStringLiteral("05012027"));
+    l.kmInizio->setFocus();
+    EXPECT_EQ(l.ritiro->text(), "05/01/2027");
+}
+
+// A multi-line box keeps its line breaks and tabs and drops every other
+// control character, typed or pasted.
+TEST(VerificaCaselle, AMemoDropsControlCharactersButLineBreaksAndTabs)
+{
+    Form w;
+    auto *memo = new QPlainTextEdit(&w);
+    w.show();
+    memo->setFocus();
+    const struct {
+        QString incollato, atteso;
+    } casi[] = {
+        {QStringLiteral("RIGA%1UNO\nDUE\tTRE%2").arg(QChar(0), QChar(0x7)),
+         QStringLiteral("RIGAUNO\nDUE\tTRE")},
+        {QStringLiteral("%1%2A%3").arg(QChar(0x1B), QChar(0x8), QChar(0x9F)), QStringLiteral("A")},
+        {QStringLiteral("Già\r\nL'Aquila"), QStringLiteral("Già\nL'Aquila")},
+    };
+    for (const auto &c : casi) {
+        memo->clear();
+        QGuiApplication::clipboard()->setText(c.incollato);
+        memo->paste();
+        EXPECT_EQ(memo->toPlainText(), c.atteso);
+    }
+}

@@ -1,0 +1,609 @@
+// Every box of every window the program opens, taken from the main window
+// itself, so that a window or a box added later is covered too: each box
+// that declares its kind is tried with a table of values of that kind,
+// typed or pasted as the operator would, then Salva. Each value is either
+// stored and shown exactly as typed, or refused by a message naming the
+// box, with the focus in it, its tab in front, and nothing stored. A box
+// that shows an amount or a date and declares nothing is named too.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <sqlite3.h>
+
+#include "ArchivioConcessionario.h"
+#include "ContrattiFinestre.h"
+#include "DataControl.h"
+#include "FormatoMostrato.h"
+#include "Importo.h"
+#include "Parse.h"
+#include "Schema.h"
+#include "ShellTestUtil.h"
+#include "TextBox.h"
+#include "TutteLeTabelle.h"
+#include "VerificaCaselle.h"
+#include "frmAutoNoleggio.h"
+
+using namespace shelltest;
+using testsupport::messages;
+using verificacaselle::Dichiarazione;
+using verificacaselle::Tipo;
+
+namespace {
+
+QList<Lanciatore> finestre()
+{
+    MDIForm1 m;
+    return lanciatoriDelProgramma(m);
+}
+
+// KNOWN EXCEPTIONS: a window whose boxes are not all declared yet. Each
+// runs again once its line is gone.
+struct Eccezione {
+    const char *lanciatore;
+    const char *perche;
+};
+const std::vector<Eccezione> eccezioni = {};
+
+// What a box is given in one round, and what must come of it.
+struct Valore {
+    QString testo;
+    bool incollato = false;
+    // What the box shows once stored; nullopt: refused.
+    std::optional<QString> mostrato;
+};
+
+QString ripetuto(const QString &pezzo, int n)
+{
+    QString s;
+    while (s.size() < n)
+        s += pezzo;
+    return s.left(n);
+}
+
+bool numerico(Tipo t)
+{
+    return t == Tipo::Importo || t == Tipo::ImportoConSegno || t == Tipo::Chilometri || t == Tipo::Quantita ||
+           t == Tipo::Peso || t == Tipo::Percentuale;
+}
+
+// The rounds, each a kind of value the operator gives every box at once.
+enum class Giro {
+    PiuLungo,        // the longest valid value, written with its separators
+    UnoDiPiu,        // one character (a digit) more
+    Incollate23,     // a pasted amount of 23 digits
+    Negativo,        // a sign where the kind may have none
+    Lettere,         // letters after digits
+    Controlli,       // pasted control characters
+    DataInesistente, // a day that does not exist, typed without separators
+    PrimaDellaCoppia // a date or kilometres before those of its pair
+};
+
+const Giro giri[] = {Giro::PiuLungo, Giro::UnoDiPiu,  Giro::Incollate23,     Giro::Negativo,
+                     Giro::Lettere,  Giro::Controlli, Giro::DataInesistente, Giro::PrimaDellaCoppia};
+
+const char *nomeGiro(Giro g)
+{
+    switch (g) {
+    case Giro::PiuLungo:
+        return "the longest value";
+    case Giro::UnoDiPiu:
+        return "one character more";
+    case Giro::Incollate23:
+        return "23 digits pasted";
+    case Giro::Negativo:
+        return "a negative";
+    case Giro::Lettere:
+        return "letters";
+    case Giro::Controlli:
+        return "control characters pasted";
+    case Giro::DataInesistente:
+        return "a day that does not exist";
+    case Giro::PrimaDellaCoppia:
+        return "before its pair";
+    }
+    return "";
+}
+
+// The value a box of declaration `d` takes in round `g`; nullopt leaves it alone.
+std::optional<Valore> valore(Giro g, const Dichiarazione &d)
+{
+    const Tipo t = d.tipo;
+    const QString lungo = verificacaselle::piuLungo(t, d.limiti);
+    switch (g) {
+    case Giro::PiuLungo:
+        if (t == Tipo::Testo) {
+            if (d.limiti.caratteri <= 0)
+                return std::nullopt;
+            const QString s = ripetuto(QStringLiteral("Sant'Agata dè Goti "), d.limiti.caratteri).trimmed();
+            return Valore{s, false, s};
+        }
+        if (t == Tipo::Memo) {
+            const QString s = d.limiti.caratteri > 0
+                                  ? ripetuto(QStringLiteral("Già L'Aquila "), d.limiti.caratteri).trimmed()
+                                  : QStringLiteral("Prima riga\nSeconda riga");
+            return Valore{s, true, s};
+        }
+        if (t == Tipo::Data)
+            return Valore{QStringLiteral("31/12/2099"), false, QStringLiteral("31/12/2099")};
+        return Valore{lungo, false, lungo};
+    case Giro::UnoDiPiu: {
+        if (t == Tipo::Memo && d.limiti.caratteri > 0)
+            return Valore{QString(d.limiti.caratteri + 1, QLatin1Char('x')), true, std::nullopt};
+        if (t == Tipo::Importo || t == Tipo::ImportoConSegno) {
+            Dichiarazione piu = d;
+            piu.limiti.cifre = (d.limiti.cifre > 0 ? d.limiti.cifre : 12) + 1;
+            const QString s = verificacaselle::piuLungo(t, piu.limiti);
+            // Beyond what an amount holds at all: refused the same.
+            return Valore{s, false, std::nullopt};
+        }
+        if (t == Tipo::Chilometri || t == Tipo::Quantita)
+            return Valore{QStringLiteral("2.147.483.648"), false, std::nullopt};
+        if (t == Tipo::Peso)
+            return Valore{QStringLiteral("1.000.000,00"), false, std::nullopt};
+        if (t == Tipo::Percentuale)
+            return Valore{QStringLiteral("100,01"), false, std::nullopt};
+        if (t == Tipo::Data)
+            return Valore{QStringLiteral("32/12/2099"), false, std::nullopt};
+        return std::nullopt;
+    }
+    case Giro::Incollate23:
+        if (numerico(t) || t == Tipo::Data)
+            return Valore{QStringLiteral("12345678901234567890123"), true, std::nullopt};
+        return std::nullopt;
+    case Giro::Negativo:
+        if (t == Tipo::ImportoConSegno)
+            return Valore{QStringLiteral("-500"), false, QStringLiteral("-500,00")};
+        if (numerico(t))
+            return Valore{QStringLiteral("-500"), false, std::nullopt};
+        return std::nullopt;
+    case Giro::Lettere:
+        if (numerico(t) || t == Tipo::Data || t == Tipo::Ora || t == Tipo::MeseAnno)
+            return Valore{QStringLiteral("12abc"), false, std::nullopt};
+        return std::nullopt;
+    case Giro::Controlli: {
+        if (t == Tipo::Memo)
+            return Valore{QStringLiteral("RIGA%1UNO\nDUE\tTRE%2").arg(QChar(0x1), QChar(0x7)), true,
+                          QStringLiteral("RIGAUNO\nDUE\tTRE")};
+        if (t == Tipo::Data)
+            return Valore{QStringLiteral("05%101/2027").arg(QChar(0x1B)), true, QStringLiteral("05/01/2027")};
+        if (numerico(t)) {
+            // A clipboard ends its text at a NUL: the other control characters reach the box.
+            const QString s = QStringLiteral("1%12%2").arg(QChar(0x1), QChar(0x1B));
+            return Valore{s, true, verificacaselle::normalizza(t, QStringLiteral("12"), d.limiti)};
+        }
+        return std::nullopt;
+    }
+    case Giro::DataInesistente:
+        if (t == Tipo::Data)
+            return Valore{QStringLiteral("29022027"), false, std::nullopt};
+        return std::nullopt;
+    case Giro::PrimaDellaCoppia:
+        if (!d.nonPrimaDi)
+            return std::nullopt;
+        if (t == Tipo::Data)
+            return Valore{QStringLiteral("05/01/2027"), false, std::nullopt};
+        return Valore{QStringLiteral("7000"), false, std::nullopt};
+    }
+    return std::nullopt;
+}
+
+// The value the pair of a box takes in the last round.
+QString valoreDellaCoppia(Tipo t)
+{
+    return t == Tipo::Data ? QStringLiteral("10/01/2027") : QStringLiteral("8000");
+}
+
+// Rows written by the program so far, over every archive.
+qint64 righeScritte()
+{
+    qint64 n = 0;
+    for (const QString &db : Schema::databases())
+        n += sqlite3_total_changes64(Database::open(db)->handle());
+    return n;
+}
+
+QString testoDi(const QWidget *box)
+{
+    if (const auto *m = qobject_cast<const MaskEdBox *>(box))
+        return m->isBlank() ? QString() : m->formattedText();
+    if (const auto *e = qobject_cast<const QLineEdit *>(box))
+        return testoMostrato(e); // as the operator reads it
+    if (const auto *p = qobject_cast<const QPlainTextEdit *>(box))
+        return p->toPlainText();
+    return {};
+}
+
+bool scrivibile(const QWidget *box)
+{
+    if (!box->isEnabled())
+        return false;
+    if (const auto *e = qobject_cast<const QLineEdit *>(box))
+        return !e->isReadOnly();
+    if (const auto *p = qobject_cast<const QPlainTextEdit *>(box))
+        return !p->isReadOnly();
+    return false;
+}
+
+// Turns the tab pages that hold `c` to it.
+void mostra(QWidget *c)
+{
+    for (QWidget *p = c; p; p = p->parentWidget()) {
+        QWidget *pila = p->parentWidget();
+        auto *t = pila ? qobject_cast<QTabWidget *>(pila->parentWidget()) : nullptr;
+        if (t && t->indexOf(p) >= 0 && t->currentWidget() != p && t->isTabEnabled(t->indexOf(p)))
+            t->setCurrentWidget(p);
+    }
+}
+
+// Gives the box its text as the operator does: the old text selected and
+// typed over, or pasted over.
+void scrivi(QWidget *box, const QString &testo, bool incollato)
+{
+    mostra(box);
+    box->setFocus(Qt::TabFocusReason);
+    if (auto *e = qobject_cast<QLineEdit *>(box)) {
+        e->selectAll();
+        if (incollato) {
+            QApplication::clipboard()->setText(testo);
+            e->paste();
+        } else if (testo.isEmpty()) {
+            QTest::keyClick(e, Qt::Key_Delete);
+        } else {
+            // Key by key, an accented letter as the keyboard sends it.
+            for (const QChar c : testo) {
+                if (c.unicode() < 0x80) {
+                    QTest::keyClick(e, c.toLatin1());
+                } else {
+                    QKeyEvent premuto(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QKeyEvent lasciato(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(e, &premuto);
+                    QApplication::sendEvent(e, &lasciato);
+                }
+            }
+        }
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(box)) {
+        p->selectAll();
+        if (incollato) {
+            QApplication::clipboard()->setText(testo);
+            p->paste();
+        } else {
+            p->insertPlainText(testo);
+        }
+    }
+    testsupport::pump();
+}
+
+// The first enabled button whose caption starts with one of `inizi`.
+QAbstractButton *pulsante(QWidget *w, std::initializer_list<const char *> inizi)
+{
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
+            continue;
+        if (qobject_cast<DataControl *>(b->parentWidget()))
+            continue;
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+        if (b->isVisibleTo(w) && b->isEnabled())
+            for (const char *i : inizi)
+                if (t.startsWith(QLatin1String(i)))
+                    return b;
+    }
+    return nullptr;
+}
+
+bool pareImporto(const QString &s)
+{
+    return dataconv::parseAmount(s).has_value() && s.contains(QLatin1Char(',')) &&
+           !s.contains(QLatin1Char(' '));
+}
+
+bool pareData(const QString &s)
+{
+    return dataconv::parseDate(s).has_value() && s.count(QLatin1Char('/')) == 2;
+}
+
+class OgniCasella : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        ShellTest::SetUp();
+        vendite::collegaContratti();
+        vendite::collegaFlotta();
+        archivio();
+        m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        // A dialog of its own (a file chooser) is closed as Annulla.
+        m_guardia = new QTimer;
+        m_guardia->setInterval(50);
+        QObject::connect(m_guardia, &QTimer::timeout, m_guardia, [] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        m_guardia->start();
+    }
+
+    void TearDown() override
+    {
+        delete m_guardia;
+        testsupport::initHeadless();
+        ShellTest::TearDown();
+    }
+
+    // A dealer's archive: the company, a customer, a vehicle of the fleet, a
+    // dossier in stock.
+    void archivio()
+    {
+        testsupport::parametriConcessionario();
+        testsupport::intestazioneConcessionario();
+        const QString cliente = testsupport::clienteConcessionario();
+        addRow("Veicoli.mdb", "Veicoli",
+               {{"Marca", "CITROËN"}, {"Modello", "Berlingo Van"}, {"Targa", "FY902LM"}, {"Km", 112300}});
+        testsupport::praticaConcessionario(201, QStringLiteral("EE201EE"), cliente,
+                                           {{"Marca", "ALFA ROMEO"},
+                                            {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+                                            {"PrezzoAcquisto", 12500},
+                                            {"DataCarico", QDate(2026, 3, 2)}});
+    }
+
+    bool eccezione()
+    {
+        for (const Eccezione &e : eccezioni)
+            if (GetParam().nome == QLatin1String(e.lanciatore)) {
+                m_perche = QString::fromUtf8(e.perche);
+                return true;
+            }
+        return false;
+    }
+
+    // Opens the window of the way in; nullptr when none came up.
+    Form *apri()
+    {
+        QSet<QWidget *> prima;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                prima.insert(w);
+        rispondi(vb::Cancel);
+        lancia(*m, GetParam());
+        testsupport::pump();
+        Form *aperta = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *f = qobject_cast<Form *>(w);
+            if (f && f != m && f->isVisible() && !prima.contains(f) && (!aperta || f->isActiveWindow()))
+                aperta = f;
+        }
+        if (aperta) {
+            aperta->activateWindow();
+            (void)QTest::qWaitForWindowActive(aperta, 1000);
+        }
+        return aperta;
+    }
+
+    // Questions answered `risposta` (Sì for a save), every message recorded.
+    static void rispondi(int risposta)
+    {
+        messages().clear();
+        setMsgAnswerer([risposta](const MsgRecord &r) {
+            messages().append(r);
+            const int pulsanti = r.style & 7;
+            if (pulsanti == vb::YesNo || pulsanti == vb::YesNoCancel)
+                return risposta == vb::Cancel ? (pulsanti == vb::YesNo ? int(vb::No) : int(vb::Cancel))
+                                              : int(vb::Yes);
+            if (pulsanti == vb::OKCancel)
+                return risposta == vb::Cancel ? int(vb::Cancel) : int(vb::OK);
+            return int(vb::OK);
+        });
+    }
+
+    // The declared boxes the operator can type into now.
+    static QList<QWidget *> dichiarate(Form *w)
+    {
+        QList<QWidget *> out;
+        for (QWidget *b : verificacaselle::caselleDichiarate(w))
+            if (scrivibile(b))
+                out << b;
+        return out;
+    }
+
+    // A record to type into: the one shown, else the one Modifica opens,
+    // else a new one.
+    static QList<QWidget *> record(Form *w)
+    {
+        QPointer<Form> f = w;
+        QList<QWidget *> boxes = dichiarate(w);
+        for (const auto &inizi : {std::initializer_list<const char *>{"modifica"},
+                                  std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
+            if (!f || !boxes.isEmpty())
+                break;
+            if (QAbstractButton *b = pulsante(f, inizi)) {
+                b->click();
+                testsupport::pump();
+                if (f)
+                    boxes = dichiarate(f);
+            }
+        }
+        return f ? boxes : QList<QWidget *>();
+    }
+
+    void chiudi(Form *w)
+    {
+        QPointer<Form> f = w;
+        rispondi(vb::No);
+        if (f)
+            f->close();
+        testsupport::pump();
+        // A window that asked again stays: Sì on a refused record would loop.
+        if (f && f->isVisible()) {
+            rispondi(vb::No);
+            f->close();
+            testsupport::pump();
+        }
+    }
+
+    MDIForm1 *m = nullptr;
+    QString m_perche;
+
+private:
+    QTimer *m_guardia = nullptr;
+};
+
+} // namespace
+
+// Boxes that show an amount or a date when their window opens declare
+// their kind: a box added later without its declaration is named here.
+TEST_P(OgniCasella, OgniImportoEDataDichiarati)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    Form *w = apri();
+    if (!w)
+        GTEST_SKIP() << "no window of its own";
+    QPointer<Form> f = w;
+    record(w);
+    QStringList senza;
+    for (QLineEdit *e : f ? f->findChildren<QLineEdit *>() : QList<QLineEdit *>()) {
+        if (!scrivibile(e) || !e->isVisibleTo(f) || verificacaselle::dichiarazione(e))
+            continue;
+        bool inGriglia = false;
+        for (QWidget *p = e->parentWidget(); p && p != f; p = p->parentWidget())
+            inGriglia = inGriglia || qobject_cast<QAbstractItemView *>(p);
+        const QString t = testoDi(e).trimmed();
+        if (!inGriglia && (pareImporto(t) || pareData(t)))
+            senza << e->objectName() + QStringLiteral(" \"") + t + QLatin1Char('"');
+    }
+    EXPECT_TRUE(senza.isEmpty()) << "boxes with no declaration: " << senza.join(", ").toStdString();
+    chiudi(f);
+}
+
+// Each round gives every declared box a value of its kind, then Salva.
+TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    int provate = 0;
+    QStringList guasti;
+    for (const Giro giro : giri) {
+        Form *w = apri();
+        if (!w)
+            GTEST_SKIP() << "no window of its own";
+        QPointer<Form> f = w;
+        const QList<QWidget *> boxes = record(w);
+        if (boxes.isEmpty()) {
+            chiudi(f);
+            if (provate == 0)
+                GTEST_SKIP() << "no declared box to type into";
+            break;
+        }
+        // What each box was given and must show.
+        QHash<QWidget *, Valore> dati;
+        rispondi(vb::Cancel);
+        for (QWidget *b : boxes) {
+            const Dichiarazione d = *verificacaselle::dichiarazione(b);
+            const std::optional<Valore> v = valore(giro, d);
+            if (!v || !f)
+                continue;
+            if (giro == Giro::PrimaDellaCoppia && d.nonPrimaDi && scrivibile(d.nonPrimaDi)) {
+                scrivi(d.nonPrimaDi, valoreDellaCoppia(d.tipo), false);
+                dati.insert(d.nonPrimaDi,
+                            Valore{valoreDellaCoppia(d.tipo), false, valoreDellaCoppia(d.tipo)});
+            }
+            scrivi(b, v->testo, v->incollato);
+            Valore dato = *v;
+            // A text box takes no more than its length: what it shows is what is typed.
+            if (d.tipo == Tipo::Testo)
+                dato.mostrato = testoDi(b);
+            // A one-line box keeps no control character: what it shows is read as its kind.
+            if (giro == Giro::Controlli && qobject_cast<QLineEdit *>(b)) {
+                const QString mostrato = testoDi(b);
+                if (std::any_of(mostrato.cbegin(), mostrato.cend(),
+                                [](QChar c) { return c.category() == QChar::Other_Control; }))
+                    guasti << QStringLiteral("%1 keeps a pasted control character").arg(d.nome);
+                dato.mostrato = verificacaselle::normalizza(d.tipo, mostrato, d.limiti);
+            }
+            dati.insert(b, dato);
+            ++provate;
+        }
+        if (!f || dati.isEmpty()) {
+            chiudi(f);
+            continue;
+        }
+        // Salva, and again after each refusal with the refused box emptied.
+        const QPointer<QAbstractButton> salva = pulsante(f, {"salva"});
+        if (!salva) {
+            // A window that stores nothing (a filter): its values are read, not kept.
+            chiudi(f);
+            if (provate > 0 && giro == Giro::PiuLungo)
+                GTEST_SKIP() << "no Salva: nothing is stored";
+            continue;
+        }
+        QSet<QWidget *> svuotate;
+        for (int tentativo = 0; tentativo < 2 * dati.size() + 2 && f; ++tentativo) {
+            const qint64 prima = righeScritte();
+            rispondi(vb::Yes);
+            if (!salva || !salva->isEnabled())
+                break;
+            salva->click();
+            testsupport::pump();
+            if (righeScritte() != prima) {
+                // Stored: every box shows what it was given.
+                for (auto it = dati.cbegin(); it != dati.cend(); ++it) {
+                    QWidget *b = it.key();
+                    if (svuotate.contains(b) || !f || !f->isAncestorOf(b))
+                        continue;
+                    const QString nome = verificacaselle::dichiarazione(b)->nome;
+                    if (!it->mostrato)
+                        guasti << QStringLiteral("[%1] %2 stored \"%3\", which it must refuse")
+                                      .arg(QString::fromLatin1(nomeGiro(giro)), nome, it->testo);
+                    else if (testoDi(b) != *it->mostrato)
+                        guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\" once stored")
+                                      .arg(QString::fromLatin1(nomeGiro(giro)), nome, *it->mostrato,
+                                           testoDi(b));
+                }
+                break;
+            }
+            if (messages().isEmpty()) {
+                bool daRifiutare = false;
+                for (auto it = dati.cbegin(); it != dati.cend(); ++it)
+                    daRifiutare = daRifiutare || (!it->mostrato && !svuotate.contains(it.key()));
+                if (daRifiutare)
+                    guasti << QStringLiteral("[%1] Salva neither stored nor refused")
+                                  .arg(QString::fromLatin1(nomeGiro(giro)));
+                break;
+            }
+            // Refused: the focus in a box of the window, in view, named by the message.
+            QWidget *fuoco = QApplication::focusWidget();
+            const QString testo = messages().last().text;
+            if (!fuoco || !f || !f->isAncestorOf(fuoco) || !fuoco->isVisible()) {
+                guasti << QStringLiteral("[%1] refused with the focus out of sight: %2")
+                              .arg(QString::fromLatin1(nomeGiro(giro)), testo);
+                break;
+            }
+            const std::optional<Dichiarazione> d = verificacaselle::dichiarazione(fuoco);
+            if (d && !testo.contains(d->nome))
+                guasti << QStringLiteral("[%1] the message does not name %2: %3")
+                              .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, testo);
+            if (!dati.contains(fuoco) || svuotate.contains(fuoco))
+                break; // refused on a box this round gave nothing: nothing more to learn
+            svuotate.insert(fuoco);
+            rispondi(vb::Cancel);
+            scrivi(fuoco, QString(), false);
+        }
+        chiudi(f);
+    }
+    EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programma, OgniCasella, ::testing::ValuesIn(finestre()),
+                         [](const ::testing::TestParamInfo<Lanciatore> &i) {
+                             return i.param.nome.toStdString();
+                         });
