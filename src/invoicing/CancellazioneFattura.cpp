@@ -13,7 +13,8 @@ namespace fatture {
 QString PianoCancellazione::domandaVendita() const
 {
     return QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
-                          "Togliere anche il segno di vendita dalla pratica ???")
+                          "Togliere anche il segno di vendita dalla pratica ???\n"
+                          "(No: la fattura non viene cancellata.)")
         .arg(descrizioni.join(QStringLiteral(", ")));
 }
 

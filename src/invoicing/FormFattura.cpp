@@ -810,6 +810,9 @@ void FormFattura::elimina()
     const bool togliVendita =
         piano.chiedeVendita() && MsgBox(piano.domandaVendita(), vb::YesNo | vb::Question | vb::DefaultButton2,
                                         QStringLiteral("Cancella")) == vb::Yes;
+    // Kept sold, the dossier would name an invoice that is gone: nothing goes.
+    if (piano.chiedeVendita() && !togliVendita)
+        return;
     try {
         m_stato = Stato::Consultazione;
         eseguiCancellazione(*rs->database(), fattura, piano, togliVendita, [this] {
