@@ -592,6 +592,14 @@ bool FormFattura::controlla()
     return true;
 }
 
+bool FormFattura::nominantiIlleggibili(const DbError &e) const
+{
+    MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
+               QLatin1Char('\n') + nonSalvata(),
+           vb::OKOnly | vb::Critical);
+    return false;
+}
+
 bool FormFattura::controllaSpostamento()
 {
     if (m_stato != Stato::Modifica || !m_primaModifica)
@@ -623,10 +631,7 @@ bool FormFattura::controllaSpostamento()
             }
         }
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
-                   QLatin1Char('\n') + nonSalvata(),
-               vb::OKOnly | vb::Critical);
-        return false;
+        return nominantiIlleggibili(e);
     }
     return true;
 }
@@ -651,10 +656,7 @@ bool FormFattura::controllaLegami(const ValoriFattura &valori)
         }
         m_cambio = std::move(piano);
     } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
-                   QLatin1Char('\n') + nonSalvata(),
-               vb::OKOnly | vb::Critical);
-        return false;
+        return nominantiIlleggibili(e);
     }
     return true;
 }

@@ -37,6 +37,7 @@ namespace registri {
 struct ClienteScelto;
 }
 class DataControl;
+class DbError;
 class DBGrid;
 class EvidenziaCampo;
 class QButtonGroup;
@@ -200,6 +201,8 @@ private:
     // An edit that moves the invoice to another vehicle while records name
     // it is refused, naming them.
     bool controllaSpostamento();
+    // The records that name the invoice could not be read: said, false.
+    bool nominantiIlleggibili(const DbError &e) const;
     // Why the invoice cannot be stored for the letter or dossier its plate
     // box names (none there, or the boxes show another one); empty when it can.
     QString fonteNonMostrata(const fatture::RegolaSezione &regola) const;
