@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,7 +28,9 @@
 #include "Schema.h"
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
+#include "CompilaDocumento.h"
 #include "frmClienti.h"
+#include "frmElContratti.h"
 #include "frmElencoPratiche.h"
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
@@ -522,5 +525,37 @@ INSTANTIATE_TEST_SUITE_P(OgniLegame, Percorsi, ::testing::Range(0, int(percorsi(
                                           QStringLiteral("_"));
                              return QStringLiteral("%1_%2").arg(caso.param).arg(nome).toStdString();
                          });
+
+} // namespace
+
+namespace {
+
+// A contract deleted from its list takes its document in Docs along; another
+// contract's stays.
+TEST_F(OgniLegame, UnContrattoCancellatoPortaViaIlSuoDocumento)
+{
+    const struct {
+        int numero;
+        const char *targa, *documento;
+    } contratti[] = {{3, "AB 123 CD", "3_AB123CD_contratto.doc"}, {4, "EF456GH", "4_EF456GH_contratto.doc"}};
+    for (const auto &c : contratti) {
+        addRow("Contratti.mdb", "Contratti", {{"NContratto", c.numero}, {"Targa", c.targa}});
+        const QString percorso = modelli::percorsoDocumento(QString::fromLatin1(c.documento));
+        QDir().mkpath(QFileInfo(percorso).absolutePath());
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 contratto}");
+    }
+    auto *w = form<frmElContratti>();
+    w->show();
+    ASSERT_TRUE(w->DataList->findFirst("[NContratto] = 3"));
+    w->DataList->updateControls();
+    testsupport::answerNext({vb::Yes});
+    w->elimina();
+    EXPECT_EQ(rowsOf("Contratti.mdb", "Contratti").size(), 1);
+    EXPECT_FALSE(QFile::exists(modelli::percorsoDocumento("3_AB123CD_contratto.doc")));
+    EXPECT_TRUE(QFile::exists(modelli::percorsoDocumento("4_EF456GH_contratto.doc")));
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+}
 
 } // namespace
