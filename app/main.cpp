@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "Legami.h"
 #include "Applicazione.h"
 #include "AvanzamentoAvvio.h"
 #include "Contabilita.h"
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
     vendite::collegaContratti();
     vendite::collegaFlotta();
     scadenze::collegaContabilita();
+    // Every delete asks the declared links what still names the record.
+    legami::sorvegliaEliminazioni();
     // The log-in needs none of the archives: they are opened, checked, made
     // or brought up to date once the password is accepted, before the main
     // window or any other reads them.

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "Allegati.h"
 #include "AllegatiPanel.h"
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -30,6 +31,7 @@
 #include "VerificaCaselle.h"
 #include "RegistriFatture.h"
 #include "StampaSchedaPratica.h"
+#include "TargaPratica.h"
 #include "Recordset.h"
 #include "SSTab.h"
 #include "Schema.h"
@@ -564,8 +566,17 @@ bool frmPratica::salva()
     }
     Recordset *rs = m_datPrimaryRS->recordset();
     const bool nuova = rs->editMode() == EditMode::Add;
+    // A new plate goes to what names the dossier by it, or is refused naming it.
+    pratica::CambioTarga cambioTarga;
     const bool salvata =
         m_datPrimaryRS->save(QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](Database &db) {
+            if (!nuova) {
+                pratica::rimettiCambioTarga(cambioTarga);
+                cambioTarga = pratica::pianoCambioTarga(
+                    db, rs->value(QStringLiteral("IdPratica")),
+                    casellapratica::testoCasella(this, casellapratica::nome(casellapratica::Targa)));
+                pratica::portaCambioTarga(cambioTarga);
+            }
             control<QCheckBox>(casellapratica::Venduta)
                 ->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked
                                                                                 : Qt::Unchecked);
@@ -582,8 +593,25 @@ bool frmPratica::salva()
             for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
                 rs->setValue(v.field, v.value);
         });
-    if (!salvata)
+    if (!salvata) {
+        try {
+            pratica::rimettiCambioTarga(cambioTarga);
+        } catch (const DbError &e) {
+            MsgBox(QStringLiteral("Le righe che nominano la targa %1 non sono state rimesse:\n%2")
+                       .arg(cambioTarga.vecchia, e.message()),
+                   vb::OKOnly | vb::Critical, kTitolo);
+        }
         return false;
+    }
+    if (cambioTarga.vecchia != cambioTarga.nuova) {
+        const QStringList lasciati =
+            pratica::rinominaAllegati(Allegati().cartellaImg(), cambioTarga.vecchia, cambioTarga.nuova);
+        if (!lasciati.isEmpty())
+            MsgBox(QStringLiteral("Questi allegati restano con la targa %1: la targa %2 ne ha già uno dello "
+                                  "stesso nome.\n%3")
+                       .arg(cambioTarga.vecchia, cambioTarga.nuova, lasciati.join(QLatin1Char('\n'))),
+                   vb::OKOnly | vb::Exclamation, kTitolo);
+    }
     if (nuova) {
         // From now on the dossier is one of the table, opened in edit.
         QVariant id;

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FatturaElettronica.h"
 #include "Generale.h"
+#include "Legami.h"
 #include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
@@ -12,13 +13,33 @@ namespace fatture {
 QString PianoCancellazione::domandaVendita() const
 {
     return QStringLiteral("La pratica %1 risulta venduta con questa fattura.\n"
-                          "Togliere anche il segno di vendita dalla pratica ???")
+                          "Togliere anche il segno di vendita dalla pratica ???\n"
+                          "(No: la fattura non viene cancellata.)")
         .arg(descrizioni.join(QStringLiteral(", ")));
 }
 
 PianoCancellazione pianoCancellazione(const FatturaDaCancellare &f, const QList<RegolaSezione> &sezioni)
 {
     PianoCancellazione p;
+    // A link that refuses the delete while its children name the invoice.
+    try {
+        const DatiRegistro &d = datiRegistro(f.registro);
+        legami::Riga fattura{{QStringLiteral("NumeroFattura"), f.numero.trimmed()},
+                             {QStringLiteral("TipoFattura"), f.anno.trimmed()}};
+        QList<legami::Figli> rifiutano;
+        for (const legami::Figli &figli : legami::figliDi(d.database, d.tabella, fattura))
+            if (figli.legame->cancellazione == legami::Azione::Rifiuta)
+                rifiutano << figli;
+        if (!rifiutano.isEmpty()) {
+            p.errore = QStringLiteral("La fattura %1 non si può cancellare: altri record la nominano.\n%2")
+                           .arg(numeroDocumento(f.registro, f.numero.trimmed(), f.anno.trimmed()),
+                                legami::descrizioneFigli(rifiutano));
+            return p;
+        }
+    } catch (const DbError &e) {
+        p.errore = QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message();
+        return p;
+    }
     // Its instalments go with it: the question names them.
     QString rate;
     try {

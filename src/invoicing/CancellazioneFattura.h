@@ -39,7 +39,7 @@ struct PianoCancellazione {
     std::optional<FatturaDiVendita> altra;
 
     // No other invoice sells them: the operator is asked whether their sold
-    // marks go too (No by default).
+    // marks go too (No by default); No keeps the invoice, which they name.
     bool chiedeVendita() const { return !vendute.isEmpty() && !altra; }
     QString domandaVendita() const;
 };

@@ -250,6 +250,8 @@ void FormFattura::consultazione()
     m_praticaPrezzo.reset();
     m_compilate.reset();
     m_valori.reset();
+    m_primaModifica.reset();
+    m_cambio.reset();
     DisabilitaCampi();
 }
 
@@ -490,9 +492,11 @@ void FormFattura::modifica()
             righe[size_t(i)] = importo::daValore(
                 rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i)));
         }
+        m_primaModifica = legami::rigaCorrente(*rs);
         if (rs->editMode() == EditMode::None)
             rs->edit();
     } catch (const DbError &e) {
+        m_primaModifica.reset();
         MsgBox(QStringLiteral("Impossibile modificare la fattura: ") + e.message(), vb::Critical);
         return;
     }
@@ -522,6 +526,8 @@ bool FormFattura::controlla()
         Combo1->setFocus();
         return false;
     }
+    if (!controllaSpostamento())
+        return false;
     const EsitoControllo controllo = controllaFattura(testiDaControllare());
     if (controllo.rifiuto) {
         MsgBox(controllo.rifiuto->messaggio, vb::OKOnly | vb::Exclamation);
@@ -584,9 +590,80 @@ bool FormFattura::controlla()
                vb::OKOnly | vb::Critical);
         return false;
     }
+    if (!controllaLegami(valori))
+        return false;
     // The register keeps the values as read, never the typed text.
     scriviValori(valori);
     m_valori = valori;
+    return true;
+}
+
+bool FormFattura::nominantiIlleggibili(const DbError &e) const
+{
+    MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
+               QLatin1Char('\n') + nonSalvata(),
+           vb::OKOnly | vb::Critical);
+    return false;
+}
+
+bool FormFattura::controllaSpostamento()
+{
+    if (m_stato != Stato::Modifica || !m_primaModifica)
+        return true;
+    const legami::Riga &prima = *m_primaModifica;
+    try {
+        // Moved to another vehicle, the invoice would leave behind what names it.
+        const bool spostata = chiaveRicerca(prima.value(QStringLiteral("Targa")).toString()) !=
+                                  chiaveRicerca(txtFields(casellafattura::Targa)->text()) ||
+                              prima.value(QStringLiteral("Riferimento Pratica")).toString().trimmed() !=
+                                  txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
+        if (spostata) {
+            const QList<legami::Figli> figli =
+                legami::figliDi(m_config.database(), m_config.tabella(), prima);
+            if (!figli.isEmpty()) {
+                MsgBox(
+                    QStringLiteral(
+                        "La fattura n° %1 è della targa %2: altri record la nominano e resterebbero "
+                        "a quella vettura.\n%3\nPer fatturare un'altra vettura cancellare questa "
+                        "fattura e farne una nuova: la targa non si cambia !!!")
+                        .arg(numeroDocumento(m_config.registro,
+                                             prima.value(QStringLiteral("NumeroFattura")).toString(),
+                                             prima.value(QStringLiteral("TipoFattura")).toString().trimmed()),
+                             prima.value(QStringLiteral("Targa")).toString().trimmed(),
+                             legami::descrizioneFigli(figli)),
+                    vb::OKOnly | vb::Exclamation);
+                txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
+    } catch (const DbError &e) {
+        return nominantiIlleggibili(e);
+    }
+    return true;
+}
+
+bool FormFattura::controllaLegami(const ValoriFattura &valori)
+{
+    m_cambio.reset();
+    if (m_stato != Stato::Modifica || !m_primaModifica)
+        return true;
+    const legami::Riga &prima = *m_primaModifica;
+    legami::Riga dopo = prima;
+    dopo.insert(QStringLiteral("NumeroFattura"), valori.numero);
+    dopo.insert(QStringLiteral("TipoFattura"), valori.anno);
+    dopo.insert(QStringLiteral("DataFattura"), valori.data ? QVariant(*valori.data) : QVariant());
+    dopo.insert(QStringLiteral("Cliente"), txtFields(casellafattura::Cliente)->text());
+    try {
+        PianoCambio piano = pianoCambio(m_config.registro, prima, dopo);
+        if (!piano.rifiuto.isEmpty()) {
+            MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::NumeroFattura)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        m_cambio = std::move(piano);
+    } catch (const DbError &e) {
+        return nominantiIlleggibili(e);
+    }
     return true;
 }
 
@@ -668,25 +745,36 @@ bool FormFattura::salva()
     const bool salvata = datPrimaryRS->saveThrough(nonSalvata(), [this](const std::function<void()> &scrivi) {
         Recordset *rs = datPrimaryRS->recordset();
         std::shared_ptr<Database> registro = rs->database();
-        if (!m_pratica || !m_valori) {
-            Database::Transaction txFattura(*registro);
-            scrivi();
-            txFattura.commit();
-            return;
-        }
-        // The sale reference names the register.
-        const QString numeroAnno = riferimentoVendita(QString::number(m_valori->numero), m_valori->anno);
-        const std::optional<QDate> dataFattura = m_valori->data;
-        // Two files: both or neither, even after a crash.
-        salvaFatturaEPratiche(
-            *registro, {m_pratica->pratica.idPratica},
-            [&](const MarchiPratica &prima) {
-                return MarchiPratica{
-                    1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
-                    dataFattura ? QVariant(dataconv::formatDate(*dataFattura)) : prima.dataFattVendita1,
-                    true};
-            },
-            scrivi);
+        const auto scriviConPratica = [&](const std::function<void()> &segna) {
+            if (!m_pratica || !m_valori) {
+                Database::Transaction txFattura(*registro);
+                scrivi();
+                segna();
+                txFattura.commit();
+                return;
+            }
+            // The sale reference names the register.
+            const QString numeroAnno = riferimentoVendita(QString::number(m_valori->numero), m_valori->anno);
+            const std::optional<QDate> dataFattura = m_valori->data;
+            // Two files: both or neither, even after a crash.
+            salvaFatturaEPratiche(
+                *registro, {m_pratica->pratica.idPratica},
+                [&](const MarchiPratica &prima) {
+                    return MarchiPratica{
+                        1, numeroAnno, dataFattura ? QVariant(*dataFattura) : prima.dataFattVendita,
+                        dataFattura ? QVariant(dataconv::formatDate(*dataFattura)) : prima.dataFattVendita1,
+                        true};
+                },
+                [&] {
+                    scrivi();
+                    segna();
+                });
+        };
+        // The records that name the invoice take its new number, date and customer with it.
+        if (m_stato == Stato::Modifica && m_cambio && !m_cambio->vuoto())
+            portaCambioFattura(*registro, *m_cambio, scriviConPratica);
+        else
+            scriviConPratica([] {});
     });
     setHourglass(false);
     if (!salvata)
@@ -730,6 +818,9 @@ void FormFattura::elimina()
     const bool togliVendita =
         piano.chiedeVendita() && MsgBox(piano.domandaVendita(), vb::YesNo | vb::Question | vb::DefaultButton2,
                                         QStringLiteral("Cancella")) == vb::Yes;
+    // Kept sold, the dossier would name an invoice that is gone: nothing goes.
+    if (piano.chiedeVendita() && !togliVendita)
+        return;
     try {
         m_stato = Stato::Consultazione;
         eseguiCancellazione(*rs->database(), fattura, piano, togliVendita, [this] {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "CambioFattura.h"
 #include "ControlloFattura.h"
 #include "RegistriFatture.h"
 #include "Form.h"
@@ -36,6 +37,7 @@ namespace registri {
 struct ClienteScelto;
 }
 class DataControl;
+class DbError;
 class DBGrid;
 class EvidenziaCampo;
 class QButtonGroup;
@@ -193,6 +195,14 @@ private:
     // Salva's checks, run before every write of the invoice; the values read
     // are kept for the write.
     bool controlla();
+    // What the edit does to the records that name the stored invoice: a
+    // refusal is told, naming them (the focus to the box that moved it).
+    bool controllaLegami(const fatture::ValoriFattura &valori);
+    // An edit that moves the invoice to another vehicle while records name
+    // it is refused, naming them.
+    bool controllaSpostamento();
+    // The records that name the invoice could not be read: said, false.
+    bool nominantiIlleggibili(const DbError &e) const;
     // Why the invoice cannot be stored for the letter or dossier its plate
     // box names (none there, or the boxes show another one); empty when it can.
     QString fonteNonMostrata(const fatture::RegolaSezione &regola) const;
@@ -221,6 +231,10 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     std::unique_ptr<Stampa> m_objStampa;
     std::optional<fatture::ValoriFattura> m_valori; // as the checks read them
+    // The invoice as stored when editing began, and what its edit carries
+    // to the records that name it.
+    std::optional<legami::Riga> m_primaModifica;
+    std::optional<fatture::PianoCambio> m_cambio;
     // The number Aggiungi proposed, while the number boxes still hold it.
     std::optional<fatture::NumeroFattura> m_proposto;
     bool m_inRicerca = false;

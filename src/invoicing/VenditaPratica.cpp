@@ -1,5 +1,6 @@
 #include "VenditaPratica.h"
 
+#include "CambioFattura.h"
 #include "Database.h"
 #include "FatturaElettronica.h"
 #include "OperazioneDueFile.h"
@@ -165,6 +166,7 @@ void completaOperazioniInSospeso()
 {
     completaVenditeInSospeso();
     completaRateInSospeso();
+    completaCambiInSospeso();
     fatturaelettronica::completaFileInSospeso();
 }
 

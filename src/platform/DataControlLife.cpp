@@ -4,6 +4,9 @@
 
 #include <QLineEdit>
 
+#include <QRegularExpression>
+
+#include "GuardiaEliminazione.h"
 #include "MsgBox.h"
 #include "VitaRecord.h"
 
@@ -308,10 +311,63 @@ bool DataControl::saveThrough(const QString &notSaved,
     return true;
 }
 
+namespace {
+
+GuardiaEliminazione &guardia()
+{
+    static GuardiaEliminazione g;
+    return g;
+}
+
+// The table a recordset that writes one writes: its source is the table, or
+// a select of that one table.
+QString tabellaScritta(const Recordset &rs)
+{
+    if (!rs.updatable())
+        return {};
+    const QString sorgente = rs.source().trimmed();
+    static const QRegularExpression nome(QStringLiteral(R"(^\[?([^\[\]\s]+)\]?$)"));
+    if (const auto m = nome.match(sorgente); m.hasMatch())
+        return m.captured(1);
+    static const QRegularExpression from(QStringLiteral(R"(\bfrom\s+(?:\[([^\]]+)\]|(\w+)))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(sorgente);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+}
+
+} // namespace
+
+void setGuardiaEliminazione(GuardiaEliminazione g)
+{
+    guardia() = std::move(g);
+}
+
+QString rifiutoEliminazione(DataControl &dc)
+{
+    Recordset *rs = dc.recordset();
+    if (!rs || !guardia() || rs->editMode() == EditMode::Add || rs->eof() || rs->bof())
+        return {};
+    const QString tabella = tabellaScritta(*rs);
+    if (tabella.isEmpty())
+        return {};
+    try {
+        return guardia()(rs->database()->name(), tabella, *rs);
+    } catch (const DbError &e) {
+        return QStringLiteral("Impossibile leggere i record che nominano questo:\n") + e.message();
+    }
+}
+
 bool DataControl::remove()
 {
     if (!recordset())
         return false;
+    // What other records still name is not deleted under them.
+    if (const QString rifiuto = rifiutoEliminazione(*this); !rifiuto.isEmpty()) {
+        MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
+        return false;
+    }
     bool save = false;
     d->cancelled = false;
     Q_EMIT validate(DataAction::Delete, &save);

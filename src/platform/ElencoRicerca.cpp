@@ -20,6 +20,7 @@
 #include "PulsanteCopiato.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
+#include "GuardiaEliminazione.h"
 
 namespace {
 
@@ -375,6 +376,11 @@ void ElencoRicerca::elimina()
     if (!DataList->recordOnScreen()) {
         if (!m_config.eliminaVuoto.isEmpty())
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    // Refused before the question when other records still name it.
+    if (const QString rifiuto = rifiutoEliminazione(*DataList); !rifiuto.isEmpty()) {
+        MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
         return;
     }
     if (!chiediCancellazione(m_config.domandaElimina))

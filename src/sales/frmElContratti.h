@@ -1,7 +1,8 @@
 #pragma once
 // "Elenco Contratti": every sales contract, the search list (ElencoRicerca.h)
 // over `Contratti` with six keys; "Elimina" asks first, "Visualizza" opens
-// the contract in frmContratto, "Fine" closes.
+// the contract in frmContratto, "Fine" closes. A contract deleted takes
+// its document in Docs with it.
 #include <QString>
 #include <optional>
 
@@ -21,4 +22,8 @@ public:
 
 protected:
     bool apri(const QVariant &id) override;
+
+private:
+    // The document in Docs of the contract being deleted: it goes with it.
+    QString m_documento;
 };

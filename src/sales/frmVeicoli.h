@@ -57,4 +57,6 @@ public:
 
 private:
     void createControls();
+    // Salva's check: the plate of a vehicle that letters name stays.
+    bool targaCambiabile();
 };

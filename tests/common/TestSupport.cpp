@@ -22,6 +22,7 @@
 #include "Database.h"
 #include "Form.h"
 #include "InterruzioneDiProva.h"
+#include "Legami.h"
 #include "LibreriaDinamica.h"
 #include "Recordset.h"
 #include "Schema.h"
@@ -55,6 +56,8 @@ void answerNext(QList<int> answers)
 
 void initHeadless()
 {
+    // Every delete asks the declared links first, as in the program.
+    legami::sorvegliaEliminazioni();
     Settings::instance().useMemoryOnly();
     Settings::instance().setOpenPdfAfterPrint(false);
     // Never the machine's default printer: tests that want a queue name one.

@@ -53,7 +53,8 @@ TEST_F(FatturaVeicoliTest, DeletingAFeeInvoiceLeavesTheSaleOfItsDossier)
     EXPECT_EQ(campoPratica(idIva, "FatturaVendita").toInt(), 1);
     EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno);
 
-    // The last invoice that sells it: now the question, No by default.
+    // The last invoice that sells it: now the question, No by default; No
+    // keeps the invoice, which the dossier still names.
     w->vaiAllUltima();
     messages().clear();
     answerNext({vb::Yes, vb::No});
@@ -61,6 +62,7 @@ TEST_F(FatturaVeicoliTest, DeletingAFeeInvoiceLeavesTheSaleOfItsDossier)
     ASSERT_EQ(messages().size(), 2);
     EXPECT_TRUE(messages()[1].text.contains("Togliere anche il segno di vendita"));
     EXPECT_EQ(messages()[1].style & vb::DefaultButton2, vb::DefaultButton2);
-    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(registro().size(), 1);
     EXPECT_TRUE(campoPratica(idIva, "Venduta").toBool());
+    EXPECT_EQ(campoPratica(idIva, "NumFatturaVendita").toString(), "1 " + anno);
 }

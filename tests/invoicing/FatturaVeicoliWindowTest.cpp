@@ -438,15 +438,23 @@ TEST_F(FatturaVeicoliTest, DeleteAsksAndClearsTheSaleWhenTold)
     EXPECT_EQ(messages()[0].title, "Cancella");
     EXPECT_EQ(registro().size(), 2);
 
-    // Yes, and keep the dossier's marks.
+    // Yes, then No to the dossier's marks: the dossier would name an invoice
+    // that is gone, so nothing is deleted.
     messages().clear();
     answerNext({vb::Yes, vb::No});
     w->Command4->click();
     ASSERT_EQ(messages().size(), 2);
     EXPECT_TRUE(messages()[1].text.startsWith(
         "La pratica n° 102 (targa MG456HH) risulta venduta con questa fattura."));
-    EXPECT_EQ(registro().size(), 1);
+    EXPECT_EQ(registro().size(), 2);
     EXPECT_TRUE(campoPratica(idMargine, "Venduta").toBool());
+
+    // Yes to both: the invoice goes, and the dossier is no longer sold.
+    messages().clear();
+    answerNext({vb::Yes, vb::Yes});
+    w->Command4->click();
+    EXPECT_EQ(registro().size(), 1);
+    EXPECT_FALSE(campoPratica(idMargine, "Venduta").toBool());
     EXPECT_EQ(w->txtFields(0)->text(), "1");
 
     // The number freed is taken again.

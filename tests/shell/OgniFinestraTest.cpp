@@ -28,6 +28,7 @@
 #include "ContrattiFinestre.h"
 #include "DBGrid.h"
 #include "GrigliaComeRecordset.h"
+#include "LegamiSani.h"
 #include "DataControl.h"
 #include "Parse.h"
 #include "PictureButton.h"
@@ -215,6 +216,8 @@ protected:
     void TearDown() override
     {
         delete m_guardia;
+        // Whatever the window did, every link between records still holds.
+        EXPECT_EQ(testsupport::legamiRotti(), QString()) << "links broken after the window's check";
         testsupport::initHeadless();
         ShellTest::TearDown();
     }

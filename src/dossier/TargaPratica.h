@@ -1,0 +1,37 @@
+#pragma once
+// A stored dossier's plate changed: the records that name the dossier by its
+// plate or copy it are asked through the declared links. A link that refuses
+// (an invoice copies the plate it was issued for) refuses the change, naming
+// the invoice; the links that carry (the car-tax suspension rows) take the
+// new plate; the attachments, named after the plate, are renamed with it.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "Legami.h"
+
+class Database;
+
+namespace pratica {
+
+struct CambioTarga {
+    QString vecchia, nuova;
+    legami::Cambio cambio;
+    bool portato = false; // the children took the new plate
+};
+
+// Reads the stored dossier `idPratica` from `pratiche`; nullopt-like empty
+// plan (no change) when the plate stays. Throws DbError naming the refusal.
+CambioTarga pianoCambioTarga(Database &pratiche, const QVariant &idPratica, const QString &nuovaTarga);
+
+// Carries the new plate to the children in other archives, each in one
+// transaction of its own; `rimetti` carries them back when the dossier was
+// not stored after all. Throw DbError.
+void portaCambioTarga(CambioTarga &c);
+void rimettiCambioTarga(CambioTarga &c);
+
+// Renames the attachments of the old plate in `cartellaImg` after the new
+// one; a name the new plate already has is left as it is. Returns those left.
+QStringList rinominaAllegati(const QString &cartellaImg, const QString &vecchia, const QString &nuova);
+
+} // namespace pratica

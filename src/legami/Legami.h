@@ -1,0 +1,135 @@
+#pragma once
+// Every link between records, declared once. A link is a child (archive,
+// table, the fields that name a parent and those that copy its values) and
+// its parent, with what a change of the parent's key or copied values and a
+// delete of the parent do. Every path that changes a key or deletes asks
+// this table what names the record; verificaLegami() reads a data folder
+// and lists every link it finds broken. A link added here is covered by
+// both, and by the tests that take the whole table.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class Database;
+class Recordset;
+
+namespace legami {
+
+// A record's fields by name, as read.
+using Riga = QVariantMap;
+
+enum class Azione {
+    Porta,   // the children take the parent's new key and values
+    Prende,  // the children go with the parent, both or neither
+    Rifiuta, // refused while a child names the parent, naming the child
+    Chiede,  // asked, naming the children
+};
+
+struct Capo {
+    QString archivio; // "scadenze.mdb"
+    QString tabella;  // "Crediti"
+    // The parent: its key and the values children copy. The child: the
+    // fields that name the parent and the copies.
+    QStringList campi;
+};
+
+struct Legame {
+    QString nome;      // "le scadenze della fattura": what a message names
+    QString nomePadre; // "la fattura"
+    Capo padre;
+    Capo figlio;
+    // The parent a row names or is, as one text; empty when a child row
+    // names none of this link's parents.
+    std::function<QString(const Riga &padre)> chiavePadre;
+    std::function<QString(const Riga &figlio)> chiaveFiglio;
+    // What a child naming `padre` holds in its reference and copy fields
+    // (`figlio`: the child as it is, whose form of the reference stays).
+    std::function<Riga(const Riga &padre, const Riga &figlio)> valoriFiglio;
+    // Of those, the values copied (a disagreement is a broken link).
+    QStringList copie;
+    // How a question or a refusal names one child.
+    std::function<QString(const Riga &figlio)> descrizione;
+    Azione cambio = Azione::Rifiuta;
+    Azione cancellazione = Azione::Rifiuta;
+    // One child at most for each parent.
+    bool unFiglio = false;
+    // The key is the parent's own: two parents of one key claim one child.
+    // False for a plate, which several dossiers of one vehicle share.
+    bool chiaveUnica = true;
+};
+
+// The program's links, each once.
+const QList<Legame> &tuttiILegami();
+// The links whose parent is `archivio`/`tabella` (the archive as a file name is compared).
+QList<const Legame *> legamiDelPadre(const QString &archivio, const QString &tabella);
+
+struct Figli {
+    const Legame *legame = nullptr;
+    QList<Riga> righe;
+};
+// The rows naming `padre` in every link of its table, read in each child's
+// archive (an archive not in the folder has none). Throws DbError.
+QList<Figli> figliDi(const QString &archivio, const QString &tabella, const Riga &padre);
+// The same for one link.
+QList<Riga> figliDelLegame(const Legame &l, const Riga &padre);
+
+// True when going from `prima` to `dopo` changes what the link's children
+// name or copy.
+bool cambiaPerIlLegame(const Legame &l, const Riga &prima, const Riga &dopo);
+
+// What changing the stored `prima` of `archivio`/`tabella` into `dopo` does
+// to the records that name it: the links whose children take the new values
+// (Porta), or why the change is refused (a link that refuses it while
+// children name the record, or children already naming the new key, which
+// would come to name this record). Throws DbError.
+struct Cambio {
+    QString rifiuto; // empty when the change can be stored
+    QList<const Legame *> portati;
+    Riga prima, dopo;
+    bool vuoto() const { return portati.isEmpty(); }
+};
+Cambio pianoDelCambio(const QString &archivio, const QString &tabella, const Riga &prima, const Riga &dopo);
+
+// Writes on every child of `l` naming `prima` the values `dopo` makes,
+// inside a transaction of `figlio` (the child's archive). Returns the rows
+// changed. Throws DbError.
+int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo);
+// Deletes every child of `l` naming `padre`. Returns the rows deleted.
+int togliIFigli(Database &figlio, const Legame &l, const Riga &padre);
+
+// Why `riga` of `archivio`/`tabella` cannot be deleted: every child that
+// still names it, whatever the link's action (a path that takes children
+// along or asks does so before it deletes); empty when none does.
+QString rifiutoCancellazione(const QString &archivio, const QString &tabella, const Riga &riga);
+// Makes every delete of a stored record through a data control ask
+// rifiutoCancellazione() first. The program's start, and the tests, call it.
+void sorvegliaEliminazioni();
+
+// "la fattura è nominata da le scadenze della fattura: scadenza del …":
+// one line per link, its children listed (at most a few each).
+QString descrizioneFigli(const QList<Figli> &figli);
+
+// A broken link of the folder.
+struct Rottura {
+    QString legame;   // the link's name
+    QString figlio;   // the child as descrizione() names it
+    QString problema; // "non nomina nessun record", "…due record", "…non è quello di…"
+    QString testo() const;
+};
+// Reads every archive of the data folder (Database::folder(); none is
+// created) and lists every broken link: a child naming nothing, two parents
+// claiming one child, a parent with more children than its link allows, a
+// copy that disagrees with its parent. Throws DbError when an archive
+// cannot be read.
+QList<Rottura> verificaLegami();
+
+// Two stored values alike as a copy is compared: empty and Null alike,
+// texts without the blanks around them and case, days as days.
+bool valoriUguali(const QVariant &a, const QVariant &b);
+
+// The whole row `rs` is on, every field by name.
+Riga rigaCorrente(const Recordset &rs);
+
+} // namespace legami

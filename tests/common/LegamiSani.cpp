@@ -1,0 +1,22 @@
+#include "LegamiSani.h"
+
+#include <QStringList>
+
+#include "Database.h"
+#include "Legami.h"
+
+namespace testsupport {
+
+QString legamiRotti()
+{
+    QStringList righe;
+    try {
+        for (const legami::Rottura &r : legami::verificaLegami())
+            righe << r.testo();
+    } catch (const DbError &e) {
+        righe << QStringLiteral("archivio illeggibile: ") + e.message();
+    }
+    return righe.join(QLatin1Char('\n'));
+}
+
+} // namespace testsupport

@@ -1,0 +1,10 @@
+#pragma once
+// The check of every declared link, as the tests run it after a step: the
+// broken links of the data folder, one a line; empty when every link holds.
+#include <QString>
+
+namespace testsupport {
+
+QString legamiRotti();
+
+} // namespace testsupport

@@ -1,0 +1,161 @@
+// An invoice's new number carried to the records that name it, both or
+// neither: a register write that fails carries them back, and a stop between
+// the commits (as a crash) is completed or undone at the next start.
+#include <QDate>
+
+#include "CambioFattura.h"
+#include "Database.h"
+#include "InterruzioneDiProva.h"
+#include "LegamiSani.h"
+#include "TestSupport.h"
+#include "TutteLeTabelle.h"
+
+using testsupport::addRow;
+using testsupport::rowsOf;
+
+namespace {
+
+// What a stop leaves: nothing after it runs, as after a crash.
+struct Fermata {
+};
+// The step the next change stops at.
+const char *g_punto = nullptr;
+
+class CambioFattura : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        DataFolderTest::SetUp();
+        addRow("Pratiche.mdb", "Pratica",
+               {{"NumRif", 5},
+                {"Targa", "ST678UV"},
+                {"NumFatturaVendita", "12 2026"},
+                {"DataFattVendita", QDate(2026, 3, 4)},
+                {"Venduta", true}});
+        addRow("FattureIva.mdb", "FattureIva",
+               {{"NumeroFattura", 12},
+                {"TipoFattura", "2026"},
+                {"DataFattura", QDate(2026, 3, 4)},
+                {"Targa", "ST678UV"},
+                {"Riferimento Pratica", "5"},
+                {"FlagFattura", "3"},
+                {"Cliente", "DELL'ORTO GIUSEPPINA"}});
+        for (int mese : {4, 5})
+            addRow("scadenze.mdb", "Crediti",
+                   {{"Numero Registrazione", mese},
+                    {"IdFattura", "12/2026"},
+                    {"TipoFattura", "2026"},
+                    {"DataFattura", QDate(2026, 3, 4)},
+                    {"Debitore", "DELL'ORTO GIUSEPPINA"},
+                    {"Scadenza", QDate(2026, mese, 30)},
+                    {"Importo", 1220}});
+    }
+    void TearDown() override
+    {
+        interruzioneDiProva = nullptr;
+        DataFolderTest::TearDown();
+    }
+
+    static fatture::PianoCambio piano()
+    {
+        const legami::Riga prima = rowsOf("FattureIva.mdb", "FattureIva").value(0);
+        legami::Riga dopo = prima;
+        dopo.insert("NumeroFattura", 15);
+        return fatture::pianoCambio(RegistroFatture::FattureIva, prima, dopo);
+    }
+
+    // The change, the register written by `scrivi`.
+    static void cambia(const std::function<void()> &scrivi)
+    {
+        auto registro = Database::open("FattureIva.mdb");
+        fatture::portaCambioFattura(*registro, piano(), [&](const std::function<void()> &segna) {
+            Database::Transaction tx(*registro);
+            scrivi();
+            segna();
+            tx.commit();
+        });
+    }
+
+    static void rinumera()
+    {
+        Database::open("FattureIva.mdb")->execute("update FattureIva set NumeroFattura = 15");
+    }
+
+    // The number the invoice, its instalments and its dossier carry.
+    static QStringList numeri()
+    {
+        QStringList out;
+        out << rowsOf("FattureIva.mdb", "FattureIva").value(0).value("NumeroFattura").toString();
+        for (const QVariantMap &r : rowsOf("scadenze.mdb", "Crediti"))
+            out << r["IdFattura"].toString();
+        out << rowsOf("Pratiche.mdb", "Pratica").value(0).value("NumFatturaVendita").toString();
+        return out;
+    }
+};
+
+TEST_F(CambioFattura, IlPianoPortaLeScadenzeELaVendita)
+{
+    const fatture::PianoCambio p = piano();
+    EXPECT_TRUE(p.rifiuto.isEmpty()) << p.rifiuto.toStdString();
+    EXPECT_EQ(p.portati.size(), 2);
+    // A number already named by an instalment of no invoice would give it this invoice.
+    addRow("scadenze.mdb", "Crediti",
+           {{"IdFattura", "15/2026"}, {"TipoFattura", "2026"}, {"Debitore", "ROSSI"}});
+    EXPECT_TRUE(piano().rifiuto.contains("«15/2026»")) << piano().rifiuto.toStdString();
+}
+
+TEST_F(CambioFattura, UnRegistroCheNonSiScriveRimetteIFigli)
+{
+    EXPECT_THROW(cambia([] { throw DbError("Spazio su disco esaurito"); }), DbError);
+    EXPECT_EQ(numeri(), (QStringList{"12", "12/2026", "12/2026", "12 2026"}));
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+    EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+}
+
+TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
+{
+    const struct {
+        const char *punto;
+        QStringList dopo; // after the next start
+    } casi[] = {
+        // The children changed, the register not: they go back.
+        {"figli-portati", {"12", "12/2026", "12/2026", "12 2026"}},
+        // The register written too: the change is whole.
+        {"fattura-cambiata", {"15", "15/2026", "15/2026", "15 2026"}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.punto);
+        g_punto = c.punto;
+        interruzioneDiProva = [](const QString &dove, const char *p) {
+            if (dove == QLatin1String("CambioFattura") && qstrcmp(p, g_punto) == 0)
+                throw Fermata{};
+        };
+        EXPECT_THROW(cambia(rinumera), Fermata);
+        interruzioneDiProva = nullptr;
+        EXPECT_GT(fatture::completaCambiInSospeso(), 0);
+        EXPECT_EQ(numeri(), c.dopo);
+        EXPECT_EQ(testsupport::legamiRotti(), QString());
+        EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+        // Back to the start for the next case.
+        if (numeri().first() == QLatin1String("15")) {
+            const fatture::PianoCambio indietro = [] {
+                const legami::Riga prima = rowsOf("FattureIva.mdb", "FattureIva").value(0);
+                legami::Riga dopo = prima;
+                dopo.insert("NumeroFattura", 12);
+                return fatture::pianoCambio(RegistroFatture::FattureIva, prima, dopo);
+            }();
+            auto registro = Database::open("FattureIva.mdb");
+            fatture::portaCambioFattura(*registro, indietro, [&](const std::function<void()> &segna) {
+                Database::Transaction tx(*registro);
+                registro->execute("update FattureIva set NumeroFattura = 12");
+                segna();
+                tx.commit();
+            });
+        }
+        ASSERT_EQ(numeri(), (QStringList{"12", "12/2026", "12/2026", "12 2026"}));
+    }
+}
+
+} // namespace

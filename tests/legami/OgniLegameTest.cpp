@@ -1,0 +1,561 @@
+// Every declared link, and every path the program offers on its parent (a
+// change of number, year, date, customer or plate, each window's and list's
+// Elimina), taken through the windows as the operator does: after each the
+// check of every link finds nothing broken, and the path carried the change
+// to the children, refused naming them, or asked naming them. A link added
+// to the table without a child in this archive or without a path on its
+// parent fails here.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <functional>
+
+#include "Allegati.h"
+#include "ArchivioConcessionario.h"
+#include "CasellePratica.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "Legami.h"
+#include "LegamiSani.h"
+#include "MsgBox.h"
+#include "Recordset.h"
+#include "RegistriFatture.h"
+#include "Schema.h"
+#include "TestSupport.h"
+#include "TutteLeTabelle.h"
+#include "CompilaDocumento.h"
+#include "frmClienti.h"
+#include "frmElContratti.h"
+#include "frmElencoPratiche.h"
+#include "frmFatturaIva1.h"
+#include "frmFatturaSenza.h"
+#include "frmFatturaVeicoli.h"
+#include "frmListInc.h"
+#include "frmPratica.h"
+#include "frmVeicoli.h"
+
+using testsupport::addRow;
+using testsupport::messages;
+using testsupport::rowsOf;
+
+namespace {
+
+void lascia(QWidget *box)
+{
+    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &ev);
+}
+
+void digita(QLineEdit *box, const QString &testo)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, testo);
+}
+
+// What a path did with the children of its parent.
+enum class Esito { Portato, Rifiutato, Chiesto };
+
+// A dealer's archive in which every declared link has a child: a customer
+// of the register, a dossier sold by a vehicle invoice with instalments and
+// a suspension row, one sold by a commission invoice, one sold under the
+// margin scheme, a fleet vehicle let by a letter billed by a rental invoice,
+// and a cash-book movement.
+void archivioLegato()
+{
+    testsupport::parametriConcessionario();
+    testsupport::intestazioneConcessionario();
+    const int cliente = addRow("Clienti.mdb", "Clienti",
+                               {{"Cognome", "Sant'Agata"},
+                                {"Nome", "Niccolò"},
+                                {"CFisc", "SNTNCC70A01D969X"},
+                                {"Indirizzo", "Via dell'Università 12"},
+                                {"Città", "Forlì"},
+                                {"CAP", "47121"},
+                                {"Provincia", "FC - Forlì-Cesena"}},
+                               "IdCliente")
+                            .toInt();
+    struct Venduta {
+        int rif;
+        const char *targa, *marca;
+        RegistroFatture registro;
+        int numero;
+        const char *tipo;
+    };
+    const Venduta vendute[] = {
+        {5, "ST678UV", "ALFA ROMEO", RegistroFatture::FattureIva, 12, "3"},
+        {6, "PR456CT", "CITROËN", RegistroFatture::FattureIva1, 4, "3"},
+        {7, "MM203MM", "ŠKODA", RegistroFatture::FattureEsenti, 2, "3"},
+    };
+    const QDate data(2026, 3, 4);
+    for (const Venduta &v : vendute) {
+        addRow(
+            "Pratiche.mdb", "Pratica",
+            {{"NumRif", v.rif},
+             {"Targa", v.targa},
+             {"Marca", v.marca},
+             {"Modello", "GIULIETTA 1.6 JTDm Distinctive"},
+             {"IvaAcquisto", v.registro == RegistroFatture::FattureEsenti},
+             {"PrezzoVendita", 12200},
+             {"IntCognome", "SANT'AGATA"},
+             {"IntNome", "NICCOLÒ"},
+             {"CodIntestatario", cliente},
+             {"FatturaVendita", 1},
+             {"NumFatturaVendita", testoRiferimento({v.registro, QString::number(v.numero), "2026", false})},
+             {"DataFattVendita", data},
+             {"DataFattVendita1", "04/03/2026"},
+             {"Venduta", true}});
+        addRow(databaseRegistro(v.registro), tabellaRegistro(v.registro),
+               {{"NumeroFattura", v.numero},
+                {"TipoFattura", "2026"},
+                {"DataFattura", data},
+                {"Targa", v.targa},
+                {"Riferimento Pratica", QString::number(v.rif)},
+                {"FlagFattura", v.tipo},
+                {"TipoDocumento", "TD01 - Fattura"},
+                {"Cliente", "SANT'AGATA NICCOLÒ"},
+                {"CodiceCliente", QString::number(cliente)},
+                {"Marca", v.marca},
+                {"Imponibile", "10.000,00"},
+                {"Iva", "2.200,00"},
+                {"Totale", "12.200,00"}});
+        for (const QDate &scadenza : {QDate(2026, 4, 30), QDate(2026, 5, 31)})
+            addRow("scadenze.mdb", "Crediti",
+                   {{"Numero Registrazione", v.rif * 10 + scadenza.month()},
+                    {"Tipo Registrazione", "A"},
+                    {"IdFattura", numeroDocumento(v.registro, QString::number(v.numero), "2026")},
+                    {"TipoFattura", "2026"},
+                    {"DataFattura", data},
+                    {"Debitore", "SANT'AGATA NICCOLÒ"},
+                    {"Scadenza", scadenza},
+                    {"Importo", 6100}});
+    }
+    addRow(
+        "Esenzione.mdb", "Esenzione",
+        {{"NRecord", 1}, {"Operazione", "C"}, {"Targa", "ST678UV"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
+    // In stock, with its car-tax suspension and a scanned document.
+    addRow("Pratiche.mdb", "Pratica",
+           {{"NumRif", 8},
+            {"Targa", "RM111AA"},
+            {"Marca", "LANCIA"},
+            {"Modello", "Ypsilon Gold"},
+            {"Venduta", false}});
+    addRow(
+        "Esenzione.mdb", "Esenzione",
+        {{"NRecord", 2}, {"Operazione", "C"}, {"Targa", "RM111AA"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
+    QDir().mkpath(Allegati().cartellaImg());
+    QFile libretto(QDir(Allegati().cartellaImg()).filePath("Libretto_RM111AA.pdf"));
+    EXPECT_TRUE(libretto.open(QIODevice::WriteOnly));
+    libretto.write("%PDF-1.4\n");
+    const int veicolo =
+        addRow("Veicoli.mdb", "Veicoli",
+               {{"Marca", "FIAT"}, {"Modello", "Doblò Cargo"}, {"Targa", "GK318ZT"}}, "IdVeicolo")
+            .toInt();
+    addRow("Noleggio.mdb", "Noleggio",
+           {{"NLettera", 9},
+            {"DataLettera", "05/03/2026"},
+            {"IdCliente", cliente},
+            {"Cognome", "SANT'AGATA"},
+            {"Nome", "NICCOLÒ"},
+            {"IdVeicolo", veicolo},
+            {"Targa", "GK318ZT"},
+            {"Fatturata", true}});
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 13},
+            {"TipoFattura", "2026"},
+            {"DataFattura", QDate(2026, 3, 6)},
+            {"Targa", "9"},
+            {"Riferimento Pratica", "9"},
+            {"FlagFattura", "20"},
+            {"TipoDocumento", "TD01 - Fattura"},
+            {"Cliente", "SANT'AGATA NICCOLÒ"},
+            {"CodiceCliente", QString::number(cliente)}});
+    addRow("PrimaNota.mdb", "PrimaNota",
+           {{"DataMovimento", QDate(2026, 3, 6)},
+            {"Nominativo", "SANT'AGATA NICCOLÒ"},
+            {"Descrizione", "Acconto su vettura"},
+            {"Dare", 1000},
+            {"CodCli", cliente}});
+}
+
+// The invoice windows, each on its register.
+FormFattura *finestraFattura(RegistroFatture r)
+{
+    FormFattura *w = nullptr;
+    switch (r) {
+    case RegistroFatture::FattureIva:
+        w = form<frmFatturaVeicoli>();
+        break;
+    case RegistroFatture::FattureIva1:
+        w = form<frmFatturaIva1>();
+        break;
+    case RegistroFatture::FattureEsenti:
+        w = form<frmFatturaSenza>();
+        break;
+    }
+    w->show();
+    return w;
+}
+
+// The invoice of the register the archive sells a dossier with.
+int numeroVenduta(RegistroFatture r)
+{
+    switch (r) {
+    case RegistroFatture::FattureIva:
+        return 12;
+    case RegistroFatture::FattureIva1:
+        return 4;
+    case RegistroFatture::FattureEsenti:
+        return 2;
+    }
+    return 0;
+}
+
+FormFattura *suFattura(RegistroFatture r)
+{
+    FormFattura *w = finestraFattura(r);
+    EXPECT_TRUE(w->datPrimaryRS->findFirst(QStringLiteral("[NumeroFattura] = %1").arg(numeroVenduta(r))));
+    w->datPrimaryRS->updateControls();
+    return w;
+}
+
+QString registroDi(RegistroFatture r)
+{
+    return databaseRegistro(r) + QLatin1Char('|') + tabellaRegistro(r);
+}
+
+QStringList idRate(const QString &debitore = {})
+{
+    QStringList out;
+    for (const QVariantMap &r :
+         rowsOf("scadenze.mdb", "select * from Crediti order by [Numero Registrazione]"))
+        if (debitore.isEmpty() || r["Debitore"].toString() == debitore)
+            out << r["IdFattura"].toString();
+    return out;
+}
+
+QVariant campo(const QString &db, const QString &sql, const QString &nome)
+{
+    return rowsOf(db, sql).value(0).value(nome);
+}
+
+struct Percorso {
+    const char *nome;
+    QString padre; // archive|table
+    Esito atteso;
+    // What the messages must name (a child of the parent).
+    const char *nomina;
+    std::function<void()> esegui;
+    // What the path left, beyond every link holding.
+    std::function<void()> verifica;
+};
+
+// Every path the program offers on a parent of a declared link.
+QList<Percorso> percorsi()
+{
+    QList<Percorso> out;
+    for (const DatiRegistro &d : registriFatture()) {
+        const RegistroFatture r = d.registro;
+        const QString n = QString::number(numeroVenduta(r));
+        out << Percorso{"Modifica N° FATTURA",
+                        registroDi(r),
+                        Esito::Portato,
+                        "",
+                        [r] {
+                            FormFattura *w = suFattura(r);
+                            w->Command1->click();
+                            digita(w->txtFields(0), "15");
+                            ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+                        },
+                        [r, n] {
+                            EXPECT_FALSE(idRate().contains(numeroDocumento(r, n, "2026")));
+                            EXPECT_EQ(idRate().count(numeroDocumento(r, "15", "2026")), 2);
+                            EXPECT_EQ(
+                                rowsOf("Pratiche.mdb",
+                                       QStringLiteral("select * from Pratica where NumFatturaVendita = '%1'")
+                                           .arg(testoRiferimento({r, "15", "2026", false})))
+                                    .size(),
+                                1);
+                        }};
+        out << Percorso{
+            "Modifica DATA e anno",
+            registroDi(r),
+            Esito::Portato,
+            "",
+            [r] {
+                FormFattura *w = suFattura(r);
+                w->Command1->click();
+                w->MaskEdBox1->setText("09/01/2027");
+                digita(w->txtFields(15), "2027");
+                ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+            },
+            [r, n] {
+                EXPECT_EQ(idRate().count(numeroDocumento(r, n, "2027")), 2);
+                for (const QVariantMap &rata :
+                     rowsOf("scadenze.mdb", QStringLiteral("select * from Crediti where IdFattura = '%1'")
+                                                .arg(numeroDocumento(r, n, "2027"))))
+                    EXPECT_EQ(rata["DataFattura"].toDate(), QDate(2027, 1, 9));
+                EXPECT_EQ(campo("Pratiche.mdb",
+                                QStringLiteral("select * from Pratica where NumFatturaVendita = '%1'")
+                                    .arg(testoRiferimento({r, n, "2027", false})),
+                                "DataFattVendita")
+                              .toDate(),
+                          QDate(2027, 1, 9));
+            }};
+        out << Percorso{
+            "Modifica NOMINATIVO",
+            registroDi(r),
+            Esito::Portato,
+            "",
+            [r] {
+                FormFattura *w = suFattura(r);
+                w->Command1->click();
+                digita(w->txtFields(6), "D'ANNUNZIO GABRIELE");
+                ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+            },
+            [r, n] { EXPECT_EQ(idRate("D'ANNUNZIO GABRIELE").count(numeroDocumento(r, n, "2026")), 2); }};
+        out << Percorso{"Modifica TARGA",
+                        registroDi(r),
+                        Esito::Rifiutato,
+                        "scadenza del 30/04/2026",
+                        [r] {
+                            FormFattura *w = suFattura(r);
+                            w->Command1->click();
+                            digita(w->txtFields(10), "AB123CD");
+                            lascia(w->txtFields(10));
+                            EXPECT_FALSE(w->salva());
+                        },
+                        [r, n] { EXPECT_EQ(idRate().count(numeroDocumento(r, n, "2026")), 2); }};
+        out << Percorso{"Elimina della fattura",
+                        registroDi(r),
+                        Esito::Chiesto,
+                        "scadenza 30/04/2026",
+                        [r] {
+                            FormFattura *w = suFattura(r);
+                            testsupport::answerNext({vb::Yes, vb::Yes});
+                            w->Command4->click();
+                        },
+                        [r, n] {
+                            EXPECT_FALSE(idRate().contains(numeroDocumento(r, n, "2026")));
+                            EXPECT_EQ(rowsOf(databaseRegistro(r), QStringLiteral("select * from %1 where "
+                                                                                 "NumeroFattura = %2")
+                                                                      .arg(tabellaRegistro(r), n))
+                                          .size(),
+                                      0);
+                        }};
+    }
+    out << Percorso{
+        "Modifica TARGA di una pratica venduta",
+        "Pratiche.mdb|Pratica",
+        Esito::Rifiutato,
+        "fattura n° 12/2026",
+        [] {
+            auto *w = form<frmPratica>();
+            w->apriPratica(campo("Pratiche.mdb", "select * from Pratica where NumRif = 5", "IdPratica"), "2");
+            casellapratica::scrivi(w, casellapratica::nome(casellapratica::Targa), "ST679UV");
+            EXPECT_FALSE(w->salva());
+        },
+        [] {
+            EXPECT_EQ(campo("Pratiche.mdb", "select * from Pratica where NumRif = 5", "Targa"), "ST678UV");
+        }};
+    out << Percorso{
+        "Modifica TARGA di una pratica in giacenza",
+        "Pratiche.mdb|Pratica",
+        Esito::Portato,
+        "",
+        [] {
+            auto *w = form<frmPratica>();
+            w->apriPratica(campo("Pratiche.mdb", "select * from Pratica where NumRif = 8", "IdPratica"), "2");
+            casellapratica::scrivi(w, casellapratica::nome(casellapratica::Targa), "RM222BB");
+            EXPECT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+        },
+        [] {
+            EXPECT_EQ(campo("Pratiche.mdb", "select * from Pratica where NumRif = 8", "Targa"), "RM222BB");
+            EXPECT_EQ(rowsOf("Esenzione.mdb", "select * from Esenzione where Targa = 'RM222BB'").size(), 1);
+            EXPECT_EQ(Allegati().elenco("RM222BB"), QStringList{"Libretto_RM222BB.pdf"});
+            EXPECT_EQ(Allegati().elenco("RM111AA"), QStringList());
+        }};
+    out << Percorso{"Modifica Targa della flotta",
+                    "Veicoli.mdb|Veicoli",
+                    Esito::Rifiutato,
+                    "lettera di noleggio n° 9",
+                    [] {
+                        auto *w = form<frmVeicoli>();
+                        w->show();
+                        w->cmdModifica->click();
+                        w->txtFields(vendite::casellaveicolo::Targa)->setText("GK319ZT");
+                        EXPECT_FALSE(w->salva());
+                    },
+                    [] { EXPECT_EQ(campo("Veicoli.mdb", "Veicoli", "Targa"), "GK318ZT"); }};
+    out << Percorso{
+        "Elimina di Elenco Pratiche",
+        "Pratiche.mdb|Pratica",
+        Esito::Rifiutato,
+        "fattura n° 12/2026",
+        [] {
+            auto *w = form<frmListInc>();
+            w->show();
+            ASSERT_TRUE(w->DataList->findFirst("[NumRif] = 5"));
+            w->DataList->updateControls();
+            w->elimina();
+        },
+        [] { EXPECT_EQ(rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 5").size(), 1); }};
+    out << Percorso{"Elimina di CLIENTI",
+                    "Clienti.mdb|Clienti",
+                    Esito::Rifiutato,
+                    "lettera di noleggio n° 9",
+                    [] {
+                        auto *w = form<frmClienti>();
+                        w->show();
+                        w->elimina();
+                    },
+                    [] { EXPECT_EQ(rowsOf("Clienti.mdb", "Clienti").size(), 1); }};
+    out << Percorso{"Elimina della flotta",
+                    "Veicoli.mdb|Veicoli",
+                    Esito::Rifiutato,
+                    "lettera di noleggio n° 9",
+                    [] {
+                        auto *w = form<frmVeicoli>();
+                        w->show();
+                        w->elimina();
+                    },
+                    [] { EXPECT_EQ(rowsOf("Veicoli.mdb", "Veicoli").size(), 1); }};
+    out << Percorso{"Elimina dell'elenco delle lettere di noleggio",
+                    "Noleggio.mdb|Noleggio",
+                    Esito::Rifiutato,
+                    "fattura n° 13/2026",
+                    [] {
+                        auto *w = form<frmElencoPratiche>();
+                        w->show();
+                        ASSERT_TRUE(w->DataList->findFirst("[NLettera] = 9"));
+                        w->DataList->updateControls();
+                        w->elimina();
+                    },
+                    [] { EXPECT_EQ(rowsOf("Noleggio.mdb", "Noleggio").size(), 1); }};
+    return out;
+}
+
+class OgniLegame : public testsupport::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        DataFolderTest::SetUp();
+        archivioLegato();
+        messages().clear();
+    }
+};
+
+// The archive has a child of every declared link, and the program a path on
+// every link's parent: a delete, and a change wherever the children copy or
+// follow the parent's values.
+TEST_F(OgniLegame, OgniLegameHaUnFiglioEIPercorsiDelSuoPadre)
+{
+    ASSERT_EQ(testsupport::legamiRotti(), QString());
+    const QList<Percorso> tutti = percorsi();
+    for (const legami::Legame &l : legami::tuttiILegami()) {
+        SCOPED_TRACE(l.nome.toStdString());
+        int figli = 0;
+        for (const QVariantMap &p : rowsOf(l.padre.archivio, l.padre.tabella))
+            figli += int(legami::figliDelLegame(l, p).size());
+        EXPECT_GT(figli, 0) << "no child of the link in the archive";
+        const QString padre = l.padre.archivio + QLatin1Char('|') + l.padre.tabella;
+        bool elimina = false, cambio = false;
+        for (const Percorso &p : tutti) {
+            if (p.padre != padre)
+                continue;
+            (QString::fromUtf8(p.nome).startsWith(QStringLiteral("Elimina")) ? elimina : cambio) = true;
+        }
+        EXPECT_TRUE(elimina) << "no delete path on the parent";
+        if (!l.copie.isEmpty() || l.cambio == legami::Azione::Porta) {
+            EXPECT_TRUE(cambio) << "no change path on the parent";
+        }
+    }
+}
+
+class Percorsi : public OgniLegame, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(Percorsi, CarichiRifiutatiOChiestiEILegamiTengono)
+{
+    const Percorso p = percorsi().at(GetParam());
+    SCOPED_TRACE(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(p.nome), p.padre).toStdString());
+    p.esegui();
+    testsupport::pump();
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+    const QString nomina = QString::fromUtf8(p.nomina);
+    bool domanda = false, rifiuto = false;
+    for (const MsgRecord &m : messages()) {
+        if (!m.text.contains(nomina))
+            continue;
+        if ((m.style & 7) == vb::YesNo || (m.style & 7) == vb::YesNoCancel)
+            domanda = true;
+        else
+            rifiuto = true;
+    }
+    switch (p.atteso) {
+    case Esito::Portato:
+        EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+        break;
+    case Esito::Rifiutato:
+        EXPECT_TRUE(rifiuto) << "no refusal naming «" << p.nomina
+                             << "»: " << testsupport::messageTexts().join('|').toStdString();
+        break;
+    case Esito::Chiesto:
+        EXPECT_TRUE(domanda) << "no question naming «" << p.nomina
+                             << "»: " << testsupport::messageTexts().join('|').toStdString();
+        break;
+    }
+    p.verifica();
+}
+
+INSTANTIATE_TEST_SUITE_P(OgniLegame, Percorsi, ::testing::Range(0, int(percorsi().size())),
+                         [](const ::testing::TestParamInfo<int> &caso) {
+                             const Percorso p = percorsi().at(caso.param);
+                             QString nome = QString::fromUtf8(p.nome) + QLatin1Char('_') +
+                                            p.padre.section(QLatin1Char('|'), 0, 0);
+                             nome.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
+                                          QStringLiteral("_"));
+                             return QStringLiteral("%1_%2").arg(caso.param).arg(nome).toStdString();
+                         });
+
+} // namespace
+
+namespace {
+
+// A contract deleted from its list takes its document in Docs along; another
+// contract's stays.
+TEST_F(OgniLegame, UnContrattoCancellatoPortaViaIlSuoDocumento)
+{
+    const struct {
+        int numero;
+        const char *targa, *documento;
+    } contratti[] = {{3, "AB 123 CD", "3_AB123CD_contratto.doc"}, {4, "EF456GH", "4_EF456GH_contratto.doc"}};
+    for (const auto &c : contratti) {
+        addRow("Contratti.mdb", "Contratti", {{"NContratto", c.numero}, {"Targa", c.targa}});
+        const QString percorso = modelli::percorsoDocumento(QString::fromLatin1(c.documento));
+        QDir().mkpath(QFileInfo(percorso).absolutePath());
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 contratto}");
+    }
+    auto *w = form<frmElContratti>();
+    w->show();
+    ASSERT_TRUE(w->DataList->findFirst("[NContratto] = 3"));
+    w->DataList->updateControls();
+    testsupport::answerNext({vb::Yes});
+    w->elimina();
+    EXPECT_EQ(rowsOf("Contratti.mdb", "Contratti").size(), 1);
+    EXPECT_FALSE(QFile::exists(modelli::percorsoDocumento("3_AB123CD_contratto.doc")));
+    EXPECT_TRUE(QFile::exists(modelli::percorsoDocumento("4_EF456GH_contratto.doc")));
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+}
+
+} // namespace
