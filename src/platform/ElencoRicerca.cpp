@@ -377,6 +377,19 @@ void ElencoRicerca::elimina()
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
     }
+    // The record open with typed changes in its own window stays: its work
+    // would be lost, and what that window prints would be gone.
+    QVariant id;
+    try {
+        id = DataList->recordset()->value(m_config.campoId);
+    } catch (const DbError &) {
+        // Nothing readable to look for.
+    }
+    if (const QString finestra = apertoConModifiche(m_config.database, m_config.campoId, id, this);
+        !finestra.isEmpty()) {
+        MsgBox(messaggioApertoConModifiche(finestra), vb::OKOnly | vb::Exclamation);
+        return;
+    }
     if (!chiediCancellazione(m_config.domandaElimina))
         return;
     if (!DataList->remove())
