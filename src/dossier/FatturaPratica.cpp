@@ -19,12 +19,15 @@
 #include "Generale.h"
 #include "Importo.h"
 #include "CasellePratica.h"
+#include "ControlloFattura.h"
 #include "PraticaSnapshot.h"
 #include "MsgBox.h"
 #include "NumerazioneFattura.h"
 #include "Recordset.h"
+#include "RicercaTarga.h"
 #include "Stampa.h"
 #include "StampaFatturaPratica.h"
+#include "VenditaPratica.h"
 #include "frmPratica.h"
 #include "VerificaCaselle.h"
 
@@ -192,14 +195,11 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     const std::optional<QDate> data = parseDate(dati.data.trimmed());
     if (!data)
         return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), casellapratica::DataFattura);
-    // The number is counted within its date's year.
-    if (anno != QString::number(data->year()))
-        return rifiuta(
-            QStringLiteral("L'anno %1 accanto a FATTURA N° non è l'anno della data DEL (%2): il "
-                           "numero di una fattura è dell'anno della sua data, correggere l'anno o la "
-                           "data !!!")
-                .arg(anno, dati.data.trimmed()),
-            casellapratica::AnnoFattura);
+    // The number is counted within its date's year, as in the invoice windows.
+    if (const QString diverso = fatture::annoNonDellaData(
+            anno, *data, dati.data, QStringLiteral("anno (accanto a FATTURA N°)"), QStringLiteral("DEL"));
+        !diverso.isEmpty())
+        return rifiuta(diverso, casellapratica::AnnoFattura);
 
     std::array<Currency, 5> costi;
     for (int i = 0; i < 5; ++i) {
@@ -236,11 +236,15 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     // (under the margin scheme, the amount the VAT box holds, if any).
     const std::optional<Currency> parti = importo::somma(*imponibile, iva.value_or(Currency()));
     if ((conIva || iva) && (!parti || *parti != *totale))
-        return rifiuta(
-            QStringLiteral("Il TOTALE %1 non torna: IMPONIBILE + IVA fa %2 !!! Correggere gli importi.")
-                .arg(importo::mostra(*totale),
-                     parti ? importo::mostra(*parti) : QStringLiteral("più di quanto un importo può tenere")),
-            casellapratica::Totale);
+        return rifiuta(fatture::totaleNonTorna(*totale, QStringLiteral("IMPONIBILE + IVA"), parti),
+                       casellapratica::Totale);
+
+    // A numbered fiscal document names its buyer, as in the invoice windows.
+    if (const QString senza = fatture::clienteMancante(
+            dati.cognome + QLatin1Char(' ') + dati.nome,
+            QStringLiteral("il COGNOME INTESTATARIO / RAGIONE SOCIALE nella scheda DATI VENDITA"));
+        !senza.isEmpty())
+        return rifiuta(senza, casellapratica::IntCognome);
 
     r.ok = true;
     r.numero = numero.toLongLong();
@@ -596,6 +600,21 @@ void FatturaPratica::creaFattura()
                vb::OKOnly | vb::Critical);
         return;
     }
+    // A dossier already sold is invoiced again only when the operator says
+    // so, as in the invoice windows; No leaves the tab as it is.
+    const PraticaSnapshot pratica = m_w->snapshot();
+    if (const std::optional<QString> domanda =
+            fatture::domandaGiaVenduta(pratica, {*archivio, QString::number(n.numero), n.anno, true})) {
+        if (MsgBox(*domanda, vb::YesNo | vb::Question) != vb::Yes)
+            return;
+        m_rivenditaConfermata = pratica.numFatturaVendita.trimmed();
+    } else {
+        m_rivenditaConfermata.reset();
+    }
+    // A new invoice after one stored from this tab starts from empty lines
+    // and totals: nothing of the first one is carried into the second.
+    if (m_salvata)
+        svuotaRighe();
     const DatiFattura d = dati();
     auto scrivi = [this](const QString &box, const QString &valore) {
         casellapratica::scrivi(m_w, box, valore);
@@ -637,6 +656,18 @@ bool FatturaPratica::registra(bool chiediPratica)
         verificacaselle::vaiAllaCasella(casella(record.casella));
         return false;
     }
+    // The dossier sold meanwhile by another invoice (or never asked about):
+    // the same question as at Crea Fattura.
+    {
+        const PraticaSnapshot pratica = m_w->snapshot();
+        const std::optional<QString> domanda = fatture::domandaGiaVenduta(
+            pratica, {*archivio, QString::number(record.numero), record.anno, true});
+        if (domanda && m_rivenditaConfermata != pratica.numFatturaVendita.trimmed()) {
+            if (MsgBox(*domanda, vb::YesNo | vb::Question) != vb::Yes)
+                return false;
+            m_rivenditaConfermata = pratica.numFatturaVendita.trimmed();
+        }
+    }
     // The invoice names its dossier: a new dossier is stored first, or
     // nothing is (the number is not taken).
     const bool praticaDaSalvare = praticaNuova();
@@ -673,7 +704,23 @@ bool FatturaPratica::registra(bool chiediPratica)
             MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
             return false;
         }
-        scriviFattura(*rs, record);
+        // The invoice and its dossier's sale marks are stored together, both
+        // or neither, as the invoice windows store them.
+        const QVariant idPratica = m_w->snapshot().idPratica;
+        if (idPratica.isNull()) {
+            scriviFattura(*rs, record);
+        } else {
+            fatture::salvaFatturaEPratiche(
+                *rs->database(), {idPratica},
+                [&](const fatture::MarchiPratica &prima) {
+                    fatture::MarchiPratica m = prima;
+                    m.numFatturaVendita = piano.riferimento;
+                    m.dataFattVendita = record.data;
+                    m.dataFattVendita1 = piano.dataVendita;
+                    return m;
+                },
+                [&] { scriviFattura(*rs, record); });
+        }
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("La fattura NON è stata salvata:\n%1").arg(e.message()),
                vb::OKOnly | vb::Critical);
@@ -682,13 +729,16 @@ bool FatturaPratica::registra(bool chiediPratica)
     m_salvata = Salvata{*archivio, record.numero, record.anno};
     m_inSospeso = false;
     m_proposto.reset();
+    m_rivenditaConfermata.reset();
+    // What "Stampa Fattura" prints from now on: the invoice as stored.
+    m_stampabile = pratica::datiStampaFatturaPratica(m_w);
     try {
         rs->moveLast();
     } catch (const DbError &) {
         // Stored: where the register stands does not matter.
     }
 
-    // The dossier's sale boxes; the dossier stores them at its next save.
+    // The dossier's sale boxes show the marks just stored.
     casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::NumFatturaVendita), piano.riferimento);
     casellapratica::scrivi(m_w, casellapratica::nome(casellapratica::DataFattVendita), piano.dataVendita);
     // The dossier just stored with it takes its sale marks now as well.
@@ -700,8 +750,47 @@ bool FatturaPratica::registra(bool chiediPratica)
 
 void FatturaPratica::stampaFattura()
 {
-    if (m_w)
-        pratica::StampaFatturaDellaPratica(m_w);
+    if (!m_w)
+        return;
+    // Only a stored invoice reaches paper: its number is then taken for
+    // good. An invoice made and not stored is stored first or not printed.
+    if (m_inSospeso) {
+        const QString numero = QStringLiteral("%1/%2").arg(testo(casellapratica::NumeroFattura).trimmed(),
+                                                           testo(casellapratica::AnnoFattura).trimmed());
+        switch (MsgBox(QStringLiteral("La fattura n° %1 non è stata salvata: si stampa solo una fattura "
+                                      "salvata.\nSalvarla e stamparla ???")
+                           .arg(numero),
+                       vb::YesNoCancel | vb::Question)) {
+        case vb::Yes:
+            if (!registra(true))
+                return;
+            break;
+        case vb::No:
+            // The invoice stored before, if any, prints as it was stored.
+            if (!m_stampabile)
+                return;
+            break;
+        default:
+            return;
+        }
+    }
+    if (!m_stampabile) {
+        MsgBox(QStringLiteral("Nessuna fattura salvata da stampare: premere Crea Fattura e poi Salva "
+                              "Fattura !!!"),
+               vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    StampaFatturaPratica(*m_stampabile, oggettoStampa(m_w));
+}
+
+void FatturaPratica::svuotaRighe()
+{
+    for (int i = 1; i < 5; ++i) {
+        casellapratica::scrivi(m_w, casellapratica::casellaDescrizione(i), QString());
+        casellapratica::scrivi(m_w, casellapratica::prezzoRiga(i), importo::mostra(Currency()));
+    }
+    const QString zero = importo::mostra(Currency());
+    mostraTotali({zero, zero, zero});
 }
 
 void FatturaPratica::calcolaTotaliRighe()

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "PaginaFatturaPratica.h"
 #include "RegistriFatture.h"
 
 class frmPratica;
@@ -199,6 +200,8 @@ private:
     bool registra(bool chiediPratica);
     // DATA changed on the invoice made: the proposed number takes its year.
     void seguiData();
+    // Lines 2 to 5 and the totals emptied, before a second invoice is made.
+    void svuotaRighe();
 
     QPointer<frmPratica> m_w;
     // The last invoice stored from this tab: a second click is told apart
@@ -212,6 +215,10 @@ private:
     bool m_praticaSalvata = false;
     // The number "Crea Fattura" proposed, while the boxes still hold it.
     std::optional<Salvata> m_proposto;
+    // The sale reference the operator agreed to invoice again.
+    std::optional<QString> m_rivenditaConfermata;
+    // The invoice last stored from this tab, as "Stampa Fattura" prints it.
+    std::optional<fatture::DatiStampaFatturaPratica> m_stampabile;
 };
 
 namespace pratica {

@@ -120,6 +120,23 @@ FormulaTotale formulaDelTipo(const QString &tipo)
     return {true, true};
 }
 
+QString annoNonDellaData(const QString &anno, const QDate &data, const QString &testoData,
+                         const QString &casellaAnno, const QString &casellaData)
+{
+    if (anno.trimmed() == QString::number(data.year()))
+        return {};
+    return QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero di una "
+                          "fattura è dell'anno della sua data, correggere l'anno o la data !!!")
+        .arg(anno.trimmed(), casellaAnno, casellaData, testoData.trimmed());
+}
+
+QString totaleNonTorna(Currency totale, const QString &formula, const std::optional<Currency> &parti)
+{
+    return QStringLiteral("Il TOTALE %1 non torna: %2 fa %3 !!! Correggere gli importi.")
+        .arg(importo::mostra(totale), formula,
+             parti ? importo::mostra(*parti) : QStringLiteral("più di quanto un importo può tenere"));
+}
+
 EsitoControllo controllaFattura(const TestiFattura &testi)
 {
     EsitoControllo esito;
@@ -146,14 +163,11 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     }
     // The number is counted within its date's year: 6/2025 dated 2026 would
     // stand in the wrong year's sequence.
-    if (v.anno.toInt() != v.data->year()) {
-        esito.rifiuto = {
-            CasellaFattura::Anno,
-            QStringLiteral("L'anno %1 della casella %2 non è l'anno della casella %3 (%4): il numero "
-                           "di una fattura è dell'anno della sua data, correggere l'anno o la "
-                           "data !!!")
-                .arg(v.anno, nomeCasella(CasellaFattura::Anno), nomeCasella(CasellaFattura::Data),
-                     testi.data.trimmed())};
+    if (const QString diverso =
+            annoNonDellaData(v.anno, *v.data, testi.data, nomeCasella(CasellaFattura::Anno),
+                             nomeCasella(CasellaFattura::Data));
+        !diverso.isEmpty()) {
+        esito.rifiuto = {CasellaFattura::Anno, diverso};
         return esito;
     }
 
@@ -195,11 +209,7 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
                                        formula.ritenuta ? -valore(&CaselleTotali::ritenuta) : Currency()});
     const Currency totale = valore(&CaselleTotali::totale);
     if (!parti || *parti != totale) {
-        esito.rifiuto = {CasellaFattura::Totale,
-                         QStringLiteral("Il TOTALE %1 non torna: %2 fa %3 !!! Correggere gli importi.")
-                             .arg(importo::mostra(totale), formulaTotale(testi.tipo),
-                                  parti ? importo::mostra(*parti)
-                                        : QStringLiteral("più di quanto un importo può tenere"))};
+        esito.rifiuto = {CasellaFattura::Totale, totaleNonTorna(totale, formulaTotale(testi.tipo), parti)};
         return esito;
     }
     // A free invoice prints its taxable amount at the parameters' rate: its
@@ -244,6 +254,16 @@ QString descrizioneRifiutata(const QString &descrizione)
         return QStringLiteral("La casella DESCRIZIONE non sta nella fattura stampata: accorciare la "
                               "descrizione o scriverla su meno righe !!!");
     return {};
+}
+
+QString clienteMancante(const QString &cliente, const QString &casella)
+{
+    if (!cliente.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("La fattura non indica il cliente: scrivere %1 prima di salvarla !!!\n"
+                          "Una fattura senza intestatario non può avere la sua fattura elettronica e "
+                          "il suo numero non si può dare ad altri.")
+        .arg(casella);
 }
 
 QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, const CaselleTotali &totali)

@@ -78,6 +78,22 @@ QString righeInDisaccordo(const std::array<std::optional<Currency>, 5> &costi, c
 // paper; empty when it can.
 QString descrizioneRifiutata(const QString &descrizione);
 
+// The rules both invoice editors apply, with the boxes named as each
+// window labels them. The number is counted within its date's year: the
+// message that refuses a year (`anno`) other than the year of the date
+// (`data`, `testoData` as typed); empty when they agree.
+QString annoNonDellaData(const QString &anno, const QDate &data, const QString &testoData,
+                         const QString &casellaAnno, const QString &casellaData);
+// A total that is not what `formula` ("IMPONIBILE + IVA") makes of its
+// parts: the refusal with both figures (`parti` nullopt: beyond what an
+// amount holds).
+QString totaleNonTorna(Currency totale, const QString &formula, const std::optional<Currency> &parti);
+
+// A numbered fiscal document names its buyer: the message that refuses an
+// invoice whose addressee (`cliente`, as the window's box or boxes hold
+// it) is blank, naming `casella`, where it is written; empty when it has one.
+QString clienteMancante(const QString &cliente, const QString &casella);
+
 // Which boxes a type's total counts besides Imponibile and Iva: Esente
 // added, Ritenuta taken off. Codes not listed (the free invoice) count both.
 struct FormulaTotale {

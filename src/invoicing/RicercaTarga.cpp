@@ -431,27 +431,12 @@ EsitoRicerca ricercaIvaEsente(const ContestoRicerca &ctx, CaselleFattura &c, con
     return e;
 }
 
-// A sale invoice already named by the dossier is used again only when the
-// operator says so. Only a reference other than this invoice's counts: the
-// dossier's own save marks it sold as soon as a buyer is entered, and an
-// invoice window and the dossier's own invoice tab each write this invoice's
-// reference in their own form.
 bool praticaUsabile(const ContestoRicerca &ctx, const CaselleFattura &c, const PraticaTrovata &p,
                     const Interazione &io)
 {
-    RiferimentoFattura questa{ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()};
-    const QString dallaFinestra = testoRiferimento(questa);
-    questa.dallaPratica = true;
-    const QString dallaScheda = testoRiferimento(questa);
-    const QString fattura = p.pratica.numFatturaVendita.trimmed();
-    if (fattura.isEmpty() || fattura == dallaFinestra || fattura == dallaScheda)
-        return true;
-    return io.chiedi(QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
-                                    "Fatturarla di nuovo ???\n\n"
-                                    "Sì: la fattura prende i dati della pratica e, salvata, la segna "
-                                    "venduta con questa fattura.\n"
-                                    "No: la fattura resta com'è e la pratica non viene toccata.")
-                         .arg(p.pratica.numRif, p.pratica.targa, fattura));
+    const std::optional<QString> domanda =
+        domandaGiaVenduta(p.pratica, {ctx.registroFatture, c.numero.trimmed(), c.anno.trimmed()});
+    return !domanda || io.chiedi(*domanda);
 }
 
 // Vendita, Dossier and Provvigioni: the boxes from the dossier with the plate.
@@ -504,6 +489,28 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
         return ricercaDaPratica(regola, ctx, c, io);
     }
     return {};
+}
+
+std::optional<QString> domandaGiaVenduta(const PraticaSnapshot &pratica, const RiferimentoFattura &questa)
+{
+    // Only a reference other than this invoice's counts: the dossier's own
+    // save marks it sold as soon as a buyer is entered, and an invoice window
+    // and the dossier's own invoice tab each write this invoice's reference
+    // in their own form.
+    RiferimentoFattura r = questa;
+    r.dallaPratica = false;
+    const QString dallaFinestra = testoRiferimento(r);
+    r.dallaPratica = true;
+    const QString dallaScheda = testoRiferimento(r);
+    const QString fattura = pratica.numFatturaVendita.trimmed();
+    if (fattura.isEmpty() || fattura == dallaFinestra || fattura == dallaScheda)
+        return std::nullopt;
+    return QStringLiteral("La pratica n° %1 (targa %2) risulta già venduta con la fattura n° %3.\n"
+                          "Fatturarla di nuovo ???\n\n"
+                          "Sì: la fattura prende i dati della pratica e, salvata, la segna "
+                          "venduta con questa fattura.\n"
+                          "No: la fattura resta com'è e la pratica non viene toccata.")
+        .arg(pratica.numRif, pratica.targa, fattura);
 }
 
 } // namespace fatture

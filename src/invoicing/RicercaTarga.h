@@ -175,6 +175,13 @@ struct EsitoRicerca {
 EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &ctx, CaselleFattura &c,
                            const Interazione &io);
 
+// Both invoice editors, before an invoice sells a dossier: the question
+// "…risulta già venduta con la fattura n° … Fatturarla di nuovo ???" when
+// the dossier's sale reference names another invoice than `questa` (its
+// register, number and year; either form of its reference counts as this
+// one); nullopt when the dossier is free or already names this invoice.
+std::optional<QString> domandaGiaVenduta(const PraticaSnapshot &pratica, const RiferimentoFattura &questa);
+
 // The texts of the look-up.
 QString messaggioTargaNonTrovata();
 QString messaggioLetteraNonTrovata();

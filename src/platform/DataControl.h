@@ -203,6 +203,14 @@ public:
     // `action`, checks, question); false when it stays.
     bool leaveRecord(DataAction action = DataAction::Bookmark);
 
+    // Before a printout that carries the record's number: only a stored
+    // record reaches paper. A new or touched record asks the control's
+    // question: Sì stores it through the window's save, No drops what was
+    // typed and shows the stored record again, Annulla stays. True when a
+    // stored record, as stored, stands on screen to print; false (nothing to
+    // print) for Annulla, a failed save, and No on a new record.
+    bool storedForPrint();
+
     // Its archive cannot be read any more: the recordset goes with whatever
     // was pending in it, and a close has nothing left to write.
     void abbandona();

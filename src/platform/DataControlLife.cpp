@@ -217,6 +217,51 @@ bool DataControl::leaveRecord(DataAction action)
     return saveBound(action) == SaveResult::Done;
 }
 
+bool DataControl::storedForPrint()
+{
+    if (!recordOnScreen())
+        return false;
+    Recordset *rs = recordset();
+    const bool nuovo = rs->editMode() == EditMode::Add;
+    // As a way out judges it: what the window's own showing wrote is no change.
+    if (!nuovo && !(hasLife() ? touched() : dataChanged()))
+        return true;
+    QString question = questionFor(rs);
+    if (question.isEmpty())
+        question = d->question.isEmpty() ? QStringLiteral("Salvare ???") : d->question;
+    d->asking = true;
+    const int answer = MsgBox(question, vb::YesNoCancel | vb::Question);
+    d->asking = false;
+    if (answer == vb::Yes) {
+        bool stored = false;
+        if (d->save) {
+            d->storing = true;
+            stored = d->save();
+            d->storing = false;
+        } else {
+            stored = save(QStringLiteral("Il record non è stato salvato: non si stampa."));
+        }
+        if (!stored)
+            return false;
+        clearChanged();
+        rs = recordset();
+        return rs && rs->editMode() != EditMode::Add && recordOnScreen();
+    }
+    if (answer != vb::No)
+        return false;
+    // What was typed goes; a new record has nothing stored to print.
+    try {
+        if (rs = recordset(); rs && rs->editMode() != EditMode::None)
+            rs->cancelUpdate();
+    } catch (const DbError &) {
+        // Nothing pending to drop.
+    }
+    clearChanged();
+    showRecord();
+    settle();
+    return !nuovo && recordOnScreen();
+}
+
 bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)
 {
     if (!recordset())

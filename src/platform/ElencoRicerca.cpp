@@ -378,6 +378,19 @@ void ElencoRicerca::elimina()
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
     }
+    // The record open with typed changes in its own window stays: its work
+    // would be lost, and what that window prints would be gone.
+    QVariant id;
+    try {
+        id = DataList->recordset()->value(m_config.campoId);
+    } catch (const DbError &) {
+        // Nothing readable to look for.
+    }
+    if (const QString finestra = apertoConModifiche(m_config.database, m_config.campoId, id, this);
+        !finestra.isEmpty()) {
+        MsgBox(messaggioApertoConModifiche(finestra), vb::OKOnly | vb::Exclamation);
+        return;
+    }
     // Refused before the question when other records still name it.
     if (const QString rifiuto = rifiutoEliminazione(*DataList); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);

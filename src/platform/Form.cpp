@@ -10,6 +10,8 @@
 #include <QScreen>
 
 #include "DataControl.h"
+#include "Database.h"
+#include "Recordset.h"
 
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -133,6 +135,49 @@ QList<DataControl *> Form::dataControls() const
         if (dc && !all.contains(dc.data()))
             all.append(dc.data());
     return all;
+}
+
+bool Form::conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const
+{
+    for (DataControl *dc : dataControls()) {
+        if (!dc->touched() || dc->databaseName().compare(database, Qt::CaseInsensitive) != 0)
+            continue;
+        const Recordset *rs = dc->openedRecordset();
+        if (!rs || rs->editMode() == EditMode::Add || rs->fieldIndex(campo) < 0)
+            continue;
+        try {
+            const QVariant valore = rs->value(campo);
+            if (!valore.isNull() && valore.toString() == chiave.toString())
+                return true;
+        } catch (const DbError &) {
+            // No record stands on this control.
+        }
+    }
+    return false;
+}
+
+QString Form::apertoConModifiche(const QString &database, const QString &campo, const QVariant &chiave,
+                                 const QWidget *tranne)
+{
+    if (chiave.isNull() || !chiave.isValid())
+        return {};
+    const QWidget *esclusa = tranne ? tranne->window() : nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        const auto *f = qobject_cast<const Form *>(w);
+        if (!f || f == esclusa || !f->conModifiche(database, campo, chiave))
+            continue;
+        const QString titolo = f->windowTitle().trimmed();
+        return titolo.isEmpty() ? f->objectName() : titolo;
+    }
+    return {};
+}
+
+QString Form::messaggioApertoConModifiche(const QString &finestra)
+{
+    return QStringLiteral(
+               "Non si può cancellare: il record è aperto nella finestra «%1» con modifiche non "
+               "salvate.\nSalvare o annullare le modifiche in quella finestra, poi cancellarlo !!!")
+        .arg(finestra);
 }
 
 void Form::closeEvent(QCloseEvent *e)

@@ -87,6 +87,20 @@ public:
     // First show: never narrower than the layout needs; buttons press on Enter.
     void setVisible(bool visible) override;
 
+    // A record of `database` (its Access name) whose `campo` holds `chiave`
+    // stands in this window with changes not yet stored. By default: the
+    // record on screen of one of the window's data controls, touched; a
+    // window that keeps its record otherwise answers for itself.
+    virtual bool conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const;
+    // The title of the window, other than `tranne`, where that record stands
+    // with changes; empty when none. A delete from a list or another window
+    // asks it first and is refused while the record is open there, so that
+    // no typed work is lost and nothing is printed of a record that is gone.
+    static QString apertoConModifiche(const QString &database, const QString &campo, const QVariant &chiave,
+                                      const QWidget *tranne = nullptr);
+    // The refusal of such a delete, naming the window.
+    static QString messaggioApertoConModifiche(const QString &finestra);
+
 Q_SIGNALS:
     void unloaded();
 

@@ -8,6 +8,27 @@
 #include "Generale.h"
 #include "MsgBox.h"
 
+namespace {
+const char *const kProposto = "numeroProposto";
+} // namespace
+
+void proponiNumero(QLineEdit *box, qint64 numero)
+{
+    if (!box)
+        return;
+    box->setProperty(kProposto, QString::number(numero));
+    box->setText(QString::number(numero));
+}
+
+bool numeroDigitato(const QLineEdit *box)
+{
+    if (!box)
+        return false;
+    const QVariant proposto = box->property(kProposto);
+    const QString scritto = box->text().trimmed();
+    return proposto.isValid() && !scritto.isEmpty() && scritto != proposto.toString();
+}
+
 void controllaNumeroDigitato(DataControl &dati, QLineEdit *box, const QString &casella,
                              const NumeriTabella &n, NumeroNuovi nuovi)
 {
@@ -18,7 +39,8 @@ void controllaNumeroDigitato(DataControl &dati, QLineEdit *box, const QString &c
             return true;
         try {
             const bool nuovo = rs->editMode() == EditMode::Add;
-            if (nuovo && nuovi == NumeroNuovi::DatoAlSalvataggio)
+            if (nuovo && (nuovi == NumeroNuovi::DatoAlSalvataggio ||
+                          (nuovi == NumeroNuovi::SeDigitato && !numeroDigitato(casellaNumero))))
                 return true;
             const QString testo = casellaNumero->text();
             QByteArray segno;

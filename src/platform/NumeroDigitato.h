@@ -15,7 +15,19 @@ enum class NumeroNuovi {
     DatoAlSalvataggio,
     // A new record keeps the number its box holds: it is checked too.
     ComeScritto,
+    // A new record whose box still holds the number proposed to it
+    // (proponiNumero()) takes its number when it is stored, as another
+    // record may have taken the proposal meanwhile; a number typed over the
+    // proposal is kept as typed, and checked.
+    SeDigitato,
 };
+
+// Shows `numero` in the box of a new record as its proposal, remembered so
+// that a number typed over it is told apart.
+void proponiNumero(QLineEdit *box, qint64 numero);
+// The box holds a number typed over its proposal: one was proposed, and the
+// box holds neither it nor nothing.
+bool numeroDigitato(const QLineEdit *box);
 
 // A number typed in `box` (named `casella` in the messages) that does not
 // fit `n`'s bound or that another record of the table holds is refused:

@@ -300,7 +300,13 @@ std::optional<QString> rifiutoNumeroContratto(Database &db, const DatiContratto 
         [id](Recordset &r) { return id > 0 && r.value(QStringLiteral("IdAcquisto")).toLongLong() == id; });
 }
 
-void salvaContratto(Database &db, DatiContratto &d)
+bool numeroDigitatoSopraProposta(const DatiContratto &d, const std::optional<QString> &proposto)
+{
+    const QString scritto = d[NContratto].trimmed();
+    return d.idAcquisto <= 0 && proposto && !scritto.isEmpty() && scritto != proposto->trimmed();
+}
+
+void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString> &proposto)
 {
     Database::Transaction transazione(db);
     std::unique_ptr<Recordset> rs;
@@ -312,8 +318,16 @@ void salvaContratto(Database &db, DatiContratto &d)
         rs->edit();
     } else {
         rs = db.openRecordset(QStringLiteral("Contratti"));
-        // A new contract's number is given now, whatever the window proposed.
-        d[NContratto] = QString::number(prossimoNumeroContratto(db));
+        if (numeroDigitatoSopraProposta(d, proposto)) {
+            // The operator's number stays, checked inside the transaction.
+            if (const std::optional<QString> rifiuto = rifiutoNumeroContratto(db, d))
+                throw DbError(*rifiuto);
+            d[NContratto] = d[NContratto].trimmed();
+        } else {
+            // The proposal left as it was is given again now: another
+            // contract may have taken it meanwhile.
+            d[NContratto] = QString::number(prossimoNumeroContratto(db));
+        }
         rs->addNew();
     }
     try {

@@ -138,9 +138,15 @@ std::optional<QString> verificaContratto(DatiContratto &d, int *casella = nullpt
 const QList<verificacaselle::Controllo> &controlliContratto();
 
 // Stores the contract (insert when new, else update of its record) in one
-// transaction; a new contract gets its number here and `d` takes it and its
-// key. Throws DbError: nothing stored.
-void salvaContratto(Database &db, DatiContratto &d);
+// transaction; `d` takes a new contract's number and key. A new contract
+// whose N° CONTRATTO still holds `proposto` (the number the window proposed;
+// none: whatever it holds), or nothing, gets the next number here, as
+// another contract may have taken the proposal meanwhile; a number typed
+// over the proposal is kept, and refused as rifiutoNumeroContratto()
+// refuses it. Throws DbError: nothing stored.
+void salvaContratto(Database &db, DatiContratto &d, const std::optional<QString> &proposto = std::nullopt);
+// A new contract's N° CONTRATTO holds a number typed over `proposto`.
+bool numeroDigitatoSopraProposta(const DatiContratto &d, const std::optional<QString> &proposto);
 // Reads a stored contract; nullopt when there is none with that key.
 std::optional<DatiContratto> leggiContratto(Database &db, int idAcquisto);
 

@@ -4,6 +4,7 @@
 
 #include "DataControl.h"
 #include "Database.h"
+#include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
 
 namespace vendite {
@@ -16,7 +17,8 @@ bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &cam
         return false;
     const bool nuovo = rs->editMode() == EditMode::Add;
     return dati.save(nonSalvato, [&](Database &db) {
-        if (nuovo)
+        // A number typed over the proposal stays: the record's checks took it.
+        if (nuovo && !numeroDigitato(&numero))
             numero.setText(
                 QString::number(numeroSuccessivo(db, tabella, campo, RegolaNumero::SopraIlMassimo)));
     });

@@ -12,7 +12,9 @@ namespace vendite {
 
 // Salva of a numbered record through the data control's save: a new record
 // first takes its number into the box `numero`, read inside the
-// transaction that stores it from `campo` of `tabella`. False when nothing
+// transaction that stores it from `campo` of `tabella`, unless the operator
+// typed one over its proposal (numeroDigitato(), NumeroDigitato.h): that
+// one is kept, as the record's checks accepted it. False when nothing
 // was stored: the operator has been told, ending with `nonSalvato` ("Il
 // preventivo non è stato salvato."), and every box keeps what was typed.
 bool salvaNumerato(DataControl &dati, const QString &tabella, const QString &campo, QLineEdit &numero,

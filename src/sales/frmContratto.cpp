@@ -482,8 +482,16 @@ bool frmContratto::apriDaPratica(const PraticaSnapshot &pratica)
     d[Chiavi] = txtFields(Chiavi)->text();
     d[Nota1] = vendite::notaChiavi(d[Chiavi]);
     mostra(d);
+    m_numeroProposto = d[NContratto];
     statoModifica();
     return true;
+}
+
+bool frmContratto::conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const
+{
+    return m_idAcquisto > 0 && database.compare(QStringLiteral("Contratti.mdb"), Qt::CaseInsensitive) == 0 &&
+           campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
+           chiave.toString() == QString::number(m_idAcquisto) && m_mostrato.cambiate();
 }
 
 bool frmContratto::apriContratto(int idAcquisto)
@@ -505,6 +513,7 @@ bool frmContratto::leggi(int idAcquisto)
         return false;
     }
     mostra(*d);
+    m_numeroProposto.reset();
     statoModifica();
     return true;
 }
@@ -521,8 +530,9 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
         return false;
     }
     // A stored contract keeps a number no other contract holds; a new one
-    // takes its number when it is stored.
-    if (m_idAcquisto > 0) {
+    // takes its number when it is stored, unless the operator typed one
+    // over the proposal: that one is kept, and checked alike.
+    if (m_idAcquisto > 0 || vendite::numeroDigitatoSopraProposta(d, m_numeroProposto)) {
         std::optional<QString> rifiuto;
         try {
             rifiuto = vendite::rifiutoNumeroContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
@@ -560,13 +570,14 @@ bool frmContratto::salva()
     }
     vendite::DatiContratto d = verificato;
     try {
-        vendite::salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d);
+        vendite::salvaContratto(*Database::open(QStringLiteral("Contratti.mdb")), d, m_numeroProposto);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Il contratto non è stato salvato:\n") + e.message(), vb::Critical);
         return false;
     }
     // The boxes show what was stored.
     mostra(d);
+    m_numeroProposto.reset();
     m_mostrato = CaselleDigitate(this);
     cmdUpdate->setEnabled(false);
     Command7->setEnabled(true);

@@ -61,6 +61,10 @@ public:
     void stampaOrdine();    // the purchase order chain, from the boxes as shown
     void lasciaCasella();   // amounts reformatted, total recomputed
 
+    // The contract on screen is that record (Contratti.mdb, IdAcquisto)
+    // with changes not stored.
+    bool conModifiche(const QString &database, const QString &campo, const QVariant &chiave) const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool queryUnload() override;
@@ -91,6 +95,8 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     QPlainTextEdit *m_pagamento = nullptr; // casellacontratto::TipoPagamento
     int m_idAcquisto = 0;
+    // The number proposed to the new contract on screen.
+    std::optional<QString> m_numeroProposto;
     CaselleDigitate m_mostrato{nullptr}; // the boxes as shown or stored last
 
     std::unique_ptr<Stampa> objStampa;

@@ -705,11 +705,9 @@ vendite::DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
 
 void frmPraticaNolo::stampaContratto()
 {
-    // What is printed is checked as Salva checks it.
-    if (!datPrimaryRS->checksPass())
-        return;
-    // The contract carries the letter's number, given when it is stored.
-    if (nuovaInCorso() && !salva())
+    // The contract carries the letter's number: only a stored letter, as
+    // stored, is printed (a new or changed one is asked about first).
+    if (!datPrimaryRS->storedForPrint())
         return;
     Stampa stampa;
     StampaContrattoNoleggio(stampa, datiContratto());

@@ -422,14 +422,20 @@ void frmPreventivi::chiudi()
 
 bool frmPreventivi::stampa()
 {
-    // What is printed is checked as Salva checks it.
-    if (!datPrimaryRS->checksPass())
+    // The document carries its number: only a stored quote is printed, so a
+    // number on paper is never given to another quote.
+    if (!stampabile())
         return false;
     // The document's total is the sum of the prices it shows.
     calcolaTotale();
     if (testo(Totale).trimmed().isEmpty())
         return false;
     return CompilaDocumento(QStringLiteral("Preventivo.rtf"), vendite::sostituzioniPreventivo(caselle()));
+}
+
+bool frmPreventivi::stampabile()
+{
+    return datPrimaryRS->storedForPrint();
 }
 
 vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
@@ -445,7 +451,7 @@ vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
 
 bool frmPreventivi::stampaPreventivo()
 {
-    if (!datPrimaryRS->checksPass())
+    if (!stampabile())
         return false;
     Stampa stampa;
     vendite::DatiStampaPreventivo d = datiStampa();

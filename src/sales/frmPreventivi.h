@@ -63,6 +63,9 @@ private:
     void createBindings();
     void createConnections();
     void abilitaCampi(bool on);
+    // Before a printout: the quote on screen is a stored one (asked about
+    // first when new or changed); false when there is nothing to print.
+    bool stampabile();
     // The date and prices, checked before every write of the quote and
     // stored in their one form; the total recomputed.
     bool controlla();

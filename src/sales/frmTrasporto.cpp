@@ -200,7 +200,8 @@ void frmTrasporto::createDataControls()
                              {},
                              {},
                              QStringLiteral("un altro documento di trasporto"),
-                             {}});
+                             {}},
+                            NumeroNuovi::SeDigitato);
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"));
@@ -269,7 +270,7 @@ bool frmTrasporto::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return false;
     abilitaCampi(true);
-    txtFields(NumeroDocumento)->setText(QString::number(numero));
+    proponiNumero(txtFields(NumeroDocumento), numero);
     txtFields(Tipo)->setText(tipo);
     MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
     m_targaCompilata.clear();
@@ -385,9 +386,13 @@ bool frmTrasporto::compilaDaTarga()
 
 bool frmTrasporto::stampa()
 {
-    // What is printed is checked as Salva checks it.
-    if (!datPrimaryRS->checksPass())
+    // The document carries its number: only a stored one is printed, so a
+    // number on paper is never given to another document.
+    if (!datPrimaryRS->storedForPrint())
         return false;
+    // Stored, or given up: the boxes are no longer being typed into.
+    if (datPrimaryRS->recordset()->editMode() == EditMode::None)
+        abilitaCampi(false);
     vendite::DatiBolla d;
     d.cliente = txtFields(Cliente)->text();
     d.indirizzo = txtFields(IndirizzoCliente)->text();

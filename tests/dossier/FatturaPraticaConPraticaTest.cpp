@@ -25,6 +25,7 @@ protected:
         w->show();
         w->nuovaPratica();
         w->txtFields(27)->setText("ZA987BC");
+        casellapratica::scrivi(w, casellapratica::IntCognome, "DELL'ACQUA");
         casellapratica::scrivi(w, casellapratica::nome(casellapratica::PrezzoVendita), "12.500,00");
         archivio1(w);
         messages().clear();
@@ -224,8 +225,8 @@ TEST_F(FatturaConPratica, TheNumbersYearFollowsTheDateAndMustMatchIt)
     messages().clear();
     salvaFattura(w);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.contains("accanto a FATTURA N°")) << messaggi();
-    EXPECT_TRUE(messages()[0].text.contains("data DEL")) << messaggi();
+    EXPECT_TRUE(messages()[0].text.contains("(accanto a FATTURA N°) non è l'anno della casella DEL"))
+        << messaggi();
     EXPECT_EQ(fattureIva().size(), 2);
     w->Text(31)->setText("30/12/" + annoPrima);
     EXPECT_EQ(t(w, 29), "8");

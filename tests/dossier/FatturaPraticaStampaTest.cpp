@@ -377,6 +377,8 @@ class FatturaPraticaStampaFinestra : public FatturaPraticaTest
 };
 } // namespace
 
+// The invoice made on the tab is stored before it prints (answered Sì), and
+// prints as stored, with the buyer as the dossier's boxes hold it.
 TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
 {
     QImage marchio(200, 80, QImage::Format_RGB32);
@@ -388,11 +390,15 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
     scrivi(w, "Text16", "Passaggio");
     prezzo(w, 21, "500");
     scrivi(w, "txtFields(57)", "Rimessa diretta");
-    scrivi(w, "txtFields(32)", "00199"); // unsaved: printed as typed
+    scrivi(w, "txtFields(32)", "00199"); // the dossier unsaved: printed as typed, as the invoice stores it
 
     ScopedPrintRecorder rec;
     w->Command(17)->click();
-    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    EXPECT_EQ(testsupport::messageTexts(),
+              QStringList({"La fattura n° 1/" + annoCorrente() +
+                               " non è stata salvata: si stampa solo una fattura salvata.\nSalvarla e "
+                               "stamparla ???",
+                           "FATTURA CREATA CON SUCCESSO !!!!"}));
     const QStringList page = printLines(rec);
     const QString titolo = "T|L|13|102|10|-|Fattura n° 1 / " + annoCorrente() + "  del " + oggi();
     for (const QString &riga :
@@ -405,8 +411,8 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
           QString("T|R|190|262|8|BI|12.810,00"), QString("T|L|13|261|8|BI|Rimessa diretta")})
         EXPECT_TRUE(page.contains(riga)) << riga.toStdString() << righe(page);
     EXPECT_EQ(rec.items().first().pictureSize, QSize(200, 80));
-    // Printing stores nothing.
-    EXPECT_TRUE(fattureIva().isEmpty());
+    ASSERT_EQ(fattureIva().size(), 1);
+    EXPECT_EQ(fattureIva()[0].value("CapCliente"), QVariant("00199"));
 }
 
 // An invoice of the margin-scheme register carries its mark, as its

@@ -417,13 +417,13 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
          "intero "
          "da 1 a 99999999 !!!"},
         {"year of another date", [](DatiFattura &d) { d.anno = "2025"; }, "Text30",
-         "L'anno 2025 accanto a FATTURA N° non è l'anno della data DEL (12/12/2026): il numero di una "
-         "fattura "
-         "è dell'anno della sua data, correggere l'anno o la data !!!"},
+         "L'anno 2025 della casella anno (accanto a FATTURA N°) non è l'anno della casella DEL (12/12/2026): "
+         "il "
+         "numero di una fattura è dell'anno della sua data, correggere l'anno o la data !!!"},
         {"date of the next year", [](DatiFattura &d) { d.data = "10/01/2027"; }, "Text30",
-         "L'anno 2026 accanto a FATTURA N° non è l'anno della data DEL (10/01/2027): il numero di una "
-         "fattura "
-         "è dell'anno della sua data, correggere l'anno o la data !!!"},
+         "L'anno 2026 della casella anno (accanto a FATTURA N°) non è l'anno della casella DEL (10/01/2027): "
+         "il "
+         "numero di una fattura è dell'anno della sua data, correggere l'anno o la data !!!"},
         {"no amount at all",
          [](DatiFattura &d) {
              d.prezzi = {"0,00", "0,00", "0,00", "0,00", "0,00"};
@@ -447,6 +447,10 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
          "La somma dei prezzi è troppo grande: correggere il prezzo della riga 4 !!!"},
         {"total that does not add up", [](DatiFattura &d) { d.totali.totale = "27.633,62"; }, "Text28",
          "Il TOTALE 27.633,62 non torna: IMPONIBILE + IVA fa 27.633,61 !!! Correggere gli importi."},
+        {"no buyer", [](DatiFattura &d) { d.cognome = d.nome = " "; }, "txtCognome",
+         "La fattura non indica il cliente: scrivere il COGNOME INTESTATARIO / RAGIONE SOCIALE nella scheda "
+         "DATI VENDITA prima di salvarla !!!\nUna fattura senza intestatario non può avere la sua fattura "
+         "elettronica e il suo numero non si può dare ad altri."},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -210,8 +210,9 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
 
     EXPECT_EQ(w->txtFields(26)->text(), "1/" + annoCorrente());
     EXPECT_EQ(w->txtFields(75)->text(), oggi());
-    // The dossier is not marked sold; its marks reach the record at its next save.
-    EXPECT_EQ(campo(m_id, "NumFatturaVendita"), QVariant());
+    // The dossier's sale marks are stored with the invoice, and its own save keeps them.
+    EXPECT_EQ(campo(m_id, "NumFatturaVendita"), QVariant("1/" + annoCorrente()));
+    EXPECT_EQ(campo(m_id, "DataFattVendita1"), QVariant(oggi()));
     ASSERT_TRUE(w->salva()) << messaggi();
     EXPECT_EQ(campo(m_id, "NumFatturaVendita"), QVariant("1/" + annoCorrente()));
     EXPECT_EQ(campo(m_id, "DataFattVendita1"), QVariant(oggi()));

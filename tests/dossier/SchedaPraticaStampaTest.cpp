@@ -313,14 +313,14 @@ TEST_F(SchedaPraticaFinestra, TheSheetAfterTheInvoiceKeepsItsOwnFace)
     archivio1(w);
     crea(w);
     ScopedPrintRecorder rec;
-    w->Command(17)->click(); // "Stampa Fattura"
+    w->Command(17)->click(); // "Stampa Fattura": stored first (Sì), then printed
     w->Command(2)->click();  // "STAMPA SCHEDA"
-    // The invoice made and printed, not stored: asked about, and dropped.
+    ASSERT_EQ(messages().size(), 2) << messaggi();
+    EXPECT_TRUE(messages()[0].text.contains("non è stata salvata"));
+    // The dossier's changes given up; the invoice and its marks are stored.
     testsupport::answerNext({vb::No});
     w->unload();
     testsupport::pump();
-    ASSERT_EQ(messages().size(), 1) << messaggi();
-    EXPECT_TRUE(messages()[0].text.contains("non è stata salvata"));
     messages().clear();
     w = apri(m_id);
     w->Command(2)->click();

@@ -342,11 +342,12 @@ TEST_F(PreventivoVerificato, AWrongPriceCountsZeroOnScreenAndIsRefusedOnSave)
                             QDir(dataDir()).filePath(QStringLiteral("Preventivo.rtf"))));
     w->txtFields(19)->setText(QStringLiteral("100"));
     // Nor is the wrong price printed: the document waits for a right one.
+    // Printed only once stored: asked first (Sì), then the save refuses it.
     messages().clear();
     EXPECT_FALSE(w->stampa());
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().text.contains(QStringLiteral("riga 2")))
-        << messages().first().text.toStdString();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_TRUE(messages().last().text.contains(QStringLiteral("riga 2")))
+        << messages().last().text.toStdString();
     EXPECT_TRUE(aperti.isEmpty());
     EXPECT_EQ(w->txtFields(17)->text(), QStringLiteral("abc"));
     w->txtFields(17)->clear();
@@ -362,9 +363,10 @@ TEST_F(PreventivoVerificato, AWrongPriceCountsZeroOnScreenAndIsRefusedOnSave)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().text.contains(QStringLiteral("riga 2")))
         << messages().first().text.toStdString();
+    // The quote stored when it was printed stays as it was stored.
     EXPECT_EQ(
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]")).toInt(),
-        0);
+        1);
     EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("D'Angelo Niccolò"));
 }
 
@@ -406,9 +408,10 @@ TEST_F(PreventivoVerificato, NeitherPrintoutPrintsAWrongValue)
             EXPECT_TRUE(rec.jobs().isEmpty());
         }
         EXPECT_TRUE(aperti.isEmpty());
-        ASSERT_EQ(messages().size(), 1);
-        EXPECT_TRUE(messages().first().text.contains(QString::fromUtf8(c.nome)))
-            << messages().first().text.toStdString();
+        // Asked to store it first (Sì), the save refuses it.
+        ASSERT_EQ(messages().size(), 2);
+        EXPECT_TRUE(messages().last().text.contains(QString::fromUtf8(c.nome)))
+            << messages().last().text.toStdString();
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]"))
                       .toInt(),

@@ -261,8 +261,9 @@ TEST_F(ContrattoFinestra, ANewLetterIsStoredBeforeItsContractPrints)
         testsupport::messages().clear();
         w->stampaContratto();
         EXPECT_TRUE(rec.jobs().isEmpty());
-        ASSERT_EQ(testsupport::messages().size(), 1);
-        EXPECT_TRUE(testsupport::messages().first().text.contains(QStringLiteral("Data Consegna")));
+        // Asked to store it first (Sì), the save refuses it.
+        ASSERT_EQ(testsupport::messages().size(), 2);
+        EXPECT_TRUE(testsupport::messages().last().text.contains(QStringLiteral("Data Consegna")));
         EXPECT_EQ(lettere(), 1);
     }
     w->txtFields(52)->setText(QStringLiteral("31/12/2026"));

@@ -156,7 +156,7 @@ TEST_F(PreventivoFinestra, PrintsTheQuoteAsShownThenAsPdf)
     frmPreventivi *w = form<frmPreventivi>();
     w->show();
     w->modifica();
-    w->txtFields(16)->setText(QStringLiteral("1500.50")); // typed, not saved
+    w->txtFields(16)->setText(QStringLiteral("1500.50")); // typed: stored first (Sì), then printed
     {
         ScopedPrintRecorder rec;
         // Its button, beside the total of the descriptions' tab.
@@ -174,7 +174,7 @@ TEST_F(PreventivoFinestra, PrintsTheQuoteAsShownThenAsPdf)
     }
     EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [Prezzo1] from [Preventivi]"))
                   .toDouble(),
-              900);
+              1500.5);
     Printer::instance().restoreDefaults();
     Printer::instance().setRecorder(nullptr);
     ASSERT_TRUE(w->stampaPreventivo());
