@@ -695,7 +695,8 @@ void FormFattura::elimina()
 {
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
-        if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
+        if (chiediCancellazioneDi(QStringLiteral("Cancellare questa fattura ???"),
+                                  QStringLiteral("Fattura nuova, non salvata")))
             eliminaCorrente(*datPrimaryRS);
         return;
     }

@@ -1527,6 +1527,21 @@ QString DBGrid::cellText(int row, int col) const
     return d->model->data(d->model->index(row, col), Qt::DisplayRole).toString();
 }
 
+QString DBGrid::descrizioneRiga(int row) const
+{
+    if (row < 0 || row >= d->model->rows)
+        return {};
+    QStringList parti;
+    for (int c = 0; c < d->model->cols.size() && parti.size() < 4; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const QString t = cellText(row, c).simplified();
+        if (!t.isEmpty())
+            parti << t;
+    }
+    return parti.join(QStringLiteral(" - "));
+}
+
 int DBGrid::row() const
 {
     return currentIndex().isValid() ? currentIndex().row() : -1;

@@ -377,7 +377,7 @@ void ElencoRicerca::elimina()
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
     }
-    if (!chiediCancellazione(m_config.domandaElimina))
+    if (!chiediCancellazioneDi(m_config.domandaElimina, DBGrid1->descrizioneRiga(DBGrid1->row())))
         return;
     if (!DataList->remove())
         return;

@@ -330,7 +330,13 @@ bool frmTrasporto::salva()
 
 void frmTrasporto::elimina()
 {
-    if (!chiediCancellazione(QStringLiteral("Cancellare questo documento ???")))
+    const QString numero = txtFields(NumeroDocumento)->text().trimmed();
+    const QString giorno = txtFields(DataTrasporto)->text().trimmed();
+    QString cosa = numero.isEmpty() ? QStringLiteral("Documento nuovo, non salvato")
+                                    : QStringLiteral("Documento n° ") + numero;
+    if (!numero.isEmpty() && !giorno.isEmpty())
+        cosa += QStringLiteral(" del ") + giorno;
+    if (!chiediCancellazioneDi(QStringLiteral("Cancellare questo documento ???"), cosa))
         return;
     if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);

@@ -434,7 +434,8 @@ TEST_F(FatturaVeicoliTest, DeleteAsksAndClearsTheSaleWhenTold)
     messages().clear();
     answerNext({vb::No});
     w->Command4->click();
-    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Cancellare questa fattura ???"});
+    ASSERT_EQ(testsupport::messageTexts().size(), 1);
+    EXPECT_TRUE(testsupport::messageTexts()[0].startsWith("Cancellare questa fattura ???\nFattura n° "));
     EXPECT_EQ(messages()[0].title, "Cancella");
     EXPECT_EQ(registro().size(), 2);
 
