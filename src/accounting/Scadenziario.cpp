@@ -174,7 +174,7 @@ void Scadenziario::createControls()
     cmdSalva = pulsante("cmdSalva", "&Salva", 0);
     cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi", 1);
     Command1 = pulsante("Command1", "Trova", 2);
-    cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    cmdCancella = pulsante("cmdCancella", "E&limina", 3);
     segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
 }
