@@ -444,6 +444,9 @@ QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent)
     auto *area = new QScrollArea(parent);
     area->setObjectName(contenuto->objectName() + QStringLiteral("Scorrimento"));
     area->setFrameShape(QFrame::NoFrame);
+    // The area is no Tab stop of its own: there the focus would show
+    // nowhere, and what is typed would be lost.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
     return area;

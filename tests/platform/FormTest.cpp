@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -233,6 +234,32 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
         // Two pixels all round, at least.
         EXPECT_GE(diversi, 2 * (con.width() + con.height()));
     }
+}
+
+// Contents in a scroll area: Tab goes round the boxes and buttons only,
+// never to the area itself, where the focus would show nowhere.
+TEST(Form, TabNeverStopsOnTheScrollAreaOfItsContents)
+{
+    Form w;
+    auto *contenuto = new QWidget;
+    auto *l = new QVBoxLayout(contenuto);
+    auto *marca = new QLineEdit(contenuto);
+    auto *modello = new QLineEdit(contenuto);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), contenuto);
+    l->addWidget(marca);
+    l->addWidget(modello);
+    l->addWidget(salva);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(scorrevole(contenuto, &w));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    marca->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> fermate;
+    for (int i = 0; i < 4; ++i) {
+        fermate << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(fermate, (QList<QWidget *>{marca, modello, salva, marca}));
 }
 
 TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)
