@@ -867,6 +867,17 @@ void FormFattura::fatturaElettronica()
         MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
         return;
     }
+    // A second file of one invoice is a second sending: asked, No by default.
+    const QString file =
+        fatturaelettronica::ultimoFile(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                                       txtFields(casellafattura::AnnoFattura)->text());
+    if (!file.isEmpty() &&
+        MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (file %1).\n"
+                              "Un altro file è un nuovo invio della stessa fattura.\n"
+                              "Creare comunque un altro file ???")
+                   .arg(file),
+               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes)
+        return;
     setHourglass(true);
     const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
         m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
