@@ -330,6 +330,10 @@ bool frmTrasporto::salva()
 
 void frmTrasporto::elimina()
 {
+    if (!datPrimaryRS->recordOnScreen()) {
+        MsgBox(QStringLiteral("Nessun documento da eliminare !!!"), vb::Exclamation);
+        return;
+    }
     const QString numero = txtFields(NumeroDocumento)->text().trimmed();
     const QString giorno = txtFields(DataTrasporto)->text().trimmed();
     QString cosa = numero.isEmpty() ? QStringLiteral("Documento nuovo, non salvato")
@@ -400,6 +404,10 @@ bool frmTrasporto::compilaDaTarga()
 
 bool frmTrasporto::stampa()
 {
+    if (!datPrimaryRS->recordOnScreen()) {
+        MsgBox(QStringLiteral("Nessun documento da stampare !!!"), vb::Exclamation);
+        return false;
+    }
     // What is printed is checked as Salva checks it.
     if (!datPrimaryRS->checksPass())
         return false;
