@@ -480,7 +480,10 @@ void Form::keyPressEvent(QKeyEvent *e)
 {
     // Escape reaches the window when the box or list with the focus has no
     // use for it (a drop-down's open list, a cell being edited keep it).
-    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // A window with the property "rukSenzaEscape" (the program's main window,
+    // whose close ends the program) is left by its own buttons only.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !property("rukSenzaEscape").toBool()) {
         e->accept();
         chiudiDaTastiera();
         return;
