@@ -587,7 +587,8 @@ bool FormFattura::controlla()
 QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
 {
     const QString chiave = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-    const QString casella = QStringLiteral("TARGA / LET.");
+    // Named as the window labels it, in quotes: "TARGA / LET." ends in a dot of its own.
+    const QString casella = QStringLiteral("\"%1\"").arg(m_config.etichettaTarga);
     const bool mostrata =
         m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
         m_compilate->riferimento.trimmed() == txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
