@@ -49,6 +49,20 @@ void scriviMemo(QPlainTextEdit *e, const QString &testo)
         e->setPlainText(testo);
 }
 
+// An invoice whose electronic file exists is changed or sent again only on
+// a deliberate Sì: the question names the file, No by default. True when it
+// has no file, or on Sì.
+bool proseguiSeFileCreato(RegistroFatture registro, const QString &numero, const QString &anno,
+                          const QString &seguito)
+{
+    const QString file = fatturaelettronica::ultimoFile(registro, numero, anno);
+    return file.isEmpty() ||
+           MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (file %1).\n")
+                          .arg(file) +
+                      seguito,
+                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+}
+
 void scriviBox(QLineEdit *box, const QString &testo)
 {
     if (box->text() != testo)
@@ -467,15 +481,11 @@ void FormFattura::modifica()
         MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
         return;
     }
-    const QString file =
-        fatturaelettronica::ultimoFile(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-                                       txtFields(casellafattura::AnnoFattura)->text());
-    if (!file.isEmpty() &&
-        MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
-                              "Una fattura cambiata è un nuovo documento: va annullata con una nota di "
-                              "credito e inviata di nuovo.\nModificare comunque questa fattura ???")
-                   .arg(file),
-               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes)
+    if (!proseguiSeFileCreato(
+            m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+            txtFields(casellafattura::AnnoFattura)->text(),
+            QStringLiteral("Una fattura cambiata è un nuovo documento: va annullata con una nota "
+                           "di credito e inviata di nuovo.\nModificare comunque questa fattura ???")))
         return;
     std::array<std::optional<Currency>, 5> righe;
     try {
@@ -868,16 +878,11 @@ void FormFattura::fatturaElettronica()
         MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
         return;
     }
-    // A second file of one invoice is a second sending: asked, No by default.
-    const QString file =
-        fatturaelettronica::ultimoFile(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-                                       txtFields(casellafattura::AnnoFattura)->text());
-    if (!file.isEmpty() &&
-        MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (file %1).\n"
-                              "Un altro file è un nuovo invio della stessa fattura.\n"
-                              "Creare comunque un altro file ???")
-                   .arg(file),
-               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes)
+    // A second file of one invoice is a second sending.
+    if (!proseguiSeFileCreato(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                              txtFields(casellafattura::AnnoFattura)->text(),
+                              QStringLiteral("Un altro file è un nuovo invio della stessa fattura.\n"
+                                             "Creare comunque un altro file ???")))
         return;
     setHourglass(true);
     const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
