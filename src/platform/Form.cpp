@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -363,8 +364,15 @@ void Form::primoFuoco()
             fuoco = casella;
         }
     // The proposal is selected, as Tab selects it: what is typed replaces it.
-    if (auto *l = qobject_cast<QLineEdit *>(fuoco); l && fuoco == focusWidget() && !l->isReadOnly())
-        l->selectAll();
+    // Again once the showing is done, for a proposal written just after it.
+    auto *l = qobject_cast<QLineEdit *>(fuoco);
+    if (!l || fuoco != focusWidget() || l->isReadOnly())
+        return;
+    l->selectAll();
+    QTimer::singleShot(0, l, [l, finestra = QPointer<Form>(this)] {
+        if (finestra && finestra->focusWidget() == l && !l->isModified() && !l->hasSelectedText())
+            l->selectAll();
+    });
 }
 
 void Form::hideEvent(QHideEvent *e)
@@ -377,15 +385,16 @@ void Form::hideEvent(QHideEvent *e)
 void Form::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        for (DataControl *dc : dataControls())
+            dc->recordset();
+    }
+    // After the records are shown: their texts are the proposals selected.
     if (!e->spontaneous()) {
         primoFuoco();
         lontanoDaCancellazione();
     }
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    for (DataControl *dc : dataControls())
-        dc->recordset();
 }
 
 namespace {
