@@ -328,6 +328,13 @@ bool Scadenziario::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
         }
+        // Escape in an open picker closes the picker, not the book.
+        if (key == Qt::Key_Escape)
+            for (DBGrid *g : griglieScelta())
+                if (watched == g && g->isVisible()) {
+                    nascondiScelte();
+                    return true;
+                }
     }
     return Form::eventFilter(watched, event);
 }
