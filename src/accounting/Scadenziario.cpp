@@ -174,7 +174,7 @@ void Scadenziario::createControls()
     cmdSalva = pulsante("cmdSalva", "&Salva", 0);
     cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi", 1);
     Command1 = pulsante("Command1", "Trova", 2);
-    cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    cmdCancella = pulsante("cmdCancella", "E&limina", 3);
     segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
 }
@@ -328,6 +328,13 @@ bool Scadenziario::eventFilter(QObject *watched, QEvent *event)
                     return true;
                 }
         }
+        // Escape in an open picker closes the picker, not the book.
+        if (key == Qt::Key_Escape)
+            for (DBGrid *g : griglieScelta())
+                if (watched == g && g->isVisible()) {
+                    nascondiScelte();
+                    return true;
+                }
     }
     return Form::eventFilter(watched, event);
 }

@@ -38,11 +38,14 @@ QString saldoTroppoGrande(const QList<scadenze::Movimento> &movimenti)
     const auto importo = [](const std::optional<Currency> &c) {
         return c ? importo::mostra(*c) : QStringLiteral("nessuno");
     };
-    return QStringLiteral(
-               "Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato dal "
-               "movimento del %1 «%2» (N° Documento %3, Dare %4, Avere %5): controllare gli importi "
-               "Dare e Avere !!!")
-        .arg(m.dataMovimento, m.descrizione, m.numero, importo(m.dare), importo(m.avere));
+    // A movement without a document number is told without the empty heading.
+    const QString documento = m.numero.trimmed().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("N° Documento %1, ").arg(m.numero.trimmed());
+    return QStringLiteral("Il Saldo dei movimenti di questo conto è troppo grande per essere calcolato dal "
+                          "movimento del %1 «%2» (%3Dare %4, Avere %5): controllare gli importi "
+                          "Dare e Avere !!!")
+        .arg(m.dataMovimento, m.descrizione, documento, importo(m.dare), importo(m.avere));
 }
 
 // The key of the current record of a register, Null when it shows none.

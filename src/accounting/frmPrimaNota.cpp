@@ -160,7 +160,7 @@ void frmPrimaNota::createControls()
     cmdInserisci = pulsante("cmdInserisci", "Aggi&ungi", 0);
     cmdModifica = pulsante("cmdModifica", "M&odifica", 1);
     cmdAggiorna = pulsante("cmdAggiorna", "&Salva", 2);
-    cmdCancella = pulsante("cmdCancella", "&Elimina", 3);
+    cmdCancella = pulsante("cmdCancella", "E&limina", 3);
     segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi", 4);
 }

@@ -85,18 +85,17 @@ void frmScadenzeAttive::createControls()
     placeTwips(Text22, 2400, 5280, 705, 315);
     Text22->setVisible(false);
 
-    // Dates, amounts, SALVA, notes.
-    QWidget *prima = m_text.value(1);
-    for (int n = 2; n <= 14; ++n) {
-        setTabOrder(prima, m_text.value(n));
-        prima = m_text.value(n);
-    }
+    // Row by row, as Enter goes: date, amount and note of a row, then the
+    // next row; SALVA after the last.
+    QWidget *prima = nullptr;
+    for (int r = 1; r <= righe; ++r)
+        for (int n : {scadenze::casellarate::dataRata(r), scadenze::casellarate::importoRata(r),
+                      scadenze::casellarate::notaRata(r)}) {
+            if (prima)
+                setTabOrder(prima, m_text.value(n));
+            prima = m_text.value(n);
+        }
     setTabOrder(prima, Command1);
-    prima = Command1;
-    for (int n = 15; n <= 21; ++n) {
-        setTabOrder(prima, m_text.value(n));
-        prima = m_text.value(n);
-    }
 }
 
 void frmScadenzeAttive::createConnections()

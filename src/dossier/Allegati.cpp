@@ -134,7 +134,11 @@ bool Allegati::apri(const QString &nomeFile) const
 
 bool Allegati::puoImportare(const QString &documento, const QString &targa) const
 {
-    if (documento.isEmpty()) {
+    // Blanks alone, or a name that begins with a mark nobody sees, name no
+    // document the operator could find again in the list.
+    const bool invisibile = !documento.isEmpty() && (documento.at(0).category() == QChar::Other_Format ||
+                                                     documento.at(0).category() == QChar::Other_Control);
+    if (documento.trimmed().isEmpty() || invisibile) {
         MsgBox(QStringLiteral("Inserisci il nome del documento importato!!!!"));
         return false;
     }

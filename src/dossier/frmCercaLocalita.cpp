@@ -107,6 +107,8 @@ void frmCercaLocalita::createConnections()
 {
     connect(Command1, &QPushButton::clicked, this, &frmCercaLocalita::inserisci);
     connect(Command2, &QPushButton::clicked, this, &frmCercaLocalita::chiudi);
+    // Enter on a place chooses it, as Inserisci does.
+    connect(DBGrid1, &QAbstractItemView::activated, this, [this] { inserisci(); });
 }
 
 bool frmCercaLocalita::inserisci()

@@ -154,7 +154,7 @@ void frmCodiceFiscale::createControls()
     };
     cmdElabora = pulsante("cmdElabora", QStringLiteral("&Elabora"), QStyle::SP_BrowserReload, 120);
     cmdStampa = pulsante("cmdStampa", QStringLiteral("&Stampa"), QStyle::SP_FileDialogDetailedView, 1965);
-    Command1 = pulsante("Command1", QStringLiteral("E&sci"), QStyle::SP_DialogCloseButton, 3810);
+    Command1 = pulsante("Command1", QStringLiteral("Es&ci"), QStyle::SP_DialogCloseButton, 3810);
 
     setTabOrder(txtCognome, txtNome);
     setTabOrder(txtNome, Text4);

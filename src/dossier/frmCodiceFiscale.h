@@ -60,7 +60,7 @@ public:
     static void setSceltaComune(SceltaComune scelta);
     // "&Stampa": prints the window as shown, without its button bar.
     bool stampa();
-    // "E&sci".
+    // "Es&ci".
     void esci();
 
     // The birth-place completion, run at every key release in Text1: a

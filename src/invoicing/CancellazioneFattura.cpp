@@ -4,6 +4,7 @@
 #include "FatturaElettronica.h"
 #include "Generale.h"
 #include "Legami.h"
+#include "MsgBox.h"
 #include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
@@ -57,6 +58,9 @@ PianoCancellazione pianoCancellazione(const FatturaDaCancellare &f, const QList<
                                      "cancellandola; il numero %2 non sarà più dato a un'altra fattura.\n"
                                      "Cancellare comunque questa fattura ???")
                           .arg(file, numeroDocumento(f.registro, f.numero, f.anno));
+    // The invoice named: the one deleted is the one the operator means.
+    p.domanda = testoCancellazione(p.domanda, QStringLiteral("Fattura n° ") +
+                                                  numeroDocumento(f.registro, f.numero, f.anno));
     if (!rate.isEmpty())
         p.domanda += QStringLiteral("\n\n") + rate;
 

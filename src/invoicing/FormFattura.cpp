@@ -50,6 +50,20 @@ void scriviMemo(QPlainTextEdit *e, const QString &testo)
         e->setPlainText(testo);
 }
 
+// An invoice whose electronic file exists is changed or sent again only on
+// a deliberate Sì: the question names the file, No by default. True when it
+// has no file, or on Sì.
+bool proseguiSeFileCreato(RegistroFatture registro, const QString &numero, const QString &anno,
+                          const QString &seguito)
+{
+    const QString file = fatturaelettronica::ultimoFile(registro, numero, anno);
+    return file.isEmpty() ||
+           MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (file %1).\n")
+                          .arg(file) +
+                      seguito,
+                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+}
+
 void scriviBox(QLineEdit *box, const QString &testo)
 {
     if (box->text() != testo)
@@ -475,15 +489,11 @@ void FormFattura::modifica()
         MsgBox(QStringLiteral("Nessuna fattura da modificare !!!"), vb::Exclamation);
         return;
     }
-    const QString file =
-        fatturaelettronica::ultimoFile(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-                                       txtFields(casellafattura::AnnoFattura)->text());
-    if (!file.isEmpty() &&
-        MsgBox(QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
-                              "Una fattura cambiata è un nuovo documento: va annullata con una nota di "
-                              "credito e inviata di nuovo.\nModificare comunque questa fattura ???")
-                   .arg(file),
-               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes)
+    if (!proseguiSeFileCreato(
+            m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+            txtFields(casellafattura::AnnoFattura)->text(),
+            QStringLiteral("Una fattura cambiata è un nuovo documento: va annullata con una nota "
+                           "di credito e inviata di nuovo.\nModificare comunque questa fattura ???")))
         return;
     std::array<std::optional<Currency>, 5> righe;
     try {
@@ -670,7 +680,8 @@ bool FormFattura::controllaLegami(const ValoriFattura &valori)
 QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
 {
     const QString chiave = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-    const QString casella = QStringLiteral("TARGA / LET.");
+    // Named as the window labels it, in quotes: "TARGA / LET." ends in a dot of its own.
+    const QString casella = QStringLiteral("\"%1\"").arg(m_config.etichettaTarga);
     const bool mostrata =
         m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
         m_compilate->riferimento.trimmed() == txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
@@ -789,7 +800,8 @@ void FormFattura::elimina()
 {
     if (m_stato == Stato::Aggiunta) {
         // The new invoice is not stored: only what was typed goes.
-        if (chiediCancellazione(QStringLiteral("Cancellare questa fattura ???")))
+        if (chiediCancellazioneDi(QStringLiteral("Cancellare questa fattura ???"),
+                                  QStringLiteral("Fattura nuova, non salvata")))
             eliminaCorrente(*datPrimaryRS);
         return;
     }
@@ -963,6 +975,12 @@ void FormFattura::fatturaElettronica()
         MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
         return;
     }
+    // A second file of one invoice is a second sending.
+    if (!proseguiSeFileCreato(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                              txtFields(casellafattura::AnnoFattura)->text(),
+                              QStringLiteral("Un altro file è un nuovo invio della stessa fattura.\n"
+                                             "Creare comunque un altro file ???")))
+        return;
     setHourglass(true);
     const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
         m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),

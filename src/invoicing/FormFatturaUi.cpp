@@ -367,7 +367,7 @@ QWidget *FormFattura::creaPulsanti()
     cmdAggiorna = pulsante("cmdAggiorna", "&Salva");
     Command2 = pulsante("Command2", "S&tampa");
     Command5 = pulsante("Command5", "Fattura &Elettronica");
-    Command4 = pulsante("Command4", "Elimina");
+    Command4 = pulsante("Command4", "E&limina");
     segnaCancellazione(Command4);
     cmdChiudi = pulsante("cmdChiudi", "&Chiudi");
     return Picture7;

@@ -122,6 +122,11 @@ void FinestraFiltro::createConnections()
 {
     connect(Command1, &QPushButton::clicked, this, &FinestraFiltro::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FinestraFiltro::Command2_Click);
+    // Enter in a box of the filter runs it, as FILTRA does.
+    for (QLineEdit *box :
+         {static_cast<QLineEdit *>(Text1), static_cast<QLineEdit *>(Text2), Combo1->lineEdit()})
+        if (box)
+            connect(box, &QLineEdit::returnPressed, Command1, &QPushButton::click);
 }
 
 FiltroElenco FinestraFiltro::filtro() const

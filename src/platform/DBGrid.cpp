@@ -1204,6 +1204,9 @@ struct DBGrid::Impl {
     GridModel *model = nullptr;
     QList<QMetaObject::Connection> connections;
     bool syncing = false;
+    // A row chosen and refused: the view's own handling of the key or click
+    // selects it after the grid went back, so the grid goes back again.
+    bool riallinea = false;
     bool scambiate = false; // the kept row selectors taken at the last new set of rows
 };
 
@@ -1437,8 +1440,16 @@ void DBGrid::syncFromData()
         const QModelIndex target = d->model->index(pos, col);
         if (target.isValid() && currentIndex() != target)
             setCurrentIndex(target);
-        if (target.isValid())
+        if (target.isValid()) {
+            // The highlighted row is the record on screen, and only it.
+            bool soloQuella = true;
+            for (const QModelIndex &i : selectionModel()->selectedIndexes())
+                soloQuella = soloQuella && i.row() == pos;
+            if (!soloQuella || !selectionModel()->isRowSelected(pos, QModelIndex()))
+                selectionModel()->select(target,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             scrollTo(target);
+        }
     }
     // A record being added is on no row yet: the row current before it is
     // not highlighted as the one on screen.
@@ -1465,8 +1476,26 @@ void DBGrid::rowChosen(int row)
     }
     if (pos != row || adding())
         dc->setAbsolutePosition(row);
-    // Refused or failed: the grid goes back to the data control's record.
+    // Refused or failed: the grid goes back to the data control's record,
+    // now and once the key or click that chose the row is handled.
     syncFromData();
+    d->riallinea = true;
+}
+
+bool DBGrid::event(QEvent *e)
+{
+    const bool fatto = QTableView::event(e);
+    if (std::exchange(d->riallinea, false) && !d->syncing)
+        syncFromData();
+    return fatto;
+}
+
+bool DBGrid::viewportEvent(QEvent *e)
+{
+    const bool fatto = QTableView::viewportEvent(e);
+    if (std::exchange(d->riallinea, false) && !d->syncing)
+        syncFromData();
+    return fatto;
 }
 
 bool DBGrid::adding() const
@@ -1496,6 +1525,21 @@ int DBGrid::rowCountShown() const
 QString DBGrid::cellText(int row, int col) const
 {
     return d->model->data(d->model->index(row, col), Qt::DisplayRole).toString();
+}
+
+QString DBGrid::descrizioneRiga(int row) const
+{
+    if (row < 0 || row >= d->model->rows)
+        return {};
+    QStringList parti;
+    for (int c = 0; c < d->model->cols.size() && parti.size() < 4; ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const QString t = cellText(row, c).simplified();
+        if (!t.isEmpty())
+            parti << t;
+    }
+    return parti.join(QStringLiteral(" - "));
 }
 
 int DBGrid::row() const

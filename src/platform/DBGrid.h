@@ -58,6 +58,9 @@ public:
     // read in table order before counting the rest; this counts them.
     int rowCountShown() const;
     QString cellText(int row, int col) const;
+    // A row named as the operator reads it: the texts of its first shown
+    // columns that hold one, joined by " - "; empty for no row.
+    QString descrizioneRiga(int row) const;
 
     // The current cell (Row, Col) and its text; setText writes the current
     // cell as a cell edit does (when the column may be written).
@@ -81,6 +84,8 @@ protected:
     // A click on the row that was current before a new record was started
     // leaves the new record as a click on any other row does.
     void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
 
 private:
     bool adding() const;

@@ -396,7 +396,7 @@ void ElencoRicerca::elimina()
         MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
         return;
     }
-    if (!chiediCancellazione(m_config.domandaElimina))
+    if (!chiediCancellazioneDi(m_config.domandaElimina, DBGrid1->descrizioneRiga(DBGrid1->row())))
         return;
     if (!DataList->remove())
         return;

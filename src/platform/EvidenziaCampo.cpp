@@ -65,8 +65,16 @@ bool EvidenziaCampo::isTracked(QWidget *box) const
 
 void EvidenziaCampo::onFocusChanged(QWidget *, QWidget *now)
 {
-    if (now && m_tracked.contains(now))
+    if (now && m_tracked.contains(now)) {
         evidenzia(now);
+        return;
+    }
+    // The focus gone to anything else of the window (a button, a grid, a
+    // box of another kind): the highlight goes with it. A window left for
+    // another (now is none) keeps it, to find it again on its return.
+    if (now && m_remembered && !qobject_cast<QAbstractButton *>(m_remembered.data()) &&
+        now->window() == m_remembered->window())
+        coloraSfondo(m_remembered, bianco());
 }
 
 void EvidenziaCampo::evidenzia(QWidget *box)

@@ -1,9 +1,9 @@
 #pragma once
 // The focus highlight of entry boxes: the box that receives the focus takes
 // the window's focus colour and its text is selected up to the box's
-// maximum length; the box highlighted before turns white again, but only
-// when another tracked box of the same window takes the focus (not a
-// button, a grid or a combo box).
+// maximum length; the box highlighted before turns white again as soon as
+// anything else of its window takes the focus (another box, a button, a
+// grid, a combo box): the highlight is where the focus is.
 //
 // Usage, in a window's createConnections():
 //   m_evidenzia = new EvidenziaCampo(this, EvidenziaCampo::azzurro());

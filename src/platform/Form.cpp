@@ -1,7 +1,18 @@
 #include "Form.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -21,6 +32,13 @@ Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
         for (DataControl *dc : dataControls())
             dc->unload();
     });
+    // Ctrl+PageDown and Ctrl+PageUp turn the pages of the tab control the
+    // operator works in, whichever box of the page has the focus.
+    for (const auto &[tasti, verso] : {std::pair{QKeyCombination(Qt::CTRL, Qt::Key_PageDown), 1},
+                                       std::pair{QKeyCombination(Qt::CTRL, Qt::Key_PageUp), -1}}) {
+        auto *s = new QShortcut(QKeySequence(tasti), this);
+        connect(s, &QShortcut::activated, this, [this, verso] { giraScheda(verso); });
+    }
 }
 
 // Twips are finer than pixels: a position set in twips reads back as set
@@ -216,9 +234,79 @@ void Form::fissaBordo()
     setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
+namespace {
+
+// Draws a plain mark over a button with the focus, and round a list or grid
+// with the focus, after the control painted itself: the style's own mark is
+// a faint line or nothing at all.
+class SegnoFuoco : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static SegnoFuoco *unico()
+    {
+        static QPointer<SegnoFuoco> s;
+        if (!s) {
+            s = new SegnoFuoco;
+            s->setParent(qApp);
+        }
+        return s;
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            if (auto *vista = qobject_cast<QAbstractItemView *>(o))
+                vista->viewport()->update();
+            return false;
+        }
+        if (e->type() != QEvent::Paint || m_dentro)
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        QWidget *controllo = w;
+        if (auto *vista = qobject_cast<QAbstractItemView *>(w->parentWidget());
+            vista && vista->viewport() == w)
+            controllo = vista;
+        if (!controllo->hasFocus())
+            return false;
+        m_dentro = true;
+        QCoreApplication::sendEvent(w, e); // the control paints itself
+        m_dentro = false;
+        QPainter p(w);
+        QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const int margine = qobject_cast<QAbstractButton *>(w) ? 3 : 1;
+        p.drawRect(QRectF(w->rect()).adjusted(margine, margine, -margine, -margine));
+        return true;
+    }
+
+private:
+    bool m_dentro = false;
+};
+
+} // namespace
+
+void segnaFuoco(QWidget *controllo)
+{
+    if (auto *vista = qobject_cast<QAbstractItemView *>(controllo)) {
+        vista->viewport()->installEventFilter(SegnoFuoco::unico());
+        // The mark comes and goes with the focus, painted anew.
+        vista->installEventFilter(SegnoFuoco::unico());
+    } else if (controllo) {
+        controllo->installEventFilter(SegnoFuoco::unico());
+    }
+}
+
 void Form::setVisible(bool visible)
 {
     if (visible && !m_shownOnce) {
+        for (QAbstractButton *b : findChildren<QAbstractButton *>())
+            if (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b))
+                segnaFuoco(b);
+        for (QAbstractItemView *v : findChildren<QAbstractItemView *>())
+            segnaFuoco(v);
         // A window laid out wider than its design size would be widened by
         // the window system after placing it, pushing its title bar away.
         resize(size().expandedTo(minimumSizeHint()));
@@ -283,16 +371,75 @@ void Form::lontanoDaCancellazione()
         }
 }
 
+bool casellaDaRiempire(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLineEdit *>(w))
+        return !l->isReadOnly();
+    if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+        return !p->isReadOnly();
+    if (auto *t = qobject_cast<const QTextEdit *>(w))
+        return !t->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+QWidget *primaCasella(const QWidget *finestra)
+{
+    if (!finestra)
+        return nullptr;
+    for (QWidget *w = finestra->nextInFocusChain(); w != finestra; w = w->nextInFocusChain())
+        if (fermataTab(w, finestra) && casellaDaRiempire(w))
+            return w;
+    return nullptr;
+}
+
+void Form::primoFuoco()
+{
+    QWidget *fuoco = focusWidget();
+    // Given by the window itself to a box, a grid or a button it wants
+    // first, the focus stays; left there by the last showing, or on a
+    // control that takes no typing (a tab bar, a locked box), it goes to
+    // the first box.
+    const bool dataDallaFinestra = fuoco && fuoco != m_fuocoLasciato && fuoco->isVisibleTo(this) &&
+                                   fuoco->isEnabled() && !cancellazione(fuoco) &&
+                                   (casellaDaRiempire(fuoco) || qobject_cast<QAbstractItemView *>(fuoco) ||
+                                    qobject_cast<QAbstractButton *>(fuoco));
+    if (!dataDallaFinestra)
+        if (QWidget *casella = primaCasella(this)) {
+            casella->setFocus(Qt::OtherFocusReason);
+            fuoco = casella;
+        }
+    // The proposal is selected, as Tab selects it: what is typed replaces it.
+    // Again once the showing is done, for a proposal written just after it.
+    auto *l = qobject_cast<QLineEdit *>(fuoco);
+    if (!l || fuoco != focusWidget() || l->isReadOnly())
+        return;
+    l->selectAll();
+    QTimer::singleShot(0, l, [l, finestra = QPointer<Form>(this)] {
+        if (finestra && finestra->focusWidget() == l && !l->isModified() && !l->hasSelectedText())
+            l->selectAll();
+    });
+}
+
+void Form::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        m_fuocoLasciato = focusWidget();
+}
+
 void Form::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (!e->spontaneous())
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        for (DataControl *dc : dataControls())
+            dc->recordset();
+    }
+    // After the records are shown: their texts are the proposals selected.
+    if (!e->spontaneous()) {
+        primoFuoco();
         lontanoDaCancellazione();
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    for (DataControl *dc : dataControls())
-        dc->recordset();
+    }
 }
 
 namespace {
@@ -351,7 +498,91 @@ QScrollArea *scorrevole(QWidget *contenuto, QWidget *parent)
     auto *area = new QScrollArea(parent);
     area->setObjectName(contenuto->objectName() + QStringLiteral("Scorrimento"));
     area->setFrameShape(QFrame::NoFrame);
+    // The area is no Tab stop of its own: there the focus would show
+    // nowhere, and what is typed would be lost.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
     return area;
+}
+
+QAbstractButton *Form::pulsanteChiudi() const
+{
+    // In the order a window's way out is named; Annulla only where nothing else is.
+    static const char *const nomi[] = {"chiudi", "uscita", "esci", "fine", "annulla"};
+    const QList<QAbstractButton *> pulsanti = findChildren<QAbstractButton *>();
+    for (const char *nome : nomi)
+        for (QAbstractButton *b : pulsanti)
+            if (b->window() == this && b->isVisibleTo(this) && b->isEnabled() &&
+                b->text()
+                        .remove(QLatin1Char('&'))
+                        .trimmed()
+                        .compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return b;
+    return nullptr;
+}
+
+void Form::chiudiDaTastiera()
+{
+    if (QAbstractButton *b = pulsanteChiudi())
+        b->click();
+    else
+        close();
+}
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    // Escape reaches the window when the box or list with the focus has no
+    // use for it (a drop-down's open list, a cell being edited keep it).
+    // A window with the property "rukSenzaEscape" (the program's main window,
+    // whose close ends the program) is left by its own buttons only.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        !property("rukSenzaEscape").toBool()) {
+        e->accept();
+        chiudiDaTastiera();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Form::giraScheda(int verso)
+{
+    QWidget *fuoco = focusWidget();
+    QTabWidget *schede = nullptr;
+    for (QWidget *p = fuoco; p && p != this && !schede; p = p->parentWidget())
+        schede = qobject_cast<QTabWidget *>(p);
+    if (!schede)
+        for (QTabWidget *t : findChildren<QTabWidget *>())
+            if (t->window() == this && t->isVisible()) {
+                schede = t;
+                break;
+            }
+    if (!schede || schede->count() < 2)
+        return;
+    int i = schede->currentIndex();
+    for (int passi = 0; passi < schede->count(); ++passi) {
+        i = (i + verso + schede->count()) % schede->count();
+        if (schede->isTabEnabled(i) && schede->isTabVisible(i))
+            break;
+    }
+    if (i == schede->currentIndex())
+        return;
+    schede->setCurrentIndex(i);
+    // The focus goes to the page turned to, on its first box.
+    QWidget *pagina = schede->currentWidget();
+    if (schede->currentIndex() != i || !pagina)
+        return;
+    QWidget *primo = nullptr;
+    for (QWidget *w = pagina->nextInFocusChain(); w != pagina && pagina->isAncestorOf(w) && !primo;
+         w = w->nextInFocusChain())
+        if (fermataTab(w, this))
+            primo = w;
+    if (!primo)
+        for (QWidget *w : pagina->findChildren<QWidget *>())
+            if (fermataTab(w, this) && casellaDaRiempire(w)) {
+                primo = w;
+                break;
+            }
+    if (primo)
+        primo->setFocus(Qt::TabFocusReason);
 }

@@ -101,6 +101,12 @@ public:
     // The refusal of such a delete, naming the window.
     static QString messaggioApertoConModifiche(const QString &finestra);
 
+    // Escape: the window's own Chiudi (Esci, Uscita) pressed, or else the
+    // window closed, asking as every way out asks.
+    void chiudiDaTastiera();
+    // The button Escape presses; nullptr when the window has none.
+    QAbstractButton *pulsanteChiudi() const;
+
 Q_SIGNALS:
     void unloaded();
 
@@ -112,9 +118,13 @@ protected:
     // events put the mouse pointer back).
     void closeEvent(QCloseEvent *e) override;
     // The first showing opens the data controls that are not open yet, as
-    // a window's data controls open when it loads. A showing never leaves
-    // the focus on a delete button.
+    // a window's data controls open when it loads. A showing puts the focus
+    // on the first box the operator fills, its proposal selected as Tab
+    // selects it, unless the window gave it to another box or control
+    // itself; never on a delete button.
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     // Window's own Unload handler; return false to refuse closing.
     virtual bool queryUnload() { return true; }
     // Captions padded with blanks (to centre them in the old title bars)
@@ -125,8 +135,11 @@ private:
     QList<DataControl *> dataControls() const;
     void fissaBordo();
     void lontanoDaCancellazione();
+    void primoFuoco();
+    void giraScheda(int verso);
 
     QList<QPointer<DataControl>> m_dataControls;
+    QPointer<QWidget> m_fuocoLasciato; // the focus when the window was hidden
     bool m_shownOnce = false;
     bool m_bordoFisso = false;
     int m_leftTwips = 0;
@@ -139,8 +152,20 @@ private:
 void segnaCancellazione(QAbstractButton *pulsante);
 bool cancellazione(const QWidget *w);
 
+// A button, list or grid that shows plainly when it has the focus: a
+// frame in the highlight colour over what the style draws. Every window
+// gives it to its buttons, lists and grids when first shown.
+void segnaFuoco(QWidget *controllo);
+
 // The control Tab moves to from `w` in its window; nullptr when none.
 QWidget *fermataSeguente(const QWidget *w);
+
+// A box the operator types into or chooses in: a one-line or several-line
+// box that is not read-only, a drop-down, a spin box.
+bool casellaDaRiempire(const QWidget *w);
+// The first box of `finestra` in Tab order that Tab stops on and the
+// operator fills; nullptr when none is shown.
+QWidget *primaCasella(const QWidget *finestra);
 
 // Tab follows the layout of `contenitore`: its controls in the order its
 // layout reads them (a box layout in order, a grid row by row and left to

@@ -129,6 +129,16 @@ bool chiediCancellazione(const QString &domanda, const QString &title)
     return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;
 }
 
+QString testoCancellazione(const QString &domanda, const QString &cosa)
+{
+    return cosa.trimmed().isEmpty() ? domanda : domanda + QStringLiteral("\n") + cosa.trimmed();
+}
+
+bool chiediCancellazioneDi(const QString &domanda, const QString &cosa)
+{
+    return chiediCancellazione(testoCancellazione(domanda, cosa));
+}
+
 bool chiediSeAbbandonare(const QString &domanda, const QString &title)
 {
     return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;

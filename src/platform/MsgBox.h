@@ -47,6 +47,11 @@ int MsgBox(const QString &text, int style = vb::OKOnly, const QString &title = {
 // button, so that only a deliberate Yes deletes and Enter keeps the record.
 // True on Yes. Every delete question of the program is asked here.
 bool chiediCancellazione(const QString &domanda, const QString &title = QStringLiteral("Cancella"));
+// The same question naming what it deletes ("Fattura n° 2/2026"), on a
+// line of its own under the question; an empty `cosa` asks the question alone.
+bool chiediCancellazioneDi(const QString &domanda, const QString &cosa);
+// The text of that question.
+QString testoCancellazione(const QString &domanda, const QString &cosa);
 // Asks whether to give up typed or stored work ("Abbandonarle ???"): Yes
 // and No, the question icon, No as the default button, so that Enter keeps
 // the work. True on Yes. Every question whose Yes discards is asked here.

@@ -79,7 +79,7 @@ struct RegistroConfig {
     QString database = QStringLiteral("Tabelle.mdb");
     QString tabella;          // also the record source
     QString ordinamento;      // column-heading sort text; empty = no sort
-    QString captionElimina;   // "&Elimina" or "Elimina"
+    QString captionElimina;   // "E&limina"
     QColor coloreFocus;       // focus colour of the highlight
     bool soloCanale = false;  // the channel register: one box, "Canale"
     QString suffissoCampi;    // " del fornitore" after the box tooltips; empty = none
@@ -95,8 +95,8 @@ struct RegistroConfig {
     bool caselleInConsultazione = false; // boxes open while browsing too
     // Captions of the five buttons; "Salva" before "Elimina" in the row if asked.
     QString captionModifica = QStringLiteral("&Modifica");
-    QString captionSalva = QStringLiteral("Salva");
-    QString captionChiudi = QStringLiteral("Chiudi");
+    QString captionSalva = QStringLiteral("&Salva");
+    QString captionChiudi = QStringLiteral("&Chiudi");
     bool salvaPrimaDiElimina = false;
     bool tooltipPulsanti = true;
     // Places, twips: grid, data control, the first button and the step to the next, the whole.

@@ -18,7 +18,7 @@ void frmAgenzie::createControls()
     RegistroConfig config;
     config.tabella = QStringLiteral("Agenzie");
     config.ordinamento = QStringLiteral("select * from [Agenzie] order by  ");
-    config.captionElimina = QStringLiteral("Elimina");
+    config.captionElimina = QStringLiteral("E&limina");
     config.coloreFocus = EvidenziaCampo::coloreFinestra();
     config.suffissoCampi = QStringLiteral(" dell'agenzia");
     config.tooltipGriglia = QStringLiteral("Cliccare sull'agenzia per selezionarla");

@@ -20,7 +20,7 @@ void frmCanali::createControls()
 
     RegistroConfig config;
     config.tabella = QStringLiteral("Canali");
-    config.captionElimina = QStringLiteral("Elimina");
+    config.captionElimina = QStringLiteral("E&limina");
     config.coloreFocus = EvidenziaCampo::azzurro();
     config.soloCanale = true;
 

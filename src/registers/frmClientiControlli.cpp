@@ -185,7 +185,7 @@ void frmClienti::createTabCliente(QWidget *pagina)
         txtCodiceFiscale->setFont(f);
     }
 
-    // The search panel, hidden until "&Cerca".
+    // The search panel, hidden until "Ce&rca".
     Picture5 = new QFrame(pagina);
     Picture5->setObjectName(QStringLiteral("Picture5"));
     static_cast<QFrame *>(Picture5)->setFrameShape(QFrame::Box);
@@ -207,7 +207,7 @@ void frmClienti::createTabCliente(QWidget *pagina)
     Picture5->setVisible(false);
 
     auto *pulsanti = new QHBoxLayout;
-    cmdCerca = pulsante(pagina, "cmdCerca", QStringLiteral("&Cerca"), QStyle::SP_FileDialogContentsView,
+    cmdCerca = pulsante(pagina, "cmdCerca", QStringLiteral("Ce&rca"), QStyle::SP_FileDialogContentsView,
                         QStringLiteral("Cliccare qui per cercare un cliente"));
     cmdElabora = pulsante(pagina, "cmdElabora", QStringLiteral("&Elabora"), QStyle::SP_BrowserReload,
                           QStringLiteral("Cliccare qui per calcolare il codice fiscale"));
@@ -219,7 +219,7 @@ void frmClienti::createTabCliente(QWidget *pagina)
                  QStringLiteral("Cliccare qui per modificare un cliente"));
     cmdAggiorna = pulsante(pagina, "cmdAggiorna", QStringLiteral("&Salva"), QStyle::SP_DialogSaveButton,
                            QStringLiteral("Cliccare qui per salvare un cliente"));
-    cmdCancella = pulsante(pagina, "cmdCancella", QStringLiteral("&Elimina"), QStyle::SP_TrashIcon,
+    cmdCancella = pulsante(pagina, "cmdCancella", QStringLiteral("E&limina"), QStyle::SP_TrashIcon,
                            QStringLiteral("Cliccare qui per eliminare un cliente"));
     segnaCancellazione(cmdCancella);
     cmdChiudi = pulsante(pagina, "cmdChiudi", QStringLiteral("&Chiudi"), QStyle::SP_DialogCloseButton,

@@ -24,7 +24,7 @@ void frmFornitori::createControls()
     RegistroConfig config;
     config.tabella = QStringLiteral("Fornitori");
     config.ordinamento = QStringLiteral("select * from [Fornitori] order by  ");
-    config.captionElimina = QStringLiteral("&Elimina");
+    config.captionElimina = QStringLiteral("E&limina");
     config.coloreFocus = EvidenziaCampo::coloreFinestra();
     config.suffissoCampi = QStringLiteral(" del fornitore");
     config.tooltipGriglia = QStringLiteral("Cliccare sul fornitore per selezionarlo");

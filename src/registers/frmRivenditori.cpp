@@ -20,7 +20,7 @@ void frmRivenditori::createControls()
     RegistroConfig config;
     config.tabella = QStringLiteral("Clienti");
     config.ordinamento = QStringLiteral("select * from [Clienti] order by  ");
-    config.captionElimina = QStringLiteral("&Elimina");
+    config.captionElimina = QStringLiteral("E&limina");
     config.coloreFocus = EvidenziaCampo::coloreFinestra();
     config.suffissoCampi = QStringLiteral(" del rivenditore");
     config.tooltipGriglia = QStringLiteral("Cliccare sul rivenditore per selezionarlo");

@@ -89,7 +89,7 @@ frmAutoNoleggio::frmAutoNoleggio()
 void frmAutoNoleggio::createControls()
 {
     setObjectName(QStringLiteral("frmAutoNoleggio"));
-    setWindowTitle(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("FLOTTA NOLEGGIO"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f = font();
     f.setBold(true);

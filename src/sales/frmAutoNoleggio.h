@@ -1,7 +1,7 @@
 #pragma once
-// "Form1": enters the vehicle of the dossier shown in frmPratica into the
-// rental fleet, with a daily rate and a category typed here. The dossier's
-// "FLOTTA NOLEGGIO" opens it.
+// "FLOTTA NOLEGGIO": enters the vehicle of the dossier shown in frmPratica
+// into the rental fleet, with a daily rate and a category typed here. The
+// dossier's button of the same caption opens it.
 #include <QPushButton>
 
 #include "Form.h"

@@ -744,6 +744,12 @@ bool frmPraticaNolo::eventFilter(QObject *watched, QEvent *event)
                 scegliCliente();
                 return true;
             }
+            // Escape closes the customer list, as it closes the vehicle list,
+            // and leaves the letter open.
+            if (k->key() == Qt::Key_Escape) {
+                DBGrid1->hide();
+                return true;
+            }
             if (!k->text().isEmpty() && k->text().at(0).isPrint()) {
                 DBGrid1->hide();
                 txtMemo(Memo1)->setFocus(Qt::OtherFocusReason);

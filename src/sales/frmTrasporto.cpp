@@ -320,7 +320,17 @@ bool frmTrasporto::salva()
 
 void frmTrasporto::elimina()
 {
-    if (!chiediCancellazione(QStringLiteral("Cancellare questo documento ???")))
+    if (!datPrimaryRS->recordOnScreen()) {
+        MsgBox(QStringLiteral("Nessun documento da eliminare !!!"), vb::Exclamation);
+        return;
+    }
+    const QString numero = txtFields(NumeroDocumento)->text().trimmed();
+    const QString giorno = txtFields(DataTrasporto)->text().trimmed();
+    QString cosa = numero.isEmpty() ? QStringLiteral("Documento nuovo, non salvato")
+                                    : QStringLiteral("Documento n° ") + numero;
+    if (!numero.isEmpty() && !giorno.isEmpty())
+        cosa += QStringLiteral(" del ") + giorno;
+    if (!chiediCancellazioneDi(QStringLiteral("Cancellare questo documento ???"), cosa))
         return;
     if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);
@@ -386,6 +396,10 @@ bool frmTrasporto::compilaDaTarga()
 
 bool frmTrasporto::stampa()
 {
+    if (!datPrimaryRS->recordOnScreen()) {
+        MsgBox(QStringLiteral("Nessun documento da stampare !!!"), vb::Exclamation);
+        return false;
+    }
     // The document carries its number: only a stored one is printed, so a
     // number on paper is never given to another document.
     if (!datPrimaryRS->storedForPrint())

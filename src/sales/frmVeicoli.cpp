@@ -71,7 +71,7 @@ registri::RegistroConfig frmVeicoli::configurazione()
     c.caselleInConsultazione = true;
     c.captionModifica = QStringLiteral("M&odifica");
     c.captionSalva = QStringLiteral("&Salva");
-    c.captionElimina = QStringLiteral("&Elimina");
+    c.captionElimina = QStringLiteral("E&limina");
     c.captionChiudi = QStringLiteral("&Chiudi");
     c.salvaPrimaDiElimina = true;
     c.tooltipPulsanti = false;

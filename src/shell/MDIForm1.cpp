@@ -174,6 +174,8 @@ QString immagine(const char *name)
 MDIForm1::MDIForm1()
 {
     setWindowTitle(captionIniziale);
+    // Escape never ends the program: USCITA PROGRAMMA does.
+    setProperty("rukSenzaEscape", true);
     createControls();
     createMenu();
     createDataControls();

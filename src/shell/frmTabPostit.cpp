@@ -129,7 +129,8 @@ void frmTabPostit::Command1_Click()
 
 void frmTabPostit::Command2_Click()
 {
-    if (!chiediCancellazione(QStringLiteral("Cancellare questo memo ???")))
+    if (!chiediCancellazioneDi(QStringLiteral("Cancellare questo memo ???"),
+                               DBGrid1->descrizioneRiga(DBGrid1->row())))
         return;
     Recordset *rs = Data1->recordset();
     if (!rs)

@@ -237,12 +237,13 @@ void frmEsenzione::creaControlli()
         c.locked = false;
         return c;
     };
-    DBGrid1->setColumns(
-        {col("Op.", "Operazione", 855), col("Targa", "Targa", 1830), col("Categoria", "Categoria", 960),
-         col("", "Categoria1", 2385), col("Data Operazione", "DataCarico", 2040, "dd/mm/yyyy"),
-         col("Data Carico/Scarico", "DataScarico", 1980, "dd/mm/yyyy"),
-         col("C.F./P.Iva Intestatario", "CfFornitore", 2640), col("Prov.", "Provincia", 1185),
-         col("C.F. Redattore atto", "CfNotaio", 2715), col("Repertorio", "RepertorioNotaio", 2100)});
+    DBGrid1->setColumns({col("Op.", "Operazione", 855), col("Targa", "Targa", 1830),
+                         col("Categoria", "Categoria", 960), col("Descrizione Categoria", "Categoria1", 2385),
+                         col("Data Operazione", "DataCarico", 2040, "dd/mm/yyyy"),
+                         col("Data Carico/Scarico", "DataScarico", 1980, "dd/mm/yyyy"),
+                         col("C.F./P.Iva Intestatario", "CfFornitore", 2640), col("Prov.", "Provincia", 1185),
+                         col("C.F. Redattore atto", "CfNotaio", 2715),
+                         col("Repertorio", "RepertorioNotaio", 2100)});
     DBGrid1->setAllowUpdate(true);
     DBGrid1->setDataSource(Data2);
     DBGrid1->setItemDelegateForColumn(0, new CellaOperazione(DBGrid1));

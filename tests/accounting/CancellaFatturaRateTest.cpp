@@ -160,7 +160,7 @@ TEST_F(Contabilita, AnInvoiceWithoutInstalmentsAsksTheQuestionAlone)
     answerNext({vb::Yes});
     w->Command4->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text, "Cancellare questa fattura ???");
+    EXPECT_TRUE(messages()[0].text.startsWith("Cancellare questa fattura ???\nFattura n° "));
     EXPECT_EQ(rateRimaste(), (QStringList{"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"}));
 }
 

@@ -571,6 +571,8 @@ TEST_F(Contabilita, StatementRefusesABalanceAnAmountCannotHold)
     EXPECT_EQ(s->txtFields(34)->text(), "");
     ASSERT_FALSE(messageTexts().isEmpty());
     EXPECT_TRUE(messageTexts().last().startsWith("Il Saldo dei movimenti di questo conto è troppo grande"));
+    // A movement without a document number is named without an empty one.
+    EXPECT_TRUE(messageTexts().last().contains("«GRANDE» (Dare ")) << messageTexts().last().toStdString();
     ScopedPrintRecorder rec;
     testsupport::messages().clear();
     s->stampa();

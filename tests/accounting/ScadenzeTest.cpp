@@ -206,22 +206,33 @@ TEST_F(Contabilita, InstalmentsOfAnInvoiceNotStoredAreRefused)
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), 1);
 }
 
-TEST_F(Contabilita, EnterWalksDateAmountNoteRowByRow)
+// Enter and Tab walk alike: date, amount and note of a row, then the next
+// row, SALVA after the last, so a note typed lands in its note; Escape then
+// closes the window as nothing was typed.
+TEST_F(Contabilita, EnterAndTabWalkDateAmountNoteRowByRow)
 {
-    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
-    w->activateWindow();
-    QStringList visitate;
-    for (int i = 0; i < 21; ++i) {
-        QWidget *f = w->focusWidget();
-        ASSERT_NE(f, nullptr);
-        visitate << f->objectName();
-        QTest::keyClick(f, Qt::Key_Return);
+    for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(tasto == Qt::Key_Tab ? "Tab" : "Enter");
+        frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Text(1)->setFocus(Qt::TabFocusReason);
+        QStringList visitate;
+        for (int i = 0; i < 21; ++i) {
+            QWidget *f = w->focusWidget();
+            ASSERT_NE(f, nullptr);
+            visitate << f->objectName();
+            QTest::keyClick(f, tasto);
+        }
+        EXPECT_EQ(visitate.mid(0, 4), (QStringList{"Text1", "Text8", "Text15", "Text2"}));
+        EXPECT_EQ(visitate.last(), "Text21");
+        EXPECT_EQ(w->focusWidget(), w->Command1);
+        EXPECT_TRUE(formLoaded<frmScadenzeAttive>());
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
     }
-    EXPECT_EQ(visitate.mid(0, 4), (QStringList{"Text1", "Text8", "Text15", "Text2"}));
-    EXPECT_EQ(visitate.last(), "Text21");
-    EXPECT_EQ(w->focusWidget(), w->Command1);
-    EXPECT_TRUE(formLoaded<frmScadenzeAttive>());
-    w->unload();
+    EXPECT_TRUE(rowsOf("scadenze.mdb", "Crediti").isEmpty());
 }
 
 TEST_F(Contabilita, FilterCases)

@@ -158,6 +158,15 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
 TEST_F(AllegatiTest, ImportCopiesThePdfUnderTheDocumentNameAndListsIt)
 {
     const Allegati allegati;
+    // No name, blanks alone, a name behind an invisible mark: refused alike.
+    for (const QString &vuoto : QStringList{QString(), QStringLiteral(" "), QStringLiteral("   "),
+                                            QString(QChar(0x200B)) + QStringLiteral("libretto"),
+                                            QString(QChar(0xFEFF)) + QStringLiteral("libretto")}) {
+        messages().clear();
+        EXPECT_FALSE(allegati.puoImportare(vuoto, "AB123CD")) << vuoto.toStdString();
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Inserisci il nome del documento importato!!!!"});
+    }
+    messages().clear();
     EXPECT_FALSE(allegati.puoImportare("", "AB123CD"));
     EXPECT_EQ(allegati.importaPdf("libretto", "AB 123 CD", ""), Allegati::Esito::Annullato);
     EXPECT_EQ(testsupport::messageTexts(),

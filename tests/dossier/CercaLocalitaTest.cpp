@@ -1,6 +1,8 @@
 // The place picker opened from the dossier window's five address blocks:
 // "Inserisci" fills the block of its mode and nothing else, "Chiudi" fills
 // nothing, an empty list copies nothing.
+#include <QTest>
+
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "PraticaTestUtil.h"
@@ -114,6 +116,36 @@ TEST_F(CercaLocalita, ChiudiFillsNothing)
     EXPECT_EQ(w->txtFields(4)->text(), "RA");
     EXPECT_EQ(w->txtFields(5)->text(), "prima");
     EXPECT_EQ(w->txtFields(24)->text(), "prima");
+}
+
+// By keyboard: Enter on the place's row chooses it as Inserisci does;
+// Escape closes the picker as Chiudi does, copying nothing.
+TEST_F(CercaLocalita, EnterOnARowChoosesItAndEscapeClosesAsChiudi)
+{
+    const struct {
+        const char *caso;
+        Qt::Key tasto;
+        const char *citta, *cap;
+    } casi[] = {
+        {"Enter", Qt::Key_Return, "ROMA", "00118"},
+        {"Enter of the keypad", Qt::Key_Enter, "ROMA", "00118"},
+        {"Escape", Qt::Key_Escape, "ro", "prima"},
+    };
+    frmPratica *w = dossier();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        w->txtFields(5)->setText(QStringLiteral("prima"));
+        frmCercaLocalita *picker = apriPicker(w, 21, 4, QStringLiteral("ro"));
+        ASSERT_EQ(picker->DBGrid1->rowCountShown(), 1);
+        picker->DBGrid1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picker->DBGrid1, c.tasto,
+                        c.tasto == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmCercaLocalita>());
+        EXPECT_EQ(w->txtFields(4)->text(), QString::fromUtf8(c.citta));
+        EXPECT_EQ(w->txtFields(5)->text(), QString::fromUtf8(c.cap));
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
 TEST_F(CercaLocalita, NothingFoundCopiesNothingAndStaysOpen)

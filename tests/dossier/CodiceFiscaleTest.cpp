@@ -319,7 +319,7 @@ TEST_F(CodiceFiscale, ClosingForgetsTheMark)
     dossier()->Command(13)->click();
     frmCodiceFiscale *cf = form<frmCodiceFiscale>();
     persona(cf, "05/03/1980");
-    cf->Command1->click(); // "E&sci"
+    cf->Command1->click(); // "Es&ci"
     testsupport::pump();
     ASSERT_FALSE(formLoaded<frmCodiceFiscale>());
     cf = form<frmCodiceFiscale>();

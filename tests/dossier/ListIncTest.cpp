@@ -501,7 +501,7 @@ TEST_F(ListInc, EliminaAsksAndDeletesOnlyOnYes)
     answerNext({vb::No});
     w->Command(11)->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().first().text, "Cancellare questa Pratica ???");
+    EXPECT_TRUE(messages().first().text.startsWith("Cancellare questa Pratica ???\n"));
     EXPECT_EQ(messages().first().title, "Cancella");
     EXPECT_EQ(messages().first().style, vb::YesNo | vb::Question | vb::DefaultButton2);
     EXPECT_EQ(contaPratiche(), 4);

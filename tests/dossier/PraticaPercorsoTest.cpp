@@ -247,7 +247,7 @@ TEST_F(PraticaPercorso, FromInsertionToDeletion)
     answerNext({vb::Yes});
     tutte->Command(11)->click();
     ASSERT_EQ(messages().size(), 1) << messaggi();
-    EXPECT_EQ(messages().first().text, "Cancellare questa Pratica ???");
+    EXPECT_TRUE(messages().first().text.startsWith("Cancellare questa Pratica ???\n"));
     EXPECT_EQ(messages().first().title, "Cancella");
     EXPECT_EQ(contaPratiche(), 0);
     EXPECT_EQ(tutte->DBGrid1->rowCountShown(), 0);

@@ -135,7 +135,8 @@ TEST_F(CancellazioneFattura, PlansWhichDossiersStaySold)
         SCOPED_TRACE(c.nome);
         const PianoCancellazione p = pianoCancellazione(c.fattura, c.sezioni);
         EXPECT_TRUE(p.errore.isEmpty()) << p.errore.toStdString();
-        EXPECT_EQ(p.domanda, "Cancellare questa fattura ???");
+        EXPECT_TRUE(p.domanda.startsWith("Cancellare questa fattura ???\nFattura n° "))
+            << p.domanda.toStdString();
         EXPECT_EQ(p.vendute, c.vendute);
         EXPECT_EQ(p.descrizioni, c.descrizioni);
         ASSERT_EQ(p.altra.has_value(), c.altra.has_value());

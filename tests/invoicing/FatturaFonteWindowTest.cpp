@@ -93,7 +93,9 @@ TEST_F(FatturaFonteTest, ARentalInvoiceIsStoredOnlyForALetterThatExistsAndItShow
         }
         ASSERT_EQ(messages().size(), 1);
         EXPECT_TRUE(messages()[0].text.startsWith(c.rifiutoInizia)) << messages()[0].text.toStdString();
-        EXPECT_TRUE(messages()[0].text.contains("TARGA / LET.")) << messages()[0].text.toStdString();
+        // The box named as labelled, and no doubled dot after its name.
+        EXPECT_TRUE(messages()[0].text.contains("\"TARGA / LET.\"")) << messages()[0].text.toStdString();
+        EXPECT_FALSE(messages()[0].text.contains("..")) << messages()[0].text.toStdString();
         EXPECT_EQ(registro().size(), prima);
         EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
         // Abandoned: nothing reaches the register.

@@ -398,7 +398,7 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     answerNext({vb::Yes, vb::Yes});
     w->Command4->click();
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_EQ(messages()[0].text, "Cancellare questa fattura ???");
+    EXPECT_TRUE(messages()[0].text.startsWith("Cancellare questa fattura ???\nFattura n° "));
     EXPECT_TRUE(provvigioni().isEmpty());
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }

@@ -434,7 +434,8 @@ TEST_F(FatturaVeicoliTest, DeleteAsksAndClearsTheSaleWhenTold)
     messages().clear();
     answerNext({vb::No});
     w->Command4->click();
-    EXPECT_EQ(testsupport::messageTexts(), QStringList{"Cancellare questa fattura ???"});
+    ASSERT_EQ(testsupport::messageTexts().size(), 1);
+    EXPECT_TRUE(testsupport::messageTexts()[0].startsWith("Cancellare questa fattura ???\nFattura n° "));
     EXPECT_EQ(messages()[0].title, "Cancella");
     EXPECT_EQ(registro().size(), 2);
 
@@ -884,11 +885,22 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     EXPECT_EQ(w->Text12->text(), fileScritti().first());
     EXPECT_TRUE(fileScritti().first().startsWith("IT01234567897_"));
 
-    // Shown again when the invoice becomes current again; a resend gets a new name.
+    // Shown again when the invoice becomes current again; a resend is asked
+    // first, No by default, and gets a new name.
     w->Text12->clear();
     w->datPrimaryRS->refresh();
     EXPECT_EQ(w->Text12->text(), fileScritti().first());
-    w->Command5->click();
-    EXPECT_EQ(fileScritti().size(), 2);
+    for (const int risposta : {int(vb::No), int(vb::Yes)}) {
+        messages().clear();
+        testsupport::answerNext({risposta, vb::OK});
+        w->Command5->click();
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_TRUE(messages()[0].text.startsWith(
+            QStringLiteral("La fattura elettronica di questa fattura è già stata creata (file %1)")
+                .arg(fileScritti().first())))
+            << messages()[0].text.toStdString();
+        EXPECT_TRUE(messages()[0].style & vb::DefaultButton2);
+        EXPECT_EQ(fileScritti().size(), risposta == vb::Yes ? 2 : 1);
+    }
     EXPECT_EQ(w->Text12->text(), fileScritti().last());
 }

@@ -123,6 +123,7 @@ TEST_F(NumerazioneRegistri, DeletedInvoiceWithAFileKeepsItsNumber)
     testsupport::answerNext({vb::Yes});
     w->Command4->click();
     ASSERT_FALSE(testsupport::messages().isEmpty());
-    EXPECT_EQ(testsupport::messages().first().text, QStringLiteral("Cancellare questa fattura ???"));
+    EXPECT_TRUE(testsupport::messages().first().text.startsWith(
+        QStringLiteral("Cancellare questa fattura ???\nFattura n° ")));
     EXPECT_EQ(registro().size(), 1);
 }

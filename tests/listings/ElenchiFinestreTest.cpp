@@ -2,6 +2,7 @@
 // window's buttons, FILTRA, the title kept by the listing window, a failed
 // selection, an empty listing, the parameters' VAT rate, and one PDF per
 // orientation.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -126,6 +127,35 @@ TEST_F(ElenchiFinestre, FiltraHandsThePeriodAndChannelToTheListing)
     EXPECT_EQ(printLines(rec, 1).value(0).section('|', 6),
               QStringLiteral("Totale veicoli venduti dal 01/01/2024 al 31/01/2024 per L'AQUILA"));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// By keyboard alone: the filter opens on DAL with its proposal selected, so
+// the dates typed replace the proposals, and Enter in either box runs FILTRA.
+TEST_F(ElenchiFinestre, TypedDatesReplaceTheProposalsAndEnterFilters)
+{
+    for (const bool invioInDal : {false, true}) {
+        SCOPED_TRACE(invioInDal ? "Enter in DAL" : "Enter in AL");
+        lanciaElenco(QStringLiteral("cmdVenditeDate"));
+        frmElenco *f = form<frmElenco>();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(QApplication::focusWidget(), f->Text1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01/01/2024"));
+        if (!invioInDal) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), f->Text2);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("31/01/2024"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmElenco>());
+        frmElenchi *w = form<frmElenchi>();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->Label1->text().contains(
+            QStringLiteral("dal 01/01/2024 al %1").arg(invioInDal ? oggi() : QStringLiteral("31/01/2024"))))
+            << w->Label1->text().toStdString();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
 }
 
 TEST_F(ElenchiFinestre, AWrongDateKeepsTheFilterOpenAndTheListingUnchanged)

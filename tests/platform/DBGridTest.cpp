@@ -259,6 +259,62 @@ TEST_F(DBGridTest, AClickOnTheRowCurrentBeforeANewRecordLeavesIt)
     EXPECT_EQ(storedAt(1, QStringLiteral("Nome")).toString(), QStringLiteral("Alfa"));
 }
 
+// A changed record left by an arrow or a click, the question answered:
+// the row highlighted is the record in the boxes, whatever the answer, so
+// that what a button then acts on is the row the operator sees.
+TEST_F(DBGridTest, TheRowHighlightedAfterTheQuestionIsTheRecordInTheBoxes)
+{
+    dc->setQuestion(QStringLiteral("Salvare ???"));
+    const auto righeEvidenziate = [this] {
+        QList<int> righe;
+        for (const QModelIndex &i : grid->selectionModel()->selectedRows())
+            righe << i.row();
+        return righe;
+    };
+    const struct {
+        const char *caso;
+        std::function<void(DBGrid *)> muovi;
+        int risposta;
+        int riga; // the record shown after
+        const char *mostrato;
+    } casi[] = {
+        {"Down, Annulla", [](DBGrid *g) { QTest::keyClick(g, Qt::Key_Down); }, vb::Cancel, 1, "Beta bis"},
+        {"Up, Annulla", [](DBGrid *g) { QTest::keyClick(g, Qt::Key_Up); }, vb::Cancel, 1, "Beta bis"},
+        {"Ctrl+End, Annulla", [](DBGrid *g) { QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier); },
+         vb::Cancel, 1, "Beta bis"},
+        {"click, Annulla",
+         [](DBGrid *g) {
+             QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                               g->visualRect(g->model()->index(2, 1)).center());
+         },
+         vb::Cancel, 1, "Beta bis"},
+        {"Down, No", [](DBGrid *g) { QTest::keyClick(g, Qt::Key_Down); }, vb::No, 2, "Gamma"},
+        {"click, No",
+         [](DBGrid *g) {
+             QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                               g->visualRect(g->model()->index(0, 0)).center());
+         },
+         vb::No, 0, "Alfa"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        dc->setAbsolutePosition(1);
+        grid->setFocus();
+        nome->setText(QStringLiteral("Beta bis"));
+        messages().clear();
+        testsupport::answerNext({c.risposta});
+        c.muovi(grid);
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{QStringLiteral("Salvare ???")});
+        EXPECT_EQ(nome->text(), QString::fromUtf8(c.mostrato));
+        EXPECT_EQ(dc->recordset()->absolutePosition(), c.riga);
+        EXPECT_EQ(grid->row(), c.riga);
+        EXPECT_EQ(righeEvidenziate(), QList<int>{c.riga});
+        dc->updateControls();
+    }
+    EXPECT_EQ(storedAt(2, QStringLiteral("Nome")).toString(), QStringLiteral("Beta"));
+}
+
 // Keys typed in a grid choose no row, in a read-only grid or in a locked
 // column: only arrows, the mouse and the data control move the record.
 TEST_F(DBGridTest, TypedCharactersChooseNoRow)

@@ -220,7 +220,9 @@ TEST_F(ElencoRicercaTest, EliminaAndVisualizzaOnTheCurrentRowOnly)
     answerNext({vb::No});
     w->Command(11)->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().first().text, "Cancellare questo articolo ???");
+    // The question names the row it deletes, the one highlighted.
+    EXPECT_TRUE(messages().first().text.startsWith("Cancellare questo articolo ???\n"));
+    EXPECT_TRUE(messages().first().text.contains("Gamma")) << messages().first().text.toStdString();
     EXPECT_EQ(count(), 6);
     answerNext({vb::Yes});
     w->Command(11)->click();

@@ -61,27 +61,40 @@ protected:
 const QColor cyan(192, 255, 255);
 const QColor white(255, 255, 255);
 
-TEST_F(EvidenziaCampoTest, HighlightStaysUntilAnotherBoxTakesTheFocus)
+// The cyan highlight is where the focus is: whatever takes the focus from
+// a highlighted box (a button, a combo box, a box not tracked, another
+// tracked box) turns it white again.
+TEST_F(EvidenziaCampoTest, HighlightFollowsTheFocus)
 {
-    focus(button);
+    auto *altro = new QLineEdit(&window);
+    window.layout()->addWidget(altro);
+    altro->show();
+    const struct {
+        const char *caso;
+        QWidget *dopo;
+        bool dopoAzzurro; // the control taking the focus is highlighted
+    } casi[] = {
+        {"button", button, false},
+        {"combo box", combo, false},
+        {"box not tracked", altro, false},
+        {"tracked box", b40, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        focus(a);
+        EXPECT_EQ(sfondo(a), cyan);
+        EXPECT_EQ(evidenzia->remembered(), a);
+        focus(c.dopo);
+        EXPECT_EQ(sfondo(a), white);
+        EXPECT_EQ(sfondo(c.dopo) == cyan, c.dopoAzzurro);
+    }
+    // A window left for another keeps its highlight, to show it on return.
     focus(a);
+    QWidget altra;
+    altra.show();
+    QApplication::setActiveWindow(&altra);
+    QApplication::processEvents();
     EXPECT_EQ(sfondo(a), cyan);
-    EXPECT_EQ(evidenzia->remembered(), a);
-
-    // Neither a button nor a combo box takes the highlight away.
-    focus(button);
-    EXPECT_EQ(sfondo(a), cyan);
-    focus(combo);
-    EXPECT_EQ(sfondo(a), cyan);
-    EXPECT_EQ(sfondo(combo), combo->palette().color(QPalette::Base));
-
-    focus(b40);
-    EXPECT_EQ(sfondo(a), white);
-    EXPECT_EQ(sfondo(b40), cyan);
-
-    focus(a);
-    EXPECT_EQ(sfondo(a), cyan);
-    EXPECT_EQ(sfondo(b40), white);
 }
 
 TEST_F(EvidenziaCampoTest, SelectsUpToTheMaximumLengthWhateverWayTheFocusArrives)
@@ -108,17 +121,6 @@ TEST_F(EvidenziaCampoTest, TabKeyIntoABoxWithoutMaximumSelectsNothing)
     EXPECT_EQ(sfondo(libero), cyan);
     EXPECT_FALSE(libero->hasSelectedText());
     EXPECT_EQ(sfondo(b40), white);
-}
-
-TEST_F(EvidenziaCampoTest, UntrackedBoxLeavesTheHighlightAlone)
-{
-    auto *altro = new QLineEdit(&window);
-    window.layout()->addWidget(altro);
-    altro->show();
-    focus(a);
-    focus(altro);
-    EXPECT_EQ(sfondo(a), cyan);
-    EXPECT_NE(sfondo(altro), cyan);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -62,14 +65,201 @@ TEST(Form, NeverOpensWithTheFocusOnADeleteButton)
         EXPECT_EQ(fermataSeguente(chiudi), elimina);
         EXPECT_EQ(fermataSeguente(elimina), box);
     }
-    // Unmarked, the first Tab stop is left to the window.
+}
+
+// A window opens on the first box the operator fills, its proposal selected
+// so that what is typed replaces it: past buttons, a tab bar and locked
+// boxes before it, and past where the focus was left at its last showing.
+// A box or button the window gave the focus to itself keeps it.
+TEST(Form, OpensOnItsFirstBoxWithItsProposalSelected)
+{
+    const struct {
+        const char *caso;
+        bool bloccata; // a locked box comes first
+        bool schede;   // a tab control comes first
+        int datoA;     // given the focus by the window: 0 none, 1 the button, 2 the second box
+        bool riaperta; // shown, the focus left on the button, hidden, shown again
+        const char *atteso;
+    } casi[] = {
+        {"a button first", false, false, 0, false, "DAL"},
+        {"a locked box first", true, false, 0, false, "DAL"},
+        {"a tab bar first", false, true, 0, false, "DAL"},
+        {"shown again", false, false, 0, true, "DAL"},
+        {"the window's own box", false, false, 2, false, "AL"},
+        {"the window's own button", false, false, 1, false, "Visualizza"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Form w;
+        auto *layout = new QVBoxLayout(&w);
+        if (c.schede) {
+            auto *schede = new SSTab(&w);
+            schede->addPage(QStringLiteral("DATI"));
+            schede->addPage(QStringLiteral("ALTRO"));
+            layout->addWidget(schede);
+        }
+        auto *pulsante = new QPushButton(QStringLiteral("Visualizza"), &w);
+        pulsante->setObjectName(QStringLiteral("Visualizza"));
+        layout->addWidget(pulsante);
+        if (c.bloccata) {
+            auto *rif = new QLineEdit(QStringLiteral("1234"), &w);
+            rif->setReadOnly(true);
+            layout->addWidget(rif);
+        }
+        auto *dal = new QLineEdit(QStringLiteral("01/01/1980"), &w);
+        dal->setObjectName(QStringLiteral("DAL"));
+        auto *al = new QLineEdit(QStringLiteral("31/12/2026"), &w);
+        al->setObjectName(QStringLiteral("AL"));
+        layout->addWidget(dal);
+        layout->addWidget(al);
+        if (c.datoA == 1)
+            pulsante->setFocus();
+        if (c.datoA == 2)
+            al->setFocus();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        if (c.riaperta) {
+            pulsante->setFocus(Qt::TabFocusReason);
+            w.hide();
+            testsupport::pump();
+            w.show();
+            QApplication::setActiveWindow(&w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        }
+        ASSERT_NE(w.focusWidget(), nullptr);
+        EXPECT_EQ(w.focusWidget()->objectName(), QString::fromUtf8(c.atteso));
+        if (auto *box = qobject_cast<QLineEdit *>(w.focusWidget())) {
+            const QString proposta = box->text();
+            QTest::keyClicks(box, QStringLiteral("15/03/2026"));
+            EXPECT_EQ(box->text(), QStringLiteral("15/03/2026")) << proposta.toStdString();
+        }
+    }
+}
+
+// Escape leaves a window as its own Chiudi (Esci, Uscita) does, from
+// whichever box or button has the focus; without one, the window closes
+// asking as its close box asks. Ctrl+PageDown and Ctrl+PageUp turn the
+// pages of its tab control, the focus on the page turned to.
+TEST(Form, EscapeClosesAsChiudiAndCtrlPageDownTurnsThePages)
+{
+    for (const char *chiudi : {"&Chiudi", "E&sci", "USCITA", ""}) {
+        SCOPED_TRACE(chiudi);
+        QPointer<Form> w = new Form;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(w);
+        auto *box = new QLineEdit(w);
+        auto *stampa = new QPushButton(QStringLiteral("&Stampa"), w);
+        layout->addWidget(box);
+        layout->addWidget(stampa);
+        int premuto = 0;
+        if (*chiudi) {
+            auto *b = new QPushButton(QString::fromUtf8(chiudi), w);
+            layout->addWidget(b);
+            QObject::connect(b, &QPushButton::clicked, w, [&premuto, w] {
+                ++premuto;
+                w->close();
+            });
+        }
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (QWidget *da : {static_cast<QWidget *>(stampa), static_cast<QWidget *>(box)}) {
+            if (!w)
+                break;
+            da->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(da, Qt::Key_Escape);
+            testsupport::pump();
+        }
+        EXPECT_TRUE(w.isNull()) << "the window stays";
+        EXPECT_EQ(premuto, *chiudi ? 1 : 0);
+        delete w.data();
+    }
+
     Form w;
-    auto *primo = new QPushButton(QStringLiteral("Visualizza"), &w);
-    new QLineEdit(&w);
+    auto *schede = new SSTab(&w);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(schede);
+    QList<QLineEdit *> primi;
+    for (const char *pagina : {"DATI PRATICA", "DATI PERMUTA", "FATTURAZIONE"}) {
+        QWidget *p = schede->addPage(QString::fromUtf8(pagina));
+        auto *l = new QVBoxLayout(p);
+        auto *primo = new QLineEdit(p);
+        primo->setObjectName(QString::fromUtf8(pagina));
+        l->addWidget(primo);
+        l->addWidget(new QLineEdit(p));
+        primi << primo;
+    }
+    schede->setTabEnabled(1, false);
     w.show();
-    w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(QApplication::focusWidget(), primo);
+    const struct {
+        Qt::Key tasto;
+        int pagina;
+    } passi[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 0}, {Qt::Key_PageUp, 2}, {Qt::Key_PageUp, 0}};
+    for (const auto &p : passi) {
+        QTest::keyClick(QApplication::focusWidget(), p.tasto, Qt::ControlModifier);
+        EXPECT_EQ(schede->currentIndex(), p.pagina);
+        EXPECT_EQ(QApplication::focusWidget(), primi[p.pagina]);
+    }
+}
+
+// A focused button, list or grid is plainly marked: a frame a few pixels
+// wide that the same control without the focus has not.
+TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
+{
+    Form w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *box = new QLineEdit(&w);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    auto *lista = new QListWidget(&w);
+    lista->addItems({QStringLiteral("ABBADIA SAN SALVATORE"), QStringLiteral("CANTÙ")});
+    layout->addWidget(box);
+    layout->addWidget(salva);
+    layout->addWidget(lista);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista)}) {
+        SCOPED_TRACE(c->metaObject()->className());
+        box->setFocus();
+        testsupport::pump();
+        const QImage senza = c->grab().toImage();
+        c->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        const QImage con = c->grab().toImage();
+        ASSERT_EQ(senza.size(), con.size());
+        int diversi = 0;
+        for (int y = 0; y < con.height(); ++y)
+            for (int x = 0; x < con.width(); ++x)
+                diversi += senza.pixel(x, y) != con.pixel(x, y);
+        // Two pixels all round, at least.
+        EXPECT_GE(diversi, 2 * (con.width() + con.height()));
+    }
+}
+
+// Contents in a scroll area: Tab goes round the boxes and buttons only,
+// never to the area itself, where the focus would show nowhere.
+TEST(Form, TabNeverStopsOnTheScrollAreaOfItsContents)
+{
+    Form w;
+    auto *contenuto = new QWidget;
+    auto *l = new QVBoxLayout(contenuto);
+    auto *marca = new QLineEdit(contenuto);
+    auto *modello = new QLineEdit(contenuto);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), contenuto);
+    l->addWidget(marca);
+    l->addWidget(modello);
+    l->addWidget(salva);
+    auto *layout = new QVBoxLayout(&w);
+    layout->addWidget(scorrevole(contenuto, &w));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    marca->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> fermate;
+    for (int i = 0; i < 4; ++i) {
+        fermate << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(fermate, (QList<QWidget *>{marca, modello, salva, marca}));
 }
 
 TEST(Form, SharedInstanceIsMadeHiddenAndAnewAfterUnload)

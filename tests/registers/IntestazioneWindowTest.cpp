@@ -111,9 +111,11 @@ TEST_F(IntestazioneWindowTest, BoxesAreHighlightedCyanAndComboBoxesAreNot)
     frmIntestazione *w = apri();
     w->txtFields(4)->setFocus();
     EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(192, 255, 255));
+    // The highlight follows the focus to the drop-down: the box turns white,
+    // the drop-down is not coloured.
     w->Combo1->setFocus();
     EXPECT_EQ(w->evidenziaCampo()->remembered(), w->txtFields(4));
-    EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(192, 255, 255));
+    EXPECT_EQ(w->txtFields(4)->palette().color(QPalette::Base), QColor(255, 255, 255));
     EXPECT_NE(w->Combo1->palette().color(QPalette::Base), QColor(192, 255, 255));
 }
 

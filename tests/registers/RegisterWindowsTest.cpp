@@ -320,10 +320,10 @@ TEST_F(RegisterDesignTest, CaptionsAndAccessKeysOfTheFourWindows)
         QString elimina;
     };
     const Case cases[] = {
-        {showForm<frmFornitori>(), form<frmFornitori>()->registro, "FORNITORI", "&Elimina"},
-        {showForm<frmAgenzie>(), form<frmAgenzie>()->registro, "AGENZIE", "Elimina"},
-        {showForm<frmCanali>(), form<frmCanali>()->registro, "CANALI VEICOLI", "Elimina"},
-        {showForm<frmRivenditori>(), form<frmRivenditori>()->registro, "RIVENDITORI", "&Elimina"},
+        {showForm<frmFornitori>(), form<frmFornitori>()->registro, "FORNITORI", "E&limina"},
+        {showForm<frmAgenzie>(), form<frmAgenzie>()->registro, "AGENZIE", "E&limina"},
+        {showForm<frmCanali>(), form<frmCanali>()->registro, "CANALI VEICOLI", "E&limina"},
+        {showForm<frmRivenditori>(), form<frmRivenditori>()->registro, "RIVENDITORI", "E&limina"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -332,8 +332,8 @@ TEST_F(RegisterDesignTest, CaptionsAndAccessKeysOfTheFourWindows)
         EXPECT_EQ(c.r->cmdInserisci->text(), "Aggi&ungi");
         EXPECT_EQ(c.r->cmdModifica->text(), "&Modifica");
         EXPECT_EQ(c.r->cmdCancella->text(), c.elimina);
-        EXPECT_EQ(c.r->cmdAggiorna->text(), "Salva");
-        EXPECT_EQ(c.r->cmdChiudi->text(), "Chiudi");
+        EXPECT_EQ(c.r->cmdAggiorna->text(), "&Salva");
+        EXPECT_EQ(c.r->cmdChiudi->text(), "&Chiudi");
         // Found by name from the window, as other windows reach them.
         EXPECT_EQ(testsupport::child<QLineEdit>(c.w, "txtFields(0)"), c.r->txtFields(0));
         EXPECT_NE(testsupport::child<DataControl>(c.w, "datPrimaryRS"), nullptr);

@@ -171,6 +171,8 @@ TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
     ASSERT_TRUE(formLoaded<frmAutoNoleggio>());
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     EXPECT_TRUE(a->isVisible());
+    // Titled as the button that opened it, not with a designer's default.
+    EXPECT_EQ(a->windowTitle(), b->text());
     EXPECT_FALSE(a->isMinimized());
 
     p->Combo(5)->setEditText(QStringLiteral("LANCIA"));

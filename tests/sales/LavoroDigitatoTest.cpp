@@ -397,8 +397,10 @@ TEST_F(LavoroDigitato, AnEmptySearchBoxListsEveryCustomerAndVehicleTheyWithoutAK
         QTest::keyClick(w->txtFields(10), Qt::Key_Return);
         ASSERT_TRUE(w->DBGrid1->isVisible());
         EXPECT_EQ(w->DBGrid1->rowCountShown(), c.righe);
+        // Escape closes the list alone: the letter stays open.
         QTest::keyClick(w->DBGrid1, Qt::Key_Escape);
-        w->DBGrid1->hide();
+        EXPECT_FALSE(w->DBGrid1->isVisible());
+        ASSERT_TRUE(w->isVisible());
     }
 
     const struct {

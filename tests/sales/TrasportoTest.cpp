@@ -283,3 +283,29 @@ TEST_F(Trasporto, PlateLookUpsReadTheIndexOfTheTrimmedPlate)
         EXPECT_GT(dallIndice, 0);
     }
 }
+
+// On an empty table Stampa and Elimina say there is no document: nothing
+// printed, no question about a document that is not there.
+TEST_F(Trasporto, StampaAndEliminaOnAnEmptyTableSayThereIsNoDocument)
+{
+    const struct {
+        const char *pulsante;
+        const char *messaggio;
+    } casi[] = {
+        {"Stampa", "Nessun documento da stampare !!!"},
+        {"Elimina", "Nessun documento da eliminare !!!"},
+    };
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    testsupport::pump();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.pulsante);
+        testsupport::messages().clear();
+        ScopedPrintRecorder rec;
+        (QString::fromUtf8(c.pulsante) == QLatin1String("Stampa") ? w->Command2 : w->Command4)->click();
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{QString::fromUtf8(c.messaggio)});
+        EXPECT_TRUE(rec.jobs().isEmpty());
+    }
+    w->unload();
+}

@@ -140,6 +140,7 @@ TEST_F(EliminaTest, EveryDeleteQuestionHasNoAsItsDefaultAndNoKeepsTheRecord)
         QVariantMap record;
         std::function<Form *()> apri;
         QString domanda;
+        QString nome; // what names the record in the question
     };
     const QString pratica = QStringLiteral("Cancellare questa Pratica ???");
     const Caso casi[] = {
@@ -148,43 +149,50 @@ TEST_F(EliminaTest, EveryDeleteQuestionHasNoAsItsDefaultAndNoKeepsTheRecord)
          "Pratica",
          {{"NumRif", 1}, {"Venduta", false}},
          [] { return form<frmListInc>(); },
-         pratica},
+         pratica,
+         "1"},
         {"ELABORA GIACENZA",
          "Pratiche.mdb",
          "Pratica",
          {{"NumRif", 1}, {"Venduta", false}},
          [] { return form<frmListIncGiac>(); },
-         pratica},
+         pratica,
+         "1"},
         {"ELABORA NOLEGGIO",
          "Noleggio.mdb",
          "Noleggio",
          {{"Cognome", "Rossi"}},
          [] { return form<frmElencoPratiche>(); },
-         pratica},
+         pratica,
+         "Rossi"},
         {"contratti",
          "Contratti.mdb",
          "Contratti",
          {{"NContratto", 1}},
          [] { return form<frmElContratti>(); },
-         "Cancellare questo contratto ???"},
+         "Cancellare questo contratto ???",
+         "1"},
         {"trasporto",
          "Trasporto.mdb",
          "Trasporto",
          {{"Numero", 1}},
          [] { return form<frmTrasporto>(); },
-         "Cancellare questo documento ???"},
+         "Cancellare questo documento ???",
+         "Documento n° 1"},
         {"fatture",
          "FattureIva1.mdb",
          "FattureIva",
          {{"NumeroFattura", 1}, {"TipoFattura", "2026"}},
          [] { return form<frmFatturaIva1>(); },
-         "Cancellare questa fattura ???"},
+         "Cancellare questa fattura ???",
+         "Fattura n° 1"},
         {"postit",
          "Postit.mdb",
          "Postit",
          {{"Codice", 1}, {"Status", "N"}},
          [] { return form<frmTabPostit>(); },
-         "Cancellare questo memo ???"},
+         "Cancellare questo memo ???",
+         "1"},
     };
     for (const Caso &c : casi) {
         addRow(c.database, c.tabella, c.record);
@@ -202,7 +210,11 @@ TEST_F(EliminaTest, EveryDeleteQuestionHasNoAsItsDefaultAndNoKeepsTheRecord)
         elimina->click();
         testsupport::pump();
         ASSERT_EQ(messages().size(), 1) << c.finestra;
-        EXPECT_EQ(messages()[0].text, c.domanda) << c.finestra;
+        // The question, then what it deletes on a line of its own.
+        const QStringList righe = messages()[0].text.split(QLatin1Char('\n'));
+        EXPECT_EQ(righe.value(0), c.domanda) << c.finestra;
+        EXPECT_TRUE(righe.value(1).contains(c.nome, Qt::CaseInsensitive))
+            << c.finestra << ": " << messages()[0].text.toStdString();
         EXPECT_EQ(messages()[0].title, QStringLiteral("Cancella")) << c.finestra;
         EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2) << c.finestra;
         EXPECT_EQ(rowCount(c.database, c.tabella), prima) << c.finestra;

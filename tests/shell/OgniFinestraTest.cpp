@@ -5,6 +5,11 @@
 // question, nothing refused is stored, nothing untouched leaves a row, and
 // the keyboard reaches and presses everything.
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QTextEdit>
+#include <QTabBar>
+#include <QLabel>
+#include <QKeySequence>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +35,7 @@
 #include "GrigliaComeRecordset.h"
 #include "LegamiSani.h"
 #include "DataControl.h"
+#include "EvidenziaCampo.h"
 #include "Parse.h"
 #include "PictureButton.h"
 #include "Schema.h"
@@ -187,6 +193,38 @@ QList<QAbstractButton *> pulsantiDi(QWidget *w)
         out << b;
     }
     return out;
+}
+
+// A shown control's access key ("&Salva": Alt+S), empty when it has none.
+QString tastoDi(const QWidget *c)
+{
+    QString testo;
+    if (auto *b = qobject_cast<const QAbstractButton *>(c))
+        testo = b->text();
+    else if (auto *l = qobject_cast<const QLabel *>(c); l && l->buddy())
+        testo = l->text();
+    return testo.isEmpty() ? QString() : QKeySequence::mnemonic(testo).toString();
+}
+
+// The page of a tab control `c` stands on; nullptr when it is on none.
+const QWidget *paginaDi(const QWidget *c, const QWidget *finestra)
+{
+    for (const QWidget *p = c->parentWidget(); p && p != finestra; p = p->parentWidget()) {
+        const QWidget *pila = p->parentWidget();
+        auto *t = pila ? qobject_cast<const QTabWidget *>(pila->parentWidget()) : nullptr;
+        if (t && t->indexOf(const_cast<QWidget *>(p)) >= 0)
+            return p;
+    }
+    return nullptr;
+}
+
+// Controls that show the focus when they have it.
+bool mostraIlFuoco(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractButton *>(w) ||
+           qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w) ||
+           qobject_cast<const QTabBar *>(w) || qobject_cast<const QAbstractSpinBox *>(w);
 }
 
 class OgniFinestra : public ShellTest, public ::testing::WithParamInterface<Lanciatore>
@@ -504,6 +542,13 @@ protected:
                                   QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
                           }};
         }
+        out << Uscita{QStringLiteral("Escape"), [f] {
+                          if (!f)
+                              return;
+                          QWidget *fw = QApplication::focusWidget();
+                          QTest::keyClick(fw && fw->window() == f ? fw : static_cast<QWidget *>(f.data()),
+                                          Qt::Key_Escape);
+                      }};
         out << Uscita{QStringLiteral("USCITA PROGRAMMA"),
                       [this] { m->pulsante(QStringLiteral("Command2"))->click(); }};
         return out;
@@ -797,6 +842,127 @@ TEST_P(OgniFinestra, Invio)
             muti << b->objectName() + QStringLiteral(" \"") + b->text() + QLatin1Char('"');
     }
     EXPECT_TRUE(muti.isEmpty()) << "Enter does not press: " << muti.join(", ").toStdString();
+}
+
+// Escape on an untouched window leaves it as its Chiudi does: no question,
+// no row, nothing else closed.
+TEST_P(OgniFinestra, EscapeChiude)
+{
+    SALTA_SE("EscapeChiude");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QPointer<Form> f = w;
+    const qint64 prima = scritture();
+    rispondiSempre(Risposta::Si);
+    QWidget *fw = QApplication::focusWidget();
+    QTest::keyClick(fw && fw->window() == w ? fw : static_cast<QWidget *>(w), Qt::Key_Escape);
+    testsupport::pump();
+    QStringList domande;
+    for (const MsgRecord &r : messages())
+        if (domanda(r))
+            domande << r.text;
+    EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
+    EXPECT_TRUE(!f || !f->isVisible()) << "Escape leaves the window open";
+    EXPECT_EQ(scritture(), prima);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_TRUE(endings().isEmpty());
+}
+
+// The window opens with the focus where typing lands: on its first box
+// when it has one, the proposal selected so that what is typed replaces
+// it; never on a delete button, a tab bar or a locked box.
+TEST_P(OgniFinestra, PrimoFuoco)
+{
+    SALTA_SE("PrimoFuoco");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    QWidget *fw = QApplication::focusWidget();
+    ASSERT_NE(fw, nullptr) << "no focus";
+    ASSERT_EQ(fw->window(), w);
+    const QString nome =
+        fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
+    EXPECT_FALSE(cancellazione(fw)) << nome.toStdString();
+    if (primaCasella(w)) {
+        EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw)) << nome.toStdString();
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(fw); box && !box->text().trimmed().isEmpty()) {
+        EXPECT_EQ(box->selectedText(), box->text())
+            << nome.toStdString() << " caret at " << box->cursorPosition();
+    }
+    rispondiSempre(Risposta::No);
+    w->close();
+    testsupport::pump();
+}
+
+// Tab round the window: every stop is a control that shows the focus, and
+// the cyan highlight of the current box is on the focus alone.
+TEST_P(OgniFinestra, IlFuocoSiVede)
+{
+    SALTA_SE("IlFuocoSiVede");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    rispondiSempre(Risposta::Annulla);
+    QWidget *primo = QApplication::focusWidget();
+    if (!primo || primo->window() != w)
+        GTEST_SKIP() << "no focus";
+    const QColor azzurro = EvidenziaCampo::azzurro();
+    QStringList morte, evidenziate;
+    QSet<QWidget *> visti;
+    for (int i = 0; i < 200; ++i) {
+        QWidget *fw = QApplication::focusWidget();
+        if (!fw || fw->window() != w || (visti.contains(fw) && fw == primo))
+            break;
+        visti.insert(fw);
+        const QString nome =
+            fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
+        if (!mostraIlFuoco(fw) || !fw->isVisible() || fw->width() < 4 || fw->height() < 4)
+            morte << nome;
+        for (QWidget *c : w->findChildren<QWidget *>()) {
+            if (c == fw || !c->isVisible() ||
+                (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c)))
+                continue;
+            if (c->palette().color(QPalette::Base) == azzurro)
+                evidenziate << c->objectName() + QStringLiteral(" with the focus on ") + nome;
+        }
+        QTest::keyClick(fw, Qt::Key_Tab);
+        testsupport::pump();
+    }
+    morte.removeDuplicates();
+    evidenziate.removeDuplicates();
+    EXPECT_TRUE(morte.isEmpty()) << "Tab stops that show no focus: " << morte.join(", ").toStdString();
+    EXPECT_TRUE(evidenziate.isEmpty())
+        << "highlighted without the focus: " << evidenziate.join(", ").toStdString();
+}
+
+// No two controls shown together answer one access key.
+TEST_P(OgniFinestra, TastiDiAccesso)
+{
+    SALTA_SE("TastiDiAccesso");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    struct Tasto {
+        QString tasto, testo;
+        const QWidget *pagina;
+    };
+    QList<Tasto> tasti;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        if (c->window() != w || !c->isEnabled() || !mostrabile(c, w))
+            continue;
+        const QString t = tastoDi(c);
+        if (!t.isEmpty())
+            tasti << Tasto{t, c->property("text").toString(), paginaDi(c, w)};
+    }
+    QStringList scontri;
+    for (int i = 0; i < tasti.size(); ++i)
+        for (int j = i + 1; j < tasti.size(); ++j)
+            if (tasti[i].tasto == tasti[j].tasto &&
+                (tasti[i].pagina == tasti[j].pagina || !tasti[i].pagina || !tasti[j].pagina))
+                scontri << QStringLiteral("%1: \"%2\" and \"%3\"")
+                               .arg(tasti[i].tasto, tasti[i].testo, tasti[j].testo);
+    EXPECT_TRUE(scontri.isEmpty()) << scontri.join(", ").toStdString();
+    rispondiSempre(Risposta::No);
+    w->close();
+    testsupport::pump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatori()),

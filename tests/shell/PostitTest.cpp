@@ -302,7 +302,7 @@ TEST_F(PostitTest, EliminaMemoAsksAndDeletes)
     testsupport::answerNext({vb::No});
     t->Command2->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("Cancellare questo memo ???"));
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Cancellare questo memo ???\n")));
     EXPECT_EQ(messages()[0].title, QStringLiteral("Cancella"));
     EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
     EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 3);

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeySequence>
+#include <QMap>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -231,4 +233,48 @@ TEST_F(TastieraFinestre, EveryWindowWorksFromTheKeyboardAndTakesNoPastedLineBrea
         testsupport::messages().clear();
     }
     EXPECT_GE(finestre, 40);
+}
+
+// A letter that deletes in one window never does something else in another:
+// Alt+E pressed out of habit never deletes.
+TEST_F(TastieraFinestre, AnAccessKeyThatDeletesDeletesInEveryWindow)
+{
+    const QList<Lanciatore> elenco = lanciatori(form<MDIForm1>());
+    testsupport::closeAllForms();
+    struct Uso {
+        QString finestra, testo;
+        bool elimina;
+    };
+    QMap<QString, QList<Uso>> usi;
+    for (const Lanciatore &l : elenco) {
+        MDIForm1 *m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        testsupport::pump();
+        lancia(*m, l);
+        testsupport::pump();
+        for (Form *f : finestreAperte())
+            for (QAbstractButton *b : f->findChildren<QAbstractButton *>()) {
+                const QString tasto = QKeySequence::mnemonic(b->text()).toString();
+                if (tasto.isEmpty() || b->window() != f)
+                    continue;
+                const QString testo = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+                const bool elimina = cancellazione(b) || testo.startsWith(QLatin1String("elimina")) ||
+                                     testo.startsWith(QLatin1String("cancella"));
+                usi[tasto] << Uso{QString::fromLatin1(f->metaObject()->className()), b->text(), elimina};
+            }
+        testsupport::closeAllForms();
+        testsupport::messages().clear();
+    }
+    ASSERT_FALSE(usi.isEmpty());
+    QStringList doppi;
+    for (auto it = usi.cbegin(); it != usi.cend(); ++it) {
+        QStringList elimina, altro;
+        for (const Uso &u : it.value())
+            (u.elimina ? elimina : altro) << u.finestra + QStringLiteral(" \"") + u.testo + QLatin1Char('"');
+        if (!elimina.isEmpty() && !altro.isEmpty())
+            doppi << it.key() + QStringLiteral(" deletes in ") + elimina.join(QStringLiteral(", ")) +
+                         QStringLiteral(" and is ") + altro.join(QStringLiteral(", "));
+    }
+    EXPECT_TRUE(doppi.isEmpty()) << doppi.join(QStringLiteral("; ")).toStdString();
 }
