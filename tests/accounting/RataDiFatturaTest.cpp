@@ -2,7 +2,9 @@
 // without its year, an invoice that does not exist, or a year that is not
 // the invoice's, naming the box, so that no later invoice comes to own it.
 #include "ContabilitaTestUtil.h"
+#include "DataControl.h"
 #include "MsgBox.h"
+#include "RegistriFatture.h"
 #include "Scadenziario.h"
 #include "VitaRecord.h"
 
