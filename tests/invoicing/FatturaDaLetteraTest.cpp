@@ -1,10 +1,12 @@
 // A rental invoice made from a letter carries the letter's customer: the
 // customer picked on the letter, stored with it, is the one the invoice
 // names by its key, whatever kind of customer it is.
+#include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "SalesTables.h"
 #include "frmPraticaNolo.h"
 
+using namespace fatturetest;
 using namespace noleggio::casellanoleggio;
 using testsupport::answerNext;
 using testsupport::messages;
@@ -76,7 +78,7 @@ TEST_F(FatturaDaLettera, TheInvoiceNamesTheCustomerPickedOnTheLetter)
         messages().clear();
         nuova(w, 1, QString::number(lettera));
         EXPECT_EQ(w->Text11->text(), id.toString());
-        EXPECT_EQ(w->txtFields(casellafattura::Cliente)->text(), QString::fromUtf8(c.intestazione));
+        EXPECT_EQ(w->txtFields(fatture::casellafattura::Cliente)->text(), QString::fromUtf8(c.intestazione));
         ASSERT_TRUE(w->salva()) << messageTexts().join('\n').toStdString();
         EXPECT_EQ(Database::open("FattureIva.mdb")
                       ->scalar("select [CodiceCliente] from [FattureIva] where [Riferimento Pratica] = ?",

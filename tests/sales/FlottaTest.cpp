@@ -103,6 +103,8 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
 
 // The dossier's KM goes into the fleet only as the fleet's own register
 // takes kilometres: the same bound as the rental letter, named by the box.
+// A kilometre count the dossier itself cannot store never gets as far: the
+// dossier is stored before its vehicle enters the fleet.
 TEST_F(Flotta, EntryRefusesTheDossiersKilometresTheFleetWouldNotTake)
 {
     const struct {
@@ -110,7 +112,7 @@ TEST_F(Flotta, EntryRefusesTheDossiersKilometresTheFleetWouldNotTake)
         bool preso;
     } casi[] = {
         {"12mila", false}, {"3.000.000.000", false}, {"2147483648", false}, {"-5", false},
-        {"12,5", false},   {"2.147.483.647", true},  {"45.000", true},      {"", true},
+        {"12,5", false},   {"999.999", true},        {"45.000", true},      {"", true},
     };
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     a->txtFields(14)->setText(QStringLiteral("C"));

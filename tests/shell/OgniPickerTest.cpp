@@ -85,7 +85,7 @@ struct Picker {
 DBGrid *clientiDellaFattura(FormFattura *w, const QString &testo)
 {
     w->show();
-    w->txtFields(casellafattura::CodFiscCliente)->setText(testo);
+    w->txtFields(fatture::casellafattura::CodFiscCliente)->setText(testo);
     w->cercaCliente();
     return form<frmCercaCliente>()->DBGrid1;
 }
@@ -217,9 +217,11 @@ TEST_F(OgniPicker, AForeignCompanyReachesTheInvoiceAndAPrivateBuyerTheDossier)
     ASSERT_GT(griglia->rowCountShown(), 0);
     testsupport::answerNext({vb::Yes});
     picker->inserisci();
-    EXPECT_EQ(fattura->txtFields(casellafattura::Cliente)->text(), QStringLiteral("Müller Autohaus GmbH"));
-    EXPECT_EQ(fattura->txtFields(casellafattura::PIvaCliente)->text(), QStringLiteral("DE811569869"));
-    EXPECT_EQ(fattura->txtFields(casellafattura::CodFiscCliente)->text(), QString());
+    EXPECT_EQ(fattura->txtFields(fatture::casellafattura::Cliente)->text(),
+              QStringLiteral("Müller Autohaus GmbH"));
+    EXPECT_EQ(fattura->txtFields(fatture::casellafattura::PIvaCliente)->text(),
+              QStringLiteral("DE811569869"));
+    EXPECT_EQ(fattura->txtFields(fatture::casellafattura::CodFiscCliente)->text(), QString());
     EXPECT_FALSE(fattura->Text11->text().isEmpty());
 
     frmPratica *pratica = form<frmPratica>();
