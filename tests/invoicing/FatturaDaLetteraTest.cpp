@@ -50,7 +50,7 @@ TEST_F(FatturaDaLettera, TheInvoiceNamesTheCustomerPickedOnTheLetter)
          "",
          "dell'Orto Maria Grazia"},
     };
-    int lettera = 70;
+    int lettera = 0;
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
         const QVariant id = addRow("Clienti.mdb", "Clienti", c.cliente, "IdCliente");
@@ -64,9 +64,9 @@ TEST_F(FatturaDaLettera, TheInvoiceNamesTheCustomerPickedOnTheLetter)
         ASSERT_TRUE(l->Data1->findFirst("[IdCliente] = ?", {id}));
         QTest::keyClick(l->DBGrid1, Qt::Key_Return);
         ASSERT_EQ(l->Text1->text(), id.toString());
-        l->txtFields(NLettera)->setText(QString::number(++lettera));
         l->txtFields(TotaleCostoNoleggio)->setText("610,00");
         ASSERT_TRUE(l->salva()) << messageTexts().join('\n').toStdString();
+        lettera = l->txtFields(NLettera)->text().toInt();
         EXPECT_EQ(Database::open("Noleggio.mdb")
                       ->scalar("select [IdCliente] from [Noleggio] where [NLettera] = ?", {lettera})
                       .toString(),

@@ -47,9 +47,8 @@ protected:
         };
         for (const QVariantMap &c : clienti)
             addRow("Clienti.mdb", "Clienti", c);
-        addRow("Fornitori.mdb", "Fornitori",
-               {{"Codice", "F1"}, {"Denominazione", "Carrozzeria Àlfa di Rossi"}});
-        addRow("Fornitori.mdb", "Fornitori", {{"Codice", "F2"}});
+        addRow("Tabelle.mdb", "Fornitori", {{"Denominazione", "Carrozzeria Àlfa di Rossi"}});
+        addRow("Tabelle.mdb", "Fornitori", {{"Indirizzo", "Via Roma 1"}});
         addRow("Cap.mdb", "Codici", {{"Località", "L'AQUILA"}, {"Cap", "67100"}, {"Provincia", "AQ"}});
         addRow("Cap.mdb", "Codici", {{"Località", "Forlì"}, {"Cap", "47121"}, {"Provincia", "FC"}});
         addRow("Cap.mdb", "Codici", {{"Cap", "00100"}});
@@ -124,7 +123,7 @@ const QList<Picker> &pickers()
              n->cerca();
              return form<frmCercaCliente>()->DBGrid1;
          }},
-        {"PRIMA NOTA, fornitore", "Fornitori.mdb", "Fornitori", "carr", 1,
+        {"PRIMA NOTA, fornitore", "Tabelle.mdb", "Fornitori", "carr", 1,
          [](const QString &t) {
              frmPrimaNota *n = form<frmPrimaNota>();
              n->show();
@@ -133,7 +132,7 @@ const QList<Picker> &pickers()
              n->cerca();
              return form<frmCercaFornitori>()->DBGrid1;
          }},
-        {"SCADENZIARIO PASSIVO, fornitore", "Fornitori.mdb", "Fornitori", "Carrozzeria", 1,
+        {"SCADENZIARIO PASSIVO, fornitore", "Tabelle.mdb", "Fornitori", "Carrozzeria", 1,
          [](const QString &t) {
              frmScadenziarioPass *s = form<frmScadenziarioPass>();
              s->show();
