@@ -215,9 +215,9 @@ TEST_F(PraticaNolo, KilometresWithoutAPickedVehicleNeedOneExactPlate)
         const char *panda;
         const char *punto;
     } casi[] = {
-        {"", "5", "1000", "2000"},       // no plate: nobody
-        {"ab123", "5", "1000", "2000"},  // a prefix is not the plate
-        {"AB123CD", "", "1000", "2000"}, // no kilometres typed
+        {"", "5", "1000", "2000"},               // no plate: nobody
+        {"ab123", "5", "1000", "2000"},          // a prefix is not the plate
+        {"AB123CD", "", "1000", "2000"},         // no kilometres typed
         {" ab123cd ", "1.500", "1.500", "2000"}, // trimmed, any case
     };
     for (const auto &c : casi) {
