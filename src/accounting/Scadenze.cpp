@@ -40,6 +40,43 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
     return {};
 }
 
+std::optional<QString> fatturaDellaRataMancante(const QString &numero, const QString &anno)
+{
+    const QString testo = numero.trimmed();
+    if (testo.isEmpty())
+        return std::nullopt;
+    const QString casella = QStringLiteral("RIF. FATTURA");
+    const QStringList parti = testo.split(QLatin1Char('/'));
+    std::optional<RegistroFatture> registro;
+    if (parti.size() == 2)
+        registro = RegistroFatture::FattureIva;
+    else if (parti.size() == 3)
+        for (const DatiRegistro &r : registriFatture())
+            if (!r.marca.isEmpty() && parti.at(1).trimmed().compare(r.marca, Qt::CaseInsensitive) == 0)
+                registro = r.registro;
+    bool numeroOk = false;
+    const qint64 n = parti.first().trimmed().toLongLong(&numeroOk);
+    bool annoOk = false;
+    const int annoNumero = parti.last().trimmed().toInt(&annoOk);
+    if (!registro || !numeroOk || n < 1 || !annoOk || annoNumero < 1000 || annoNumero > 9999)
+        return QStringLiteral("La casella %1 non indica una fattura: «%2» non è un numero di fattura con "
+                              "il suo anno (come 12/%3, 12/P/%3 o 12/M/%3). Premere Invio nella casella "
+                              "per scegliere la fattura !!!")
+            .arg(casella, testo)
+            .arg(QDate::currentDate().year());
+    const QString annoNumeroTesto = parti.last().trimmed();
+    if (!anno.trimmed().isEmpty() && anno.trimmed() != annoNumeroTesto)
+        return QStringLiteral(
+                   "L'anno %1 della casella Anno non è quello della fattura %2 della casella %3 !!!")
+            .arg(anno.trimmed(), testo, casella);
+    if (!fatturaMemorizzata(*registro, QString::number(n), annoNumeroTesto))
+        return QStringLiteral("La fattura %1 della casella %2 non esiste nel registro \"%3\": scegliere una "
+                              "fattura memorizzata (Invio nella casella) !!!")
+            .arg(numeroDocumento(*registro, QString::number(n), annoNumeroTesto), casella,
+                 datiRegistro(*registro).etichetta);
+    return std::nullopt;
+}
+
 std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, const QString &numero,
                                                   const QString &anno)
 {

@@ -57,6 +57,16 @@ struct FatturaScadenze {
 std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, const QString &numero,
                                                   const QString &anno);
 
+// A receivable's invoice as its boxes name it: the number as printed
+// (`numero`, "12/2026", "12/P/2026", "12/M/2026", the register told by its
+// mark) and the year box. Nullopt when no invoice is named (an empty
+// number) or when the register holds that invoice, of that year; else the
+// message that refuses the receivable, naming the box: a number without its
+// year ("77"), a year that is not the number's, or an invoice that does not
+// exist. A receivable never names an invoice a later one would come to own.
+// Throws DbError when the register cannot be read.
+std::optional<QString> fatturaDellaRataMancante(const QString &numero, const QString &anno);
+
 // Stores one `Crediti` record per instalment, all in one transaction,
 // registered on `oggi`. Throws DbError; nothing is stored then.
 void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi);

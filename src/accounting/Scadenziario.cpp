@@ -393,6 +393,37 @@ bool Scadenziario::controlla()
             return false;
         }
     }
+    return fatturaEsistente();
+}
+
+bool Scadenziario::fatturaEsistente()
+{
+    if (m_config.passive)
+        return true;
+    const QString numero = Text3->text().trimmed();
+    const QString anno = Text1 ? Text1->text().trimmed() : QString();
+    try {
+        // A stored receivable keeps what it named until the operator changes it.
+        Recordset *rs = datPrimaryRS->openedRecordset();
+        if (rs && !inAggiunta() && datPrimaryRS->hasCurrentRecord() &&
+            StrNonNull(rs->value(QStringLiteral("IdFattura"))).trimmed() == numero &&
+            (!Text1 || StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno))
+            return true;
+        if (const auto rifiuto = scadenze::fatturaDellaRataMancante(numero, anno)) {
+            setHourglass(false);
+            MsgBox(QStringLiteral("Scadenza non salvata:\n") + *rifiuto, vb::Exclamation);
+            Text3->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    } catch (const DbError &e) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
+        Text3->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // The year the number carries, when its box was left empty.
+    if (Text1 && anno.isEmpty() && !numero.isEmpty())
+        Text1->setText(numero.section(QLatin1Char('/'), -1).trimmed());
     return true;
 }
 
@@ -494,9 +525,9 @@ void Scadenziario::scegliFattura()
 
 void Scadenziario::scegliFornitore()
 {
-    Data2->setRecordSource(
-        QStringLiteral("select * from [Fornitori] where [Denominazione] LIKE ? ESCAPE '\\'"),
-        {likeSearch(senzaBlanchiFinali(Text2->text()))});
+    const RicercaPicker ricerca = ricercaPicker(
+        QStringLiteral("Fornitori"), {QStringLiteral("Denominazione")}, senzaBlanchiFinali(Text2->text()));
+    Data2->setRecordSource(ricerca.sql, ricerca.valori);
     Data2->refresh();
     DBGrid3->setVisible(true);
     DBGrid3->raise();

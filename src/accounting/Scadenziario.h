@@ -100,6 +100,8 @@ private:
     QList<DBGrid *> griglieScelta() const;
     // Every typed box fits its field; else the box is named and has the focus.
     bool controlla();
+    // The invoice a receivable names exists; false, told, when it does not.
+    bool fatturaEsistente();
     // Stores the deadline shown, numbered when new; the record stays shown.
     bool registra();
     // Reads the book again with its current source and shows its last record.

@@ -49,9 +49,9 @@ frmCercaFornitori::frmCercaFornitori()
 void frmCercaFornitori::cerca(frmPrimaNota *primaNota, const QString &prefisso)
 {
     m_primaNota = primaNota;
-    Data1->setRecordSource(
-        QStringLiteral("select * from [Fornitori] where [Denominazione] like ? ESCAPE '\\'"),
-        {likeSearch(prefisso)});
+    const RicercaPicker ricerca =
+        ricercaPicker(QStringLiteral("Fornitori"), {QStringLiteral("Denominazione")}, prefisso);
+    Data1->setRecordSource(ricerca.sql, ricerca.valori);
     Data1->refresh();
     mostraDavanti(3200, 4000);
 }

@@ -109,6 +109,40 @@ QString lavoroSullArchivio(const QString &name)
         .arg(archivio);
 }
 
+QString letterale(const QString &s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// The archive keeps the numbers its records gave up: a delete, or a change
+// of the number, writes the old one into NumeriTenuti.
+QStringList triggerNumeriTenuti(const QString &database, const QSet<QString> &existing)
+{
+    QStringList out;
+    for (const NumeriTenuti &n : Schema::numeriTenuti(database)) {
+        const QString tabella = dataimpl::quoteIdent(n.tabella);
+        const QString vecchio = QStringLiteral("old.") + dataimpl::quoteIdent(n.campo);
+        const QString inserisci =
+            QStringLiteral(
+                "INSERT OR IGNORE INTO %1 (\"Tabella\", \"Campo\", \"Numero\") VALUES (%2, %3, %4);")
+                .arg(dataimpl::quoteIdent(kTabellaNumeriTenuti), letterale(n.tabella), letterale(n.campo),
+                     vecchio);
+        const QString base = kTabellaNumeriTenuti + QLatin1Char('.') + n.tabella + QLatin1Char('.') + n.campo;
+        const QString elimina = base + QStringLiteral(".cancella");
+        const QString cambia = base + QStringLiteral(".cambia");
+        if (!existing.contains(elimina.toCaseFolded()))
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 WHEN %3 IS NOT NULL BEGIN %4 END")
+                       .arg(dataimpl::quoteIdent(elimina), tabella, vecchio, inserisci);
+        if (!existing.contains(cambia.toCaseFolded()))
+            out << QStringLiteral(
+                       "CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT NULL AND %4 IS NOT "
+                       "new.%2 BEGIN %5 END")
+                       .arg(dataimpl::quoteIdent(cambia), dataimpl::quoteIdent(n.campo), tabella, vecchio,
+                            inserisci);
+    }
+    return out;
+}
+
 } // namespace
 
 void Database::Impl::upgrade()
@@ -122,11 +156,19 @@ void Database::Impl::upgrade()
     QStringList statements;
     QList<QPair<QString, QString>> uniqueFallback; // unique index → plain one if data has duplicates
     QSet<QString> existingIndexes;
+    QSet<QString> existingTriggers;
     {
-        Stmt st(this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-        while (st.step())
-            existingIndexes.insert(
-                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded());
+        Stmt st(this,
+                QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('index', 'trigger')"));
+        while (st.step()) {
+            const QString n =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded();
+            if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))) ==
+                QLatin1String("trigger"))
+                existingTriggers.insert(n);
+            else
+                existingIndexes.insert(n);
+        }
     }
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
@@ -221,6 +263,7 @@ void Database::Impl::upgrade()
                                        sqlfn::trimmedExpr(dataimpl::quoteIdent(f->name))));
         }
     }
+    statements += triggerNumeriTenuti(name, existingTriggers);
     if (statements.isEmpty())
         return;
     // An archive found damaged takes nothing more, its structure neither.

@@ -4,6 +4,9 @@
 
 #include "Database.h"
 #include "Recordset.h"
+#include "Schema.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,19 @@ QVariantList parametriAmbito(const NumeriTabella &n)
     return n.campoAmbito.isEmpty() ? QVariantList() : QVariantList{n.ambito};
 }
 
+// The highest number the table's records gave up (deleted or renumbered)
+// while the archive keeps them; 0 when it keeps none.
+qint64 massimoTenuto(Database &db, const QString &tabella, const QString &campo)
+{
+    if (Schema::numeriTenuti(db.name()).isEmpty() ||
+        !db.tableNames().contains(kTabellaNumeriTenuti, Qt::CaseInsensitive))
+        return 0;
+    return comeNumero(
+        db.scalar(QStringLiteral("select max([Numero]) from [%1] where [Tabella] = ? and [Campo] = ?")
+                      .arg(kTabellaNumeriTenuti),
+                  {tabella, campo}));
+}
+
 } // namespace
 
 qint64 numeroSuccessivo(Database &db, const NumeriTabella &n, const QSet<qint64> &daSaltare)
@@ -48,7 +64,10 @@ qint64 numeroSuccessivo(Database &db, const NumeriTabella &n, const QSet<qint64>
     const QVariant massimo =
         db.scalar(QStringLiteral("select max([%1]) from [%2]%3").arg(n.campo, n.tabella, filtroAmbito(n)),
                   parametriAmbito(n));
-    qint64 numero = comeNumero(massimo) + 1;
+    // A number given up stays taken: never given to another record.
+    qint64 numero =
+        std::max(comeNumero(massimo), n.campoAmbito.isEmpty() ? massimoTenuto(db, n.tabella, n.campo) : 0) +
+        1;
     while (daSaltare.contains(numero) && numero <= n.massimo)
         ++numero;
     return entroIlLimite(n, numero);
@@ -63,11 +82,13 @@ qint64 numeroSuccessivo(Database &db, const QString &tabella, const QString &cam
     case RegolaNumero::SopraIlMassimo:
         return numeroSuccessivo(db, n);
     case RegolaNumero::DopoLUltimo: {
+        const qint64 tenuto = massimoTenuto(db, tabella, campo);
         auto rs = db.openRecordset(tabella, RecordsetType::Table);
         if (rs->bof() && rs->eof())
-            return 1;
+            return entroIlLimite(n, tenuto + 1);
         rs->moveLast();
-        return rs->eof() ? 1 : entroIlLimite(n, comeNumero(rs->value(campo)) + 1);
+        const qint64 ultimo = rs->eof() ? 0 : comeNumero(rs->value(campo));
+        return entroIlLimite(n, std::max(ultimo, tenuto) + 1);
     }
     }
     return 1;

@@ -7,7 +7,9 @@
 // transaction that stores the record.
 //
 // A Null, empty or non-numeric value counts as no number (0), so an empty
-// table, or one whose numbers are all missing, gives 1. Table and field
+// table, or one whose numbers are all missing, gives 1. A table whose
+// numbers are kept (Schema::tieniNumeri) never gives again a number one of
+// its records gave up: the next number is above those too. Table and field
 // names are the program's own, never typed text.
 #include <QSet>
 #include <QString>

@@ -10,6 +10,7 @@ namespace {
 struct Catalogue {
     QMutex mutex;
     std::vector<std::unique_ptr<TableDef>> tables; // stable addresses for table()
+    QList<NumeriTenuti> tenuti;
     quint64 generation = 0;
 };
 
@@ -57,6 +58,42 @@ void Schema::add(const TableDef &table)
     }
     c.tables.push_back(std::make_unique<TableDef>(table));
     ++c.generation;
+}
+
+void Schema::tieniNumeri(const NumeriTenuti &numeri)
+{
+    {
+        Catalogue &c = catalogue();
+        QMutexLocker lock(&c.mutex);
+        for (const NumeriTenuti &n : c.tenuti)
+            if (sameDatabase(n.database, numeri.database) &&
+                n.tabella.compare(numeri.tabella, Qt::CaseInsensitive) == 0 &&
+                n.campo.compare(numeri.campo, Qt::CaseInsensitive) == 0)
+                return;
+        c.tenuti.append(numeri);
+    }
+    TableDef t;
+    t.database = numeri.database;
+    t.name = kTabellaNumeriTenuti;
+    t.fields = {{QStringLiteral("Tabella"), FieldType::Text, 64},
+                {QStringLiteral("Campo"), FieldType::Text, 64},
+                {QStringLiteral("Numero"), FieldType::Long}};
+    t.indexes = {{QStringLiteral("PrimaryKey"),
+                  {QStringLiteral("Tabella"), QStringLiteral("Campo"), QStringLiteral("Numero")},
+                  true,
+                  true}};
+    add(t);
+}
+
+QList<NumeriTenuti> Schema::numeriTenuti(const QString &database)
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    QList<NumeriTenuti> out;
+    for (const NumeriTenuti &n : c.tenuti)
+        if (sameDatabase(n.database, database))
+            out.append(n);
+    return out;
 }
 
 QList<TableDef> Schema::tables(const QString &database)

@@ -46,6 +46,19 @@ struct TableDef {
     const FieldDef *field(const QString &fieldName) const; // case-insensitive
 };
 
+// A numbering field whose numbers, once a record held them, are never given
+// again: a record deleted or renumbered leaves its number taken, for the
+// invoice, the paper or the file that named it. The archive keeps those
+// numbers in its table `NumeriTenuti` (Tabella, Campo, Numero), written by
+// the archive itself on every delete and renumbering, whichever window, list
+// or program makes it, in the same transaction.
+struct NumeriTenuti {
+    QString database;
+    QString tabella;
+    QString campo;
+};
+inline const QString kTabellaNumeriTenuti = QStringLiteral("NumeriTenuti");
+
 // Process-wide catalogue of declared tables.
 class Schema
 {
@@ -57,6 +70,10 @@ public:
     static QStringList databases();
     // Grows at every add(), so an open database knows to bring itself up to date.
     static quint64 generation();
+    // Declares a numbering field whose numbers are kept (with the table
+    // `NumeriTenuti` of its database).
+    static void tieniNumeri(const NumeriTenuti &numeri);
+    static QList<NumeriTenuti> numeriTenuti(const QString &database);
     // Case-insensitive comparison of Access database names, with or without ".mdb".
     static bool sameDatabase(const QString &a, const QString &b);
 };

@@ -1606,6 +1606,23 @@ QString likeSearch(const QString &typed)
     return likeDigitato(typed) + QLatin1Char('%');
 }
 
+RicercaPicker ricercaPicker(const QString &tabella, const QStringList &campi, const QString &typed)
+{
+    RicercaPicker r{QStringLiteral("select * from [%1]").arg(tabella), {}};
+    const QString modello = likeSearch(typed);
+    // Only '%' left: every text matches, the empty one too, so a Null does.
+    const bool tutte = std::all_of(modello.cbegin(), modello.cend(), [](QChar c) { return c == u'%'; });
+    if (tutte || campi.isEmpty())
+        return r;
+    QStringList condizioni;
+    for (const QString &campo : campi) {
+        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(campo);
+        r.valori << modello;
+    }
+    r.sql += QStringLiteral(" where ") + condizioni.join(QStringLiteral(" or "));
+    return r;
+}
+
 void fillDerived(const SqlText &t, QVariantList &values)
 {
     if (t.derived.isEmpty())

@@ -143,6 +143,17 @@ QString likeDigitato(const QString &typed);
 // A search box's text: what begins with it, under the rule above
 // (likeDigitato plus a final '%').
 QString likeSearch(const QString &typed);
+// A picker's list: the rows of `tabella` where any of `campi` (the
+// program's own names) begins with the typed text, under the search-box
+// rule above. A Null is an empty text, never a reason to hide a row: a text
+// that every text begins with ("", "*") lists every row of the table, those
+// whose fields are Null included. `sql` is a whole select; `valori` its
+// bound values, one per field.
+struct RicercaPicker {
+    QString sql;
+    QVariantList valori;
+};
+RicercaPicker ricercaPicker(const QString &tabella, const QStringList &campi, const QString &typed);
 // Fills the added parameters of `t` (SqlText::derived) into `values`, which
 // holds the statement's own parameters.
 void fillDerived(const SqlText &t, QVariantList &values);

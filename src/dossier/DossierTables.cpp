@@ -208,4 +208,8 @@ TableDef tabellaPratica()
 void pratica::declareDossierTables()
 {
     Schema::add(tabellaPratica());
+    // A dossier's number named by an invoice, a contract or a paper is never
+    // given to another vehicle, even after the dossier was deleted.
+    Schema::tieniNumeri(
+        {QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"), QStringLiteral("NumRif")});
 }

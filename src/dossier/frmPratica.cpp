@@ -20,6 +20,7 @@
 #include "AllegatiPanel.h"
 #include "DBGrid.h"
 #include "DataControl.h"
+#include "ElencoRicerca.h"
 #include "EsenzionePratica.h"
 #include "Database.h"
 #include "Format.h"
@@ -626,22 +627,30 @@ bool frmPratica::salva()
     return true;
 }
 
-void frmPratica::aggiornaListe()
+void frmPratica::aggiornaListe(bool nuoveRighe)
 {
     const QString modo = control<QLineEdit>(casellapratica::Modo)->text();
-    QString lista;
-    if (modo == QLatin1String("2"))
-        lista = QStringLiteral("frmListInc");
+    const QString tutte = QStringLiteral("frmListInc");
+    const QString giacenza = QStringLiteral("frmListIncGiac");
+    // A dossier added belongs to both lists; a dossier saved, to the one that opened it.
+    QStringList liste;
+    if (nuoveRighe)
+        liste = {tutte, giacenza};
+    else if (modo == QLatin1String("2"))
+        liste = {tutte};
     else if (modo == QLatin1String("3"))
-        lista = QStringLiteral("frmListIncGiac");
-    else
-        return;
+        liste = {giacenza};
     // A list closed meanwhile is not opened again.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() != lista && QString::fromLatin1(w->metaObject()->className()) != lista)
+        if (!liste.contains(w->objectName()) &&
+            !liste.contains(QString::fromLatin1(w->metaObject()->className())))
             continue;
-        if (auto *grid = w->findChild<DBGrid *>(QStringLiteral("DBGrid1")))
+        if (nuoveRighe) {
+            if (auto *elenco = qobject_cast<ElencoRicerca *>(w))
+                elenco->rileggi();
+        } else if (auto *grid = w->findChild<DBGrid *>(QStringLiteral("DBGrid1"))) {
             grid->rebind();
+        }
     }
 }
 

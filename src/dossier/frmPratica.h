@@ -161,7 +161,9 @@ private:
     void sommeCosti(int lasciata);
     void tooltipLire(QLineEdit *box);
     void canaleScelto(); // the focus moves on from CANALE
-    void aggiornaListe();
+    // The dossier lists open show the dossier saved; with nuoveRighe they
+    // read their search again, so that a dossier added shows too.
+    void aggiornaListe(bool nuoveRighe = false);
 
     PraticaControlli m_c;
     SSTab *m_tab = nullptr;

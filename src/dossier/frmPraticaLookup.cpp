@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kLike = QStringLiteral(" like ? ESCAPE '\\'");
-
 void coloraTesto(QLineEdit *box, const QColor &colore)
 {
     QPalette p = box->palette();
@@ -30,13 +28,13 @@ void coloraTesto(QLineEdit *box, const QColor &colore)
     box->setPalette(p);
 }
 
-// Writes the opener's set-up into a picker: its query, its mode and its place.
-bool preparaPicker(Form *picker, const QString &query, const QString &prefisso, int left, int top)
+// Writes the opener's set-up into a picker: its list, its mode and its place.
+bool preparaPicker(Form *picker, const RicercaPicker &ricerca, int left, int top)
 {
     auto *data1 = picker->control<DataControl>(QStringLiteral("Data1"));
     if (!data1)
         return false;
-    data1->setRecordSource(query, {likeSearch(prefisso)});
+    data1->setRecordSource(ricerca.sql, ricerca.valori);
     data1->refresh();
     picker->moveTwips(left, top);
     return true;
@@ -92,9 +90,10 @@ void frmPratica::cercaLocalita(int modo)
     if (modo < 1 || modo > 5)
         return;
     frmCercaLocalita *picker = form<frmCercaLocalita>();
-    const bool pronto =
-        preparaPicker(picker, QStringLiteral("select * from [Codici] where [Località]") + kLike,
-                      casella(citta[modo - 1])->text(), 3200, 4000);
+    const bool pronto = preparaPicker(picker,
+                                      ricercaPicker(QStringLiteral("Codici"), {QStringLiteral("Località")},
+                                                    casella(citta[modo - 1])->text()),
+                                      3200, 4000);
     if (!pronto)
         return;
     if (auto *t1 = picker->control<QLineEdit>(QStringLiteral("Text1")))
@@ -107,7 +106,8 @@ void frmPratica::cercaCliente()
     // The empty mode is the dossier's: written at every launch, so that a
     // picker left open by another window copies into this one.
     form<frmCercaCliente>()->cercaPer(
-        this, [this](const registri::ClienteScelto &cliente) { intestaA(cliente); }, QStringLiteral("PIva"),
+        this, [this](const registri::ClienteScelto &cliente) { intestaA(cliente); },
+        QStringList{QStringLiteral("PIva"), QStringLiteral("CFisc")},
         casellapratica::testoCasella(this, casellapratica::PIvaIntestatario), 3200, 3000);
 }
 
@@ -173,5 +173,7 @@ void frmPratica::aggiungiComeNuovaPratica()
         return;
     }
     disconnect(ricorda);
+    // The list behind the dossier shows the new one.
+    aggiornaListe(true);
     MsgBox(QStringLiteral("PRATICA AGGIUNTA !!!!!"), vb::OKOnly);
 }

@@ -1008,7 +1008,8 @@ void FormFattura::cercaCliente()
 {
     form<frmCercaCliente>()->cerca(
         this, m_config.modoCliente,
-        [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); }, QStringLiteral("CFisc"),
+        [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); },
+        QStringList{QStringLiteral("CFisc"), QStringLiteral("PIva")},
         txtFields(casellafattura::CodFiscCliente)->text(), 3200, 4000);
 }
 

@@ -420,6 +420,21 @@ bool ElencoRicerca::visualizza()
     return apri(id);
 }
 
+void ElencoRicerca::rileggi()
+{
+    QVariant id;
+    if (!m_config.campoId.isEmpty() && DataList->recordOnScreen()) {
+        try {
+            id = DataList->recordset()->value(m_config.campoId);
+        } catch (const DbError &) {
+            // Read again all the same, from its first row.
+        }
+    }
+    DataList->refresh();
+    if (id.isValid() && !id.isNull())
+        DataList->findFirst(QStringLiteral("[%1] = ?").arg(m_config.campoId), {id});
+}
+
 void ElencoRicerca::fine()
 {
     unload();

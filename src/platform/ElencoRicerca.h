@@ -102,6 +102,9 @@ public:
     void elimina();
     bool visualizza(); // false when nothing was opened
     void fine();
+    // Reads its search again, so that a record another window added shows,
+    // and comes back to the row that was current.
+    void rileggi();
 
 protected:
     ElencoRicerca(Config config, QWidget *parent = nullptr);

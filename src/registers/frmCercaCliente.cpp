@@ -151,20 +151,15 @@ void frmCercaCliente::cerca(QWidget *chiamante, const QString &modo, Ricevitore 
     // brackets is refused rather than spliced.
     if (campi.isEmpty())
         return;
-    QStringList condizioni;
-    QVariantList valori;
-    for (const QString &campo : campi) {
+    for (const QString &campo : campi)
         if (campo.isEmpty() || campo.contains(QLatin1Char('[')) || campo.contains(QLatin1Char(']')))
             return;
-        condizioni << QStringLiteral("[%1] like ? ESCAPE '\\'").arg(campo);
-        valori << likeSearch(prefisso);
-    }
     m_target = chiamante;
     m_ricevi = std::move(ricevi);
     m_modoRicevi = modo;
     Text1->setText(modo);
-    Data1->setRecordSource(
-        QStringLiteral("select * from [Clienti] where ") + condizioni.join(QStringLiteral(" or ")), valori);
+    const RicercaPicker ricerca = ricercaPicker(QStringLiteral("Clienti"), campi, prefisso);
+    Data1->setRecordSource(ricerca.sql, ricerca.valori);
     Data1->refresh();
     mostraDavanti(left, top);
 }
@@ -173,6 +168,12 @@ void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QStr
                                const QString &prefisso, int left, int top)
 {
     cerca(chiamante, QString(), std::move(ricevi), campo, prefisso, left, top);
+}
+
+void frmCercaCliente::cercaPer(QWidget *chiamante, Ricevitore ricevi, const QStringList &campi,
+                               const QString &prefisso, int left, int top)
+{
+    cerca(chiamante, QString(), std::move(ricevi), campi, prefisso, left, top);
 }
 
 QString frmCercaCliente::domandaDelModo(const QString &modo)

@@ -14,7 +14,8 @@
 //
 // which lists the customers whose field begins with the typed text (a bound
 // search: '*' and the operator's other wildcards as in every search box,
-// apostrophes, '%' and '_' plain characters), places the
+// apostrophes, '%' and '_' plain characters; an empty text lists every
+// customer, a Null field being an empty one), places the
 // picker (left, top in twips), writes the mode, and shows it.
 //
 // The receiver belongs to the launch that gave it: it is called only while
@@ -65,6 +66,8 @@ public:
 
     // The dossier's launch: mode "".
     void cercaPer(QWidget *chiamante, Ricevitore ricevi, const QString &campo, const QString &prefisso,
+                  int left, int top);
+    void cercaPer(QWidget *chiamante, Ricevitore ricevi, const QStringList &campi, const QString &prefisso,
                   int left, int top);
 
     // "Inserisci" and "Chiudi".

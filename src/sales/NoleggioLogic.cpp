@@ -85,16 +85,9 @@ const Elenco &elencoVeicoli()
     return e;
 }
 
-QString sqlElenco(const Elenco &e)
+RicercaPicker ricercaElenco(const Elenco &e, const QString &digitato)
 {
-    // Names are the program's own; the typed text is the bound value.
-    return QStringLiteral("select * from [%1] where [%2] like ? ESCAPE '\\'")
-        .arg(QString::fromUtf8(e.tabella), QString::fromUtf8(e.chiave));
-}
-
-QString sqlElencoIntero(const Elenco &e)
-{
-    return QStringLiteral("select * from [%1]").arg(QString::fromUtf8(e.tabella));
+    return ricercaPicker(QString::fromUtf8(e.tabella), {QString::fromUtf8(e.chiave)}, digitato);
 }
 
 Copia copia(const Recordset &rs, const Elenco &e)
@@ -112,7 +105,20 @@ Copia copia(const Recordset &rs, const Elenco &e)
     return c;
 }
 
-EsitoKm aggiornaChilometri(Database &db, const QVariant &idVeicolo, const QString &targa, const QString &km)
+namespace {
+
+// Kilometres as a number: "45.000" and "45000" alike; nothing for any other text.
+std::optional<qint64> contaKm(const QString &testo)
+{
+    bool ok = false;
+    const qint64 n = QString(testo).trimmed().remove(QLatin1Char('.')).toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+} // namespace
+
+EsitoKm aggiornaChilometri(Database &db, const QVariant &idVeicolo, const QString &targa, const QString &km,
+                           QString *kmParco)
 {
     if (km.trimmed().isEmpty())
         return EsitoKm::SenzaChilometri;
@@ -137,14 +143,28 @@ EsitoKm aggiornaChilometri(Database &db, const QVariant &idVeicolo, const QStrin
     if (!chiave.isValid() || chiave.isNull())
         return EsitoKm::NonTrovato;
     Database::Transaction transazione(db);
+    // The odometer never goes back: fewer kilometres than the fleet holds are refused.
+    const QString attuali =
+        StrNonNull(db.scalar(QStringLiteral("select [Km] from [Veicoli] where [IdVeicolo] = ?"), {chiave}));
+    if (kmParco)
+        *kmParco = attuali.trimmed();
+    const std::optional<qint64> prima = contaKm(attuali);
+    const std::optional<qint64> dopo = contaKm(km);
+    if (prima && dopo && *dopo < *prima)
+        return EsitoKm::Indietro;
     db.execute(QStringLiteral("update [Veicoli] set [Km] = ? where [IdVeicolo] = ?"), {km, chiave});
     transazione.commit();
     return EsitoKm::Aggiornato;
 }
 
-QString messaggioKm(EsitoKm esito)
+QString messaggioKm(EsitoKm esito, const QString &km, const QString &kmParco)
 {
     switch (esito) {
+    case EsitoKm::Indietro:
+        return QStringLiteral(
+                   "I Km alla Consegna (%1) sono meno dei chilometri del veicolo nel parco veicoli "
+                   "(%2): chilometri non aggiornati !!!")
+            .arg(km.trimmed(), kmParco);
     case EsitoKm::Aggiornato:
         return QStringLiteral("Chilometri aggiornati nel parco veicoli !!!");
     case EsitoKm::SenzaChilometri:

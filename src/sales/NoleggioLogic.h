@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
+
+#include "SqlTranslate.h"
 
 class Database;
 class Recordset;
@@ -116,21 +119,22 @@ const Elenco &elencoClienti();
 // colour, fuel, kilometres, category and the key.
 const Elenco &elencoVeicoli();
 
-// The bound query of a look-up; its one value is likeSearch(typed text).
-QString sqlElenco(const Elenco &elenco);
-// The query of a look-up with an empty search box: every record, also those
-// whose key field is empty (Null), which no like pattern matches.
-QString sqlElencoIntero(const Elenco &elenco);
+// The list of a look-up for the typed text (ricercaPicker): an empty box
+// lists every record, those whose key field is Null included.
+RicercaPicker ricercaElenco(const Elenco &elenco, const QString &digitato);
 // The current record of `rs` copied as `elenco` says: Null as empty, a field
 // that cannot be read as empty.
 Copia copia(const Recordset &rs, const Elenco &elenco);
 
-enum class EsitoKm { Aggiornato, SenzaChilometri, SenzaVeicolo, NonTrovato, PiuVeicoli };
+enum class EsitoKm { Aggiornato, SenzaChilometri, SenzaVeicolo, NonTrovato, PiuVeicoli, Indietro };
 // Writes `km` into the fleet vehicle of the letter: the one of key
 // `idVeicolo` when the letter has it, else the only vehicle whose plate is
-// `targa` (exact, trimmed, any case). Writes nothing otherwise.
+// `targa` (exact, trimmed, any case). Writes nothing otherwise, nor when
+// `km` is less than the vehicle's kilometres (Indietro: an odometer never
+// goes back), whose text then goes to *kmParco.
 EsitoKm aggiornaChilometri(Database &veicoli, const QVariant &idVeicolo, const QString &targa,
-                           const QString &km);
-QString messaggioKm(EsitoKm esito);
+                           const QString &km, QString *kmParco = nullptr);
+// The message of an outcome; `km` and `kmParco` name the two counts of Indietro.
+QString messaggioKm(EsitoKm esito, const QString &km = {}, const QString &kmParco = {});
 
 } // namespace noleggio

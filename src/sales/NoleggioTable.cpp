@@ -98,6 +98,10 @@ void declareNoleggioTable()
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdNoleggio")}, true, true},
                  {QStringLiteral("NLettera"), {QStringLiteral("NLettera")}, false, false}};
     Schema::add(t);
+    // A letter's number named by its invoice or its contract is never given
+    // to another renter, even after the letter was deleted.
+    Schema::tieniNumeri(
+        {QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"), QStringLiteral("NLettera")});
 }
 
 } // namespace vendite

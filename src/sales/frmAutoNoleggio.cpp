@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "DataControl.h"
 #include "Database.h"
+#include "Recordset.h"
 #include "Importo.h"
 #include "MsgBox.h"
 #include "VerificaCaselle.h"
@@ -152,6 +154,24 @@ bool frmAutoNoleggio::inserisci()
         MsgBox(rifiuto, vb::Exclamation);
         pratica->casella(casellapratica::Km)->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    // The fleet takes a stored dossier's vehicle: one still new, or with
+    // changes, is stored first, so an abandoned dossier leaves no vehicle behind.
+    if (DataControl *dati = pratica->datPrimaryRS(); dati && dati->hasCurrentRecord()) {
+        const Recordset *rs = dati->openedRecordset();
+        if ((rs && rs->editMode() == EditMode::Add) || dati->touched()) {
+            if (MsgBox(QStringLiteral(
+                           "La pratica non è salvata: il veicolo entra nella flotta solo da una pratica "
+                           "salvata.\nSalvare la pratica ???"),
+                       vb::YesNo | vb::Question, QStringLiteral("Conferma")) != vb::Yes)
+                return false;
+            if (!pratica->salva())
+                return false;
+            const vendite::VeicoloFlotta letto = v;
+            v = vendite::veicoloDaPratica(*pratica);
+            v.importoGiornaliero = letto.importoGiornaliero;
+            v.categoria = letto.categoria;
+        }
     }
     try {
         vendite::inserisciVeicolo(v);

@@ -601,11 +601,8 @@ frmPraticaNolo::Ricerca frmPraticaNolo::ricercaVeicolo() const
 
 void frmPraticaNolo::cerca(const Ricerca &r)
 {
-    const QString chiave = r.chiave->text();
-    if (chiave.isEmpty())
-        r.dati->setRecordSource(noleggio::sqlElencoIntero(*r.elenco));
-    else
-        r.dati->setRecordSource(noleggio::sqlElenco(*r.elenco), {likeSearch(chiave)});
+    const RicercaPicker ricerca = noleggio::ricercaElenco(*r.elenco, r.chiave->text());
+    r.dati->setRecordSource(ricerca.sql, ricerca.valori);
     r.dati->refresh();
     if (!r.dati->recordset())
         return;
@@ -664,16 +661,27 @@ void frmPraticaNolo::aggiornaChilometri()
         casella(KmVeicoloConsegna)->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The fleet takes the kilometres of the stored letter only: a letter
+    // with changes is stored first, or nothing is written.
+    if (datPrimaryRS->hasCurrentRecord() && (nuovaInCorso() || datPrimaryRS->touched())) {
+        if (MsgBox(QStringLiteral("La pratica ha modifiche non salvate: i chilometri vanno al parco veicoli "
+                                  "solo dalla pratica salvata.\nSalvare la pratica ???"),
+                   vb::YesNo | vb::Question, QStringLiteral("Aggiorna Chilometri")) != vb::Yes)
+            return;
+        if (!salva())
+            return;
+    }
     noleggio::EsitoKm esito;
+    QString kmParco;
     try {
         esito = noleggio::aggiornaChilometri(*Database::open(QStringLiteral("Veicoli.mdb")),
                                              IdVeicolo->text().trimmed(), txtFields(Targa)->text(),
-                                             txtFields(KmVeicoloConsegna)->text().trimmed());
+                                             txtFields(KmVeicoloConsegna)->text().trimmed(), &kmParco);
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Chilometri non aggiornati: ") + e.message(), vb::Critical);
         return;
     }
-    MsgBox(noleggio::messaggioKm(esito),
+    MsgBox(noleggio::messaggioKm(esito, km, kmParco),
            esito == noleggio::EsitoKm::Aggiornato ? vb::Information : vb::Exclamation);
 }
 

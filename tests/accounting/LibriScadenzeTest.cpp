@@ -20,7 +20,8 @@ namespace {
 struct Digitato {
     QString scadenza = QStringLiteral("10/04/2024");
     QString importo = QStringLiteral("1.234,56");
-    QString fattura = QStringLiteral("12");
+    // A stored invoice (fatturaDelLibro below): a receivable names no other.
+    QString fattura = QStringLiteral("12/2024");
     QString dataFattura = QStringLiteral("05/03/2024");
     QString nome = QStringLiteral("D'AMICO NICOLÒ");
     QString note = QStringLiteral("prima rata\nbonifico");
@@ -60,10 +61,21 @@ void memorizzato(const QVariantMap &r, const Digitato &d)
     EXPECT_EQ(r["Note"].toString(), QString(d.note).replace("\n", "\r\n"));
 }
 
+// The vehicle invoice the receivables typed name.
+void fatturaDelLibro()
+{
+    addRow("FattureIva.mdb", "FattureIva",
+           {{"NumeroFattura", 12},
+            {"TipoFattura", "2024"},
+            {"DataFattura", g(5, 3, 2024)},
+            {"Cliente", "D'AMICO"}});
+}
+
 } // namespace
 
 TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
 {
+    fatturaDelLibro();
     addRow("scadenze.mdb", "Crediti",
            {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
     testsupport::DiscoPieno disco("scadenze.mdb");
@@ -138,6 +150,7 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
 // same way out stores it once there is room again.
 TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
 {
+    fatturaDelLibro();
     addRow("scadenze.mdb", "Crediti",
            {{"Numero Registrazione", 3}, {"Debitore", "ROSSI"}, {"Importo", 5}, {"Scadenza", g(1, 4, 2024)}});
     testsupport::DiscoPieno disco("scadenze.mdb");

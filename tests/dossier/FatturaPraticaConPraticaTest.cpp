@@ -58,6 +58,8 @@ TEST_F(FatturaConPratica, ANewDossiersInvoiceIsStoredWithItOrNotAtAll)
         SCOPED_TRACE(c.nome);
         Database::open("FattureIva.mdb")->execute("delete from [FattureIva]");
         Database::open("Pratiche.mdb")->execute("delete from [Pratica] where [NumRif] <> 30");
+        // Each case on the archive as it was: no number given up yet.
+        Database::open("Pratiche.mdb")->execute("delete from [NumeriTenuti]");
         frmPratica *w = nuovaConFattura();
         ASSERT_EQ(t(w, 29), "1") << messaggi();
         answerNext(c.risposte);

@@ -247,12 +247,13 @@ TEST_F(PraticaLookup, CustomerPickerOnTheVatPrefixInTheDossierMode)
     EXPECT_NEAR(picker->left(), 3200, 15);
     EXPECT_EQ(righe(picker->control<DataControl>("Data1"), "Cognome"), QStringList({"VERDI"}));
 
-    // An empty VAT box lists every customer with a VAT number; an apostrophe is just a character.
+    // An empty VAT box lists every customer, the private one without a VAT
+    // number too; an apostrophe is just a character.
     w->Text(12)->setText("");
     w->Command(18)->click();
     QStringList tutti = righe(picker->control<DataControl>("Data1"), "Cognome");
     tutti.sort();
-    EXPECT_EQ(tutti, QStringList({"NERI", "VERDI"}));
+    EXPECT_EQ(tutti, QStringList({"NERI", "SENZA", "VERDI"}));
     w->Text(12)->setText("0'1");
     w->Command(18)->click();
     EXPECT_TRUE(righe(picker->control<DataControl>("Data1"), "Cognome").isEmpty());

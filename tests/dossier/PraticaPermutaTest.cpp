@@ -4,6 +4,8 @@
 #include "Currency.h"
 #include "MsgBox.h"
 #include "PraticaTestUtil.h"
+#include "frmListInc.h"
+#include "frmListIncGiac.h"
 
 using namespace praticatest;
 using testsupport::answerNext;
@@ -154,4 +156,30 @@ TEST_F(PraticaPermuta, ARefusedStoreIsNotReportedAsAdded)
     EXPECT_TRUE(messages().at(1).text.contains("NON è stata aggiunta"))
         << messages().at(1).text.toStdString();
     EXPECT_EQ(contaPratiche(), 1);
+}
+
+// The lists open behind the dossier show the new dossier at once, and each
+// stays on the row it showed.
+TEST_F(PraticaPermuta, TheListsBehindTheDossierShowTheNewOne)
+{
+    const QVariant venduta = addPratica({{"NumRif", 7}, {"Targa", "XY000XY"}, {"Modello", "TIPO"}});
+    addPratica({{"NumRif", 8}, {"Targa", "ZZ999ZZ"}, {"Modello", "Ypsilon 1.0 Hybrid Gold"}});
+    frmListInc *tutte = apriLista<frmListInc>();
+    frmListIncGiac *giacenza = apriLista<frmListIncGiac>();
+    const int primaTutte = tutte->DBGrid1->rowCountShown();
+    const int primaGiacenza = giacenza->DBGrid1->rowCountShown();
+    ASSERT_EQ(primaTutte, 2);
+    const QVariant correnteTutte = tutte->DataList->recordset()->value("IdPratica");
+
+    frmPratica *w = conPermuta(venduta);
+    premi(w);
+    ASSERT_EQ(messages().size(), 2) << messaggi();
+    EXPECT_EQ(tutte->DBGrid1->rowCountShown(), primaTutte + 1);
+    EXPECT_EQ(giacenza->DBGrid1->rowCountShown(), primaGiacenza + 1);
+    QStringList targhe;
+    for (int r = 0; r < tutte->DBGrid1->rowCountShown(); ++r)
+        for (int c = 0; c < tutte->DBGrid1->columnCount(); ++c)
+            targhe << tutte->DBGrid1->cellText(r, c);
+    EXPECT_TRUE(targhe.contains("AB123CD"));
+    EXPECT_EQ(tutte->DataList->recordset()->value("IdPratica"), correnteTutte);
 }

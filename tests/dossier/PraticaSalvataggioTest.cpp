@@ -91,6 +91,8 @@ TEST_F(PraticaSalvataggio, AFailedSaveKeepsTheBoxesAndTheNextSaveStoresThem)
     };
     for (const Caso &c : casi) {
         Database::open(pratiche())->execute("delete from Pratica");
+        // Each case on the archive as it was: no number given up yet.
+        Database::open(pratiche())->execute("delete from NumeriTenuti");
         addPratica({{"NumRif", 6}, {"Targa", "ZZ999ZZ"}});
         QVariant id;
         frmPratica *w = nullptr;

@@ -504,11 +504,12 @@ TEST_F(CercaCliente, TheTypedPrefixMatchesOnlyWhatItSays)
         {"*AMI", {"D'AMICO"}},
         {"ro", {"ROSSI", "RO%SSI", "RO*SA"}},
         {"%", {}},
-        {"*", {"ROSSI", "BIANCHI", "D'AMICO", "RO%SSI", "RO*SA"}},
+        // Every surname begins with nothing: a Null is an empty surname, listed too.
+        {"*", {"ROSSI", "BIANCHI", "D'AMICO", "", "RO%SSI", "RO*SA"}},
         {"'", {}},
         {"\"", {}},
         {"R_", {}},
-        {"", {"ROSSI", "BIANCHI", "D'AMICO", "RO%SSI", "RO*SA"}}, // not the customer without a surname
+        {"", {"ROSSI", "BIANCHI", "D'AMICO", "", "RO%SSI", "RO*SA"}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.prefisso);

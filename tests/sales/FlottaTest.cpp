@@ -76,7 +76,9 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
     EXPECT_FALSE(a->inserisci());
     EXPECT_EQ(conta(), 0);
 
+    // A new dossier, as "INSERIMENTO PRATICA" opens it.
     frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->nuovaPratica());
     p->Combo(5)->setEditText(QStringLiteral("FIAT"));
     p->Text(7)->setText(QStringLiteral("Panda 1.2"));
     p->txtFields(27)->setText(QStringLiteral("AB123CD"));
@@ -84,7 +86,7 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
     testsupport::answerNext({vb::No});
     EXPECT_FALSE(a->inserisci());
     EXPECT_EQ(conta(), 0);
-    EXPECT_TRUE(a->inserisci());
+    EXPECT_TRUE(a->inserisci()); // Yes, and Yes to storing the new dossier first
     EXPECT_TRUE(a->inserisci()); // twice, twice: nothing checks the plate
     EXPECT_EQ(conta(), 2);
     EXPECT_EQ(
@@ -101,6 +103,8 @@ TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
 
 // The dossier's KM goes into the fleet only as the fleet's own register
 // takes kilometres: the same bound as the rental letter, named by the box.
+// A kilometre count the dossier itself cannot store never gets as far: the
+// dossier is stored before its vehicle enters the fleet.
 TEST_F(Flotta, EntryRefusesTheDossiersKilometresTheFleetWouldNotTake)
 {
     const struct {
@@ -108,12 +112,13 @@ TEST_F(Flotta, EntryRefusesTheDossiersKilometresTheFleetWouldNotTake)
         bool preso;
     } casi[] = {
         {"12mila", false}, {"3.000.000.000", false}, {"2147483648", false}, {"-5", false},
-        {"12,5", false},   {"2.147.483.647", true},  {"45.000", true},      {"", true},
+        {"12,5", false},   {"999.999", true},        {"45.000", true},      {"", true},
     };
     frmAutoNoleggio *a = form<frmAutoNoleggio>();
     a->txtFields(14)->setText(QStringLiteral("C"));
     a->txtFields(0)->setText(QStringLiteral("1.250,00"));
     frmPratica *p = form<frmPratica>();
+    ASSERT_TRUE(p->nuovaPratica());
     p->Combo(5)->setEditText(QStringLiteral("CITROËN"));
     p->Text(7)->setText(QStringLiteral("C3 Aircross 1.2 PureTech Shine Pack"));
     p->txtFields(27)->setText(QStringLiteral("GH567JK"));

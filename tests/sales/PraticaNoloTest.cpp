@@ -188,6 +188,8 @@ TEST_F(PraticaNolo, VehiclePickFillsSevenBoxesAndKilometresGoBackToThatVehicle)
     EXPECT_EQ(w->txtFields(39)->text(), QStringLiteral("FIAT Punto"));
     EXPECT_EQ(w->txtFields(58)->text(), QString()); // no daily rate
     w->txtFields(45)->setText(QStringLiteral("2500"));
+    // The letter is stored first: the fleet takes only stored kilometres.
+    testsupport::answerNext({vb::Yes});
     w->Command4->click();
     const auto km = [](const char *modello) {
         return leggi(QStringLiteral("Veicoli.mdb"),
@@ -213,17 +215,19 @@ TEST_F(PraticaNolo, KilometresWithoutAPickedVehicleNeedOneExactPlate)
         const char *panda;
         const char *punto;
     } casi[] = {
-        {"", "5", "1000", "2000"},       // no plate: nobody
-        {"ab123", "5", "1000", "2000"},  // a prefix is not the plate
-        {"AB123CD", "", "1000", "2000"}, // no kilometres typed
-        {" ab123cd ", "7", "7", "2000"}, // trimmed, any case
+        {"", "5", "1000", "2000"},               // no plate: nobody
+        {"ab123", "5", "1000", "2000"},          // a prefix is not the plate
+        {"AB123CD", "", "1000", "2000"},         // no kilometres typed
+        {" ab123cd ", "1.500", "1.500", "2000"}, // trimmed, any case
     };
     for (const auto &c : casi) {
         testsupport::messages().clear();
         w->txtFields(42)->setText(QString::fromUtf8(c.targa));
         w->txtFields(45)->setText(QString::fromUtf8(c.km));
         w->aggiornaChilometri();
-        EXPECT_EQ(testsupport::messages().size(), 1) << c.targa; // each says what happened
+        // The changed letter is stored first (Yes), then each says what happened.
+        ASSERT_EQ(testsupport::messages().size(), 2) << c.targa;
+        EXPECT_TRUE(testsupport::messages().first().text.endsWith("Salvare la pratica ???"));
         EXPECT_EQ(leggi(QStringLiteral("Veicoli.mdb"),
                         QStringLiteral("select [Km] from [Veicoli] where [Modello]='Panda'"))
                       .toString(),
