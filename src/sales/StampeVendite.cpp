@@ -29,7 +29,7 @@ QString veicolo(const CampioneStampa &c)
 void vendite::registraStampeVendite()
 {
     using namespace vendite;
-    registraStampa(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {
         DatiBolla d;
         d.cliente = nominativo(c);
         d.indirizzo = c.indirizzo;
@@ -55,7 +55,7 @@ void vendite::registraStampeVendite()
         d.indirizzoVettore = c.indirizzo + QLatin1Char(' ') + c.citta;
         StampaBolla(s, d);
     });
-    registraStampa(QStringLiteral("Preventivo"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Preventivo"), [](Stampa &s, const CampioneStampa &c) {
         DatiStampaPreventivo d;
         d.numero = c.numero;
         d.data = c.data;
@@ -65,7 +65,7 @@ void vendite::registraStampeVendite()
     });
     registraStampa(
         QStringLiteral("Foglio di prova"), [](Stampa &s, const CampioneStampa &) { StampaProva(s); }, true);
-    registraStampa(QStringLiteral("Ordine d'acquisto"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Ordine d'acquisto"), [](Stampa &s, const CampioneStampa &c) {
         namespace k = casellacontratto;
         DatiOrdine d;
         const QString importo = importo::mostra(c.importo);
@@ -114,7 +114,7 @@ void vendite::registraStampeVendite()
         StampaOrdineAcquisto(s, d);
         StampaCondizioniGenerali(s, d);
     });
-    registraStampa(QStringLiteral("Contratto di noleggio"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Contratto di noleggio"), [](Stampa &s, const CampioneStampa &c) {
         DatiContrattoNoleggio d;
         // Every box holds a text; the dates and amounts their own.
         for (int n = 0; n < 70; ++n)
