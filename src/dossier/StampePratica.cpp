@@ -52,6 +52,7 @@ void pratica::registraStampePratica()
     registraDocumentoATerzi(QStringLiteral("Fattura della pratica"), [](Stampa &s, const CampioneStampa &c) {
         const QString importo = importo::mostra(c.importo);
         DatiStampaFatturaPratica d;
+        d.ditta = c.ditta;
         d.cognome = c.cognome;
         d.nome = c.nome;
         d.indirizzo = c.indirizzo;

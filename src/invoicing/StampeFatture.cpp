@@ -9,13 +9,7 @@ namespace {
 fatture::DatiStampaFattura fattura(const CampioneStampa &c)
 {
     fatture::DatiStampaFattura d;
-    d.ditta.ragioneSociale = c.ditta.ragioneSociale;
-    d.ditta.indirizzo = c.ditta.indirizzo;
-    d.ditta.cap = c.ditta.cap;
-    d.ditta.citta = c.ditta.citta;
-    d.ditta.provincia = c.ditta.provincia;
-    d.ditta.partitaIva = c.ditta.partitaIva;
-    d.ditta.codiceFiscale = c.ditta.codiceFiscale;
+    d.ditta = c.ditta;
     d.cliente = c.cognome + QLatin1Char(' ') + c.nome;
     d.indirizzo = c.indirizzo;
     d.cap = c.cap;

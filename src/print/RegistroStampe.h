@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Currency.h"
+#include "Emittente.h"
 
 class Stampa;
 
@@ -30,9 +31,7 @@ struct CampioneStampa {
     int righe = 3;       // rows of a listing or lines of a document
     // The company that issues a document (Intestazione): named on every
     // document that goes to a third party.
-    struct {
-        QString ragioneSociale, indirizzo, cap, citta, provincia, partitaIva, codiceFiscale;
-    } ditta;
+    Emittente ditta;
 };
 
 struct StampaRegistrata {

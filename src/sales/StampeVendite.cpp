@@ -31,6 +31,7 @@ void vendite::registraStampeVendite()
     using namespace vendite;
     registraDocumentoATerzi(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {
         DatiBolla d;
+        d.ditta = c.ditta;
         d.cliente = nominativo(c);
         d.indirizzo = c.indirizzo;
         d.cap = c.cap;
@@ -68,6 +69,7 @@ void vendite::registraStampeVendite()
     registraDocumentoATerzi(QStringLiteral("Ordine d'acquisto"), [](Stampa &s, const CampioneStampa &c) {
         namespace k = casellacontratto;
         DatiOrdine d;
+        d.ditta = c.ditta;
         const QString importo = importo::mostra(c.importo);
         d.contratto.caselle = {
             {k::NContratto, c.numero},
@@ -125,12 +127,14 @@ void vendite::registraStampeVendite()
             d.caselle.insert(n, importo::mostra(c.importo));
         d.caselle.insert(5, c.targa);
         d.caselle.insert(38, c.note);
-        d.ragioneSociale = c.ragioneSociale;
+        d.ragioneSociale = c.ditta.ragioneSociale;
         d.nominativo = nominativo(c);
-        d.indirizzo = c.indirizzo;
-        d.cap = c.cap;
-        d.citta = c.citta;
-        d.provincia = c.provincia;
+        d.indirizzo = c.ditta.indirizzo;
+        d.cap = c.ditta.cap;
+        d.citta = c.ditta.citta;
+        d.provincia = c.ditta.provincia;
+        d.partitaIva = c.ditta.partitaIva;
+        d.codiceFiscale = c.ditta.codiceFiscale;
         StampaContrattoNoleggio(s, d);
     });
     registraStampa(QStringLiteral("Prenotazioni"), [](Stampa &, const CampioneStampa &c) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "PrintRecorder.h"
+#include "Stampa.h"
 
 namespace testsupport {
 
@@ -53,8 +54,6 @@ inline QStringList testiSovrapposti(const QList<PrintItem> &items, QSizeF carta)
     return errori;
 }
 
-// The smallest size a printed text may have, points.
-constexpr double kPuntiMinimi = 6;
 // The room a printer may leave unprinted at every edge, mm.
 constexpr double kBordoMm = 4;
 
