@@ -615,7 +615,10 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
     } else if (Adatta == BoxFit::Shrink && !tutto) {
         // The largest size, in steps of a quarter point, that fits; never
         // below what can be read.
-        const double minimo = std::min(kPuntiMinimi, proprio);
+        // An amount or an identifier, one word that no line can break, is
+        // never cut: it goes on shrinking, and the layout is at fault.
+        const bool unaParola = !Testo.trimmed().contains(u' ');
+        const double minimo = unaParola ? 0.25 : std::min(kPuntiMinimi, proprio);
         double basso = minimo, alto = proprio;
         while (alto - basso > 0.25) {
             const double prova = std::floor((basso + alto) / 2 * 4) / 4;
