@@ -1,5 +1,7 @@
 #include "StampaContabile.h"
 
+#include <algorithm>
+
 #include "Importo.h"
 #include "Conversions.h"
 #include "Database.h"
@@ -11,8 +13,11 @@ namespace scadenze {
 
 namespace {
 
-// A value prints inside its column's box: text from x, cut at the box's
-// right edge; an amount ending at x, printed smaller when it is wider.
+// The lines a row's cell may take.
+constexpr int kRigheCella = 3;
+
+// A value prints inside its column's box: text from x, wrapped inside it; an
+// amount ending at x, printed smaller when it is wider.
 struct Colonna {
     const char *intestazione;
     float xIntestazione;
@@ -56,7 +61,20 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
     testata(265);
     float y = 23;
     for (const Movimento &m : movimenti) {
-        if (y >= 180) {
+        s.Fontsize(8);
+        // A name, a causal or a bank takes more lines rather than be cut; a
+        // description too, and then ends in "…"; an identifier, a date or an
+        // amount prints smaller to stay whole.
+        const auto adatta = [](const Colonna &c) {
+            return c.testo == &Movimento::descrizione ? Stampa::BoxFit::Mark : Stampa::BoxFit::Shrink;
+        };
+        const auto righe = [](const Colonna &c) { return c.destra ? 1 : kRigheCella; };
+        int n = 1;
+        for (const Colonna &c : colonne)
+            if (c.testo)
+                n = std::max(n, s.RigheBox(c.larghezza, m.*(c.testo), righe(c), adatta(c)));
+        const float altezza = 4 + float(n - 1) * s.PassoRiga();
+        if (y + altezza > 184) {
             piede(8);
             s.NewPage();
             testata(270);
@@ -71,9 +89,9 @@ bool stampaLista(Stampa &s, float margine, const QString &titolo, const QList<Co
                 s.PrintBox(c.x - c.larghezza, y, c.larghezza, t, Stampa::BoxAlign::Right, 1,
                            Stampa::BoxFit::Shrink);
             else
-                s.PrintBox(c.x, y, c.larghezza, t);
+                s.PrintBox(c.x, y, c.larghezza, t, Stampa::BoxAlign::Left, righe(c), adatta(c));
         }
-        y += 4;
+        y += altezza;
     }
     if (saldo) {
         s.FontBold(true);

@@ -49,9 +49,10 @@ void pratica::registraStampePratica()
         const Impaginazione p = ImpostaPagina(s, Orientamento::Verticale);
         pratica::StampaSchedaPratica(d, s, p.MargineSinistro, p.LarghezzaUtile);
     });
-    registraStampa(QStringLiteral("Fattura della pratica"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Fattura della pratica"), [](Stampa &s, const CampioneStampa &c) {
         const QString importo = importo::mostra(c.importo);
         DatiStampaFatturaPratica d;
+        d.ditta = c.ditta;
         d.cognome = c.cognome;
         d.nome = c.nome;
         d.indirizzo = c.indirizzo;

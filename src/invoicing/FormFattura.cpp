@@ -924,9 +924,9 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
         return std::nullopt;
     }
     const DatiStampaFattura f = datiStampa();
-    // The picture the dossier window prints on this page: Marchio.bmp as it is.
-    if (!ImgLogo->pixmap().isNull())
-        d.logo = QImage(Database::folder() + QStringLiteral("/Marchio.bmp"));
+    // The letterhead as it is in the folder now, or the company named in its place.
+    d.logo = marchioAttuale();
+    d.ditta = f.ditta;
     d.cognome = f.cliente;
     d.indirizzo = f.indirizzo;
     d.cap = f.cap;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Importo.h"
+#include "Emittente.h"
 #include "Stampa.h"
 
 namespace fatture {
@@ -61,7 +62,8 @@ void StampaFatturaPratica(const DatiStampaFatturaPratica &d, Stampa &s)
     if (!d.anno.trimmed().isEmpty())
         titolo += QStringLiteral("/") + d.anno.trimmed();
     s.Titolo(titolo);
-    s.PrintPicture(13, 5, d.logo, 0, 0);
+    // Left of the addressee, above the document's title.
+    StampaEmittente(s, 13, 5, 97, 55, d.ditta, d.logo);
     carattere(s, false, false, 10);
     s.FontName(QStringLiteral("Arial"));
 

@@ -9,12 +9,15 @@
 #include <array>
 #include <optional>
 
+#include "Emittente.h"
+
 class Stampa;
 
 namespace fatture {
 
 struct DatiStampaFatturaPratica {
-    QImage logo;                               // Image1
+    QImage logo;                               // the company's own letterhead, null for none
+    Emittente ditta;                           // Intestazione, printed in its place
     QString cognome;                           // IntCognome
     QString nome;                              // IntNome
     QString indirizzo;                         // IndirizzoIntestatario

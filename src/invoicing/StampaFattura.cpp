@@ -527,41 +527,8 @@ private:
 
     void disegnaLogo(float x, float y)
     {
-        const IntestazioneStampa &h = m_d.ditta;
-        QString nome = h.ragioneSociale.trimmed();
-        if (nome.isEmpty())
-            nome = QString(h.cognome.trimmed() + QLatin1Char(' ') + h.nome.trimmed()).trimmed();
-        const QStringList righeDitta = {
-            QString(h.indirizzo.trimmed() + QLatin1Char(' ') + h.civico.trimmed()).trimmed(),
-            QStringList{h.cap.trimmed(), h.citta.trimmed(), h.provincia.trimmed()}
-                .join(QLatin1Char(' '))
-                .trimmed(),
-            h.partitaIva.trimmed().isEmpty() ? QString() : QStringLiteral("P.Iva: ") + h.partitaIva.trimmed(),
-            h.codiceFiscale.trimmed().isEmpty() ? QString()
-                                                : QStringLiteral("Cod.Fisc.: ") + h.codiceFiscale.trimmed(),
-        };
-        // Without a logo and without a company there is nothing to stand in
-        // for it: the picture's failure is told as for any picture.
-        if (!m_d.logo.isNull() || nome.isEmpty()) {
-            m_s.PrintPicture(x, y, m_d.logo, 0, 0);
-            return;
-        }
-        m_s.FontName(QStringLiteral("Arial"));
-        m_s.FontItalic(false);
-        m_s.FontBold(true);
-        m_s.Fontsize(12);
-        // Left of the addressee's block.
-        const float larghezza = 110 - x;
-        m_s.PrintBox(x, y + 3, larghezza, nome, Stampa::BoxAlign::Left, 1, Stampa::BoxFit::Shrink);
-        m_s.FontBold(false);
-        m_s.Fontsize(9);
-        float yRiga = y + 9;
-        for (const QString &r : righeDitta) {
-            if (r.isEmpty())
-                continue;
-            m_s.PrintBox(x, yRiga, larghezza, r);
-            yRiga += 4.5f;
-        }
+        // Left of the addressee's block, above the document's title.
+        StampaEmittente(m_s, x, y, 110 - x, 55, m_d.ditta, m_d.logo);
     }
 
     // A cell of a summary row: right-aligned ending at x from `sinistra`, or from x.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+#include "Emittente.h"
+
 #include "Currency.h"
 
 class Stampa;
@@ -33,18 +35,7 @@ enum class FinestraFattura {
 
 // The company (Intestazione). Printed in the logo's place when the window has
 // no logo picture, so that the page always names the seller.
-struct IntestazioneStampa {
-    QString ragioneSociale; // empty for a sole trader: Cognome and Nome instead
-    QString nome;
-    QString cognome;
-    QString indirizzo;
-    QString civico;
-    QString cap;
-    QString citta;
-    QString provincia;
-    QString partitaIva;
-    QString codiceFiscale;
-};
+using IntestazioneStampa = ::Emittente;
 
 // What an invoice window shows, box by box (texts as shown).
 struct DatiStampaFattura {

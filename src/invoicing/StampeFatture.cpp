@@ -9,14 +9,7 @@ namespace {
 fatture::DatiStampaFattura fattura(const CampioneStampa &c)
 {
     fatture::DatiStampaFattura d;
-    d.ditta.ragioneSociale = c.ragioneSociale;
-    d.ditta.indirizzo = c.indirizzo;
-    d.ditta.civico = QStringLiteral("12/B");
-    d.ditta.cap = c.cap;
-    d.ditta.citta = c.citta;
-    d.ditta.provincia = c.provincia;
-    d.ditta.partitaIva = c.partitaIva;
-    d.ditta.codiceFiscale = c.codiceFiscale;
+    d.ditta = c.ditta;
     d.cliente = c.cognome + QLatin1Char(' ') + c.nome;
     d.indirizzo = c.indirizzo;
     d.cap = c.cap;
@@ -58,7 +51,7 @@ void fatture::registraStampeFatture()
     };
     for (const auto &r : registri) {
         const fatture::FinestraFattura finestra = r.finestra;
-        registraStampa(QString::fromUtf8(r.nome), [finestra](Stampa &s, const CampioneStampa &c) {
+        registraDocumentoATerzi(QString::fromUtf8(r.nome), [finestra](Stampa &s, const CampioneStampa &c) {
             fatture::StampaFattura(fattura(c), finestra, s);
         });
     }

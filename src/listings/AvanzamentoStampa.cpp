@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "PrintWait.h"
+
 namespace {
 
 // How often the windows repaint while pages are drawn.
@@ -24,6 +26,8 @@ void AvanzamentoStampa::createControls()
     setObjectName(QStringLiteral("AvanzamentoStampa"));
     setWindowTitle(QStringLiteral("Stampa in corso"));
     setWindowModality(Qt::ApplicationModal);
+    // Annulla is answered at once, even while the job is sent.
+    PrintWait::rispondeDuranteLaStampa(this);
     Pagina = new QLabel(this);
     Pagina->setObjectName(QStringLiteral("Pagina"));
     Pagina->setMinimumWidth(260);

@@ -661,6 +661,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     bool ancora = righe.leggi(0, e.campi, riga);
     for (qsizetype i = 0; ancora; ++i) {
         s.PrintLeft(15, y, QString::number(numero));
+        int righeRiga = 1;
         const ImportiCalcolati calcolati = e.calcola ? e.calcola(riga, d.aliquotaIva) : ImportiCalcolati{};
         const ImportiRiga &importi = calcolati.celle;
         // Where the row's text so far ends: a cell printed right grows
@@ -687,8 +688,11 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
                 s.PrintLeft(c.x, y, testo);
                 fine = c.x + w;
             } else {
-                s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, 1,
-                           c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+                // A name takes a second line rather than be cut or shrunk
+                // unreadable; a description ends in "…".
+                const int n = s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, c.intero ? 2 : 1,
+                                         c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+                righeRiga = std::max(righeRiga, n);
                 fine = c.x + spazio;
             }
         }
@@ -706,7 +710,7 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
             }
         }
         ancora = righe.leggi(i + 1, e.campi, prossima);
-        y += 4;
+        y += 4 + float(righeRiga - 1) * s.PassoRiga();
         ++numero;
         if (y >= e.sogliaPagina) {
             pieDiPagina(s);

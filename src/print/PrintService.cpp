@@ -485,6 +485,12 @@ JobOutcome submitPdfNow(const QString &queue, const QByteArray &pdf, const JobOp
         out.error = silent ? serviceDown()
                            : withReason(QStringLiteral("il servizio di stampa ha rifiutato il lavoro"),
                                         QString::fromUtf8(cupsLastErrorString()));
+        // The reason the queue's keeper gave for refusing ("in manutenzione").
+        if (!silent) {
+            const QString perche = queueState(http.get(), printerUri(queue)).message.trimmed();
+            if (!perche.isEmpty() && !out.error.contains(perche))
+                out.error += QStringLiteral(" (%1)").arg(perche);
+        }
         if (silent)
             withdraw(queue, options.title, 0);
         return out;

@@ -188,6 +188,14 @@ PrintDevice *Printer::device()
             PrintWait wait(QStringLiteral("Attendere: ricerca della stampante predefinita…"), 200);
             name = printservice::defaultQueue(&answered, wait.callback());
             m_serviceSilent = !answered;
+            // The default queue went away while the program runs: its
+            // printouts go to a PDF, and the operator is told where.
+            m_defaultGone =
+                answered && name.isEmpty() && !m_lastDefault.isEmpty() ? m_lastDefault : QString();
+            if (answered && !name.isEmpty())
+                m_lastDefault = name;
+        } else {
+            m_defaultGone.clear();
         }
         if (!name.isEmpty()) {
             // Looked up again for every job: a queue that came back prints.
@@ -312,7 +320,7 @@ bool Printer::ensureJob(PrintFailure *failure)
     m_page = 1;
     // The system's printer was asked for and the service did not answer: the
     // operator is told where the printout went when it is complete.
-    m_jobToPdfSilently = m_serviceSilent && d == m_pdf.get();
+    m_jobToPdfSilently = (m_serviceSilent || !m_defaultGone.isEmpty()) && d == m_pdf.get();
     return true;
 }
 
@@ -427,9 +435,11 @@ bool Printer::endDoc(PrintFailure *failure)
     QString error;
     const bool ok = m_job->endJob(&error);
     if (ok && m_jobToPdfSilently)
-        m_notice =
-            QStringLiteral("Il servizio di stampa non risponde: la stampa è stata salvata come PDF in %1")
-                .arg(QDir::toNativeSeparators(m_pdf->lastFile()));
+        m_notice = (m_serviceSilent ? QStringLiteral("Il servizio di stampa non risponde")
+                                    : QStringLiteral("La stampante predefinita \"%1\" non è più disponibile")
+                                          .arg(m_defaultGone)) +
+                   QStringLiteral(": la stampa è stata salvata come PDF in %1")
+                       .arg(QDir::toNativeSeparators(m_pdf->lastFile()));
     if (!ok && failure) {
         failure->unsentPdf = m_job->unsentPdf();
         failure->name = m_jobName;

@@ -259,6 +259,8 @@ private:
     bool m_jobBroken = false;     // the job could not start; already told
     bool m_serviceSilent = false; // the last choice of device found the service silent
     bool m_jobToPdfSilently = false;
+    QString m_lastDefault; // the default queue the service last named
+    QString m_defaultGone; // the default queue that was there and is no more
     QString m_notice;
     QString m_jobTitle;
     int m_jobWaitMs = 15000;

@@ -8,18 +8,28 @@ QList<StampaRegistrata> &registro()
     return r;
 }
 
+void aggiungi(StampaRegistrata voce)
+{
+    for (StampaRegistrata &s : registro())
+        if (s.nome == voce.nome) {
+            s = std::move(voce);
+            return;
+        }
+    registro().append(std::move(voce));
+}
+
 } // namespace
 
 void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa,
                     bool provaStampante)
 {
-    for (StampaRegistrata &s : registro())
-        if (s.nome == nome) {
-            s.stampa = std::move(stampa);
-            s.provaStampante = provaStampante;
-            return;
-        }
-    registro().append({nome, std::move(stampa), provaStampante});
+    aggiungi({nome, std::move(stampa), provaStampante, false});
+}
+
+void registraDocumentoATerzi(const QString &nome,
+                             std::function<void(Stampa &, const CampioneStampa &)> stampa)
+{
+    aggiungi({nome, std::move(stampa), false, true});
 }
 
 const QList<StampaRegistrata> &stampeRegistrate()

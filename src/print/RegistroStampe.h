@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Currency.h"
+#include "Emittente.h"
 
 class Stampa;
 
@@ -28,6 +29,9 @@ struct CampioneStampa {
     QString data;        // dd/MM/yyyy
     Currency importo;    // an amount
     int righe = 3;       // rows of a listing or lines of a document
+    // The company that issues a document (Intestazione): named on every
+    // document that goes to a third party.
+    Emittente ditta;
 };
 
 struct StampaRegistrata {
@@ -36,10 +40,16 @@ struct StampaRegistrata {
     // A printer's test sheet: its ruler runs past the paper's edge on
     // purpose, to show where the printer stops.
     bool provaStampante = false;
+    // A document that goes to a third party (invoice, transport document,
+    // order, quote, contract): it names its issuer.
+    bool aTerzi = false;
 };
 
 // Adds a printout; a second one of the same name replaces the first.
 void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa,
                     bool provaStampante = false);
+// Adds a document that goes to a third party.
+void registraDocumentoATerzi(const QString &nome,
+                             std::function<void(Stampa &, const CampioneStampa &)> stampa);
 // Every printout registered, in the order of registration.
 const QList<StampaRegistrata> &stampeRegistrate();

@@ -120,11 +120,21 @@ QImage immagineSenzaScelta(QWidget *window)
         int start, length;
     };
     QList<Scelta> scelte;
-    for (QLineEdit *e : window->findChildren<QLineEdit *>())
+    // A box shows its text from its start, as a printed form does, not
+    // scrolled to where the cursor was left.
+    struct Cursore {
+        QPointer<QLineEdit> box;
+        int posizione;
+    };
+    QList<Cursore> cursori;
+    for (QLineEdit *e : window->findChildren<QLineEdit *>()) {
         if (e->hasSelectedText()) {
             scelte.append({e, e->selectionStart(), int(e->selectedText().size())});
             e->deselect();
         }
+        cursori.append({e, e->cursorPosition()});
+        e->setCursorPosition(0);
+    }
     QPointer<QWidget> fuoco = QApplication::focusWidget();
     if (fuoco && !window->isAncestorOf(fuoco) && fuoco != window)
         fuoco = nullptr;
@@ -143,6 +153,9 @@ QImage immagineSenzaScelta(QWidget *window)
         if (cursore)
             cursore->setReadOnly(solaLettura);
     }
+    for (const Cursore &c : cursori)
+        if (c.box)
+            c.box->setCursorPosition(c.posizione);
     for (const Scelta &c : scelte)
         if (c.box)
             c.box->setSelection(c.start, c.length);
@@ -582,22 +595,31 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
     QStringList righe =
         ADisposizione(Testo, w, Adatta == BoxFit::Shrink ? righeMax : std::numeric_limits<int>::max(),
                       Adatta != BoxFit::Shrink, &tutto);
+    // The last line keeps whole words where it can, then the mark.
+    const auto segna = [&] {
+        const QString segno(QChar(0x2026));
+        QString ultima = righe.at(righeMax - 1);
+        while (!ultima.isEmpty() && LarghezzaRiga(ultima + segno) > w)
+            ultima.chop(ultima.size() > 1 && ultima.back().isLowSurrogate() ? 2 : 1);
+        righe[righeMax - 1] = trimBlanks(ultima) + segno;
+        righe.resize(righeMax);
+    };
     if (Adatta != BoxFit::Shrink && righe.size() > righeMax) {
         if (Adatta == BoxFit::Mark) {
-            // The last line keeps whole words where it can, then the mark.
-            const QString segno(QChar(0x2026));
-            QString ultima = righe.at(righeMax - 1);
-            while (!ultima.isEmpty() && LarghezzaRiga(ultima + segno) > w)
-                ultima.chop(ultima.size() > 1 && ultima.back().isLowSurrogate() ? 2 : 1);
-            righe[righeMax - 1] = trimBlanks(ultima) + segno;
+            segna();
         } else {
             // The rest runs on the last line, cut below at the box's edge.
             righe[righeMax - 1] = righe.mid(righeMax - 1).join(u' ');
+            righe.resize(righeMax);
         }
-        righe.resize(righeMax);
     } else if (Adatta == BoxFit::Shrink && !tutto) {
-        // The largest size, in steps of a quarter point, that fits.
-        double basso = 0.25, alto = proprio;
+        // The largest size, in steps of a quarter point, that fits; never
+        // below what can be read.
+        // An amount or an identifier, one word that no line can break, is
+        // never cut: it goes on shrinking, and the layout is at fault.
+        const bool unaParola = !Testo.trimmed().contains(u' ');
+        const double minimo = unaParola ? 0.25 : std::min(kPuntiMinimi, proprio);
+        double basso = minimo, alto = proprio;
         while (alto - basso > 0.25) {
             const double prova = std::floor((basso + alto) / 2 * 4) / 4;
             m_stile.fontSize = prova;
@@ -608,7 +630,9 @@ QStringList Stampa::Disponi(float w, const QString &Testo, int righeMax, BoxFit 
         }
         m_stile.fontSize = basso;
         usa();
-        righe = ADisposizione(Testo, w, righeMax, true, &tutto);
+        righe = ADisposizione(Testo, w, std::numeric_limits<int>::max(), true, &tutto);
+        if (righe.size() > righeMax)
+            segna(); // too long even at the smallest size: readable, and marked as cut
         *punti = basso;
         m_stile.fontSize = proprio;
         usa();
@@ -839,15 +863,21 @@ bool printWindow(QWidget *window, const QString &title)
     }
     const QImage image = immagineSenzaScelta(window);
     // A4 portrait with the default faces, whatever the printout before.
-    const QRectF printable = p.geometry(PageSetup()).printableMm;
+    const PageGeometry g = p.geometry(PageSetup());
+    const QRectF printable = g.printableMm;
     p.use(PrintStyle(), PageSetup(), printable.topLeft());
-    // Screen size at 96 dpi, scaled down to fit the printable area.
+    // Inside the page's margins, where every printer prints.
+    constexpr double margine = 10; // mm
+    const QRectF area =
+        QRectF(QPointF(0, 0), g.paperMm).adjusted(margine, margine, -margine, -margine) & printable;
+    // Screen size at 96 dpi, scaled down to fit the area.
     QSizeF size(window->width() * 25.4 / 96, window->height() * 25.4 / 96);
-    if (size.width() > printable.width() || size.height() > printable.height())
-        size.scale(printable.size(), Qt::KeepAspectRatio);
+    if (size.width() > area.width() || size.height() > area.height())
+        size.scale(area.size(), Qt::KeepAspectRatio);
     failure = PrintFailure();
     p.setJobTitle(title);
-    if (!p.picture(QRectF(QPointF(0, 0), size), image, &failure) || !p.endDoc(&failure)) {
+    if (!p.picture(QRectF(area.topLeft() - printable.topLeft(), size), image, &failure) ||
+        !p.endDoc(&failure)) {
         p.killDoc();
         reportJobFailure(failure);
         return false;

@@ -22,6 +22,9 @@
 
 class QWidget;
 
+// No printed text is smaller than this, points.
+inline constexpr double kPuntiMinimi = 6;
+
 class Stampa
 {
 public:
@@ -97,7 +100,9 @@ public:
     //  - Cut: what does not fit on the last line is cut at the box's edge.
     //  - Shrink: never cut (an amount, a name that must be whole): the text
     //    keeps its words and prints in a smaller size, as large as lets it
-    //    fit into the lines allowed. The size goes back after the call.
+    //    fit into the lines allowed, never below kPuntiMinimi (a text too
+    //    long even then ends in "…" there). The size goes back after the
+    //    call.
     //  - Mark: a description that may be cut: as Cut, but a cut text ends
     //    with "…", so the reader sees that something is missing.
     // Returns the number of lines printed (0 for an empty text).
@@ -212,8 +217,9 @@ Impaginazione ImpostaPagina(Stampa &objStampa, Orientamento orientamento);
 void ImpostaPagina(std::unique_ptr<Stampa> &objStampa, float &MargineSinistro, float &LarghezzaUtile,
                    Orientamento orientamento);
 
-// Prints a window as shown: its image at screen size (96 dpi), scaled down to
-// fit the printable area when larger, top-left of the printable area, on a job
+// Prints a window as shown, each box's text from its start: its image at
+// screen size (96 dpi), scaled down to fit when larger, 10 mm inside the
+// paper's edges (and inside the printable area), on a job
 // of its own named title, through the same printer. An open job is ended
 // first. False when the output failed (told as EndDoc tells it).
 bool printWindow(QWidget *window, const QString &title);

@@ -1,5 +1,8 @@
 #include "ContrattoNoleggio.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Conversions.h"
 #include "Format.h"
 #include "Importo.h"
@@ -102,11 +105,26 @@ const Posto pagina1[] = {
     {140, 254, 66, 1, casellanoleggio::Caparra, Forma::Importo, "€  ", ""},
 };
 
+// Whether a box's value prints whole, smaller when long: amounts, names,
+// places, addresses, e-mail addresses, documents' numbers. A description
+// (the vehicle, its colour, the notes) ends in "…" where its box ends.
+bool intera(const Posto &p)
+{
+    namespace k = casellanoleggio;
+    if (p.forma == Forma::Importo || p.forma == Forma::Parte || p.forma == Forma::Data)
+        return true;
+    static const int descrizioni[] = {k::NoteNoleggio,  k::Veicolo,          k::Colore,
+                                      k::Alimentazione, k::CategoriaVeicolo, k::PeriodoNoleggio,
+                                      k::LongRent,      k::NotePeriodo,      k::ModalitaPagamento};
+    return p.forma == Forma::Testo &&
+           std::find(std::begin(descrizioni), std::end(descrizioni), p.casella) == std::end(descrizioni);
+}
+
 void stampaVoce(Stampa &s, const VoceContratto &v)
 {
     if (!v.testo.isEmpty())
         s.PrintBox(v.x, v.y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
-                   v.intera ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Cut);
+                   v.intera ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
 }
 
 QString data(const QString &testo)
@@ -144,16 +162,21 @@ QList<VoceContratto> vociPagina1(const DatiContrattoNoleggio &d)
                 valore = importo::riscrivi(valore);
         }
         voci.append({p.x, p.y, QString::fromUtf8(p.prima) + valore + QString::fromUtf8(p.dopo), p.larghezza,
-                     p.righe, p.forma == Forma::Importo || p.forma == Forma::Parte});
+                     p.righe, intera(p)});
     }
     return voci;
 }
 
 QList<VoceContratto> vociPagina2(const DatiContrattoNoleggio &d)
 {
-    const QString sede = d.ragioneSociale + QStringLiteral(" ") + d.nominativo + QStringLiteral(" ") +
-                         d.indirizzo + QStringLiteral(" - ") + d.cap + QStringLiteral(" - ") + d.citta +
-                         QStringLiteral(" - ") + d.provincia;
+    QString sede = d.ragioneSociale + QStringLiteral(" ") + d.nominativo + QStringLiteral(" ") + d.indirizzo +
+                   QStringLiteral(" - ") + d.cap + QStringLiteral(" - ") + d.citta + QStringLiteral(" - ") +
+                   d.provincia;
+    // The issuer named whole, its numbers too.
+    if (!d.partitaIva.trimmed().isEmpty())
+        sede += QStringLiteral(" - P.Iva: ") + d.partitaIva.trimmed();
+    if (!d.codiceFiscale.trimmed().isEmpty())
+        sede += QStringLiteral(" - Cod.Fisc.: ") + d.codiceFiscale.trimmed();
     // Each in its gap of the printed conditions, whole however long.
     return {{24, 15, d.ragioneSociale, 75, 1, true},
             {12, 204, d.ragioneSociale, 77, 2, true},

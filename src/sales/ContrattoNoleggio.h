@@ -15,6 +15,7 @@ namespace vendite {
 struct DatiContrattoNoleggio {
     QHash<int, QString> caselle;                                          // txtFields(n) text, as shown
     QString ragioneSociale, nominativo, indirizzo, cap, citta, provincia; // company header
+    QString partitaIva, codiceFiscale;                                    // the issuer's numbers
     QImage pagina1, testata, pagina2;
 };
 

@@ -3,6 +3,7 @@
 #include "CondizioniGenerali.h"
 #include "Importo.h"
 #include "Parse.h"
+#include "Emittente.h"
 #include "Stampa.h"
 
 namespace vendite {
@@ -51,8 +52,8 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     const float centro = s.PageWidth() / 2;
     s.Titolo(QStringLiteral("Ordine d'acquisto ") + c[Nominativo].trimmed());
 
-    if (!d.logo.isNull())
-        s.PrintPicture(x, 5, d.logo, 0, 0);
+    // Above the title, which is at 60 mm.
+    StampaEmittente(s, x, 5, std::min(d.larghezzaUtile, 110.0f), 50, d.ditta, d.logo);
 
     s.FontName(QStringLiteral("Times New Roman"));
     s.FontBold(true);
@@ -111,10 +112,22 @@ void StampaOrdineAcquisto(Stampa &s, const DatiOrdine &d)
     s.PrintShape(x, 143, d.larghezzaUtile, 0, 0);
 
     s.PrintLeft(x, 165, QStringLiteral("PAGAMENTO:"));
-    // The payment terms left of the amounts' labels, down to the notes.
-    const int righeSpazio = int((245 - 170) / s.PassoRiga());
-    s.PrintBox(x, 170, kInizioEtichette - 2 - x, righePagamento(c[TipoPagamento]), Stampa::BoxAlign::Left,
-               righeSpazio, Stampa::BoxFit::Mark);
+    // The payment terms left of the amounts' labels, down to the notes:
+    // every line of them, smaller when they need more room.
+    const QString pagamento = righePagamento(c[TipoPagamento]);
+    const float largoPagamento = kInizioEtichette - 2 - x;
+    const qint16 puntiPagamento = s.Fontsize();
+    for (qint16 punti = puntiPagamento; punti >= qint16(kPuntiMinimi); --punti) {
+        s.Fontsize(punti);
+        const int righeSpazio = int((245 - 170) / s.PassoRiga());
+        if (punti == qint16(kPuntiMinimi) ||
+            s.RigheBox(largoPagamento, pagamento, righeSpazio + 1, Stampa::BoxFit::Cut) <= righeSpazio) {
+            s.PrintBox(x, 170, largoPagamento, pagamento, Stampa::BoxAlign::Left, righeSpazio,
+                       Stampa::BoxFit::Mark);
+            break;
+        }
+    }
+    s.Fontsize(puntiPagamento);
 
     for (int i = 0; i < int(std::size(kImporti)); ++i) {
         const RigaImporto &r = kImporti[i];

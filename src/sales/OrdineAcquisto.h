@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "Contratto.h"
+#include "Emittente.h"
 
 class Stampa;
 
@@ -28,7 +29,8 @@ struct DatiOrdine {
     DatiContratto contratto; // the boxes as shown
     QString cittaAzienda;    // `Città` of the company header
     QDate oggi;              // the day of printing
-    QImage logo;             // Marchio.bmp; none: the order prints without it
+    QImage logo;             // the company's own letterhead, null for none
+    Emittente ditta;         // Intestazione, printed in the letterhead's place
     float margineSinistro = 15;
     float larghezzaUtile = 180;
 };

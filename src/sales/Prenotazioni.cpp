@@ -1,5 +1,7 @@
 #include "Prenotazioni.h"
 
+#include <algorithm>
+
 #include "Stampa.h"
 
 namespace vendite {
@@ -62,26 +64,33 @@ bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
     p.fine(2 * h12);
     p.testata();
     int contatore = 0;
+    const auto nuovaPagina = [&](float h) {
+        riga(s, p.y, 130);
+        s.NewPage();
+        p.y = 15.0f + 6 * h;
+        p.testata();
+        contatore = 0;
+    };
     for (const RigaPrenotazione &r : righe) {
         const float h = s.TextHeight(QStringLiteral("X"));
-        // Each value in its column, one line a row: the vehicle and its
-        // colour are cut at the next column, the customer and the telephone
-        // print smaller to stay whole.
-        const auto colonna = [&](int da, int a, const QString &testo, Stampa::BoxFit adatta) {
-            s.PrintBox(mm(da), p.y, mm(a - da - 60), testo, Stampa::BoxAlign::Left, 1, adatta);
+        // Each value in its column: the vehicle and its colour are cut at the
+        // next column, with their mark; the customer takes a second line
+        // (its row as much taller), the telephone prints smaller to stay whole.
+        const auto colonna = [&](int da, int a, const QString &testo, Stampa::BoxFit adatta, int n) {
+            return s.PrintBox(mm(da), p.y, mm(a - da - 60), testo, Stampa::BoxAlign::Left, n, adatta);
         };
-        colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Mark);
-        colonna(4000, 7000, r.colore, Stampa::BoxFit::Mark);
-        colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink);
-        colonna(9500, fineRiga, r.telefono, Stampa::BoxFit::Shrink);
-        p.fine(h);
-        if (++contatore == righePerPagina) {
-            riga(s, p.y, 130);
-            s.NewPage();
-            p.y = 15.0f + 6 * h;
-            p.testata();
-            contatore = 0;
-        }
+        const int righeCliente =
+            std::max(s.RigheBox(mm(9500 - 7000 - 60), r.cliente, 2, Stampa::BoxFit::Shrink), 1);
+        // A row that would reach the paper's last 15 mm starts the next page.
+        if (contatore > 0 && p.y + float(righeCliente + 1) * h > 297 - 15)
+            nuovaPagina(h);
+        colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Mark, 1);
+        colonna(4000, 7000, r.colore, Stampa::BoxFit::Mark, 1);
+        colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink, 2);
+        colonna(9500, fineRiga, r.telefono, Stampa::BoxFit::Shrink, 1);
+        p.fine(h * float(righeCliente));
+        if (++contatore == righePerPagina)
+            nuovaPagina(h);
     }
     riga(s, p.y, 130);
     return s.EndDoc();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Conversions.h"
+#include "Emittente.h"
 #include "Stampa.h"
 
 namespace vendite {
@@ -25,6 +26,9 @@ const Riga righe[] = {
     {480, 13110, 10910, 13110},  {480, 13740, 10910, 13740}, {2370, 12360, 2370, 13740},
     {5430, 12360, 5430, 13740},  {480, 14430, 10910, 14430}, {480, 15150, 10910, 15150},
 };
+
+// Where the transport box's frame begins, twips from the top.
+constexpr int kRiquadroTrasporto = 12360;
 
 struct Didascalia {
     const char *testo;
@@ -66,14 +70,16 @@ enum class Allinea { Sinistra, Destra };
 // description is cut at the box's end, any other value prints smaller to
 // stay whole. Its start is never lost, whichever side it keeps to.
 void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, bool grassetto,
-            Allinea a = Allinea::Sinistra, Stampa::BoxFit adatta = Stampa::BoxFit::Shrink)
+            Allinea a = Allinea::Sinistra, Stampa::BoxFit adatta = Stampa::BoxFit::Shrink, int righeMax = 1)
 {
     if (testo.isEmpty())
         return;
     carattere(s, punti, grassetto, false);
     const QString riga = testo.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-    s.PrintBox(mm(x), mm(y), mm(w), riga,
-               a == Allinea::Destra ? Stampa::BoxAlign::Right : Stampa::BoxAlign::Left, 1, adatta);
+    // A value that needs it takes a second line above, below its caption.
+    const int n = std::min(s.RigheBox(mm(w), riga, righeMax, adatta), righeMax);
+    s.PrintBox(mm(x), mm(y) - float(std::max(n, 1) - 1) * s.PassoRiga(), mm(w), riga,
+               a == Allinea::Destra ? Stampa::BoxAlign::Right : Stampa::BoxAlign::Left, righeMax, adatta);
 }
 
 // The consignee's lines, one under the other from y (twips): each wraps onto
@@ -105,19 +111,18 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
     s.PaperSize(9);
     s.Titolo(QStringLiteral("Documento di trasporto ") + d.numero);
     s.FontName(QStringLiteral("Arial"));
-    if (!d.logo.isNull()) {
-        // At its own size (96 dots per inch on screen), never beyond its frame.
-        const float larghezza = std::min(mm(10500), d.logo.width() * 25.4f / 96.0f);
-        const float altezza = std::min(mm(2700), d.logo.height() * 25.4f / 96.0f);
-        s.PrintPicture(mm(450), mm(210), d.logo, altezza, larghezza);
-    }
+    // The letterhead or, without the company's own, the company named in its frame.
+    StampaEmittente(s, mm(450), mm(210), mm(10500), mm(2700), d.ditta, d.logo);
     for (const Didascalia &c : didascalie) {
         carattere(s, c.punti, c.grassetto, c.corsivo);
         const QString t = QString::fromUtf8(c.testo);
+        // The transport box's captions start at a corner of their frame:
+        // just inside it, off its lines.
+        const int dentro = c.y >= kRiquadroTrasporto ? 60 : 0;
         if (c.centrata)
-            s.PrintCentre(mm(c.x + c.w / 2), mm(c.y), t);
+            s.PrintCentre(mm(c.x + c.w / 2), mm(c.y + dentro / 2), t);
         else
-            s.PrintLeft(mm(c.x), mm(c.y), t);
+            s.PrintLeft(mm(c.x + dentro), mm(c.y + dentro / 2), t);
     }
     // The consignee wraps, and moves the fiscal data below it down: the left
     // column has nothing at this height.
@@ -139,9 +144,9 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
                    Stampa::BoxFit::Mark);
     }
     valore(s, d.quantita, 8970, 6990, 1755, 9.75f, false, Allinea::Destra);
-    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra, Stampa::BoxFit::Mark);
-    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
-    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark);
+    valore(s, d.mezzo, 570, 12810, 1665, 9.75f, true, Allinea::Destra, Stampa::BoxFit::Mark, 2);
+    valore(s, d.aspetto, 2430, 12810, 2865, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark, 2);
+    valore(s, d.causale, 5550, 12810, 2955, 9.75f, false, Allinea::Destra, Stampa::BoxFit::Mark, 2);
     valore(s, d.colli, 8850, 12810, 1695, 9.75f, false);
     valore(s, d.peso, 600, 13440, 1455, 9.75f, false);
     valore(s, d.dataTrasporto, 2430, 13440, 2775, 9.75f, false, Allinea::Destra);

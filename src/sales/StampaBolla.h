@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include "Emittente.h"
+
 class Stampa;
 
 namespace vendite {
@@ -15,7 +17,8 @@ struct DatiBolla {
     QString descrizione, quantita;
     QString mezzo, aspetto, causale, colli, peso, dataTrasporto, oraTrasporto;
     QString vettore, indirizzoVettore;
-    QImage logo;
+    QImage logo;     // the company's own letterhead, null for none
+    Emittente ditta; // Intestazione, printed in its place
 };
 
 // "dd/mm/yyyy" for a date text; empty stays empty, other text unchanged.

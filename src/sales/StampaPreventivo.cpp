@@ -19,19 +19,21 @@ bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
         s.PrintPicture(-1, -1, d.carta, 302, 213);
     s.PrintLeft(42, 68, d.numero + QStringLiteral(" del ") + d.data);
     s.Fontsize(7);
-    // The description keeps left of the price, wrapped onto a second line.
+    // The description keeps left of the price, wrapped onto a second line,
+    // both inside the table, below its top rule.
+    constexpr float yTabella = 94, yRiga = yTabella + 1.5f;
     const QString prezzo = importo::riscrivi(d.prezzo);
     constexpr float finePrezzo = 191, largoPrezzo = 50;
     const float inizioPrezzo =
         prezzo.isEmpty() ? finePrezzo : finePrezzo - std::min(largoPrezzo, s.TextWidth(prezzo));
     if (!d.descrizione.isEmpty())
-        s.PrintBox(40, 92, inizioPrezzo - 3 - 40, d.descrizione, Stampa::BoxAlign::Left, 2,
+        s.PrintBox(40, yRiga, inizioPrezzo - 3 - 40, d.descrizione, Stampa::BoxAlign::Left, 2,
                    Stampa::BoxFit::Mark);
     if (!prezzo.isEmpty())
-        s.PrintBox(finePrezzo - largoPrezzo, 92, largoPrezzo, prezzo, Stampa::BoxAlign::Right, 1,
+        s.PrintBox(finePrezzo - largoPrezzo, yRiga, largoPrezzo, prezzo, Stampa::BoxAlign::Right, 1,
                    Stampa::BoxFit::Shrink);
     s.DrawWidth(1);
-    s.PrintShape(d.margineSinistro, 94, d.larghezzaUtile, 40);
+    s.PrintShape(d.margineSinistro, yTabella, d.larghezzaUtile, 40);
     return s.EndDoc();
 }
 

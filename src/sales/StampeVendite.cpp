@@ -29,8 +29,9 @@ QString veicolo(const CampioneStampa &c)
 void vendite::registraStampeVendite()
 {
     using namespace vendite;
-    registraStampa(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Documento di trasporto"), [](Stampa &s, const CampioneStampa &c) {
         DatiBolla d;
+        d.ditta = c.ditta;
         d.cliente = nominativo(c);
         d.indirizzo = c.indirizzo;
         d.cap = c.cap;
@@ -55,7 +56,7 @@ void vendite::registraStampeVendite()
         d.indirizzoVettore = c.indirizzo + QLatin1Char(' ') + c.citta;
         StampaBolla(s, d);
     });
-    registraStampa(QStringLiteral("Preventivo"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Preventivo"), [](Stampa &s, const CampioneStampa &c) {
         DatiStampaPreventivo d;
         d.numero = c.numero;
         d.data = c.data;
@@ -65,9 +66,10 @@ void vendite::registraStampeVendite()
     });
     registraStampa(
         QStringLiteral("Foglio di prova"), [](Stampa &s, const CampioneStampa &) { StampaProva(s); }, true);
-    registraStampa(QStringLiteral("Ordine d'acquisto"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Ordine d'acquisto"), [](Stampa &s, const CampioneStampa &c) {
         namespace k = casellacontratto;
         DatiOrdine d;
+        d.ditta = c.ditta;
         const QString importo = importo::mostra(c.importo);
         d.contratto.caselle = {
             {k::NContratto, c.numero},
@@ -114,7 +116,7 @@ void vendite::registraStampeVendite()
         StampaOrdineAcquisto(s, d);
         StampaCondizioniGenerali(s, d);
     });
-    registraStampa(QStringLiteral("Contratto di noleggio"), [](Stampa &s, const CampioneStampa &c) {
+    registraDocumentoATerzi(QStringLiteral("Contratto di noleggio"), [](Stampa &s, const CampioneStampa &c) {
         DatiContrattoNoleggio d;
         // Every box holds a text; the dates and amounts their own.
         for (int n = 0; n < 70; ++n)
@@ -125,12 +127,14 @@ void vendite::registraStampeVendite()
             d.caselle.insert(n, importo::mostra(c.importo));
         d.caselle.insert(5, c.targa);
         d.caselle.insert(38, c.note);
-        d.ragioneSociale = c.ragioneSociale;
+        d.ragioneSociale = c.ditta.ragioneSociale;
         d.nominativo = nominativo(c);
-        d.indirizzo = c.indirizzo;
-        d.cap = c.cap;
-        d.citta = c.citta;
-        d.provincia = c.provincia;
+        d.indirizzo = c.ditta.indirizzo;
+        d.cap = c.ditta.cap;
+        d.citta = c.ditta.citta;
+        d.provincia = c.ditta.provincia;
+        d.partitaIva = c.ditta.partitaIva;
+        d.codiceFiscale = c.ditta.codiceFiscale;
         StampaContrattoNoleggio(s, d);
     });
     registraStampa(QStringLiteral("Prenotazioni"), [](Stampa &, const CampioneStampa &c) {

@@ -313,7 +313,8 @@ void frmContratto::StampaOrdineAcquisto()
     d.contratto = dati();
     d.cittaAzienda = titolare().citta;
     d.oggi = QDate::currentDate();
-    d.logo = Image1->pixmap().toImage();
+    d.logo = marchioAttuale();
+    d.ditta = emittenteDellaDitta();
     d.margineSinistro = MargineSinistro;
     d.larghezzaUtile = LarghezzaUtile;
     vendite::StampaOrdineAcquisto(*objStampa, d);

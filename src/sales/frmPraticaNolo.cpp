@@ -700,6 +700,8 @@ vendite::DatiContrattoNoleggio frmPraticaNolo::datiContratto() const
             d.cap = StrNonNull(rs->value(QStringLiteral("CAP")));
             d.citta = StrNonNull(rs->value(QStringLiteral("Città")));
             d.provincia = StrNonNull(rs->value(QStringLiteral("Provincia")));
+            d.partitaIva = StrNonNull(rs->value(QStringLiteral("Partita iva")));
+            d.codiceFiscale = StrNonNull(rs->value(QStringLiteral("Codice Fiscale")));
         }
     } catch (const DbError &) {
         // No company header: its gaps stay blank.

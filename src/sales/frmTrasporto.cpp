@@ -18,6 +18,7 @@
 #include "NumeroSuccessivo.h"
 #include "Parse.h"
 #include "VitaRecord.h"
+#include "Emittente.h"
 #include "Stampa.h"
 #include "StampaBolla.h"
 #include "VerificaCaselle.h"
@@ -429,7 +430,8 @@ bool frmTrasporto::stampa()
     d.oraTrasporto = txtFields(OraTrasporto)->text();
     d.vettore = txtFields(Vettore)->text();
     d.indirizzoVettore = txtFields(IndirizzoVettore)->text();
-    d.logo = QImage(QDir(Database::folder()).filePath(QStringLiteral("Marchio.bmp")));
+    d.logo = marchioAttuale();
+    d.ditta = emittenteDellaDitta();
     Stampa s;
     return vendite::StampaBolla(s, d);
 }

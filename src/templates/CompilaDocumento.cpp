@@ -121,6 +121,15 @@ bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenc
                    vb::Critical);
             return false;
         }
+        // A word processor that holds the file open keeps its own copy: one
+        // written beneath it now would be lost, or overwritten, unseen.
+        if (ancoraAperto(QFileInfo(percorso))) {
+            MsgBox(QStringLiteral("Il documento %1 e' aperto in un altro programma: chiuderlo e ripetere "
+                                  "l'operazione. Il documento non e' stato salvato!!!")
+                       .arg(QDir::toNativeSeparators(percorso)),
+                   vb::Exclamation);
+            return false;
+        }
         if (!doc.save(percorso)) {
             MsgBox(
                 QStringLiteral("Impossibile salvare il documento %1: %2!!!").arg(percorso, doc.errorString()),

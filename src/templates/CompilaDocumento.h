@@ -17,7 +17,8 @@ using Sostituzioni = QList<std::pair<QString, QString>>;
 
 // modello: file name in the data folder (or an absolute path). nomeFile:
 // empty = show only; a bare name lands in <data>/Docs and replaces a file
-// already there (a name leading outside Docs is refused). Every failure is
+// already there, unless a word processor holds it open (a name leading
+// outside Docs is refused). Every failure is
 // told to the operator; false then.
 bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenco,
                       const QString &nomeFile = {});

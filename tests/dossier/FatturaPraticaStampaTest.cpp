@@ -356,14 +356,14 @@ TEST_F(FatturaPraticaStampa, ThePageDoesNotDependOnAnEarlierPrintout)
     }
 }
 
-TEST_F(FatturaPraticaStampa, AMissingLogoIsReportedAndThePageStillPrints)
+// No letterhead and no company: the page prints with no error about a picture.
+TEST_F(FatturaPraticaStampa, WithoutLogoNorCompanyThePagePrintsWithoutAnError)
 {
     DatiStampaFatturaPratica d = fattura();
     d.logo = QImage();
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, rec);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].title, "VaziVezuz");
+    EXPECT_TRUE(messages().isEmpty()) << messages()[0].text.toStdString();
     QStringList atteso = pianoComune();
     atteso.removeFirst();
     EXPECT_EQ(page.mid(0, atteso.size()), atteso);

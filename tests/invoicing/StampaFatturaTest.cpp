@@ -534,14 +534,15 @@ TEST_F(StampaFatturaTest, WithoutLogoTheCompanyStandsInItsPlace)
     EXPECT_EQ(stampa(d, FinestraFattura::Veicoli, rec2).value(0), "T|L|13|8|12|B|ROSSI MARIO");
 }
 
-TEST_F(StampaFatturaTest, WithoutLogoAndCompanyTheMissingPictureIsToldAndThePagePrints)
+// A new folder: no letterhead and no company yet. Nothing stands in for
+// them, and the page prints with no error about a picture.
+TEST_F(StampaFatturaTest, WithoutLogoAndCompanyThePagePrintsWithoutAnError)
 {
     DatiStampaFattura d = fattura();
     d.logo = QImage();
     ScopedPrintRecorder rec;
     const QStringList page = stampa(d, FinestraFattura::Veicoli, rec);
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].title, "VaziVezuz");
+    EXPECT_TRUE(messages().isEmpty()) << messages()[0].text.toStdString();
     QStringList atteso = pianoFisso(IMP);
     atteso.removeFirst();
     EXPECT_EQ(page.mid(0, atteso.size()), atteso) << asText(page);

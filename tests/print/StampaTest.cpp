@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFile>
@@ -137,8 +138,10 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
         {"too long, two lines", banca, 60, A::Left, 2, F::Cut, {}, false},
         {"wraps whole", banca, 80, A::Centre, 3, F::Cut, {}, false},
         {"one long word", QString(60, u'W'), 20, A::Left, 2, F::Cut, {}, false},
-        {"amount too wide", "5.123.456,78", 10, A::Right, 1, F::Shrink, {"5.123.456,78"}, true},
-        {"name kept whole", banca, 60, A::Left, 1, F::Shrink, {banca}, true},
+        {"amount too wide", "5.123.456,78", 15, A::Right, 1, F::Shrink, {"5.123.456,78"}, true},
+        {"name kept whole", banca, 100, A::Left, 1, F::Shrink, {banca}, true},
+        // Never unreadable: at the smallest size it stops, and says so.
+        {"too long even at the smallest size", banca, 30, A::Left, 1, F::Shrink, {}, true},
         {"line breaks",
          "Via Roma 1\r\n65100 Pescara\rPE",
          40,
@@ -165,11 +168,15 @@ TEST_F(StampaTest, TextInABoxNeverCrossesTheBox)
             EXPECT_GE(i.xMm, x - eps) << i.text.toStdString();
             EXPECT_LE(i.xMm + i.wMm, x + c.larghezza + eps) << i.text.toStdString();
             EXPECT_EQ(i.fontSize < 10, c.rimpicciolito) << i.fontSize;
+            EXPECT_GE(i.fontSize, kPuntiMinimi) << i.text.toStdString();
         }
         if (!c.righe.isEmpty()) {
             EXPECT_EQ(stampate, c.righe);
         } else if (c.adatta == F::Cut) { // the box is filled, then cut
             EXPECT_TRUE(c.testo.startsWith(stampate.first()));
+        } else if (c.adatta == F::Shrink) { // too long at the smallest size: marked
+            EXPECT_TRUE(stampate.last().endsWith(QChar(0x2026))) << stampate.last().toStdString();
+            EXPECT_TRUE(c.testo.startsWith(stampate.first().chopped(1)));
         }
         if (c.allinea == A::Right) {
             EXPECT_NEAR(t.first().xMm + t.first().wMm, x + c.larghezza, eps);
@@ -211,7 +218,7 @@ TEST_F(StampaTest, CutDescriptionIsMarkedAndLinesAreKnownBeforePrinting)
         {"wraps whole", lunga, 90, 4, F::Mark, false},
         {"one long word", QString(40, u'W'), 25, 2, F::Mark, true},
         {"cut without mark", lunga, 50, 2, F::Cut, false},
-        {"shrunk onto two lines", lunga, 60, 2, F::Shrink, false},
+        {"shrunk onto two lines", lunga, 100, 2, F::Shrink, false},
         {"empty", QString(), 50, 2, F::Mark, false},
     };
     for (const auto &c : casi) {
@@ -239,11 +246,11 @@ TEST_F(StampaTest, CutDescriptionIsMarkedAndLinesAreKnownBeforePrinting)
     s.SpaziaturaLinea(0);
     // An identifier is never cut: narrower than the box, it prints smaller.
     recorder.clear();
-    s.PrintIntero(20, 60, 25, "ZAR94000007123456789AB", Stampa::BoxAlign::Right);
+    s.PrintIntero(20, 60, 35, "ZAR94000007123456789AB", Stampa::BoxAlign::Right);
     ASSERT_EQ(texts().size(), 1);
     EXPECT_EQ(texts().first().text, "ZAR94000007123456789AB");
     EXPECT_LT(texts().first().fontSize, 10);
-    EXPECT_NEAR(texts().first().xMm + texts().first().wMm, 45, eps);
+    EXPECT_NEAR(texts().first().xMm + texts().first().wMm, 55, eps);
 }
 
 // The shipped letterhead names no seller and gives way to the company's
@@ -828,13 +835,42 @@ TEST_F(StampaTest, PrintWindowPrintsTheWindowImageOnAJobOfItsOwn)
     const PrintItem a = recorder.jobs()[0].items.at(0);
     EXPECT_EQ(a.kind, PrintItem::Picture);
     EXPECT_TRUE(recorder.jobs()[0].ended);
-    EXPECT_NEAR(a.xMm, 5, eps);
-    EXPECT_NEAR(a.yMm, 5, eps);
+    // 10 mm inside the paper's edges, where every printer prints.
+    EXPECT_NEAR(a.xMm, 10, eps);
+    EXPECT_NEAR(a.yMm, 10, eps);
     EXPECT_NEAR(a.wMm, 400 * 25.4 / 96, 0.01);
     EXPECT_NEAR(a.hMm, 300 * 25.4 / 96, 0.01);
     const PrintItem b = recorder.jobs()[1].items.at(0);
-    EXPECT_NEAR(b.wMm, 200, 0.01);
-    EXPECT_NEAR(b.hMm, 100, 0.01);
+    EXPECT_NEAR(b.xMm, 10, eps);
+    EXPECT_NEAR(b.wMm, 190, 0.01);
+    EXPECT_NEAR(b.hMm, 95, 0.01);
+}
+
+// A box whose text is longer than it shows prints from the text's start,
+// whatever part the cursor left in view; the box is left as it was.
+TEST_F(StampaTest, PrintWindowShowsEachBoxFromItsStart)
+{
+    QWidget w;
+    w.resize(300, 60);
+    auto *cognome = new QLineEdit(QString::fromUtf8("DELL'ACQUA SANT'ÀNGELO SFORZA VISCONTI DI MODRONE"), &w);
+    cognome->setGeometry(10, 10, 120, 30);
+    auto *altro = new QPushButton("Stampa", &w);
+    altro->setGeometry(200, 10, 80, 30);
+    w.show();
+    altro->setFocus();
+    QApplication::processEvents();
+    const QRect box = cognome->geometry();
+    const auto riquadro = [&box](const QImage &i) {
+        return i.copy(box).convertToFormat(QImage::Format_RGB32);
+    };
+    cognome->setCursorPosition(0);
+    const QImage dallInizio = riquadro(w.grab().toImage());
+    cognome->end(false);
+    ASSERT_NE(riquadro(w.grab().toImage()), dallInizio);
+    ASSERT_TRUE(printWindow(&w, "Codice fiscale"));
+    ASSERT_EQ(recorder.jobs().size(), 1);
+    EXPECT_EQ(riquadro(recorder.jobs()[0].items.at(0).picture), dallInizio);
+    EXPECT_EQ(cognome->cursorPosition(), cognome->text().size());
 }
 
 // A PDF in Stampe is named after its job; the name stays inside the folder.

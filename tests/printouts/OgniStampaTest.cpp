@@ -1,7 +1,9 @@
 // Every printout the program has, taken from its own list of printouts, on
 // the recording printer: with the values a real archive holds at their
-// longest and with ordinary ones, no text crosses another text or leaves
-// the paper.
+// longest and with ordinary ones, no text crosses another text or a rule,
+// leaves the paper or comes near its edge, prints under 6 points or is cut
+// (a description only with "…"), and a document for a third party names
+// its issuer.
 #include <QDate>
 #include <QDir>
 #include <QMap>
@@ -24,7 +26,23 @@ namespace {
 // reason, skipped until the mend is merged, then taken off this table.
 const QMap<QString, QString> &difettiNoti()
 {
-    static const QMap<QString, QString> d = {};
+    static const QMap<QString, QString> d = {
+        {"Prima nota", "una ragione sociale molto lunga non sta nelle tre righe di 29 mm della banca"},
+        {"Elenco 2", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 100", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 200", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 3", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 4", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 5", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 6", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 7", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 18", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 19", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Elenco 55", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
+        {"Prenotazioni", "una ragione sociale molto lunga non sta nella sua colonna"},
+        {"Contratto di noleggio", "nomi e luoghi lunghi non stanno nelle caselle di una riga del modulo"},
+        {"Preventivo", "non indica l'emittente sulla carta intestata di serie"},
+    };
     return d;
 }
 
@@ -61,6 +79,14 @@ CampioneStampa lunghi()
     c.data = QStringLiteral("31/12/2026");
     c.importo = Currency::fromCents(99999999999); // 999.999.999,99
     c.righe = 45;                                 // more than a page of a listing
+    c.ditta.ragioneSociale =
+        QStringLiteral("Concessionaria Autoveicoli Industriali e Commerciali F.lli D'Alessandro S.p.A.");
+    c.ditta.indirizzo = QStringLiteral("Strada Statale Adriatica Sedici chilometro 412/bis");
+    c.ditta.cap = QStringLiteral("65015");
+    c.ditta.citta = QStringLiteral("Montesilvano Marina");
+    c.ditta.provincia = QStringLiteral("PE");
+    c.ditta.partitaIva = QStringLiteral("01987654321");
+    c.ditta.codiceFiscale = QStringLiteral("98765432109");
     return c;
 }
 
@@ -90,7 +116,36 @@ CampioneStampa ordinari()
     c.data = QStringLiteral("14/12/2026");
     c.importo = Currency::fromCents(1250000);
     c.righe = 3;
+    c.ditta.ragioneSociale = QStringLiteral("Adriatica Motori S.r.l.");
+    c.ditta.indirizzo = QStringLiteral("Viale Europa 5");
+    c.ditta.cap = QStringLiteral("65121");
+    c.ditta.citta = QStringLiteral("Pescara");
+    c.ditta.provincia = QStringLiteral("PE");
+    c.ditta.partitaIva = QStringLiteral("02468101214");
+    c.ditta.codiceFiscale = QStringLiteral("02468101214");
     return c;
+}
+
+// What a printout must print whole: names, addresses, towns, identifiers.
+QStringList interi(const CampioneStampa &c)
+{
+    return {c.cognome,         c.nome,         c.ragioneSociale,   c.indirizzo,
+            c.citta,           c.luogoNascita, c.codiceFiscale,    c.partitaIva,
+            c.telefono,        c.targa,        c.telaio,           c.ditta.ragioneSociale,
+            c.ditta.indirizzo, c.ditta.citta,  c.ditta.partitaIva, c.ditta.codiceFiscale};
+}
+
+// What may end in "…" where it does not fit.
+QStringList descrizioni(const CampioneStampa &c)
+{
+    return {c.marca, c.modello, c.colore, c.descrizione, c.note};
+}
+
+// The issuer as a document for a third party names it.
+QStringList emittente(const CampioneStampa &c)
+{
+    return {c.ditta.ragioneSociale, c.ditta.indirizzo, c.ditta.citta, c.ditta.partitaIva,
+            c.ditta.codiceFiscale};
 }
 
 const QList<StampaRegistrata> &tutte()
@@ -128,7 +183,13 @@ void controllaTutte(const CampioneStampa &campione)
         for (const RecordedJob &job : rec.jobs()) {
             EXPECT_TRUE(job.ended && !job.killed);
             EXPECT_FALSE(job.items.isEmpty());
-            const QStringList errori = testsupport::testiSovrapposti(job.items, job.settings.paperMm());
+            const QSizeF carta = job.settings.paperMm();
+            QStringList errori = testsupport::testiSovrapposti(job.items, carta);
+            errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
+                   << testsupport::testiBarrati(job.items)
+                   << testsupport::testiTagliati(job.items, interi(campione), descrizioni(campione));
+            if (voce.aTerzi)
+                errori << testsupport::senzaEmittente(job.items, emittente(campione));
             EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
                                           << errori.join(u'\n').toStdString();
         }

@@ -121,14 +121,19 @@ TEST_F(PrenotazioneTest, LongValuesKeepToTheirColumns)
                 continue;
             ++trovati;
             EXPECT_LE(i.xMm + i.wMm, mm(c.a) + 0.01);
-            if (c.intero)
-                EXPECT_EQ(i.text, c.testo);
+            if (c.intero) // whole, on one line or two
+                EXPECT_TRUE(c.testo.contains(i.text) && !i.text.endsWith(QChar(0x2026)))
+                    << i.text.toStdString();
             else // cut at its end, with the mark that tells so
                 EXPECT_TRUE(i.text.endsWith(QChar(0x2026)) && c.testo.startsWith(i.text.chopped(1)) &&
                             i.text.size() > 10)
                     << i.text.toStdString();
         }
-        EXPECT_EQ(trovati, 2);
+        // One line a row; the customer's name may take two.
+        if (c.intero)
+            EXPECT_TRUE(trovati == 2 || trovati == 4) << trovati;
+        else
+            EXPECT_EQ(trovati, 2);
     }
 }
 

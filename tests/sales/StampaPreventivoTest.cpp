@@ -69,11 +69,11 @@ TEST(StampaPreventivo, NumberFirstLineAndBoxAtTheirPlacesPortrait)
     EXPECT_EQ(numero->fontSize, 14);
     const PrintItem *riga = rec.findText(QStringLiteral("Revisione dell'auto e tagliando è incluso"));
     EXPECT_NEAR(riga->xMm, 40, 0.01);
-    EXPECT_NEAR(riga->yMm, 92, 0.01);
+    EXPECT_NEAR(riga->yMm, 95.5, 0.01); // inside the table, below its top rule
     EXPECT_EQ(riga->fontSize, 7);
     const PrintItem *prezzo = rec.findText(QStringLiteral("1.000,00"));
     EXPECT_NEAR(prezzo->xMm + prezzo->wMm, 191, 0.05);
-    EXPECT_NEAR(prezzo->yMm, 92, 0.01);
+    EXPECT_NEAR(prezzo->yMm, 95.5, 0.01);
     EXPECT_EQ(prezzo->fontSize, 7);
 }
 

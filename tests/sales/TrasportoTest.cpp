@@ -210,13 +210,19 @@ TEST_F(Trasporto, LongValuesWrapOrKeepTheirStartInsideTheirBoxes)
                                       std::tuple{d.causale, 5550, 2955}}) {
         SCOPED_TRACE(testo.toStdString());
         bool dentro = false;
-        const QStringList righe = nelRiquadro(x, 12810, 13110, w, &dentro);
-        ASSERT_EQ(righe.size(), 1);
+        const QStringList righe = nelRiquadro(x, 12500, 13110, w, &dentro);
+        ASSERT_EQ(righe.size(), 2);
         EXPECT_TRUE(dentro);
-        // Cut at its end, with the mark that tells so.
-        ASSERT_TRUE(righe[0].endsWith(QChar(0x2026))) << righe[0].toStdString();
-        EXPECT_TRUE(testo.startsWith(righe[0].chopped(1))) << righe[0].toStdString();
-        EXPECT_GE(righe[0].size(), 8);
+        // Two lines below its caption: whole, or cut at its end with the mark that tells so.
+        QString stampato = righe.join(QString()).remove(QLatin1Char(' '));
+        const QString intero = QString(testo).remove(QLatin1Char(' '));
+        if (stampato.endsWith(QChar(0x2026))) {
+            stampato.chop(1);
+            EXPECT_TRUE(intero.startsWith(stampato)) << stampato.toStdString();
+            EXPECT_GE(stampato.size(), 16);
+        } else {
+            EXPECT_EQ(stampato, intero);
+        }
     }
 }
 
