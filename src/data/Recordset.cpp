@@ -406,11 +406,12 @@ void Database::Impl::noticeOthers()
     } catch (const DbError &) {
         // not known: what was read before is taken as stale
     }
-    // (the first time too: whatever was read before it)
-    if (now != othersAt || now < 0) {
-        othersAt = now;
+    // (the first answer is where the counting starts)
+    if (othersAt >= 0 && now == othersAt)
+        return;
+    if (othersAt >= 0 || now < 0)
         ++othersSeen;
-    }
+    othersAt = now;
 }
 
 Database::Impl::TableCount Recordset::Impl::tableStamps() const
