@@ -215,9 +215,17 @@ struct Database::Impl : public SqlNames {
     void putLogAside() const;
 
     // A value every recordset compares to know that stored rows changed.
-    // Every store goes through beforeWrite(); a rollback counts too.
-    quint64 dataVersion() const { return writeSeq + rollbacks; }
+    // Every store goes through beforeWrite(); a rollback counts too, and
+    // another connection's commit once noticeOthers() has seen it.
+    quint64 dataVersion() const { return writeSeq + rollbacks + othersSeen; }
     quint64 writeSeq = 0;
+    quint64 othersSeen = 0; // commits of other connections noticed
+    qint64 othersAt = -1;   // PRAGMA data_version when last asked; -1 never
+    // Asks SQLite whether another connection (another program) committed
+    // since the last time: then dataVersion() moves, and everything read
+    // before is stale. One statement: once per read (a paint, a block of a
+    // list), never per row.
+    void noticeOthers();
 
     // The last count of each whole table, with what it was counted at: a
     // list sorted again, or opened again, on rows nobody changed since
@@ -237,7 +245,7 @@ struct Database::Impl : public SqlNames {
             return version == o.version && changes == o.changes && fileVersion == o.fileVersion;
         }
     };
-    QHash<QString, TableCount> tableCounts; // by the table's name as quoted in SQL
+    QHash<QString, TableCount> tableCounts; // by Recordset::Impl::countKey()
     // The version of the file as of this connection's last read (moved by
     // every commit, its own or another's): taken while a read is under way,
     // it is that read's.

@@ -1435,6 +1435,12 @@ quint64 Database::changeCount() const
     return d->dataVersion();
 }
 
+quint64 Database::dataVersion() const
+{
+    d->noticeOthers();
+    return d->dataVersion();
+}
+
 QString Database::name() const
 {
     return d->name;

@@ -83,9 +83,13 @@ public:
     // holds on it, and another program may then remove a log still in use.
     static bool isOpenDatabaseFile(const QString &path);
 
-    // Grows at every change stored through this connection, and at every
-    // undo: what was read from it before is stale once this moved.
+    // Grows at every change stored through this connection, at every undo,
+    // and at a commit of another connection once dataVersion() saw it:
+    // what was read from it before is stale once this moved.
     quint64 changeCount() const;
+    // changeCount() after asking SQLite whether another connection (another
+    // program) committed since: one statement, once per read, not per row.
+    quint64 dataVersion() const;
 
     QString name() const; // Access name, e.g. "Tabelle.mdb"
     QString path() const; // SQLite file

@@ -1,5 +1,6 @@
 #include "Recordset.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QRegularExpression>
 #include <QtAlgorithms>
@@ -395,6 +396,24 @@ bool Recordset::Impl::wholeTable() const
     return shape && shape->wholeTable;
 }
 
+void Database::Impl::noticeOthers()
+{
+    qint64 now = -1;
+    try {
+        Stmt v(this, QStringLiteral("PRAGMA data_version"));
+        if (v.step())
+            now = v.int64(0);
+    } catch (const DbError &) {
+        // not known: what was read before is taken as stale
+    }
+    // (the first answer is where the counting starts)
+    if (othersAt >= 0 && now == othersAt)
+        return;
+    if (othersAt >= 0 || now < 0)
+        ++othersSeen;
+    othersAt = now;
+}
+
 Database::Impl::TableCount Recordset::Impl::tableStamps() const
 {
     // A whole table's rows change only by a write, which moves one of the
@@ -405,22 +424,48 @@ Database::Impl::TableCount Recordset::Impl::tableStamps() const
     return {0, dd->dataVersion(), sqlite3_total_changes64(dd->db), v.int64(0)};
 }
 
+QString Recordset::Impl::countKey() const
+{
+    if (wholeTable())
+        return from;
+    // The rows a condition keeps are its text's and its bound values'
+    // alone: the same whatever the order.
+    QByteArray values;
+    {
+        QDataStream out(&values, QIODevice::WriteOnly);
+        out << params;
+    }
+    return from + QChar(0) + where + QChar(0) + QString::fromLatin1(values.toBase64());
+}
+
 std::optional<qint64> Recordset::Impl::keptCount() const
 {
-    if (!wholeTable())
+    if (!wholeTable() && where.isEmpty())
         return std::nullopt;
-    const Database::Impl::TableCount now = tableStamps();
-    const auto known = dd->tableCounts.constFind(from);
-    if (known != dd->tableCounts.constEnd() && known->sameStamps(now))
+    const auto known = dd->tableCounts.constFind(countKey());
+    if (known == dd->tableCounts.constEnd())
+        return std::nullopt;
+    if (known->sameStamps(tableStamps()))
         return known->rows;
     return std::nullopt;
 }
 
+void Recordset::Impl::keepCount(const Database::Impl::TableCount &before, qint64 n)
+{
+    if (!wholeTable() && where.isEmpty())
+        return;
+    if (dd->tableCounts.size() > 256) // (a search typed again and again)
+        dd->tableCounts.clear();
+    Database::Impl::TableCount counted = before;
+    counted.rows = n;
+    dd->tableCounts.insert(countKey(), counted);
+}
+
 qint64 Recordset::Impl::countAll()
 {
+    if (const auto kept = keptCount())
+        return *kept;
     if (wholeTable()) {
-        if (const auto kept = keptCount())
-            return *kept;
         Database::Impl::TableCount counted = tableStamps();
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1").arg(from));
         s.step();
@@ -429,6 +474,7 @@ qint64 Recordset::Impl::countAll()
         dd->tableCounts.insert(from, counted);
         return counted.rows;
     }
+    const Database::Impl::TableCount before = tableStamps();
     // (a wide range: the search's ASCII half in that pass, so that the
     // texts beyond ASCII are tested only where their own index has them)
     const bool pass = wideRangeByIndex();
@@ -439,6 +485,7 @@ qint64 Recordset::Impl::countAll()
                                : QStringLiteral("SELECT count(*) FROM (%1)").arg(split));
     bindSource(s);
     s.step();
+    keepCount(before, s.int64(0));
     return s.int64(0);
 }
 

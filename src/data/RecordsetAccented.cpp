@@ -334,6 +334,7 @@ void Recordset::Impl::readAccented()
     // A condition the count reads the whole table for (the unsold list's):
     // the same pass counts the rows and keeps the accented ones.
     if (!where.isEmpty() && !keyCount && countScansTheTable()) {
+        const Database::Impl::TableCount before = tableStamps();
         Stmt s(dd, QStringLiteral("SELECT rowid%1, NOT (%2) FROM %3 WHERE %4")
                        .arg(walkColumns(false), none.join(QStringLiteral(" AND ")), from, where));
         bindSource(s);
@@ -344,6 +345,7 @@ void Recordset::Impl::readAccented()
                 accented.push_back(keyOf(s, 1, nt));
         }
         keyCount = n;
+        keepCount(before, n);
         sorted();
         return;
     }

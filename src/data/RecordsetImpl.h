@@ -860,8 +860,12 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     QString splitRowids(bool scan = false) const;
     bool wholeTable() const; // the source is a whole table, without a condition
     Database::Impl::TableCount tableStamps() const;
-    // The whole table's count kept from before, while nothing was written since.
+    // The source's count kept from before, while nothing was written since
+    // (a whole table's, or a condition's with the same values, in any order).
     std::optional<qint64> keptCount() const;
+    QString countKey() const; // what tableCounts keeps it by
+    // Keeps `n` rows counted by a read after the stamps `before` were taken.
+    void keepCount(const Database::Impl::TableCount &before, qint64 n);
     bool countReadsTheTableByIndex();
     // True when the source is a wide range of an index that does not hold
     // its other terms: read in one pass over the table.

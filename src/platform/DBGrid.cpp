@@ -70,6 +70,14 @@ public:
         return r && c->generation() == generation ? r : nullptr;
     }
 
+    // Another program's commit since this was last asked moves the stamp
+    // every kept cell is compared with: once per paint, not per cell.
+    void noticeOtherWrites() const
+    {
+        if (rs() && db)
+            db->dataVersion();
+    }
+
     int liveCount() const
     {
         Recordset *r = rs();
@@ -1524,7 +1532,14 @@ int DBGrid::rowCountShown() const
 
 QString DBGrid::cellText(int row, int col) const
 {
+    d->model->noticeOtherWrites();
     return d->model->data(d->model->index(row, col), Qt::DisplayRole).toString();
+}
+
+void DBGrid::paintEvent(QPaintEvent *event)
+{
+    d->model->noticeOtherWrites();
+    QTableView::paintEvent(event);
 }
 
 QString DBGrid::descrizioneRiga(int row) const

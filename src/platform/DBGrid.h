@@ -84,6 +84,8 @@ protected:
     // A click on the row that was current before a new record was started
     // leaves the new record as a click on any other row does.
     void mousePressEvent(QMouseEvent *event) override;
+    // Each paint shows what another program committed since the last one.
+    void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
 

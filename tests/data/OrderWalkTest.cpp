@@ -1450,6 +1450,89 @@ TEST_F(OrderWalkTest, AWholeTableCountedBeforeIsKnownUntilAWrite)
         EXPECT_EQ(rs->knownCount(), kRows + 1);
 }
 
+// A list with a condition counted once keeps its count in each order of its
+// rows (the same rows whatever the order), for that condition and those
+// values only, until a write: this program's, a plain statement on its
+// connection, another connection's. Each count is plain SQLite's.
+TEST_F(OrderWalkTest, AFilteredListsCountIsKeptAcrossItsOrdersUntilAWrite)
+{
+    const char *const ordini[] = {"", " order by Testo", " order by Giorno desc",
+                                  " order by Gruppo, Testo desc", " order by N desc"};
+    const struct {
+        const char *condizione;
+        QVariantList valori;
+        const char *piano; // the same rows, as plain SQLite counts them
+    } filtri[] = {
+        {"where Gruppo <> ?", {3}, "SELECT count(*) FROM Voci WHERE Gruppo <> 3"},
+        {"where Gruppo <> ?", {4}, "SELECT count(*) FROM Voci WHERE Gruppo <> 4"},
+        {"where Gruppo <> 3 and Testo like ?",
+         {QStringLiteral("v0*")},
+         "SELECT count(*) FROM Voci WHERE Gruppo <> 3 AND Testo LIKE 'v0%'"},
+        {"where Gruppo <> 3 and Testo like ?",
+         {QStringLiteral("v1*")},
+         "SELECT count(*) FROM Voci WHERE Gruppo <> 3 AND Testo LIKE 'v1%'"},
+        {"where Giorno is null", {}, "SELECT count(*) FROM Voci WHERE Giorno IS NULL"},
+    };
+    const struct {
+        const char *cosa;
+        std::function<void()> scrivi;
+    } scritture[] = {
+        {"nessuna", [] {}},
+        {"una riga aggiunta",
+         [this] {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
+                         {kRows + 1, QStringLiteral("v0 NICOLÒ"), 1});
+         }},
+        {"un'istruzione sulla connessione",
+         [this] {
+             ASSERT_EQ(sqlite3_exec(db->handle(), "UPDATE Voci SET Gruppo = 3 WHERE N % 50 = 1", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+         }},
+        {"righe tolte da un'altra connessione",
+         [this] { scriviDaAltraConnessione("DELETE FROM Voci WHERE N % 40 = 2"); }},
+        {"gruppi e giorni cambiati da un'altra connessione",
+         [this] { scriviDaAltraConnessione("UPDATE Voci SET Gruppo = 4, Giorno = NULL WHERE N % 30 = 3"); }},
+    };
+    const auto contaPiano = [this](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+        const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+        sqlite3_finalize(st);
+        return n;
+    };
+    for (const auto &w : scritture) {
+        SCOPED_TRACE(w.cosa);
+        w.scrivi();
+        for (const auto &f : filtri) {
+            SCOPED_TRACE(std::string(f.condizione) + " " + f.valori.value(0).toString().toStdString());
+            const int attesi = contaPiano(f.piano);
+            const auto sorgente = [&](const char *ordine) {
+                return QStringLiteral("select * from Voci %1%2")
+                    .arg(QString::fromUtf8(f.condizione), QString::fromUtf8(ordine));
+            };
+            // counted once, in an order of a field the condition does not name
+            EXPECT_EQ(db->openRecordset(sorgente(ordini[2]), RecordsetType::Dynaset, f.valori)->recordCount(),
+                      attesi);
+            for (const char *ordine : ordini) {
+                SCOPED_TRACE(ordine);
+                auto rs = db->openRecordset(sorgente(ordine), RecordsetType::Dynaset, f.valori);
+                int noto = -1;
+                const auto piani = testsupport::plansOf(db->handle(), QStringLiteral("Voci"),
+                                                        [&] { noto = rs->knownCount(); });
+                EXPECT_EQ(noto, attesi);
+                for (const auto &p : piani)
+                    EXPECT_FALSE(p.sql.contains(QStringLiteral("count("), Qt::CaseInsensitive))
+                        << p.sql.toStdString();
+                rs->moveLast();
+                EXPECT_EQ(rs->absolutePosition(), attesi - 1);
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 // One source opened again and again, each list reading other columns: the
 // first screenful, MoveLast then MovePrevious, the screenfuls up from the
 // end. Each shows its own columns of the rows the whole order has there,

@@ -416,7 +416,8 @@ TEST_F(DataTest, APassOverThePeriodFindsWhatTheComparisonFinds)
         bool ordinate;
     } cases[] = {
         {QDate(2020, 1, 1), QDate(2020, 12, 31), false},
-        {QDate(2020, 1, 1), QDate(2020, 12, 31), true},
+        // (another period: the same one's count is kept from the first)
+        {QDate(2020, 1, 2), QDate(2020, 12, 31), true},
         {QDate(1900, 1, 1), QDate(2100, 1, 1), false},
         {QDate(2020, 2, 1), QDate(2020, 11, 30), true},
     };

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <sqlite3.h>
 
 #include "DBGrid.h"
 #include "GrigliaComeRecordset.h"
@@ -500,6 +501,97 @@ TEST_F(DBGridTest, AWriteBetweenTwoCellsOfOneRowIsSeenByTheNext)
         EXPECT_EQ(grid->cellText(c.riga, 4), c.pezzi);
         EXPECT_EQ(grid->cellText(c.riga, 0), c.nome);
         EXPECT_EQ(testsupport::differenzeDalRecordset(grid, 0, 503), QStringList());
+    }
+}
+
+// A commit of another program (the sqlite3 shell) is shown at the grid's
+// next paint, and by the next cell asked for, as this program's own write
+// is: every row shown, on the first screenful and further down, shows what
+// is stored now (a new text, accents and apostrophes, a row whose ordered
+// value moved), in table order and in orders of the list's fields; the
+// list asked for again shows the order as it is now.
+TEST_F(DBGridTest, AnotherProgramsCommitIsShownAtTheNextRead)
+{
+    auto db = cinquecentoRighe();
+    const char *const fonti[] = {"select * from Articoli", "select * from Articoli order by Nome",
+                                 "select * from Articoli order by Quantita desc, Nome desc"};
+    const char *const scritture[] = {
+        "UPDATE Articoli SET Nome = 'Perché l''Àlfa' WHERE Codice = 1",
+        "UPDATE Articoli SET Nome = 'ÀNCORA', Quantita = 9999 WHERE Nome = 'Riga 250'",
+        "UPDATE Articoli SET Nome = 'zz D''AMICO NICOLÒ', Quantita = -1 WHERE Codice = 2",
+        "UPDATE Articoli SET Nome = 'Riga 30' || Nome, Quantita = Codice % 7 WHERE Codice % 3 = 0",
+    };
+    // rows of two blocks the grid keeps: the first screenful and one further down
+    std::vector<int> righe;
+    for (int r = 0; r < 64; ++r)
+        righe.push_back(r);
+    for (int r = 256; r < 320; ++r)
+        righe.push_back(r);
+    // "code name" of each row, as `nomeDi` gives the name
+    const auto righeDi = [&](const std::function<QString(int)> &codice,
+                             const std::function<QString(const QString &, int)> &nomeDi) {
+        QStringList out;
+        for (int r : righe)
+            out << codice(r) + QLatin1Char(' ') + nomeDi(codice(r), r);
+        return out.join(QLatin1Char('|')).toStdString();
+    };
+    QAbstractItemModel *m = grid->model();
+    const auto codiceMostrato = [&](int r) { return m->data(m->index(r, 3)).toString(); };
+    const auto mostrati = [&] {
+        return righeDi(codiceMostrato,
+                       [&](const QString &, int r) { return m->data(m->index(r, 0)).toString(); });
+    };
+    const auto conservati = [&] {
+        return righeDi(codiceMostrato, [&](const QString &codice, int) {
+            return storedAt(codice.toInt(), QStringLiteral("Nome")).toString();
+        });
+    };
+    // the rows of a list opened now, as the grid shows them
+    const auto ordineDiOra = [&](const QString &fonte) {
+        QStringList codici, nomi;
+        auto rs = db->openRecordset(fonte, RecordsetType::Snapshot);
+        for (; !rs->eof(); rs->moveNext()) {
+            codici << rs->value(QStringLiteral("Codice")).toString();
+            nomi << rs->value(QStringLiteral("Nome")).toString();
+        }
+        return righeDi([&](int r) { return codici.value(r); },
+                       [&](const QString &, int r) { return nomi.value(r); });
+    };
+    const auto daAltroProgramma = [&](const char *sql) {
+        sqlite3 *altro = nullptr;
+        ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &altro), SQLITE_OK);
+        sqlite3_busy_timeout(altro, 2000);
+        EXPECT_EQ(sqlite3_exec(altro, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(altro);
+    };
+    for (const char *fonte : fonti) {
+        SCOPED_TRACE(fonte);
+        dc->setRecordSource(QString::fromUtf8(fonte));
+        dc->refresh();
+        ASSERT_EQ(grid->rowCountShown(), 503);
+        testsupport::pump(); // the window shown, painted from now on
+        grid->viewport()->repaint();
+        ASSERT_EQ(mostrati(), ordineDiOra(QString::fromUtf8(fonte)));
+        for (const char *sql : scritture) {
+            SCOPED_TRACE(sql);
+            daAltroProgramma(sql);
+            grid->viewport()->repaint();
+            EXPECT_EQ(mostrati(), conservati()) << "at the next paint";
+        }
+        // asked for a cell, without a paint between
+        daAltroProgramma("UPDATE Articoli SET Nome = 'MOLÈ DELL''ACQUA' WHERE Codice = 3");
+        for (int r : righe)
+            EXPECT_EQ(grid->cellText(r, 0),
+                      storedAt(codiceMostrato(r).toInt(), QStringLiteral("Nome")).toString())
+                << r;
+        dc->refresh();
+        ASSERT_EQ(grid->rowCountShown(), 503);
+        EXPECT_EQ(mostrati(), ordineDiOra(QString::fromUtf8(fonte))) << "asked for again";
+        // the next list starts from the same rows
+        daAltroProgramma(
+            "UPDATE Articoli SET Nome = 'Riga ' || (Codice - 4), Quantita = NULL WHERE Codice > 3");
+        daAltroProgramma("UPDATE Articoli SET Nome = CASE Codice WHEN 1 THEN 'Alfa' WHEN 2 THEN 'Beta' ELSE "
+                         "'Gamma' END, Quantita = NULL WHERE Codice <= 3");
     }
 }
 
