@@ -211,7 +211,7 @@ Esito valuta(Tipo tipo, const QString &testo_, const Limiti &l)
 // --- Declarations ------------------------------------------------------------
 
 struct Voce {
-    Dichiarazione d;
+    DichiarazioneCasella d;
     quint64 ordine = 0;
 };
 
@@ -264,11 +264,11 @@ bool scrivibile(const QWidget *box)
 
 // A date or kilometres before those of the box it follows: the message,
 // empty when in order or when either is empty or unreadable.
-QString fuoriOrdine(const Dichiarazione &d, const QString &valore)
+QString fuoriOrdine(const DichiarazioneCasella &d, const QString &valore)
 {
     if (!d.nonPrimaDi || valore.isEmpty())
         return {};
-    const std::optional<Dichiarazione> prima = dichiarazione(d.nonPrimaDi);
+    const std::optional<DichiarazioneCasella> prima = dichiarazione(d.nonPrimaDi);
     if (!prima)
         return {};
     const std::optional<QString> altro = normalizza(prima->tipo, testoDi(d.nonPrimaDi), prima->limiti);
@@ -350,7 +350,7 @@ std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::fun
     return std::nullopt;
 }
 
-void dichiara(QWidget *box, const Dichiarazione &d)
+void dichiara(QWidget *box, const DichiarazioneCasella &d)
 {
     static quint64 contatore = 0;
     if (!box)
@@ -376,7 +376,7 @@ void dichiara(QWidget *box, const Dichiarazione &d)
         return;
     // A value changed by the operator shows its stored form once the box is left.
     QObject::connect(riga, &QLineEdit::editingFinished, riga, [riga] {
-        const std::optional<Dichiarazione> dd = dichiarazione(riga);
+        const std::optional<DichiarazioneCasella> dd = dichiarazione(riga);
         if (!riga->isModified() || !dd || !haForma(dd->tipo))
             return;
         const std::optional<QString> v = normalizza(dd->tipo, testoDi(riga), dd->limiti);
@@ -385,7 +385,7 @@ void dichiara(QWidget *box, const Dichiarazione &d)
     });
 }
 
-std::optional<Dichiarazione> dichiarazione(const QWidget *box)
+std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box)
 {
     const auto it = dichiarazioni().constFind(box);
     if (it == dichiarazioni().cend())
@@ -427,7 +427,7 @@ bool controllaFinestra(QWidget *finestra)
     for (QWidget *box : caselleDichiarate(finestra)) {
         if (!scrivibile(box))
             continue;
-        const Dichiarazione d = *dichiarazione(box);
+        const DichiarazioneCasella d = *dichiarazione(box);
         const QString t = testoDi(box);
         const std::optional<QString> v = normalizza(d.tipo, t, d.limiti);
         QString rifiuto = v ? fuoriOrdine(d, *v) : messaggio(d.tipo, d.nome, t, d.limiti);

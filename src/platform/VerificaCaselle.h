@@ -73,7 +73,7 @@ std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::fun
                                QList<std::pair<int, QString>> *verificati);
 
 // What a box of a window declares beside its name.
-struct Dichiarazione {
+struct DichiarazioneCasella {
     QString nome; // as the window labels it
     Tipo tipo = Tipo::Testo;
     Limiti limiti = {};
@@ -87,9 +87,9 @@ struct Dichiarazione {
 // whole when the record is written. A box left after the operator changed
 // it shows a valid value in its stored form at once ("05012027" becomes
 // "05/01/2027", "0" becomes "0,00"). A text box keeps its own length.
-void dichiara(QWidget *box, const Dichiarazione &d);
+void dichiara(QWidget *box, const DichiarazioneCasella &d);
 // The declaration of a box; nullopt when it has none.
-std::optional<Dichiarazione> dichiarazione(const QWidget *box);
+std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box);
 // The declared boxes inside `finestra`, in the order they were declared.
 QList<QWidget *> caselleDichiarate(const QWidget *finestra);
 

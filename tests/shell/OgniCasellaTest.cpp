@@ -34,7 +34,7 @@
 
 using namespace shelltest;
 using testsupport::messages;
-using verificacaselle::Dichiarazione;
+using verificacaselle::DichiarazioneCasella;
 using verificacaselle::Tipo;
 
 namespace {
@@ -114,7 +114,7 @@ const char *nomeGiro(Giro g)
 }
 
 // The value a box of declaration `d` takes in round `g`; nullopt leaves it alone.
-std::optional<Valore> valore(Giro g, const Dichiarazione &d)
+std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
 {
     const Tipo t = d.tipo;
     const QString lungo = verificacaselle::piuLungo(t, d.limiti);
@@ -139,7 +139,7 @@ std::optional<Valore> valore(Giro g, const Dichiarazione &d)
         if (t == Tipo::Memo && d.limiti.caratteri > 0)
             return Valore{QString(d.limiti.caratteri + 1, QLatin1Char('x')), true, std::nullopt};
         if (t == Tipo::Importo || t == Tipo::ImportoConSegno) {
-            Dichiarazione piu = d;
+            DichiarazioneCasella piu = d;
             piu.limiti.cifre = (d.limiti.cifre > 0 ? d.limiti.cifre : 12) + 1;
             const QString s = verificacaselle::piuLungo(t, piu.limiti);
             // Beyond what an amount holds at all: refused the same.
@@ -508,7 +508,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
         QHash<QWidget *, Valore> dati;
         rispondi(vb::Cancel);
         for (QWidget *b : boxes) {
-            const Dichiarazione d = *verificacaselle::dichiarazione(b);
+            const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
             const std::optional<Valore> v = valore(giro, d);
             if (!v || !f)
                 continue;
@@ -588,7 +588,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
                               .arg(QString::fromLatin1(nomeGiro(giro)), testo);
                 break;
             }
-            const std::optional<Dichiarazione> d = verificacaselle::dichiarazione(fuoco);
+            const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(fuoco);
             if (d && !testo.contains(d->nome))
                 guasti << QStringLiteral("[%1] the message does not name %2: %3")
                               .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, testo);
