@@ -455,14 +455,21 @@ QHash<QString, QString> &damagedArchives()
     return damaged;
 }
 
-// The file itself, not its name: an archive restored or made anew under
-// the name is another file.
+// The file itself as it was found, not its name: an archive restored or
+// made anew under the name is another file, even where the system gives it
+// the inode of the removed one or the restore writes into the same inode.
+// Nothing is written into a damaged archive, so its size and time stay.
 QString damagedKey(const QString &path)
 {
     struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QFileInfo(path).absoluteFilePath();
-    return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
 }
 
 // Why the archive at `path` cannot be written now, in words the operator

@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 #include <algorithm>
 
 namespace {
@@ -88,7 +89,11 @@ void EvidenziaCampo::evidenzia(QWidget *box)
 
     if (auto *line = qobject_cast<QLineEdit *>(box)) {
         const int max = maxLengthOf(line);
-        if (max <= 0) {
+        if (max <= 0 && verificacaselle::dichiarazione(line)) {
+            // A box of a declared kind cuts nothing while typed, yet holds
+            // one value: selected whole, so that typing replaces it.
+            line->selectAll();
+        } else if (max <= 0) {
             line->setCursorPosition(0);
             line->deselect();
         } else {
