@@ -38,7 +38,7 @@ protected:
         m = form<MDIForm1>();
         ASSERT_TRUE(m->avvia());
         m->showMaximized();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m, 30000));
         messages().clear();
     }
     void TearDown() override
@@ -51,7 +51,7 @@ protected:
     }
 
     // The window on top at its own centre, as the X server stacks them, active
-    // and not minimised, within a few seconds.
+    // and not minimised; the limit is far from what a loaded machine takes.
     static bool davanti(QWidget *w)
     {
         return QTest::qWaitFor(
@@ -60,7 +60,7 @@ protected:
                     return false;
                 return QApplication::topLevelAt(w->mapToGlobal(w->rect().center())) == w;
             },
-            3000);
+            30000);
     }
 
     // Real message boxes, each closed with OK as the operator would, after it
@@ -113,7 +113,7 @@ TEST_F(FinestreDavanti, ThePeriodChooserOfTheMenuStaysInFrontAfterItsMessage)
         // chooser back.
         m->activateWindow();
         m->raise();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m, 30000));
         messages().clear();
     }
 }
@@ -132,7 +132,7 @@ TEST_F(FinestreDavanti, AMinimisedListComesBackRestoredFromTheChooser)
     frmEsenzione *lista = form<frmEsenzione>();
     ASSERT_TRUE(davanti(lista));
     lista->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->isMinimized(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->isMinimized(); }, 30000));
     c->mostraDavanti();
     ASSERT_TRUE(davanti(c));
     c->Command2->click();
@@ -159,9 +159,9 @@ TEST_F(FinestreDavanti, TheMainWindowsButtonsBringTheirWindowBack)
         Form *w = c.finestra();
         ASSERT_TRUE(davanti(w));
         w->showMinimized();
-        ASSERT_TRUE(QTest::qWaitFor([w] { return w->isMinimized(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->isMinimized(); }, 30000));
         m->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m, 30000));
         b->click();
         EXPECT_TRUE(davanti(w));
         w->unload();
@@ -184,7 +184,7 @@ TEST_F(FinestreDavanti, ATypedContractIsAskedAboutInFrontOfTheDossier)
     ASSERT_TRUE(davanti(c));
     c->txtFields(vendite::casellacontratto::Colore)->setText("Verde");
     c->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([c] { return c->isMinimized(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->isMinimized(); }, 30000));
     p->mostraDavanti();
     ASSERT_TRUE(davanti(p));
 

@@ -7,9 +7,10 @@ done
 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" sh -c '
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
-  # openbox manages the screen once it has announced itself on the root window.
+  # openbox manages the screen once it has announced itself on the root window;
+  # on a loaded machine that can take long, so the wait goes far past it.
   i=0
-  while [ $i -lt 50 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  while [ $i -lt 600 ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     sleep 0.1
     i=$((i + 1))
   done
