@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <QScopeGuard>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "SqlFunctions.h"
 
@@ -332,7 +334,10 @@ void Recordset::Impl::readAccented()
         }
     }
     // A condition the count reads the whole table for (the unsold list's):
-    // the same pass counts the rows and keeps the accented ones.
+    // the same pass counts the rows and sorts them all, or keeps the
+    // accented ones for the walk.
+    if (!where.isEmpty() && countScansTheTable() && sortEveryKeyInPass())
+        return;
     if (!where.isEmpty() && !keyCount && countScansTheTable()) {
         const Database::Impl::TableCount before = tableStamps();
         Stmt s(dd, QStringLiteral("SELECT rowid%1, NOT (%2) FROM %3 WHERE %4")
@@ -392,6 +397,89 @@ void Recordset::Impl::readAccented()
     while (s.step())
         accented.push_back(keyOf(s, 1, nt));
     sorted();
+}
+
+bool Recordset::Impl::sortEveryKeyInPass()
+{
+    const size_t nt = walkTerms.size();
+    if (nt == 0 || folded.size() != nt)
+        return false;
+    for (size_t i = 0; i < nt; ++i)
+        if (!folded[i] || walkTerms[i].desc != walkTerms[0].desc)
+            return false;
+    // Each row's terms as one run of bytes that compares as its key does:
+    // per term a Null (1) or a text (2), then the text folded as the
+    // program's comparison folds it, ended by a 0. Byte order of UTF-8 is
+    // the order of its characters; the shorter of two texts alike so far
+    // comes first.
+    struct Entry {
+        quint64 head; // the first 8 bytes, big-endian: most comparisons end here
+        quint32 at, bytes;
+        Rowid rowid;
+    };
+    std::vector<Entry> entries;
+    std::string runs;
+    const Database::Impl::TableCount before = tableStamps();
+    {
+        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, where));
+        bindSource(s);
+        while (s.step()) {
+            const size_t at = runs.size();
+            for (size_t i = 0; i < nt; ++i) {
+                const int c = int(i) + 1;
+                const int kind = sqlite3_column_type(s, c);
+                if (kind == SQLITE_NULL) {
+                    runs += '\x01';
+                } else if (kind == SQLITE_TEXT) {
+                    runs += '\x02';
+                    const QByteArray f =
+                        sqlfn::foldedText(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
+                                          sqlite3_column_bytes(s, c));
+                    if (f.contains('\0'))
+                        return false;
+                    runs.append(f.constData(), size_t(f.size()));
+                } else {
+                    return false; // (a number or a blob: the walk compares those)
+                }
+                runs += '\0';
+            }
+            if (runs.size() > std::numeric_limits<quint32>::max())
+                return false;
+            Entry e{0, quint32(at), quint32(runs.size() - at), s.int64(0)};
+            entries.push_back(e);
+        }
+    }
+    for (Entry &e : entries) {
+        quint64 h = 0;
+        for (quint32 k = 0; k < 8; ++k)
+            h = (h << 8) | (k < e.bytes ? quint64(static_cast<unsigned char>(runs[e.at + k])) : 0);
+        e.head = h;
+    }
+    const char *base = runs.data();
+    std::sort(entries.begin(), entries.end(), [base](const Entry &a, const Entry &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const int c = std::memcmp(base + a.at, base + b.at, std::min(a.bytes, b.bytes));
+        if (c != 0)
+            return c < 0;
+        if (a.bytes != b.bytes)
+            return a.bytes < b.bytes;
+        return a.rowid < b.rowid;
+    });
+    keepCount(before, qint64(entries.size()));
+    keys.clear();
+    keys.reserve(entries.size() + added.size());
+    // (every term going down: the whole order turned round, ties by rowid too)
+    if (walkTerms[0].desc)
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e)
+            keys.push_back(e->rowid);
+    else
+        for (const Entry &e : entries)
+            keys.push_back(e.rowid);
+    keys.insert(keys.end(), added.begin(), added.end());
+    keysValid = true;
+    clearEnds();
+    return true;
 }
 
 bool Recordset::Impl::countScansTheTable()

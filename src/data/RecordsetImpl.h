@@ -586,6 +586,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Reads them; where the count reads the whole table, counts in the same pass.
     void readAccented();
     bool countScansTheTable();
+    // Where the count reads the whole table and every term of the order is
+    // a text of the program's order going one way: the same pass counts the
+    // rows and sorts every key (the keys are then known, as buildKeys knows
+    // them). False, with nothing changed, for a value that is not a text.
+    bool sortEveryKeyInPass();
     // The key with its texts in the program's order written as the stored
     // order compares them alike on ASCII texts: a bound of the index walk.
     rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);

@@ -474,8 +474,15 @@ bool Recordset::Impl::isWalkable()
         return false;
     merged = plan->merged;
     walkTerms = plan->terms;
+    const bool keysKnown = keysValid;
     if (merged)
         readAccented();
+    if (keysValid && !keysKnown) { // every key sorted in the pass that counted them
+        walkable = false;
+        merged = false;
+        accented.clear();
+        return false;
+    }
     walkable = true;
     return true;
 }
@@ -1058,6 +1065,8 @@ int Recordset::Impl::keyTotal()
     }
     if (!keyCount)
         isWalkable(); // an order merged with its accented rows may count them in the same pass
+    if (keysValid)
+        return int(keys.size());
     if (!keyCount)
         keyCount = int(countAll());
     return *keyCount;
@@ -1087,6 +1096,8 @@ std::optional<Rowid> Recordset::Impl::keyAt(int p)
             return r;
         if (isWalkable())
             return walkAt(p);
+        if (keysValid)
+            return keyPeek(p);
         // texts only: both ends and the count at once
         if (p < kFirstWindow && !headRead && !tailRead && !keyCount && scanEnds())
             return keyAt(p);
