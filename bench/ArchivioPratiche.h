@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <sqlite3.h>
@@ -71,6 +72,33 @@ inline const char *const kFornitori[] = {"AUTOSALONE",
                                          "VEICOLI D'OCCASIONE",
                                          "AUTOCARROZZERIA CANTÙ"};
 
+// The same makes and models with an accent, in upper and lower case, for
+// an archive where a given share of them is accented (RUK_BENCH_ACCENTI,
+// rows in 100; 100: every make and every model of the unsold list's order).
+inline const char *const kMarcheAccentate[] = {
+    "FIÀT",    "ALFA ROMÈO", "LÀNCIA", "Volkswagèn", "AÙDI",          "BMW È", "Ford ò", "ÒPEL", "RENÀULT",
+    "PEUGÈOT", "CITROËN",    "TÒYOTA", "NISSÀN",     "MERCÉDES-BENZ", "SÉAT",  "ŠKODA",  "KÌA",  "HYUNDÀI"};
+inline const char *const kModelliAccentati[] = {
+    "PÙNTO", "PANDÀ", "GIULIÉTTA", "YPSILÒN", "GÒLF",  "PÒLO",     "À3",    "SÉRIE 1", "FIÈSTA",  "CÒRSA",
+    "CLÌO",  "208 È", "C3 ÉLYSÉE", "Yàris",   "MÌCRA", "CLASSE À", "IBÌZA", "FÀBIA",   "PICÀNTO", "ì10"};
+static_assert(std::size(kMarcheAccentate) == std::size(kMarche));
+static_assert(std::size(kModelliAccentati) == std::size(kModelli));
+
+inline int accentati()
+{
+    return qBound(0, qEnvironmentVariableIntValue("RUK_BENCH_ACCENTI"), 100);
+}
+
+// Drawn as scelto draws it (the same names for the same stream), the
+// accented form taken by a stream of its own.
+template <size_t N>
+QString sceltoAccentato(const char *const (&nomi)[N], const char *const (&accentate)[N],
+                        QRandomGenerator &rnd, QRandomGenerator &accento)
+{
+    const int i = rnd.bounded(int(N));
+    return QString::fromUtf8(int(accento.bounded(100)) < accentati() ? accentate[i] : nomi[i]);
+}
+
 template <size_t N> QString scelto(const char *const (&nomi)[N], QRandomGenerator &rnd)
 {
     return QString::fromUtf8(nomi[rnd.bounded(int(N))]);
@@ -83,7 +111,9 @@ inline QString cartella()
     const QString dir = qEnvironmentVariable("RUK_BENCH_DIR");
     if (!dir.isEmpty()) {
         // the archive with Italian names: one written before them is not reused
-        const QString c = QDir(dir).filePath(QStringLiteral("pratiche-italiane-%1").arg(righe()));
+        const QString c = QDir(dir).filePath(
+            accentati() ? QStringLiteral("pratiche-italiane-%1-accenti%2").arg(righe()).arg(accentati())
+                        : QStringLiteral("pratiche-italiane-%1").arg(righe()));
         QDir().mkpath(c);
         return c;
     }
@@ -138,7 +168,7 @@ inline DatabasePtr apri(const QString &cartella)
     }
     const int n = righe();
     std::fprintf(stderr, "Archivio di %d pratiche in %s...\n", n, qPrintable(cartella));
-    QRandomGenerator rnd(42);
+    QRandomGenerator rnd(42), accento(43);
     const QStringList campi = {"NumRif",
                                "NumReg",
                                "DataPratica",
@@ -266,8 +296,8 @@ inline DatabasePtr apri(const QString &cartella)
             QStringLiteral("CANALE %1").arg(rnd.bounded(5)),
             QStringLiteral("F%1").arg(i),
             carico,
-            scelto(kMarche, rnd),
-            scelto(kModelli, rnd),
+            sceltoAccentato(kMarche, kMarcheAccentate, rnd, accento),
+            sceltoAccentato(kModelli, kModelliAccentati, rnd, accento),
             targa,
             QStringLiteral("AV"), // the code the window offers (the field holds 10)
             carico.addYears(1),

@@ -618,6 +618,68 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
     state.counters["peak_MiB"] = picco;
 }
 
+// SALVA of a dossier with a list open: the unsold list (make and model
+// order) or the whole list, each at its last row as the main window opens
+// it. The dossier's row is written in one transaction on the program's
+// connection, as the dossier window writes it; every list open on it
+// settles what it shows before the write. "_sqlite": the same write alone.
+template <class L> void salvaConLista(benchmark::State &state)
+{
+    fx();
+    int id = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = apriLista<L>();
+        state.ResumeTiming();
+        Database::Transaction tx(*fx().db);
+        fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
+                         {QString::number(id % 200000), id});
+        tx.commit();
+        state.PauseTiming();
+        w.reset();
+        id = id % kRows + 7919;
+        state.ResumeTiming();
+    }
+}
+
+void ListIncGiac_Save(benchmark::State &state)
+{
+    salvaConLista<frmListIncGiac>(state);
+}
+
+void ListInc_Save(benchmark::State &state)
+{
+    salvaConLista<frmListInc>(state);
+}
+
+void salvaPiano(benchmark::State &state)
+{
+    fx();
+    int id = 1;
+    sqlite3 *h = fx().db->handle();
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = preparata("UPDATE Pratica SET Km = ?1 WHERE IdPratica = ?2");
+        const QByteArray km = QByteArray::number(id % 200000);
+        sqlite3_bind_text(st, 1, km.constData(), int(km.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 2, id);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        id = id % kRows + 7919;
+    }
+}
+
+void ListIncGiac_Save_sqlite(benchmark::State &state)
+{
+    salvaPiano(state);
+}
+
+void ListInc_Save_sqlite(benchmark::State &state)
+{
+    salvaPiano(state);
+}
+
 // A plate's first characters: a handful of rows out of 100,000.
 void ListInc_SearchPlatePrefix(benchmark::State &state)
 {
@@ -2298,6 +2360,10 @@ BENCHMARK(Chooser_Suppliers_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_TrimmedLookUp_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_FindFirst_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_Save_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_Save_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe)->Unit(benchmark::kMillisecond);
