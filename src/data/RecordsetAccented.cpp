@@ -336,8 +336,12 @@ void Recordset::Impl::readAccented()
     // A condition the count reads the whole table for (the unsold list's):
     // the same pass counts the rows and sorts them all, or keeps the
     // accented ones for the walk.
-    if (!where.isEmpty() && countScansTheTable() && sortEveryKeyInPass())
+    if (!where.isEmpty() && countScansTheTable() && sortEveryKeyInPass()) {
+        keys.insert(keys.end(), added.begin(), added.end());
+        keysValid = true;
+        clearEnds();
         return;
+    }
     if (!where.isEmpty() && !keyCount && countScansTheTable()) {
         const Database::Impl::TableCount before = tableStamps();
         Stmt s(dd, QStringLiteral("SELECT rowid%1, NOT (%2) FROM %3 WHERE %4")
@@ -419,6 +423,10 @@ bool Recordset::Impl::sortEveryKeyInPass()
     };
     std::vector<Entry> entries;
     std::string runs;
+    if (const auto kept = keptCount()) {
+        entries.reserve(size_t(*kept));
+        runs.reserve(size_t(*kept) * 12 * nt);
+    }
     const Database::Impl::TableCount before = tableStamps();
     {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, where));
@@ -432,12 +440,21 @@ bool Recordset::Impl::sortEveryKeyInPass()
                     runs += '\x01';
                 } else if (kind == SQLITE_TEXT) {
                     runs += '\x02';
-                    const QByteArray f =
-                        sqlfn::foldedText(reinterpret_cast<const char *>(sqlite3_column_text(s, c)),
-                                          sqlite3_column_bytes(s, c));
-                    if (f.contains('\0'))
-                        return false;
-                    runs.append(f.constData(), size_t(f.size()));
+                    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                    const int nb = sqlite3_column_bytes(s, c);
+                    // (ASCII, most texts: its letters in lower case, as the fold makes them)
+                    int k = 0;
+                    while (k < nb && static_cast<unsigned char>(t[k]) < 0x80 && t[k] != 0)
+                        ++k;
+                    if (k == nb) {
+                        for (int j = 0; j < nb; ++j)
+                            runs += (t[j] >= 'A' && t[j] <= 'Z') ? char(t[j] + 32) : t[j];
+                    } else {
+                        const QByteArray f = sqlfn::foldedText(t, nb);
+                        if (f.contains('\0'))
+                            return false;
+                        runs.append(f.constData(), size_t(f.size()));
+                    }
                 } else {
                     return false; // (a number or a blob: the walk compares those)
                 }
@@ -476,9 +493,6 @@ bool Recordset::Impl::sortEveryKeyInPass()
     else
         for (const Entry &e : entries)
             keys.push_back(e.rowid);
-    keys.insert(keys.end(), added.begin(), added.end());
-    keysValid = true;
-    clearEnds();
     return true;
 }
 

@@ -587,9 +587,9 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     void readAccented();
     bool countScansTheTable();
     // Where the count reads the whole table and every term of the order is
-    // a text of the program's order going one way: the same pass counts the
-    // rows and sorts every key (the keys are then known, as buildKeys knows
-    // them). False, with nothing changed, for a value that is not a text.
+    // a text of the program's order going one way: one pass counts the rows
+    // and sorts every key into `keys` (those added here left out). False,
+    // with nothing changed, for a value that is not a text.
     bool sortEveryKeyInPass();
     // The key with its texts in the program's order written as the stored
     // order compares them alike on ASCII texts: a bound of the index walk.

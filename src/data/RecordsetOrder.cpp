@@ -83,7 +83,10 @@ void Recordset::Impl::buildKeys()
     // (a wide range without an order: one pass gives the table order itself)
     const bool pass = order.isEmpty() && wideRangeByIndex();
     if (merged && !order.isEmpty()) {
-        buildMergedKeys();
+        // (a condition read in one pass anyway: that pass, not a walk of
+        // every key of the index reading the table for each)
+        if (where.isEmpty() || !countScansTheTable() || !sortEveryKeyInPass())
+            buildMergedKeys();
     } else if (!pass && readFewRows()) {
         // a look-up's few rows, read with their keys
     } else {

@@ -111,6 +111,7 @@ struct Quota {
 };
 const Quota kQuote[] = {
     {"none", 0, 0},
+    {"a few makes", 6, 0},
     {"a few models", 0, 2},
     {"a third of the models", 0, 33},
     {"most models", 0, 80},
@@ -190,23 +191,25 @@ TEST_F(AccentedOrdersTest, EveryShareOfAccentedMakesAndModelsIsInTheProgramsOrde
 
 // A write while the list is open, by this program (a model made accented,
 // a make made plain, a row added) or by another connection (texts changed,
-// rows sold and put back): the open list keeps its rows in their places with
-// what they hold now, and the list asked for again is in the order of a
-// list opened now, at its first screenful and at its end.
+// rows sold and put back): the open list keeps its rows in their places
+// (after this program's write every row, after another's the rows it has
+// read) with what they hold now, and the list asked for again is in the
+// order of a list opened now, at its first screenful and at its end.
 TEST_F(AccentedOrdersTest, AListAfterAWriteShowsWhatIsStoredInTheProgramsOrder)
 {
     const struct {
         const char *name;
+        bool ours; // this program's write fixes every row of the list, another's those read
         std::function<void(Recordset &)> write;
     } writes[] = {
-        {"this program edits the row shown",
+        {"this program edits the row shown", true,
          [](Recordset &rs) {
              rs.setAbsolutePosition(rs.recordCount() - 3);
              rs.edit();
              rs.setValue(QStringLiteral("Modello"), QStringLiteral("ÀBARTH È"));
              rs.update();
          }},
-        {"this program adds a row and changes others",
+        {"this program adds a row and changes others", true,
          [this](Recordset &rs) {
              rs.addNew();
              rs.setValue(QStringLiteral("N"), kVeicoli + 1);
@@ -216,7 +219,7 @@ TEST_F(AccentedOrdersTest, AListAfterAWriteShowsWhatIsStoredInTheProgramsOrder)
              rs.update();
              db->execute(QStringLiteral("UPDATE Veicoli SET Marca = 'CITROEN' WHERE Marca = 'CITROËN'"));
          }},
-        {"another connection rewrites texts and sells rows",
+        {"another connection rewrites texts and sells rows", false,
          [this](Recordset &) {
              scriviDaAltraConnessione("UPDATE Veicoli SET Modello = 'ZÒE ' || N WHERE N % 7 = 0; "
                                       "UPDATE Veicoli SET Venduta = 1 - Venduta WHERE N % 11 = 0; "
@@ -224,7 +227,7 @@ TEST_F(AccentedOrdersTest, AListAfterAWriteShowsWhatIsStoredInTheProgramsOrder)
                                       "VALUES (0, 'zùcca', NULL, 0), (-1, 'ZUCCA', 'À', 0)");
          }},
     };
-    for (const Quota &q : {kQuote[2], kQuote[5], kQuote[6]}) {
+    for (const Quota &q : {kQuote[1], kQuote[3], kQuote[6], kQuote[7]}) {
         SCOPED_TRACE(q.name);
         for (const auto &w : writes) {
             SCOPED_TRACE(w.name);
@@ -240,7 +243,10 @@ TEST_F(AccentedOrdersTest, AListAfterAWriteShowsWhatIsStoredInTheProgramsOrder)
                 w.write(*rs);
                 db->dataVersion(); // (as a grid's paint asks)
                 // (the rows in their places, with their texts as stored now)
-                for (int p : {0, 1, int(before.size()) / 2, int(before.size()) - 3, int(before.size()) - 1}) {
+                const int m = int(before.size());
+                const std::vector<int> kept = w.ours ? std::vector<int>{0, 1, m / 2, m - 64, m - 3, m - 1}
+                                                     : std::vector<int>{m - 64, m - 3, m - 1};
+                for (int p : kept) {
                     ASSERT_EQ(rs->valueAt(p, fn).toInt(), before[size_t(p)]) << "kept at " << p;
                     EXPECT_EQ(rs->valueAt(p, fm), modelloDi(before[size_t(p)])) << "at " << p;
                 }
