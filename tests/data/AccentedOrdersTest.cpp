@@ -69,16 +69,7 @@ protected:
         tx.commit();
     }
 
-    std::vector<int> plainOrder(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        std::vector<int> out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.push_back(sqlite3_column_int(st, 0));
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::vector<int> plainOrder(const char *sql) { return datatest::plainInts(*db, sql); }
 
     // The model stored now for the row of N `n`.
     QVariant modelloDi(int n)
@@ -95,14 +86,7 @@ protected:
         return out;
     }
 
-    void scriviDaAltraConnessione(const QByteArray &sql)
-    {
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql.constData();
-        sqlite3_close(other);
-    }
+    void scriviDaAltraConnessione(const QByteArray &sql) { datatest::writeFromAnotherConnection(*db, sql); }
 };
 
 struct Quota {

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
+#include <vector>
 
 #include "Currency.h"
 #include "Database.h"
@@ -97,6 +99,27 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// The first column of `sql` as integers, in its order, run as written on `db`.
+inline std::vector<int> plainInts(Database &db, const char *sql)
+{
+    sqlite3_stmt *st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
+    std::vector<int> out;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int(st, 0));
+    sqlite3_finalize(st);
+    return out;
+}
+
+// `sql` run by another connection on the file of `db`.
+inline void writeFromAnotherConnection(Database &db, const QByteArray &sql)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db.handle(), "main"), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.constData();
+    sqlite3_close(other);
+}
 
 } // namespace datatest
 

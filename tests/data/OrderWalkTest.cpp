@@ -129,16 +129,7 @@ protected:
     }
 
     // N in the order of `sql`, run as written on the connection.
-    std::vector<int> plainOrder(const char *sql)
-    {
-        sqlite3_stmt *st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql, -1, &st, nullptr), SQLITE_OK) << sql;
-        std::vector<int> out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out.push_back(sqlite3_column_int(st, 0));
-        sqlite3_finalize(st);
-        return out;
-    }
+    std::vector<int> plainOrder(const char *sql) { return datatest::plainInts(*db, sql); }
 
     struct NumeroTesto {
         int n;
@@ -211,14 +202,7 @@ protected:
     }
 
     // `sql` run by another connection on the same file.
-    void scriviDaAltraConnessione(const QByteArray &sql)
-    {
-        sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql.constData();
-        sqlite3_close(other);
-    }
+    void scriviDaAltraConnessione(const QByteArray &sql) { datatest::writeFromAnotherConnection(*db, sql); }
 
     // A grid scrolled over the whole list a block of rows at a time, each
     // block read at once: down from the first row, or up from the last.
