@@ -1,6 +1,8 @@
 // Windows, message boxes, entry boxes, settings and the desktop hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -233,6 +235,57 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
                 diversi += senza.pixel(x, y) != con.pixel(x, y);
         // Two pixels all round, at least.
         EXPECT_GE(diversi, 2 * (con.width() + con.height()));
+    }
+}
+
+// Some control of the window always shows the focus: an access key gives
+// it to its button before pressing it, as a click does, and a box locked
+// under the focus passes it on to the next control, never to a delete button.
+TEST(Form, TheFocusStaysInSightWhenTheBoxesAreLockedUnderIt)
+{
+    Form w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *riquadro = new QWidget(&w);
+    auto *interno = new QVBoxLayout(riquadro);
+    auto *numero = new QLineEdit(riquadro);
+    auto *data = new QLineEdit(riquadro);
+    interno->addWidget(numero);
+    interno->addWidget(data);
+    auto *elimina = new QPushButton(QStringLiteral("E&limina"), &w);
+    segnaCancellazione(elimina);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    auto *stampa = new QPushButton(QStringLiteral("S&tampa"), &w);
+    for (QWidget *c : {riquadro, static_cast<QWidget *>(elimina), static_cast<QWidget *>(salva),
+                       static_cast<QWidget *>(stampa)})
+        layout->addWidget(c);
+    // What the invoice windows do once stored: the boxes are locked.
+    for (QPushButton *b : {salva, stampa})
+        QObject::connect(b, &QPushButton::clicked, riquadro, [riquadro] { riquadro->setEnabled(false); });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    struct Caso {
+        const char *come;
+        std::function<void()> blocca;
+        QWidget *fuoco;
+    };
+    const Caso casi[] = {
+        {"Alt+S", [&] { QTest::keyClick(data, Qt::Key_S, Qt::AltModifier); }, salva},
+        {"Alt+T", [&] { QTest::keyClick(data, Qt::Key_T, Qt::AltModifier); }, stampa},
+        {"locked by the window", [&] { riquadro->setEnabled(false); }, salva},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.come);
+        riquadro->setEnabled(true);
+        data->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        ASSERT_EQ(QApplication::focusWidget(), data);
+        c.blocca();
+        for (int i = 0; i < 50 && riquadro->isEnabled(); ++i)
+            QTest::qWait(10);
+        testsupport::pump();
+        EXPECT_FALSE(riquadro->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), c.fuoco);
     }
 }
 
