@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -388,6 +389,10 @@ void Form::setVisible(bool visible)
                 segnaFuoco(b);
         for (QAbstractItemView *v : findChildren<QAbstractItemView *>())
             segnaFuoco(v);
+        // A tab bar is a Tab stop too: reached after a page's last button,
+        // it shows plainly that typing goes nowhere there.
+        for (QTabBar *t : findChildren<QTabBar *>())
+            segnaFuoco(t);
         // A window laid out wider than its design size would be widened by
         // the window system after placing it, pushing its title bar away.
         resize(size().expandedTo(minimumSizeHint()));

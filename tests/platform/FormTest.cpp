@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -205,7 +207,7 @@ TEST(Form, EscapeClosesAsChiudiAndCtrlPageDownTurnsThePages)
     }
 }
 
-// A focused button, list or grid is plainly marked: a frame a few pixels
+// A focused button, list, grid or tab bar is plainly marked: a frame a few pixels
 // wide that the same control without the focus has not.
 TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
 {
@@ -215,12 +217,18 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
     auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
     auto *lista = new QListWidget(&w);
     lista->addItems({QStringLiteral("ABBADIA SAN SALVATORE"), QStringLiteral("CANTÙ")});
+    auto *schede = new QTabWidget(&w);
+    schede->addTab(new QWidget, QStringLiteral("DATI PRATICA"));
+    schede->addTab(new QWidget, QStringLiteral("DATI PERMUTA"));
     layout->addWidget(box);
     layout->addWidget(salva);
     layout->addWidget(lista);
+    layout->addWidget(schede);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista)}) {
+    QWidget *linguette = schede->findChild<QTabBar *>();
+    ASSERT_NE(linguette, nullptr);
+    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista), linguette}) {
         SCOPED_TRACE(c->metaObject()->className());
         box->setFocus();
         testsupport::pump();
