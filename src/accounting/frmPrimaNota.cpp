@@ -324,8 +324,14 @@ void frmPrimaNota::cerca()
             [this](const registri::ClienteScelto &cliente) { impostaCliente(cliente); },
             QStringList{QStringLiteral("Denominazione"), QStringLiteral("Cognome")},
             txtFields(Nominativo)->text(), 3200, 4000);
-    if (Combo1->currentText() == QLatin1String("Passivo"))
+    else if (Combo1->currentText() == QLatin1String("Passivo"))
         form<frmCercaFornitori>()->cerca(this, txtFields(Nominativo)->text());
+    else {
+        // Neither: the operator is told which box chooses whom to look for.
+        MsgBox(QStringLiteral("Scegliere Attivo (cliente) o Passivo (fornitore) in \"Attivo / Passivo\" !!!"),
+               vb::OKOnly | vb::Exclamation);
+        Combo1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmPrimaNota::impostaCliente(const registri::ClienteScelto &cliente)

@@ -255,8 +255,15 @@ void frmCodiceFiscale::completaLuogo()
     const QString t = Text1->text().trimmed();
     if (t.isEmpty()) {
         m_ultimoLuogo.clear();
+        m_luogoDigitato.clear();
         return;
     }
+    if (t.size() == m_luogoDigitato.size() + 1 && t.startsWith(m_luogoDigitato, Qt::CaseInsensitive))
+        m_luogoDigitato += t.back();
+    else if (t.size() <= m_luogoDigitato.size() && m_luogoDigitato.startsWith(t, Qt::CaseInsensitive))
+        m_luogoDigitato.truncate(t.size());
+    else
+        m_luogoDigitato = t;
     QColor colore = Qt::black;
     try {
         if (!m_rsComuni)
@@ -274,6 +281,11 @@ void frmCodiceFiscale::completaLuogo()
                     Text3->setText(codice);
                 }
             } else {
+                // Off the list, the box holds the letters as typed, not the
+                // capitals of a name completed before ("Atlantide", never "ATlantide").
+                if (Text1->text() == t && t != m_luogoDigitato &&
+                    t.compare(m_luogoDigitato, Qt::CaseInsensitive) == 0)
+                    Text1->setText(m_luogoDigitato);
                 // Shown dark red while typing; told when the box is left.
                 Text2->setText(QStringLiteral("?"));
                 Text3->setText(QStringLiteral("?"));

@@ -88,6 +88,9 @@ private:
     std::shared_ptr<Database> m_comuni;
     std::unique_ptr<Recordset> m_rsComuni;
     QString m_ultimoLuogo;
+    // The place as the operator typed it, letter by letter: a completion
+    // shows the list's capitals over the letters typed before.
+    QString m_luogoDigitato;
     // The colour set by the completion; none before its first key.
     std::optional<QColor> m_coloreLuogo;
     // "Comune non in elenco" is on screen.

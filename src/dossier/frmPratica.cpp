@@ -668,10 +668,13 @@ void frmPratica::sommeCosti(int lasciata)
 {
     const pratica::SommeCosti somme =
         pratica::sommeCosti(lasciata, [this](int i) { return casella(casellapratica::Numero(i))->text(); });
-    if (somme.totaleSpese)
-        casella(casellapratica::TotaliSpese)->setText(*somme.totaleSpese);
-    if (somme.prezzoEsposto)
-        casella(casellapratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
+    // Sums of boxes left as they were change nothing the operator did.
+    m_datPrimaryRS->recompute([&] {
+        if (somme.totaleSpese)
+            casella(casellapratica::TotaliSpese)->setText(*somme.totaleSpese);
+        if (somme.prezzoEsposto)
+            casella(casellapratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
+    });
 }
 
 void frmPratica::tooltipLire(QLineEdit *box)

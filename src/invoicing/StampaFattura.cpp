@@ -246,8 +246,9 @@ constexpr const char *kEsenteArt15 = "Esente Iva Art.15 D.P.R. 633/72 e succ. mo
 // Tested in this order; the first whose code equals the type prints.
 constexpr Sezione kSezioni[] = {
     // The free invoice: an amount typed in ESENTE is excluded under art. 15, as the agency fees.
+    // Either row only with its amount: an invoice of ESENTE alone has no VAT row.
     {"1",
-     {kRiga1, imponibile, aliquotaIva, iva, notaIva},
+     {kRiga1, imponibile, aliquotaIva, iva, notaIva, true},
      {kRiga2Agenzia, esente, zeroPerCento, zero, fissa(kEsenteArt15), true},
      Valore::Totale,
      nullptr,

@@ -1,5 +1,9 @@
 #include "frmFatturaIva1.h"
 
+#include <QComboBox>
+
+#include "TipiFattura.h"
+
 ConfigFattura frmFatturaIva1::configurazione()
 {
     ConfigFattura c;
@@ -14,4 +18,11 @@ ConfigFattura frmFatturaIva1::configurazione()
     return c;
 }
 
-frmFatturaIva1::frmFatturaIva1() : FormFattura(configurazione()) {}
+frmFatturaIva1::frmFatturaIva1() : FormFattura(configurazione())
+{
+    // The invoices of this window are the dealer's sales: the documents of a
+    // purchase, whose seller is the supplier, are not offered.
+    for (int i = Combo1->count() - 1; i >= 0; --i)
+        if (fatture::tipoDocumentoDiAcquisto(Combo1->itemText(i)))
+            Combo1->removeItem(i);
+}

@@ -170,6 +170,11 @@ public:
     // A bound or watched box changed since the record was shown, stored or
     // marked clean (by the operator or by code).
     bool touched() const;
+    // `write` puts into bound or watched boxes what the window works out
+    // from others (a sum, a total). On a record untouched before, that is no
+    // change: the record stays untouched, so leaving it asks and stores
+    // nothing; once the operator changes it, the values are stored with it.
+    void recompute(const std::function<void()> &write);
     // A record stands on screen: one being added or edited, or a current one
     // (not before the first, past the last, nor just deleted). Throws
     // DbError when its archive cannot be read.

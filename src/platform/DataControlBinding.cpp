@@ -106,7 +106,13 @@ void DataControl::markChanged(QWidget *control)
     if (Binding *b = d->find(control)) {
         if (b->kind == KindLabel)
             return;
+        if (d->recomputing > 0) {
+            b->computed = b->computed || !b->changed;
+            b->changed = true;
+            return;
+        }
         b->changed = true;
+        b->computed = false;
         ++d->changeSerial;
     }
 }
@@ -128,8 +134,9 @@ bool DataControl::watchWidget(QWidget *box)
 
 void DataControl::countChange()
 {
-    // What the control itself shows on a reposition is no change.
-    if (d->showing == 0)
+    // What the control itself shows on a reposition is no change, nor what
+    // a recomputation writes into an untouched record.
+    if (d->showing == 0 && d->recomputing == 0)
         ++d->changeSerial;
 }
 
@@ -161,16 +168,31 @@ void DataControl::watch(QComboBox *box)
 
 void DataControl::clearChanged()
 {
-    for (Binding &b : d->bindings)
+    for (Binding &b : d->bindings) {
         b.changed = false;
+        b.computed = false;
+    }
 }
 
 bool DataControl::dataChanged() const
 {
+    // A recomputed value counts once the record is touched.
+    const bool toccato = touched();
     for (const Binding &b : d->bindings)
-        if (b.control && b.changed)
+        if (b.control && b.changed && (!b.computed || toccato))
             return true;
     return false;
+}
+
+void DataControl::recompute(const std::function<void()> &write)
+{
+    if (touched()) {
+        write();
+        return;
+    }
+    ++d->recomputing;
+    const auto fine = qScopeGuard([this] { --d->recomputing; });
+    write();
 }
 
 void DataControl::showRecord()
@@ -230,6 +252,7 @@ void DataControl::showRecord()
             break;
         }
         b.changed = false;
+        b.computed = false;
     }
     --d->showing;
     d->closeFailed = false;

@@ -27,6 +27,8 @@ struct Binding {
     QString field;
     int kind = KindLine;
     bool changed = false;
+    // Changed only by a recomputation of an untouched record.
+    bool computed = false;
     QList<QMetaObject::Connection> connections;
 };
 
@@ -53,6 +55,8 @@ struct DataControl::Impl {
 
     QList<datacontrolimpl::Binding> bindings;
     int showing = 0;
+    // Inside recompute() of an untouched record.
+    int recomputing = 0;
     bool cancelled = false;
 
     bool closeFailed = false;

@@ -278,8 +278,11 @@ void ElencoRicerca::resizeEvent(QResizeEvent *event)
 void ElencoRicerca::showEvent(QShowEvent *event)
 {
     Form::showEvent(event);
-    if (m_config.apreSullaPrimaChiave && !event->spontaneous() && !m_config.chiavi.isEmpty())
+    if (m_config.apreSullaPrimaChiave && !event->spontaneous() && !m_config.chiavi.isEmpty() &&
+        !m_primaRicercaFatta) {
+        m_primaRicercaFatta = true;
         sceltaChiave(m_config.chiavi.first().codice);
+    }
 }
 
 void ElencoRicerca::piazzaControlli()

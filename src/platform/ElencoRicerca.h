@@ -56,8 +56,9 @@ public:
         bool modificaInGriglia = false; // cells edited in place
         QString campoId;                // the key "Visualizza" hands over
         PostoElimina postoElimina = PostoElimina::Ultimo;
-        // Shown by the program, the list opens on its search box (the first
-        // key chosen), never on "Elimina".
+        // Opened by the program, the list opens on its search box (the first
+        // key chosen), never on "Elimina"; shown again (a letter closed over
+        // it) it stays as the operator left it.
         bool apreSullaPrimaChiave = false;
         QString captionDati; // non-empty: the data control shown under the grid with this caption
         // Messages.
@@ -127,6 +128,7 @@ private:
     bool leggi(const Query &query);
 
     Config m_config;
+    bool m_primaRicercaFatta = false;
     QWidget *m_barra = nullptr;
     EvidenziaCampo *m_evidenzia = nullptr;
 };

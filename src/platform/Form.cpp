@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -22,7 +24,35 @@
 
 #include "DataControl.h"
 #include "Database.h"
+#include "OrdineFinestre.h"
 #include "Recordset.h"
+
+namespace {
+
+// Each window brought to the front or made active takes the next number.
+const char *const kDavanti = "rukDavanti";
+
+void segnaDavanti(QWidget *w)
+{
+    static quint64 contatore = 0;
+    w->setProperty(kDavanti, ++contatore);
+}
+
+void riprendiFuoco(Form *finestra, const QWidget *lasciato);
+
+} // namespace
+
+QList<Form *> finestreDavantiPrima()
+{
+    QList<Form *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Form *>(w); f && f->isVisible())
+            out << f;
+    std::stable_sort(out.begin(), out.end(), [](const Form *a, const Form *b) {
+        return a->property(kDavanti).toULongLong() > b->property(kDavanti).toULongLong();
+    });
+    return out;
+}
 
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -39,6 +69,14 @@ Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
         auto *s = new QShortcut(QKeySequence(tasti), this);
         connect(s, &QShortcut::activated, this, [this, verso] { giraScheda(verso); });
     }
+    // A box locked or hidden while it has the focus (its frame disabled
+    // after a save) leaves the window with no focus at all, where nothing
+    // shows and typing is lost: the focus goes on to the next control.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *prima, QWidget *ora) {
+        if (ora || !prima || prima->window() != this)
+            return;
+        QTimer::singleShot(0, this, [this, prima = QPointer<QWidget>(prima)] { riprendiFuoco(this, prima); });
+    });
 }
 
 // Twips are finer than pixels: a position set in twips reads back as set
@@ -102,6 +140,7 @@ void Form::mostraDavanti()
     show();
     raise();
     activateWindow();
+    segnaDavanti(this);
 }
 
 void Form::mostraDavanti(int leftTwips, int topTwips)
@@ -126,6 +165,8 @@ void Form::changeEvent(QEvent *e)
         if (m_shownOnce)
             resize(minimumSize());
     }
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        segnaDavanti(this);
     if (e->type() == QEvent::WindowTitleChange) {
         const QString titolo = windowTitle();
         const QString pulito = titolo.trimmed();
@@ -256,6 +297,16 @@ public:
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (e->type() == QEvent::Shortcut) {
+            // An access key presses a button as a click does, the focus
+            // going to it first: it shows where the operator is, and stays
+            // when the box he left is locked by what the button does.
+            auto *b = qobject_cast<QAbstractButton *>(o);
+            if (b && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus) &&
+                !static_cast<QShortcutEvent *>(e)->isAmbiguous())
+                b->setFocus(Qt::ShortcutFocusReason);
+            return false;
+        }
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
             if (auto *vista = qobject_cast<QAbstractItemView *>(o))
                 vista->viewport()->update();
@@ -299,14 +350,49 @@ void segnaFuoco(QWidget *controllo)
     }
 }
 
+namespace {
+
+// What a title bar takes besides the title: the window's icon and buttons.
+constexpr int kBottoniTitolo = 110;
+
+// The title of a window the operator cannot widen is read whole in the
+// title bar: one narrower than its title and the bar's buttons is made
+// wider, contents placed by hand centred in it.
+void allargaPerIlTitolo(QWidget *w)
+{
+    if (w->windowTitle().isEmpty() || w->isMaximized())
+        return;
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const int serve = QFontMetrics(f).horizontalAdvance(w->windowTitle()) + kBottoniTitolo;
+    const int dx = serve - w->width();
+    if (dx <= 0)
+        return;
+    if (!w->layout())
+        for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!c->isWindow())
+                c->move(c->x() + dx / 2, c->y());
+    w->setMaximumWidth(std::max(w->maximumWidth(), serve));
+    w->setMinimumWidth(std::max(w->minimumWidth(), serve));
+    w->resize(serve, w->height());
+}
+
+} // namespace
+
 void Form::setVisible(bool visible)
 {
     if (visible && !m_shownOnce) {
+        if (m_bordoFisso)
+            allargaPerIlTitolo(this);
         for (QAbstractButton *b : findChildren<QAbstractButton *>())
             if (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b))
                 segnaFuoco(b);
         for (QAbstractItemView *v : findChildren<QAbstractItemView *>())
             segnaFuoco(v);
+        // A tab bar is a Tab stop too: reached after a page's last button,
+        // it shows plainly that typing goes nowhere there.
+        for (QTabBar *t : findChildren<QTabBar *>())
+            segnaFuoco(t);
         // A window laid out wider than its design size would be widened by
         // the window system after placing it, pushing its title bar away.
         resize(size().expandedTo(minimumSizeHint()));
@@ -328,6 +414,27 @@ bool fermataTab(const QWidget *w, const QWidget *finestra)
 {
     return w != finestra && w->window() == finestra && w->isVisibleTo(finestra) && w->isEnabled() &&
            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+} // namespace
+
+namespace {
+
+void riprendiFuoco(Form *finestra, const QWidget *lasciato)
+{
+    if (!finestra->isVisible() || !finestra->isActiveWindow() || QApplication::focusWidget())
+        return;
+    QWidget *da = lasciato && lasciato->window() == finestra ? const_cast<QWidget *>(lasciato) : finestra;
+    if (da != finestra && fermataTab(da, finestra)) {
+        da->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Never onto a delete button, where Enter would delete.
+    for (QWidget *w = da->nextInFocusChain(); w != da; w = w->nextInFocusChain())
+        if (fermataTab(w, finestra) && !cancellazione(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 } // namespace

@@ -117,7 +117,12 @@ bool CaselleDigitate::cambiate() const
 
 bool chiediSeSalvare(const std::function<bool()> &salva)
 {
-    switch (MsgBox(QStringLiteral("Salvare ???"), vb::YesNoCancel | vb::Question)) {
+    return chiediSeSalvare(QStringLiteral("Salvare ???"), salva);
+}
+
+bool chiediSeSalvare(const QString &domanda, const std::function<bool()> &salva)
+{
+    switch (MsgBox(domanda, vb::YesNoCancel | vb::Question)) {
     case vb::Yes:
         return salva();
     case vb::No:

@@ -46,6 +46,8 @@ void adottaDigitato(DataControl &dati, const QWidget *finestra);
 // is left: "Salvare ???" Sì runs `salva`, No drops the work, Annulla stays.
 // True when the window may be left.
 bool chiediSeSalvare(const std::function<bool()> &salva);
+// The same with the window's own question (one that names a new record).
+bool chiediSeSalvare(const QString &domanda, const std::function<bool()> &salva);
 
 // What the visible boxes of a window show, put back after a save that
 // failed (the data control may have shown another record in between).

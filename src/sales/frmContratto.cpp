@@ -34,6 +34,13 @@ struct Posto {
     int riga, colonna, larghezza; // in the panel's grid
 };
 
+// A contract never stored is named in the question, as a new dossier is.
+QString domandaSalva(int idAcquisto)
+{
+    return idAcquisto <= 0 ? QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???")
+                           : QStringLiteral("Salvare ???");
+}
+
 } // namespace
 
 frmContratto::frmContratto(QWidget *parent) : Form(parent)
@@ -460,7 +467,7 @@ bool frmContratto::lascia()
     // with the contract it is about.
     if (isVisible())
         mostraPerChiedere();
-    return chiediSeSalvare([this] { return salva(); });
+    return chiediSeSalvare(domandaSalva(m_idAcquisto), [this] { return salva(); });
 }
 
 bool frmContratto::queryUnload()
@@ -595,7 +602,7 @@ bool frmContratto::stampaContratto()
         if (isVisible())
             mostraPerChiedere();
         bool salvato = false;
-        if (!chiediSeSalvare([&] { return salvato = salva(); }))
+        if (!chiediSeSalvare(domandaSalva(m_idAcquisto), [&] { return salvato = salva(); }))
             return false;
         if (!salvato && (m_idAcquisto <= 0 || !leggi(m_idAcquisto)))
             return false;

@@ -192,6 +192,16 @@ void frmPrenotazione::createConnections()
         t->installEventFilter(this);
     // Once off the addition, "Aggiungi" is usable again.
     connect(datPrimaryRS, &DataControl::repositioned, this, &frmPrenotazione::aggiornaPulsanti);
+    // A stored reservation changed on screen can be stored by "Salva" too.
+    QList<QLineEdit *> caselle = {Text3, Text4};
+    for (TextBox *t : txtFields.items())
+        caselle << t;
+    for (QLineEdit *t : caselle)
+        connect(t, &QLineEdit::textChanged, this, &frmPrenotazione::aggiornaPulsanti);
+    for (QComboBox *c : {Combo1, Combo2}) {
+        connect(c, &QComboBox::editTextChanged, this, &frmPrenotazione::aggiornaPulsanti);
+        connect(c, &QComboBox::currentIndexChanged, this, &frmPrenotazione::aggiornaPulsanti);
+    }
 }
 
 void frmPrenotazione::aggiornaPulsanti()
@@ -199,7 +209,7 @@ void frmPrenotazione::aggiornaPulsanti()
     const Recordset *rs = datPrimaryRS->openedRecordset();
     const bool aggiunta = rs && rs->editMode() == EditMode::Add;
     Command1->setEnabled(!aggiunta);
-    Command2->setEnabled(aggiunta);
+    Command2->setEnabled(aggiunta || datPrimaryRS->touched());
 }
 
 bool frmPrenotazione::eventFilter(QObject *watched, QEvent *event)
@@ -244,7 +254,8 @@ void frmPrenotazione::aggiungi()
 bool frmPrenotazione::salva()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || rs->editMode() != EditMode::Add) {
+    const bool modificata = rs && datPrimaryRS->touched() && datPrimaryRS->recordOnScreen();
+    if (!rs || (rs->editMode() != EditMode::Add && !modificata)) {
         MsgBox(QStringLiteral("Nessuna prenotazione da salvare: premere Aggiungi !!!"), vb::Exclamation);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "frmVeicoli.h"
 
+#include "DataControl.h"
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Legami.h"
@@ -102,6 +103,9 @@ void frmVeicoli::createControls()
     setPalette(pal);
 
     registro = new Registro(this, configurazione(), this);
+    // A vehicle never stored is named in the question.
+    registro->datPrimaryRS->setQuestion(
+        QStringLiteral("Salvare ???"), QStringLiteral("Il nuovo veicolo non è stato salvato.\nSalvarlo ???"));
     setFixedSize(registro->size());
     setBordoFisso(true);
 

@@ -18,6 +18,7 @@
 #include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
+#include "OrdineFinestre.h"
 #include "PictureButton.h"
 #include "ShellCommon.h"
 #include "frmAbout.h"
@@ -603,10 +604,13 @@ bool MDIForm1::chiudiFinestre()
     // and the operator asked about it; one that stays open keeps the
     // program running. Each comes to the front first, so a question or a
     // refused box is seen with the record it is about.
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *finestra = qobject_cast<Form *>(w);
+    // The window in front is asked about first. A window closing may close others.
+    QList<QPointer<Form>> davanti;
+    for (Form *f : finestreDavantiPrima())
+        davanti << f;
+    for (const QPointer<Form> &finestra : davanti) {
         // The notes stay as they are: they keep their place by themselves.
-        if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(w))
+        if (!finestra || finestra == this || !finestra->isVisible() || qobject_cast<frmPost *>(finestra))
             continue;
         finestra->mostraPerChiedere();
         if (!finestra->close())

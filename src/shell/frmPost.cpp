@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <cstdlib>
 
 #include "Generale.h"
 #include "Postit.h"
@@ -30,6 +31,8 @@ int intero(const QVariant &v, int fallback)
 constexpr int marginRight = 280;
 constexpr int marginBottom = 135;
 constexpr int textTopLeft = 120;
+// How far down and right a note opens from another open note in its place.
+constexpr int scalino = 300;
 
 } // namespace
 
@@ -96,8 +99,21 @@ bool frmPost::Lancia(const QVariant &vcod)
     }
     m_codice = intero(rs->value(QStringLiteral("Codice")), m_codice);
     // The system's own records always have these; others get a new note's.
-    const int top = intero(rs->value(QStringLiteral("pTop")), postit::defaultTop);
-    const int left = intero(rs->value(QStringLiteral("pLeft")), postit::defaultLeft);
+    int top = intero(rs->value(QStringLiteral("pTop")), postit::defaultTop);
+    int left = intero(rs->value(QStringLiteral("pLeft")), postit::defaultLeft);
+    // Notes left where they were made would open one on top of another:
+    // each opens down and to the right of an open note in its place.
+    auto occupato = [&] {
+        for (const QPointer<frmPost> &p : registro())
+            if (p && p != this && std::abs(p->m_twips.left() - left) < scalino / 2 &&
+                std::abs(p->m_twips.top() - top) < scalino / 2)
+                return true;
+        return false;
+    };
+    for (int passi = 0; passi < 20 && occupato(); ++passi) {
+        left += scalino;
+        top += scalino;
+    }
     const int width = intero(rs->value(QStringLiteral("pWidth")), postit::defaultWidth);
     const int height = intero(rs->value(QStringLiteral("pHeight")), postit::defaultHeight);
     const int colore = intero(rs->value(QStringLiteral("Colore")), postit::lightYellow);

@@ -149,11 +149,19 @@ TEST_F(Contabilita, CashBookPickersLinkACustomerAndASupplier)
     EXPECT_EQ(w->txtFields(16)->text(), "1");
     // Both links stay.
     EXPECT_EQ(w->txtFields(15)->text(), "1");
-    // Another text in the box opens nothing.
+    // Another text in the box, or none, opens nothing and says which box chooses.
     testsupport::pump();
-    w->Combo1->setEditText("attivo");
-    w->cerca();
-    EXPECT_FALSE(formLoaded<frmCercaCliente>());
+    for (const char *testo : {"attivo", ""}) {
+        testsupport::messages().clear();
+        w->Combo1->setEditText(testo);
+        w->cerca();
+        EXPECT_FALSE(formLoaded<frmCercaCliente>()) << testo;
+        EXPECT_FALSE(formLoaded<frmCercaFornitori>()) << testo;
+        ASSERT_EQ(testsupport::messages().size(), 1) << testo;
+        EXPECT_TRUE(testsupport::messages()[0].text.contains("\"Attivo / Passivo\""))
+            << testsupport::messages()[0].text.toStdString();
+    }
+    w->Combo1->setEditText("Attivo");
     ASSERT_TRUE(w->salva());
     const QVariantMap r = rowsOf("PrimaNota.mdb", "PrimaNota").value(0);
     EXPECT_EQ(r["CodCli"].toInt(), 1);

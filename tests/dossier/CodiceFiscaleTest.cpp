@@ -98,16 +98,17 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     EXPECT_EQ(cf->Text1->selectedText(), "VENNA");
 
     // Leaving the list while typing: nothing told, so every key reaches the
-    // box; "?" at every key, dark red.
+    // box, which holds the letters as typed; "?" at every key, dark red.
     QTest::keyClicks(cf->Text1, "x");
-    EXPECT_EQ(cf->Text1->text(), "RAx");
+    EXPECT_EQ(cf->Text1->text(), "rax");
+    EXPECT_EQ(cf->Text1->cursorPosition(), 3);
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
     EXPECT_EQ(cf->Text2->text(), "?");
     EXPECT_EQ(cf->Text3->text(), "?");
     EXPECT_EQ(colore(cf->Text1), rossoScuro);
     cf->Text2->setText("");
     QTest::keyClicks(cf->Text1, "yw");
-    EXPECT_EQ(cf->Text1->text(), "RAxyw");
+    EXPECT_EQ(cf->Text1->text(), "raxyw");
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
     EXPECT_EQ(cf->Text2->text(), "?");
 
@@ -116,12 +117,12 @@ TEST_F(CodiceFiscale, PlaceCompletesWhileTypingForward)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().first().text, "Comune non in elenco");
     EXPECT_EQ(messages().first().style, vb::OKOnly);
-    EXPECT_EQ(cf->Text1->text(), "RAxyw");
+    EXPECT_EQ(cf->Text1->text(), "raxyw");
 
     // Deleting never completes: black again, the boxes keep "?".
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(cf->Text1, Qt::Key_Backspace);
-    EXPECT_EQ(cf->Text1->text(), "RA");
+    EXPECT_EQ(cf->Text1->text(), "ra");
     EXPECT_EQ(colore(cf->Text1), QColor(Qt::black));
     EXPECT_EQ(cf->Text3->text(), "?");
     lascia(cf->Text1);

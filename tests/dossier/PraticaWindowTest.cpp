@@ -100,6 +100,28 @@ TEST_F(PraticaWindow, NewDossierLeftUntouchedStoresNothing)
     EXPECT_TRUE(messages().isEmpty()) << messaggi();
 }
 
+// Tabbing through a new dossier writes its sums into SPESE TOTALI and
+// PREZZO ESPOSTO, which is no typing: closed, it asks nothing and stores nothing.
+TEST_F(PraticaWindow, NewDossierTabbedThroughAsksNothingAndStoresNothing)
+{
+    frmPratica *w = form<frmPratica>();
+    w->nuovaPratica();
+    w->show();
+    for (int i = 0; i < 150; ++i)
+        if (QWidget *f = QApplication::focusWidget(); f && f->window() == w)
+            QTest::keyClick(f, Qt::Key_Tab);
+    for (int costo : {61, 43, 44, 45, 63})
+        lasciaCasella(w->txtFields(costo));
+    EXPECT_EQ(w->txtFields(46)->text(), "0");
+    EXPECT_EQ(w->txtFields(68)->text(), "0");
+    EXPECT_FALSE(w->datPrimaryRS()->touched());
+    messages().clear();
+    EXPECT_TRUE(w->unload());
+    testsupport::pump();
+    EXPECT_TRUE(messages().isEmpty()) << messaggi();
+    EXPECT_EQ(contaPratiche(), 0);
+}
+
 TEST_F(PraticaWindow, NewDossierTypedInAsksOnClose)
 {
     struct Caso {

@@ -592,6 +592,24 @@ TEST_F(FatturaControlliTest, TabFollowsTheHeaderAsLaidOut)
                                    "txtFields(6)"}));
 }
 
+// On an empty drop-down the first Down takes the first entry, the next the second.
+TEST_F(FatturaControlliTest, TheFirstDownOnAnEmptyDropDownTakesTheFirstEntry)
+{
+    frmFatturaVeicoli *w = apri();
+    attiva(w);
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    for (QComboBox *c : {w->Combo1, w->Combo2, w->Combo3}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        ASSERT_EQ(c->currentIndex(), -1);
+        c->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentText(), c->itemText(0));
+        QTest::keyClick(c, Qt::Key_Down);
+        EXPECT_EQ(c->currentText(), c->itemText(1));
+    }
+}
+
 // Two registers number alike: deleting an invoice offers to clear only the
 // dossier its own record names, and only while it still names this invoice.
 TEST_F(FatturaControlliTest, DeleteTouchesOnlyTheDossierItsOwnRecordNames)

@@ -14,6 +14,7 @@
 
 #include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
+#include "TipiFattura.h"
 #include "MsgBox.h"
 #include "Printer.h"
 #include "frmCercaCliente.h"
@@ -81,6 +82,29 @@ TEST_F(FatturaAltreTest, CommissionWindowOffersSixteenTypes)
     EXPECT_EQ(testsupport::messageTexts(),
               QStringList{"Contrassegnare il tipo di Fattura da utilizzare !!!!"});
     EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+}
+
+// The commission window issues the dealer's sales: the documents a buyer
+// issues for a purchase (TD17, TD18, TD19, their continuation lines too)
+// are not offered; the other types are, in their order.
+TEST_F(FatturaAltreTest, CommissionWindowOffersNoPurchaseDocument)
+{
+    frmFatturaIva1 *w = apriFinestra<frmFatturaIva1>();
+    QStringList offerte;
+    for (int i = 0; i < w->Combo1->count(); ++i)
+        offerte << w->Combo1->itemText(i);
+    QStringList attese;
+    for (const QString &v : fatture::vociTipoDocumento()) {
+        const QString tipo = fatture::tipoDocumentoDellaVoce(v).left(4);
+        if (tipo != "TD17" && tipo != "TD18" && tipo != "TD19")
+            attese << v;
+    }
+    EXPECT_EQ(offerte, attese);
+    EXPECT_EQ(offerte.size(), 19);
+    EXPECT_TRUE(offerte.contains("TD16 - Integraione fattura reverse charge interno"));
+    EXPECT_TRUE(offerte.contains("TD20 - Autofattura per regolarizzazione e integrazione"));
+    EXPECT_FALSE(offerte.contains("dall’estero"));
+    EXPECT_FALSE(offerte.contains("art.17 c.2 DPR 633/72"));
 }
 
 TEST_F(FatturaAltreTest, EveryCommissionSectionFillsItsInvoice)

@@ -409,6 +409,38 @@ TEST_F(StampaFatturaTest, AmountsAsNumbersAndTextsAsTyped)
     }
 }
 
+// A free invoice prints the row of each amount it carries: ESENTE alone
+// has no VAT row, IMPONIBILE alone no exempt row.
+TEST_F(StampaFatturaTest, AFreeInvoicePrintsOnlyTheRowsOfItsAmounts)
+{
+    const struct {
+        const char *imponibile, *esente;
+        bool rigaIva, rigaEsente;
+    } casi[] = {
+        {"", "1234,5", false, true},
+        {"0", "1234,5", false, true},
+        {"10000", "", true, false},
+        {"10000", "1234,5", true, true},
+    };
+    for (const auto &finestra :
+         {std::pair{"1", FinestraFattura::Provvigioni}, {"30", FinestraFattura::Veicoli}})
+        for (const auto &c : casi) {
+            SCOPED_TRACE(std::string(finestra.first) + " imponibile \"" + c.imponibile + "\" esente \"" +
+                         c.esente + "\"");
+            DatiStampaFattura d = fattura(finestra.first);
+            d.imponibile = c.imponibile;
+            d.esente = c.esente;
+            if (!*c.imponibile)
+                d.iva.clear();
+            ScopedPrintRecorder rec;
+            const QStringList page = stampa(d, finestra.second, rec);
+            EXPECT_EQ(page.contains("T|R|44|190|8|I|22 %"), c.rigaIva) << asText(page);
+            EXPECT_EQ(page.contains("T|L|66|190|8|I|Iva al 22 %"), c.rigaIva) << asText(page);
+            EXPECT_EQ(page.contains(QStringLiteral("T|L|66|196|8|I|") + kArt15), c.rigaEsente)
+                << asText(page);
+        }
+}
+
 TEST_F(StampaFatturaTest, AddresseeLinesAsTheBoxesHoldThem)
 {
     DatiStampaFattura d = fattura();

@@ -243,10 +243,11 @@ TEST_F(ElencoRicercaTest, OpeningOnTheFirstKeyIsTheListsSetting)
     EXPECT_FALSE(w->Picture5->isHidden());
     EXPECT_EQ(w->Text1->text(), QStringLiteral("1"));
     EXPECT_EQ(w->Label2->text(), QStringLiteral("INSERIRE LA QUANTITA'"));
+    // Shown again (a letter closed over it), the list stays as the operator left it.
     w->chiudiRicerca();
     w->hide();
     w->show();
-    EXPECT_FALSE(w->Picture5->isHidden());
+    EXPECT_TRUE(w->Picture5->isHidden());
 }
 
 } // namespace

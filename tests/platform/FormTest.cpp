@@ -1,6 +1,8 @@
 // Windows, message boxes, entry boxes, settings and the desktop hooks.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -8,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QFont>
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -203,7 +207,7 @@ TEST(Form, EscapeClosesAsChiudiAndCtrlPageDownTurnsThePages)
     }
 }
 
-// A focused button, list or grid is plainly marked: a frame a few pixels
+// A focused button, list, grid or tab bar is plainly marked: a frame a few pixels
 // wide that the same control without the focus has not.
 TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
 {
@@ -213,12 +217,18 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
     auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
     auto *lista = new QListWidget(&w);
     lista->addItems({QStringLiteral("ABBADIA SAN SALVATORE"), QStringLiteral("CANTÙ")});
+    auto *schede = new QTabWidget(&w);
+    schede->addTab(new QWidget, QStringLiteral("DATI PRATICA"));
+    schede->addTab(new QWidget, QStringLiteral("DATI PERMUTA"));
     layout->addWidget(box);
     layout->addWidget(salva);
     layout->addWidget(lista);
+    layout->addWidget(schede);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista)}) {
+    QWidget *linguette = schede->findChild<QTabBar *>();
+    ASSERT_NE(linguette, nullptr);
+    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista), linguette}) {
         SCOPED_TRACE(c->metaObject()->className());
         box->setFocus();
         testsupport::pump();
@@ -233,6 +243,57 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
                 diversi += senza.pixel(x, y) != con.pixel(x, y);
         // Two pixels all round, at least.
         EXPECT_GE(diversi, 2 * (con.width() + con.height()));
+    }
+}
+
+// Some control of the window always shows the focus: an access key gives
+// it to its button before pressing it, as a click does, and a box locked
+// under the focus passes it on to the next control, never to a delete button.
+TEST(Form, TheFocusStaysInSightWhenTheBoxesAreLockedUnderIt)
+{
+    Form w;
+    auto *layout = new QVBoxLayout(&w);
+    auto *riquadro = new QWidget(&w);
+    auto *interno = new QVBoxLayout(riquadro);
+    auto *numero = new QLineEdit(riquadro);
+    auto *data = new QLineEdit(riquadro);
+    interno->addWidget(numero);
+    interno->addWidget(data);
+    auto *elimina = new QPushButton(QStringLiteral("E&limina"), &w);
+    segnaCancellazione(elimina);
+    auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    auto *stampa = new QPushButton(QStringLiteral("S&tampa"), &w);
+    for (QWidget *c : {riquadro, static_cast<QWidget *>(elimina), static_cast<QWidget *>(salva),
+                       static_cast<QWidget *>(stampa)})
+        layout->addWidget(c);
+    // What the invoice windows do once stored: the boxes are locked.
+    for (QPushButton *b : {salva, stampa})
+        QObject::connect(b, &QPushButton::clicked, riquadro, [riquadro] { riquadro->setEnabled(false); });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    struct Caso {
+        const char *come;
+        std::function<void()> blocca;
+        QWidget *fuoco;
+    };
+    const Caso casi[] = {
+        {"Alt+S", [&] { QTest::keyClick(data, Qt::Key_S, Qt::AltModifier); }, salva},
+        {"Alt+T", [&] { QTest::keyClick(data, Qt::Key_T, Qt::AltModifier); }, stampa},
+        {"locked by the window", [&] { riquadro->setEnabled(false); }, salva},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.come);
+        riquadro->setEnabled(true);
+        data->setFocus(Qt::TabFocusReason);
+        testsupport::pump();
+        ASSERT_EQ(QApplication::focusWidget(), data);
+        c.blocca();
+        for (int i = 0; i < 50 && riquadro->isEnabled(); ++i)
+            QTest::qWait(10);
+        testsupport::pump();
+        EXPECT_FALSE(riquadro->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), c.fuoco);
     }
 }
 

@@ -204,6 +204,62 @@ TEST_F(VitaRecord, LeavingATouchedRecordAsksAndAnUntouchedNewOneIsDropped)
     }
 }
 
+// What the window works out from other boxes (a total) is no change: left
+// as it was, the record is neither asked about nor stored, a new one not
+// added; once the operator changes it, the worked-out value is stored too.
+TEST_F(VitaRecord, ARecomputationTouchesNoRecordAndIsStoredWithATouchedOne)
+{
+    const QVariant prezzoPrima = storedAt(1, QStringLiteral("Prezzo"));
+    const struct {
+        const char *caso;
+        bool nuovo;
+        bool digitato;
+        int risposta; // 0: no question expected
+        int articoli;
+        const char *prezzo1; // the first record's price after; nullptr: as before
+    } casi[] = {
+        {"new, recomputed only", true, false, 0, 3, nullptr},
+        {"stored, recomputed only", false, false, 0, 3, nullptr},
+        {"stored, typed after", false, true, vb::Yes, 3, "12,50"},
+        {"stored, typed before", false, true, vb::Yes, 3, "12,50"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        apri();
+        if (c.nuovo) {
+            ASSERT_TRUE(iniziaNuovo(*w->dati));
+        }
+        const bool primaDelCalcolo = QByteArray(c.caso).endsWith("before");
+        if (c.digitato && primaDelCalcolo)
+            w->nome->setText(QStringLiteral("Alfa Romeo"));
+        w->dati->recompute([&] {
+            w->prezzo->setText(QStringLiteral("12,50"));
+            w->nota->setText(QStringLiteral("totale 12,50"));
+        });
+        EXPECT_EQ(w->dati->touched(), c.digitato && primaDelCalcolo);
+        if (c.digitato && !primaDelCalcolo)
+            w->nome->setText(QStringLiteral("Alfa Romeo"));
+        messages().clear();
+        if (c.risposta)
+            answerNext({c.risposta});
+        w->close();
+        testsupport::pump();
+        EXPECT_EQ(messages().size(), c.risposta ? 1 : 0)
+            << testsupport::messageTexts().join(" | ").toStdString();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(count(), c.articoli);
+        if (c.prezzo1) {
+            EXPECT_EQ(storedAt(1, QStringLiteral("Prezzo")).value<Currency>(), Currency::fromCents(1250));
+        } else {
+            EXPECT_EQ(storedAt(1, QStringLiteral("Prezzo")), prezzoPrima);
+        }
+        scarta();
+        treArticoli();
+        Database::open(kDb)->execute(QStringLiteral("update [Articoli] set [Prezzo] = ? where [Codice] = 1"),
+                                     {prezzoPrima});
+    }
+}
+
 TEST_F(VitaRecord, AMoveAsksTooAndNoDropsWhatWasTyped)
 {
     w->nome->setText(QStringLiteral("Alfa 2"));

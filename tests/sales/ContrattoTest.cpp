@@ -379,7 +379,9 @@ TEST_F(ContrattoTest, TypedContractIsAskedAboutOverItselfWhenAnotherIsOpenedElse
             v.apri();
             testsupport::pump();
             ASSERT_EQ(messages().size(), 1) << messaggi();
-            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+            // Made from the dossier and never stored: the question names it.
+            EXPECT_EQ(messages().first().text,
+                      QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???"));
             EXPECT_EQ(messages().first().sopra, c);
             EXPECT_TRUE(QTest::qWaitForWindowActive(c));
             EXPECT_EQ(c->txtFields(Marca)->text().trimmed(),

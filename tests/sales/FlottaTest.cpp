@@ -67,6 +67,33 @@ TEST_F(Flotta, RegisterAddsSortsAndDeletes)
     EXPECT_EQ(testsupport::messages().size(), 2);
 }
 
+// Left typed, a vehicle never stored is named in the question; a stored
+// one changed is asked about as every register asks.
+TEST_F(Flotta, TheQuestionOnLeavingNamesANewVehicle)
+{
+    for (const bool nuovo : {true, false}) {
+        SCOPED_TRACE(nuovo ? "new" : "stored");
+        frmVeicoli *w = form<frmVeicoli>();
+        w->show();
+        if (nuovo) {
+            w->cmdInserisci->click();
+            w->txtFields(0)->setText(QStringLiteral("Citroën"));
+        } else {
+            w->datPrimaryRS->moveLast();
+            w->cmdModifica->click();
+            w->txtFields(1)->setText(QStringLiteral("C3 Aircross"));
+        }
+        testsupport::messages().clear();
+        testsupport::answerNext({nuovo ? vb::Yes : vb::No});
+        EXPECT_TRUE(w->unload());
+        testsupport::pump();
+        EXPECT_EQ(testsupport::messageTexts(),
+                  QStringList{nuovo ? QStringLiteral("Il nuovo veicolo non è stato salvato.\nSalvarlo ???")
+                                    : QStringLiteral("Salvare ???")});
+        EXPECT_EQ(conta(), 1);
+    }
+}
+
 TEST_F(Flotta, EntryFromTheDossierStoresWhatItShows)
 {
     frmAutoNoleggio *a = form<frmAutoNoleggio>();

@@ -70,6 +70,34 @@ TEST_F(PrenotazioneTest, AddSaveDelete)
     EXPECT_EQ(conta(), 1);
 }
 
+// A stored reservation changed on screen is stored by "Salva" as it is,
+// with its date and colour untouched; Salva is usable only while there is
+// something to store.
+TEST_F(PrenotazioneTest, SalvaStoresAStoredReservationChangedOnScreen)
+{
+    frmPrenotazione *w = form<frmPrenotazione>();
+    w->show();
+    w->aggiungi();
+    w->Text3->setText("Citroën");
+    w->Combo1->setCurrentText("Blu");
+    ASSERT_TRUE(w->salva());
+    Database::open("Archivio.mdb")->execute("update Prenotazione set DataPrenota = ?", {QDate(2025, 3, 15)});
+    w->datPrimaryRS->refresh();
+    EXPECT_FALSE(w->Command2->isEnabled());
+
+    w->txtFields(0)->setText("D'Angelo Niccolò");
+    EXPECT_TRUE(w->Command2->isEnabled());
+    w->Command2->click();
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_FALSE(w->Command2->isEnabled());
+    EXPECT_EQ(conta(), 1);
+    auto rs = Database::open("Archivio.mdb")->openRecordset("Prenotazione");
+    EXPECT_EQ(rs->value("Cliente").toString(), "D'Angelo Niccolò");
+    EXPECT_EQ(rs->value("Colore").toString(), "Blu ");
+    EXPECT_EQ(rs->value("DataPrenota").toDate(), QDate(2025, 3, 15));
+}
+
 TEST_F(PrenotazioneTest, PrintedListBreaksAfter72Rows)
 {
     for (int n : {0, 72, 73}) {

@@ -173,7 +173,7 @@ TEST_F(VitaRecordFinestre, FleetAddedTypedAndClosedIsAskedAboutUntouchedIsDroppe
             w->txtFields(2)->setText(QString::fromUtf8(c.targa));
         esci(
             w, [](Form *f) { static_cast<frmVeicoli *>(f)->cmdChiudi->click(); }, c.risposta);
-        chiesto(c.risposta);
+        chiesto(c.risposta, QStringLiteral("Il nuovo veicolo non è stato salvato.\nSalvarlo ???"));
         EXPECT_EQ(veicoli(), c.veicoli);
         EXPECT_EQ(formLoaded<frmVeicoli>(), !c.chiusa);
         chiudiSenzaSalvare<frmVeicoli>([](frmVeicoli *f) { f->datPrimaryRS->updateControls(); });
@@ -317,7 +317,7 @@ TEST_F(VitaRecordFinestre, ContractTypedAndClosedByTheCloseBoxIsAskedAbout)
             w->txtFields(Marca)->setText(QStringLiteral("Fiat"));
         esci(
             w, [](Form *f) { f->close(); }, c.risposta);
-        chiesto(c.risposta);
+        chiesto(c.risposta, QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???"));
         EXPECT_EQ(formLoaded<frmContratto>(), !c.chiusa);
         chiudiSenzaSalvare<frmContratto>([](frmContratto *f) { f->txtFields(Marca)->clear(); });
     }
@@ -392,7 +392,12 @@ TEST_F(VitaRecordFinestre, ContractTypedIsAskedAboutOnEveryWayOut)
                 answerNext(c.risposte);
                 v.esci(w);
                 testsupport::pump();
-                EXPECT_EQ(testsupport::messageTexts(), c.messaggi);
+                // A contract never stored is named in the question.
+                QStringList attesi = c.messaggi;
+                if (nuovo)
+                    attesi.replace(0,
+                                   QStringLiteral("Il nuovo contratto non è stato salvato.\nSalvarlo ???"));
+                EXPECT_EQ(testsupport::messageTexts(), attesi);
                 const bool salvato = c.lasciato && c.risposte.size() == 2;
                 EXPECT_EQ(contratti(), prima + (nuovo && salvato ? 1 : 0));
                 EXPECT_EQ(marcaDi(id), !nuovo && salvato ? marca : memorizzata);

@@ -191,7 +191,8 @@ TEST_F(FinestreDavanti, ATypedContractIsAskedAboutInFrontOfTheDossier)
     testsupport::answerNext({vb::Cancel});
     p->cmdContratto()->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages().first().text, "Salvare ???");
+    // Made from the dossier, never stored: the question names it.
+    EXPECT_EQ(messages().first().text, "Il nuovo contratto non è stato salvato.\nSalvarlo ???");
     EXPECT_EQ(messages().first().sopra, c);
     EXPECT_TRUE(davanti(c));
     EXPECT_EQ(c->txtFields(vendite::casellacontratto::Colore)->text(), "Verde");

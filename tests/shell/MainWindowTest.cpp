@@ -425,4 +425,35 @@ TEST_F(MainWindowTest, ProgramEndAsksEveryWindowWithTypedWorkFirst)
     EXPECT_EQ(endings(), QList<int>({0}));
 }
 
+// The window in front is asked about before any window behind it closes:
+// Annulla leaves every window as it was.
+TEST_F(MainWindowTest, ProgramEndAsksTheWindowInFrontFirst)
+{
+    MDIForm1 *m = avviata();
+    for (int davanti = 0; davanti < 2; ++davanti) {
+        frmAgenzie *a = form<frmAgenzie>();
+        frmFornitori *f = form<frmFornitori>();
+        // The one with typed work comes last to the front.
+        Registro *dietro = davanti == 0 ? f->registro : a->registro;
+        Registro *conLavoro = davanti == 0 ? a->registro : f->registro;
+        static_cast<Form *>(dietro->window())->mostraDavanti();
+        static_cast<Form *>(conLavoro->window())->mostraDavanti();
+        conLavoro->aggiungi();
+        conLavoro->txtFields(0)->setText(QStringLiteral("Dell'Orto & Figli S.r.l."));
+
+        messages().clear();
+        testsupport::answerNext({vb::Cancel});
+        premi(m, "Command2");
+        ASSERT_EQ(messages().size(), 1) << davanti;
+        EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+        EXPECT_TRUE(dietro->window()->isVisible()) << davanti;
+        EXPECT_TRUE(endings().isEmpty());
+
+        testsupport::answerNext({vb::No});
+        EXPECT_TRUE(static_cast<Form *>(conLavoro->window())->unload());
+        EXPECT_TRUE(static_cast<Form *>(dietro->window())->unload());
+        testsupport::pump();
+    }
+}
+
 } // namespace

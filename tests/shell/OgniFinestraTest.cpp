@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -932,6 +933,30 @@ TEST_P(OgniFinestra, IlFuocoSiVede)
     EXPECT_TRUE(morte.isEmpty()) << "Tab stops that show no focus: " << morte.join(", ").toStdString();
     EXPECT_TRUE(evidenziate.isEmpty())
         << "highlighted without the focus: " << evidenziate.join(", ").toStdString();
+}
+
+// The title of a window the operator cannot widen is read whole: the
+// window is wider than its title in the bold face of a title bar, with
+// room left for the bar's buttons.
+TEST_P(OgniFinestra, IlTitoloSiLegge)
+{
+    SALTA_SE("IlTitoloSiLegge");
+    Form *w = apri();
+    ASSERT_NE(w, nullptr);
+    if (!w->bordoFisso()) {
+        rispondiSempre(Risposta::No);
+        w->close();
+        testsupport::pump();
+        GTEST_SKIP() << "the operator widens it";
+    }
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QString titolo = w->windowTitle();
+    EXPECT_GE(w->width(), QFontMetrics(f).horizontalAdvance(titolo) + 80)
+        << "\"" << titolo.toStdString() << "\" in " << w->width() << " px";
+    rispondiSempre(Risposta::No);
+    w->close();
+    testsupport::pump();
 }
 
 // No two controls shown together answer one access key.

@@ -225,6 +225,38 @@ TEST_F(PostitTest, PositionAndSizeAreKeptInTheRecord)
     EXPECT_EQ(nota(1)->size(), QSize(tw(4500), tw(6000)));
 }
 
+// Notes stored where they were made open apart, down and to the right of
+// one another, and keep that place; a note stored elsewhere keeps its own,
+// and a new note opens apart from them too.
+TEST_F(PostitTest, NotesInOnePlaceOpenApart)
+{
+    for (int c : {1, 2, 3, 4})
+        addPostit(c, QStringLiteral("S"));
+    Database::open(QStringLiteral("Postit.mdb"))
+        ->execute(QStringLiteral("update Postit set pLeft = 600, pTop = 900 where Codice = 4"));
+    archivio.riapri();
+    archivio.nuovo();
+    QList<QPoint> posti;
+    for (int c : {1, 2, 3, 5}) {
+        ASSERT_NE(nota(c), nullptr) << c;
+        EXPECT_FALSE(posti.contains(nota(c)->pos())) << c;
+        posti << nota(c)->pos();
+    }
+    EXPECT_EQ(nota(1)->pos(), QPoint(tw(postit::defaultLeft), tw(postit::defaultTop)));
+    EXPECT_EQ(nota(4)->pos(), QPoint(tw(600), tw(900)));
+
+    for (frmPost *w : frmPost::aperte()) {
+        QEvent lasciata(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(w, &lasciata);
+    }
+    archivio.riapri();
+    for (int c : {1, 2, 3, 4, 5})
+        EXPECT_EQ(nota(c)->pos(),
+                  QPoint(tw(postitField(c, "pLeft").toInt()), tw(postitField(c, "pTop").toInt())))
+            << c;
+    EXPECT_EQ(postitField(3, "pLeft").toInt(), postit::defaultLeft + 600);
+}
+
 // "USCITA PROGRAMMA" closes no window: what the operator did to a note is
 // stored as soon as he leaves it for another window.
 TEST_F(PostitTest, LeavingTheNoteKeepsItsPlaceSizeAndColour)
