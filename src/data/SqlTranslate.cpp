@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "Convert.h"
@@ -1608,6 +1609,15 @@ QString likeSearch(const QString &typed)
 
 RicercaPicker ricercaPicker(const QString &tabella, const QStringList &campi, const QString &typed)
 {
+    const QList<PickerDichiarato> &dichiarati = pickerDelProgramma();
+    if (std::none_of(dichiarati.cbegin(), dichiarati.cend(), [&](const PickerDichiarato &p) {
+            return p.tabella.compare(tabella, Qt::CaseInsensitive) == 0 &&
+                   std::all_of(campi.cbegin(), campi.cend(),
+                               [&p](const QString &c) { return p.campi.contains(c, Qt::CaseInsensitive); });
+        }))
+        throw std::logic_error(QStringLiteral("Elenco di scelta non dichiarato: %1 (%2)")
+                                   .arg(tabella, campi.join(QStringLiteral(", ")))
+                                   .toStdString());
     RicercaPicker r{QStringLiteral("select * from [%1]").arg(tabella), {}};
     const QString modello = likeSearch(typed);
     // Only '%' left: every text matches, the empty one too, so a Null does.

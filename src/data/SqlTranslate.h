@@ -153,7 +153,18 @@ struct RicercaPicker {
     QString sql;
     QVariantList valori;
 };
+// `tabella` and `campi` (or some of them) must be a picker of
+// pickerDelProgramma(): any other throws std::logic_error, so that no
+// picker escapes the checks that take the whole list.
 RicercaPicker ricercaPicker(const QString &tabella, const QStringList &campi, const QString &typed);
+// Every picker of the program, each once: where the operator opens it, the
+// table it lists and the fields a typed beginning is looked for in.
+struct PickerDichiarato {
+    QString nome;
+    QString tabella;
+    QStringList campi;
+};
+const QList<PickerDichiarato> &pickerDelProgramma();
 // Fills the added parameters of `t` (SqlText::derived) into `values`, which
 // holds the statement's own parameters.
 void fillDerived(const SqlText &t, QVariantList &values);

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "Allegati.h"
+#include "CambioFattura.h"
 #include "Database.h"
 #include "Recordset.h"
 
@@ -47,20 +48,13 @@ CambioTarga pianoCambioTarga(Database &pratiche, const QVariant &idPratica, cons
     return c;
 }
 
-void portaCambioTarga(CambioTarga &c)
+void salvaConCambioTarga(Database &pratiche, const CambioTarga &c,
+                         const std::function<void(const std::function<void()> &segna)> &scriviPratica)
 {
-    for (const legami::Legame *l : c.cambio.portati)
-        legami::portaAiFigli(*Database::open(l->figlio.archivio), *l, c.cambio.prima, c.cambio.dopo);
-    c.portato = true;
-}
-
-void rimettiCambioTarga(CambioTarga &c)
-{
-    if (!c.portato)
-        return;
-    for (const legami::Legame *l : c.cambio.portati)
-        legami::portaAiFigli(*Database::open(l->figlio.archivio), *l, c.cambio.dopo, c.cambio.prima);
-    c.portato = false;
+    if (c.cambio.vuoto())
+        scriviPratica([] {});
+    else
+        fatture::portaCambio(pratiche, c.cambio, scriviPratica);
 }
 
 QStringList rinominaAllegati(const QString &cartellaImg, const QString &vecchia, const QString &nuova)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "Legami.h"
 
@@ -17,18 +18,19 @@ namespace pratica {
 struct CambioTarga {
     QString vecchia, nuova;
     legami::Cambio cambio;
-    bool portato = false; // the children took the new plate
 };
 
 // Reads the stored dossier `idPratica` from `pratiche`; nullopt-like empty
 // plan (no change) when the plate stays. Throws DbError naming the refusal.
 CambioTarga pianoCambioTarga(Database &pratiche, const QVariant &idPratica, const QString &nuovaTarga);
 
-// Carries the new plate to the children in other archives, each in one
-// transaction of its own; `rimetti` carries them back when the dossier was
-// not stored after all. Throw DbError.
-void portaCambioTarga(CambioTarga &c);
-void rimettiCambioTarga(CambioTarga &c);
+// Stores the dossier through `scriviPratica` (one transaction of
+// `pratiche` that calls the function it is given inside it) and carries the
+// new plate to the children in other archives, both or neither: a failure
+// carries them back, a crash between the two files' commits is completed
+// or undone at the next start. Throws DbError; nothing is then changed.
+void salvaConCambioTarga(Database &pratiche, const CambioTarga &c,
+                         const std::function<void(const std::function<void()> &segna)> &scriviPratica);
 
 // Renames the attachments of the old plate in `cartellaImg` after the new
 // one; a name the new plate already has is left as it is. Returns those left.

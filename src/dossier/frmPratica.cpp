@@ -559,6 +559,25 @@ bool frmPratica::controlla()
     return false;
 }
 
+void frmPratica::scriviPratica(Database &db, bool nuova)
+{
+    Recordset *rs = m_datPrimaryRS->recordset();
+    control<QCheckBox>(casellapratica::Venduta)
+        ->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked : Qt::Unchecked);
+    if (nuova) {
+        // The number is taken where the record is stored: one above
+        // the last of the whole table.
+        const QString numero = QString::number(pratica::prossimoNumRif(db));
+        if (control<QLineEdit>(casellapratica::NumRif)->text() != numero)
+            control<QLineEdit>(casellapratica::NumRif)->setText(numero);
+    } else if (rs->editMode() == EditMode::None) {
+        rs->edit();
+    }
+    const auto testo = [this](const QString &box) { return casellapratica::testoCasella(this, box); };
+    for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
+        rs->setValue(v.field, v.value);
+}
+
 bool frmPratica::salva()
 {
     if (!m_datPrimaryRS->hasCurrentRecord()) {
@@ -567,43 +586,28 @@ bool frmPratica::salva()
     }
     Recordset *rs = m_datPrimaryRS->recordset();
     const bool nuova = rs->editMode() == EditMode::Add;
-    // A new plate goes to what names the dossier by it, or is refused naming it.
-    pratica::CambioTarga cambioTarga;
-    const bool salvata =
-        m_datPrimaryRS->save(QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](Database &db) {
-            if (!nuova) {
-                pratica::rimettiCambioTarga(cambioTarga);
-                cambioTarga = pratica::pianoCambioTarga(
-                    db, rs->value(QStringLiteral("IdPratica")),
-                    casellapratica::testoCasella(this, casellapratica::nome(casellapratica::Targa)));
-                pratica::portaCambioTarga(cambioTarga);
-            }
-            control<QCheckBox>(casellapratica::Venduta)
-                ->setCheckState(pratica::vendutaDaCognome(txtCognome()->text()) ? Qt::Checked
-                                                                                : Qt::Unchecked);
-            if (nuova) {
-                // The number is taken where the record is stored: one above
-                // the last of the whole table.
-                const QString numero = QString::number(pratica::prossimoNumRif(db));
-                if (control<QLineEdit>(casellapratica::NumRif)->text() != numero)
-                    control<QLineEdit>(casellapratica::NumRif)->setText(numero);
-            } else if (rs->editMode() == EditMode::None) {
-                rs->edit();
-            }
-            const auto testo = [this](const QString &box) { return casellapratica::testoCasella(this, box); };
-            for (const pratica::CampoValore &v : pratica::aggiornaDate(testo).valori)
-                rs->setValue(v.field, v.value);
-        });
-    if (!salvata) {
-        try {
-            pratica::rimettiCambioTarga(cambioTarga);
-        } catch (const DbError &e) {
-            MsgBox(QStringLiteral("Le righe che nominano la targa %1 non sono state rimesse:\n%2")
-                       .arg(cambioTarga.vecchia, e.message()),
-                   vb::OKOnly | vb::Critical, kTitolo);
-        }
+    const DatabasePtr db = m_datPrimaryRS->database();
+    if (!db)
         return false;
-    }
+    // A new plate goes to what names the dossier by it, together with the
+    // dossier, or is refused naming it.
+    pratica::CambioTarga cambioTarga;
+    const bool salvata = m_datPrimaryRS->saveThrough(
+        QStringLiteral("La pratica NON è stata salvata:\n%1"), [&](const std::function<void()> &store) {
+            if (!nuova)
+                cambioTarga = pratica::pianoCambioTarga(
+                    *db, m_datPrimaryRS->recordset()->value(QStringLiteral("IdPratica")),
+                    casellapratica::testoCasella(this, casellapratica::nome(casellapratica::Targa)));
+            pratica::salvaConCambioTarga(*db, cambioTarga, [&](const std::function<void()> &segna) {
+                Database::Transaction transaction(*db);
+                scriviPratica(*db, nuova);
+                segna();
+                store();
+                transaction.commit();
+            });
+        });
+    if (!salvata)
+        return false;
     if (cambioTarga.vecchia != cambioTarga.nuova) {
         const QStringList lasciati =
             pratica::rinominaAllegati(Allegati().cartellaImg(), cambioTarga.vecchia, cambioTarga.nuova);

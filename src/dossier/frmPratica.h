@@ -139,6 +139,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // What Salva writes besides the bound boxes, inside its transaction of
+    // `db`: the sold mark, a new dossier's number, the dates.
+    void scriviPratica(Database &db, bool nuova);
     void createControls();
     void createDataControls();
     void createBindings();

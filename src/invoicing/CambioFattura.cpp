@@ -54,15 +54,25 @@ void rimetti(Database &figlio, const QString &operazione)
         legami::portaAiFigli(figlio, *l, dopo, prima);
 }
 
-// The archives whose children an invoice's change carries to: one two-file
-// operation each, with a token table of its own in every register.
+// The archives whose children a parent's change carries to: one two-file
+// operation each, with a token table of its own in each parent's archive.
 QStringList archiviPortati()
 {
     QStringList out;
-    for (const DatiRegistro &d : registriFatture())
-        for (const legami::Legame *l : legami::legamiDelPadre(d.database, d.tabella))
-            if (l->cambio == legami::Azione::Porta && !out.contains(l->figlio.archivio, Qt::CaseInsensitive))
-                out << l->figlio.archivio;
+    for (const legami::Legame &l : legami::tuttiILegami())
+        if (l.cambio == legami::Azione::Porta && !out.contains(l.figlio.archivio, Qt::CaseInsensitive))
+            out << l.figlio.archivio;
+    return out;
+}
+
+// The archives of the parents whose change carries to `archivio`.
+QStringList archiviPadri(const QString &archivio)
+{
+    QStringList out;
+    for (const legami::Legame &l : legami::tuttiILegami())
+        if (l.cambio == legami::Azione::Porta && Schema::sameDatabase(l.figlio.archivio, archivio) &&
+            !out.contains(l.padre.archivio, Qt::CaseInsensitive))
+            out << l.padre.archivio;
     return out;
 }
 
@@ -75,8 +85,8 @@ const OperazioneDueFile &operazione(const QString &archivio)
         QString base = archivio.section(QLatin1Char('.'), 0, 0);
         base[0] = base[0].toUpper();
         it = ops.emplace(chiave, OperazioneDueFile{archivio, kNota, QStringLiteral("LegamiPortati") + base,
-                                                   QStringLiteral("CambioFattura"), "figli-portati",
-                                                   "fattura-cambiata", rimetti})
+                                                   QStringLiteral("CambioLegami"), "figli-portati",
+                                                   "padre-cambiato", rimetti, archiviPadri(archivio)})
                  .first;
     }
     return it->second;
@@ -126,11 +136,17 @@ PianoCambio pianoCambio(RegistroFatture registro, const legami::Riga &prima, con
 void portaCambioFattura(Database &registro, const PianoCambio &piano,
                         const std::function<void(const std::function<void()> &segna)> &scriviRegistro)
 {
+    portaCambio(registro, piano, scriviRegistro);
+}
+
+void portaCambio(Database &padre, const legami::Cambio &piano,
+                 const std::function<void(const std::function<void()> &segna)> &scriviPadre)
+{
     QStringList archivi;
     for (const legami::Legame *l : piano.portati)
         if (!archivi.contains(l->figlio.archivio, Qt::CaseInsensitive))
             archivi << l->figlio.archivio;
-    scriviAnnidato(registro, piano, archivi, 0, scriviRegistro);
+    scriviAnnidato(padre, piano, archivi, 0, scriviPadre);
 }
 
 void declareCambioTables()

@@ -34,7 +34,16 @@ PianoCambio pianoCambio(RegistroFatture registro, const legami::Riga &prima, con
 void portaCambioFattura(Database &registro, const PianoCambio &piano,
                         const std::function<void(const std::function<void()> &segna)> &scriviRegistro);
 
-// Declares the notes in the child archives and the tokens in the registers.
+// The same for a change of any parent whose children `piano` carries
+// (a dossier's plate to its car-tax suspension rows): `padre` is the
+// parent's archive, written by `scriviPadre` in one transaction that calls
+// the function it is given inside it. Throws DbError; nothing is then
+// changed, and a crash between the two commits is completed or undone at
+// the next start as above.
+void portaCambio(Database &padre, const legami::Cambio &piano,
+                 const std::function<void(const std::function<void()> &segna)> &scriviPadre);
+
+// Declares the notes in the child archives and the tokens in the parents' archives.
 void declareCambioTables();
 // At start-up: completes or undoes the changes a crash left half done.
 int completaCambiInSospeso();

@@ -544,6 +544,13 @@ bool FormFattura::controlla()
         verificacaselle::vaiAllaCasella(casella(controllo.rifiuto->casella));
         return false;
     }
+    if (const QString senza = clienteMancante(txtFields(casellafattura::Cliente)->text(),
+                                              QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
+        !senza.isEmpty()) {
+        MsgBox(senza, vb::OKOnly | vb::Exclamation);
+        verificacaselle::vaiAllaCasella(txtFields(casellafattura::Cliente));
+        return false;
+    }
     const ValoriFattura &valori = controllo.valori;
     if (m_stato == Stato::Modifica && m_righePratica) {
         const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);

@@ -11,6 +11,17 @@ namespace fatture {
 
 namespace {
 
+// The files holding the operation's tokens.
+QStringList gettoni(const OperazioneDueFile &op)
+{
+    if (!op.fileGettone.isEmpty())
+        return op.fileGettone;
+    QStringList out;
+    for (const DatiRegistro &registro : registriFatture())
+        out << registro.database;
+    return out;
+}
+
 void annulla(const OperazioneDueFile &op, Database &nota, const QString &operazione)
 {
     Database::Transaction tx(nota);
@@ -31,9 +42,9 @@ void OperazioneDueFile::dichiara(const QList<FieldDef> &campi) const
     nota.fields += campi;
     Schema::add(nota);
     // Every register's writes pair with a note.
-    for (const DatiRegistro &registro : registriFatture()) {
+    for (const QString &file : gettoni(*this)) {
         TableDef gettone;
-        gettone.database = registro.database;
+        gettone.database = file;
         gettone.name = tabellaGettone;
         gettone.fields = {{QStringLiteral("Operazione"), FieldType::Text, 40}};
         Schema::add(gettone);
@@ -108,8 +119,8 @@ int OperazioneDueFile::completaInSospeso() const
         }
         // Tokens whose note is gone belong to operations done whole; one
         // whose note is still there is not touched.
-        for (const DatiRegistro &r : registriFatture()) {
-            auto registro = Database::open(r.database);
+        for (const QString &file : gettoni(*this)) {
+            auto registro = Database::open(file);
             QStringList gettoni;
             {
                 auto rs = registro->openRecordset(QStringLiteral("select * from [%1]").arg(tabellaGettone),

@@ -1,6 +1,7 @@
 #pragma once
 // A change written in two files, both or neither: a file that keeps a note
-// of what it changed, and an invoice register.
+// of what it changed, and an invoice register (or another file that holds
+// the operation's tokens).
 //
 // Contract: scrivi() commits the caller's change together with a note of
 // the operation; then the register's write, which commits a token of the
@@ -10,6 +11,7 @@
 // is stored: the note goes) or not (the change is undone).
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "Schema.h"
@@ -28,6 +30,9 @@ struct OperazioneDueFile {
     // Undoes the change of `operazione` from its note, inside the
     // transaction that then drops the note.
     std::function<void(Database &fileNota, const QString &operazione)> rimetti;
+    // The files whose writes pair with a note (each holds the token table);
+    // none named: every invoice register.
+    QStringList fileGettone = {};
 
     // Declares the note (its [Operazione] and [Registro], then `campi`) and
     // the token table of each register file.

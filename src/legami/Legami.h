@@ -35,6 +35,12 @@ struct Capo {
     QStringList campi;
 };
 
+// A bound condition on a child's table: `where` with its `?` and their values.
+struct Filtro {
+    QString where;
+    QVariantList valori;
+};
+
 struct Legame {
     QString nome;      // "le scadenze della fattura": what a message names
     QString nomePadre; // "la fattura"
@@ -58,10 +64,28 @@ struct Legame {
     // The key is the parent's own: two parents of one key claim one child.
     // False for a plate, which several dossiers of one vehicle share.
     bool chiaveUnica = true;
+    // The rows of the child's table that may name the parent whose key is
+    // `chiave` (chiaveFiglio decides among them): the paths that carry or
+    // take children along read and write only those.
+    std::function<Filtro(const QString &chiave)> filtro = {};
 };
 
 // The program's links, each once.
 const QList<Legame> &tuttiILegami();
+
+// Files of a folder of the data folder that belong to a record by their
+// name alone (no table lists them): a dossier's attachments in Img carry
+// its plate, a contract's document in Docs its number and plate.
+struct LegameFile {
+    QString nome;      // "gli allegati della pratica"
+    QString nomePadre; // "la pratica"
+    QString cartella;  // "Img", in the data folder
+    Capo padre;
+    // The parent a file's name gives; empty for a file of another kind.
+    std::function<QString(const QString &nomeFile)> chiaveFile;
+    std::function<QString(const Riga &padre)> chiavePadre;
+};
+const QList<LegameFile> &tuttiIFile();
 // The links whose parent is `archivio`/`tabella` (the archive as a file name is compared).
 QList<const Legame *> legamiDelPadre(const QString &archivio, const QString &tabella);
 
@@ -99,12 +123,19 @@ int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Rig
 // Deletes every child of `l` naming `padre`. Returns the rows deleted.
 int togliIFigli(Database &figlio, const Legame &l, const Riga &padre);
 
+// Deletes the files of tuttiIFile() that belong to the deleted `padre` of
+// `archivio`/`tabella`, unless another record still has its key (the
+// dossiers of one vehicle share its plate). Returns the files deleted.
+// Throws DbError when the parent's table cannot be read.
+int togliIFile(const QString &archivio, const QString &tabella, const Riga &padre);
+
 // Why `riga` of `archivio`/`tabella` cannot be deleted: every child that
 // still names it, whatever the link's action (a path that takes children
 // along or asks does so before it deletes); empty when none does.
 QString rifiutoCancellazione(const QString &archivio, const QString &tabella, const Riga &riga);
 // Makes every delete of a stored record through a data control ask
-// rifiutoCancellazione() first. The program's start, and the tests, call it.
+// rifiutoCancellazione() first, and take its files along (togliIFile())
+// once stored. The program's start, and the tests, call it.
 void sorvegliaEliminazioni();
 
 // "la fattura è nominata da le scadenze della fattura: scadenza del …":
@@ -121,7 +152,8 @@ struct Rottura {
 // Reads every archive of the data folder (Database::folder(); none is
 // created) and lists every broken link: a child naming nothing, two parents
 // claiming one child, a parent with more children than its link allows, a
-// copy that disagrees with its parent. Throws DbError when an archive
+// copy that disagrees with its parent, a file of tuttiIFile() whose name
+// names no record. Throws DbError when an archive
 // cannot be read.
 QList<Rottura> verificaLegami();
 

@@ -1,7 +1,9 @@
 #include "Legami.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include "GuardiaEliminazione.h"
 #include "Database.h"
@@ -26,6 +28,20 @@ std::unique_ptr<Recordset> apriTabella(Database &db, const QString &tabella, Rec
     if (!db.tableNames().contains(tabella, Qt::CaseInsensitive))
         return nullptr;
     return db.openRecordset(QStringLiteral("select * from [%1]").arg(tabella), tipo);
+}
+
+// The rows of `l`'s child table that may name the parent of key `chiave`:
+// the link's bound condition, or the whole table for a link without one.
+std::unique_ptr<Recordset> apriCandidati(Database &db, const Legame &l, const QString &chiave,
+                                         RecordsetType tipo)
+{
+    if (!l.filtro)
+        return apriTabella(db, l.figlio.tabella, tipo);
+    if (!db.tableNames().contains(l.figlio.tabella, Qt::CaseInsensitive))
+        return nullptr;
+    const Filtro f = l.filtro(chiave);
+    return db.openRecordset(QStringLiteral("select * from [%1] where %2").arg(l.figlio.tabella, f.where),
+                            tipo, f.valori);
 }
 
 QList<Riga> righeDi(const Capo &capo)
@@ -94,9 +110,17 @@ QList<Riga> figliDelLegame(const Legame &l, const Riga &padre)
     const QString chiave = l.chiavePadre(padre);
     if (chiave.isEmpty())
         return out;
-    for (const Riga &figlio : righeDi(l.figlio))
+    if (!archivioPresente(l.figlio.archivio))
+        return out;
+    auto db = Database::open(l.figlio.archivio);
+    auto rs = apriCandidati(*db, l, chiave, RecordsetType::Snapshot);
+    if (!rs)
+        return out;
+    for (; !rs->eof(); rs->moveNext()) {
+        const Riga figlio = rigaCorrente(*rs);
         if (l.chiaveFiglio(figlio) == chiave)
             out << figlio;
+    }
     return out;
 }
 
@@ -166,7 +190,7 @@ int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Rig
     if (chiave.isEmpty())
         return 0;
     Database::Transaction tx(figlio);
-    auto rs = apriTabella(figlio, l.figlio.tabella, RecordsetType::Dynaset);
+    auto rs = apriCandidati(figlio, l, chiave, RecordsetType::Dynaset);
     int cambiati = 0;
     if (rs) {
         for (; !rs->eof(); rs->moveNext()) {
@@ -191,7 +215,7 @@ int togliIFigli(Database &figlio, const Legame &l, const Riga &padre)
     if (chiave.isEmpty())
         return 0;
     Database::Transaction tx(figlio);
-    auto rs = apriTabella(figlio, l.figlio.tabella, RecordsetType::Dynaset);
+    auto rs = apriCandidati(figlio, l, chiave, RecordsetType::Dynaset);
     int tolti = 0;
     if (rs) {
         rs->moveFirst();
@@ -233,6 +257,30 @@ QString rifiutoCancellazione(const QString &archivio, const QString &tabella, co
         .arg(figli.first().legame->nomePadre, descrizioneFigli(figli));
 }
 
+int togliIFile(const QString &archivio, const QString &tabella, const Riga &padre)
+{
+    int tolti = 0;
+    for (const LegameFile &l : tuttiIFile()) {
+        if (!Schema::sameDatabase(l.padre.archivio, archivio) ||
+            l.padre.tabella.compare(tabella, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString chiave = l.chiavePadre(padre);
+        if (chiave.isEmpty())
+            continue;
+        // Another record of that key (a dossier of the same vehicle) keeps them.
+        bool altro = false;
+        for (const Riga &r : righeDi(l.padre))
+            altro = altro || l.chiavePadre(r) == chiave;
+        if (altro)
+            continue;
+        QDir cartella(QDir(Database::folder()).filePath(l.cartella));
+        for (const QString &file : cartella.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (l.chiaveFile(file) == chiave && cartella.remove(file))
+                ++tolti;
+    }
+    return tolti;
+}
+
 void sorvegliaEliminazioni()
 {
     setGuardiaEliminazione([](const QString &database, const QString &tabella, const Recordset &rs) {
@@ -240,6 +288,20 @@ void sorvegliaEliminazioni()
             return QString();
         return rifiutoCancellazione(database, tabella, rigaCorrente(rs));
     });
+    setSeguitoEliminazione(
+        [](const QString &database, const QString &tabella, const Recordset &rs) -> std::function<void()> {
+            for (const LegameFile &l : tuttiIFile())
+                if (Schema::sameDatabase(l.padre.archivio, database) &&
+                    l.padre.tabella.compare(tabella, Qt::CaseInsensitive) == 0)
+                    return [database, tabella, riga = rigaCorrente(rs)] {
+                        try {
+                            togliIFile(database, tabella, riga);
+                        } catch (const DbError &) {
+                            // The files stay; the check names them.
+                        }
+                    };
+            return {};
+        });
 }
 
 QString Rottura::testo() const
@@ -297,6 +359,21 @@ QList<Rottura> verificaLegami()
                                        .arg(campo, f.value(campo).toString(), l.nomePadre, k,
                                             l.valoriFiglio(*trovati.first(), f).value(campo).toString())};
             }
+        }
+    }
+    // Files that belong to a record by their name.
+    for (const LegameFile &l : tuttiIFile()) {
+        const QDir cartella(QDir(Database::folder()).filePath(l.cartella));
+        if (!cartella.exists())
+            continue;
+        QSet<QString> padri;
+        for (const Riga &p : righe(l.padre))
+            padri.insert(l.chiavePadre(p));
+        for (const QString &file : cartella.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            const QString k = l.chiaveFile(file);
+            if (!k.isEmpty() && !padri.contains(k))
+                out << Rottura{l.nome, QStringLiteral("file %1/%2").arg(l.cartella, file),
+                               QStringLiteral("nomina %1 «%2», che non c'è").arg(l.nomePadre, k)};
         }
     }
     return out;

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include "Form.h"
 #include "GuardiaEliminazione.h"
 #include "MsgBox.h"
 #include "VitaRecord.h"
@@ -389,6 +390,37 @@ void setGuardiaEliminazione(GuardiaEliminazione g)
     guardia() = std::move(g);
 }
 
+namespace {
+
+SeguitoEliminazione &seguito()
+{
+    static SeguitoEliminazione s;
+    return s;
+}
+
+// What the delete of the stored record `dc` shows takes along once stored.
+std::function<void()> seguitoDi(DataControl &dc)
+{
+    Recordset *rs = dc.recordset();
+    if (!rs || !seguito() || rs->editMode() == EditMode::Add || rs->eof() || rs->bof())
+        return {};
+    const QString tabella = tabellaScritta(*rs);
+    if (tabella.isEmpty())
+        return {};
+    try {
+        return seguito()(rs->database()->name(), tabella, *rs);
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace
+
+void setSeguitoEliminazione(SeguitoEliminazione s)
+{
+    seguito() = std::move(s);
+}
+
 QString rifiutoEliminazione(DataControl &dc)
 {
     Recordset *rs = dc.recordset();
@@ -404,10 +436,54 @@ QString rifiutoEliminazione(DataControl &dc)
     }
 }
 
+namespace {
+
+// The field that tells a stored row of `tabella` apart: its one-field
+// primary key, else its counter; empty when the table declares neither.
+QString campoChiave(const QString &database, const QString &tabella)
+{
+    const TableDef *t = Schema::table(database, tabella);
+    if (!t)
+        return {};
+    for (const IndexDef &i : t->indexes)
+        if (i.primary && i.fields.size() == 1)
+            return i.fields.first();
+    for (const FieldDef &f : t->fields)
+        if (f.type == FieldType::Counter)
+            return f.name;
+    return {};
+}
+
+// The window other than the control's own where the stored record it shows
+// stands with changes; empty when none.
+QString apertoAltrove(DataControl &dc)
+{
+    Recordset *rs = dc.recordset();
+    if (!rs || rs->editMode() == EditMode::Add || rs->eof() || rs->bof())
+        return {};
+    const QString tabella = tabellaScritta(*rs);
+    const QString campo = tabella.isEmpty() ? QString() : campoChiave(dc.databaseName(), tabella);
+    if (campo.isEmpty() || rs->fieldIndex(campo) < 0)
+        return {};
+    try {
+        return Form::apertoConModifiche(dc.databaseName(), campo, rs->value(campo), dc.window());
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+} // namespace
+
 bool DataControl::remove()
 {
     if (!recordset())
         return false;
+    // A record open with typed changes in another window stays: its
+    // window's Salva would find it gone and the typed work would be lost.
+    if (const QString finestra = apertoAltrove(*this); !finestra.isEmpty()) {
+        MsgBox(Form::messaggioApertoConModifiche(finestra), vb::OKOnly | vb::Exclamation);
+        return false;
+    }
     // What other records still name is not deleted under them.
     if (const QString rifiuto = rifiutoEliminazione(*this); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
@@ -424,6 +500,7 @@ bool DataControl::remove()
     Recordset *rs = recordset();
     if (!rs)
         return false;
+    std::function<void()> poi;
     try {
         // A new record not yet stored is dropped; the stored one behind it stays.
         if (rs->editMode() == EditMode::Add) {
@@ -434,11 +511,14 @@ bool DataControl::remove()
         }
         if (rs->editMode() == EditMode::Edit)
             rs->cancelUpdate();
+        poi = seguitoDi(*this);
         rs->remove();
     } catch (const DbError &e) {
         raiseError(e.code(), e.message());
         return false;
     }
+    if (poi)
+        poi();
     clearChanged();
     Q_EMIT recordWritten();
     return true;

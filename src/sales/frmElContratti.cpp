@@ -1,12 +1,5 @@
 #include "frmElContratti.h"
 
-#include <QFile>
-
-#include "CompilaDocumento.h"
-#include "Contratto.h"
-#include "DataControl.h"
-#include "Recordset.h"
-
 #include "frmContratto.h"
 
 ElencoRicerca::Config frmElContratti::configurazione()
@@ -65,23 +58,6 @@ frmElContratti::frmElContratti(QWidget *parent) : ElencoRicerca(configurazione()
     lp.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     Label2->setPalette(lp);
     resizeTwips(19095, 10920);
-    // Its document named after the contract's number and plate goes with it.
-    connect(DataList, &DataControl::validate, this, [this](DataAction azione, bool *) {
-        m_documento.clear();
-        Recordset *rs = DataList->recordset();
-        if (azione != DataAction::Delete || !rs || rs->eof() || rs->bof())
-            return;
-        vendite::DatiContratto d;
-        d[vendite::casellacontratto::NContratto] = rs->value(QStringLiteral("NContratto")).toString();
-        d[vendite::casellacontratto::Targa] = rs->value(QStringLiteral("Targa")).toString();
-        m_documento = vendite::nomeDocumentoContratto(d);
-    });
-    connect(DataList, &DataControl::recordWritten, this, [this] {
-        if (m_documento.isEmpty())
-            return;
-        QFile::remove(modelli::percorsoDocumento(m_documento));
-        m_documento.clear();
-    });
 }
 
 bool frmElContratti::apri(const QVariant &id)

@@ -1,8 +1,7 @@
 #pragma once
 // "Elenco Contratti": every sales contract, the search list (ElencoRicerca.h)
 // over `Contratti` with six keys; "Elimina" asks first, "Visualizza" opens
-// the contract in frmContratto, "Fine" closes. A contract deleted takes
-// its document in Docs with it.
+// the contract in frmContratto, "Fine" closes.
 #include <QString>
 #include <optional>
 
@@ -22,8 +21,4 @@ public:
 
 protected:
     bool apri(const QVariant &id) override;
-
-private:
-    // The document in Docs of the contract being deleted: it goes with it.
-    QString m_documento;
 };

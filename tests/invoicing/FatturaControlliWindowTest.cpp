@@ -272,6 +272,43 @@ TEST_F(FatturaControlliTest, EveryInvoiceWindowRefusesABlankDate)
     }
 }
 
+// A numbered fiscal document names its buyer: every invoice window refuses
+// a blank NOMINATIVO at Salva, takes no number and keeps what was typed;
+// the same invoice with a buyer is stored.
+TEST_F(FatturaControlliTest, EveryInvoiceWindowRefusesAnInvoiceWithoutABuyer)
+{
+    const QList<FormFattura *> finestre = {apri(), apriFinestra<frmFatturaIva1>(),
+                                           apriFinestra<frmFatturaSenza>()};
+    const QString senza =
+        fatture::clienteMancante(QString(), QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
+    ASSERT_FALSE(senza.isEmpty());
+    for (FormFattura *w : finestre) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const auto contaFatture = [w] {
+            return testsupport::rowsOf(w->config().database(), w->config().tabella()).size();
+        };
+        const auto prima = contaFatture();
+        if (w != finestre[2])
+            w->Option(w == finestre[0] ? 13 : 4)->click();
+        w->cmdInserisci->click();
+        w->Text6->setPlainText("Consulenza per l'immatricolazione");
+        importi(w);
+        for (const char *cliente : {"", "   "}) {
+            w->txtFields(fatture::casellafattura::Cliente)->setText(QString::fromUtf8(cliente));
+            messages().clear();
+            EXPECT_FALSE(w->salva());
+            EXPECT_EQ(testsupport::messageTexts(), QStringList{senza});
+            EXPECT_EQ(contaFatture(), prima);
+            EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+            EXPECT_EQ(w->Text6->toPlainText(), "Consulenza per l'immatricolazione");
+        }
+        w->txtFields(fatture::casellafattura::Cliente)->setText("Société Générale d'Équipement S.A.");
+        messages().clear();
+        EXPECT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+        EXPECT_EQ(contaFatture(), prima + 1);
+    }
+}
+
 // The commission totals start from the amount as it is stored: the screen,
 // the register and what the electronic invoice reads are one set of figures.
 TEST_F(FatturaControlliTest, TotalsStartFromTheTypedAmountRoundedAsStored)
@@ -615,8 +652,11 @@ TEST_F(FatturaControlliTest, TheFirstDownOnAnEmptyDropDownTakesTheFirstEntry)
 TEST_F(FatturaControlliTest, DeleteTouchesOnlyTheDossierItsOwnRecordNames)
 {
     // Dossier 101 sold by commission invoice 1; dossier 55 by commission invoice 2.
-    const QVariant id55 =
-        fatturetest::pratica({{"NumRif", 55}, {"Targa", "CC555CC"}, {"IvaAcquisto", false}});
+    const QVariant id55 = fatturetest::pratica({{"NumRif", 55},
+                                                {"Targa", "CC555CC"},
+                                                {"IvaAcquisto", false},
+                                                {"IntCognome", "DE LUCA"},
+                                                {"IntNome", "ROSARIA"}});
     frmFatturaIva1 *p = apriFinestra<frmFatturaIva1>();
     for (const char *targa : {"AB123CD", "CC555CC"}) {
         p->Option(4)->click();

@@ -173,13 +173,16 @@ protected:
         lascia(w->txtFields(10));
     }
 
-    // Amounts that add up for every type whose total is IMPONIBILE + IVA:
-    // an invoice is stored only with an amount.
+    // Amounts that add up for every type whose total is IMPONIBILE + IVA,
+    // and a buyer where none was filled: an invoice is stored only with an
+    // amount and its addressee.
     static void importi(FormFattura *w)
     {
         w->Text3->setText("100,00");
         w->Text4->setText("22,00");
         w->Text5->setText("122,00");
+        if (w->txtFields(fatture::casellafattura::Cliente)->text().trimmed().isEmpty())
+            w->txtFields(fatture::casellafattura::Cliente)->setText("Esposito Ciro");
     }
 
     static QString anno() { return QDate::currentDate().toString("yyyy"); }

@@ -74,9 +74,7 @@ TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
         EXPECT_EQ(w->Tipo->text(), codice);
         EXPECT_EQ(w->txtFields(24)->text(), "");
     }
-    w->Text3->setText("100,00");
-    w->Text4->setText("22,00");
-    w->Text5->setText("122,00");
+    importi(w);
     ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(registro().last()["FlagFattura"].toString(), "15");
     EXPECT_EQ(registro().last()["NumeroFattura"].toInt(), 18);
@@ -84,9 +82,7 @@ TEST_F(FatturaVeicoliTest, AddNumbersAfterTheLastInvoiceWithItsYear)
     w->Option(2)->click();
     w->cmdInserisci->click();
     digita(w->txtFields(0), "17");
-    w->Text3->setText("100,00");
-    w->Text4->setText("22,00");
-    w->Text5->setText("122,00");
+    importi(w);
     messages().clear();
     EXPECT_FALSE(w->salva());
     EXPECT_EQ(testsupport::messageTexts(),
@@ -360,9 +356,12 @@ TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
     EXPECT_EQ(campoPratica(idVenduta, "NumFatturaVendita").toString(), "7 2025");
 
     messages().clear();
+    // Invoiced again, the invoice takes the dossier's buyer.
+    Database::open("Pratiche.mdb")
+        ->execute("update Pratica set IntCognome = 'FERRANTE', IntNome = 'ASSUNTA' where NumRif = 103");
     nuova(w, 2, "SO789LD"); // Yes
     EXPECT_EQ(w->txtFields(3)->text(), "103");
-    ASSERT_TRUE(w->salva());
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
     EXPECT_EQ(campoPratica(idVenduta, "NumFatturaVendita").toString(), "2 " + anno());
 
     // Its own invoice edited again asks nothing.

@@ -77,6 +77,7 @@ TEST_F(NumerazioneRegistri, DeletedInvoiceWithAFileKeepsItsNumber)
     for (int i = 0; i < 3; ++i) {
         nuova(w, 13, QString());
         w->Text6->setPlainText(QStringLiteral("Servizio %1").arg(i));
+        w->txtFields(fatture::casellafattura::Cliente)->setText(QStringLiteral("Lo Russo Gennaro"));
         w->Text3->setText(QStringLiteral("100,00"));
         w->Text4->setText(QStringLiteral("22,00"));
         w->Text5->setText(QStringLiteral("122,00"));

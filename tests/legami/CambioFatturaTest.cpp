@@ -123,13 +123,13 @@ TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
         // The children changed, the register not: they go back.
         {"figli-portati", {"12", "12/2026", "12/2026", "12 2026"}},
         // The register written too: the change is whole.
-        {"fattura-cambiata", {"15", "15/2026", "15/2026", "15 2026"}},
+        {"padre-cambiato", {"15", "15/2026", "15/2026", "15 2026"}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.punto);
         g_punto = c.punto;
         interruzioneDiProva = [](const QString &dove, const char *p) {
-            if (dove == QLatin1String("CambioFattura") && qstrcmp(p, g_punto) == 0)
+            if (dove == QLatin1String("CambioLegami") && qstrcmp(p, g_punto) == 0)
                 throw Fermata{};
         };
         EXPECT_THROW(cambia(rinumera), Fermata);

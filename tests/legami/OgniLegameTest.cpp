@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "ArchivioConcessionario.h"
 #include "CasellePratica.h"
 #include "DataControl.h"
+#include "ElencoRicerca.h"
 #include "Database.h"
 #include "Legami.h"
 #include "LegamiSani.h"
@@ -556,6 +558,72 @@ TEST_F(OgniLegame, UnContrattoCancellatoPortaViaIlSuoDocumento)
     EXPECT_FALSE(QFile::exists(modelli::percorsoDocumento("3_AB123CD_contratto.doc")));
     EXPECT_TRUE(QFile::exists(modelli::percorsoDocumento("4_EF456GH_contratto.doc")));
     EXPECT_EQ(testsupport::legamiRotti(), QString());
+}
+
+// Every file named after a record goes with the record deleted through its
+// list, and stays while another record has its name (the dossiers of one
+// vehicle share its plate). A file link without a case here fails.
+TEST_F(OgniLegame, OgniFileVaViaColSuoRecord)
+{
+    const auto scrivi = [](const QString &cartella, const QString &nome) {
+        const QString percorso = QDir(Database::folder()).filePath(cartella + QLatin1Char('/') + nome);
+        QDir().mkpath(QFileInfo(percorso).absolutePath());
+        QFile f(percorso);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        return percorso;
+    };
+    const auto eliminaDa = [](ElencoRicerca *w, const QString &dove) {
+        w->show();
+        ASSERT_TRUE(w->DataList->findFirst(dove));
+        w->DataList->updateControls();
+        testsupport::answerNext({vb::Yes});
+        w->elimina();
+    };
+    struct Caso {
+        QString cartella;               // the folder the files are in
+        std::function<void()> registra; // the records
+        QString va, resta;              // file names
+        std::function<void()> elimina;  // through the operator's list
+    };
+    const QHash<QString, Caso> casi = {
+        {"gli allegati della pratica",
+         {"Img",
+          [] {
+              addRow("Pratiche.mdb", "Pratica", {{"NumRif", 20}, {"Targa", "AA 000 AA"}, {"Marca", "DR"}});
+              addRow("Pratiche.mdb", "Pratica", {{"NumRif", 21}, {"Targa", "BB111BB"}, {"Marca", "MAZDA"}});
+              addRow("Pratiche.mdb", "Pratica", {{"NumRif", 22}, {"Targa", "bb 111 bb"}, {"Marca", "MAZDA"}});
+          },
+          "Fattura d'acquisto_AA000AA.pdf", "Libretto_BB111BB.jpg",
+          [&] {
+              eliminaDa(form<frmListInc>(), "[NumRif] = 20");
+              eliminaDa(form<frmListInc>(), "[NumRif] = 21");
+          }}},
+        {"il documento del contratto",
+         {"Docs",
+          [] {
+              addRow("Contratti.mdb", "Contratti", {{"NContratto", 3}, {"Targa", "AB 123 CD"}});
+              addRow("Contratti.mdb", "Contratti", {{"NContratto", 4}, {"Targa", "EF456GH"}});
+          },
+          "3_AB123CD_contratto.doc", "4_EF456GH_contratto.doc",
+          [&] { eliminaDa(form<frmElContratti>(), "[NContratto] = 3"); }}},
+    };
+    for (const legami::LegameFile &l : legami::tuttiIFile()) {
+        SCOPED_TRACE(l.nome.toStdString());
+        ASSERT_TRUE(casi.contains(l.nome)) << "no case for the file link";
+        const Caso &c = casi[l.nome];
+        c.registra();
+        const QString va = scrivi(c.cartella, c.va);
+        const QString resta = scrivi(c.cartella, c.resta);
+        ASSERT_EQ(testsupport::legamiRotti(), QString());
+        messages().clear();
+        c.elimina();
+        testsupport::pump();
+        EXPECT_FALSE(QFile::exists(va)) << testsupport::messageTexts().join('|').toStdString();
+        EXPECT_TRUE(QFile::exists(resta));
+        EXPECT_EQ(testsupport::legamiRotti(), QString());
+        testsupport::closeAllForms();
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // records name one another finds nothing; each way a link breaks is found
 // and named.
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Database.h"
 #include "Legami.h"
@@ -175,6 +178,103 @@ TEST_F(VerificaLegami, UnCambioPortatoAiFigliLasciaIlegamiSani)
         EXPECT_EQ(rata["IdFattura"].toString(), "15/2026");
         EXPECT_EQ(rata["Debitore"].toString(), "D'ANNUNZIO GABRIELE");
         EXPECT_EQ(rata["DataFattura"].toDate(), QDate(2026, 3, 9));
+    }
+}
+
+// A child is found however its reference is stored (blanks, case, a number
+// as text), and the paths read only the rows that may name the parent: a
+// bound condition on the child's table, never the whole table.
+TEST_F(VerificaLegami, IFigliSiLegganoConUnaCondizioneLegataInOgniForma)
+{
+    Database::open("scadenze.mdb")
+        ->execute("update Crediti set IdFattura = ' 12/2026 ' where [Numero Registrazione] = 4");
+    Database::open("FattureIva.mdb")
+        ->execute("update FattureIva set CodiceCliente = ? where NumeroFattura = 12",
+                  {QStringLiteral(" %1 ").arg(cliente)});
+    Database::open("Pratiche.mdb")->execute("update Pratica set NumFatturaVendita = ' 12/2026'");
+    Database::open("Esenzione.mdb")->execute("update Esenzione set Targa = 'st 678 uv'");
+    // Rows of other parents the conditions must leave out.
+    addRow("scadenze.mdb", "Crediti", {{"IdFattura", "120/2026"}, {"TipoFattura", "2026"}});
+    addRow("Pratiche.mdb", "Pratica", {{"NumRif", 6}, {"Targa", "ST678UX"}});
+    addRow("Esenzione.mdb", "Esenzione", {{"Targa", "ST678UX"}, {"Anno", "2026"}, {"Quadrimestre", "2"}});
+    addRow("FattureIva.mdb", "FattureIva", {{"NumeroFattura", 120}, {"TipoFattura", "2026"}});
+    ASSERT_EQ(rotture(), QStringList());
+
+    int figli = 0;
+    for (const legami::Legame &l : legami::tuttiILegami()) {
+        SCOPED_TRACE(l.nome.toStdString());
+        EXPECT_TRUE(bool(l.filtro)) << "the link reads its whole child table";
+        const QList<QVariantMap> tutti = testsupport::rowsOf(l.figlio.archivio, l.figlio.tabella);
+        for (const QVariantMap &padre : testsupport::rowsOf(l.padre.archivio, l.padre.tabella)) {
+            const QString chiave = l.chiavePadre(padre);
+            int attesi = 0;
+            for (const QVariantMap &f : tutti)
+                attesi += !chiave.isEmpty() && l.chiaveFiglio(f) == chiave;
+            QList<legami::Riga> trovati;
+            const QList<testsupport::Plan> letture =
+                testsupport::plansOf(Database::open(l.figlio.archivio)->handle(), l.figlio.tabella,
+                                     [&] { trovati = legami::figliDelLegame(l, padre); });
+            EXPECT_EQ(trovati.size(), attesi) << chiave.toStdString();
+            for (const testsupport::Plan &p : letture)
+                EXPECT_TRUE(p.sql.contains(QStringLiteral("where"), Qt::CaseInsensitive))
+                    << p.sql.toStdString();
+            figli += attesi;
+        }
+    }
+    EXPECT_GE(figli, 10);
+
+    // Carrying and taking along touch the parent's children and no other row.
+    const legami::Legame *rate = legami::legamiDelPadre("FattureIva.mdb", "FattureIva").first();
+    const legami::Riga fattura =
+        testsupport::rowsOf("FattureIva.mdb", "select * from FattureIva where NumeroFattura = 12").value(0);
+    legami::Riga dopo = fattura;
+    dopo.insert("NumeroFattura", 15);
+    auto scadenze = Database::open("scadenze.mdb");
+    EXPECT_EQ(legami::portaAiFigli(*scadenze, *rate, fattura, dopo), 2);
+    EXPECT_EQ(legami::togliIFigli(*scadenze, *rate, dopo), 2);
+    EXPECT_EQ(testsupport::rowsOf("scadenze.mdb", "Crediti").size(), 1);
+}
+
+// The files named after a record: a dossier's attachments in Img, a
+// contract's document in Docs. A file whose record is gone, or that carries
+// a plate or number no record has, is named; others' files are not read.
+TEST_F(VerificaLegami, UnFileCheNominaUnRecordCheNonCeENominato)
+{
+    addRow("Contratti.mdb", "Contratti", {{"NContratto", 3}, {"Targa", "AB 123 CD"}});
+    const struct {
+        const char *file;
+        const char *atteso; // nullptr: the file belongs to a record, or to none of these links
+    } casi[] = {
+        {"Img/Libretto_ST678UV.pdf", nullptr},
+        {"Img/CartaDiCircolazione_st678uv.jpg", nullptr},
+        {"Img/Libretto di circolazione_ST 678 UV.pdf", nullptr},
+        {"Img/nota.txt", nullptr},
+        {"Docs/3_AB123CD_contratto.doc", nullptr},
+        {"Docs/Passaggio_ZZ999ZZ.doc", nullptr},
+        {"Img/Libretto_ZZ999ZZ.pdf", "gli allegati della pratica: file Img/Libretto_ZZ999ZZ.pdf nomina la "
+                                     "pratica «ZZ999ZZ», che non c'è"},
+        {"Img/Fattura d'acquisto_ST678UW.jpg", "nomina la pratica «ST678UW»"},
+        {"Docs/4_EF456GH_contratto.doc",
+         "il documento del contratto: file Docs/4_EF456GH_contratto.doc nomina il contratto «4|EF456GH»"},
+        {"Docs/3_EF456GH_contratto.doc", "nomina il contratto «3|EF456GH», che non c'è"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.file);
+        const QString percorso = QDir(Database::folder()).filePath(QString::fromUtf8(c.file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(percorso).absolutePath()));
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        f.close();
+        const QStringList trovate = rotture();
+        if (c.atteso) {
+            ASSERT_EQ(trovate.size(), 1) << trovate.join('\n').toStdString();
+            EXPECT_TRUE(trovate.first().contains(QString::fromUtf8(c.atteso)))
+                << trovate.first().toStdString();
+            QFile::remove(percorso);
+        } else {
+            EXPECT_EQ(trovate, QStringList());
+        }
     }
 }
 

@@ -5,11 +5,14 @@
 // reason to hide a row. A typed beginning still narrows the list.
 #include <QComboBox>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Scadenziario.h"
+#include "SqlTranslate.h"
 #include "ShellTestUtil.h"
 #include "frmCercaCliente.h"
 #include "frmCercaFornitori.h"
@@ -78,6 +81,9 @@ struct Picker {
     const char *tabella;
     const char *inizio; // a typed beginning
     int conInizio;      // the rows it leaves
+    // The program's picker it opens (pickerDelProgramma()); nullptr for a
+    // list of a whole table with nothing to search.
+    const char *dichiarato;
     std::function<DBGrid *(const QString &)> apri;
 };
 
@@ -92,13 +98,13 @@ DBGrid *clientiDellaFattura(FormFattura *w, const QString &testo)
 const QList<Picker> &pickers()
 {
     static const QList<Picker> tutti = {
-        {"FATTURE IVA, cliente", "Clienti.mdb", "Clienti", "FR", 1,
+        {"FATTURE IVA, cliente", "Clienti.mdb", "Clienti", "FR", 1, "FATTURE, cliente",
          [](const QString &t) { return clientiDellaFattura(form<frmFatturaVeicoli>(), t); }},
-        {"FATTURE PROVVIGIONI, cliente", "Clienti.mdb", "Clienti", "dngncl", 1,
+        {"FATTURE PROVVIGIONI, cliente", "Clienti.mdb", "Clienti", "dngncl", 1, "FATTURE, cliente",
          [](const QString &t) { return clientiDellaFattura(form<frmFatturaIva1>(), t); }},
-        {"FATTURE MARGINE, cliente", "Clienti.mdb", "Clienti", "0123", 1,
+        {"FATTURE MARGINE, cliente", "Clienti.mdb", "Clienti", "0123", 1, "FATTURE, cliente",
          [](const QString &t) { return clientiDellaFattura(form<frmFatturaSenza>(), t); }},
-        {"PRATICA, acquirente", "Clienti.mdb", "Clienti", "DE8", 1,
+        {"PRATICA, acquirente", "Clienti.mdb", "Clienti", "DE8", 1, "PRATICA, acquirente",
          [](const QString &t) {
              frmPratica *p = form<frmPratica>();
              p->nuovaPratica();
@@ -106,7 +112,7 @@ const QList<Picker> &pickers()
              p->Command(18)->click();
              return form<frmCercaCliente>()->DBGrid1;
          }},
-        {"PRATICA, località", "Cap.mdb", "Codici", "forl", 1,
+        {"PRATICA, località", "Cap.mdb", "Codici", "forl", 1, "PRATICA, località",
          [](const QString &t) {
              frmPratica *p = form<frmPratica>();
              p->nuovaPratica();
@@ -114,7 +120,7 @@ const QList<Picker> &pickers()
              p->Command(21)->click();
              return form<frmCercaLocalita>()->DBGrid1;
          }},
-        {"PRIMA NOTA, cliente", "Clienti.mdb", "Clienti", "d'", 1,
+        {"PRIMA NOTA, cliente", "Clienti.mdb", "Clienti", "d'", 1, "PRIMA NOTA, cliente",
          [](const QString &t) {
              frmPrimaNota *n = form<frmPrimaNota>();
              n->show();
@@ -124,6 +130,7 @@ const QList<Picker> &pickers()
              return form<frmCercaCliente>()->DBGrid1;
          }},
         {"PRIMA NOTA, fornitore", "Tabelle.mdb", "Fornitori", "carr", 1,
+         "PRIMA NOTA e SCADENZIARIO PASSIVO, fornitore",
          [](const QString &t) {
              frmPrimaNota *n = form<frmPrimaNota>();
              n->show();
@@ -133,6 +140,7 @@ const QList<Picker> &pickers()
              return form<frmCercaFornitori>()->DBGrid1;
          }},
         {"SCADENZIARIO PASSIVO, fornitore", "Tabelle.mdb", "Fornitori", "Carrozzeria", 1,
+         "PRIMA NOTA e SCADENZIARIO PASSIVO, fornitore",
          [](const QString &t) {
              frmScadenziarioPass *s = form<frmScadenziarioPass>();
              s->show();
@@ -142,7 +150,7 @@ const QList<Picker> &pickers()
              QTest::keyClick(s->Text2, Qt::Key_Return);
              return s->DBGrid3;
          }},
-        {"SCADENZIARIO ATTIVO, fattura", "FattureIva.mdb", "FattureIva", nullptr, 0,
+        {"SCADENZIARIO ATTIVO, fattura", "FattureIva.mdb", "FattureIva", nullptr, 0, nullptr,
          [](const QString &) {
              frmScadenziarioAtt *s = form<frmScadenziarioAtt>();
              s->show();
@@ -151,7 +159,7 @@ const QList<Picker> &pickers()
              QTest::keyClick(s->Text3, Qt::Key_Return);
              return s->DBGrid2;
          }},
-        {"SCADENZIARIO PASSIVO, pratica", "Pratiche.mdb", "Pratica", nullptr, 0,
+        {"SCADENZIARIO PASSIVO, pratica", "Pratiche.mdb", "Pratica", nullptr, 0, nullptr,
          [](const QString &) {
              frmScadenziarioPass *s = form<frmScadenziarioPass>();
              s->show();
@@ -160,7 +168,7 @@ const QList<Picker> &pickers()
              QTest::keyClick(s->Text3, Qt::Key_Return);
              return s->DBGrid2;
          }},
-        {"PRATICA NOLEGGIO, cliente", "Clienti.mdb", "Clienti", "DE", 1,
+        {"PRATICA NOLEGGIO, cliente", "Clienti.mdb", "Clienti", "DE", 1, "PRATICA NOLEGGIO, cliente",
          [](const QString &t) {
              frmPraticaNolo *l = form<frmPraticaNolo>();
              l->nuovaLettera();
@@ -170,7 +178,7 @@ const QList<Picker> &pickers()
              QTest::keyClick(l->txtFields(noleggio::casellanoleggio::Cognome), Qt::Key_Return);
              return l->DBGrid1;
          }},
-        {"PRATICA NOLEGGIO, veicolo", "Veicoli.mdb", "Veicoli", "fi", 1,
+        {"PRATICA NOLEGGIO, veicolo", "Veicoli.mdb", "Veicoli", "fi", 1, "PRATICA NOLEGGIO, veicolo",
          [](const QString &t) {
              frmPraticaNolo *l = form<frmPraticaNolo>();
              l->nuovaLettera();
@@ -184,6 +192,35 @@ const QList<Picker> &pickers()
     return tutti;
 }
 
+// The program's picker an opener names; nullptr for a whole-table list.
+const PickerDichiarato *dichiarato(const Picker &p)
+{
+    if (!p.dichiarato)
+        return nullptr;
+    for (const PickerDichiarato &d : pickerDelProgramma())
+        if (d.nome == QString::fromUtf8(p.dichiarato))
+            return &d;
+    ADD_FAILURE() << p.nome << " opens no picker of the program: " << p.dichiarato;
+    return nullptr;
+}
+
+// The program's list of pickers is the one this test takes: a picker added
+// to it without a way to open it here fails, and one the program opens
+// without declaring it is refused by the shared search.
+TEST_F(OgniPicker, EveryPickerOfTheProgramIsOpenedHere)
+{
+    for (const PickerDichiarato &d : pickerDelProgramma()) {
+        SCOPED_TRACE(d.nome.toStdString());
+        EXPECT_TRUE(std::any_of(pickers().cbegin(), pickers().cend(), [&d](const Picker &p) {
+            return p.dichiarato && d.nome == QString::fromUtf8(p.dichiarato);
+        })) << "no way to open the picker in this test";
+    }
+    EXPECT_THROW(ricercaPicker(QStringLiteral("Agenzie"), {QStringLiteral("Nome")}, QString()),
+                 std::logic_error);
+    EXPECT_THROW(ricercaPicker(QStringLiteral("Clienti"), {QStringLiteral("Città")}, QString()),
+                 std::logic_error);
+}
+
 TEST_F(OgniPicker, AnEmptyBoxListsEveryRecordAndATypedBeginningNarrowsIt)
 {
     for (const Picker &p : pickers()) {
@@ -193,10 +230,20 @@ TEST_F(OgniPicker, AnEmptyBoxListsEveryRecordAndATypedBeginningNarrowsIt)
         DBGrid *vuota = p.apri(QString());
         ASSERT_TRUE(vuota);
         EXPECT_EQ(vuota->rowCountShown(), tutte);
+        // Listed through the program's own picker search, nothing else.
+        const PickerDichiarato *d = dichiarato(p);
+        if (d) {
+            EXPECT_EQ(vuota->dataSource()->recordSource(),
+                      ricercaPicker(d->tabella, d->campi, QString()).sql);
+        }
         if (p.inizio) {
             DBGrid *ristretta = p.apri(QString::fromUtf8(p.inizio));
             ASSERT_TRUE(ristretta);
             EXPECT_EQ(ristretta->rowCountShown(), p.conInizio);
+            if (d) {
+                EXPECT_EQ(ristretta->dataSource()->recordSource(),
+                          ricercaPicker(d->tabella, d->campi, QString::fromUtf8(p.inizio)).sql);
+            }
         }
         // Whatever was typed to open the pickers is dropped.
         testsupport::answerNext(QList<int>(8, vb::No));

@@ -1,0 +1,127 @@
+// A dossier's new plate and its car-tax suspension rows are stored both or
+// neither: a dossier write that fails carries the rows back, and a stop
+// between the two archives' commits (as a crash) is completed or undone at
+// the next start.
+#include "CambioFattura.h"
+#include "Database.h"
+#include "InterruzioneDiProva.h"
+#include "LegamiSani.h"
+#include "TargaPratica.h"
+#include "TestSupport.h"
+#include "TutteLeTabelle.h"
+
+using testsupport::addRow;
+using testsupport::rowsOf;
+
+namespace {
+
+struct Fermata {
+};
+const char *g_punto = nullptr;
+
+class TargaPratica : public testsupport::DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        DataFolderTest::SetUp();
+        addRow("Pratiche.mdb", "Pratica",
+               {{"NumRif", 7}, {"Targa", "GH 901 JK"}, {"Marca", "ALFA ROMEO"}, {"Modello", "Giulietta"}});
+        for (const char *quadrimestre : {"1", "2"})
+            addRow("Esenzione.mdb", "Esenzione",
+                   {{"Targa", "GH 901 JK"}, {"Anno", "2026"}, {"Quadrimestre", quadrimestre}});
+        // Another vehicle's row stays as it is.
+        addRow("Pratiche.mdb", "Pratica", {{"NumRif", 8}, {"Targa", "ZA555ZZ"}, {"Marca", "ŠKODA"}});
+        addRow("Esenzione.mdb", "Esenzione", {{"Targa", "ZA555ZZ"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
+    }
+    void TearDown() override
+    {
+        interruzioneDiProva = nullptr;
+        DataFolderTest::TearDown();
+    }
+
+    // The plate changed to `nuova`, the dossier written by `scrivi`.
+    static void cambia(const QString &nuova, const std::function<void()> &scrivi)
+    {
+        auto pratiche = Database::open("Pratiche.mdb");
+        const QVariant id =
+            rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7").value(0).value("IdPratica");
+        const pratica::CambioTarga c = pratica::pianoCambioTarga(*pratiche, id, nuova);
+        pratica::salvaConCambioTarga(*pratiche, c, [&](const std::function<void()> &segna) {
+            Database::Transaction tx(*pratiche);
+            scrivi();
+            segna();
+            tx.commit();
+        });
+    }
+
+    static void scriviTarga(const QString &t)
+    {
+        Database::open("Pratiche.mdb")->execute("update Pratica set Targa = ? where NumRif = 7", {t});
+    }
+
+    // The dossier's plate, then the plates of the suspension rows.
+    static QStringList targhe()
+    {
+        QStringList out;
+        out << rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7")
+                   .value(0)
+                   .value("Targa")
+                   .toString();
+        for (const QVariantMap &r : rowsOf("Esenzione.mdb", "select * from Esenzione order by Targa"))
+            out << r["Targa"].toString();
+        return out;
+    }
+};
+
+const QStringList kPrima{"GH 901 JK", "GH 901 JK", "GH 901 JK", "ZA555ZZ"};
+const QStringList kDopo{"GH902JK", "GH902JK", "GH902JK", "ZA555ZZ"};
+
+} // namespace
+
+TEST_F(TargaPratica, UnaPraticaCheNonSiScriveRimetteLeRighe)
+{
+    EXPECT_THROW(cambia("GH902JK", [] { throw DbError("Spazio su disco esaurito"); }), DbError);
+    EXPECT_EQ(targhe(), kPrima);
+    EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+
+    cambia("GH902JK", [] { scriviTarga("GH902JK"); });
+    EXPECT_EQ(targhe(), kDopo);
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+    // The same plate written otherwise is no change: nothing to carry.
+    EXPECT_TRUE(
+        pratica::pianoCambioTarga(
+            *Database::open("Pratiche.mdb"),
+            rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 7").value(0).value("IdPratica"),
+            " gh 902 jk")
+            .cambio.vuoto());
+}
+
+TEST_F(TargaPratica, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
+{
+    const struct {
+        const char *punto;
+        QStringList dopo; // after the next start
+    } casi[] = {
+        {"figli-portati", kPrima}, // the rows changed, the dossier not: they go back
+        {"padre-cambiato", kDopo}, // the dossier written too: the change is whole
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.punto);
+        g_punto = c.punto;
+        interruzioneDiProva = [](const QString &dove, const char *p) {
+            if (dove == QLatin1String("CambioLegami") && qstrcmp(p, g_punto) == 0)
+                throw Fermata{};
+        };
+        EXPECT_THROW(cambia("GH902JK", [] { scriviTarga("GH902JK"); }), Fermata);
+        interruzioneDiProva = nullptr;
+        EXPECT_GT(fatture::completaCambiInSospeso(), 0);
+        EXPECT_EQ(targhe(), c.dopo);
+        EXPECT_EQ(testsupport::legamiRotti(), QString());
+        EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
+        if (targhe() == kDopo)
+            cambia("GH 901 JK", [] { scriviTarga("GH 901 JK"); });
+        ASSERT_EQ(targhe(), kPrima);
+    }
+}
