@@ -1,5 +1,7 @@
 #include "frmFatturaIva1.h"
 
+using namespace registrifatture;
+
 ConfigFattura frmFatturaIva1::configurazione()
 {
     ConfigFattura c;
