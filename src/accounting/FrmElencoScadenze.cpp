@@ -83,9 +83,8 @@ QList<scadenze::RigaScadenza> FrmElencoScadenze::righe() const
         const int iImp = rs->fieldIndex(QStringLiteral("Importo"));
         for (int i = 0; i < n; ++i) {
             const auto v = [&](int f) { return rs->valueAt(i, f); };
-            out.append({Format(v(iScad), QStringLiteral("dd/mm/yyyy")), CStr(v(iDeb)), CStr(v(iFatt)),
-                        Format(v(iData), QStringLiteral("dd/mm/yyyy")),
-                        importo::mostra(importo::daValore(v(iImp)))});
+            out.append({dataconv::formatDate(v(iScad)), CStr(v(iDeb)), CStr(v(iFatt)),
+                        dataconv::formatDate(v(iData)), importo::mostra(importo::daValore(v(iImp)))});
         }
     } catch (const DbError &) {
         // What was read prints.

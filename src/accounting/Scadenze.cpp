@@ -8,6 +8,8 @@
 #include "Recordset.h"
 #include "SqlTranslate.h"
 
+using namespace registrifatture;
+
 namespace scadenze {
 
 int prossimoNumeroRegistrazione(Database &db, const QString &tabella)

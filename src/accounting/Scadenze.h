@@ -54,8 +54,8 @@ struct FatturaScadenze {
 // The stored invoice numbered `numero` with the year `anno` in `registro`;
 // nullopt when there is none. Throws DbError when the register cannot be
 // read.
-std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, const QString &numero,
-                                                  const QString &anno);
+std::optional<FatturaScadenze> fatturaMemorizzata(registrifatture::RegistroFatture registro,
+                                                  const QString &numero, const QString &anno);
 
 // A receivable's invoice as its boxes name it: the number as printed
 // (`numero`, "12/2026", "12/P/2026", "12/M/2026", the register told by its

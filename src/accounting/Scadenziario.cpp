@@ -18,6 +18,8 @@
 #include "SqlTranslate.h"
 #include "VitaRecord.h"
 
+using namespace registrifatture;
+
 namespace {
 
 scadenze::ConfigScadenziario configAttivo()
@@ -49,20 +51,20 @@ scadenze::ConfigScadenziario configPassivo()
     return c;
 }
 
-DBGrid *griglia(QWidget *parent, const char *nome, DataControl *dc, const QList<GridColumn> &colonne)
+DBGrid *griglia(QWidget *parent, const QString &nome, DataControl *dc, const QList<GridColumn> &colonne)
 {
     auto *g = new DBGrid(parent);
-    g->setObjectName(QString::fromLatin1(nome));
+    g->setObjectName(nome);
     g->setDataSource(dc);
     g->setColumns(colonne);
     g->setAllowUpdate(false);
     return g;
 }
 
-DataControl *controllo(QWidget *parent, const char *nome, const QString &db, const QString &sorgente)
+DataControl *controllo(QWidget *parent, const QString &nome, const QString &db, const QString &sorgente)
 {
     auto *dc = new DataControl(parent);
-    dc->setObjectName(QString::fromLatin1(nome));
+    dc->setObjectName(nome);
     dc->setDatabaseName(db);
     dc->setRecordSource(sorgente);
     return dc;
@@ -181,7 +183,8 @@ void Scadenziario::createControls()
 
 void Scadenziario::createDataControls()
 {
-    datPrimaryRS = controllo(this, "datPrimaryRS", QStringLiteral("scadenze.mdb"), m_config.tabella);
+    datPrimaryRS =
+        controllo(this, QStringLiteral("datPrimaryRS"), QStringLiteral("scadenze.mdb"), m_config.tabella);
     placeTwips(datPrimaryRS, 120, 3450, 3980, 330);
     datPrimaryRS->useStandardEvents();
     datPrimaryRS->addCheck([this] { return controlla(); });
@@ -198,7 +201,7 @@ void Scadenziario::createDataControls()
     libro.append(
         {QStringLiteral("Data Fattura"), QStringLiteral("DataFattura"), QStringLiteral("dd/mm/yyyy"), 1300});
     libro.append({QStringLiteral("Importo"), QStringLiteral("Importo"), QStringLiteral("#,##0.00"), 1500});
-    DBGrid1 = griglia(this, "DBGrid1", datPrimaryRS, libro);
+    DBGrid1 = griglia(this, QStringLiteral("DBGrid1"), datPrimaryRS, libro);
     placeTwips(DBGrid1, 120, 3900, 11100, 3600);
 
     if (!m_config.passive) {
@@ -211,35 +214,41 @@ void Scadenziario::createDataControls()
                 {QStringLiteral("Cliente"), QStringLiteral("Cliente"), {}, 2700}};
         };
         const QString ordine = QStringLiteral("select * from [%1] order by [TipoFattura], [NumeroFattura]");
-        const auto registro = [&](const char *nome, RegistroFatture r) {
-            return controllo(this, nome, databaseRegistro(r), ordine.arg(tabellaRegistro(r)));
-        };
-        Data1 = registro("Data1", RegistroFatture::FattureIva);
-        Data3 = registro("Data3", RegistroFatture::FattureIva1);
-        Data2 = registro("Data2", RegistroFatture::FattureEsenti);
-        DBGrid2 = griglia(this, "DBGrid2", Data1, fatture(QStringLiteral("Fatt. IVA")));
-        DBGrid4 = griglia(this, "DBGrid4", Data3, fatture(QStringLiteral("Fatt. Provv. P")));
-        DBGrid3 = griglia(this, "DBGrid3", Data2, fatture(QStringLiteral("Fatt. Margine M")));
-        DBGrid2->setToolTip(QStringLiteral("Fatture IVA"));
-        DBGrid4->setToolTip(QStringLiteral("Fatture provvigioni"));
-        DBGrid3->setToolTip(QStringLiteral("Fatture con IVA assolta (margine)"));
-        placeTwips(DBGrid2, 4300, 120, 6900, 1200);
-        placeTwips(DBGrid4, 4300, 1350, 6900, 1200);
-        placeTwips(DBGrid3, 4300, 2580, 6900, 1200);
+        // One picker per register, its controls named by the register table,
+        // stacked in the register order.
+        for (const DatiRegistro &r : registriFatture())
+            m_scelteFatture.append(
+                {r.registro, controllo(this, r.sceltaScadenze, r.database, ordine.arg(r.tabella)), nullptr});
+        int y = 120;
+        for (SceltaFattura &s : m_scelteFatture) {
+            const DatiRegistro &r = datiRegistro(s.registro);
+            s.griglia = griglia(this, r.grigliaScadenze, s.dati, fatture(r.testataScadenze));
+            s.griglia->setToolTip(r.suggerimentoScadenze);
+            placeTwips(s.griglia, 4300, y, 6900, 1200);
+            y += 1230;
+        }
+        DBGrid2 = control<DBGrid>(QStringLiteral("DBGrid2"));
+        DBGrid3 = control<DBGrid>(QStringLiteral("DBGrid3"));
+        DBGrid4 = control<DBGrid>(QStringLiteral("DBGrid4"));
     } else {
-        Data1 = controllo(this, "Data1", QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"));
-        Data2 = controllo(this, "Data2", QStringLiteral("Tabelle.mdb"), QStringLiteral("Fornitori"));
-        DBGrid2 = griglia(this, "DBGrid2", Data1,
+        datPratiche = controllo(this, QStringLiteral("Data1"), QStringLiteral("Pratiche.mdb"),
+                                QStringLiteral("Pratica"));
+        datFornitori = controllo(this, QStringLiteral("Data2"), QStringLiteral("Tabelle.mdb"),
+                                 QStringLiteral("Fornitori"));
+        DBGrid2 = griglia(this, QStringLiteral("DBGrid2"), datPratiche,
                           {{QStringLiteral("N°Fatt."), QStringLiteral("NumeroFatturaAcquisto"), {}, 1000},
                            {QStringLiteral("Data"), QStringLiteral("DataFatturaAcquisto"),
                             QStringLiteral("dd/mm/yyyy"), 1200},
                            {QStringLiteral("Fornitore"), QStringLiteral("Fornitore"), {}, 3500}});
-        DBGrid3 = griglia(this, "DBGrid3", Data2,
+        DBGrid3 = griglia(this, QStringLiteral("DBGrid3"), datFornitori,
                           {{QStringLiteral("Denominazione"), QStringLiteral("Denominazione"), {}, 3500}});
         placeTwips(DBGrid2, 4300, 120, 6900, 3600);
         placeTwips(DBGrid3, 120, 2100, 3980, 1700);
     }
-    for (DataControl *dc : {Data1, Data2, Data3})
+    QList<DataControl *> scelte{datPratiche, datFornitori};
+    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+        scelte << s.dati;
+    for (DataControl *dc : std::as_const(scelte))
         if (dc) {
             dc->setReadOnly(true);
             dc->setVisible(false);
@@ -287,8 +296,12 @@ void Scadenziario::createConnections()
     // Tab goes from the box that shows a picker into it (hidden grids are
     // passed over).
     QWidget *primo = Text3;
-    for (DBGrid *g :
-         m_config.passive ? QList<DBGrid *>{DBGrid2} : QList<DBGrid *>{DBGrid2, DBGrid4, DBGrid3}) {
+    QList<DBGrid *> griglie;
+    if (m_config.passive)
+        griglie << DBGrid2;
+    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+        griglie << s.griglia;
+    for (DBGrid *g : std::as_const(griglie)) {
         setTabOrder(primo, g);
         primo = g;
     }
@@ -505,10 +518,11 @@ void Scadenziario::chiudi()
 void Scadenziario::scegliFattura()
 {
     bool qualcuna = false;
-    const QList<QPair<DataControl *, DBGrid *>> scelte =
-        m_config.passive
-            ? QList<QPair<DataControl *, DBGrid *>>{{Data1, DBGrid2}}
-            : QList<QPair<DataControl *, DBGrid *>>{{Data1, DBGrid2}, {Data3, DBGrid4}, {Data2, DBGrid3}};
+    QList<QPair<DataControl *, DBGrid *>> scelte;
+    if (m_config.passive)
+        scelte.append({datPratiche, DBGrid2});
+    for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+        scelte.append({s.dati, s.griglia});
     for (const auto &[dc, g] : scelte) {
         dc->refresh();
         const bool righe = dc->moveLastIfAny();
@@ -527,8 +541,8 @@ void Scadenziario::scegliFornitore()
 {
     const RicercaPicker ricerca = ricercaPicker(
         QStringLiteral("Fornitori"), {QStringLiteral("Denominazione")}, senzaBlanchiFinali(Text2->text()));
-    Data2->setRecordSource(ricerca.sql, ricerca.valori);
-    Data2->refresh();
+    datFornitori->setRecordSource(ricerca.sql, ricerca.valori);
+    datFornitori->refresh();
     DBGrid3->setVisible(true);
     DBGrid3->raise();
     DBGrid3->setFocus();
@@ -552,18 +566,17 @@ void Scadenziario::copiaDa(DBGrid *g)
         if (m_config.passive) {
             Text2->setText(campo("Fornitore"));
             Text3->setText(campo("NumeroFatturaAcquisto"));
-            MaskEdBox1->setText(
-                Format(rs->value(QStringLiteral("DataFatturaAcquisto")), QStringLiteral("dd/mm/yyyy")));
+            MaskEdBox1->setText(dataconv::formatDate(rs->value(QStringLiteral("DataFatturaAcquisto"))));
         } else {
             Text2->setText(campo("Cliente"));
             // The number as the invoice prints it, with its register's mark.
-            const RegistroFatture registro = g == DBGrid4   ? RegistroFatture::FattureIva1
-                                             : g == DBGrid3 ? RegistroFatture::FattureEsenti
-                                                            : RegistroFatture::FattureIva;
+            RegistroFatture registro = RegistroFatture::FattureIva;
+            for (const SceltaFattura &s : std::as_const(m_scelteFatture))
+                if (s.griglia == g)
+                    registro = s.registro;
             Text3->setText(numeroDocumento(registro, campo("NumeroFattura"), campo("TipoFattura")));
             Text1->setText(campo("TipoFattura"));
-            MaskEdBox1->setText(
-                Format(rs->value(QStringLiteral("DataFattura")), QStringLiteral("dd/mm/yyyy")));
+            MaskEdBox1->setText(dataconv::formatDate(rs->value(QStringLiteral("DataFattura"))));
         }
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile leggere la fattura scelta:\n") + e.message(), vb::Exclamation);

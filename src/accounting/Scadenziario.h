@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "Form.h"
+#include "RegistriFatture.h"
 #include "TextBox.h"
 
 class DataControl;
@@ -48,12 +49,18 @@ public:
     explicit Scadenziario(const scadenze::ConfigScadenziario &config);
 
     DataControl *datPrimaryRS = nullptr;
-    // Pickers. Receivables: Data1 the vehicle invoices, Data3 the commission
-    // invoices, Data2 the margin-scheme invoices (VAT already paid).
-    // Payables: Data1 the dossiers, Data2 the suppliers.
-    DataControl *Data1 = nullptr;
-    DataControl *Data2 = nullptr;
-    DataControl *Data3 = nullptr;
+    // Pickers. Receivables: one per invoice register, as the register table
+    // names its data control and grid (DBGrid2 the vehicle invoices, DBGrid4
+    // the commission invoices, DBGrid3 the margin-scheme invoices). Payables:
+    // the dossiers in DBGrid2, the suppliers in DBGrid3.
+    struct SceltaFattura {
+        registrifatture::RegistroFatture registro;
+        DataControl *dati = nullptr;
+        DBGrid *griglia = nullptr;
+    };
+    QList<SceltaFattura> m_scelteFatture;
+    DataControl *datPratiche = nullptr;  // "Data1" of the payables
+    DataControl *datFornitori = nullptr; // "Data2" of the payables
     DBGrid *DBGrid1 = nullptr;
     DBGrid *DBGrid2 = nullptr;
     DBGrid *DBGrid3 = nullptr;

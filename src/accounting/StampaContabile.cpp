@@ -112,7 +112,7 @@ QList<Movimento> leggiMovimenti(const Recordset &rs)
     const int iData = indice("DataMovimento"), iNome = indice("Nominativo"), iCaus = indice("TipoOperazione"),
               iDesc = indice("Descrizione"), iNum = indice("Noperazione"), iIst = indice("Istituto"),
               iScad = indice("ScadenzaOp"), iDare = indice("Dare"), iAvere = indice("Avere");
-    const auto data = [](const QVariant &v) { return Format(v, QStringLiteral("dd/mm/yyyy")); };
+    const auto data = [](const QVariant &v) { return dataconv::formatDate(v); };
     const auto somma = [](const QVariant &v) { return importo::daValore(v); };
     const int n = rs.recordCount();
     for (int i = 0; i < n; ++i) {

@@ -168,13 +168,6 @@ Currency Currency::mul(Currency o) const
     return fromRaw(saturate(divRound(__int128(m_raw) * o.m_raw, 10000)));
 }
 
-Currency Currency::mulRatio(std::int64_t num, std::int64_t den) const
-{
-    if (den == 0)
-        return fromRaw(m_raw == 0 ? 0 : (m_raw > 0) == (num >= 0) ? kMax : kMin);
-    return fromRaw(saturate(divRound(__int128(m_raw) * num, den)));
-}
-
 void registerCurrencyType()
 {
     static const bool done = [] {

@@ -41,9 +41,8 @@ public:
     Currency &operator+=(Currency) = delete;
     Currency &operator-=(Currency) = delete;
     Currency operator-() const { return fromRaw(-m_raw); }
-    // Multiplies/divides exactly, result rounded half away from zero to 4 decimals.
+    // Multiplies exactly, result rounded half away from zero to 4 decimals.
     Currency mul(Currency o) const;
-    Currency mulRatio(std::int64_t num, std::int64_t den) const;
     auto operator<=>(const Currency &) const = default;
 
 private:

@@ -1513,18 +1513,6 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     return dataconv::read(st, 0, kind);
 }
 
-void Database::check()
-{
-    Stmt st(d.get(), QStringLiteral("PRAGMA quick_check(1)"));
-    if (st.step()) {
-        const QString r = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        if (r != QLatin1String("ok"))
-            throw DbError(QStringLiteral("Il file %1 è danneggiato o non è un database valido.")
-                              .arg(QDir::toNativeSeparators(d->path)),
-                          3049, d->path);
-    }
-}
-
 QStringList Database::tableNames() const
 {
     d->loadTables();

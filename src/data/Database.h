@@ -110,8 +110,6 @@ public:
     // First column of the first row, Null when none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
-    // Reads the whole file; throws DbError naming it when it is damaged.
-    void check();
     // Tables in the file, and the fields of one as the file has them
     // (declared kinds where declared). fields() throws DbError when missing.
     QStringList tableNames() const;

@@ -240,6 +240,13 @@ QString formatDate(const QDate &d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QString formatDate(const QVariant &v)
+{
+    if (const auto d = dateOf(v))
+        return formatDate(*d);
+    return isNull(v) ? QString() : v.toString();
+}
+
 QString notADate(const QString &box, const QString &text)
 {
     return QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"%1\": %2 !!!")

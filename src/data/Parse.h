@@ -46,6 +46,9 @@ std::optional<QDateTime> parseDateTime(const QString &text);
 std::optional<QDate> dateOf(const QVariant &v);
 // The one written form of a day, "dd/mm/yyyy"; empty for no day.
 QString formatDate(const QDate &d);
+// A stored value in that form when it is a day (dateOf); Null gives "",
+// anything else its own text, unchanged.
+QString formatDate(const QVariant &v);
 // The refusal of a typed text that is no date, naming its box.
 QString notADate(const QString &box, const QString &text);
 

@@ -16,7 +16,7 @@ namespace {
 // header was never filled in.
 bool intestazione(frmPratica *w, documentipratica::Intestazione &h)
 {
-    DataControl *dc = w->Data(1);
+    DataControl *dc = w->controlloDati(frmPratica::Dati::Intestazione);
     if (!dc || !dc->hasCurrentRecord()) {
         MsgBox(
             QStringLiteral("Intestazione della ditta non compilata: inserirla con il pulsante INTESTAZIONE "

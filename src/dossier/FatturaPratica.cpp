@@ -31,6 +31,8 @@
 #include "frmPratica.h"
 #include "VerificaCaselle.h"
 
+using namespace registrifatture;
+
 namespace fatturapratica {
 
 namespace {
@@ -338,7 +340,7 @@ PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFa
     PianoFattura p;
     p.numeroAnno = QStringLiteral("%1/%2").arg(record.numero).arg(record.anno);
     p.riferimento = riferimentoVendita(archivio, record.numero, record.anno);
-    p.dataVendita = Format(record.data, QStringLiteral("dd/mm/yyyy"));
+    p.dataVendita = dataconv::formatDate(record.data);
     const bool occupato =
         numeroGiaUsato(db, fatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
                        QStringLiteral("FATTURA N°"), record.numero)
@@ -378,7 +380,7 @@ void scriviFattura(Recordset &rs, const RecordFattura &record)
 
 std::optional<QVariant> ivaParametri(const frmPratica *w)
 {
-    DataControl *parametri = w ? w->Data(6) : nullptr;
+    DataControl *parametri = w ? w->controlloDati(frmPratica::Dati::Parametri) : nullptr;
     if (!parametri || !parametri->recordOnScreen())
         return std::nullopt;
     try {
@@ -412,7 +414,7 @@ bool scelta(const frmPratica *w, int archivio)
 // The register's data control pointed at the whole register.
 Recordset *apriArchivio(frmPratica *w, RegistroFatture archivio)
 {
-    DataControl *dc = w->Data(archivio == RegistroFatture::FattureIva ? 4 : 5);
+    DataControl *dc = w->controlloRegistro(archivio);
     if (!dc)
         return nullptr;
     dc->setRecordSource(QStringLiteral("select * from [%1]").arg(tabellaRegistro(archivio)));
@@ -565,10 +567,9 @@ void FatturaPratica::mostraTotali(const Totali &t)
 
 std::optional<RegistroFatture> FatturaPratica::archivioScelto() const
 {
-    if (scelta(m_w, 1))
-        return RegistroFatture::FattureIva;
-    if (scelta(m_w, 3))
-        return RegistroFatture::FattureEsenti;
+    for (const DatiRegistro &r : registriFatture())
+        if (r.archivioPratica > 0 && scelta(m_w, r.archivioPratica))
+            return r.registro;
     return std::nullopt;
 }
 
@@ -621,7 +622,7 @@ void FatturaPratica::creaFattura()
     };
     // The date first: the number proposed for its year is the one that stays.
     m_proposto.reset();
-    scrivi(casellapratica::DataFattura, Format(oggi, QStringLiteral("dd/mm/yyyy")));
+    scrivi(casellapratica::DataFattura, dataconv::formatDate(oggi));
     scrivi(casellapratica::NumeroFattura, QString::number(n.numero));
     scrivi(casellapratica::AnnoFattura, n.anno);
     m_proposto = Salvata{*archivio, n.numero, n.anno};

@@ -70,8 +70,8 @@ QString descrizioneMargine(const QString &marca, const QString &modello, const Q
                            const QString &telaio);
 
 // The totals "Crea Fattura" writes from the sale price (PrezzoVendita).
-Totali totaliCreazione(RegistroFatture archivio, const QString &prezzoVendita, Qt::CheckState check4,
-                       const QVariant &iva, const Totali &attuali);
+Totali totaliCreazione(registrifatture::RegistroFatture archivio, const QString &prezzoVendita,
+                       Qt::CheckState check4, const QVariant &iva, const Totali &attuali);
 
 // What saving an invoice reads of the window, as the boxes hold it
 // (named as casellapratica names them).
@@ -120,16 +120,16 @@ struct RecordFattura {
     QDate data;
     QList<CampoFattura> campi; // in the order they are written
 };
-RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio);
+RecordFattura recordFattura(const DatiFattura &dati, registrifatture::RegistroFatture archivio);
 // The dossier's sale reference of an invoice of the register: "12/2026" in
 // "ARCHIVIO 1", "12/M/2026" in the margin-scheme register.
-QString riferimentoVendita(RegistroFatture archivio, qint64 numero, const QString &anno);
+QString riferimentoVendita(registrifatture::RegistroFatture archivio, qint64 numero, const QString &anno);
 // What saving an invoice reads of the dossier on screen.
 DatiFattura datiFattura(const PraticaSnapshot &p);
 
 // An invoice stored from the tab, as the register names it.
 struct FatturaSalvata {
-    RegistroFatture archivio;
+    registrifatture::RegistroFatture archivio;
     qint64 numero;
     QString anno;
     bool operator==(const FatturaSalvata &) const = default;
@@ -147,8 +147,8 @@ struct PianoFattura {
 // `db` is the register's file; `ultima` the invoice this tab stored last, so
 // that a second click is told apart from a number another invoice took
 // meanwhile. Throws DbError.
-PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFattura &record,
-                          const std::optional<FatturaSalvata> &ultima);
+PianoFattura pianoFattura(Database &db, registrifatture::RegistroFatture archivio,
+                          const RecordFattura &record, const std::optional<FatturaSalvata> &ultima);
 // Stores the record as a new invoice of the register `rs` is open on, in one
 // transaction; a failure leaves nothing pending and is thrown (DbError).
 void scriviFattura(Recordset &rs, const RecordFattura &record);
@@ -190,7 +190,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::optional<RegistroFatture> archivioScelto() const;
+    std::optional<registrifatture::RegistroFatture> archivioScelto() const;
     QVariant aliquotaIva() const;
     fatturapratica::Totali totali() const;
     void mostraTotali(const fatturapratica::Totali &t);

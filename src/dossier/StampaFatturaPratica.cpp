@@ -11,6 +11,8 @@
 #include "PraticaSnapshot.h"
 #include "frmPratica.h"
 
+using namespace registrifatture;
+
 DatiStampaFatturaPratica pratica::datiStampaFatturaPratica(const frmPratica *w)
 {
     DatiStampaFatturaPratica d;
@@ -29,7 +31,7 @@ DatiStampaFatturaPratica pratica::datiStampaFatturaPratica(const frmPratica *w)
     d.codiceFiscale = p.codFiscIntestatario;
     d.numero = p.numeroFattura;
     d.anno = p.annoFattura;
-    if (const QRadioButton *o = w->optArchivio(3); o && o->isChecked())
+    if (const QRadioButton *o = w->optRegistro(RegistroFatture::FattureEsenti); o && o->isChecked())
         d.marcaRegistro = marcaRegistro(RegistroFatture::FattureEsenti);
     d.data = p.dataFattura;
     d.descrizioni = p.descrizioni;

@@ -12,7 +12,7 @@ namespace {
 // A date box as dd/mm/yyyy; empty prints nothing, other text as typed.
 QString D(const QString &testo)
 {
-    return Format(testo, QStringLiteral("dd/mm/yyyy"));
+    return dataconv::formatDate(QVariant(testo));
 }
 
 // An amount box as #,##0.00; empty prints nothing, other text as typed.

@@ -45,6 +45,8 @@
 #include "VitaRecord.h"
 #include "frmClientiListe.h"
 
+using namespace registrifatture;
+
 namespace {
 
 const QString kPratiche = QStringLiteral("Pratiche.mdb");
@@ -69,9 +71,14 @@ frmPratica::~frmPratica() = default;
 
 // --- Controls by name -------------------------------------------------------
 
-DataControl *frmPratica::Data(int n) const
+DataControl *frmPratica::controlloDati(Dati d) const
 {
-    return m_data.value(n);
+    return m_data.value(int(d));
+}
+DataControl *frmPratica::controlloRegistro(RegistroFatture r) const
+{
+    const QString &nome = registrifatture::datiRegistro(r).datiPratica;
+    return nome.isEmpty() ? nullptr : control<DataControl>(nome);
 }
 QLineEdit *frmPratica::Text(int n) const
 {
@@ -191,6 +198,11 @@ QRadioButton *frmPratica::optArchivio(int n) const
 {
     return Option(15 + n);
 }
+QRadioButton *frmPratica::optRegistro(RegistroFatture r) const
+{
+    const int n = registrifatture::datiRegistro(r).archivioPratica;
+    return n > 0 ? optArchivio(n) : nullptr;
+}
 
 PraticaSnapshot frmPratica::snapshot() const
 {
@@ -236,28 +248,29 @@ void frmPratica::createControls()
 void frmPratica::createDataControls()
 {
     struct Def {
-        int n;
+        int n; // Dati; 0 for a register's
+        QString name;
         QString database;
         QString source;
         QString caption;
     };
+    const auto def = [](Dati d, const QString &database, const QString &source) {
+        return Def{int(d), QStringLiteral("Data%1").arg(int(d)), database, source, {}};
+    };
+    QList<Def> defs = {
+        def(Dati::Intestazione, QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione")),
+        def(Dati::Utente, QStringLiteral("Utente.mdb"), QStringLiteral("Us")),
+        def(Dati::Veicoli, QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli")),
+    };
     // The invoice tab's registers, "ARCHIVIO 1" and "ARCHIVIO 3".
-    const auto registro = [](int n, RegistroFatture r) {
-        const DatiRegistro &d = datiRegistro(r);
-        return Def{n, d.database, d.tabella, d.etichetta};
-    };
-    static const Def defs[] = {
-        {1, QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"), {}},
-        {2, QStringLiteral("Utente.mdb"), QStringLiteral("Us"), {}},
-        {3, QStringLiteral("Veicoli.mdb"), QStringLiteral("Veicoli"), {}},
-        registro(4, RegistroFatture::FattureIva),
-        registro(5, RegistroFatture::FattureEsenti),
-        {6, QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"), {}},
-        {7, QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"), {}},
-        {8, QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"), {}},
-        {9, QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"), {}},
-        {10, QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"), {}},
-    };
+    for (const DatiRegistro &r : registriFatture())
+        if (!r.datiPratica.isEmpty())
+            defs.append({0, r.datiPratica, r.database, r.tabella, r.etichetta});
+    defs << def(Dati::Parametri, QStringLiteral("Tabelle.mdb"), QStringLiteral("Parametri"))
+         << def(Dati::Pratiche, QStringLiteral("Pratiche.mdb"), QStringLiteral("Pratica"))
+         << def(Dati::Canali, QStringLiteral("Tabelle.mdb"), QStringLiteral("Canali"))
+         << def(Dati::Esenzione, QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"))
+         << def(Dati::Clienti, QStringLiteral("Clienti.mdb"), QStringLiteral("Clienti"));
     auto crea = [this](const QString &name, const QString &database, const QString &source) {
         auto *dc = new DataControl(this);
         dc->setObjectName(name);
@@ -274,11 +287,12 @@ void frmPratica::createDataControls()
     m_datPrimaryRS->setQuestion({}, QStringLiteral("La nuova pratica non è stata salvata.\nSalvarla ???"));
     m_datPrimaryRS->setSave([this] { return salva(); });
     for (const Def &d : defs) {
-        DataControl *dc = crea(QStringLiteral("Data%1").arg(d.n), d.database, d.source);
+        DataControl *dc = crea(d.name, d.database, d.source);
         dc->setCaption(d.caption);
         // The window reports the failures of these controls itself.
         connect(dc, &DataControl::error, this, [](int, const QString &, int *response) { *response = 0; });
-        m_data.insert(d.n, dc);
+        if (d.n > 0)
+            m_data.insert(d.n, dc);
     }
 }
 
@@ -415,7 +429,7 @@ void frmPratica::carica()
     cboSesso()->addItems({QStringLiteral("M"), QStringLiteral("F")});
     cboSesso()->setCurrentIndex(0);
 
-    if (DataControl *canali = Data(8)) {
+    if (DataControl *canali = controlloDati(Dati::Canali)) {
         canali->setRecordSource(QStringLiteral("select * from [Canali]"));
         canali->refresh();
         if (Recordset *rs = canali->recordset()) {
@@ -449,11 +463,10 @@ bool frmPratica::nuovaPratica()
         return false;
     // Nothing is stored until the first "SALVA": the number shown is the one
     // the dossier would take now, and the save takes it again.
-    int numero = 1;
-    numero = pratica::prossimoNumRif(*Database::open(kPratiche));
+    const int numero = pratica::prossimoNumRif(*Database::open(kPratiche));
     mostraNuova();
     control<QLineEdit>(casellapratica::NumRif)->setText(QString::number(numero));
-    casella(casellapratica::DataPratica)->setText(Format(QDate::currentDate(), QStringLiteral("dd/mm/yyyy")));
+    casella(casellapratica::DataPratica)->setText(dataconv::formatDate(QDate::currentDate()));
     control<QLineEdit>(casellapratica::Modo)->setText(QStringLiteral("1"));
     m_aperta = true;
     m_datPrimaryRS->markClean();
@@ -487,7 +500,7 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
             for (const auto &[box, campo] : pratica::caselleDateDaCampi()) {
                 const QVariant v = rs->value(campo);
                 if (v.isValid())
-                    control<QLineEdit>(box)->setText(Format(v, QStringLiteral("dd/mm/yyyy")));
+                    control<QLineEdit>(box)->setText(dataconv::formatDate(v));
             }
         } catch (const DbError &) {
             // A record that cannot be put in edit is shown as stored.

@@ -13,6 +13,7 @@
 #include "CasellePratica.h"
 #include "Form.h"
 #include "PraticaSnapshot.h"
+#include "RegistriFatture.h"
 #include "Stampa.h"
 #include "frmPraticaUi.h"
 
@@ -39,10 +40,23 @@ public:
     explicit frmPratica(QWidget *parent = nullptr);
     ~frmPratica() override;
 
-    // Data controls: datPrimaryRS is the dossier shown; Data(1) … Data(10) as
-    // the window has them (Data7 adds the trade-in dossier).
+    // Data controls: datPrimaryRS is the dossier shown; the others ("Data1"
+    // … "Data10") by the table each holds.
+    enum class Dati {
+        Intestazione = 1, // the company header (Tabelle.mdb)
+        Utente = 2,       // Us of Utente.mdb
+        Veicoli = 3,      // the vehicle register
+        Parametri = 6,    // the working parameters (Tabelle.mdb)
+        Pratiche = 7,     // the dossiers, for the trade-in dossier
+        Canali = 8,       // the sales channels (Tabelle.mdb)
+        Esenzione = 9,    // the car-tax suspension entries
+        Clienti = 10,     // the customer register
+    };
     DataControl *datPrimaryRS() const { return m_datPrimaryRS; }
-    DataControl *Data(int n) const;
+    DataControl *controlloDati(Dati d) const;
+    // The invoice tab's data control on a register ("Data4", "Data5", as the
+    // register table names them); nullptr for a register the tab files none in.
+    DataControl *controlloRegistro(registrifatture::RegistroFatture r) const;
 
     // The dossier on screen, every box as it stands, with the key of the
     // stored record shown (Null while none is, or one is being added).
@@ -74,6 +88,9 @@ public:
     QPushButton *cmdFlotta() const;               // "FLOTTA NOLEGGIO"
     // The invoice tab's register choice: "ARCHIVIO 1", "2", "3".
     QRadioButton *optArchivio(int n) const;
+    // The choice that files into a register (the register table's
+    // archivioPratica); nullptr for a register the tab files none in.
+    QRadioButton *optRegistro(registrifatture::RegistroFatture r) const;
 
     // Controls by their names.
     QLineEdit *txtFields(int index) const { return m_c.txtFields(index); }

@@ -153,19 +153,19 @@ void frmPratica::aggiungiComeNuovaPratica()
                QStringLiteral("Nuova Pratica")) != vb::Yes)
         return;
     const pratica::DatiPermuta dati = pratica::datiPermuta(snapshot());
-    DataControl *data7 = Data(7);
+    DataControl *praticheDati = controlloDati(Dati::Pratiche);
     QString errore;
-    auto ricorda = connect(data7, &DataControl::error, this,
+    auto ricorda = connect(praticheDati, &DataControl::error, this,
                            [&errore](int, const QString &message, int *) { errore = message; });
     try {
-        data7->setRecordSource(QStringLiteral("select * from [Pratica]"));
-        data7->refresh();
-        Recordset *rs = data7->recordset();
+        praticheDati->setRecordSource(QStringLiteral("select * from [Pratica]"));
+        praticheDati->refresh();
+        Recordset *rs = praticheDati->recordset();
         if (!rs)
             throw DbError(errore.isEmpty() ? QStringLiteral("archivio delle pratiche non disponibile")
                                            : errore);
         pratica::aggiungiPermuta(*rs, dati, QDate::currentDate());
-        data7->refresh();
+        praticheDati->refresh();
     } catch (const DbError &e) {
         disconnect(ricorda);
         MsgBox(QStringLiteral("La pratica NON è stata aggiunta:\n%1").arg(e.message()),

@@ -15,6 +15,8 @@
 #include "CasellePratica.h"
 #include "CodiciPagamento.h"
 
+using namespace registrifatture;
+
 namespace C = casellapratica;
 
 frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent) : QWidget(parent)

@@ -6,6 +6,8 @@
 #include "Importo.h"
 #include "Identificativi.h"
 
+using namespace registrifatture;
+
 namespace fatturapa {
 
 namespace {

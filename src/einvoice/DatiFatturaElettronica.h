@@ -92,7 +92,7 @@ struct DocumentoFattura {
 
 // Everything one file is written from.
 struct DatiFatturaElettronica {
-    RegistroFatture registro = RegistroFatture::FattureIva;
+    registrifatture::RegistroFatture registro = registrifatture::RegistroFatture::FattureIva;
     ParametriFE parametri;
     Cedente cedente;
     Cessionario cliente;

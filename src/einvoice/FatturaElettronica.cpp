@@ -17,6 +17,8 @@
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
+using namespace registrifatture;
+
 namespace fatturaelettronica {
 
 using fatturapa::Cedente;

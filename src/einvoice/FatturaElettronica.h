@@ -49,7 +49,8 @@ void declareEinvoiceTables();
 // with its customer (its exact IdCliente), the company header and the
 // working parameters. A customer that is not found is not a failure here:
 // crea() names it among the values to fix.
-CaricamentoFattura carica(RegistroFatture registro, const QString &numero, const QString &anno);
+CaricamentoFattura carica(registrifatture::RegistroFatture registro, const QString &numero,
+                          const QString &anno);
 
 // Writes the file of `dati` with the writer of its type
 // (dati.fattura.flagFattura in dati.registro); a type without one gives
@@ -60,7 +61,8 @@ EsitoFatturaElettronica crea(const fatturapa::DatiFatturaElettronica &dati,
                              const fatturapa::Variante &variante);
 
 // What the "Fattura Elettronica" command calls: carica() then crea().
-EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno);
+EsitoFatturaElettronica creaDaRegistro(registrifatture::RegistroFatture registro, const QString &numero,
+                                       const QString &anno);
 
 // What the dossier tab's "Crea Fattura Elettronica" calls: the invoice the
 // tab saved into `registro` (its "2" with VAT or "3" under the margin
@@ -70,17 +72,17 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
 // invoice whose record names another dossier than `pratica.numRif` (blanks
 // around either ignored), or no buyer, is refused with a message. Fails as
 // crea() does.
-EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
-                                      const PraticaSnapshot &pratica);
+EsitoFatturaElettronica creaDaPratica(registrifatture::RegistroFatture registro, const QString &numero,
+                                      const QString &anno, const PraticaSnapshot &pratica);
 
 // The name of the last file written for an invoice; empty when none. The
 // record stays when the invoice is deleted: its number is never given again.
-QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno);
+QString ultimoFile(registrifatture::RegistroFatture registro, const QString &numero, const QString &anno);
 
 // The numbers of the year `anno` of a register that ever had a file, whether
 // their invoice still exists or not. Throws DbError when Tabelle.mdb cannot
 // be read.
-QSet<qint64> numeriConFile(RegistroFatture registro, const QString &anno);
+QSet<qint64> numeriConFile(registrifatture::RegistroFatture registro, const QString &anno);
 
 // The sending number `n` (1 to 36^5 - 1) as five characters 0-9A-Z.
 QString progressivo(qint64 n);

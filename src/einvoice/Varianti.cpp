@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Importo.h"
+#include "TipiRegistro.h"
 
 namespace fatturapa {
 
@@ -271,70 +272,52 @@ template <size_t N> const Variante *cerca(const Voce (&tabella)[N], const QStrin
     return nullptr;
 }
 
-const Variante *fatturaVeicoli(const QString &flag)
+// The writer the type table names.
+const Variante *scrittore(registrifatture::VarianteElettronica v)
 {
     using namespace varianti;
-    static const Voce tabella[] = {
-        {"20", conIva},
-        {"1", libera},
-        {"2", conIva},
-        {"3", margine},
-        {"4", provvigioni},
-        {"5", finanziaria50},
-        {"6", esportazioneExtraCee},
-        {"7", cessioneIntraCee},
-        {"8", speseAgenzia},
-        {"9", disabili},
-        {"10", speseAgenziaDisabili},
-        {"15", finanziaria20},
-        {"16", art15},
-        {"30", libera},
-    };
-    return cerca(tabella, flag);
-}
-
-// The commission window: "11" to "14" have no electronic invoice.
-const Variante *fatturaProvvigioni(const QString &flag)
-{
-    using namespace varianti;
-    static const Voce tabella[] = {
-        {"1", libera},
-        {"2", conIva},
-        {"3", margine},
-        {"4", provvigioni},
-        {"5", finanziaria50Provvigioni},
-        {"6", esportazioneExtraCee},
-        {"7", cessioneIntraCee},
-        {"8", speseAgenzia},
-        {"9", disabili},
-        {"10", speseAgenziaDisabili},
-        {"15", finanziaria20Provvigioni},
-        {"16", art15},
-    };
-    return cerca(tabella, flag);
-}
-
-// The margin-scheme window: only its margin-scheme sale.
-const Variante *fatturaMargine(const QString &flag)
-{
-    using namespace varianti;
-    static const Voce tabella[] = {{"3", margine}};
-    return cerca(tabella, flag);
+    using V = registrifatture::VarianteElettronica;
+    switch (v) {
+    case V::Nessuna:
+        return nullptr;
+    case V::ConIva:
+        return &conIva();
+    case V::Libera:
+        return &libera();
+    case V::Margine:
+        return &margine();
+    case V::Provvigioni:
+        return &provvigioni();
+    case V::Finanziaria50:
+        return &finanziaria50();
+    case V::EsportazioneExtraCee:
+        return &esportazioneExtraCee();
+    case V::CessioneIntraCee:
+        return &cessioneIntraCee();
+    case V::SpeseAgenzia:
+        return &speseAgenzia();
+    case V::Disabili:
+        return &disabili();
+    case V::SpeseAgenziaDisabili:
+        return &speseAgenziaDisabili();
+    case V::Finanziaria20:
+        return &finanziaria20();
+    case V::Art15:
+        return &art15();
+    case V::Finanziaria50Provvigioni:
+        return &finanziaria50Provvigioni();
+    case V::Finanziaria20Provvigioni:
+        return &finanziaria20Provvigioni();
+    }
+    return nullptr;
 }
 
 } // namespace
 
-const Variante *varianteDelTipo(RegistroFatture registro, const QString &flag)
+const Variante *varianteDelTipo(registrifatture::RegistroFatture registro, const QString &flag)
 {
-    switch (registro) {
-    case RegistroFatture::FattureIva:
-        return fatturaVeicoli(flag);
-    case RegistroFatture::FattureIva1:
-        return fatturaProvvigioni(flag);
-    case RegistroFatture::FattureEsenti:
-        return fatturaMargine(flag);
-    }
-    return nullptr;
+    const registrifatture::TipoRegistro *t = registrifatture::tipoRegistro(registro, flag);
+    return t ? scrittore(t->variante) : nullptr;
 }
 
 const Variante *varianteDellaPratica(const QString &flag)

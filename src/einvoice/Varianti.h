@@ -38,10 +38,10 @@ const Variante &praticaIva();     // "2"
 const Variante &praticaMargine(); // "3"
 } // namespace varianti
 
-// The variant that writes an invoice of type `flag` (compared as a whole
-// text: " 2" and "02" are not "2") filed in `registro`; nullptr when that
-// type has no electronic invoice.
-const Variante *varianteDelTipo(RegistroFatture registro, const QString &flag);
+// The variant the register's type table (TipiRegistro.h) names for an
+// invoice of type `flag` (compared as a whole text: " 2" and "02" are not
+// "2") filed in `registro`; nullptr when that type has no electronic invoice.
+const Variante *varianteDelTipo(registrifatture::RegistroFatture registro, const QString &flag);
 
 // The variant that writes an invoice the dossier window stored (in either
 // register) with type `flag`; nullptr for any other type.

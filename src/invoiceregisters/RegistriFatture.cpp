@@ -3,15 +3,21 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace registrifatture {
+
 const QList<DatiRegistro> &registriFatture()
 {
     static const QList<DatiRegistro> registri = {
         {RegistroFatture::FattureIva, QStringLiteral("FattureIva.mdb"), QStringLiteral("FattureIva"),
-         QString(), QStringLiteral("Fatture Iva")},
+         QString(), QStringLiteral("Fatture Iva"), 1, QStringLiteral("Data4"), QStringLiteral("Data1"),
+         QStringLiteral("DBGrid2"), QStringLiteral("Fatt. IVA"), QStringLiteral("Fatture IVA")},
         {RegistroFatture::FattureIva1, QStringLiteral("FattureIva1.mdb"), QStringLiteral("FattureIva"),
-         QStringLiteral("P"), QStringLiteral("Fatture Provvigioni")},
+         QStringLiteral("P"), QStringLiteral("Fatture Provvigioni"), 0, QString(), QStringLiteral("Data3"),
+         QStringLiteral("DBGrid4"), QStringLiteral("Fatt. Provv. P"), QStringLiteral("Fatture provvigioni")},
         {RegistroFatture::FattureEsenti, QStringLiteral("FattureEsenti.mdb"), QStringLiteral("FattureEsenti"),
-         QStringLiteral("M"), QStringLiteral("Fatture Iva Assolta")},
+         QStringLiteral("M"), QStringLiteral("Fatture Iva Assolta"), 3, QStringLiteral("Data5"),
+         QStringLiteral("Data2"), QStringLiteral("DBGrid3"), QStringLiteral("Fatt. Margine M"),
+         QStringLiteral("Fatture con IVA assolta (margine)")},
     };
     return registri;
 }
@@ -22,14 +28,6 @@ const DatiRegistro &datiRegistro(RegistroFatture r)
         if (d.registro == r)
             return d;
     return registriFatture().first();
-}
-
-std::optional<RegistroFatture> registroDelFile(const QString &database)
-{
-    for (const DatiRegistro &d : registriFatture())
-        if (d.database.compare(database.trimmed(), Qt::CaseInsensitive) == 0)
-            return d.registro;
-    return std::nullopt;
 }
 
 QString databaseRegistro(RegistroFatture r)
@@ -90,3 +88,5 @@ std::optional<RiferimentoFattura> leggiRiferimento(const QString &testo)
     r.anno = m.captured(4);
     return r;
 }
+
+} // namespace registrifatture

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+namespace registrifatture {
+
 enum class RegistroFatture {
     FattureIva,   // vehicle and rental invoices, and the dossier's "ARCHIVIO 1"
     FattureIva1,  // commission invoices
@@ -18,13 +20,18 @@ struct DatiRegistro {
     QString tabella;   // "FattureIva"
     QString marca;     // "", "P", "M"
     QString etichetta; // "Fatture Iva"
+    // What a window's controls hold of the register, so that a window pairs
+    // its controls with a register by reading this row, never by a switch:
+    int archivioPratica = 0;           // the dossier's invoice tab: "ARCHIVIO n" files here; 0 none
+    QString datiPratica = {};          // the dossier window's data control on it ("Data4")
+    QString sceltaScadenze = {};       // the receivables book's picker on it ("Data1")
+    QString grigliaScadenze = {};      // and the picker's grid ("DBGrid2")
+    QString testataScadenze = {};      // the grid's heading ("Fatt. IVA")
+    QString suggerimentoScadenze = {}; // the grid's tip ("Fatture IVA")
 };
 // The three registers, in the order the program looks through them.
 const QList<DatiRegistro> &registriFatture();
 const DatiRegistro &datiRegistro(RegistroFatture r);
-// The register of a database file, compared as a file name is
-// (case-insensitive); nullopt for a file that holds no register.
-std::optional<RegistroFatture> registroDelFile(const QString &database);
 
 QString databaseRegistro(RegistroFatture r); // "FattureIva.mdb"
 QString tabellaRegistro(RegistroFatture r);  // "FattureIva"
@@ -55,3 +62,5 @@ struct RiferimentoFattura {
 QString testoRiferimento(const RiferimentoFattura &r);
 // The reverse; nullopt for a text that names no invoice.
 std::optional<RiferimentoFattura> leggiRiferimento(const QString &testo);
+
+} // namespace registrifatture

@@ -8,7 +8,7 @@
 
 struct FatturaPerScadenze {
     QString finestra; // the invoice window's name ("frmFatturaVeicoli")
-    RegistroFatture registro = RegistroFatture::FattureIva;
+    registrifatture::RegistroFatture registro = registrifatture::RegistroFatture::FattureIva;
     QString numero; // casellafattura::NumeroFattura
     QString anno;   // casellafattura::AnnoFattura
 };

@@ -8,6 +8,8 @@
 #include "Database.h"
 #include "OperazioneDueFile.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {

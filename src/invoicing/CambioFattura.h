@@ -26,7 +26,8 @@ using PianoCambio = legami::Cambio;
 
 // What the change of the stored invoice `prima` into `dopo` does to the
 // records that name it. Throws DbError when a child archive cannot be read.
-PianoCambio pianoCambio(RegistroFatture registro, const legami::Riga &prima, const legami::Riga &dopo);
+PianoCambio pianoCambio(registrifatture::RegistroFatture registro, const legami::Riga &prima,
+                        const legami::Riga &dopo);
 
 // Carries the plan to the children and writes the invoice through
 // `scriviRegistro` (a transaction of `registro`, calling the function it is

@@ -9,6 +9,8 @@
 #include "RateFattura.h"
 #include "Recordset.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 QString PianoCancellazione::domandaVendita() const

@@ -18,7 +18,7 @@ namespace fatture {
 
 // The stored invoice being deleted, as its record holds it.
 struct FatturaDaCancellare {
-    RegistroFatture registro = RegistroFatture::FattureIva;
+    registrifatture::RegistroFatture registro = registrifatture::RegistroFatture::FattureIva;
     QString numero;     // NumeroFattura
     QString anno;       // TipoFattura
     QString rifPratica; // "Riferimento Pratica"

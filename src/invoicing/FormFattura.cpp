@@ -32,6 +32,8 @@
 #include "ControlloFattura.h"
 #include "frmCercaCliente.h"
 
+using namespace registrifatture;
+
 using namespace fatture;
 
 namespace {

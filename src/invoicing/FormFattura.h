@@ -70,7 +70,7 @@ enum CasellaFormFattura : int {
 struct ConfigFattura {
     QString nomeFinestra; // objectName, the class name: "frmFatturaVeicoli"
     QString titolo;       // caption
-    RegistroFatture registro = RegistroFatture::FattureIva;
+    registrifatture::RegistroFatture registro = registrifatture::RegistroFatture::FattureIva;
     QString modoCliente; // the customer picker's mode
     fatture::FinestraFattura finestraStampa = fatture::FinestraFattura::Veicoli;
     QList<fatture::TipoFattura> tipi;
@@ -83,8 +83,8 @@ struct ConfigFattura {
     // The amount boxes recompute the totals when left or on Enter.
     bool ricalcoloTotali = true;
 
-    QString database() const { return databaseRegistro(registro); } // "FattureIva.mdb"
-    QString tabella() const { return tabellaRegistro(registro); }   // "FattureIva"
+    QString database() const { return registrifatture::databaseRegistro(registro); } // "FattureIva.mdb"
+    QString tabella() const { return registrifatture::tabellaRegistro(registro); }   // "FattureIva"
 };
 
 class FormFattura : public Form

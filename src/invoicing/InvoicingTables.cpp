@@ -7,6 +7,8 @@
 
 #include "VenditaPratica.h"
 
+using namespace registrifatture;
+
 namespace {
 
 FieldDef testo(const char *name, int size)

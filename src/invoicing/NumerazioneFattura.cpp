@@ -5,6 +5,8 @@
 #include "Generale.h"
 #include "Recordset.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno)
@@ -30,14 +32,6 @@ NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, cons
 NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &data)
 {
     return prossimoNumeroFattura(*Database::open(databaseRegistro(registro)), registro, data);
-}
-
-bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const QString &anno,
-                    const QByteArray &escluso)
-{
-    return numeroGiaUsato(db, numerazioneFatture(tabella, anno), QString(), numero,
-                          [&escluso](Recordset &r) { return !escluso.isEmpty() && r.bookmark() == escluso; })
-        .has_value();
 }
 
 bool numeroConFile(RegistroFatture registro, qint64 numero, const QString &anno)

@@ -35,17 +35,13 @@ NumeriTabella numerazioneFatture(const QString &tabella, const QString &anno);
 // invoice's date, whose year the number takes. Throws DbError when the
 // register or the record of electronic files cannot be read, and when the
 // year's numbers are used up.
-NumeroFattura prossimoNumeroFattura(Database &db, RegistroFatture registro, const QDate &data);
+NumeroFattura prossimoNumeroFattura(Database &db, registrifatture::RegistroFatture registro,
+                                    const QDate &data);
 // The same on the register's own file.
-NumeroFattura prossimoNumeroFattura(RegistroFatture registro, const QDate &data);
-
-// True when an invoice of the register other than the one at `escluso`
-// (a bookmark; empty for none) holds this number and year. Throws DbError.
-bool numeroOccupato(Database &db, const QString &tabella, qint64 numero, const QString &anno,
-                    const QByteArray &escluso = {});
+NumeroFattura prossimoNumeroFattura(registrifatture::RegistroFatture registro, const QDate &data);
 
 // True when the number and year had an electronic file in the register
 // (the invoice may be gone): a new invoice must not take it. Throws DbError.
-bool numeroConFile(RegistroFatture registro, qint64 numero, const QString &anno);
+bool numeroConFile(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
 
 } // namespace fatture

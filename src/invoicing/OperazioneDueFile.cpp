@@ -7,6 +7,8 @@
 #include "Recordset.h"
 #include "RegistriFatture.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {

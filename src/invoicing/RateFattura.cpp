@@ -7,6 +7,8 @@
 #include "Recordset.h"
 #include "Schema.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {

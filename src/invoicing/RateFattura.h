@@ -43,7 +43,8 @@ void declareRateTables();
 
 // The instalments of the invoice `numero`/`anno` of `registro`, by due date.
 // Throws DbError.
-QList<RataFattura> rateDellaFattura(RegistroFatture registro, const QString &numero, const QString &anno);
+QList<RataFattura> rateDellaFattura(registrifatture::RegistroFatture registro, const QString &numero,
+                                    const QString &anno);
 
 // What the delete question adds for the instalments: empty when there are none.
 QString descrizioneRate(const QList<RataFattura> &rate);
@@ -52,7 +53,8 @@ QString descrizioneRate(const QList<RataFattura> &rate);
 // transaction of the register `db` and calls the function it is given
 // inside that same transaction; and the instalments of the invoice. Throws
 // DbError; nothing is then changed.
-void cancellaConRate(Database &db, RegistroFatture registro, const QString &numero, const QString &anno,
+void cancellaConRate(Database &db, registrifatture::RegistroFatture registro, const QString &numero,
+                     const QString &anno,
                      const std::function<void(const std::function<void()> &segna)> &cancellaFattura);
 
 // At start-up: completes or undoes the deletes a crash left half done.

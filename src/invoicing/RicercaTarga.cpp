@@ -11,6 +11,8 @@
 #include "TextBox.h"
 #include "frmClientiListe.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {
@@ -98,92 +100,34 @@ std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString
     return l;
 }
 
+QList<RegolaSezione> sezioniRegistro(registrifatture::RegistroFatture registro)
+{
+    QList<RegolaSezione> sezioni;
+    for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(registro))
+        if (const auto &r = t.ricerca)
+            sezioni.append({t.codice, r->sezione, r->rifiutaMargine, r->messaggioRifiuto,
+                            r->copiaTipoPagamento, r->prefissoDescrizione, r->totaleDaImportoPagamento,
+                            t.segnaVenduta, t.procedura});
+    return sezioni;
+}
+
 const QList<RegolaSezione> &sezioniVeicoli()
 {
-    const QString margine = QStringLiteral("Utilizzare Fattura con Margine !!!!");
-    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
-    const QString usato = QStringLiteral("VENDITA VEICOLO USATO ");
-    static const QList<RegolaSezione> sezioni = {
-        {QStringLiteral("20"), Sezione::Noleggio},
-        {QStringLiteral("2"), Sezione::Vendita, true, margine, true, usato, false, true},
-        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, usato, false, true},
-        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
-        {QStringLiteral("14"), Sezione::Vendita, true, margine, false, {}, false, true},
-        {QStringLiteral("16"), Sezione::Vendita, true, margine, false, {}, false, true},
-        {QStringLiteral("4"),
-         Sezione::Provvigioni,
-         false,
-         {},
-         false,
-         QStringLiteral("PROVVIGIONI SU VENDITA VEICOLO "),
-         false,
-         true},
-        {QStringLiteral("13"), Sezione::IvaEsente},
-        {QStringLiteral("30"), Sezione::Libera},
-        {QStringLiteral("5"), Sezione::Finanziaria},
-        {QStringLiteral("15"), Sezione::Finanziaria},
-        {QStringLiteral("6"), Sezione::Dossier, false, {}, false, {}, false, true},
-        {QStringLiteral("7"), Sezione::Dossier, false, {}, false, {}, false, true},
-        {QStringLiteral("8"), Sezione::Dossier, false, {}, false, {}, true, true},
-        {QStringLiteral("9"), Sezione::Vendita, true, margine, false, {}, false, true},
-        {QStringLiteral("10"), Sezione::Dossier, false, {}, false, {}, true, true},
-        {QStringLiteral("11"), Sezione::Dossier, false, {}, false, {}, false, true},
-    };
+    static const QList<RegolaSezione> sezioni = sezioniRegistro(registrifatture::RegistroFatture::FattureIva);
     return sezioni;
 }
 
 const QList<RegolaSezione> &sezioniProvvigioni()
 {
-    const QString margine = QStringLiteral("Utilizzare Fattura con Margine !!!!");
-    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
-    const QString usato = QStringLiteral("VENDITA VEICOLO USATO ");
-    // As in the vehicle window, but "1" is the free invoice, "13" a VAT sale
-    // without the payment notes, "9" adds the VAT to the price, and "10"
-    // leaves the total to the operator.
-    static const QList<RegolaSezione> sezioni = {
-        {QStringLiteral("2"), Sezione::Vendita, true, margine, true, usato, false, true},
-        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, usato, false, true},
-        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
-        {QStringLiteral("13"), Sezione::Vendita, true, margine, false, {}, false, true, ProceduraTotali::Iva},
-        {QStringLiteral("14"), Sezione::Vendita, true, margine, false, {}, false, true},
-        {QStringLiteral("16"), Sezione::Vendita, true, margine, false, {}, false, true},
-        {QStringLiteral("4"),
-         Sezione::Provvigioni,
-         false,
-         {},
-         false,
-         QStringLiteral("PROVVIGIONI SU VENDITA VEICOLO "),
-         false,
-         true},
-        {QStringLiteral("1"), Sezione::Libera},
-        {QStringLiteral("5"), Sezione::Finanziaria},
-        {QStringLiteral("15"), Sezione::Finanziaria},
-        {QStringLiteral("6"), Sezione::Dossier, false, {}, false, {}, false, true},
-        {QStringLiteral("7"), Sezione::Dossier, false, {}, false, {}, false, true},
-        {QStringLiteral("8"), Sezione::Dossier, false, {}, false, {}, true, true},
-        {QStringLiteral("9"),
-         Sezione::Vendita,
-         true,
-         margine,
-         false,
-         {},
-         false,
-         true,
-         ProceduraTotali::DisabiliAggiunta},
-        {QStringLiteral("10"), Sezione::Dossier, false, {}, false, {}, false, true},
-        {QStringLiteral("11"), Sezione::Dossier, false, {}, false, {}, false, true},
-    };
+    static const QList<RegolaSezione> sezioni =
+        sezioniRegistro(registrifatture::RegistroFatture::FattureIva1);
     return sezioni;
 }
 
 const QList<RegolaSezione> &sezioniMargine()
 {
-    const QString iva = QStringLiteral("Utilizzare Fattura con Iva !!!!");
-    static const QList<RegolaSezione> sezioni = {
-        {QStringLiteral("3"), Sezione::Vendita, false, iva, true, QStringLiteral("VENDITA VEICOLO USATO "),
-         false, true},
-        {QStringLiteral("12"), Sezione::Vendita, false, iva, false, {}, false, true},
-    };
+    static const QList<RegolaSezione> sezioni =
+        sezioniRegistro(registrifatture::RegistroFatture::FattureEsenti);
     return sezioni;
 }
 
@@ -463,7 +407,7 @@ EsitoRicerca ricercaDaPratica(const RegolaSezione &regola, const ContestoRicerca
     ingressi.lordo = p->prezzoVendita.value_or(Currency());
     if (regola.sezione == Sezione::Provvigioni)
         e.focusImponibile = true;
-    if (const auto procedura = regola.procedura ? regola.procedura : proceduraDellaRicerca(regola.codice))
+    if (const auto procedura = regola.procedura)
         calcola(*procedura, ingressi, c);
     e.stato = Stato::Compilata;
     return e;

@@ -22,8 +22,9 @@
 #include <optional>
 
 #include "Currency.h"
-#include "RegistriFatture.h"
 #include "PraticaSnapshot.h"
+#include "RegistriFatture.h"
+#include "TipiRegistro.h"
 #include "TotaliFattura.h"
 
 class Database;
@@ -80,17 +81,10 @@ QList<PraticaTrovata> praticheTrovate(Database &pratiche, const QString &targa);
 // or no letter has it. Throws DbError.
 std::optional<LetteraNoleggio> letteraNoleggio(Database &noleggio, const QString &numero);
 
-// How a section fills the invoice.
-enum class Sezione {
-    Noleggio,    // "20": from the rental letter
-    Vendita,     // "2", "3", "9", "12", "14", "16": from the dossier, scheme tested
-    Dossier,     // "6", "7", "8", "10", "11": from the dossier, no scheme test
-    Provvigioni, // "4": from the dossier, focus to Imponibile
-    Libera,      // "30": typed by hand
-    Finanziaria, // "5", "15": typed by hand, fixed description
-    IvaEsente,   // "13": typed by hand; the dossier's price for the totals
-};
+// How a section fills the invoice (each type's in TipiRegistro.h).
+using registrifatture::Sezione;
 
+// The look-up of one type code, as its register's type table has it.
 struct RegolaSezione {
     QString codice;
     Sezione sezione = Sezione::Libera;
@@ -102,10 +96,12 @@ struct RegolaSezione {
     bool totaleDaImportoPagamento = false; // "8", "10"
     // The dossier found becomes the one saving marks sold.
     bool segnaPratica = false;
-    // The totals run at the end, when not those of the type's own code.
+    // The totals run at the end; nullopt for none.
     std::optional<ProceduraTotali> procedura = std::nullopt;
 };
 
+// The sections of a register's window: its types that have a look-up.
+QList<RegolaSezione> sezioniRegistro(registrifatture::RegistroFatture registro);
 // The sections of the vehicle and rental invoice window.
 const QList<RegolaSezione> &sezioniVeicoli();
 // The sections of the commission invoice window (codes "1" to "16").
@@ -148,7 +144,7 @@ struct ContestoRicerca {
     Database *registro = nullptr; // the window's invoice register
     QString tabellaRegistro;
     // The register, named by the dossiers' sale references.
-    RegistroFatture registroFatture = RegistroFatture::FattureIva;
+    registrifatture::RegistroFatture registroFatture = registrifatture::RegistroFatture::FattureIva;
     QByteArray fatturaCorrente; // bookmark of the invoice being edited; empty while adding
     bool aggiunta = false;      // a new invoice (not yet stored)
     QDate oggi;
@@ -180,7 +176,8 @@ EsitoRicerca eseguiRicerca(const RegolaSezione &regola, const ContestoRicerca &c
 // the dossier's sale reference names another invoice than `questa` (its
 // register, number and year; either form of its reference counts as this
 // one); nullopt when the dossier is free or already names this invoice.
-std::optional<QString> domandaGiaVenduta(const PraticaSnapshot &pratica, const RiferimentoFattura &questa);
+std::optional<QString> domandaGiaVenduta(const PraticaSnapshot &pratica,
+                                         const registrifatture::RiferimentoFattura &questa);
 
 // The texts of the look-up.
 QString messaggioTargaNonTrovata();

@@ -11,6 +11,8 @@
 #include "TotaliFattura.h"
 #include "CostruzioneFattura.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {
@@ -327,16 +329,6 @@ constexpr Sezione kSezioni[] = {
 };
 
 // Codes of one window that print the section of another code.
-struct Alias {
-    FinestraFattura finestra;
-    const char *codice;
-    const char *sezione;
-};
-constexpr Alias kAlias[] = {
-    {FinestraFattura::Veicoli, "20", "2"}, // rental: VAT taken out of the rental total, as a sale
-    {FinestraFattura::Veicoli, "30", "1"}, // free invoice: amounts typed, as a free invoice
-};
-
 // The totals of every section, right-aligned, each 3 mm under its label (the
 // last 4 mm); the withholding note ends just left of the double rule.
 struct ValoreTotale {
@@ -593,14 +585,6 @@ private:
 
 } // namespace
 
-QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
-{
-    for (const Alias &a : kAlias)
-        if (a.finestra == finestra && tipo == QLatin1String(a.codice))
-            return QLatin1String(a.sezione);
-    return trovaSezione(tipo) ? tipo : QString();
-}
-
 namespace {
 // The register the window's invoices are numbered in: its mark tells them apart.
 RegistroFatture registroDi(FinestraFattura finestra)
@@ -616,6 +600,14 @@ RegistroFatture registroDi(FinestraFattura finestra)
     return RegistroFatture::FattureIva;
 }
 } // namespace
+
+QString sezioneFattura(const QString &tipo, FinestraFattura finestra)
+{
+    if (const registrifatture::TipoRegistro *t = registrifatture::tipoRegistro(registroDi(finestra), tipo))
+        return t->sezioneStampata;
+    // A code its register has no type for prints the section of that code.
+    return trovaSezione(tipo) ? tipo : QString();
+}
 
 std::optional<Currency> bolloFattura(const DatiStampaFattura &dati, FinestraFattura finestra)
 {

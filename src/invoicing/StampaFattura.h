@@ -65,10 +65,11 @@ struct DatiStampaFattura {
     QString pagamento;        // casellafattura::Note, one or more lines
 };
 
-// The type code whose summary and totals an invoice of this window prints:
-// the code itself, "2" for a rental and "1" for a free invoice of the vehicle
-// window; empty when the code has no section (the page then prints its frames
-// without values).
+// The type code whose summary and totals an invoice of this window prints,
+// as its register's type table has it (TipiRegistro.h): the code itself, "2"
+// for a rental and "1" for a free invoice of the vehicle window; a code the
+// register has no type for prints its own section; empty when the code has
+// no section (the page then prints its frames without values).
 QString sezioneFattura(const QString &tipo, FinestraFattura finestra);
 
 // The title line: "Fattura n.° ", "Nota di credito n.° " (TD04) or "Fattura in

@@ -2,50 +2,24 @@
 
 namespace fatture {
 
+QList<TipoFattura> tipiFattura(registrifatture::RegistroFatture registro)
+{
+    QList<TipoFattura> tipi;
+    for (const registrifatture::TipoRegistro &t : registrifatture::tipiRegistro(registro))
+        if (t.opzione > 0)
+            tipi.append({t.opzione, t.codice, t.didascalia, t.stato});
+    return tipi;
+}
+
 const QList<TipoFattura> &tipiFatturaVeicoli()
 {
-    static const QList<TipoFattura> tipi = {
-        {1, QStringLiteral("20"), QStringLiteral("FATTURA NOLEGGIO")},
-        {2, QStringLiteral("2"), QStringLiteral("FATTURA IVA ")},
-        {3, QStringLiteral("3"), QStringLiteral("FATTURA MARGINE")},
-        {4, QStringLiteral("4"), QStringLiteral("FATTURA PROVVIGIONI")},
-        {5, QStringLiteral("5"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 50%")},
-        {6, QStringLiteral("6"), QStringLiteral("FATTURA ESPORTAZIONI EXTRA CEE")},
-        {7, QStringLiteral("7"), QStringLiteral("FATTURA ESPORTAZIONI INTRA CEE")},
-        {8, QStringLiteral("8"), QStringLiteral("FATTURA SPESE AGENZIA")},
-        {9, QStringLiteral("9"), QStringLiteral("FATTURA DISABILI LEGGE 104")},
-        {10, QStringLiteral("10"), QStringLiteral("FATTURA SPESE AGENZIA DISABILI LEGGE 104")},
-        {11, QStringLiteral("11"), QStringLiteral("FATTURA CON DICHIARAZIONE DI INTENTO"),
-         StatoOpzione::Disattivata},
-        {12, QStringLiteral("12"), QStringLiteral("FATTURA CONTRIBUTO ECOBONUS"), StatoOpzione::Nascosta},
-        {13, QStringLiteral("30"), QStringLiteral("FATTURA LIBERA")},
-        {14, QStringLiteral("14"), QStringLiteral("FATTURA ART. 13 DEL DPR 633/72 "), StatoOpzione::Nascosta},
-        {15, QStringLiteral("15"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 20%")},
-        {16, QStringLiteral("16"), QStringLiteral("FATTURA ART. 15 DEL DPR 633/72 ")},
-    };
+    static const QList<TipoFattura> tipi = tipiFattura(registrifatture::RegistroFatture::FattureIva);
     return tipi;
 }
 
 const QList<TipoFattura> &tipiFatturaProvvigioni()
 {
-    static const QList<TipoFattura> tipi = {
-        {1, QStringLiteral("1"), QStringLiteral("FATTURA LIBERA")},
-        {2, QStringLiteral("2"), QStringLiteral("FATTURA IVA ")},
-        {3, QStringLiteral("3"), QStringLiteral("FATTURA MARGINE")},
-        {4, QStringLiteral("4"), QStringLiteral("FATTURA PROVVIGIONI")},
-        {5, QStringLiteral("5"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 50%")},
-        {6, QStringLiteral("6"), QStringLiteral("FATTURA ESPORTAZIONI EXTRA CEE")},
-        {7, QStringLiteral("7"), QStringLiteral("FATTURA ESPORTAZIONI INTRA CEE")},
-        {8, QStringLiteral("8"), QStringLiteral("FATTURA SPESE AGENZIA")},
-        {9, QStringLiteral("9"), QStringLiteral("FATTURA DISABILI LEGGE 104")},
-        {10, QStringLiteral("10"), QStringLiteral("FATTURA SPESE AGENZIA DISABILI LEGGE 104")},
-        {11, QStringLiteral("11"), QStringLiteral("FATTURA CON DICHIARAZIONE DI INTENTO")},
-        {12, QStringLiteral("12"), QStringLiteral("FATTURA MARGINE *")},
-        {13, QStringLiteral("13"), QStringLiteral("FATTURA IVA *")},
-        {14, QStringLiteral("14"), QStringLiteral("FATTURA ART. 13 DEL DPR 633/72 ")},
-        {15, QStringLiteral("15"), QStringLiteral("FATTURA PROVVIGIONI FINANZIARIA IMP. 20%")},
-        {16, QStringLiteral("16"), QStringLiteral("FATTURA ART. 15 DEL DPR 633/72 ")},
-    };
+    static const QList<TipoFattura> tipi = tipiFattura(registrifatture::RegistroFatture::FattureIva1);
     return tipi;
 }
 

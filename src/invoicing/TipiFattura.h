@@ -1,20 +1,18 @@
 #pragma once
 // The invoice types of an invoice window (the option buttons and the codes
-// they write into FlagFattura), and the fixed lists of the invoice record:
-// document types, payment terms and payment methods. Each invoice window
-// gives its own type table; the lists are the same in every window.
+// they write into FlagFattura), read from its register's type table
+// (TipiRegistro.h), and the fixed lists of the invoice record: document
+// types, payment terms and payment methods. The lists are the same in every
+// window.
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include "TipiRegistro.h"
+
 namespace fatture {
 
-// How an option button stands in its window.
-enum class StatoOpzione {
-    Attiva,      // shown and can be chosen
-    Disattivata, // shown, cannot be chosen
-    Nascosta     // neither shown nor chosen
-};
+using registrifatture::StatoOpzione;
 
 struct TipoFattura {
     int opzione;        // OptionN
@@ -23,8 +21,10 @@ struct TipoFattura {
     StatoOpzione stato = StatoOpzione::Attiva;
 };
 
-// The sixteen options of the vehicle and rental invoice window, in the order
-// the type panel shows them (Option1 .. Option16).
+// The options of a register's window, in the order its type panel shows
+// them (Option1 .. Option16).
+QList<TipoFattura> tipiFattura(registrifatture::RegistroFatture registro);
+// The sixteen options of the vehicle and rental invoice window.
 const QList<TipoFattura> &tipiFatturaVeicoli();
 // The sixteen options of the commission invoice window (codes "1" to "16").
 const QList<TipoFattura> &tipiFatturaProvvigioni();

@@ -248,19 +248,8 @@ bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &in, CaselleT
 
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo)
 {
-    static const std::pair<const char *, ProceduraTotali> tabella[] = {
-        {"20", ProceduraTotali::Noleggio},      {"2", ProceduraTotali::Iva},
-        {"9", ProceduraTotali::Disabili},       {"3", ProceduraTotali::Margine},
-        {"12", ProceduraTotali::MargineEsente}, {"14", ProceduraTotali::Art13},
-        {"6", ProceduraTotali::NonImponibile},  {"7", ProceduraTotali::NonImponibile},
-        {"11", ProceduraTotali::NonImponibile}, {"16", ProceduraTotali::NonImponibile},
-        {"8", ProceduraTotali::SpeseAgenzia},   {"10", ProceduraTotali::SpeseAgenziaDisabili},
-        {"4", ProceduraTotali::Provvigioni},
-    };
-    for (const auto &[codice, procedura] : tabella)
-        if (tipo == QLatin1String(codice))
-            return procedura;
-    return std::nullopt;
+    const auto *t = registrifatture::tipoRegistro(registrifatture::RegistroFatture::FattureIva, tipo);
+    return t ? t->procedura : std::nullopt;
 }
 
 std::optional<AzioneTotali> azioneEvento(const QString &tipo, CasellaTotali casella, EventoCasella evento)

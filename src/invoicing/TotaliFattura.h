@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "Currency.h"
+#include "TipiRegistro.h"
 
 namespace fatture {
 
@@ -28,24 +29,8 @@ struct CaselleTotali {
     bool operator==(const CaselleTotali &) const = default;
 };
 
-enum class ProceduraTotali {
-    Noleggio,               // "20": VAT inside the rental total
-    Iva,                    // "2": VAT inside the sale price
-    Disabili,               // "9": as "2" at the rate for disabled buyers
-    DisabiliAggiunta,       // "9" of the commission window: that VAT added to the price
-    SpeseAgenzia,           // "8": VAT inside Totale less Esente
-    SpeseAgenziaDisabili,   // "10": as "8" at the rate for disabled buyers
-    IvaEsente,              // "13": VAT inside the price less Esente
-    Margine,                // "3"
-    MargineEsente,          // "12"
-    NonImponibile,          // "6", "7", "11", "16"
-    Art13,                  // "14"
-    Provvigioni,            // "4"
-    RicalcolaProvvigioni,   // "4", VAT and withholding as typed
-    Finanziaria50,          // "5"
-    RicalcolaFinanziaria50, // "5", VAT and withholding as typed
-    Finanziaria20,          // "15"
-};
+// The procedures (each type's in TipiRegistro.h).
+using registrifatture::ProceduraTotali;
 
 // What the procedures read besides the boxes.
 struct IngressiTotali {
@@ -62,7 +47,8 @@ struct IngressiTotali {
 // Runs one procedure on the boxes.
 bool calcolaTotali(ProceduraTotali procedura, const IngressiTotali &ingressi, CaselleTotali &caselle);
 
-// The procedure the plate look-up runs at the end of a type's section.
+// The procedure the plate look-up of the vehicle window runs at the end of a
+// type's section.
 std::optional<ProceduraTotali> proceduraDellaRicerca(const QString &tipo);
 
 // The amount boxes that the operator types into, and their two events.

@@ -9,6 +9,8 @@
 #include "RicercaTarga.h"
 #include "Schema.h"
 
+using namespace registrifatture;
+
 namespace fatture {
 
 namespace {

@@ -47,7 +47,7 @@ void salvaFatturaEPratiche(Database &registro, const QList<QVariant> &idPratiche
 // A stored invoice that sells a dossier, as the dossier's sale reference
 // and sale date name it.
 struct FatturaDiVendita {
-    RiferimentoFattura riferimento;
+    registrifatture::RiferimentoFattura riferimento;
     QVariant data; // DataFattura
 };
 
@@ -56,7 +56,7 @@ struct FatturaDiVendita {
 // `numRif` and whose type marks its dossier sold (or that the dossier's own
 // invoice tab made); nullopt when there is none. Throws DbError.
 std::optional<FatturaDiVendita> altraFatturaDiVendita(const QString &numRif,
-                                                      const RiferimentoFattura &escluso);
+                                                      const registrifatture::RiferimentoFattura &escluso);
 
 // At start-up, before any window: completes or undoes the pairs a crash
 // left half stored. Returns how many it found.

@@ -4,6 +4,8 @@
 
 #include "TipiFattura.h"
 
+using namespace registrifatture;
+
 ConfigFattura frmFatturaIva1::configurazione()
 {
     ConfigFattura c;

@@ -1,5 +1,7 @@
 #include "frmFatturaSenza.h"
 
+using namespace registrifatture;
+
 ConfigFattura frmFatturaSenza::configurazione()
 {
     ConfigFattura c;

@@ -1,5 +1,7 @@
 #include "frmFatturaVeicoli.h"
 
+using namespace registrifatture;
+
 ConfigFattura frmFatturaVeicoli::configurazione()
 {
     ConfigFattura c;

@@ -4,6 +4,8 @@
 #include "Parse.h"
 #include "RegistriFatture.h"
 
+using namespace registrifatture;
+
 // The table of links. Each entry says which records name which, what they
 // copy, and what a change or a delete of the parent does; the paths and the
 // check read nothing else.

@@ -16,8 +16,6 @@ namespace elenchi {
 
 namespace {
 
-const QString formatoData = QStringLiteral("dd/mm/yyyy");
-
 QVariant campo(const RigaElenco &riga, const QString &nome)
 {
     return riga.value(nome);
@@ -36,7 +34,7 @@ QString dataCampo(const RigaElenco &riga, const QString &nome)
     const int tipo = v.metaType().id();
     if (tipo != QMetaType::QDate && tipo != QMetaType::QDateTime)
         return {};
-    return Format(v, formatoData);
+    return dataconv::formatDate(v);
 }
 
 // Make, one blank and model; an empty half leaves the blank. `taglio` > 0

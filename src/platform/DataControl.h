@@ -177,10 +177,12 @@ public:
     void recompute(const std::function<void()> &write);
     // A record stands on screen: one being added or edited, or a current one
     // (not before the first, past the last, nor just deleted). Throws
-    // DbError when its archive cannot be read.
+    // DbError when its archive cannot be read: for the record's life here
+    // and for a caller that reports the DbError itself.
     bool hasCurrentRecord();
     // The same, never throwing: an archive that cannot be read is told once
-    // through error(), as a reposition tells it, and no record stands.
+    // through error(), as a reposition tells it, and no record stands. The
+    // one a window's button asks before it acts on the record.
     bool recordOnScreen();
     // The last record becomes current, as the arrow makes it, when the
     // records read hold any; an empty set leaves the record on screen

@@ -16,7 +16,7 @@ QString campo(const Recordset &rs, const char *nome, Forma forma)
         const QVariant v = rs.value(QString::fromUtf8(nome));
         switch (forma) {
         case Forma::Data:
-            return Format(v, QStringLiteral("dd/mm/yyyy"));
+            return dataconv::formatDate(v);
         case Forma::MeseAnno:
             return Format(v, QStringLiteral("mm/yyyy"));
         case Forma::Importo:

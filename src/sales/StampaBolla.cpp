@@ -57,7 +57,7 @@ const Didascalia didascalie[] = {
     {"Firma Destinatario", 8670, 14430, 2025, 8.25f, false, true, false},
 };
 
-void carattere(Stampa &s, float punti, bool grassetto, bool corsivo)
+void carattere(Stampa &s, bool corsivo, bool grassetto, float punti)
 {
     s.Fontsize(qint16(punti + 0.5f));
     s.FontBold(grassetto);
@@ -74,7 +74,7 @@ void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, b
 {
     if (testo.isEmpty())
         return;
-    carattere(s, punti, grassetto, false);
+    carattere(s, false, grassetto, punti);
     const QString riga = testo.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     // A value that needs it takes a second line above, below its caption.
     const int n = std::min(s.RigheBox(mm(w), riga, righeMax, adatta), righeMax);
@@ -87,7 +87,7 @@ void valore(Stampa &s, const QString &testo, int x, int y, int w, float punti, b
 int destinatario(Stampa &s, const QString &testo, int x, int y, int w)
 {
     constexpr int riga = 270;
-    carattere(s, 9.75f, true, false);
+    carattere(s, false, true, 9.75f);
     const int stampate =
         testo.trimmed().isEmpty()
             ? 1
@@ -114,7 +114,7 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
     // The letterhead or, without the company's own, the company named in its frame.
     StampaEmittente(s, mm(450), mm(210), mm(10500), mm(2700), d.ditta, d.logo);
     for (const Didascalia &c : didascalie) {
-        carattere(s, c.punti, c.grassetto, c.corsivo);
+        carattere(s, c.corsivo, c.grassetto, c.punti);
         const QString t = QString::fromUtf8(c.testo);
         // The transport box's captions start at a corner of their frame:
         // just inside it, off its lines.
@@ -138,7 +138,7 @@ bool StampaBolla(Stampa &s, const DatiBolla &d)
     if (!d.descrizione.isEmpty()) {
         // Wrapped inside the box, as many lines as it holds; what does not
         // fit is cut at the box's end.
-        carattere(s, 9.75f, false, false);
+        carattere(s, false, false, 9.75f);
         const int massimo = int((mm(12360) - mm(7020)) / s.PassoRiga());
         s.PrintBox(mm(510), mm(7020), mm(7905), d.descrizione, Stampa::BoxAlign::Left, massimo,
                    Stampa::BoxFit::Mark);

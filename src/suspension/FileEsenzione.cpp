@@ -60,7 +60,7 @@ QString dataTesto(const QVariant &v)
 {
     if (isNull(v) || StrNonNull(v).trimmed().isEmpty())
         return {};
-    return Format(v, QStringLiteral("dd/mm/yyyy"));
+    return dataconv::formatDate(v);
 }
 
 QString nomeDi(int i, const RigaEsenzione &r)

@@ -27,7 +27,7 @@ const Colonna kColonne[] = {{0, "Num."},
 
 QString data(const QVariant &v)
 {
-    return isNull(v) ? QString() : Format(v, QStringLiteral("dd/mm/yyyy"));
+    return dataconv::formatDate(v);
 }
 
 } // namespace
@@ -58,8 +58,7 @@ void stampaElencoEsenzione(Stampa &s, float margine, float larghezza, const Dati
     s.PrintLeft(margine, 42, QStringLiteral("DATI DEL PAGAMENTO:"));
     s.PrintLeft(17, 46, QStringLiteral("Importo: ") + Format(d.importo, QStringLiteral("0000000")));
     s.PrintLeft(17, 50, QStringLiteral("Numero Quietanza: ") + d.quietanza);
-    s.PrintLeft(17, 54,
-                QStringLiteral("Data Versamento: ") + Format(d.dataVersamento, QStringLiteral("dd/mm/yyyy")));
+    s.PrintLeft(17, 54, QStringLiteral("Data Versamento: ") + dataconv::formatDate(d.dataVersamento));
 
     float y = 80;
     bool primaRiga = true; // of a page: its number goes with it, once

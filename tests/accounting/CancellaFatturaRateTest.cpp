@@ -15,6 +15,8 @@
 #include "frmFatturaSenza.h"
 #include "frmFatturaVeicoli.h"
 
+using namespace registrifatture;
+
 using namespace contabilitatest;
 using testsupport::answerNext;
 using testsupport::messages;

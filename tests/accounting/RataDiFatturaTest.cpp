@@ -8,6 +8,8 @@
 #include "Scadenziario.h"
 #include "VitaRecord.h"
 
+using namespace registrifatture;
+
 using namespace contabilitatest;
 using testsupport::messages;
 

@@ -14,6 +14,8 @@
 #include "frmFatturaVeicoli.h"
 #include "RegistriFatture.h"
 
+using namespace registrifatture;
+
 using namespace contabilitatest;
 
 namespace {

@@ -55,22 +55,23 @@ inline const QList<CasoNumerazione> &casiNumerazione()
 
 // Empties the three registers and the record of files, then fills
 // `registro` and the files of the case.
-inline void prepara(RegistroFatture registro, const CasoNumerazione &c)
+inline void prepara(registrifatture::RegistroFatture registro, const CasoNumerazione &c)
 {
-    for (RegistroFatture r :
-         {RegistroFatture::FattureIva, RegistroFatture::FattureIva1, RegistroFatture::FattureEsenti})
-        Database::open(databaseRegistro(r))
-            ->execute(QStringLiteral("delete from [%1]").arg(tabellaRegistro(r)));
+    for (registrifatture::RegistroFatture r :
+         {registrifatture::RegistroFatture::FattureIva, registrifatture::RegistroFatture::FattureIva1,
+          registrifatture::RegistroFatture::FattureEsenti})
+        Database::open(registrifatture::databaseRegistro(r))
+            ->execute(QStringLiteral("delete from [%1]").arg(registrifatture::tabellaRegistro(r)));
     Database::open(QStringLiteral("Tabelle.mdb"))
         ->execute(QStringLiteral("delete from [FileFatturaElettronica]"));
     for (const auto &[numero, scarto] : c.fatture)
         testsupport::addRow(
-            databaseRegistro(registro), tabellaRegistro(registro),
+            registrifatture::databaseRegistro(registro), registrifatture::tabellaRegistro(registro),
             {{QStringLiteral("NumeroFattura"), numero}, {QStringLiteral("TipoFattura"), anno(scarto)}});
     for (const auto &[numero, scarto] : c.conFile)
         testsupport::addRow(
             QStringLiteral("Tabelle.mdb"), QStringLiteral("FileFatturaElettronica"),
-            {{QStringLiteral("Registro"), databaseRegistro(registro)},
+            {{QStringLiteral("Registro"), registrifatture::databaseRegistro(registro)},
              {QStringLiteral("NumeroFattura"), QString::number(numero)},
              {QStringLiteral("TipoFattura"), anno(scarto)},
              {QStringLiteral("NomeFile"), QStringLiteral("IT01234567890_%1.xml").arg(numero)}});

@@ -169,7 +169,7 @@ TEST_F(ArchivioDanneggiato, ASaveIntoAFileChangedFromOutsideFailsAndNothingIsWri
             // into the file that now has its name.
             EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
             db = Database::open(QStringLiteral("Prova.mdb"));
-            EXPECT_NO_THROW(db->check());
+            EXPECT_EQ(Database::quickCheck(db->path()), QString());
             EXPECT_NE(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
         }
     }
@@ -201,7 +201,7 @@ TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
         EXPECT_GT(QFileInfo(file()).size(), prima + 3 * 1024 * 1024);
         chiudi();
         db = Database::open(QStringLiteral("Prova.mdb"));
-        EXPECT_NO_THROW(db->check());
+        EXPECT_EQ(Database::quickCheck(db->path()), QString());
         EXPECT_EQ(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
         EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti]")).toInt(), 300 + 16 * 40);
     }

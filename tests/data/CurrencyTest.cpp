@@ -111,13 +111,6 @@ TEST(Currency, MultiplicationIsExactThenRounded)
     // 0.0001 × 0.5 = 0.00005 → 0.0001 (half away from zero)
     EXPECT_EQ(Currency::fromRaw(1).mul(Currency::fromRaw(5000)).raw(), 1);
     EXPECT_EQ(Currency::fromRaw(-1).mul(Currency::fromRaw(5000)).raw(), -1);
-    // 100 × 22 / 122: VAT out of a gross amount
-    EXPECT_EQ(Currency::fromUnits(100).mulRatio(22, 122).raw(), 180328);
-    EXPECT_EQ(Currency::fromUnits(-100).mulRatio(22, 122).raw(), -180328);
-    EXPECT_EQ(Currency::fromUnits(1).mulRatio(1, 3).raw(), 3333);
-    EXPECT_EQ(Currency::fromUnits(2).mulRatio(1, 3).raw(), 6667);
-    // no overflow in the intermediate product
-    EXPECT_EQ(Currency::fromUnits(900000000000LL).mulRatio(3, 3), Currency::fromUnits(900000000000LL));
 }
 
 TEST(Currency, VariantConversions)

@@ -127,6 +127,7 @@ TEST(Importo, VatRoundsOnceHalfUp)
         {"14.640", "22", "3.220,80", "12.000,00"},
         {"0,025", "22", "0,01", "0,02"}, // 0,03 read; 0,0066 VAT; 0,0246 taxable
         {"2,50", "22", "0,55", "2,05"},
+        {"1,03", "22", "0,23", "0,84"},    // 0,2266 VAT; 0,8443 taxable, 0,19 its VAT
         {"0,25", "10", "0,03", "0,23"},    // 0,025 VAT half up; 0,2273 taxable
         {"-0,25", "10", "-0,03", "-0,23"}, // a credit note rounds as its invoice
         {"1.000", "22,5", "225,00", "816,33"},
@@ -145,6 +146,11 @@ TEST(Importo, VatRoundsOnceHalfUp)
         EXPECT_EQ(imponibile ? importo::mostra(*imponibile) : QString(), QString::fromUtf8(c.imponibile))
             << c.base << " @ " << c.aliquota;
     }
+    // The split of a gross amount adds up to it: the VAT is what the taxable amount leaves.
+    const auto scorporo = importo::scorpora(Currency::fromCents(103), Currency::fromUnits(22));
+    ASSERT_TRUE(scorporo.has_value());
+    EXPECT_EQ(scorporo->imponibile, Currency::fromCents(84));
+    EXPECT_EQ(scorporo->iva, Currency::fromCents(19));
     EXPECT_EQ(importo::imponibileDaLordo(Currency::fromUnits(100), Currency::fromUnits(-100)), std::nullopt);
     EXPECT_EQ(importo::proporzione(Currency::fromUnits(1), 1, 3), centesimi(33));
     EXPECT_EQ(importo::proporzione(Currency::fromUnits(2), 1, 3), centesimi(67));

@@ -938,7 +938,7 @@ TEST_F(DataTest, TableNamesIgnoreCaseAndBrackets)
     auto query = db->openRecordset(QStringLiteral("select * from CLIENTI"), RecordsetType::Table);
     EXPECT_EQ(query->type(), RecordsetType::Dynaset);
     EXPECT_THROW(query->setIndex(QStringLiteral("Nome")), DbError);
-    EXPECT_NO_THROW(db->check());
+    EXPECT_EQ(Database::quickCheck(db->path()), QString());
 }
 
 } // namespace

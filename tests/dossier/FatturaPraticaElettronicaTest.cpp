@@ -11,6 +11,8 @@
 #include "MsgBox.h"
 #include "frmFatturaVeicoli.h"
 
+using namespace registrifatture;
+
 using namespace fatturatest;
 using testsupport::messages;
 

@@ -4,6 +4,8 @@
 #include "FatturaElettronica.h"
 #include "FatturaPraticaTestUtil.h"
 
+using namespace registrifatture;
+
 using namespace fatturatest;
 using namespace numerazionetest;
 

@@ -8,6 +8,8 @@
 #include "InvoicingTables.h"
 #include "TestSupport.h"
 
+using namespace registrifatture;
+
 using namespace fatturapratica;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "FatturaPratica.h"
 #include "Importo.h"
 
+using namespace registrifatture;
+
 using namespace fatturapratica;
 
 namespace {

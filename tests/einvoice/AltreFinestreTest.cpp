@@ -7,6 +7,8 @@
 #include "Importo.h"
 #include "PraticaSnapshot.h"
 
+using namespace registrifatture;
+
 using namespace eitest;
 
 namespace {

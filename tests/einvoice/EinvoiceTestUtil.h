@@ -115,11 +115,11 @@ protected:
     // defaults of an ordinary VAT invoice to customer 1.
     void fattura(int numero, const QVariantMap &valori)
     {
-        fatturaIn(RegistroFatture::FattureIva, numero, valori);
+        fatturaIn(registrifatture::RegistroFatture::FattureIva, numero, valori);
     }
 
     // The same in the register `r`.
-    void fatturaIn(RegistroFatture r, int numero, const QVariantMap &valori)
+    void fatturaIn(registrifatture::RegistroFatture r, int numero, const QVariantMap &valori)
     {
         QVariantMap v{{"NumeroFattura", numero},
                       {"TipoFattura", "2026"},
@@ -136,15 +136,15 @@ protected:
                       {"ImportoPagamento", "10.000,00"}};
         for (auto it = valori.cbegin(); it != valori.cend(); ++it)
             v.insert(it.key(), it.value());
-        addRow(databaseRegistro(r), tabellaRegistro(r), v);
+        addRow(registrifatture::databaseRegistro(r), registrifatture::tabellaRegistro(r), v);
     }
 
     fatturaelettronica::EsitoFatturaElettronica crea(int numero)
     {
-        return creaIn(RegistroFatture::FattureIva, numero);
+        return creaIn(registrifatture::RegistroFatture::FattureIva, numero);
     }
 
-    fatturaelettronica::EsitoFatturaElettronica creaIn(RegistroFatture r, int numero)
+    fatturaelettronica::EsitoFatturaElettronica creaIn(registrifatture::RegistroFatture r, int numero)
     {
         return fatturaelettronica::creaDaRegistro(r, QString::number(numero), QStringLiteral("2026"));
     }

@@ -8,6 +8,8 @@
 #include "EinvoiceTestUtil.h"
 #include "InterruzioneDiProva.h"
 
+using namespace registrifatture;
+
 using namespace eitest;
 
 namespace {

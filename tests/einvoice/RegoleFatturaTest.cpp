@@ -12,6 +12,8 @@
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
 
+using namespace registrifatture;
+
 using namespace eitest;
 
 namespace {

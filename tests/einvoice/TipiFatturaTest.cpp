@@ -4,6 +4,8 @@
 // say so and write nothing.
 #include "EinvoiceTestUtil.h"
 
+using namespace registrifatture;
+
 using namespace eitest;
 
 namespace {

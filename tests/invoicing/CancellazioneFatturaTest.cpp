@@ -10,6 +10,8 @@
 #include "Recordset.h"
 #include "TestSupport.h"
 
+using namespace registrifatture;
+
 using namespace fatture;
 
 namespace {

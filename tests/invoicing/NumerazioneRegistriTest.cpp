@@ -12,6 +12,8 @@
 #include "frmFatturaIva1.h"
 #include "frmFatturaSenza.h"
 
+using namespace registrifatture;
+
 using namespace fatture;
 using namespace fatturetest;
 using namespace numerazionetest;

@@ -7,6 +7,8 @@
 #include "InvoicingTables.h"
 #include "NoleggioTable.h"
 #include "NumerazioneFattura.h"
+#include "NumeroSuccessivo.h"
+#include "Recordset.h"
 #include "RicercaTarga.h"
 #include "TestSupport.h"
 #include "TipiFattura.h"
@@ -38,11 +40,17 @@ TEST_F(Numerazione, NumberTakenByAnotherInvoice)
 {
     aggiungi(5, "2024");
     auto db = Database::open("FattureIva.mdb");
-    EXPECT_TRUE(numeroOccupato(*db, "FattureIva", 5, "2024"));
-    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 5, "2023"));
-    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 6, "2024"));
+    const auto occupato = [&db](qint64 numero, const QString &anno, const QByteArray &escluso = {}) {
+        return numeroGiaUsato(
+                   *db, numerazioneFatture("FattureIva", anno), QString(), numero,
+                   [&escluso](Recordset &r) { return !escluso.isEmpty() && r.bookmark() == escluso; })
+            .has_value();
+    };
+    EXPECT_TRUE(occupato(5, "2024"));
+    EXPECT_FALSE(occupato(5, "2023"));
+    EXPECT_FALSE(occupato(6, "2024"));
     auto rs = db->openRecordset("FattureIva");
-    EXPECT_FALSE(numeroOccupato(*db, "FattureIva", 5, "2024", rs->bookmark()));
+    EXPECT_FALSE(occupato(5, "2024", rs->bookmark()));
 }
 
 TEST(TipiFattura, SixteenOptionsWithTheirCodes)

@@ -1,12 +1,13 @@
 // The invoice registers are named once: each has its own file and mark, the
-// program declares each one's table with the same fields, and a file name
-// leads back to its register whatever its case.
+// program declares each one's table with the same fields.
 #include <QSet>
 #include <gtest/gtest.h>
 
 #include "InvoicingTables.h"
 #include "RegistriFatture.h"
 #include "Schema.h"
+
+using namespace registrifatture;
 
 TEST(RegistriFatture, EachRegisterIsNamedOnceAndDeclared)
 {
@@ -24,8 +25,6 @@ TEST(RegistriFatture, EachRegisterIsNamedOnceAndDeclared)
         EXPECT_EQ(tabellaRegistro(r.registro), r.tabella);
         EXPECT_EQ(marcaRegistro(r.registro), r.marca);
         EXPECT_FALSE(r.etichetta.isEmpty());
-        EXPECT_EQ(registroDelFile(r.database.toUpper()), r.registro);
-        EXPECT_EQ(registroDelFile(r.database.toLower()), r.registro);
         const TableDef *t = Schema::table(r.database, r.tabella);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->fields.size(), campiFattura().size());
@@ -38,7 +37,4 @@ TEST(RegistriFatture, EachRegisterIsNamedOnceAndDeclared)
     EXPECT_EQ(file.size(), registri.size());
     EXPECT_EQ(marche.size(), registri.size());
     EXPECT_EQ(etichette.size(), registri.size());
-    // The old read-only register is no register of the numbering.
-    EXPECT_FALSE(registroDelFile("Fatture.mdb").has_value());
-    EXPECT_FALSE(registroDelFile("Pratiche.mdb").has_value());
 }

@@ -441,6 +441,32 @@ TEST_F(StampaFatturaTest, AFreeInvoicePrintsOnlyTheRowsOfItsAmounts)
         }
 }
 
+// The stamp duty prints from the first cent above 77,47 of the amount
+// outside VAT, whether the type keeps it as exempt or as taxable; a type
+// wholly inside VAT never prints it.
+TEST_F(StampaFatturaTest, TheStampDutyPrintsFromTheCentAboveItsThreshold)
+{
+    const struct {
+        const char *tipo;
+        const char *importo;
+        bool bollo;
+    } casi[] = {
+        {"13", "77,47", false}, {"13", "77,48", true}, {"8", "77,47", false},
+        {"8", "77,48", true},   {"2", "77,48", false}, {"2", "1.000.000,00", false},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.importo);
+        DatiStampaFattura d = fattura(c.tipo);
+        d.imponibile = c.importo;
+        d.esente = c.importo;
+        ScopedPrintRecorder rec;
+        const QStringList page = stampa(d, FinestraFattura::Veicoli, rec);
+        EXPECT_EQ(page.contains("T|L|66|205|8|I|Imposta di bollo assolta in modo virtuale"), c.bollo)
+            << asText(page);
+        EXPECT_EQ(page.contains("T|R|30|205|8|I|2,00"), c.bollo) << asText(page);
+    }
+}
+
 TEST_F(StampaFatturaTest, AddresseeLinesAsTheBoxesHoldThem)
 {
     DatiStampaFattura d = fattura();

@@ -17,6 +17,8 @@
 #include "TestSupport.h"
 #include "VenditaPratica.h"
 
+using namespace registrifatture;
+
 using namespace fatture;
 
 namespace {

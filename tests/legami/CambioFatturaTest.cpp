@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 
+using namespace registrifatture;
+
 using testsupport::addRow;
 using testsupport::rowsOf;
 

@@ -41,6 +41,8 @@
 #include "frmPratica.h"
 #include "frmVeicoli.h"
 
+using namespace registrifatture;
+
 using testsupport::addRow;
 using testsupport::messages;
 using testsupport::rowsOf;

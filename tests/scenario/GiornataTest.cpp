@@ -49,6 +49,8 @@
 #include "frmPratica.h"
 #include "frmPrimaNota.h"
 
+using namespace registrifatture;
+
 using testsupport::addRow;
 using testsupport::answerNext;
 using testsupport::messages;
