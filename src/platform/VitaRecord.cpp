@@ -1,6 +1,7 @@
 #include "VitaRecord.h"
 
 #include "DataControl.h"
+#include "Database.h"
 #include "MsgBox.h"
 #include "TextBox.h"
 
@@ -35,14 +36,17 @@ bool lasciaNuovo(DataControl &dati)
 
 void adottaDigitato(DataControl &dati, const QWidget *finestra)
 {
-    const Recordset *rs = dati.openedRecordset();
+    Q_UNUSED(finestra);
+    Recordset *rs = dati.openedRecordset();
     if (!rs || dati.hasCurrentRecord() || !dati.dataChanged())
         return;
-    const CaselleDigitate digitate(finestra);
-    if (!iniziaNuovo(dati))
-        return;
-    dati.markClean();
-    digitate.ripristina();
+    // Begun under the boxes, which keep what was typed as typed: a way out
+    // of the control would ask about it first.
+    try {
+        rs->addNew();
+    } catch (const DbError &) {
+        // No new record here: the way out asks about the text all the same.
+    }
 }
 
 CaselleDigitate::CaselleDigitate(const QWidget *finestra)
