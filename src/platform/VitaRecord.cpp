@@ -1,7 +1,6 @@
 #include "VitaRecord.h"
 
 #include "DataControl.h"
-#include "Database.h"
 #include "MsgBox.h"
 #include "TextBox.h"
 
@@ -36,17 +35,17 @@ bool lasciaNuovo(DataControl &dati)
 
 void adottaDigitato(DataControl &dati, const QWidget *finestra)
 {
-    Q_UNUSED(finestra);
-    Recordset *rs = dati.openedRecordset();
+    const Recordset *rs = dati.openedRecordset();
     if (!rs || dati.hasCurrentRecord() || !dati.dataChanged())
         return;
-    // Begun under the boxes, which keep what was typed as typed: a way out
-    // of the control would ask about it first.
-    try {
-        rs->addNew();
-    } catch (const DbError &) {
-        // No new record here: the way out asks about the text all the same.
-    }
+    // The text is kept aside while the record starts: left in the boxes, the
+    // start would ask about it as a way out does.
+    const CaselleDigitate digitate(finestra);
+    dati.updateControls();
+    const bool iniziato = iniziaNuovo(dati);
+    if (iniziato)
+        dati.markClean();
+    digitate.ripristina();
 }
 
 CaselleDigitate::CaselleDigitate(const QWidget *finestra)
