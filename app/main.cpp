@@ -5,13 +5,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
-#include <QTimer>
 
 #include "Legami.h"
 #include "Applicazione.h"
-#include "AvanzamentoAvvio.h"
 #include "Contabilita.h"
-#include "ControlloArchivi.h"
 #include "ContrattiFinestre.h"
 #include "frmAutoNoleggio.h"
 #include "DataFolderLock.h"
@@ -23,8 +20,6 @@
 #include "PasswordFile.h"
 #include "Settings.h"
 #include "Shell.h"
-#include "VenditaPratica.h"
-#include "TutteLeTabelle.h"
 
 namespace {
 
@@ -113,30 +108,10 @@ int main(int argc, char **argv)
     // window or any other reads them.
     programma::dopoLAccesso([dataDir] {
         QString errore;
-        bool pronta = false;
-        {
-            // Indexes built or an archive brought up to date take minutes on a
-            // large archive: a window says what is being done meanwhile.
-            programma::AvanzamentoAvvio avanzamento;
-            programma::declareAllTables();
-            pronta = programma::prepareArchives(dataDir, &errore);
-        }
-        try {
-            // What a crash left half stored across two files, before any window reads it.
-            if (pronta)
-                fatture::completaOperazioniInSospeso();
-        } catch (const DbError &e) {
-            pronta = false;
-            errore = e.message();
-        }
-        if (!pronta) {
-            avvioImpossibile(errore);
-            return false;
-        }
-        // Once the main window is open, every archive is read whole while the
-        // operator works: damage is said the day it happens.
-        QTimer::singleShot(0, [dataDir] { programma::avviaControlloArchivi(dataDir); });
-        return true;
+        if (programma::preparaArchiviDellAvvio(dataDir, &errore))
+            return true;
+        avvioImpossibile(errore);
+        return false;
     });
     return programma::runShell();
 }

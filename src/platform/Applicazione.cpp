@@ -62,17 +62,18 @@ void segnala(QWidget *window, const QString &testo)
 
 // Closes `window` without writing into `file`, which cannot be read:
 // its data controls on that archive let go of their records first.
-void chiudiFinestra(QWidget *window, const QString &file)
+// `nascosta`: a window not shown yet closes too, so it is made anew.
+void chiudiFinestra(QWidget *window, const QString &file, bool nascosta = false)
 {
     QPointer<QWidget> w(window);
     g_inChiusura << w;
     // After the handler that failed has unwound.
-    QTimer::singleShot(0, window, [w, file] {
+    QTimer::singleShot(0, window, [w, file, nascosta] {
         if (!w)
             return;
         for (DataControl *dc : controlliSu(w, file))
             dc->abbandona();
-        if (w->isVisible())
+        if (nascosta || w->isVisible())
             w->close();
         g_inChiusura.removeAll(w);
         g_inChiusura.removeAll(nullptr);
@@ -122,6 +123,18 @@ void intercettato(QObject *receiver, QEvent *event, const QString &testo, const 
 }
 
 } // namespace
+
+void chiudiPerArchivioIlleggibile(QWidget *window, const QString &file)
+{
+    if (!window || inChiusura(window))
+        return;
+    chiudiFinestra(window, file, true);
+}
+
+bool inChiusuraPerArchivioIlleggibile(QWidget *window)
+{
+    return inChiusura(window);
+}
 
 Applicazione::Applicazione(int &argc, char **argv) : QApplication(argc, argv)
 {

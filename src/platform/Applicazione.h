@@ -21,3 +21,10 @@ public:
     // How many exceptions the guard caught since the start (tests).
     static int erroriIntercettati();
 };
+
+// A window whose archive `file` was found unreadable while it read its
+// records: it closes once the handler that met it has unwound, without
+// writing into that archive, so no empty list stands as if the archive
+// were empty. Until then it is not shown (Form::mostraDavanti).
+void chiudiPerArchivioIlleggibile(QWidget *window, const QString &file);
+bool inChiusuraPerArchivioIlleggibile(QWidget *window);

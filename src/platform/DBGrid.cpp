@@ -160,7 +160,7 @@ public:
             if (e.unreadable() && dc)
                 QTimer::singleShot(0, dc, [c = QPointer<DataControl>(dc), e] {
                     if (c)
-                        c->raiseError(e.code(), e.message());
+                        c->raiseReadError(e);
                 });
             return 0;
         }

@@ -108,7 +108,7 @@ void DataControl::open()
         d->openFailed = true;
         showRecord();
         Q_EMIT refreshed();
-        raiseError(e.code(), e.message());
+        raiseReadError(e);
         return;
     }
     showRecord();
@@ -149,7 +149,7 @@ std::shared_ptr<Database> DataControl::database()
         try {
             d->db = Database::open(d->databaseName);
         } catch (const DbError &e) {
-            raiseError(e.code(), e.message());
+            raiseReadError(e);
         }
     }
     return d->db;
@@ -184,7 +184,7 @@ bool DataControl::navigate(DataAction action, const std::function<void(Recordset
         op(rs);
     } catch (const DbError &e) {
         ok = false;
-        raiseError(e.code(), e.message());
+        raiseReadError(e);
     }
     showRecord();
     settle();

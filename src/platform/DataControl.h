@@ -234,6 +234,11 @@ public:
     // Raises error() and, unless the handler sets *response = 0, shows the
     // notice "Data error event hit err:" followed by the message.
     void raiseError(int code, const QString &message);
+    // A failure met reading the records (opening, moving, showing, a grid
+    // counting): raised as above. When the archive cannot be read it is
+    // told once, and the window closes without writing into it instead of
+    // showing an empty list as if the archive were empty.
+    void raiseReadError(const DbError &e);
 
     // The value a bound text gives a field: Null for empty text, else the
     // text read for the field's kind. Throws DbError for text that does not

@@ -257,10 +257,8 @@ void DataControl::showRecord()
     --d->showing;
     d->closeFailed = false;
     d->cleanSerial = d->changeSerial;
-    if (illeggibile) {
-        d->toldUnreadable = d->generation;
-        raiseError(illeggibile->code(), illeggibile->message());
-    }
+    if (illeggibile)
+        raiseReadError(*illeggibile);
 }
 
 void DataControl::applyChanged(Recordset *rs)

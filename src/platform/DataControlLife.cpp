@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include "Applicazione.h"
 #include "Form.h"
 #include "GuardiaEliminazione.h"
 #include "MsgBox.h"
@@ -55,10 +56,27 @@ bool DataControl::hasCurrentRecord()
 void DataControl::tellUnreadable(const DbError &e)
 {
     // Any other failure is no record standing, as the reads take it.
-    if (!e.unreadable() || d->toldUnreadable == d->generation)
+    if (e.unreadable())
+        raiseReadError(e);
+}
+
+void DataControl::raiseReadError(const DbError &e)
+{
+    if (!e.unreadable()) {
+        raiseError(e.code(), e.message());
+        return;
+    }
+    if (d->toldUnreadable == d->generation)
         return;
     d->toldUnreadable = d->generation;
-    raiseError(e.code(), e.message());
+    QWidget *finestra = window();
+    const bool chiude = finestra != this;
+    raiseError(e.code(),
+               chiude ? e.message() +
+                            QStringLiteral("\nLa finestra viene chiusa: il suo archivio non si può leggere.")
+                      : e.message());
+    if (chiude)
+        chiudiPerArchivioIlleggibile(finestra, e.file());
 }
 
 bool DataControl::recordOnScreen()
@@ -140,7 +158,19 @@ DataControl::SaveResult DataControl::saveBound(DataAction action)
     if (!rs)
         return SaveResult::Done;
     if (!standsOn(rs)) {
-        // Typed where no record stands: there is nothing to write it to.
+        // Typed in a bound box where no record stands (an empty table, the
+        // last record deleted): to the operator it is a new record, asked
+        // about and stored as one. A box only watched is a choice kept for
+        // the next record.
+        if (hasLife() && dataChanged() && rs->updatable()) {
+            try {
+                rs->addNew();
+            } catch (const DbError &e) {
+                raiseError(e.code(), e.message());
+                return SaveResult::Failed;
+            }
+            return leaveBound(true);
+        }
         clearChanged();
         return SaveResult::Done;
     }

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScreen>
 
+#include "Applicazione.h"
 #include "DataControl.h"
 #include "Database.h"
 #include "OrdineFinestre.h"
@@ -135,6 +136,10 @@ void Form::centerOnScreen()
 
 void Form::mostraDavanti()
 {
+    // Its archive was found unreadable while it read its records: it is
+    // closing, and is not shown empty meanwhile.
+    if (inChiusuraPerArchivioIlleggibile(this))
+        return;
     if (windowState() & Qt::WindowMinimized)
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();

@@ -38,10 +38,13 @@ void adottaDigitato(DataControl &dati, const QWidget *finestra)
     const Recordset *rs = dati.openedRecordset();
     if (!rs || dati.hasCurrentRecord() || !dati.dataChanged())
         return;
+    // The text is kept aside while the record starts: left in the boxes, the
+    // start would ask about it as a way out does.
     const CaselleDigitate digitate(finestra);
-    if (!iniziaNuovo(dati))
-        return;
-    dati.markClean();
+    dati.updateControls();
+    const bool iniziato = iniziaNuovo(dati);
+    if (iniziato)
+        dati.markClean();
     digitate.ripristina();
 }
 

@@ -616,6 +616,19 @@ bool MDIForm1::chiudiFinestre()
         if (!finestra->close())
             return false;
     }
+    // A note's text not stored yet is tried once more; what still cannot be
+    // stored goes only on the operator's word.
+    for (frmPost *nota : frmPost::aperte()) {
+        QString perche;
+        if (nota->salvaTesto(&perche))
+            continue;
+        nota->mostraDavanti();
+        if (!chiediSeAbbandonare(
+                QStringLiteral("Il testo del post-it non è stato salvato: %1\nUscendo ora andrà "
+                               "perso. Uscire comunque?")
+                    .arg(perche)))
+            return false;
+    }
     return true;
 }
 

@@ -82,9 +82,14 @@ void programma::ArchivioPostit::riapri()
         w->Chiudi();
     if (m_rs->recordCount() == 0)
         return;
+    // A note that kept its window (its text not stored yet) is not opened twice.
+    QList<int> aperte;
+    for (frmPost *w : frmPost::aperte())
+        aperte.append(w->codice());
     QList<int> daAprire;
     for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext())
-        if (m_rs->value(QStringLiteral("Status")).toString().toUpper() == QLatin1String("S"))
+        if (m_rs->value(QStringLiteral("Status")).toString().toUpper() == QLatin1String("S") &&
+            !aperte.contains(m_rs->value(QStringLiteral("Codice")).toInt()))
             daAprire.append(m_rs->value(QStringLiteral("Codice")).toInt());
     // Each window finds its own record, so the walk is done first.
     for (int codice : daAprire)

@@ -1,10 +1,17 @@
 #include "Shell.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <utility>
 
+#include "AvanzamentoAvvio.h"
+#include "ControlloArchivi.h"
+#include "DataFolderSetup.h"
+#include "Database.h"
 #include "MDIForm1.h"
 #include "TutteLeStampe.h"
+#include "TutteLeTabelle.h"
+#include "VenditaPratica.h"
 #include "frmLogin.h"
 
 namespace programma {
@@ -22,6 +29,30 @@ std::function<bool()> &dopoAccesso()
 void dopoLAccesso(std::function<bool()> lavoro)
 {
     dopoAccesso() = std::move(lavoro);
+}
+
+bool preparaArchiviDellAvvio(const QString &dataDir, QString *errore)
+{
+    {
+        // Indexes built or an archive brought up to date take minutes on a
+        // large archive: a window says what is being done meanwhile.
+        AvanzamentoAvvio avanzamento;
+        declareAllTables();
+        if (!prepareArchives(dataDir, errore))
+            return false;
+    }
+    try {
+        // What a crash left half stored across two files, before any window reads it.
+        fatture::completaOperazioniInSospeso();
+    } catch (const DbError &e) {
+        if (errore)
+            *errore = e.message();
+        return false;
+    }
+    // Once the main window is open, every archive is read whole while the
+    // operator works: damage is said the day it happens.
+    QTimer::singleShot(0, [dataDir] { avviaControlloArchivi(dataDir); });
+    return true;
 }
 
 bool preparaDopoLAccesso()

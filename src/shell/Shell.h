@@ -1,5 +1,6 @@
 #pragma once
 // The program after start-up: the log-in window, then the main window.
+#include <QString>
 #include <functional>
 
 namespace programma {
@@ -13,6 +14,13 @@ void dopoLAccesso(std::function<bool()> lavoro);
 // The log-in's step after an accepted password: the work set, at most once
 // a run; true when there is none.
 bool preparaDopoLAccesso();
+
+// The program's own work after the log-in, for the data folder `dataDir`:
+// its archives prepared (one missing is named and made anew only on the
+// operator's word), what a crash left half stored completed, and, once the
+// main window is open, every archive read whole while the operator works.
+// False, with `errore` set, when the program cannot start on the folder.
+bool preparaArchiviDellAvvio(const QString &dataDir, QString *errore);
 
 // Shows the log-in window and runs the event loop; returns the exit code.
 int runShell();

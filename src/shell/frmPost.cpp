@@ -5,9 +5,11 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <cstdlib>
 
 #include "Generale.h"
+#include "MsgBox.h"
 #include "Postit.h"
 #include "Recordset.h"
 
@@ -25,6 +27,9 @@ int intero(const QVariant &v, int fallback)
     const int n = v.toInt(&ok);
     return v.isValid() && ok ? n : fallback;
 }
+
+// How often a text that could not be stored is tried again.
+constexpr int riprovaMs = 30000;
 
 // The text box fills the window as it did under the classic window frame
 // (outer size less 400 x 600 twips, that is the client area less 280 x 135).
@@ -46,6 +51,10 @@ frmPost::frmPost(std::weak_ptr<Recordset> note, QWidget *owner) : Form(owner), m
     setFocusPolicy(Qt::ClickFocus);
     createControls();
     applicaColore(programma::coloreDaNumero(postit::lightYellow));
+    m_riprova = new QTimer(this);
+    m_riprova->setObjectName(QStringLiteral("riprovaSalvataggio"));
+    m_riprova->setInterval(riprovaMs);
+    connect(m_riprova, &QTimer::timeout, this, [this] { salvaTesto(); });
 }
 
 void frmPost::createControls()
@@ -153,8 +162,22 @@ bool frmPost::queryUnload()
     // Only the operator's close hides the note; a close by program or by the
     // session ending keeps it shown.
     const bool operatore = !m_perProgramma && !qApp->isSavingSession();
-    salva(true, true, operatore);
-    return true;
+    m_perProgramma = false;
+    if (salva(true, true, operatore) || !m_testoCambiato)
+        return true;
+    // The text could not be stored: the note stays open with it, and is
+    // stored as soon as the archive can be written.
+    if (operatore) {
+        MsgBox(QStringLiteral("Il testo del post-it non è stato salvato: %1\nLa nota resta aperta con il suo "
+                              "testo, che verrà salvato appena l'archivio si potrà scrivere.")
+                   .arg(m_errore),
+               vb::Exclamation);
+        m_avvisato = true;
+        m_riprova->start();
+    } else {
+        testoNonSalvato();
+    }
+    return false;
 }
 
 void frmPost::resizeEvent(QResizeEvent *e)
@@ -199,8 +222,32 @@ bool frmPost::eventFilter(QObject *watched, QEvent *e)
 
 void frmPost::Text1_LostFocus()
 {
-    if (m_testoCambiato)
-        salva(true, false, false);
+    if (m_testoCambiato && !salva(true, false, false))
+        testoNonSalvato();
+}
+
+void frmPost::testoNonSalvato()
+{
+    m_riprova->start();
+    if (m_avvisato)
+        return;
+    m_avvisato = true;
+    MsgBox(QStringLiteral("Il testo del post-it non è stato salvato: %1\nResta nella nota e verrà salvato "
+                          "appena l'archivio si potrà scrivere.")
+               .arg(m_errore),
+           vb::Exclamation);
+}
+
+bool frmPost::salvaTesto(QString *perche)
+{
+    if (!m_testoCambiato || salva(true, false, false)) {
+        m_riprova->stop();
+        m_avvisato = false;
+        return true;
+    }
+    if (perche)
+        *perche = m_errore;
+    return false;
 }
 
 void frmPost::Text1_RightClick()
@@ -210,15 +257,15 @@ void frmPost::Text1_RightClick()
         applicaColore(*c);
 }
 
-void frmPost::salva(bool testo, bool aspetto, bool nascondi)
+bool frmPost::salva(bool testo, bool aspetto, bool nascondi)
 {
     const std::shared_ptr<Recordset> rs = m_note.lock();
     if (!rs || m_codice == 0)
-        return;
+        return true;
     try {
         // A note deleted or renumbered meanwhile is not written onto another.
         if (!rs->findFirst(QStringLiteral("[Codice] = ?"), {m_codice}))
-            return;
+            return true;
         rs->edit();
         if (testo)
             rs->setValue(QStringLiteral("postit"), Text1->toPlainText());
@@ -237,8 +284,15 @@ void frmPost::salva(bool testo, bool aspetto, bool nascondi)
         rs->update();
         if (testo)
             m_testoCambiato = false;
-    } catch (const DbError &) {
-        if (rs->editMode() != EditMode::None)
-            rs->cancelUpdate();
+    } catch (const DbError &e) {
+        m_errore = e.message();
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->cancelUpdate();
+        } catch (const DbError &) {
+            // Nothing pending to drop.
+        }
+        return false;
     }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "Form.h"
 
 class QPlainTextEdit;
+class QTimer;
 class Recordset;
 
 class frmPost : public Form
@@ -27,6 +28,12 @@ public:
     void Chiudi();
 
     int codice() const { return m_codice; }
+    // Text typed that could not be stored yet (a full disk, an archive that
+    // cannot be written): kept in the window and tried again.
+    bool testoDaSalvare() const { return m_testoCambiato; }
+    // Tries to store that text now; true when nothing is left unstored.
+    // `perche`: why it failed.
+    bool salvaTesto(QString *perche = nullptr);
     QColor colore() const { return m_colore; }
     // The note windows open now, in the order they were shown.
     static QList<frmPost *> aperte();
@@ -46,8 +53,11 @@ private:
     void applicaColore(const QColor &c);
     void Text1_LostFocus();
     void Text1_RightClick();
-    // Writes the note's fields when its record is still there.
-    void salva(bool testo, bool aspetto, bool nascondi);
+    // Writes the note's fields when its record is still there. False when
+    // the write failed (`m_errore` says why); what was typed stays.
+    bool salva(bool testo, bool aspetto, bool nascondi);
+    // A failed store of the text: said once, then tried again by itself.
+    void testoNonSalvato();
 
     std::weak_ptr<Recordset> m_note;
     int m_codice = 0;
@@ -56,4 +66,8 @@ private:
     bool m_testoCambiato = false;
     QColor m_colore;
     bool m_perProgramma = false;
+    QString m_errore;
+    // The operator was told that the text is not stored yet.
+    bool m_avvisato = false;
+    QTimer *m_riprova = nullptr;
 };

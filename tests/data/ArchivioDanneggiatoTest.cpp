@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "DataTestUtil.h"
 
@@ -20,7 +22,7 @@ void daFuori(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    ASSERT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    ASSERT_TRUE(p.waitForFinished(120000)) << program.toStdString();
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
 }
 
@@ -208,3 +210,34 @@ TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
 }
 
 } // namespace
+
+// An archive locked against changes (made immutable, as a read-only archive
+// is to its program): a save says the file cannot be written and why, not a
+// bare read or write error, and nothing is stored.
+TEST_F(ArchivioDanneggiato, AnArchiveThatCannotBeWrittenSaysSoAndWhy)
+{
+    prepara();
+    chiudi();
+    const auto chattr = [this](const char *flag) {
+        QProcess p;
+        p.start(QStringLiteral("chattr"), {QString::fromLatin1(flag), file()});
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    if (::geteuid() != 0 || !chattr("+i"))
+        GTEST_SKIP() << "chattr needs root and a file system that keeps the flag";
+    const auto sblocca = qScopeGuard([&] { chattr("-i"); });
+    try {
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        salva(150, QStringLiteral("Consegna a Reggio nell'Emilia"));
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file()))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("bloccato contro le modifiche")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().startsWith(QStringLiteral("Errore di lettura o scrittura")));
+    }
+    chiudi();
+    chattr("-i");
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(nota(150), QStringLiteral("Ritiro a Sant'Agata de' Goti"));
+}

@@ -20,7 +20,7 @@ bool chattr(const QString &flag, const QString &path)
 {
     QProcess p;
     p.start(QStringLiteral("chattr"), {flag, path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // Rows of the customers' table as a fresh connection reads them from the

@@ -272,6 +272,57 @@ TEST_F(VitaRecord, AMoveAsksTooAndNoDropsWhatWasTyped)
     EXPECT_FALSE(w->dati->touched());
 }
 
+// Typed into the boxes of an empty table, with no "Aggiungi" first: every
+// way out asks about it as a new record. Sì stores it, No drops it, Annulla
+// stays with the text as typed.
+TEST_F(VitaRecord, TypedOnAnEmptyTableIsANewRecordAskedAboutOnEveryWayOut)
+{
+    const struct {
+        const char *via;
+        std::function<void(Scheda *)> esci;
+        bool chiude; // the way out closes the window
+    } vie[] = {
+        {"Chiudi", [](Scheda *s) { s->unload(); }, true},
+        {"the close box", [](Scheda *s) { s->close(); }, true},
+        {"Aggiungi", [](Scheda *s) { iniziaNuovo(*s->dati); }, false},
+        {"a refresh", [](Scheda *s) { s->dati->refresh(); }, false},
+        {"a move", [](Scheda *s) { s->dati->moveLast(); }, false},
+    };
+    for (const auto &v : vie)
+        for (const int risposta : {vb::Yes, vb::No, vb::Cancel}) {
+            SCOPED_TRACE(std::string(v.via) + ", answer " + std::to_string(risposta));
+            Database::open(kDb)->execute(QStringLiteral("delete from [Articoli]"));
+            apri();
+            w->dati->refresh();
+            ASSERT_FALSE(w->dati->recordOnScreen());
+            w->nome->setText(QStringLiteral("Dell'Acqua Forlì"));
+            w->prezzo->setText(QStringLiteral("1.250.000,50"));
+            messages().clear();
+            answerNext({risposta});
+            v.esci(w);
+            testsupport::pump();
+            ASSERT_EQ(messages().size(), 1);
+            EXPECT_EQ(messages().first().text, QStringLiteral("Salvare ???"));
+            EXPECT_EQ(count(), risposta == vb::Yes ? 1 : 0);
+            if (risposta == vb::Yes) {
+                EXPECT_EQ(stored(QStringLiteral("Dell'Acqua Forlì"), QStringLiteral("Prezzo"))
+                              .value<Currency>()
+                              .raw(),
+                          12500005000);
+            }
+            EXPECT_EQ(w.isNull(), v.chiude && risposta != vb::Cancel);
+            if (risposta == vb::Cancel) {
+                EXPECT_EQ(w->nome->text(), QStringLiteral("Dell'Acqua Forlì"));
+                EXPECT_EQ(w->prezzo->text(), QStringLiteral("1.250.000,50"));
+                EXPECT_TRUE(w->dati->touched());
+            } else if (w) {
+                // Gone on from there: nothing typed is left to ask about.
+                EXPECT_FALSE(w->dati->touched());
+            }
+            scarta();
+        }
+}
+
 TEST_F(VitaRecord, AFailedCommitKeepsEveryBoxAndTheNextSaveStores)
 {
     for (const bool nuovo : {true, false}) {

@@ -294,3 +294,96 @@ TEST_F(ArchivioIlleggibile, ADossierStoredIntoAnArchiveChangedFromOutsideSaysSoA
             rifai(file);
         }
 }
+
+namespace {
+
+// Two pages in the middle of `table`'s rows overwritten from outside, as
+// `dd conv=notrunc` does, its log written back first: the file opens, the
+// rows on those pages do not read.
+bool sovrascriviPagineDi(const QString &path, const QString &table)
+{
+    sqlite3 *db = nullptr;
+    QList<qint64> pagine;
+    qint64 misura = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT pageno, pgsize FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
+                               "ORDER BY pageno",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray nome = table.toUtf8();
+            sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                pagine.append(sqlite3_column_int64(st, 0));
+                misura = sqlite3_column_int64(st, 1);
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close_v2(db);
+    if (pagine.size() < 4 || misura < 512)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray rumore(int(misura), '\0');
+    for (int i = 0; i < rumore.size(); ++i)
+        rumore[i] = char((i * 37 + 11) % 251);
+    for (qint64 pagina : {pagine.at(pagine.size() / 2), pagine.at(pagine.size() / 2 + 1)}) {
+        f.seek((pagina - 1) * misura);
+        f.write(rumore);
+    }
+    return true;
+}
+
+} // namespace
+
+// A list opened on an archive whose middle pages were overwritten from
+// outside: the file opens, its records do not read. The list says so, names
+// the file and what to do, and closes: it never stands empty as if the
+// archive held no dossier.
+TEST_F(ArchivioIlleggibile, AListThatCannotReadItsRecordsSaysSoAndNeverShowsEmpty)
+{
+    // The list of the dossiers in stock reads every row at once, in its order.
+    const struct {
+        const char *pulsante;
+        std::function<Form *()> finestra;
+    } liste[] = {
+        {"cmdElaboraGiacenza",
+         [] { return formLoaded<frmListIncGiac>() ? form<frmListIncGiac>() : nullptr; }},
+    };
+    const QString file = Database::filePath(QStringLiteral("Pratiche.mdb"));
+    for (const auto &l : liste) {
+        SCOPED_TRACE(l.pulsante);
+        {
+            auto db = Database::open(QStringLiteral("Pratiche.mdb"));
+            Database::Transaction t(*db);
+            for (int n = 1; n <= 600; ++n)
+                db->execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif], [Targa], [Marca], [Modello]) "
+                                           "VALUES (?, ?, ?, ?)"),
+                            {n, QStringLiteral("FG%1LT").arg(n, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("ALFA ROMEO"), QStringLiteral("Giulietta 1.6 JTDm Distinctive")});
+            t.commit();
+        }
+        Database::closeAll();
+        ASSERT_TRUE(sovrascriviPagineDi(file, QStringLiteral("Pratica")));
+        MDIForm1 *m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        messages().clear();
+        m->pulsante(QString::fromLatin1(l.pulsante))->click();
+        testsupport::pump();
+        bool detto = false;
+        for (const MsgRecord &r : messages())
+            detto = detto || (r.text.contains(QDir::toNativeSeparators(file)) &&
+                              r.text.contains(QStringLiteral("copia di sicurezza")));
+        EXPECT_TRUE(detto) << messages().value(0).text.toStdString();
+        Form *w = l.finestra();
+        EXPECT_TRUE(!w || !w->isVisible()) << "an empty list stands";
+        m->note().chiudi();
+        chiudiTutto();
+        rifai(file);
+    }
+}

@@ -53,16 +53,20 @@ struct OtherHolder {
     QProcess process;
     explicit OtherHolder(const QString &lockFile)
     {
-        process.start("sh", {"-c", "exec 9>>\"$0\" && flock --exclusive 9 && exec sleep 60", lockFile});
-        process.waitForStarted();
+        process.start("sh", {"-c", "exec 9>>\"$0\" && flock --exclusive 9 && exec sleep 600", lockFile});
+        process.waitForStarted(120000);
     }
+    // Asked until it holds the lock, however long a loaded machine takes to
+    // start it; the limit is only against a holder that never comes.
     bool waitUntilHeld(const QString &lockFile)
     {
-        for (int i = 0; i < 200; ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 180000) {
             QProcess probe;
             probe.start("flock", {"--nonblock", lockFile, "true"});
-            probe.waitForFinished();
-            if (probe.exitCode() != 0)
+            probe.waitForFinished(120000);
+            if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() != 0)
                 return true;
             QThread::msleep(20);
         }

@@ -3,10 +3,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "ShellTestUtil.h"
+#include "StorageFaults.h"
 #include "frmPost.h"
 #include "frmTabPostit.h"
 
@@ -363,6 +365,81 @@ TEST_F(PostitTest, NoteDeletedWhileOpenIsNotWrittenOntoAnother)
     EXPECT_EQ(codiciAperti(), QList<int>({2}));
     EXPECT_EQ(postitField(2, "postit").toString(), QStringLiteral("due"));
     EXPECT_EQ(rowCount("Postit.mdb", "Postit"), 1);
+}
+
+// A note's text typed while the disk is full: the operator is told once,
+// the text stays in the note (its close and the program's end included,
+// unless the operator gives it up) and is stored by itself once the disk
+// has room again.
+TEST_F(PostitTest, TextTypedOnAFullDiskIsKeptToldAndStoredLater)
+{
+    addParametri();
+    addPostit(1, QStringLiteral("S"), QStringLiteral("prima"));
+    testsupport::DiscoPieno disco(QStringLiteral("Postit.mdb"));
+    MDIForm1 *m = form<MDIForm1>();
+    ASSERT_TRUE(m->avvia());
+    m->show();
+    testsupport::pump();
+    QPointer<frmPost> w = nota(1);
+    ASSERT_TRUE(w);
+    const QString testo = QStringLiteral("Ritirare il libretto dal Sig. Dell'Orto a Forlì: è già pagato");
+
+    disco.pieno(true);
+    messages().clear();
+    w->Text1->setPlainText(testo);
+    for (int volta = 0; volta < 3; ++volta) {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->Text1, &out);
+    }
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Il testo del post-it non è stato salvato: ")))
+        << messages()[0].text.toStdString();
+    EXPECT_EQ(postitField(1, "postit").toString(), QStringLiteral("prima"));
+
+    // Closed by the operator: the note stays, with its text, and says why.
+    messages().clear();
+    EXPECT_FALSE(w->close());
+    testsupport::pump();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("resta aperta")))
+        << messages()[0].text.toStdString();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Text1->toPlainText(), testo);
+    EXPECT_EQ(postitField(1, "Status").toString(), QStringLiteral("S"));
+
+    // The notes shown again (the table window closed): that note once, as typed.
+    m->note().riapri();
+    EXPECT_EQ(codiciAperti(), QList<int>({1}));
+    EXPECT_EQ(nota(1), w.data());
+
+    // USCITA PROGRAMMA asks first: No keeps the program and the note.
+    messages().clear();
+    testsupport::answerNext({vb::No});
+    m->pulsante(QStringLiteral("Command2"))->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.endsWith(QStringLiteral("Uscire comunque?")));
+    EXPECT_EQ(messages()[0].style & vb::DefaultButton2, vb::DefaultButton2);
+    EXPECT_TRUE(endings().isEmpty());
+    ASSERT_TRUE(w);
+
+    // Room on the disk again: the note stores its text by itself. The test
+    // does not wait for the retry's period.
+    disco.pieno(false);
+    auto *riprova = w->findChild<QTimer *>(QStringLiteral("riprovaSalvataggio"));
+    ASSERT_NE(riprova, nullptr);
+    EXPECT_TRUE(riprova->isActive());
+    riprova->start(1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return postitField(1, "postit").toString() != QStringLiteral("prima"); },
+                                120000));
+    EXPECT_EQ(postitField(1, "postit").toString(), testo);
+    EXPECT_FALSE(w->testoDaSalvare());
+    EXPECT_FALSE(riprova->isActive());
+
+    messages().clear();
+    m->pulsante(QStringLiteral("Command2"))->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(endings(), QList<int>({0}));
 }
 
 TEST_F(PostitTest, TableWindowAsDesigned)
