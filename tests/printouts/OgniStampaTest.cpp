@@ -24,25 +24,10 @@ namespace {
 
 // Printouts whose layout is mended on another branch: named here with the
 // reason, skipped until the mend is merged, then taken off this table.
+// Empty: every printout passes.
 const QMap<QString, QString> &difettiNoti()
 {
-    static const QMap<QString, QString> d = {
-        {"Prima nota", "una ragione sociale molto lunga non sta nelle tre righe di 29 mm della banca"},
-        {"Elenco 2", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 100", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 200", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 3", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 4", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 5", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 6", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 7", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 18", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 19", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 55", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Prenotazioni", "una ragione sociale molto lunga non sta nella sua colonna"},
-        {"Contratto di noleggio", "nomi e luoghi lunghi non stanno nelle caselle di una riga del modulo"},
-        {"Preventivo", "non indica l'emittente sulla carta intestata di serie"},
-    };
+    static const QMap<QString, QString> d;
     return d;
 }
 
