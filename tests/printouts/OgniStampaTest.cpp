@@ -19,6 +19,7 @@
 #include "Stampa.h"
 #include "TestSupport.h"
 #include "TutteLeStampe.h"
+#include "TutteLeTabelle.h"
 
 namespace {
 
@@ -143,6 +144,27 @@ const QList<StampaRegistrata> &tutte()
     return stampeRegistrate();
 }
 
+// A window printed as shown: its picture stays inside the paper's printable
+// area and 10 mm from the paper's edges.
+QStringList immaginiSulBordo(const RecordedJob &job)
+{
+    QStringList out;
+    const QSizeF carta = job.settings.paperMm();
+    const QPointF inizio(std::max(10.0, job.settings.originMm.x()),
+                         std::max(10.0, job.settings.originMm.y()));
+    const QRectF dentro(inizio, QPointF(carta.width() - inizio.x(), carta.height() - inizio.y()));
+    for (const PrintItem &i : job.items)
+        if (i.kind == PrintItem::Picture &&
+            !dentro.adjusted(-0.05, -0.05, 0.05, 0.05).contains(QRectF(i.xMm, i.yMm, i.wMm, i.hMm)))
+            out << QStringLiteral("immagine fuori dal margine (pag. %1, x %2, y %3, %4 x %5 mm)")
+                       .arg(i.page)
+                       .arg(i.xMm)
+                       .arg(i.yMm)
+                       .arg(i.wMm)
+                       .arg(i.hMm);
+    return out;
+}
+
 // Prints every registered printout but the known faults with the sample and
 // checks each page of each job it made.
 void controllaTutte(const CampioneStampa &campione)
@@ -175,6 +197,8 @@ void controllaTutte(const CampioneStampa &campione)
                    << testsupport::testiTagliati(job.items, interi(campione), descrizioni(campione));
             if (voce.aTerzi)
                 errori << testsupport::senzaEmittente(job.items, emittente(campione));
+            if (voce.finestra)
+                errori << immaginiSulBordo(job);
             EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
                                           << errori.join(u'\n').toStdString();
         }
@@ -221,6 +245,18 @@ QByteArray testoDi(const QList<RecordedJob> &jobs)
     return testo.toUtf8();
 }
 
+// A data folder with every archive the program declares: the windows
+// printed as shown open on it.
+class OgniStampa : public testsupport::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        testsupport::WindowTest::SetUp();
+    }
+};
+
 } // namespace
 
 // Each printout of the program's list, filled with ordinary values, as text
@@ -228,7 +264,7 @@ QByteArray testoDi(const QList<RecordedJob> &jobs)
 // added later fails until its file is written (RUK_WRITE_GOLDEN=1) and
 // looked over. A file left for a printout the program no longer has fails
 // too.
-TEST(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
+TEST_F(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
 {
     ScopedPrintRecorder rec;
     QSet<QString> file;
@@ -252,26 +288,26 @@ TEST(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
         EXPECT_TRUE(file.contains(avanzo)) << "nessuna stampa per " << avanzo.toStdString();
 }
 
-TEST(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
+TEST_F(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(lunghi());
 }
 
-TEST(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
+TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(ordinari());
 }
 
 // The list covers every area's printouts, and each known fault names a
 // printout the program still has.
-TEST(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
+TEST_F(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
 {
     QStringList nomi;
     for (const StampaRegistrata &voce : tutte())
         nomi << voce.nome;
-    for (const char *attesa :
-         {"Fattura veicoli", "Prima nota", "Scadenze", "Elenco 0", "Elenco 2000", "Scheda pratica",
-          "Documento di trasporto", "Elenco sospensioni bollo", "Modello TT2120", "Delega targa prova"})
+    for (const char *attesa : {"Fattura veicoli", "Prima nota", "Scadenze", "Elenco 0", "Elenco 2000",
+                               "Scheda pratica", "Documento di trasporto", "Elenco sospensioni bollo",
+                               "Modello TT2120", "Delega targa prova", "Codice fiscale", "Modello NP-1B"})
         EXPECT_TRUE(nomi.contains(QString::fromUtf8(attesa))) << attesa;
     EXPECT_EQ(nomi.removeDuplicates(), 0);
     for (auto it = difettiNoti().cbegin(); it != difettiNoti().cend(); ++it)
