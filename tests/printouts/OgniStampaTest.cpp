@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "TutteLeStampe.h"
 #include "TutteLeTabelle.h"
+#include "frmTrasporto.h"
 
 namespace {
 
@@ -165,10 +166,92 @@ QStringList immaginiSulBordo(const RecordedJob &job)
     return out;
 }
 
+// What a window held when its print button was pressed: the values that
+// must print whole and those that may end in "…", as its boxes took them.
+struct Tenuto {
+    QStringList interi, descrizioni;
+};
+using Percorso = std::function<Tenuto(const CampioneStampa &)>;
+
+// The issuer as the operator entered it in INTESTAZIONE: the windows read it
+// from there.
+void scriviDitta(const Emittente &d)
+{
+    testsupport::addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+                        {{"Ragione Sociale", d.ragioneSociale},
+                         {"Indirizzo", d.indirizzo},
+                         {"CAP", d.cap},
+                         {"Città", d.citta},
+                         {"Provincia", d.provincia},
+                         {"Partita iva", d.partitaIva},
+                         {"Codice Fiscale", d.codiceFiscale}});
+}
+
+// A new transport document typed in its window, stored and printed by its
+// "Sta&mpa".
+Tenuto dalTrasporto(const CampioneStampa &c)
+{
+    namespace k = vendite::casellatrasporto;
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    EXPECT_TRUE(w->aggiungi());
+    const QList<std::pair<int, QString>> interi = {
+        {k::Cliente, c.cognome + QLatin1Char(' ') + c.nome},
+        {k::IndirizzoCliente, c.indirizzo},
+        {k::CittaCliente, c.citta},
+        {k::CapCliente, c.cap},
+        {k::ProvCliente, c.provincia},
+        {k::PIvaCliente, c.partitaIva},
+        {k::CFCliente, c.codiceFiscale},
+        {k::Colli, QStringLiteral("1")},
+        {k::Peso, QStringLiteral("1.250")},
+        {k::DataTrasporto, c.data},
+        {k::OraTrasporto, QStringLiteral("10:30")},
+        {k::Quantita, QStringLiteral("1")},
+        {k::Vettore, c.ragioneSociale},
+        {k::IndirizzoVettore, QStringLiteral("Zona Industriale Campo di Marte, Strada Provinciale ") + c.cap},
+    };
+    const QList<std::pair<int, QString>> descrizioni = {
+        {k::Tipo, QStringLiteral("A")},
+        {k::Trasporto, QStringLiteral("Mittente con automezzo proprio e rimorchio")},
+        {k::Aspetto, c.colore + QStringLiteral(" in buono stato")},
+        {k::Causale, c.descrizione.left(100)}, // as long as the archive keeps it
+    };
+    // Typed: each box takes what its declaration lets it hold.
+    const auto scrivi = [w](int casella, const QString &testo) {
+        QLineEdit *box = w->txtFields(casella);
+        box->clear();
+        box->insert(testo);
+        return box->text();
+    };
+    Tenuto t;
+    for (const auto &[casella, testo] : interi)
+        t.interi << scrivi(casella, testo);
+    for (const auto &[casella, testo] : descrizioni)
+        t.descrizioni << scrivi(casella, testo);
+    w->Commento->setPlainText(c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" telaio ") + c.telaio +
+                              QLatin1Char('\n') + c.descrizione);
+    t.interi << c.telaio;
+    t.descrizioni << c.marca << c.modello << c.descrizione;
+    w->Command2->click();
+    return t;
+}
+
+// The printouts reached through their windows, as the operator prints them.
+const QMap<QString, Percorso> &percorsi()
+{
+    static const QMap<QString, Percorso> p = {
+        {QStringLiteral("Documento di trasporto"), &dalTrasporto},
+    };
+    return p;
+}
+
 // Prints every registered printout but the known faults with the sample and
-// checks each page of each job it made.
+// checks each page of each job it made: through its window where the
+// program's list has a way to it, else from the sample's values.
 void controllaTutte(const CampioneStampa &campione)
 {
+    scriviDitta(campione.ditta);
     ScopedPrintRecorder rec;
     int provate = 0;
     for (const StampaRegistrata &voce : tutte()) {
@@ -182,8 +265,13 @@ void controllaTutte(const CampioneStampa &campione)
         SCOPED_TRACE(voce.nome.toStdString());
         rec.clear();
         testsupport::messages().clear();
-        Stampa s;
-        voce.stampa(s, campione);
+        Tenuto tenuto{interi(campione), descrizioni(campione)};
+        if (const auto percorso = percorsi().constFind(voce.nome); percorso != percorsi().cend()) {
+            tenuto = (*percorso)(campione);
+        } else {
+            Stampa s;
+            voce.stampa(s, campione);
+        }
         ++provate;
         ASSERT_FALSE(rec.jobs().isEmpty())
             << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
@@ -194,7 +282,7 @@ void controllaTutte(const CampioneStampa &campione)
             QStringList errori = testsupport::testiSovrapposti(job.items, carta);
             errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
                    << testsupport::testiBarrati(job.items)
-                   << testsupport::testiTagliati(job.items, interi(campione), descrizioni(campione));
+                   << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
             if (voce.aTerzi)
                 errori << testsupport::senzaEmittente(job.items, emittente(campione));
             if (voce.finestra)
@@ -311,5 +399,7 @@ TEST_F(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
         EXPECT_TRUE(nomi.contains(QString::fromUtf8(attesa))) << attesa;
     EXPECT_EQ(nomi.removeDuplicates(), 0);
     for (auto it = difettiNoti().cbegin(); it != difettiNoti().cend(); ++it)
+        EXPECT_TRUE(nomi.contains(it.key())) << it.key().toStdString();
+    for (auto it = percorsi().cbegin(); it != percorsi().cend(); ++it)
         EXPECT_TRUE(nomi.contains(it.key())) << it.key().toStdString();
 }
