@@ -881,6 +881,14 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
         EXPECT_NEAR(w->xMin, 20, 0.5);
     }
     EXPECT_EQ(CupsServer::lastJob(QStringLiteral("RukPDF")).id, altraCoda); // nothing printed elsewhere
+    // PDFs asked for by name afterwards: nothing to tell.
+    testsupport::messages().clear();
+    Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
+    s.Titolo(QStringLiteral("Scheda pratica 13"));
+    s.PrintLeft(20, 20, "Riferimento Pratica : 13", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_EQ(pdfs().size(), 3);
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
 }
 
 } // namespace
