@@ -20,6 +20,7 @@
 #include "TestSupport.h"
 #include "TutteLeStampe.h"
 #include "TutteLeTabelle.h"
+#include "frmPrenotazione.h"
 #include "frmTrasporto.h"
 
 namespace {
@@ -237,11 +238,31 @@ Tenuto dalTrasporto(const CampioneStampa &c)
     return t;
 }
 
+// The reservations as the archive keeps them (each field at most its
+// declared length), listed by the reservations window's "Stampa".
+Tenuto dallePrenotazioni(const CampioneStampa &c)
+{
+    const QString cliente = QString(c.cognome + QLatin1Char(' ') + c.nome).left(40);
+    const QString telefono = c.telefono.left(16);
+    for (int i = 0; i < c.righe; ++i)
+        testsupport::addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+                            {{"Marca", c.marca.left(100)},
+                             {"Modello", c.modello.left(100)},
+                             {"Colore", c.colore.left(100)},
+                             {"Cliente", cliente},
+                             {"TelCliente", telefono}});
+    frmPrenotazione *w = form<frmPrenotazione>();
+    w->show();
+    w->Command(8)->click();
+    return {{cliente, telefono}, {c.marca, c.modello, c.colore}};
+}
+
 // The printouts reached through their windows, as the operator prints them.
 const QMap<QString, Percorso> &percorsi()
 {
     static const QMap<QString, Percorso> p = {
         {QStringLiteral("Documento di trasporto"), &dalTrasporto},
+        {QStringLiteral("Prenotazioni"), &dallePrenotazioni},
     };
     return p;
 }
