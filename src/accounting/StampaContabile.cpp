@@ -14,7 +14,7 @@ namespace scadenze {
 namespace {
 
 // The lines a row's cell may take.
-constexpr int kRigheCella = 3;
+constexpr int kRigheCella = 5;
 
 // A value prints inside its column's box: text from x, wrapped inside it; an
 // amount ending at x, printed smaller when it is wider.

@@ -5,9 +5,26 @@
 #include "Stampa.h"
 #include "StampaFatturaPratica.h"
 #include "StampaSchedaPratica.h"
+#include "frmCodiceFiscale.h"
 
 void pratica::registraStampePratica()
 {
+    // The fiscal-code card as the operator filled it, printed by its own
+    // button; each box from the start of its text.
+    registraFinestraStampata(QStringLiteral("Codice fiscale"), [](Stampa &, const CampioneStampa &c) {
+        frmCodiceFiscale *f = form<frmCodiceFiscale>();
+        f->apri();
+        f->txtCognome->setText(c.cognome);
+        f->txtNome->setText(c.nome);
+        f->Text4->setText(QStringLiteral("F"));
+        f->Text1->setText(c.luogoNascita);
+        f->Text2->setText(c.provincia);
+        f->txtDataNascita->setText(c.dataNascita);
+        f->Text3->setText(c.codiceFiscale.mid(11, 4));
+        f->txtCodiceFiscale->setText(c.codiceFiscale);
+        f->cmdStampa->click();
+        f->unload();
+    });
     registraStampa(QStringLiteral("Scheda pratica"), [](Stampa &s, const CampioneStampa &c) {
         const QString importo = importo::mostra(c.importo);
         pratica::DatiSchedaPratica d;

@@ -1,10 +1,14 @@
 #include "StampeModuli.h"
 
+#include "Importo.h"
 #include "PagineDichiarazioni.h"
 #include "Parse.h"
 #include "RegistroStampe.h"
 #include "Stampa.h"
 #include "frmAllegatoD.h"
+#include "frmModello.h"
+#include "frmUtility.h"
+#include "frmUtility1.h"
 
 namespace moduli {
 
@@ -61,10 +65,66 @@ DatiAgenzia agenzia(const CampioneStampa &c)
             c.indirizzo,      c.cap,     c.citta,   c.provincia};
 }
 
+// The request of an ownership certificate as the operator fills it.
+void richiesta(frmModello *m, const CampioneStampa &c)
+{
+    namespace k = casellamodello;
+    const QString nominativo = c.cognome + QLatin1Char(' ') + c.nome;
+    const QList<std::pair<int, QString>> caselle = {
+        {k::Ufficio, QStringLiteral("Ufficio Provinciale ACI di ") + c.citta},
+        {k::Formalita, c.descrizione},
+        {k::Codice, c.numero},
+        {k::Cognome, c.cognome},
+        {k::Nome, c.nome},
+        {k::TipoSocieta, c.ragioneSociale},
+        {k::Sesso, QStringLiteral("F")},
+        {k::CodiceFiscale, c.codiceFiscale},
+        {k::ComuneNascita, c.luogoNascita},
+        {k::DataNascita, c.dataNascita},
+        {k::ProvNascita, c.provincia},
+        {k::Indirizzo, c.indirizzo},
+        {k::NumeroCivico, QStringLiteral("1234/B")},
+        {k::Cap, c.cap},
+        {k::CittaResidenza, c.citta},
+        {k::FrazioneResidenza, c.citta},
+        {k::ProvResidenza, c.provincia},
+        {k::SoggFavore, c.ragioneSociale},
+        {k::NCertificato, c.numero},
+        {k::Prezzo, importo::mostra(c.importo)},
+        {k::Acquirente, nominativo + QStringLiteral(" nata a ") + c.luogoNascita + QStringLiteral(" il ") +
+                            c.dataNascita + QStringLiteral(" residente in ") + c.citta +
+                            QStringLiteral(" alla ") + c.indirizzo},
+        {k::Targa, c.targa},
+        {k::Dichiarazione, c.note},
+    };
+    for (const auto &[casella, testo] : caselle)
+        m->setTesto(casella, testo);
+}
+
 } // namespace
 
 void registraStampeModuli()
 {
+    // The certificate's two layouts, each opened by its button of the
+    // request window and printed as shown by its own "Stampa".
+    const struct {
+        const char *nome;
+        bool secondo;
+    } certificati[] = {{"Modello NP-1B", false}, {"Modello NP-1B secondo modello", true}};
+    for (const auto &certificato : certificati) {
+        const bool secondo = certificato.secondo;
+        registraFinestraStampata(
+            QString::fromUtf8(certificato.nome), [secondo](Stampa &, const CampioneStampa &c) {
+                frmModello *m = form<frmModello>();
+                m->show();
+                richiesta(m, c);
+                (secondo ? m->cmdStampa1 : m->cmdStampa)->click();
+                FinestraLayout *f =
+                    secondo ? static_cast<FinestraLayout *>(form<frmUtility1>()) : form<frmUtility>();
+                f->Command3->click();
+                f->unload();
+            });
+    }
     const struct {
         const char *nome;
         Pagina pagina;

@@ -38,12 +38,18 @@ QString dataCampo(const RigaElenco &riga, const QString &nome)
 }
 
 // Make, one blank and model; an empty half leaves the blank. `taglio` > 0
-// cuts the joined text to that many characters.
+// cuts the joined text to that many characters, the last one the mark of
+// the cut.
 QString veicolo(const RigaElenco &riga, int taglio)
 {
     const QString v = testoCampo(riga, QStringLiteral("Marca")) + QLatin1Char(' ') +
                       testoCampo(riga, QStringLiteral("Modello"));
-    return taglio > 0 ? v.left(taglio) : v;
+    if (taglio <= 0 || v.size() <= taglio)
+        return v;
+    QString corto = v.left(taglio - 1);
+    if (corto.back().isHighSurrogate())
+        corto.chop(1);
+    return corto.trimmed() + QChar(0x2026);
 }
 
 QString cliente(const RigaElenco &riga)
@@ -73,7 +79,8 @@ ColonnaElenco colTesto(const char *intestazione, float x, const char *nomeCampo)
             ColonnaElenco::Sinistra,
             [nome](const RigaElenco &r, const ImportiRiga &) { return testoCampo(r, nome); },
             {nome},
-            nome == QLatin1String("Targa") || nome == QLatin1String("Km")};
+            nome == QLatin1String("Targa") || nome == QLatin1String("Km"),
+            nome == QLatin1String("Fornitore") || nome == QLatin1String("Canale")};
 }
 
 ColonnaElenco colCliente(float x)
@@ -83,7 +90,9 @@ ColonnaElenco colCliente(float x)
             x,
             ColonnaElenco::Sinistra,
             [](const RigaElenco &r, const ImportiRiga &) { return cliente(r); },
-            {QStringLiteral("IntCognome"), QStringLiteral("IntNome")}};
+            {QStringLiteral("IntCognome"), QStringLiteral("IntNome")},
+            false,
+            true};
 }
 
 ColonnaElenco colData(const char *intestazione, float xIntestazione, const char *nomeCampo, float x = -1,
@@ -571,6 +580,9 @@ private:
     const QList<RigaElenco> &m_righe;
 };
 
+// The lines a name may take in its cell.
+constexpr int kRigheNome = 6;
+
 // How wide a left cell may print: up to the next column's start (its
 // heading for an amount printed right), or to the paper's edge for the
 // last column; 0 for no limit.
@@ -652,6 +664,35 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
     QList<qint16> larghezze;
     for (qsizetype k = 0; k < e.colonne.size(); ++k)
         larghezze << larghezzaCella(e, k, s.PageWidth());
+    // A name wraps across its whole cell: beside an amount printed right it
+    // stops where the row's amount begins, so that the amount prints whole.
+    const auto spazioDi = [&](qsizetype k, const RigaElenco &r, const ImportiRiga &importi) -> float {
+        const ColonnaElenco &c = e.colonne.at(k);
+        float spazio = larghezze.at(k);
+        if (!c.nome || spazio <= 0 || k + 1 >= e.colonne.size())
+            return spazio;
+        const ColonnaElenco &dopo = e.colonne.at(k + 1);
+        const QString cifra =
+            dopo.allineamento == ColonnaElenco::Destra ? dopo.valore(r, importi) : QString();
+        if (!cifra.isEmpty())
+            spazio = std::min(spazio, dopo.x - 2 - cabe[size_t(k + 1)].larghezza(s, cifra) - c.x);
+        return std::max(spazio, 1.0f);
+    };
+    // The lines a row takes: a name too long for its cell wraps.
+    const auto righeDi = [&](const RigaElenco &r) {
+        const ImportiCalcolati calcolati = e.calcola ? e.calcola(r, d.aliquotaIva) : ImportiCalcolati{};
+        int n = 1;
+        for (qsizetype k = 0; k < e.colonne.size(); ++k) {
+            const ColonnaElenco &c = e.colonne.at(k);
+            if (!c.nome || larghezze.at(k) <= 0)
+                continue;
+            const QString testo = c.valore(r, calcolati.celle);
+            const float spazio = spazioDi(k, r, calcolati.celle);
+            if (!testo.isEmpty() && cabe[size_t(k)].larghezza(s, testo) > spazio)
+                n = std::max(n, s.RigheBox(spazio, testo, kRigheNome, Stampa::BoxFit::Shrink));
+        }
+        return n;
+    };
 
     float y = 23;
     int numero = 1;
@@ -681,15 +722,17 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
                 fine = c.x;
                 continue;
             }
-            const float spazio = larghezze.at(k);
+            const float spazio = spazioDi(k, riga, importi);
             if (spazio <= 0 || w <= spazio) {
                 s.PrintLeft(c.x, y, testo);
                 fine = c.x + w;
             } else {
-                // A name takes a second line rather than be cut or shrunk
-                // unreadable; a description ends in "…".
-                const int n = s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left, c.intero ? 2 : 1,
-                                         c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+                // A name takes more lines rather than be cut or shrunk
+                // unreadable; an identifier a second one; a description
+                // ends in "…".
+                const int n = s.PrintBox(c.x, y, spazio, testo, Stampa::BoxAlign::Left,
+                                         c.nome ? kRigheNome : (c.intero ? 2 : 1),
+                                         c.nome || c.intero ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
                 righeRiga = std::max(righeRiga, n);
                 fine = c.x + spazio;
             }
@@ -710,7 +753,9 @@ int StampaElenco(const DefinizioneElenco &e, const DatiElenco &d, RigheElenco &r
         ancora = righe.leggi(i + 1, e.campi, prossima);
         y += 4 + float(righeRiga - 1) * s.PassoRiga();
         ++numero;
-        if (y >= e.sogliaPagina) {
+        // A row of several lines goes whole on the next page.
+        if (y >= e.sogliaPagina ||
+            (ancora && y + float(righeDi(prossima) - 1) * s.PassoRiga() >= e.sogliaPagina)) {
             pieDiPagina(s);
             s.NewPage();
             if (avanzamento && !avanzamento(s.Page())) {

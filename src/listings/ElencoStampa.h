@@ -86,6 +86,9 @@ struct ColonnaElenco {
     // cell is too narrow, as amounts are. Any other text is a description,
     // cut at its cell's edge with a mark.
     bool intero = false;
+    // A name (supplier, channel, customer): never cut, it takes more lines
+    // and the row grows.
+    bool nome = false;
 };
 
 // A line of the totals block.

@@ -181,7 +181,10 @@ PrintDevice *Printer::device()
         return m_recorder;
     // Read for every job: a printer chosen while the program runs is used.
     QString name = Settings::instance().printerName().trimmed();
+    // Only a printout sent to the default queue can find it gone: PDFs asked
+    // for, or a named queue, are told nothing of it.
     m_serviceSilent = false;
+    m_defaultGone.clear();
     if (name.compare(QLatin1String(pdfPrinterName), Qt::CaseInsensitive) != 0) {
         if (name.isEmpty()) {
             bool answered = false;
@@ -194,8 +197,6 @@ PrintDevice *Printer::device()
                 answered && name.isEmpty() && !m_lastDefault.isEmpty() ? m_lastDefault : QString();
             if (answered && !name.isEmpty())
                 m_lastDefault = name;
-        } else {
-            m_defaultGone.clear();
         }
         if (!name.isEmpty()) {
             // Looked up again for every job: a queue that came back prints.

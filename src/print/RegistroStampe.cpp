@@ -23,13 +23,19 @@ void aggiungi(StampaRegistrata voce)
 void registraStampa(const QString &nome, std::function<void(Stampa &, const CampioneStampa &)> stampa,
                     bool provaStampante)
 {
-    aggiungi({nome, std::move(stampa), provaStampante, false});
+    aggiungi({nome, std::move(stampa), provaStampante, false, false});
 }
 
 void registraDocumentoATerzi(const QString &nome,
                              std::function<void(Stampa &, const CampioneStampa &)> stampa)
 {
-    aggiungi({nome, std::move(stampa), false, true});
+    aggiungi({nome, std::move(stampa), false, true, false});
+}
+
+void registraFinestraStampata(const QString &nome,
+                              std::function<void(Stampa &, const CampioneStampa &)> stampa)
+{
+    aggiungi({nome, std::move(stampa), false, false, true});
 }
 
 const QList<StampaRegistrata> &stampeRegistrate()

@@ -43,6 +43,10 @@ struct StampaRegistrata {
     // A document that goes to a third party (invoice, transport document,
     // order, quote, contract): it names its issuer.
     bool aTerzi = false;
+    // A window printed as shown: the routine fills the window on the data
+    // folder with the sample and presses the window's own print button; the
+    // printout is the window's picture.
+    bool finestra = false;
 };
 
 // Adds a printout; a second one of the same name replaces the first.
@@ -51,5 +55,8 @@ void registraStampa(const QString &nome, std::function<void(Stampa &, const Camp
 // Adds a document that goes to a third party.
 void registraDocumentoATerzi(const QString &nome,
                              std::function<void(Stampa &, const CampioneStampa &)> stampa);
+// Adds a window printed as shown (its Stampa argument goes unused).
+void registraFinestraStampata(const QString &nome,
+                              std::function<void(Stampa &, const CampioneStampa &)> stampa);
 // Every printout registered, in the order of registration.
 const QList<StampaRegistrata> &stampeRegistrate();

@@ -120,11 +120,28 @@ bool intera(const Posto &p)
            std::find(std::begin(descrizioni), std::end(descrizioni), p.casella) == std::end(descrizioni);
 }
 
+// A one-line box of the form has, between its caption and its lower rule,
+// room for two lines of the smallest size: a name, a place or an address
+// that would print under 8 points on its line takes them, starting just
+// under the caption.
+constexpr float kSopraLaRiga = 1.2f;
+constexpr double kPuntiSuUnaRiga = 8;
+
 void stampaVoce(Stampa &s, const VoceContratto &v)
 {
-    if (!v.testo.isEmpty())
-        s.PrintBox(v.x, v.y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
-                   v.intera ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
+    if (v.testo.isEmpty())
+        return;
+    if (v.intera && v.righe == 1 && v.testo.contains(u' ') &&
+        s.TextWidth(v.testo) * kPuntiSuUnaRiga / s.Fontsize() > v.larghezza) {
+        const qint16 proprio = s.Fontsize();
+        s.Fontsize(qint16(kPuntiMinimi));
+        s.PrintBox(v.x, v.y - kSopraLaRiga, v.larghezza, v.testo, Stampa::BoxAlign::Left, 2,
+                   Stampa::BoxFit::Shrink);
+        s.Fontsize(proprio);
+        return;
+    }
+    s.PrintBox(v.x, v.y, v.larghezza, v.testo, Stampa::BoxAlign::Left, v.righe,
+               v.intera ? Stampa::BoxFit::Shrink : Stampa::BoxFit::Mark);
 }
 
 QString data(const QString &testo)
@@ -178,7 +195,7 @@ QList<VoceContratto> vociPagina2(const DatiContrattoNoleggio &d)
     if (!d.codiceFiscale.trimmed().isEmpty())
         sede += QStringLiteral(" - Cod.Fisc.: ") + d.codiceFiscale.trimmed();
     // Each in its gap of the printed conditions, whole however long.
-    return {{24, 15, d.ragioneSociale, 75, 1, true},
+    return {{24, 15, d.ragioneSociale, 75, 2, true},
             {12, 204, d.ragioneSociale, 77, 2, true},
             {49, 223, d.ragioneSociale, 60, 2, true},
             {35, 242, d.ragioneSociale, 170, 2, true},

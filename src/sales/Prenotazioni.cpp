@@ -50,6 +50,9 @@ struct Pagina {
 
 } // namespace
 
+// The lines a customer's name may take.
+constexpr int kRigheCliente = 4;
+
 bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
 {
     Stampa s;
@@ -74,19 +77,19 @@ bool stampaPrenotazioni(const QList<RigaPrenotazione> &righe)
     for (const RigaPrenotazione &r : righe) {
         const float h = s.TextHeight(QStringLiteral("X"));
         // Each value in its column: the vehicle and its colour are cut at the
-        // next column, with their mark; the customer takes a second line
-        // (its row as much taller), the telephone prints smaller to stay whole.
+        // next column, with their mark; the customer takes more lines (its
+        // row as much taller), the telephone prints smaller to stay whole.
         const auto colonna = [&](int da, int a, const QString &testo, Stampa::BoxFit adatta, int n) {
             return s.PrintBox(mm(da), p.y, mm(a - da - 60), testo, Stampa::BoxAlign::Left, n, adatta);
         };
         const int righeCliente =
-            std::max(s.RigheBox(mm(9500 - 7000 - 60), r.cliente, 2, Stampa::BoxFit::Shrink), 1);
+            std::max(s.RigheBox(mm(9500 - 7000 - 60), r.cliente, kRigheCliente, Stampa::BoxFit::Shrink), 1);
         // A row that would reach the paper's last 15 mm starts the next page.
         if (contatore > 0 && p.y + float(righeCliente + 1) * h > 297 - 15)
             nuovaPagina(h);
         colonna(600, 4000, r.marca + QLatin1Char(' ') + r.modello, Stampa::BoxFit::Mark, 1);
         colonna(4000, 7000, r.colore, Stampa::BoxFit::Mark, 1);
-        colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink, 2);
+        colonna(7000, 9500, r.cliente, Stampa::BoxFit::Shrink, kRigheCliente);
         colonna(9500, fineRiga, r.telefono, Stampa::BoxFit::Shrink, 1);
         p.fine(h * float(righeCliente));
         if (++contatore == righePerPagina)

@@ -17,6 +17,12 @@ bool StampaPreventivo(Stampa &s, const DatiStampaPreventivo &d)
     s.Fontsize(14);
     if (!d.carta.isNull())
         s.PrintPicture(-1, -1, d.carta, 302, 213);
+    // The page picture names no seller: the issuer goes right of the
+    // number, between the heading's rule and the table.
+    StampaEmittente(s, 105, 37, 90, 28, d.ditta, d.marchio);
+    s.FontName(QStringLiteral("Cambria"));
+    s.FontBold(false);
+    s.Fontsize(14);
     s.PrintLeft(42, 68, d.numero + QStringLiteral(" del ") + d.data);
     s.Fontsize(7);
     // The description keeps left of the price, wrapped onto a second line,

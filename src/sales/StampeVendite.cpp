@@ -2,6 +2,7 @@
 
 #include "ContrattoNoleggio.h"
 #include "Importo.h"
+#include "NoleggioLogic.h"
 #include "OrdineAcquisto.h"
 #include "Parse.h"
 #include "Prenotazioni.h"
@@ -62,6 +63,7 @@ void vendite::registraStampeVendite()
         d.data = c.data;
         d.descrizione = veicolo(c) + QLatin1Char(' ') + c.descrizione;
         d.prezzo = importo::mostra(c.importo);
+        d.ditta = c.ditta;
         StampaPreventivo(s, d);
     });
     registraStampa(
@@ -117,16 +119,84 @@ void vendite::registraStampeVendite()
         StampaCondizioniGenerali(s, d);
     });
     registraDocumentoATerzi(QStringLiteral("Contratto di noleggio"), [](Stampa &s, const CampioneStampa &c) {
+        namespace k = noleggio::casellanoleggio;
         DatiContrattoNoleggio d;
-        // Every box holds a text; the dates and amounts their own.
-        for (int n = 0; n < 70; ++n)
-            d.caselle.insert(n, n % 2 ? nominativo(c) : c.descrizione);
-        for (int n : {1, 13, 27})
-            d.caselle.insert(n, c.data);
-        for (int n : {58, 59, 65, 66})
-            d.caselle.insert(n, importo::mostra(c.importo));
-        d.caselle.insert(5, c.targa);
-        d.caselle.insert(38, c.note);
+        // Every box with a value of its kind: the hirer and the second
+        // driver, their places, documents and numbers, the vehicle, the
+        // periods and the amounts.
+        const QString importo = importo::mostra(c.importo);
+        const QString documento = QStringLiteral("Carta d'Identità");
+        const QString ente = QStringLiteral("Comune di ") + c.citta;
+        d.caselle = {
+            {k::NLettera, c.numero},
+            {k::DataLettera, c.data},
+            {k::AgenziaInizioNolo, c.ditta.ragioneSociale},
+            {k::Denominazione, c.ragioneSociale},
+            {k::Indirizzo, c.indirizzo},
+            {k::Citta, c.citta},
+            {k::Cap, c.cap},
+            {k::Provincia, c.provincia},
+            {k::PIva, c.partitaIva},
+            {k::Cognome, c.cognome},
+            {k::Nome, c.nome},
+            {k::LuogoNascita, c.luogoNascita},
+            {k::DataNascita, c.dataNascita},
+            {k::LuogoResidenza, c.citta},
+            {k::IndirizzoResidenza, c.indirizzo},
+            {k::CapResidenza, c.cap},
+            {k::ProvinciaResidenza, c.provincia},
+            {k::Cittadinanza, QStringLiteral("Italiana")},
+            {k::TipoDocumento, documento},
+            {k::EnteRilascio, ente},
+            {k::NDocumento, c.numero},
+            {k::ScadenzaDocumento, c.data},
+            {k::Telefono, c.telefono},
+            {k::Cellulare, c.telefono},
+            {k::CognomeGuidatore, c.cognome},
+            {k::NomeGuidatore, c.nome},
+            {k::LuogoNascitaGuidatore, c.luogoNascita},
+            {k::DataNascitaGuidatore, c.dataNascita},
+            {k::LuogoResidenzaGuidatore, c.citta},
+            {k::IndirizzoResidenzaGuidatore, c.indirizzo},
+            {k::ProvinciaResidenzaGuidatore, c.provincia},
+            {k::CittadinanzaGuidatore, QStringLiteral("Italiana")},
+            {k::TipoDocumentoGuidatore, documento},
+            {k::EnteRilascioGuidatore, ente},
+            {k::NDocumentoGuidatore, c.numero},
+            {k::ScadenzaDocumentoGuidatore, c.data},
+            {k::TelefonoGuidatore, c.telefono},
+            {k::CellulareGuidatore, c.telefono},
+            {k::NoteNoleggio, c.note},
+            {k::Veicolo, veicolo(c)},
+            {k::Colore, c.colore},
+            {k::Alimentazione, QStringLiteral("Gasolio")},
+            {k::Targa, c.targa},
+            {k::CodiceMCD, c.telaio},
+            {k::KmVeicoloIniziali, QStringLiteral("123.456")},
+            {k::KmVeicoloConsegna, QStringLiteral("123.456")},
+            {k::CarburanteIniziale, QStringLiteral("1/2")},
+            {k::CarburanteConsegna, QStringLiteral("1/2")},
+            {k::LuogoRitiro, c.citta},
+            {k::DataRitiro, c.data},
+            {k::OraRitiro, QStringLiteral("10:30")},
+            {k::LuogoConsegna, c.citta},
+            {k::DataConsegna, c.data},
+            {k::OraConsegna, QStringLiteral("18:00")},
+            {k::CategoriaVeicolo, c.descrizione},
+            {k::PeriodoNoleggio, c.descrizione},
+            {k::LongRent, c.descrizione},
+            {k::NotePeriodo, c.note},
+            {k::TotaleCostoNoleggio, importo},
+            {k::Caparra, importo},
+            {k::ModalitaPagamento, c.descrizione},
+            {k::CartaCredito, QStringLiteral("4111 1111 1111 1111")},
+            {k::NAutorizzazione, c.numero},
+            {k::ScadenzaCarta, QStringLiteral("12/2030")},
+            {k::ImportoAutorizzato, importo},
+            {k::FranchigiaDanni, importo},
+            {k::FranchigiaFurto, QStringLiteral("10")},
+            {k::StatoVeicolo, c.note},
+        };
         d.ragioneSociale = c.ditta.ragioneSociale;
         d.nominativo = nominativo(c);
         d.indirizzo = c.ditta.indirizzo;

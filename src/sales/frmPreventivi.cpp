@@ -12,6 +12,7 @@
 #include "DBGrid.h"
 #include "DataControl.h"
 #include "Database.h"
+#include "Emittente.h"
 #include "EvidenziaCampo.h"
 #include "Importo.h"
 #include "MsgBox.h"
@@ -446,6 +447,8 @@ vendite::DatiStampaPreventivo frmPreventivi::datiStampa() const
     d.descrizione = testo(Descrizione1);
     d.prezzo = testo(Prezzo1);
     d.carta = m_carta;
+    d.ditta = emittenteDellaDitta();
+    d.marchio = marchioAttuale();
     return d;
 }
 

@@ -130,6 +130,16 @@ bool CompilaDocumento(const QString &modello, const modelli::Sostituzioni &elenc
                    vb::Exclamation);
             return false;
         }
+        // A link would carry the document out of Docs, onto whatever it
+        // points at; a folder of the document's name cannot be replaced.
+        const QFileInfo destinazione(percorso);
+        if (destinazione.isSymLink() || (destinazione.exists() && !destinazione.isFile())) {
+            MsgBox(QStringLiteral("Il documento %1 non e' un file della cartella Docs: rinominarlo o "
+                                  "rimuoverlo e ripetere l'operazione. Il documento non e' stato salvato!!!")
+                       .arg(QDir::toNativeSeparators(percorso)),
+                   vb::Exclamation);
+            return false;
+        }
         if (!doc.save(percorso)) {
             MsgBox(
                 QStringLiteral("Impossibile salvare il documento %1: %2!!!").arg(percorso, doc.errorString()),

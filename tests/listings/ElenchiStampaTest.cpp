@@ -408,7 +408,8 @@ TEST(ElenchiImporti, MarginSalesBelowCostKeepTheirSign)
 
 // Long texts stop at their column's edge: the start of the next column's
 // heading (or cell), or the paper's edge for the last column; a listing that
-// cuts its vehicle at a number of characters cuts there first.
+// cuts its vehicle at a number of characters cuts there first, with its
+// mark; a name takes more lines there, whole.
 TEST(ElenchiImporti, LongTextsStopAtTheirColumnsEdge)
 {
     testsupport::initHeadless();
@@ -437,13 +438,13 @@ TEST(ElenchiImporti, LongTextsStopAtTheirColumnsEdge)
         ScopedPrintRecorder rec;
         Stampa s;
         StampaElenco(*definizioneElenco(c.codice), d, s);
-        const PrintItem *veicolo = nullptr, *fornitore = nullptr,
-                        *targa = rec.findText(QStringLiteral("AB123CD"));
+        const PrintItem *veicolo = nullptr, *targa = rec.findText(QStringLiteral("AB123CD"));
+        QList<const PrintItem *> fornitore; // a name's lines, top to bottom
         for (const PrintItem &i : rec.texts()) {
             if (i.yMm == 23 && i.xMm == 25)
                 veicolo = &i;
-            if (i.yMm == 23 && c.xFornitore > 0 && i.xMm == c.xFornitore)
-                fornitore = &i;
+            if (i.yMm >= 23 && c.xFornitore > 0 && i.xMm == c.xFornitore)
+                fornitore << &i;
         }
         ASSERT_TRUE(veicolo);
         // A text cut at its column's edge ends with a mark that says so.
@@ -453,18 +454,31 @@ TEST(ElenchiImporti, LongTextsStopAtTheirColumnsEdge)
                 t.chop(1);
             return t;
         };
-        const QString atteso = c.taglio ? intero.left(c.taglio) : intero;
-        EXPECT_TRUE(atteso.startsWith(senzaSegno(veicolo->text))) << veicolo->text.toStdString();
-        EXPECT_EQ(veicolo->text.endsWith(segno), veicolo->text != atteso) << veicolo->text.toStdString();
+        if (c.taglio) {
+            // Cut at its number of characters, or before at its column's
+            // edge, with the mark.
+            EXPECT_TRUE(intero.left(c.taglio - 1).startsWith(senzaSegno(veicolo->text)))
+                << veicolo->text.toStdString();
+            EXPECT_TRUE(veicolo->text.endsWith(segno)) << veicolo->text.toStdString();
+        } else {
+            EXPECT_TRUE(intero.startsWith(senzaSegno(veicolo->text))) << veicolo->text.toStdString();
+            EXPECT_EQ(veicolo->text.endsWith(segno), veicolo->text != intero) << veicolo->text.toStdString();
+        }
         EXPECT_GT(veicolo->text.size(), 10);
         EXPECT_LE(veicolo->xMm + veicolo->wMm, c.bordo);
         ASSERT_TRUE(targa); // the plate stays whole
         if (c.xFornitore > 0) {
-            ASSERT_TRUE(fornitore);
-            EXPECT_TRUE(lungo.startsWith(senzaSegno(fornitore->text).trimmed()) ||
-                        fornitore->text.startsWith(lungo));
-            EXPECT_TRUE(fornitore->text.endsWith(segno) || fornitore->text.startsWith(lungo));
-            EXPECT_LE(fornitore->xMm + fornitore->wMm, c.bordoFornitore);
+            // A name is never cut: it takes more lines inside its column.
+            ASSERT_FALSE(fornitore.isEmpty());
+            QStringList righe;
+            for (const PrintItem *i : fornitore) {
+                righe << i->text;
+                EXPECT_LE(i->xMm + i->wMm, c.bordoFornitore) << i->text.toStdString();
+            }
+            const QString nome = c.codice == 8 || c.codice == 9 || c.codice == 500 || c.codice == 600
+                                     ? lungo + QLatin1Char(' ') + lungo
+                                     : lungo;
+            EXPECT_EQ(righe.join(QLatin1Char(' ')), nome);
         }
     }
 }

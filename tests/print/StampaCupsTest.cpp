@@ -367,6 +367,7 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
         const char *what;
         std::function<void()> breakIt, mendIt;
         const char *reason;
+        const char *keeperSays; // the queue keeper's own words, shown too
     };
     const Case cases[] = {
         {"servizio fermo", [] { server->stop(); },
@@ -374,11 +375,16 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
              QString error;
              ASSERT_TRUE(server->start(&error)) << error.toStdString();
          },
-         "il servizio di stampa non risponde"},
+         "il servizio di stampa non risponde", nullptr},
         {"coda che rifiuta",
-         [] { server->admin(QStringLiteral("/usr/sbin/cupsreject"), {QStringLiteral("RukPDF")}); },
+         [] {
+             server->admin(
+                 QStringLiteral("/usr/sbin/cupsreject"),
+                 {QStringLiteral("-r"), QStringLiteral("in manutenzione"), QStringLiteral("RukPDF")});
+         },
          [] { server->admin(QStringLiteral("/usr/sbin/cupsaccept"), {QStringLiteral("RukPDF")}); },
-         "il servizio di stampa ha rifiutato il lavoro: la stampante non accetta lavori ("},
+         "il servizio di stampa ha rifiutato il lavoro: la stampante non accetta lavori (",
+         "(in manutenzione)"},
     };
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     for (const Case &c : cases) {
@@ -400,6 +406,9 @@ TEST_F(StampaCupsTest, AJobThatNeverReachesTheQueueIsReportedAndCanBeKept)
                 QStringLiteral("La stampa \"Scheda pratica 12\" non è arrivata alla stampante \"RukPDF\": ") +
                 QString::fromUtf8(c.reason)))
                 << m.text.toStdString();
+            if (c.keeperSays) {
+                EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.keeperSays))) << m.text.toStdString();
+            }
             EXPECT_TRUE(m.text.endsWith(QStringLiteral("Salvare la stampa come PDF nella cartella Stampe?")));
             EXPECT_EQ(m.style & 7, int(vb::YesNo));
             if (answer == vb::Yes) {
@@ -826,6 +835,60 @@ TEST_F(StampaCupsTest, WithoutANameTheDefaultQueuePrints)
     }
     server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-x"), queue});
     EXPECT_TRUE(printservice::defaultQueue().isEmpty());
+}
+
+// The default queue removed while the program runs: with no printer named,
+// the next printout is kept as a PDF in Stampe and the operator is told so
+// and where, once; the printout after it again, with nothing printed.
+TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
+{
+    const QString queue = QStringLiteral("RukSparita");
+    const int altraCoda = CupsServer::lastJob(QStringLiteral("RukPDF")).id;
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
+                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    Settings::instance().setPrinterName(QString());
+    Stampa s;
+    const QString prima = server->uniqueTitle(QStringLiteral("Prima"));
+    s.Titolo(prima);
+    s.PrintLeft(20, 20, "uno", 0, 0);
+    EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
+    const CupsServer::Job job = CupsServer::lastJob(queue);
+    EXPECT_EQ(CupsServer::waitJob(queue, job.id), IPP_JSTATE_COMPLETED);
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-x"), queue}));
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        testsupport::messages().clear();
+        s.Titolo(QStringLiteral("Scheda pratica 12"));
+        s.PrintLeft(20, 20, "Riferimento Pratica : 12", 0, 0);
+        EXPECT_TRUE(s.EndDoc());
+        ASSERT_EQ(pdfs().size(), volta);
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        const QString atteso =
+            QStringLiteral("La stampante predefinita \"RukSparita\" non è più disponibile: la stampa è stata "
+                           "salvata come PDF in ") +
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("Stampe")));
+        EXPECT_TRUE(testsupport::messages()[0].text.startsWith(atteso))
+            << testsupport::messages()[0].text.toStdString();
+        const QString file = Printer::instance().lastPdfFile();
+        EXPECT_TRUE(testsupport::messages()[0].text.contains(QDir::toNativeSeparators(file)));
+        const Word *w = find(words(file), QStringLiteral("Riferimento"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_NEAR(w->xMin, 20, 0.5);
+    }
+    EXPECT_EQ(CupsServer::lastJob(QStringLiteral("RukPDF")).id, altraCoda); // nothing printed elsewhere
+    // PDFs asked for by name afterwards: nothing to tell.
+    testsupport::messages().clear();
+    Settings::instance().setPrinterName(QString::fromLatin1(pdfPrinterName));
+    s.Titolo(QStringLiteral("Scheda pratica 13"));
+    s.PrintLeft(20, 20, "Riferimento Pratica : 13", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    EXPECT_EQ(pdfs().size(), 3);
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
 }
 
 } // namespace

@@ -19,30 +19,18 @@
 #include "Stampa.h"
 #include "TestSupport.h"
 #include "TutteLeStampe.h"
+#include "TutteLeTabelle.h"
+#include "frmPrenotazione.h"
+#include "frmTrasporto.h"
 
 namespace {
 
 // Printouts whose layout is mended on another branch: named here with the
 // reason, skipped until the mend is merged, then taken off this table.
+// Empty: every printout passes.
 const QMap<QString, QString> &difettiNoti()
 {
-    static const QMap<QString, QString> d = {
-        {"Prima nota", "una ragione sociale molto lunga non sta nelle tre righe di 29 mm della banca"},
-        {"Elenco 2", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 100", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 200", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 3", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 4", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 5", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 6", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 7", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 18", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 19", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Elenco 55", "una ragione sociale molto lunga non sta nelle due righe della sua colonna"},
-        {"Prenotazioni", "una ragione sociale molto lunga non sta nella sua colonna"},
-        {"Contratto di noleggio", "nomi e luoghi lunghi non stanno nelle caselle di una riga del modulo"},
-        {"Preventivo", "non indica l'emittente sulla carta intestata di serie"},
-    };
+    static const QMap<QString, QString> d;
     return d;
 }
 
@@ -158,10 +146,133 @@ const QList<StampaRegistrata> &tutte()
     return stampeRegistrate();
 }
 
+// A window printed as shown: its picture stays inside the paper's printable
+// area and 10 mm from the paper's edges.
+QStringList immaginiSulBordo(const RecordedJob &job)
+{
+    QStringList out;
+    const QSizeF carta = job.settings.paperMm();
+    const QPointF inizio(std::max(10.0, job.settings.originMm.x()),
+                         std::max(10.0, job.settings.originMm.y()));
+    const QRectF dentro(inizio, QPointF(carta.width() - inizio.x(), carta.height() - inizio.y()));
+    for (const PrintItem &i : job.items)
+        if (i.kind == PrintItem::Picture &&
+            !dentro.adjusted(-0.05, -0.05, 0.05, 0.05).contains(QRectF(i.xMm, i.yMm, i.wMm, i.hMm)))
+            out << QStringLiteral("immagine fuori dal margine (pag. %1, x %2, y %3, %4 x %5 mm)")
+                       .arg(i.page)
+                       .arg(i.xMm)
+                       .arg(i.yMm)
+                       .arg(i.wMm)
+                       .arg(i.hMm);
+    return out;
+}
+
+// What a window held when its print button was pressed: the values that
+// must print whole and those that may end in "…", as its boxes took them.
+struct Tenuto {
+    QStringList interi, descrizioni;
+};
+using Percorso = std::function<Tenuto(const CampioneStampa &)>;
+
+// The issuer as the operator entered it in INTESTAZIONE: the windows read it
+// from there.
+void scriviDitta(const Emittente &d)
+{
+    testsupport::addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
+                        {{"Ragione Sociale", d.ragioneSociale},
+                         {"Indirizzo", d.indirizzo},
+                         {"CAP", d.cap},
+                         {"Città", d.citta},
+                         {"Provincia", d.provincia},
+                         {"Partita iva", d.partitaIva},
+                         {"Codice Fiscale", d.codiceFiscale}});
+}
+
+// A new transport document typed in its window, stored and printed by its
+// "Sta&mpa".
+Tenuto dalTrasporto(const CampioneStampa &c)
+{
+    namespace k = vendite::casellatrasporto;
+    frmTrasporto *w = form<frmTrasporto>();
+    w->show();
+    EXPECT_TRUE(w->aggiungi());
+    const QList<std::pair<int, QString>> interi = {
+        {k::Cliente, c.cognome + QLatin1Char(' ') + c.nome},
+        {k::IndirizzoCliente, c.indirizzo},
+        {k::CittaCliente, c.citta},
+        {k::CapCliente, c.cap},
+        {k::ProvCliente, c.provincia},
+        {k::PIvaCliente, c.partitaIva},
+        {k::CFCliente, c.codiceFiscale},
+        {k::Colli, QStringLiteral("1")},
+        {k::Peso, QStringLiteral("1.250")},
+        {k::DataTrasporto, c.data},
+        {k::OraTrasporto, QStringLiteral("10:30")},
+        {k::Quantita, QStringLiteral("1")},
+        {k::Vettore, c.ragioneSociale},
+        {k::IndirizzoVettore, QStringLiteral("Zona Industriale Campo di Marte, Strada Provinciale ") + c.cap},
+    };
+    const QList<std::pair<int, QString>> descrizioni = {
+        {k::Tipo, QStringLiteral("A")},
+        {k::Trasporto, QStringLiteral("Mittente con automezzo proprio e rimorchio")},
+        {k::Aspetto, c.colore + QStringLiteral(" in buono stato")},
+        {k::Causale, c.descrizione.left(100)}, // as long as the archive keeps it
+    };
+    // Typed: each box takes what its declaration lets it hold.
+    const auto scrivi = [w](int casella, const QString &testo) {
+        QLineEdit *box = w->txtFields(casella);
+        box->clear();
+        box->insert(testo);
+        return box->text();
+    };
+    Tenuto t;
+    for (const auto &[casella, testo] : interi)
+        t.interi << scrivi(casella, testo);
+    for (const auto &[casella, testo] : descrizioni)
+        t.descrizioni << scrivi(casella, testo);
+    w->Commento->setPlainText(c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" telaio ") + c.telaio +
+                              QLatin1Char('\n') + c.descrizione);
+    t.interi << c.telaio;
+    t.descrizioni << c.marca << c.modello << c.descrizione;
+    w->Command2->click();
+    return t;
+}
+
+// The reservations as the archive keeps them (each field at most its
+// declared length), listed by the reservations window's "Stampa".
+Tenuto dallePrenotazioni(const CampioneStampa &c)
+{
+    const QString cliente = QString(c.cognome + QLatin1Char(' ') + c.nome).left(40);
+    const QString telefono = c.telefono.left(16);
+    for (int i = 0; i < c.righe; ++i)
+        testsupport::addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
+                            {{"Marca", c.marca.left(100)},
+                             {"Modello", c.modello.left(100)},
+                             {"Colore", c.colore.left(100)},
+                             {"Cliente", cliente},
+                             {"TelCliente", telefono}});
+    frmPrenotazione *w = form<frmPrenotazione>();
+    w->show();
+    w->Command(8)->click();
+    return {{cliente, telefono}, {c.marca, c.modello, c.colore}};
+}
+
+// The printouts reached through their windows, as the operator prints them.
+const QMap<QString, Percorso> &percorsi()
+{
+    static const QMap<QString, Percorso> p = {
+        {QStringLiteral("Documento di trasporto"), &dalTrasporto},
+        {QStringLiteral("Prenotazioni"), &dallePrenotazioni},
+    };
+    return p;
+}
+
 // Prints every registered printout but the known faults with the sample and
-// checks each page of each job it made.
+// checks each page of each job it made: through its window where the
+// program's list has a way to it, else from the sample's values.
 void controllaTutte(const CampioneStampa &campione)
 {
+    scriviDitta(campione.ditta);
     ScopedPrintRecorder rec;
     int provate = 0;
     for (const StampaRegistrata &voce : tutte()) {
@@ -175,8 +286,13 @@ void controllaTutte(const CampioneStampa &campione)
         SCOPED_TRACE(voce.nome.toStdString());
         rec.clear();
         testsupport::messages().clear();
-        Stampa s;
-        voce.stampa(s, campione);
+        Tenuto tenuto{interi(campione), descrizioni(campione)};
+        if (const auto percorso = percorsi().constFind(voce.nome); percorso != percorsi().cend()) {
+            tenuto = (*percorso)(campione);
+        } else {
+            Stampa s;
+            voce.stampa(s, campione);
+        }
         ++provate;
         ASSERT_FALSE(rec.jobs().isEmpty())
             << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
@@ -187,9 +303,11 @@ void controllaTutte(const CampioneStampa &campione)
             QStringList errori = testsupport::testiSovrapposti(job.items, carta);
             errori << testsupport::testiIllegibili(job.items) << testsupport::testiSulBordo(job.items, carta)
                    << testsupport::testiBarrati(job.items)
-                   << testsupport::testiTagliati(job.items, interi(campione), descrizioni(campione));
+                   << testsupport::testiTagliati(job.items, tenuto.interi, tenuto.descrizioni);
             if (voce.aTerzi)
                 errori << testsupport::senzaEmittente(job.items, emittente(campione));
+            if (voce.finestra)
+                errori << immaginiSulBordo(job);
             EXPECT_TRUE(errori.isEmpty()) << job.title.toStdString() << "\n"
                                           << errori.join(u'\n').toStdString();
         }
@@ -236,6 +354,18 @@ QByteArray testoDi(const QList<RecordedJob> &jobs)
     return testo.toUtf8();
 }
 
+// A data folder with every archive the program declares: the windows
+// printed as shown open on it.
+class OgniStampa : public testsupport::WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        programma::declareAllTables();
+        testsupport::WindowTest::SetUp();
+    }
+};
+
 } // namespace
 
 // Each printout of the program's list, filled with ordinary values, as text
@@ -243,7 +373,7 @@ QByteArray testoDi(const QList<RecordedJob> &jobs)
 // added later fails until its file is written (RUK_WRITE_GOLDEN=1) and
 // looked over. A file left for a printout the program no longer has fails
 // too.
-TEST(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
+TEST_F(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
 {
     ScopedPrintRecorder rec;
     QSet<QString> file;
@@ -267,28 +397,30 @@ TEST(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
         EXPECT_TRUE(file.contains(avanzo)) << "nessuna stampa per " << avanzo.toStdString();
 }
 
-TEST(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
+TEST_F(OgniStampa, ValoriLunghiRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(lunghi());
 }
 
-TEST(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
+TEST_F(OgniStampa, ValoriOrdinariRestanoNeiLoroRiquadriESullaCarta)
 {
     controllaTutte(ordinari());
 }
 
 // The list covers every area's printouts, and each known fault names a
 // printout the program still has.
-TEST(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
+TEST_F(OgniStampa, IlRegistroHaOgniStampaDelProgramma)
 {
     QStringList nomi;
     for (const StampaRegistrata &voce : tutte())
         nomi << voce.nome;
-    for (const char *attesa :
-         {"Fattura veicoli", "Prima nota", "Scadenze", "Elenco 0", "Elenco 2000", "Scheda pratica",
-          "Documento di trasporto", "Elenco sospensioni bollo", "Modello TT2120", "Delega targa prova"})
+    for (const char *attesa : {"Fattura veicoli", "Prima nota", "Scadenze", "Elenco 0", "Elenco 2000",
+                               "Scheda pratica", "Documento di trasporto", "Elenco sospensioni bollo",
+                               "Modello TT2120", "Delega targa prova", "Codice fiscale", "Modello NP-1B"})
         EXPECT_TRUE(nomi.contains(QString::fromUtf8(attesa))) << attesa;
     EXPECT_EQ(nomi.removeDuplicates(), 0);
     for (auto it = difettiNoti().cbegin(); it != difettiNoti().cend(); ++it)
+        EXPECT_TRUE(nomi.contains(it.key())) << it.key().toStdString();
+    for (auto it = percorsi().cbegin(); it != percorsi().cend(); ++it)
         EXPECT_TRUE(nomi.contains(it.key())) << it.key().toStdString();
 }

@@ -149,7 +149,7 @@ TEST_F(PrenotazioneTest, LongValuesKeepToTheirColumns)
                 continue;
             ++trovati;
             EXPECT_LE(i.xMm + i.wMm, mm(c.a) + 0.01);
-            if (c.intero) // whole, on one line or two
+            if (c.intero) // whole, on one line or more
                 EXPECT_TRUE(c.testo.contains(i.text) && !i.text.endsWith(QChar(0x2026)))
                     << i.text.toStdString();
             else // cut at its end, with the mark that tells so
@@ -157,9 +157,9 @@ TEST_F(PrenotazioneTest, LongValuesKeepToTheirColumns)
                             i.text.size() > 10)
                     << i.text.toStdString();
         }
-        // One line a row; the customer's name may take two.
+        // One line a row; the customer's name may take up to four.
         if (c.intero)
-            EXPECT_TRUE(trovati == 2 || trovati == 4) << trovati;
+            EXPECT_TRUE(trovati >= 2 && trovati <= 8 && trovati % 2 == 0) << trovati;
         else
             EXPECT_EQ(trovati, 2);
     }

@@ -3,6 +3,8 @@
 // in its column.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,45 @@ TEST_F(CompilaDocumentoTest, UnDocumentoApertoNelProgrammaDiScritturaNonVieneRis
             EXPECT_TRUE(messages()[0].text.contains("aperto")) << messages()[0].text.toStdString();
         }
     }
+}
+
+// A document's name taken by a link (to a file outside Docs, or to none) or
+// by a folder: nothing is written there nor through it, and the operator is
+// told.
+TEST_F(CompilaDocumentoTest, UnNomeCheNonEUnFileDiDocsNonVieneScritto)
+{
+    const QString documento = QDir(docs()).filePath("3_permuta.doc");
+    const QString fuori = QDir(dataDir()).filePath("Tabelle-copia.mdb");
+    {
+        QFile f(fuori);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("archivio");
+    }
+    const struct {
+        const char *caso;
+        std::function<bool()> prepara;
+    } casi[] = {
+        {"collegamento a un file fuori da Docs", [&] { return QFile::link(fuori, documento); }},
+        {"collegamento a nulla",
+         [&] { return QFile::link(QDir(dataDir()).filePath("mancante.mdb"), documento); }},
+        {"cartella", [&] { return QDir().mkpath(documento); }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(documento);
+        QDir(documento).removeRecursively();
+        messages().clear();
+        opened.clear();
+        ASSERT_TRUE(c.prepara());
+        EXPECT_FALSE(CompilaDocumento("Permuta.rtf", {{"%Cognome%", "Dell'Acqua"}}, "3_permuta.doc"));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(contenuto(fuori), "archivio");
+        EXPECT_FALSE(QFileInfo::exists(QDir(dataDir()).filePath("mancante.mdb")));
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages()[0].text.contains("3_permuta.doc")) << messages()[0].text.toStdString();
+    }
+    QFile::remove(documento);
+    QDir(documento).removeRecursively();
 }
 
 // A paragraph "Etichetta:<tab>value" of a shipped template: the lines a long
