@@ -101,7 +101,8 @@ TEST_F(DBGridTest, ShowsTheRowsWithTheColumnsFormats)
 TEST_F(DBGridTest, StoredValuesShowAsStoredNeverEmptyNorAsHashes)
 {
     Database::open(kDb)->execute(
-        QStringLiteral("update [Articoli] set [Data] = '27/05/2012', [Quantita] = 2147483647 where [Nome] = ?"),
+        QStringLiteral(
+            "update [Articoli] set [Data] = '27/05/2012', [Quantita] = 2147483647 where [Nome] = ?"),
         {QStringLiteral("Beta")});
     for (const QString &formato : {QString(), QStringLiteral("#,##0"), QStringLiteral("General Number")}) {
         SCOPED_TRACE(formato.toStdString());
@@ -112,7 +113,7 @@ TEST_F(DBGridTest, StoredValuesShowAsStoredNeverEmptyNorAsHashes)
         EXPECT_EQ(grid->cellText(1, 2), QStringLiteral("27/05/2012"));
         const QString numero = grid->cellText(1, 4);
         EXPECT_EQ(numero, formato == QStringLiteral("#,##0") ? QStringLiteral("2.147.483.647")
-                                                              : QStringLiteral("2147483647"));
+                                                             : QStringLiteral("2147483647"));
         const int margine = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
         EXPECT_EQ(testoMostratoInCella(numero, grid->font(), grid->columnWidth(4) - 2 * margine), numero);
     }
