@@ -546,8 +546,11 @@ QVariant fromStored(const Stored &s, Kind kind)
             return QVariant::fromValue(Currency::fromRaw(std::llround(s.d)));
         break;
     case Kind::Date:
+        // A text that is no stored date (another tool wrote "27/05/2012")
+        // comes back as the text it is, never as an empty field.
         if (type == SQLITE_TEXT)
-            return dateFromStorage(s.p, s.n);
+            if (QVariant d = dateFromStorage(s.p, s.n); d.isValid())
+                return d;
         break;
     case Kind::Bool:
         if (type == SQLITE_INTEGER)

@@ -106,10 +106,11 @@ std::optional<Currency> leggi(const QString &testo)
 
 QString rifiuto(const QString &testo, const QString &casella)
 {
+    // In the one wording of a refused box: what, the box, the text.
     if (dataconv::normaliseNumber(testo))
-        return QStringLiteral("L'importo «%1» della casella %2 è troppo grande per essere registrato !!!")
-            .arg(testo, casella);
-    return QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!").arg(testo, casella);
+        return QStringLiteral("Importo troppo grande nella casella \"%2\": %1 !!!")
+            .arg(testo.trimmed(), casella);
+    return QStringLiteral("Importo non valido nella casella \"%2\": %1 !!!").arg(testo.trimmed(), casella);
 }
 
 std::optional<Currency> leggiAliquota(const QString &testo)

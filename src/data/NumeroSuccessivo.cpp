@@ -25,13 +25,19 @@ qint64 entroIlLimite(const NumeriTabella &n, qint64 numero)
 {
     if (numero <= n.massimo)
         return numero;
-    const QString ambito = n.campoAmbito.isEmpty()
-                               ? QString()
-                               : QStringLiteral(" (%1 %2)").arg(n.campoAmbito, n.ambito.toString());
-    throw DbError(QStringLiteral("I numeri dell'archivio %1%2 sono esauriti: il numero più alto, %3, è già "
+    // The number in the way, as the operator reads it: "99999999/2026".
+    const QString inMezzo = !n.mostrato.isEmpty() ? n.mostrato.arg(n.massimo)
+                            : n.campoAmbito.isEmpty()
+                                ? QString::number(n.massimo)
+                                : QStringLiteral("%1/%2").arg(n.massimo).arg(n.ambito.toString());
+    const QString cosa = n.altro.isEmpty() ? QStringLiteral("dell'archivio %1").arg(n.tabella)
+                         : n.campoAmbito.isEmpty()
+                             ? QStringLiteral("per %1").arg(n.altro)
+                             : QStringLiteral("per %1 del %2").arg(n.altro, n.ambito.toString());
+    throw DbError(QStringLiteral("I numeri %1 sono esauriti: il numero %2, il più alto possibile, è già "
                                  "stato dato e non si può andare oltre !!!")
-                      .arg(n.tabella, ambito)
-                      .arg(n.massimo));
+                      .arg(cosa, inMezzo),
+                  kNumeriEsauriti);
 }
 
 QString filtroAmbito(const NumeriTabella &n)
@@ -102,10 +108,11 @@ std::optional<QString> numeroFuoriLimite(const NumeriTabella &n, const QString &
     const qint64 valore = ok ? numero.toLongLong(&ok) : 0;
     if (ok && valore >= 1 && valore <= n.massimo)
         return std::nullopt;
-    return QStringLiteral(
-               "Il numero «%1» della casella %2 non è valido: scrivere un numero intero da 1 a %3 !!!")
-        .arg(testo, casella)
-        .arg(n.massimo);
+    // In the one wording of a refused box: what, its bounds, the box, the text.
+    const QString perche = QStringLiteral("Numero non valido (un numero intero da 1 a %1)").arg(n.massimo);
+    if (numero.isEmpty())
+        return QStringLiteral("%1 nella casella \"%2\" !!!").arg(perche, casella);
+    return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(perche, casella, numero);
 }
 
 std::optional<QString> numeroGiaUsato(Database &db, const NumeriTabella &n, const QString &casella,

@@ -48,6 +48,10 @@ struct NumeriTabella {
     QString mostrato;
 };
 
+// The code of the DbError that says a table's numbers are used up (no
+// archive's own code): the message names the number in the way.
+inline constexpr int kNumeriEsauriti = 20001;
+
 // Throws DbError when the table cannot be read, and when the next number
 // would go past the bound: the message says that the numbers are used up.
 qint64 numeroSuccessivo(Database &db, const QString &tabella, const QString &campo, RegolaNumero regola);

@@ -16,6 +16,7 @@
 #include "RegistriFatture.h"
 #include "Database.h"
 #include "Format.h"
+#include "Parse.h"
 #include "Generale.h"
 #include "Importo.h"
 #include "CasellePratica.h"
@@ -36,6 +37,13 @@ using namespace registrifatture;
 namespace fatturapratica {
 
 namespace {
+
+// An amount box of the invoice that holds no amount, in the one wording of
+// a refused box.
+QString importoNonValido(const QString &casella, const QString &testo)
+{
+    return verificacaselle::messaggio(verificacaselle::Tipo::ImportoConSegno, casella, testo);
+}
 
 // The five prices added up; nullopt when one holds no amount or the sum
 // cannot be held (then `oltre` is the row that took it beyond).
@@ -196,7 +204,7 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
         return rifiuta(QStringLiteral("Manca l'anno della fattura !!!"), casellapratica::AnnoFattura);
     const std::optional<QDate> data = parseDate(dati.data.trimmed());
     if (!data)
-        return rifiuta(QStringLiteral("La data della fattura non è valida !!!"), casellapratica::DataFattura);
+        return rifiuta(dataconv::notADate(QStringLiteral("DEL"), dati.data), casellapratica::DataFattura);
     // The number is counted within its date's year, as in the invoice windows.
     if (const QString diverso = fatture::annoNonDellaData(
             anno, *data, dati.data, QStringLiteral("anno (accanto a FATTURA N°)"), QStringLiteral("DEL"));
@@ -207,8 +215,9 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     for (int i = 0; i < 5; ++i) {
         const std::optional<Currency> c = importo::leggi(dati.prezzi[size_t(i)]);
         if (!c)
-            return rifiuta(QStringLiteral("Il prezzo della riga %1 non è un numero !!!").arg(i + 1),
-                           casellapratica::prezzoRiga(i));
+            return rifiuta(
+                importoNonValido(QStringLiteral("PREZZO riga %1").arg(i + 1), dati.prezzi[size_t(i)]),
+                casellapratica::prezzoRiga(i));
         costi[size_t(i)] = *c;
     }
     const bool conIva = archivio == RegistroFatture::FattureIva && dati.ivaMargine == Qt::Unchecked;
@@ -221,11 +230,13 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     const std::optional<Currency> iva = importo::leggi(dati.totali.iva);
     const std::optional<Currency> totale = importo::leggi(dati.totali.totale);
     if (!imponibile)
-        return rifiuta(QStringLiteral("L'IMPONIBILE non è un numero !!!"), casellapratica::Imponibile);
+        return rifiuta(importoNonValido(QStringLiteral("IMPONIBILE"), dati.totali.imponibile),
+                       casellapratica::Imponibile);
     if (conIva && !iva)
-        return rifiuta(QStringLiteral("L'IVA non è un numero !!!"), casellapratica::Iva);
+        return rifiuta(importoNonValido(QStringLiteral("IVA"), dati.totali.iva), casellapratica::Iva);
     if (!totale)
-        return rifiuta(QStringLiteral("Il TOTALE non è un numero !!!"), casellapratica::Totale);
+        return rifiuta(importoNonValido(QStringLiteral("TOTALE"), dati.totali.totale),
+                       casellapratica::Totale);
     // An invoice of nothing is no invoice, though its empty boxes add up.
     const bool senzaImporti =
         std::all_of(costi.begin(), costi.end(), [](Currency c) { return c.raw() == 0; }) &&

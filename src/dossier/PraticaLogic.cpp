@@ -224,14 +224,18 @@ QString messaggioLunghezza(const QString &box, int massimo)
         .arg(massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
 }
 
-QString messaggioImporto(const QString &box, const QString &testo)
-{
-    return QStringLiteral("La casella \"%1\" contiene \"%2\", che non è un importo valido.\n"
-                          "La pratica NON è stata salvata !!!")
-        .arg(captionCasella(box), testo.trimmed());
-}
-
 } // namespace
+
+std::optional<verificacaselle::DichiarazioneCasella> dichiarazione(const Casella &c)
+{
+    using verificacaselle::Tipo;
+    // Currency keeps fourteen whole digits and four decimals.
+    if (c.genere == Genere::Importo)
+        return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::ImportoConSegno, {14, 0}};
+    if (c.genere == Genere::Data || c.genere == Genere::DataTesto)
+        return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::Data};
+    return std::nullopt;
+}
 
 const QList<Casella> &caselle()
 {
@@ -337,12 +341,12 @@ EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &tes
         const QString t = testo(c.box);
         if (vuota(t))
             continue;
-        const bool buono =
-            c.genere == Genere::Data ? parseDate(t.trimmed()).has_value() : importo::leggi(t).has_value();
-        if (!buono) {
+        const verificacaselle::DichiarazioneCasella d = *dichiarazione(c);
+        if (!verificacaselle::normalizza(d.tipo, t, d.limiti)) {
             esito.ok = false;
             esito.box = c.box;
-            esito.messaggio = c.genere == Genere::Data ? messaggioData(c.box, t) : messaggioImporto(c.box, t);
+            esito.messaggio = verificacaselle::messaggio(d.tipo, d.nome, t, d.limiti) +
+                              QStringLiteral("\nLa pratica NON è stata salvata !!!");
             return esito;
         }
     }

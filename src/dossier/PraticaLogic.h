@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "CasellePratica.h"
+#include "VerificaCaselle.h"
 
 class Database;
 class Recordset;
@@ -44,6 +45,10 @@ const QList<Casella> &caselle();
 const Casella *casella(const QString &box);
 // The box's caption for messages (the box name when it has none).
 QString captionCasella(const QString &box);
+// The kind and bounds the box declares (VerificaCaselle.h): an amount takes
+// the whole digits its Currency field holds, a date is a real day; nullopt
+// for a box of no such kind.
+std::optional<verificacaselle::DichiarazioneCasella> dichiarazione(const Casella &c);
 
 // A field and the value to store.
 struct CampoValore {

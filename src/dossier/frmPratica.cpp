@@ -315,11 +315,8 @@ void frmPratica::createBindings()
             // An amount takes any amount written with its dots and cents, a
             // date shows dd/mm/yyyy once read: what does not fit is refused
             // by the save, never cut.
-            if (c.genere == pratica::Genere::Importo)
-                verificacaselle::dichiara(
-                    box, {pratica::captionCasella(c.box), verificacaselle::Tipo::ImportoConSegno, {14, 0}});
-            else if (c.genere == pratica::Genere::Data || c.genere == pratica::Genere::DataTesto)
-                verificacaselle::dichiara(box, {pratica::captionCasella(c.box), verificacaselle::Tipo::Data});
+            if (const auto d = pratica::dichiarazione(c))
+                verificacaselle::dichiara(box, *d);
             m_datPrimaryRS->bind(box, c.field);
         } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
             if (larghezza > 0 && cb->lineEdit())

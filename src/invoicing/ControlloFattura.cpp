@@ -8,6 +8,7 @@
 #include "Importo.h"
 #include "NumerazioneFattura.h"
 #include "StampaFattura.h"
+#include "VerificaCaselle.h"
 
 namespace fatture {
 
@@ -55,9 +56,11 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
     const QString casella = nomeCasella(c);
     switch (c) {
     case CasellaFattura::Anno:
-        return {c, QStringLiteral("L'anno «%1» della casella %2 non è valido: scrivere l'anno di quattro "
-                                  "cifre !!!")
-                       .arg(testo, casella)};
+        if (testo.trimmed().isEmpty())
+            return {c,
+                    QStringLiteral("Anno non valido (quattro cifre) nella casella \"%1\" !!!").arg(casella)};
+        return {c, QStringLiteral("Anno non valido (quattro cifre) nella casella \"%1\": %2 !!!")
+                       .arg(casella, testo.trimmed())};
     case CasellaFattura::Data:
         // An invoice needs its date: a blank box is refused too.
         if (testo.trimmed().isEmpty())
@@ -68,19 +71,15 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
     default:
         break;
     }
-    return {c, importo::rifiuto(testo, casella)};
+    return {c, verificacaselle::messaggio(verificacaselle::Tipo::ImportoConSegno, casella, testo)};
 }
 
 } // namespace
 
 std::optional<QString> importoDaRegistrare(const QString &testo)
 {
-    if (testo.trimmed().isEmpty())
-        return QString();
-    const auto letto = importoRegistrabile(testo);
-    if (!letto)
-        return std::nullopt;
-    return importo::mostra(*letto);
+    // The invoice windows declare their amount boxes so: one rule for both.
+    return verificacaselle::normalizza(verificacaselle::Tipo::ImportoConSegno, testo);
 }
 
 QString importoAlCentesimo(const QString &testo)

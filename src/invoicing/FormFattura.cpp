@@ -182,6 +182,7 @@ void FormFattura::createBindings()
         {QStringLiteral("Rag. Sociale / Nominativo"), QStringLiteral("Cliente"), {}, 2400},
         {QStringLiteral("Totale fattura"), QStringLiteral("Totale"), QStringLiteral("#,##0.00"), 1400},
     };
+    colonne[0].massimo = kNumeroFatturaMassimo;
     DBGrid1->setColumns(colonne);
     DBGrid1->widenToCaptions();
 }
@@ -425,14 +426,22 @@ void FormFattura::aggiungi()
     if (!iniziaNuovo(*datPrimaryRS))
         return;
     NumeroFattura n;
+    QString esauriti;
     try {
         n = prossimoNumeroFattura(*Database::open(m_config.database()), m_config.registro,
                                   QDate::currentDate());
     } catch (const DbError &e) {
-        annullaInSospeso();
-        MsgBox(QStringLiteral("Impossibile dare un numero alla nuova fattura:\n") + e.message(),
-               vb::Critical);
-        return;
+        if (e.code() != kNumeriEsauriti) {
+            annullaInSospeso();
+            MsgBox(QStringLiteral("Impossibile dare un numero alla nuova fattura:\n") + e.message(),
+                   vb::Critical);
+            return;
+        }
+        // This year's numbers used up: the invoice still starts, without a
+        // number; a DATA of another year proposes that year's.
+        n.numero = 0;
+        n.anno = QDate::currentDate().toString(QStringLiteral("yyyy"));
+        esauriti = e.message();
     }
     m_stato = Stato::Aggiunta;
     m_pratica.reset();
@@ -440,7 +449,7 @@ void FormFattura::aggiungi()
     m_compilate.reset();
     m_righePratica.reset();
     AbilitaCampi();
-    txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
+    txtFields(casellafattura::NumeroFattura)->setText(n.numero > 0 ? QString::number(n.numero) : QString());
     txtFields(casellafattura::AnnoFattura)->setText(n.anno);
     m_proposto = n;
     MaskEdBox1->setText(dataconv::formatDate(QDate::currentDate()));
@@ -449,6 +458,12 @@ void FormFattura::aggiungi()
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
     // What Aggiungi puts in is no work of the operator's.
     datPrimaryRS->markClean();
+    if (!esauriti.isEmpty()) {
+        MsgBox(esauriti + QStringLiteral("\nScrivere la DATA di un altro anno, o correggere il numero che "
+                                         "chiude l'anno."),
+               vb::OKOnly | vb::Exclamation);
+        MaskEdBox1->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FormFattura::seguiData()
@@ -456,7 +471,8 @@ void FormFattura::seguiData()
     if (m_stato != Stato::Aggiunta || !m_proposto)
         return;
     // A number the operator typed is the operator's: the check at the save judges it.
-    if (txtFields(casellafattura::NumeroFattura)->text().trimmed() != QString::number(m_proposto->numero) ||
+    const QString proposto = m_proposto->numero > 0 ? QString::number(m_proposto->numero) : QString();
+    if (txtFields(casellafattura::NumeroFattura)->text().trimmed() != proposto ||
         txtFields(casellafattura::AnnoFattura)->text().trimmed() != m_proposto->anno) {
         m_proposto.reset();
         return;
@@ -473,9 +489,13 @@ void FormFattura::seguiData()
     } catch (const DbError &e) {
         MsgBox(QStringLiteral("Impossibile proporre il numero per l'anno della data:\n") + e.message(),
                vb::OKOnly | vb::Exclamation);
-        return;
+        if (e.code() != kNumeriEsauriti)
+            return;
+        // That year's numbers are used up too: no number, and the year of the date.
+        n.numero = 0;
+        n.anno = QString::number(giorno->year());
     }
-    txtFields(casellafattura::NumeroFattura)->setText(QString::number(n.numero));
+    txtFields(casellafattura::NumeroFattura)->setText(n.numero > 0 ? QString::number(n.numero) : QString());
     txtFields(casellafattura::AnnoFattura)->setText(n.anno);
     m_proposto = n;
 }
@@ -538,7 +558,7 @@ bool FormFattura::controlla()
         Combo1->setFocus();
         return false;
     }
-    if (!controllaSpostamento())
+    if (!controllaSpostamento() || !verificacaselle::controllaFinestra(this))
         return false;
     const EsitoControllo controllo = controllaFattura(testiDaControllare());
     if (controllo.rifiuto) {
@@ -1217,7 +1237,9 @@ void FormFattura::segnalaImportoNonValido()
     };
     for (const auto &[nome, box] : caselle)
         if (!box->text().trimmed().isEmpty() && !importo::leggi(box->text())) {
-            MsgBox(importo::rifiuto(box->text(), QString::fromLatin1(nome)), vb::OKOnly | vb::Exclamation);
+            MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::ImportoConSegno,
+                                              QString::fromLatin1(nome), box->text()),
+                   vb::OKOnly | vb::Exclamation);
             return;
         }
 }

@@ -1395,12 +1395,41 @@ void DBGrid::rebind()
     syncFromData();
 }
 
+// The width a column of whole numbers takes: the largest number its field
+// holds, written in the column's format, fits the cell, so that no number
+// stored shows as "#####". 0 for another column.
+int DBGrid::larghezzaNumeri(const GridColumn &c) const
+{
+    const DataControl *dc = d->model->dc;
+    const std::optional<FieldType> tipo = dc && !c.field.isEmpty() ? dc->fieldType(c.field) : std::nullopt;
+    if (!tipo)
+        return 0;
+    qint64 massimo = c.massimo;
+    switch (*tipo) {
+    case FieldType::Byte:
+        massimo = massimo > 0 ? massimo : 255;
+        break;
+    case FieldType::Integer:
+        massimo = massimo > 0 ? massimo : std::numeric_limits<qint16>::max();
+        break;
+    case FieldType::Long:
+    case FieldType::Counter:
+        massimo = massimo > 0 ? massimo : std::numeric_limits<qint32>::max();
+        break;
+    default:
+        return 0;
+    }
+    const QString testo = c.format.isEmpty() ? QString::number(massimo) : Format(QVariant(massimo), c.format);
+    const int margine = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(testo) + 2 * margine + 2;
+}
+
 // Only what differs is set: every change makes the header lay out again.
 void DBGrid::applyColumns()
 {
     const QList<GridColumn> &cols = d->model->cols;
     for (int i = 0; i < cols.size(); ++i) {
-        const int w = tw(cols[i].widthTwips);
+        const int w = std::max(tw(cols[i].widthTwips), larghezzaNumeri(cols[i]));
         if (columnWidth(i) != w)
             setColumnWidth(i, w);
         if (isColumnHidden(i) == cols[i].visible)

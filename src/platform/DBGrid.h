@@ -16,6 +16,9 @@ struct GridColumn {
     int widthTwips = 1500;
     bool visible = true;
     bool locked = true;
+    // A column of whole numbers: the largest number it holds, which it is
+    // made wide enough to show; 0: the largest its field's type holds.
+    qint64 massimo = 0;
 };
 
 // What a grid cell `larghezza` pixels wide shows of `testo` in `font`: the
@@ -92,6 +95,7 @@ protected:
 private:
     bool adding() const;
     void applyColumns();
+    int larghezzaNumeri(const GridColumn &c) const;
     void syncFromData();
     void rowChosen(int row);
     void dopoNuoveRighe();

@@ -76,6 +76,9 @@ public:
     // Caption shown between the arrows ("Record: 3").
     void setCaption(const QString &caption);
     QString caption() const;
+    // The kind of `field` of the record source, as the catalogue declares
+    // it, else as the record holds it.
+    std::optional<FieldType> fieldType(const QString &field) const;
 
     // Bindings: the control shows `field` at every reposition; changes are
     // written to the record when it is left, saved, or the window closes.

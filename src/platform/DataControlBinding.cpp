@@ -12,6 +12,7 @@
 
 #include "Format.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 
 using namespace datacontrolimpl;
 
@@ -216,7 +217,8 @@ void DataControl::showRecord()
         }
         switch (b.kind) {
         case KindLine:
-            static_cast<QLineEdit *>(b.control.data())->QLineEdit::setText(CStr(v));
+            static_cast<QLineEdit *>(b.control.data())
+                ->QLineEdit::setText(verificacaselle::mostrato(b.control.data(), CStr(v)));
             break;
         case KindMask:
             static_cast<MaskEdBox *>(b.control.data())->setText(CStr(v));
@@ -301,7 +303,18 @@ void DataControl::applyChanged(Recordset *rs)
         default:
             continue;
         }
-        rs->setValue(b.field, v);
+        try {
+            rs->setValue(b.field, v);
+        } catch (const DbError &e) {
+            // The operator reads boxes, not fields: the refusal names the box.
+            const QString nome = nomeCasella(b.control);
+            if (nome.isEmpty())
+                throw;
+            QString testo = e.message();
+            testo.replace(QStringLiteral("il campo ") + b.field,
+                          QStringLiteral("la casella \"%1\"").arg(nome), Qt::CaseInsensitive);
+            throw DbError(testo, e.code(), e.file());
+        }
     }
 }
 

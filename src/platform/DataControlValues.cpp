@@ -9,6 +9,7 @@
 
 #include "Format.h"
 #include "Importo.h"
+#include "VerificaCaselle.h"
 
 using namespace datacontrolimpl;
 
@@ -66,6 +67,13 @@ QString captionOf(const QWidget *control)
 } // namespace
 
 namespace datacontrolimpl {
+
+QString nomeCasella(const QWidget *control)
+{
+    if (const auto d = verificacaselle::dichiarazione(control); d && !d->nome.isEmpty())
+        return d->nome;
+    return captionOf(control);
+}
 
 bool truthy(const QVariant &v)
 {
@@ -128,6 +136,11 @@ std::optional<FieldType> DataControl::Impl::fieldType(const QString &field) cons
     return std::nullopt;
 }
 
+std::optional<FieldType> DataControl::fieldType(const QString &field) const
+{
+    return d->fieldType(field);
+}
+
 QVariant DataControl::valueForField(const QString &field, const QString &text) const
 {
     if (text.isEmpty())
@@ -140,14 +153,20 @@ QVariant DataControl::valueForField(const QString &field, const QString &text) c
         QString name = field;
         for (const Binding &b : d->bindings)
             if (b.field.compare(field, Qt::CaseInsensitive) == 0)
-                if (const QString caption = captionOf(b.control); !caption.isEmpty()) {
+                if (const QString caption = nomeCasella(b.control); !caption.isEmpty()) {
                     name = caption;
                     break;
                 }
-        // A date box says the form it wants: a card's "12/2026" is no date.
+        // In the one wording of a refused box; a date box says the form it
+        // wants: a card's "12/2026" is no date.
+        QString cosa = QStringLiteral("Numero non valido");
         if (*type == FieldType::DateTime)
-            name += QStringLiteral(" (gg/mm/aaaa)");
-        return DbError(QStringLiteral("Il valore \"%1\" non è valido per il campo %2").arg(text, name));
+            return DbError(dataconv::notADate(name, text));
+        if (*type == FieldType::Currency)
+            cosa = QStringLiteral("Importo non valido");
+        else if (*type == FieldType::YesNo)
+            cosa = QStringLiteral("Valore non valido (Sì o No)");
+        return DbError(QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(cosa, name, text.trimmed()));
     };
     if (*type != FieldType::Text && *type != FieldType::Memo && text.trimmed().isEmpty())
         return QVariant(); // blanks are no value, as the record reads them

@@ -302,6 +302,9 @@ QString messaggio(Tipo tipo, const QString &casella, const QString &testo, const
     if (tipo == Tipo::Data)
         return dataconv::notADate(casella, testo);
     QString perche = valuta(tipo, testo, limiti).perche;
+    // A blank box, where one must hold a value: the kind's own words.
+    if (perche.isEmpty() && testo.trimmed().isEmpty())
+        perche = valuta(tipo, QStringLiteral("?"), limiti).perche;
     if (perche.isEmpty())
         perche = QStringLiteral("Valore non valido");
     const QString mostrato = tipo == Tipo::Memo || tipo == Tipo::Testo ? QString() : testo.trimmed();
@@ -383,6 +386,14 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d)
         if (v && !v->isEmpty())
             scrivi(riga, *v);
     });
+}
+
+QString mostrato(const QWidget *box, const QString &testo)
+{
+    const auto it = dichiarazioni().constFind(box);
+    if (it == dichiarazioni().cend() || !haForma(it->d.tipo))
+        return testo;
+    return normalizza(it->d.tipo, testo, it->d.limiti).value_or(testo);
 }
 
 std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box)

@@ -88,6 +88,10 @@ struct DichiarazioneCasella {
 // it shows a valid value in its stored form at once ("05012027" becomes
 // "05/01/2027", "0" becomes "0,00"). A text box keeps its own length.
 void dichiara(QWidget *box, const DichiarazioneCasella &d);
+// What `box` shows of a stored value `testo`: for a declared box of a kind
+// with a form, the value in that form ("1.234.567,80" for 1234567,8), the
+// form the operator types and the lists show; otherwise `testo` itself.
+QString mostrato(const QWidget *box, const QString &testo);
 // The declaration of a box; nullopt when it has none.
 std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box);
 // The declared boxes inside `finestra`, in the order they were declared.

@@ -12,6 +12,7 @@
 #include "Format.h"
 #include "MsgBox.h"
 #include "Sfondo.h"
+#include "VerificaCaselle.h"
 
 frmParametri::frmParametri()
 {
@@ -100,6 +101,12 @@ void frmParametri::createControls()
             g->addWidget(new QLabel(QStringLiteral("%"), this), row, 2);
         ++row;
     };
+    // The rates are percentages from 0 to 100, each named in a refusal.
+    verificacaselle::dichiara(Text1,
+                              {QStringLiteral("RITENUTA DI ACCONTO"), verificacaselle::Tipo::Percentuale});
+    verificacaselle::dichiara(Text2, {QStringLiteral("ALIQUOTA IVA"), verificacaselle::Tipo::Percentuale});
+    verificacaselle::dichiara(Text4,
+                              {QStringLiteral("ALIQUOTA IVA DISABILI"), verificacaselle::Tipo::Percentuale});
     riga(QStringLiteral("RITENUTA DI ACCONTO       (sul 50% imponibile)"), Text1, true);
     riga(QStringLiteral("ALIQUOTA IVA"), Text2, true);
     riga(QStringLiteral("ALIQUOTA IVA DISABILI"), Text4, true);
@@ -165,35 +172,6 @@ void frmParametri::restaSulRecordScritto(DataControl *dc)
         dc->reposition();
 }
 
-bool frmParametri::controllaAliquote()
-{
-    const struct {
-        QLineEdit *box;
-        const char *nome;
-    } aliquote[] = {
-        {Text1, "la ritenuta di acconto"},
-        {Text2, "l'aliquota IVA"},
-        {Text4, "l'aliquota IVA disabili"},
-    };
-    for (const auto &a : aliquote) {
-        const QString text = a.box->text().trimmed();
-        if (text.isEmpty())
-            continue;
-        const std::optional<double> v = parseNumber(text);
-        if (!v || *v < 0 || *v > 100) {
-            MsgBox(
-                QStringLiteral("Il valore \"%1\" non è valido per %2: inserire una percentuale fra 0 e 100 "
-                               "(per esempio 22 oppure 11,5).")
-                    .arg(text, QString::fromUtf8(a.nome)),
-                vb::Exclamation);
-            a.box->setFocus();
-            a.box->selectAll();
-            return false;
-        }
-    }
-    return true;
-}
-
 bool frmParametri::salvaParametri()
 {
     Recordset *rs = Dataparametri->recordset();
@@ -246,7 +224,7 @@ bool frmParametri::salvaFlag()
 
 bool frmParametri::salva()
 {
-    return controllaAliquote() && salvaParametri() && salvaFlag();
+    return verificacaselle::controllaFinestra(this) && salvaParametri() && salvaFlag();
 }
 
 void frmParametri::salvaChiudi()

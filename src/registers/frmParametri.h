@@ -47,7 +47,6 @@ private:
     void caricaSfondo();
     void preparaDescrizione();
 
-    bool controllaAliquote();
     void restaSulRecordScritto(DataControl *dc);
     bool salvaParametri();
     bool salvaFlag();

@@ -144,6 +144,11 @@ void frmPreventivi::createControls()
         prezzo->setAlignment(Qt::AlignRight);
         placeTwips(prezzo, 9000, kPrimaRiga + (n - 1) * 560, 3200, 400);
         stile(prezzo);
+        // A line may take off (a discount): the amount has its sign, and the
+        // whole digits its Currency field keeps.
+        verificacaselle::dichiara(
+            prezzo,
+            {QStringLiteral("IMPORTO riga %1").arg(n), verificacaselle::Tipo::ImportoConSegno, {14, 0}});
         txtFields.add(vendite::casellapreventivo::rigaPrezzo(n), prezzo);
     }
 
@@ -374,20 +379,21 @@ bool frmPreventivi::controlla()
         return false;
     const std::optional<QString> giorno =
         verificacaselle::normalizza(verificacaselle::Tipo::Data, testo(DataPreventivo));
+    // A price the operator can type was checked by its declaration; one
+    // held by a locked box is named the same way.
     int errato = -1;
     const std::optional<QString> totale = vendite::totalePreventivo(prezzi, &errato);
-    if (!totale && errato < 0) {
-        MsgBox(kTotaleTroppoGrande, vb::Exclamation);
-        SSTAB1->setTab(1);
-        txtFields(Prezzo1)->setFocus(Qt::OtherFocusReason);
+    if (!totale && errato >= 0) {
+        MsgBox(verificacaselle::messaggio(verificacaselle::Tipo::ImportoConSegno,
+                                          QStringLiteral("IMPORTO riga %1").arg(errato + 1),
+                                          prezzi.at(errato)),
+               vb::Exclamation);
+        verificacaselle::vaiAllaCasella(txtFields(Prezzo1 + errato));
         return false;
     }
     if (!totale) {
-        MsgBox(
-            QStringLiteral("Importo non valido alla riga %1: %2 !!!").arg(errato + 1).arg(prezzi.at(errato)),
-            vb::Exclamation);
-        SSTAB1->setTab(1);
-        txtFields(Prezzo1 + errato)->setFocus(Qt::OtherFocusReason);
+        MsgBox(kTotaleTroppoGrande, vb::Exclamation);
+        verificacaselle::vaiAllaCasella(txtFields(Prezzo1));
         return false;
     }
     imposta(DataPreventivo, *giorno);

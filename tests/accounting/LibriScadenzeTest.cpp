@@ -232,15 +232,17 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
     struct Caso {
         const char *casella; // objectName
         const char *testo;
-        const char *etichetta;
+        const char *messaggio; // %1: the text
     };
+    const char *data = "Data non valida (gg/mm/aaaa) nella casella \"DATA SCADENZA PAG.\": %1 !!!";
+    const char *importo = "Importo non valido nella casella \"IMPORTO PAGAMENTO\": %1 !!!";
     const Caso casi[] = {
-        {"MaskEdBox2", "31/02/2026", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
-        {"MaskEdBox2", "domani", "DATA SCADENZA PAG. (gg/mm/aaaa)"},
-        {"MaskEdBox3", "abc", "IMPORTO PAGAMENTO"},
-        {"MaskEdBox3", "1e309", "IMPORTO PAGAMENTO"},
-        {"MaskEdBox3", "12,3,4", "IMPORTO PAGAMENTO"},
-        {"MaskEdBox1", "32/01/2024", "DATA FATTURA (gg/mm/aaaa)"},
+        {"MaskEdBox2", "31/02/2026", data},
+        {"MaskEdBox2", "domani", data},
+        {"MaskEdBox3", "abc", importo},
+        {"MaskEdBox3", "1e309", importo},
+        {"MaskEdBox3", "12,3,4", importo},
+        {"MaskEdBox1", "32/01/2024", "Data non valida (gg/mm/aaaa) nella casella \"DATA FATTURA\": %1 !!!"},
     };
     for (bool passive : {false, true}) {
         Scadenziario *w = passive ? static_cast<Scadenziario *>(form<frmScadenziarioPass>())
@@ -257,8 +259,8 @@ TEST_F(Contabilita, BooksRefuseBadValuesNamingTheBox)
             testsupport::messages().clear();
             EXPECT_FALSE(w->salva());
             EXPECT_EQ(messageTexts().join("|").toStdString(),
-                      QStringLiteral("Scadenza non salvata:\nIl valore \"%1\" non è valido per il campo %2")
-                          .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                      QString(QStringLiteral("Scadenza non salvata:\n") +
+                              QString::fromUtf8(c.messaggio).arg(QString::fromUtf8(c.testo)))
                           .toStdString());
             EXPECT_EQ(box->text(), QString::fromUtf8(c.testo));
             EXPECT_TRUE(w->inAggiunta());

@@ -277,13 +277,11 @@ TEST(Importo, ARefusedTextSaysWhetherItIsTooLargeOrNoNumber)
         const char *atteso;
     } casi[] = {
         {"922.337.203.685.477,59",
-         "L'importo «922.337.203.685.477,59» della casella TOTALE è troppo grande per "
-         "essere registrato !!!"},
-        {"99999999999999999999999999999999999999999", "L'importo «99999999999999999999999999999999999999999» "
-                                                      "della casella TOTALE è troppo grande per essere "
-                                                      "registrato !!!"},
-        {"mille euro", "L'importo «mille euro» della casella TOTALE non è un numero !!!"},
-        {"1,2,3", "L'importo «1,2,3» della casella TOTALE non è un numero !!!"},
+         "Importo troppo grande nella casella \"TOTALE\": 922.337.203.685.477,59 !!!"},
+        {"99999999999999999999999999999999999999999",
+         "Importo troppo grande nella casella \"TOTALE\": 99999999999999999999999999999999999999999 !!!"},
+        {"mille euro", "Importo non valido nella casella \"TOTALE\": mille euro !!!"},
+        {"1,2,3", "Importo non valido nella casella \"TOTALE\": 1,2,3 !!!"},
     };
     for (const auto &c : casi)
         EXPECT_EQ(importo::rifiuto(QString::fromUtf8(c.testo), QStringLiteral("TOTALE")),

@@ -406,18 +406,14 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
         {"not created", [](DatiFattura &d) { d.numero = " ", d.anno = " "; }, "Text29",
          "Premere prima Crea Fattura: la fattura non ha numero !!!"},
         {"number letters", [](DatiFattura &d) { d.numero = "1a"; }, "Text29",
-         "Il numero «1a» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a 99999999 "
-         "!!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"FATTURA N°\": 1a !!!"},
         {"number zero", [](DatiFattura &d) { d.numero = "0"; }, "Text29",
-         "Il numero «0» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a 99999999 "
-         "!!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"FATTURA N°\": 0 !!!"},
         {"number too long", [](DatiFattura &d) { d.numero = "123456789"; }, "Text29",
-         "Il numero «123456789» della casella FATTURA N° non è valido: scrivere un numero intero da 1 a "
-         "99999999 !!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"FATTURA N°\": 123456789 !!!"},
         {"number pasted far too long", [](DatiFattura &d) { d.numero = "99999999999999999999999"; }, "Text29",
-         "Il numero «99999999999999999999999» della casella FATTURA N° non è valido: scrivere un numero "
-         "intero "
-         "da 1 a 99999999 !!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"FATTURA N°\": "
+         "99999999999999999999999 !!!"},
         {"year of another date", [](DatiFattura &d) { d.anno = "2025"; }, "Text30",
          "L'anno 2025 della casella anno (accanto a FATTURA N°) non è l'anno della casella DEL (12/12/2026): "
          "il "
@@ -435,15 +431,17 @@ TEST(FatturaPraticaRecord, WhatCannotBeStoredNamesItsBox)
          "La fattura non ha nessun importo: scrivere i prezzi delle righe, che formano il TOTALE !!!"},
         {"no year", [](DatiFattura &d) { d.anno = ""; }, "Text30", "Manca l'anno della fattura !!!"},
         {"bad date", [](DatiFattura &d) { d.data = "31/02/2026"; }, "Text31",
-         "La data della fattura non è valida !!!"},
+         "Data non valida (gg/mm/aaaa) nella casella \"DEL\": 31/02/2026 !!!"},
         {"price of line 4", [](DatiFattura &d) { d.prezzi[3] = "cento"; }, "Text23",
-         "Il prezzo della riga 4 non è un numero !!!"},
+         "Importo non valido nella casella \"PREZZO riga 4\": cento !!!"},
         {"empty price of line 1", [](DatiFattura &d) { d.prezzi[0] = ""; }, "Text20",
-         "Il prezzo della riga 1 non è un numero !!!"},
+         "Importo non valido nella casella \"PREZZO riga 1\" !!!"},
         {"taxable amount", [](DatiFattura &d) { d.totali.imponibile = ""; }, "Text25",
-         "L'IMPONIBILE non è un numero !!!"},
-        {"vat", [](DatiFattura &d) { d.totali.iva = "x"; }, "Text27", "L'IVA non è un numero !!!"},
-        {"total", [](DatiFattura &d) { d.totali.totale = "x"; }, "Text28", "Il TOTALE non è un numero !!!"},
+         "Importo non valido nella casella \"IMPONIBILE\" !!!"},
+        {"vat", [](DatiFattura &d) { d.totali.iva = "x"; }, "Text27",
+         "Importo non valido nella casella \"IVA\": x !!!"},
+        {"total", [](DatiFattura &d) { d.totali.totale = "x"; }, "Text28",
+         "Importo non valido nella casella \"TOTALE\": x !!!"},
         {"prices past the limit",
          [](DatiFattura &d) { d.prezzi[1] = d.prezzi[3] = "500.000.000.000.000,00"; }, "Text23",
          "La somma dei prezzi è troppo grande: correggere il prezzo della riga 4 !!!"},

@@ -351,7 +351,7 @@ TEST_F(FatturaPraticaWindow, APriceThatIsNoNumberStopsTheSave)
     prezzo(w, 22, "cento");
     salvaFattura(w);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text, "Il prezzo della riga 3 non è un numero !!!");
+    EXPECT_EQ(messages()[0].text, "Importo non valido nella casella \"PREZZO riga 3\": cento !!!");
     EXPECT_TRUE(fattureIva().isEmpty());
     EXPECT_EQ(w->txtFields(26)->text(), "");
 }

@@ -144,6 +144,9 @@ TEST(PraticaControllaCaselle, DatesAmountsAndLengths)
         {"txtFields(84)", "12/05/2021", nullptr},
         {"txtFields(61)", "12.500,00", nullptr},
         {"txtFields(61)", "12,500,00", "PREZZO ACQUISTO"},
+        // As many whole digits as the Currency field keeps, and no more.
+        {"txtFields(61)", "99.999.999.999.999,99", nullptr},
+        {"txtFields(61)", "999.999.999.999.999,99", "PREZZO ACQUISTO"},
         {"txtFields(30)", "AGR", "PROV. CLIENTE"},
         {"txtFields(30)", "AG", nullptr},
         {"txtCognome", "", nullptr},

@@ -114,9 +114,9 @@ TEST_F(PraticaPermuta, UnreadableDatesAndValueAreRefusedNamingTheBox)
         {85, "31/02/2027",
          "Data non valida (gg/mm/aaaa) nella casella \"SCADENZA BOLLO PERMUTA\": 31/02/2027 !!!"},
         {86, "ieri", "Data non valida (gg/mm/aaaa) nella casella \"DATA CONSEGNA PERMUTA\": ieri !!!"},
-        {49, "duemila", "La casella \"IMPORTO PERMUTA\" contiene \"duemila\", che non è un importo valido."},
+        {49, "duemila", "Importo non valido nella casella \"IMPORTO PERMUTA\": duemila !!!"},
         {49, "2.500,00 più IVA",
-         "La casella \"IMPORTO PERMUTA\" contiene \"2.500,00 più IVA\", che non è un importo valido."},
+         "Importo non valido nella casella \"IMPORTO PERMUTA\": 2.500,00 più IVA !!!"},
     };
     const QVariant id = addPratica({{"NumRif", 1}, {"Targa", "XY000XY"}});
     frmPratica *w = conPermuta(id);

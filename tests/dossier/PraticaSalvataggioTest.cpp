@@ -63,7 +63,9 @@ protected:
     {
         EXPECT_EQ(w->txtFields(27)->text(), "AB123CD") << caso;
         EXPECT_EQ(w->Combo(5)->currentText(), "FIAT") << caso;
-        EXPECT_EQ(w->txtFields(61)->text(), "5000") << caso;
+        // The amount as typed, or shown again in the form of an amount.
+        const QString prezzo = w->txtFields(61)->text();
+        EXPECT_TRUE(prezzo == "5000" || prezzo == "5.000,00") << caso << " " << prezzo.toStdString();
         EXPECT_TRUE(w->memo("Text2")->toPlainText().endsWith("\nfreni")) << caso;
         EXPECT_TRUE(w->chkFields(5)->isChecked()) << caso;
         EXPECT_EQ(w->casella(casellapratica::DataImmatricolazione)->text(), "15/03/2021") << caso;

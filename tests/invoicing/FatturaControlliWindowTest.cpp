@@ -140,24 +140,20 @@ TEST(ControlloFattura, AFreeInvoicesVatIsItsTaxableAmountAtThePrintedRate)
 
 TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
 {
-    const QString importo = QStringLiteral("L'importo «%1» della casella %2 non è un numero !!!");
+    const QString importo = QStringLiteral("Importo non valido nella casella \"%2\": %1 !!!");
     const struct {
         const char *casella;
         const char *digitato;
         QString messaggio;
     } casi[] = {
         {"txtFields(0)", "abc",
-         "Il numero «abc» della casella N° FATTURA non è valido: scrivere un numero intero da 1 a 99999999 "
-         "!!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"N° FATTURA\": abc !!!"},
         {"txtFields(0)", "0",
-         "Il numero «0» della casella N° FATTURA non è valido: scrivere un numero intero da 1 a 99999999 "
-         "!!!"},
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"N° FATTURA\": 0 !!!"},
         {"txtFields(15)", "abc",
-         "L'anno «abc» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro "
-         "cifre !!!"},
+         "Anno non valido (quattro cifre) nella casella \"anno (accanto a N° FATTURA)\": abc !!!"},
         {"txtFields(15)", "",
-         "L'anno «» della casella anno (accanto a N° FATTURA) non è valido: scrivere l'anno di quattro cifre "
-         "!!!"},
+         "Anno non valido (quattro cifre) nella casella \"anno (accanto a N° FATTURA)\" !!!"},
         {"MaskEdBox1", "31/02/2026", "Data non valida (gg/mm/aaaa) nella casella \"DATA\": 31/02/2026 !!!"},
         {"MaskEdBox1", "12/03", "Data non valida (gg/mm/aaaa) nella casella \"DATA\": 12/03/ !!!"},
         {"MaskEdBox1", "",
@@ -169,7 +165,8 @@ TEST_F(FatturaControlliTest, BadValuesAreRefusedNamingTheBoxAndNothingIsStored)
         {"Text7", "€ XYZ", importo.arg("€ XYZ", "RITENUTA")},
         {"Text14", "tanto", importo.arg("tanto", "IMPORTO PAGAMENTO")},
         {"Text5", "99999999999999",
-         "L'importo «99999999999999» della casella TOTALE è troppo grande per essere registrato !!!"},
+         "Importo troppo grande (al massimo 999.999.999.999,99) nella casella \"TOTALE\": 99999999999999 "
+         "!!!"},
     };
     frmFatturaVeicoli *w = apri();
     int salvate = 0;

@@ -555,7 +555,7 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     digita(w->Text3, "mille");
     lascia(w->Text3);
     EXPECT_EQ(testsupport::messageTexts(),
-              QStringList{"L'importo «mille» della casella IMPONIBILE non è un numero !!!"});
+              QStringList{"Importo non valido nella casella \"IMPONIBILE\": mille !!!"});
     answerNext({vb::No});
     w->cmdInserisci->click();
 

@@ -136,6 +136,9 @@ TEST_F(NumeriFattura, TypedNumberIsRefusedWhenTakenOrTooLongNeverCut)
     }
 }
 
+// A year whose numbers are used up blocks only that year: the new invoice
+// starts without a number, the message names the number in the way, and a
+// DATA of the next year proposes that year's first number.
 TEST_F(NumeriFattura, UsedUpNumbersAreSaidNeverProposed)
 {
     const struct {
@@ -159,7 +162,13 @@ TEST_F(NumeriFattura, UsedUpNumbersAreSaidNeverProposed)
             ASSERT_FALSE(messages().isEmpty());
             EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("esauriti")))
                 << messages()[0].text.toStdString();
-            EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+            EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("99999999/") + anno()))
+                << messages()[0].text.toStdString();
+            EXPECT_FALSE(messages()[0].text.contains(QStringLiteral("TipoFattura")));
+            EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+            EXPECT_EQ(w->txtFields(0)->text(), QString());
+            w->MaskEdBox1->setText(QStringLiteral("02/01/%1").arg(annoA(1)));
+            EXPECT_EQ(w->txtFields(0)->text() + "/" + w->txtFields(15)->text(), "1/" + annoA(1));
             EXPECT_EQ(conta(f), 1);
             chiudiSenzaSalvare();
         }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 #include <sqlite3.h>
@@ -90,6 +91,33 @@ TEST_F(DBGridTest, ShowsTheRowsWithTheColumnsFormats)
     EXPECT_EQ(grid->cellText(1, 2), QString());
     EXPECT_EQ(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Pezzi"));
     EXPECT_TRUE(grid->isColumnHidden(3));
+    EXPECT_EQ(grid->columnWidth(0), tw(1500));
+}
+
+// A grid shows what is stored as it is stored: a date another tool wrote
+// as text ("27/05/2012") is no empty cell, and a whole-number column is as
+// wide as the largest number its field takes, so that no number stored
+// shows as "#####", whatever width the window gave the column.
+TEST_F(DBGridTest, StoredValuesShowAsStoredNeverEmptyNorAsHashes)
+{
+    Database::open(kDb)->execute(
+        QStringLiteral(
+            "update [Articoli] set [Data] = '27/05/2012', [Quantita] = 2147483647 where [Nome] = ?"),
+        {QStringLiteral("Beta")});
+    for (const QString &formato : {QString(), QStringLiteral("#,##0"), QStringLiteral("General Number")}) {
+        SCOPED_TRACE(formato.toStdString());
+        grid->column(4).format = formato;
+        grid->column(4).widthTwips = 300;
+        dc->refresh();
+        grid->rebind();
+        EXPECT_EQ(grid->cellText(1, 2), QStringLiteral("27/05/2012"));
+        const QString numero = grid->cellText(1, 4);
+        EXPECT_EQ(numero, formato == QStringLiteral("#,##0") ? QStringLiteral("2.147.483.647")
+                                                             : QStringLiteral("2147483647"));
+        const int margine = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        EXPECT_EQ(testoMostratoInCella(numero, grid->font(), grid->columnWidth(4) - 2 * margine), numero);
+    }
+    // A text column keeps the width it was given.
     EXPECT_EQ(grid->columnWidth(0), tw(1500));
 }
 

@@ -507,11 +507,12 @@ TEST_F(ClientiWindow, ARefusedDateSaysTheFormTheBoxWants)
         messages().clear();
         w->cmdAggiorna->click();
         ASSERT_EQ(messages().size(), 1);
-        EXPECT_EQ(messages()[0].text.toStdString(),
-                  QStringLiteral("Salvataggio non riuscito: Il valore \"%1\" non è valido per il campo %2 "
-                                 "(gg/mm/aaaa)\nIl cliente non è stato salvato.")
-                      .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
-                      .toStdString());
+        EXPECT_EQ(
+            messages()[0].text.toStdString(),
+            QStringLiteral("Salvataggio non riuscito: Data non valida (gg/mm/aaaa) nella casella \"%2\": "
+                           "%1 !!!\nIl cliente non è stato salvato.")
+                .arg(QString::fromUtf8(c.testo), QString::fromUtf8(c.etichetta))
+                .toStdString());
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         EXPECT_FALSE(pulsantiDiUscitaAttivi(w));
         w->txtFields(c.casella)->clear();

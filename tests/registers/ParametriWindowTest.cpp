@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,9 +45,9 @@ TEST_F(ParametriWindowTest, ShowsTheStoredRecordOverTheDesignTexts)
 {
     seed();
     frmParametri *w = showForm<frmParametri>();
-    EXPECT_EQ(w->Text1->text(), "20");
-    EXPECT_EQ(w->Text2->text(), "22");
-    EXPECT_EQ(w->Text4->text(), "4");
+    EXPECT_EQ(w->Text1->text(), "20,00");
+    EXPECT_EQ(w->Text2->text(), "22,00");
+    EXPECT_EQ(w->Text4->text(), "4,00");
     EXPECT_EQ(w->Text5->text(), "SM");
     EXPECT_EQ(w->Text6->text(), "01234567890");
     EXPECT_EQ(w->Text7->toPlainText(), versione);
@@ -82,7 +83,7 @@ TEST_F(ParametriWindowTest, SaveAndCloseStoresWhatWasTypedAndAReopenShowsIt)
     unloadForm<frmParametri>();
     Database::closeAll();
     w = showForm<frmParametri>();
-    EXPECT_EQ(w->Text2->text(), "21,5");
+    EXPECT_EQ(w->Text2->text(), "21,50");
     EXPECT_EQ(w->Text6->text(), "IT99999999999");
     EXPECT_EQ(w->Text3->toPlainText(), "Riga uno\nRiga due");
     EXPECT_EQ(w->Text7->toPlainText(), "<?xml version=\"1.0\"?>\n<p:FatturaElettronica>");
@@ -97,9 +98,9 @@ TEST_F(ParametriWindowTest, ARateThatIsNotAPercentageIsRefusedAndNothingIsStored
         const char *text;
         const char *name;
     } cases[] = {
-        {w->Text2, "abc", "l'aliquota IVA"},
-        {w->Text1, "150", "la ritenuta di acconto"},
-        {w->Text4, "-4", "l'aliquota IVA disabili"},
+        {w->Text2, "abc", "\"ALIQUOTA IVA\""},
+        {w->Text1, "150", "\"RITENUTA DI ACCONTO\""},
+        {w->Text4, "-4", "\"ALIQUOTA IVA DISABILI\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,6 +113,7 @@ TEST_F(ParametriWindowTest, ARateThatIsNotAPercentageIsRefusedAndNothingIsStored
         EXPECT_TRUE(messages().first().text.contains(c.name));
         EXPECT_TRUE(messages().first().text.contains(c.text));
         EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
         EXPECT_EQ(parametro("CodiceTrasmittente").toString(), "01234567890");
         type(c.box, before);
     }
@@ -186,7 +188,7 @@ TEST_F(ParametriWindowTest, ARefusedSaveSaysSoKeepsTheWindowAndTheStoredValues)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages().first().text.contains("non riuscito"));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->Text2->text(), "10");
+    EXPECT_EQ(w->Text2->text(), "10,00");
     EXPECT_DOUBLE_EQ(parametro("IVA").toDouble(), 22.0);
 
     // Closing tries again, says so and asks; "No" keeps the window open
@@ -198,7 +200,7 @@ TEST_F(ParametriWindowTest, ARefusedSaveSaysSoKeepsTheWindowAndTheStoredValues)
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages().at(1).style & 7, vb::YesNo);
     EXPECT_TRUE(formLoaded<frmParametri>());
-    EXPECT_EQ(w->Text2->text(), "10");
+    EXPECT_EQ(w->Text2->text(), "10,00");
     EXPECT_DOUBLE_EQ(parametro("IVA").toDouble(), 22.0);
 }
 

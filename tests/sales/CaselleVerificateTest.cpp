@@ -428,16 +428,19 @@ TEST_F(PreventivoVerificato, ATotalBeyondWhatAnAmountHoldsOrABadDateIsRefused)
     frmPreventivi *w = form<frmPreventivi>();
     w->show();
     w->aggiungi();
+    // A price beyond the fourteen whole digits its field keeps is refused
+    // on its line, so the seven prices never add up past what the total holds.
     for (int n = 16; n <= 22; ++n)
         w->txtFields(n)->setText(QStringLiteral("500.000.000.000.000"));
     w->calcolaTotale(); // the screen keeps its last total
     messages().clear();
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().text.contains(QStringLiteral("TOTALE")))
+    EXPECT_TRUE(messages().first().text.contains(QStringLiteral("\"IMPORTO riga 1\"")))
         << messages().first().text.toStdString();
     EXPECT_FALSE(w->txtFields(23)->text().startsWith(QLatin1Char('-')));
 
+    w->txtFields(16)->setText(QStringLiteral("99.999.999.999.999"));
     for (int n = 17; n <= 22; ++n)
         w->txtFields(n)->clear();
     w->txtFields(8)->setText(QStringLiteral("31/02/2026"));
@@ -455,7 +458,7 @@ TEST_F(PreventivoVerificato, ATotalBeyondWhatAnAmountHoldsOrABadDateIsRefused)
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [DataPreventivo] from [Preventivi]"))
             .toString(),
         QStringLiteral("01/12/2026"));
-    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("500.000.000.000.000,00"));
+    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("99.999.999.999.999,00"));
 }
 
 class TrasportoVerificato : public SalesTest

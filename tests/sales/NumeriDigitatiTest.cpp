@@ -110,8 +110,8 @@ TEST_F(NumeriDigitati, EveryNumberedWindowRefusesAnotherRecordsNumberAndOneThatD
         {"numero di un altro record", QStringLiteral("12"), "già usato", 41},
         {"incollato oltre il limite", troppoLungo, "valido", 41},
         {"un oltre il massimo", QString::number(kNumeroMassimo + 1), "valido", 41},
-        {"zero", QStringLiteral("0"), "non è valido", 41},
-        {"vuoto", QString(), "non è valido", 41},
+        {"zero", QStringLiteral("0"), "non valido", 41},
+        {"vuoto", QString(), "non valido", 41},
         {"il proprio", QStringLiteral("41"), nullptr, 41},
         {"libero", QStringLiteral("1500"), nullptr, 1500},
     };

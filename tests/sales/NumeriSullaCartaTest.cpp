@@ -216,7 +216,7 @@ TEST_F(NumeriSullaCarta, ANumberTypedOverTheProposalIsKeptAndChecked)
         {"scritto libero", "42", false, nullptr, 42},
         {"scritto libero, proposta presa", "42", true, nullptr, 42},
         {"scritto di un altro", "7", false, "già", 0},
-        {"scritto zero", "0", false, "non è valido", 0},
+        {"scritto zero", "0", false, "non valido", 0},
         {"scritto con lettere", "4a", false, "valido", 0},
     };
     for (const Finestra &f : finestre) {

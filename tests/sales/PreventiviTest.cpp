@@ -95,9 +95,11 @@ TEST_F(Preventivi, TotalNeverStaleAndPricesInWholeCents)
     EXPECT_EQ(
         leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select count(*) from [Preventivi]")).toInt(),
         0);
+    // Each price keeps no more than the fourteen whole digits of its field.
     w->txtFields(18)->clear();
-    Q_EMIT w->txtFields(18)->editingFinished();
-    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("500.000.000.001.234,57"));
+    w->txtFields(17)->setText(QStringLiteral("99.999.999.999.999"));
+    Q_EMIT w->txtFields(17)->editingFinished();
+    EXPECT_EQ(w->txtFields(23)->text(), QStringLiteral("100.000.000.001.233,57"));
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(leggi(QStringLiteral("Preventivi.mdb"), QStringLiteral("select [Prezzo1] from [Preventivi]"))
                   .toDouble(),

@@ -12,12 +12,14 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <sqlite3.h>
+#include <string_view>
 
 #include "ArchivioConcessionario.h"
 #include "ContrattiFinestre.h"
@@ -282,21 +284,83 @@ void scrivi(QWidget *box, const QString &testo, bool incollato)
     testsupport::pump();
 }
 
-// The first enabled button whose caption starts with one of `inizi`.
+// Whether `b` is in view in `w` once the tabs that hold it are turned to it.
+bool inVistaGirandoSchede(const QWidget *b, const QWidget *w)
+{
+    for (const QWidget *p = b; p && p != w; p = p->parentWidget()) {
+        const QWidget *pila = p->parentWidget();
+        const bool pagina = pila && qobject_cast<const QTabWidget *>(pila->parentWidget());
+        if (p->isHidden() && !pagina)
+            return false;
+    }
+    return true;
+}
+
+// The first enabled button whose caption is one of `inizi`, else the
+// first whose caption starts with one ("Aggiungi" before "Aggiungi Scadenze").
 QAbstractButton *pulsante(QWidget *w, std::initializer_list<const char *> inizi)
 {
+    QAbstractButton *primo = nullptr;
     for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
         if (!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b))
             continue;
         if (qobject_cast<DataControl *>(b->parentWidget()))
             continue;
         const QString t = b->text().remove(QLatin1Char('&')).trimmed().toLower();
-        if (b->isVisibleTo(w) && b->isEnabled())
-            for (const char *i : inizi)
-                if (t.startsWith(QLatin1String(i)))
+        if (inVistaGirandoSchede(b, w) && b->isEnabled())
+            for (const char *i : inizi) {
+                if (t == QLatin1String(i))
                     return b;
+                if (!primo && t.startsWith(QLatin1String(i)))
+                    primo = b;
+            }
     }
-    return nullptr;
+    return primo;
+}
+
+// A window that adds a record of a type the operator chooses first (the
+// invoice windows): the free type where there is one, which takes every
+// amount as typed, else the first.
+void scegliTipo(QWidget *w)
+{
+    QList<QRadioButton *> tipi;
+    for (QRadioButton *r : w->findChildren<QRadioButton *>()) {
+        if (!r->isVisibleTo(w) || !r->isEnabled())
+            continue;
+        if (r->isChecked())
+            return;
+        tipi << r;
+    }
+    if (tipi.isEmpty())
+        return;
+    QRadioButton *scelto = tipi.first();
+    for (QRadioButton *r : tipi)
+        if (r->text().contains(QLatin1String("libera"), Qt::CaseInsensitive))
+            scelto = r;
+    scelto->click();
+    testsupport::pump();
+}
+
+// The windows of the program in view now.
+QSet<QWidget *> inVista()
+{
+    QSet<QWidget *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out.insert(w);
+    return out;
+}
+
+// The window a click opened, not among `prima`; nullptr when none.
+Form *aperta(const QSet<QWidget *> &prima, const Form *tranne)
+{
+    Form *out = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (f && f != tranne && f->isVisible() && !prima.contains(f) && (!out || f->isActiveWindow()))
+            out = f;
+    }
+    return out;
 }
 
 bool pareImporto(const QString &s)
@@ -321,6 +385,7 @@ protected:
         vendite::collegaFlotta();
         archivio();
         m = form<MDIForm1>();
+        m_principale = m;
         ASSERT_TRUE(m->avvia());
         m->show();
         // A dialog of its own (a file chooser) is closed as Annulla.
@@ -369,24 +434,20 @@ protected:
     // Opens the window of the way in; nullptr when none came up.
     Form *apri()
     {
-        QSet<QWidget *> prima;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                prima.insert(w);
+        const QSet<QWidget *> prima = inVista();
         rispondi(vb::Cancel);
         lancia(*m, GetParam());
         testsupport::pump();
-        Form *aperta = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *f = qobject_cast<Form *>(w);
-            if (f && f != m && f->isVisible() && !prima.contains(f) && (!aperta || f->isActiveWindow()))
-                aperta = f;
+        Form *nuova = aperta(prima, m);
+        // A window that stayed open from the round before comes forward.
+        if (auto *davanti = qobject_cast<Form *>(QApplication::activeWindow());
+            !nuova && davanti && davanti != m && davanti->isVisible())
+            nuova = davanti;
+        if (nuova) {
+            nuova->activateWindow();
+            (void)QTest::qWaitForWindowActive(nuova, 1000);
         }
-        if (aperta) {
-            aperta->activateWindow();
-            (void)QTest::qWaitForWindowActive(aperta, 1000);
-        }
-        return aperta;
+        return nuova;
     }
 
     // Questions answered `risposta` (Sì for a save), every message recorded.
@@ -416,42 +477,60 @@ protected:
     }
 
     // A record to type into: the one shown, else the one Modifica opens,
-    // else a new one.
-    static QList<QWidget *> record(Form *w)
+    // else the one a list shows in its own window (Visualizza), else a new
+    // one, its type chosen first where the window asks for one. `w` becomes
+    // the window that holds it.
+    static QList<QWidget *> record(QPointer<Form> &w)
     {
-        QPointer<Form> f = w;
-        QList<QWidget *> boxes = dichiarate(w);
+        QList<QWidget *> boxes = w ? dichiarate(w) : QList<QWidget *>();
         for (const auto &inizi : {std::initializer_list<const char *>{"modifica"},
+                                  std::initializer_list<const char *>{"visualizza"},
                                   std::initializer_list<const char *>{"aggiungi", "nuov", "inserisci"}}) {
-            if (!f || !boxes.isEmpty())
+            if (!w || !boxes.isEmpty())
                 break;
-            if (QAbstractButton *b = pulsante(f, inizi)) {
-                b->click();
-                testsupport::pump();
-                if (f)
-                    boxes = dichiarate(f);
+            QPointer<QAbstractButton> b = pulsante(w, inizi);
+            if (!b)
+                continue;
+            if (*inizi.begin() == std::string_view("aggiungi"))
+                scegliTipo(w);
+            const QSet<QWidget *> prima = inVista();
+            b->click();
+            testsupport::pump();
+            if (Form *nuova = aperta(prima, m_principale)) {
+                // The list stays behind the record's own window.
+                m_dietro = w;
+                w = nuova;
+                nuova->activateWindow();
+                (void)QTest::qWaitForWindowActive(nuova, 1000);
             }
+            if (w)
+                boxes = dichiarate(w);
         }
-        return f ? boxes : QList<QWidget *>();
+        return w ? boxes : QList<QWidget *>();
     }
 
     void chiudi(Form *w)
     {
-        QPointer<Form> f = w;
-        rispondi(vb::No);
-        if (f)
-            f->close();
-        testsupport::pump();
-        // A window that asked again stays: Sì on a refused record would loop.
-        if (f && f->isVisible()) {
+        for (QPointer<Form> f : {QPointer<Form>(w), m_dietro}) {
             rispondi(vb::No);
-            f->close();
+            if (f)
+                f->close();
             testsupport::pump();
+            // A window that asked again stays: Sì on a refused record would loop.
+            if (f && f->isVisible()) {
+                rispondi(vb::No);
+                f->close();
+                testsupport::pump();
+            }
         }
+        m_dietro = nullptr;
     }
 
     MDIForm1 *m = nullptr;
     QString m_perche;
+    static inline Form *m_principale = nullptr;
+    // A list the record's window was opened from, closed with it.
+    static inline QPointer<Form> m_dietro;
 
 private:
     QTimer *m_guardia = nullptr;
@@ -460,7 +539,8 @@ private:
 } // namespace
 
 // Boxes that show an amount or a date when their window opens declare
-// their kind: a box added later without its declaration is named here.
+// their kind: a box added later without its declaration is named here. The
+// declared ones show what is stored in their kind's form.
 TEST_P(OgniCasella, OgniImportoEDataDichiarati)
 {
     if (eccezione())
@@ -469,7 +549,7 @@ TEST_P(OgniCasella, OgniImportoEDataDichiarati)
     if (!w)
         GTEST_SKIP() << "no window of its own";
     QPointer<Form> f = w;
-    record(w);
+    record(f);
     QStringList senza;
     for (QLineEdit *e : f ? f->findChildren<QLineEdit *>() : QList<QLineEdit *>()) {
         if (!scrivibile(e) || !e->isVisibleTo(f) || verificacaselle::dichiarazione(e))
@@ -482,6 +562,19 @@ TEST_P(OgniCasella, OgniImportoEDataDichiarati)
             senza << e->objectName() + QStringLiteral(" \"") + t + QLatin1Char('"');
     }
     EXPECT_TRUE(senza.isEmpty()) << "boxes with no declaration: " << senza.join(", ").toStdString();
+    // A stored value shows in the one form of its kind, as it is typed and
+    // as the lists show it ("12.500,00", never "12500").
+    QStringList fuoriForma;
+    for (QWidget *b : f ? verificacaselle::caselleDichiarate(f) : QList<QWidget *>()) {
+        const auto *e = qobject_cast<const QLineEdit *>(b);
+        const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
+        if (!e || qobject_cast<const MaskEdBox *>(e) || e->text().trimmed().isEmpty())
+            continue;
+        const std::optional<QString> forma = verificacaselle::normalizza(d.tipo, e->text(), d.limiti);
+        if (forma && *forma != e->text())
+            fuoriForma << QStringLiteral("%1 \"%2\" (%3)").arg(d.nome, e->text(), *forma);
+    }
+    EXPECT_TRUE(fuoriForma.isEmpty()) << "shown other than stored: " << fuoriForma.join(", ").toStdString();
     chiudi(f);
 }
 
@@ -497,7 +590,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
         if (!w)
             GTEST_SKIP() << "no window of its own";
         QPointer<Form> f = w;
-        const QList<QWidget *> boxes = record(w);
+        const QList<QWidget *> boxes = record(f);
         if (boxes.isEmpty()) {
             chiudi(f);
             if (provate == 0)
@@ -552,6 +645,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
             rispondi(vb::Yes);
             if (!salva || !salva->isEnabled())
                 break;
+            mostra(salva);
             salva->click();
             testsupport::pump();
             if (righeScritte() != prima) {

@@ -253,8 +253,9 @@ TEST_F(Operazioni, ABadPaymentDateNamesItsBoxAndStaysTyped)
     messages().clear();
     child<QPushButton>(l, "cmdEsporta")->click();
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_EQ(messages()[0].text.toStdString(), "Dati del pagamento non salvati: Il valore \"31/02/2026\" "
-                                                "non è valido per il campo DATA VERSAMENTO (gg/mm/aaaa)");
+    EXPECT_EQ(messages()[0].text.toStdString(),
+              "Dati del pagamento non salvati: Data non valida (gg/mm/aaaa) "
+              "nella casella \"DATA VERSAMENTO\": 31/02/2026 !!!");
     EXPECT_EQ(l->Txtfields(16)->text(), "31/02/2026");
     EXPECT_FALSE(QFile::exists(frmEsenzione::percorsoSosptac()));
     l->Txtfields(16)->setText("28/02/2026");
