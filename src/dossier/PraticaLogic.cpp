@@ -226,7 +226,7 @@ QString messaggioLunghezza(const QString &box, int massimo)
 
 } // namespace
 
-std::optional<verificacaselle::DichiarazioneCasella> dichiarazione(const Casella &c)
+std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casella &c)
 {
     using verificacaselle::Tipo;
     // Currency keeps fourteen whole digits and four decimals.
@@ -341,7 +341,7 @@ EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &tes
         const QString t = testo(c.box);
         if (vuota(t))
             continue;
-        const verificacaselle::DichiarazioneCasella d = *dichiarazione(c);
+        const verificacaselle::DichiarazioneCasella d = *dichiarazioneDi(c);
         if (!verificacaselle::normalizza(d.tipo, t, d.limiti)) {
             esito.ok = false;
             esito.box = c.box;

@@ -48,7 +48,7 @@ QString captionCasella(const QString &box);
 // The kind and bounds the box declares (VerificaCaselle.h): an amount takes
 // the whole digits its Currency field holds, a date is a real day; nullopt
 // for a box of no such kind.
-std::optional<verificacaselle::DichiarazioneCasella> dichiarazione(const Casella &c);
+std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casella &c);
 
 // A field and the value to store.
 struct CampoValore {

@@ -315,7 +315,7 @@ void frmPratica::createBindings()
             // An amount takes any amount written with its dots and cents, a
             // date shows dd/mm/yyyy once read: what does not fit is refused
             // by the save, never cut.
-            if (const auto d = pratica::dichiarazione(c))
+            if (const auto d = pratica::dichiarazioneDi(c))
                 verificacaselle::dichiara(box, *d);
             m_datPrimaryRS->bind(box, c.field);
         } else if (auto *cb = qobject_cast<QComboBox *>(w)) {

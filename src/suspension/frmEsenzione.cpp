@@ -347,7 +347,10 @@ void frmEsenzione::apri(const Periodo &periodo)
     // The count shows whenever the list has rows; without a header it is
     // only shown, there being no record to keep it.
     if (Data2->moveLastIfAny())
-        Txtfields(casellaesenzione::NRecords)->setText(formatoConteggio(Data2->recordset()->recordCount()));
+        Data5->recompute([this] {
+            Txtfields(casellaesenzione::NRecords)
+                ->setText(formatoConteggio(Data2->recordset()->recordCount()));
+        });
     setWindowState(windowState() | Qt::WindowMaximized);
     mostraDavanti();
 }
