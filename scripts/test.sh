@@ -12,7 +12,10 @@ jobs="$(nproc)"
 
 # Every source as the committed .clang-format writes it.
 git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON
+# Checks and no optimisation as in a Debug build, without debug information:
+# a test run reads none, and the build fits a small machine.
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 \
+  -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON
 cmake --build "$root/build-test" -j"$jobs"
 
 # The program linked whole with link-time optimisation: two different types
