@@ -67,7 +67,6 @@ public:
         left_ = used_ = 0;
     }
     size_t used() const { return used_; }
-    size_t blockCount() const { return blocks_.size(); }
     // The T the blocks hold, used or not.
     size_t capacity() const
     {
@@ -774,8 +773,6 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     }
     // The same for a stored text of a text field: shared, or made anew.
     QVariant madeText(const dataconv::Stored &s, int fi);
-    // The same value made into `out` (a row's values made in turn into one place).
-    void makeInto(QVariant &out, const dataconv::Stored &s, int fi);
     // As a grid takes it: a stored text as a text, without a value around it.
     void rowValueInto(Recordset::RowValue &out, const dataconv::Stored &s, int fi);
     // The value of field fi of the row at position at_ where the rows read

@@ -251,17 +251,6 @@ QVariant Recordset::Impl::madeText(const dataconv::Stored &s, int fi)
     return dataconv::fromStored(s, dataconv::Kind::Text);
 }
 
-void Recordset::Impl::makeInto(QVariant &out, const dataconv::Stored &s, int fi)
-{
-    const dataconv::Kind kind = fields()[size_t(fi)].kind;
-    if (kind == dataconv::Kind::Text && s.type == SQLITE_TEXT)
-        if (const QVariant *t = sharedText(s.p, s.n, fi)) {
-            out = *t;
-            return;
-        }
-    out = dataconv::fromStored(s, kind);
-}
-
 namespace {
 
 // A text of plain ASCII written into the room `out` has when it is its own
