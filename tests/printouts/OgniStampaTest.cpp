@@ -12,6 +12,7 @@
 #include <iostream>
 #include <gtest/gtest.h>
 
+#include "Percorsi.h"
 #include "PrintLayoutChecks.h"
 #include "PrintLines.h"
 #include "PrintRecorder.h"
@@ -20,8 +21,6 @@
 #include "TestSupport.h"
 #include "TutteLeStampe.h"
 #include "TutteLeTabelle.h"
-#include "frmPrenotazione.h"
-#include "frmTrasporto.h"
 
 namespace {
 
@@ -167,103 +166,15 @@ QStringList immaginiSulBordo(const RecordedJob &job)
     return out;
 }
 
-// What a window held when its print button was pressed: the values that
-// must print whole and those that may end in "…", as its boxes took them.
-struct Tenuto {
-    QStringList interi, descrizioni;
-};
-using Percorso = std::function<Tenuto(const CampioneStampa &)>;
-
-// The issuer as the operator entered it in INTESTAZIONE: the windows read it
-// from there.
-void scriviDitta(const Emittente &d)
+// The printouts reached through their windows, as the operator prints them:
+// each area's file adds its own.
+const Percorsi &percorsi()
 {
-    testsupport::addRow(QStringLiteral("Tabelle.mdb"), QStringLiteral("Intestazione"),
-                        {{"Ragione Sociale", d.ragioneSociale},
-                         {"Indirizzo", d.indirizzo},
-                         {"CAP", d.cap},
-                         {"Città", d.citta},
-                         {"Provincia", d.provincia},
-                         {"Partita iva", d.partitaIva},
-                         {"Codice Fiscale", d.codiceFiscale}});
-}
-
-// A new transport document typed in its window, stored and printed by its
-// "Sta&mpa".
-Tenuto dalTrasporto(const CampioneStampa &c)
-{
-    namespace k = vendite::casellatrasporto;
-    frmTrasporto *w = form<frmTrasporto>();
-    w->show();
-    EXPECT_TRUE(w->aggiungi());
-    const QList<std::pair<int, QString>> interi = {
-        {k::Cliente, c.cognome + QLatin1Char(' ') + c.nome},
-        {k::IndirizzoCliente, c.indirizzo},
-        {k::CittaCliente, c.citta},
-        {k::CapCliente, c.cap},
-        {k::ProvCliente, c.provincia},
-        {k::PIvaCliente, c.partitaIva},
-        {k::CFCliente, c.codiceFiscale},
-        {k::Colli, QStringLiteral("1")},
-        {k::Peso, QStringLiteral("1.250")},
-        {k::DataTrasporto, c.data},
-        {k::OraTrasporto, QStringLiteral("10:30")},
-        {k::Quantita, QStringLiteral("1")},
-        {k::Vettore, c.ragioneSociale},
-        {k::IndirizzoVettore, QStringLiteral("Zona Industriale Campo di Marte, Strada Provinciale ") + c.cap},
-    };
-    const QList<std::pair<int, QString>> descrizioni = {
-        {k::Tipo, QStringLiteral("A")},
-        {k::Trasporto, QStringLiteral("Mittente con automezzo proprio e rimorchio")},
-        {k::Aspetto, c.colore + QStringLiteral(" in buono stato")},
-        {k::Causale, c.descrizione.left(100)}, // as long as the archive keeps it
-    };
-    // Typed: each box takes what its declaration lets it hold.
-    const auto scrivi = [w](int casella, const QString &testo) {
-        QLineEdit *box = w->txtFields(casella);
-        box->clear();
-        box->insert(testo);
-        return box->text();
-    };
-    Tenuto t;
-    for (const auto &[casella, testo] : interi)
-        t.interi << scrivi(casella, testo);
-    for (const auto &[casella, testo] : descrizioni)
-        t.descrizioni << scrivi(casella, testo);
-    w->Commento->setPlainText(c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" telaio ") + c.telaio +
-                              QLatin1Char('\n') + c.descrizione);
-    t.interi << c.telaio;
-    t.descrizioni << c.marca << c.modello << c.descrizione;
-    w->Command2->click();
-    return t;
-}
-
-// The reservations as the archive keeps them (each field at most its
-// declared length), listed by the reservations window's "Stampa".
-Tenuto dallePrenotazioni(const CampioneStampa &c)
-{
-    const QString cliente = QString(c.cognome + QLatin1Char(' ') + c.nome).left(40);
-    const QString telefono = c.telefono.left(16);
-    for (int i = 0; i < c.righe; ++i)
-        testsupport::addRow(QStringLiteral("Archivio.mdb"), QStringLiteral("Prenotazione"),
-                            {{"Marca", c.marca.left(100)},
-                             {"Modello", c.modello.left(100)},
-                             {"Colore", c.colore.left(100)},
-                             {"Cliente", cliente},
-                             {"TelCliente", telefono}});
-    frmPrenotazione *w = form<frmPrenotazione>();
-    w->show();
-    w->Command(8)->click();
-    return {{cliente, telefono}, {c.marca, c.modello, c.colore}};
-}
-
-// The printouts reached through their windows, as the operator prints them.
-const QMap<QString, Percorso> &percorsi()
-{
-    static const QMap<QString, Percorso> p = {
-        {QStringLiteral("Documento di trasporto"), &dalTrasporto},
-        {QStringLiteral("Prenotazioni"), &dallePrenotazioni},
-    };
+    static const Percorsi p = [] {
+        Percorsi m;
+        percorsiVendite(m);
+        return m;
+    }();
     return p;
 }
 

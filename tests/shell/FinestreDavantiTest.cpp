@@ -137,7 +137,8 @@ TEST_F(FinestreDavanti, AMinimisedListComesBackRestoredFromTheChooser)
     ASSERT_TRUE(davanti(c));
     c->Command2->click();
     EXPECT_TRUE(davanti(lista));
-    EXPECT_TRUE(lista->isMaximized());
+    // The window manager maps it first and tells it is maximised after.
+    EXPECT_TRUE(QTest::qWaitFor([lista] { return lista->isMaximized(); }, 30000));
 }
 
 // The main window's buttons bring back a window left minimised or behind.

@@ -1,0 +1,27 @@
+#pragma once
+// The printouts reached through their windows, as the operator prints them:
+// a fixture fills the window (or the records it reads) with the sample's
+// values and presses the window's own print button. Each area's file adds
+// its printouts to the map under their registered names.
+#include <QMap>
+#include <QStringList>
+#include <functional>
+
+#include "Emittente.h"
+#include "RegistroStampe.h"
+
+// What a window held when its print button was pressed: the values that
+// must print whole and those that may end in "…", as its boxes took them.
+struct Tenuto {
+    QStringList interi, descrizioni;
+};
+using Percorso = std::function<Tenuto(const CampioneStampa &)>;
+
+using Percorsi = QMap<QString, Percorso>;
+
+// The issuer as the operator entered it in INTESTAZIONE: the windows read it
+// from there.
+void scriviDitta(const Emittente &d);
+
+// Each area's printouts reached through their windows.
+void percorsiVendite(Percorsi &p);
