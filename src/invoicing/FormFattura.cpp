@@ -1,5 +1,6 @@
 #include "FormFattura.h"
 
+#include "FormFatturaParti.h"
 #include "AggiungiScadenze.h"
 #include "CancellazioneFattura.h"
 
@@ -36,7 +37,7 @@ using namespace registrifatture;
 
 using namespace fatture;
 
-namespace {
+namespace formfattura {
 
 const QString kPratiche = QStringLiteral("Pratiche.mdb");
 const QString kNoleggio = QStringLiteral("Noleggio.mdb");
@@ -44,12 +45,6 @@ const QString kNoleggio = QStringLiteral("Noleggio.mdb");
 QString testoMemo(const QPlainTextEdit *e)
 {
     return e->toPlainText();
-}
-
-void scriviMemo(QPlainTextEdit *e, const QString &testo)
-{
-    if (e->toPlainText() != testo)
-        e->setPlainText(testo);
 }
 
 // An invoice whose electronic file exists is changed or sent again only on
@@ -64,6 +59,18 @@ bool proseguiSeFileCreato(RegistroFatture registro, const QString &numero, const
                           .arg(file) +
                       seguito,
                   vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+}
+
+} // namespace formfattura
+
+using namespace formfattura;
+
+namespace {
+
+void scriviMemo(QPlainTextEdit *e, const QString &testo)
+{
+    if (e->toPlainText() != testo)
+        e->setPlainText(testo);
 }
 
 void scriviBox(QLineEdit *box, const QString &testo)
@@ -545,224 +552,6 @@ void FormFattura::modifica()
     txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
 }
 
-bool FormFattura::controlla()
-{
-    m_valori.reset();
-    // What would make the stored invoice unreadable is refused before anything is written.
-    const QString documento = Combo1->currentText();
-    if (!tipoDocumentoMemorizzabile(documento)) {
-        MsgBox(QStringLiteral("«%1» continua la voce precedente dell'elenco: scegliere il tipo di documento "
-                              "«%2» !!!")
-                   .arg(documento, tipoDocumentoDellaVoce(documento)),
-               vb::OKOnly | vb::Exclamation);
-        Combo1->setFocus();
-        return false;
-    }
-    if (!controllaSpostamento() || !verificacaselle::controllaFinestra(this))
-        return false;
-    const EsitoControllo controllo = controllaFattura(testiDaControllare());
-    if (controllo.rifiuto) {
-        MsgBox(controllo.rifiuto->messaggio, vb::OKOnly | vb::Exclamation);
-        verificacaselle::vaiAllaCasella(casella(controllo.rifiuto->casella));
-        return false;
-    }
-    if (const QString senza = clienteMancante(txtFields(casellafattura::Cliente)->text(),
-                                              QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
-        !senza.isEmpty()) {
-        MsgBox(senza, vb::OKOnly | vb::Exclamation);
-        verificacaselle::vaiAllaCasella(txtFields(casellafattura::Cliente));
-        return false;
-    }
-    const ValoriFattura &valori = controllo.valori;
-    if (m_stato == Stato::Modifica && m_righePratica) {
-        const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);
-        if (!disaccordo.isEmpty()) {
-            MsgBox(disaccordo, vb::OKOnly | vb::Exclamation);
-            Text3->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    if (const QString descrizione = descrizioneRifiutata(testoMemo(Text6)); !descrizione.isEmpty()) {
-        MsgBox(descrizione, vb::OKOnly | vb::Exclamation);
-        Text6->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text())) {
-        const QString fonte = fonteNonMostrata(*regola);
-        if (!fonte.isEmpty()) {
-            MsgBox(fonte, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    const qint64 numero = valori.numero;
-    const QString &anno = valori.anno;
-    try {
-        Recordset *rs = datPrimaryRS->recordset();
-        if (!rs)
-            return false;
-        const bool modifica = rs->editMode() == EditMode::Edit;
-        const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
-        NumeriTabella numeri = numerazioneFatture(m_config.tabella(), anno);
-        numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
-        if (const auto usato = numeroGiaUsato(
-                *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
-                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
-            MsgBox(*usato, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus();
-            return false;
-        }
-        // A number that had an electronic file stays with that document.
-        const bool numeroProprio =
-            modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
-            StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
-        if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
-            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
-                                  "dare di nuovo: cambiare il numero !!!")
-                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno)),
-                   vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus();
-            return false;
-        }
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
-               vb::OKOnly | vb::Critical);
-        return false;
-    }
-    if (!controllaLegami(valori))
-        return false;
-    // The register keeps the values as read, never the typed text.
-    scriviValori(valori);
-    m_valori = valori;
-    return true;
-}
-
-bool FormFattura::nominantiIlleggibili(const DbError &e) const
-{
-    MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
-               QLatin1Char('\n') + nonSalvata(),
-           vb::OKOnly | vb::Critical);
-    return false;
-}
-
-bool FormFattura::controllaSpostamento()
-{
-    if (m_stato != Stato::Modifica || !m_primaModifica)
-        return true;
-    const legami::Riga &prima = *m_primaModifica;
-    try {
-        // Moved to another vehicle, the invoice would leave behind what names it.
-        const bool spostata = chiaveRicerca(prima.value(QStringLiteral("Targa")).toString()) !=
-                                  chiaveRicerca(txtFields(casellafattura::Targa)->text()) ||
-                              prima.value(QStringLiteral("Riferimento Pratica")).toString().trimmed() !=
-                                  txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
-        if (spostata) {
-            const QList<legami::Figli> figli =
-                legami::figliDi(m_config.database(), m_config.tabella(), prima);
-            if (!figli.isEmpty()) {
-                MsgBox(
-                    QStringLiteral(
-                        "La fattura n° %1 è della targa %2: altri record la nominano e resterebbero "
-                        "a quella vettura.\n%3\nPer fatturare un'altra vettura cancellare questa "
-                        "fattura e farne una nuova: la targa non si cambia !!!")
-                        .arg(numeroDocumento(m_config.registro,
-                                             prima.value(QStringLiteral("NumeroFattura")).toString(),
-                                             prima.value(QStringLiteral("TipoFattura")).toString().trimmed()),
-                             prima.value(QStringLiteral("Targa")).toString().trimmed(),
-                             legami::descrizioneFigli(figli)),
-                    vb::OKOnly | vb::Exclamation);
-                txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
-                return false;
-            }
-        }
-    } catch (const DbError &e) {
-        return nominantiIlleggibili(e);
-    }
-    return true;
-}
-
-bool FormFattura::controllaLegami(const ValoriFattura &valori)
-{
-    m_cambio.reset();
-    if (m_stato != Stato::Modifica || !m_primaModifica)
-        return true;
-    const legami::Riga &prima = *m_primaModifica;
-    legami::Riga dopo = prima;
-    dopo.insert(QStringLiteral("NumeroFattura"), valori.numero);
-    dopo.insert(QStringLiteral("TipoFattura"), valori.anno);
-    dopo.insert(QStringLiteral("DataFattura"), valori.data ? QVariant(*valori.data) : QVariant());
-    dopo.insert(QStringLiteral("Cliente"), txtFields(casellafattura::Cliente)->text());
-    try {
-        PianoCambio piano = pianoCambio(m_config.registro, prima, dopo);
-        if (!piano.rifiuto.isEmpty()) {
-            MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
-            txtFields(casellafattura::NumeroFattura)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-        m_cambio = std::move(piano);
-    } catch (const DbError &e) {
-        return nominantiIlleggibili(e);
-    }
-    return true;
-}
-
-QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
-{
-    const QString chiave = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-    // Named as the window labels it, in quotes: "TARGA / LET." ends in a dot of its own.
-    const QString casella = QStringLiteral("\"%1\"").arg(m_config.etichettaTarga);
-    const bool mostrata =
-        m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
-        m_compilate->riferimento.trimmed() == txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
-    switch (regola.sezione) {
-    case Sezione::Noleggio: {
-        // A rental invoice bills a letter that exists, with the values it read from it.
-        std::optional<LetteraNoleggio> lettera;
-        try {
-            lettera = letteraNoleggio(*Database::open(kNoleggio), chiave);
-        } catch (const DbError &e) {
-            return QStringLiteral("Impossibile leggere la lettera di noleggio:\n") + e.message();
-        }
-        if (!lettera)
-            return messaggioLetteraNonTrovata() +
-                   QStringLiteral("\nScrivere nella casella %1 il numero di una lettera di noleggio.")
-                       .arg(casella);
-        if (!mostrata ||
-            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() != lettera->nLettera.trimmed())
-            return QStringLiteral(
-                       "La fattura non mostra i dati della lettera di noleggio n° %1 scritta nella "
-                       "casella %2: uscire dalla casella per leggerli !!!")
-                .arg(lettera->nLettera, casella);
-        return {};
-    }
-    case Sezione::Vendita:
-    case Sezione::Dossier:
-    case Sezione::Provvigioni:
-        // The boxes show the dossier of another plate than the one typed.
-        if (m_compilate && !m_compilate->riferimento.trimmed().isEmpty() && !mostrata &&
-            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() ==
-                m_compilate->riferimento.trimmed())
-            return QStringLiteral("La fattura mostra i dati della pratica n° %1 (targa %2), non della targa "
-                                  "«%3» scritta nella casella %4: uscire dalla casella per leggerla !!!")
-                .arg(m_compilate->riferimento.trimmed(), chiaveRicerca(m_compilate->targa),
-                     txtFields(casellafattura::Targa)->text().trimmed(), casella);
-        // A plate that names no dossier.
-        if (!mostrata && !chiave.isEmpty()) {
-            try {
-                if (praticheTrovate(*Database::open(kPratiche), chiave).isEmpty())
-                    return messaggioTargaNonTrovata() +
-                           QStringLiteral("\nNessuna pratica ha la targa «%1» scritta nella casella %2.")
-                               .arg(txtFields(casellafattura::Targa)->text().trimmed(), casella);
-            } catch (const DbError &e) {
-                return QStringLiteral("Impossibile cercare la targa:\n") + e.message();
-            }
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
 QString FormFattura::nonSalvata() const
 {
     // Only an invoice that sells a dossier has one to mark.
@@ -878,161 +667,6 @@ void FormFattura::elimina()
     DisabilitaCampi();
 }
 
-DatiStampaFattura FormFattura::datiStampa() const
-{
-    DatiStampaFattura d;
-    // The shipped picture names no seller: the company's header takes its room.
-    if (!ImgLogo->pixmap().isNull())
-        d.logo = marchioDellaDitta(Database::folder() + QStringLiteral("/Marchio.bmp"));
-    if (Recordset *rs = Data2->recordset()) {
-        auto campo = [rs](const char *nome) {
-            try {
-                return StrNonNull(rs->value(QString::fromUtf8(nome)));
-            } catch (const DbError &) {
-                return QString();
-            }
-        };
-        d.ditta = {campo("Ragione Sociale"), campo("Nome"),          campo("Cognome"), campo("Indirizzo"),
-                   campo("Civico"),          campo("CAP"),           campo("Città"),   campo("Provincia"),
-                   campo("Partita iva"),     campo("Codice Fiscale")};
-    }
-    const CaselleFattura c = caselle();
-    d.cliente = c.cliente;
-    d.indirizzo = c.indirizzo;
-    d.cap = c.cap;
-    d.citta = c.citta;
-    d.provincia = c.provincia;
-    d.partitaIva = c.partitaIva;
-    d.codiceFiscale = c.codiceFiscale;
-    d.tipoDocumento = c.tipoDocumento;
-    d.numero = c.numero;
-    d.anno = c.anno;
-    d.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->text();
-    d.descrizione = c.descrizione;
-    d.tipo = Tipo->text();
-    d.imponibile = c.totali.imponibile;
-    d.esente = c.totali.esente;
-    d.iva = c.totali.iva;
-    d.ritenuta = c.totali.ritenuta;
-    d.totale = c.totali.totale;
-    d.aliquotaIva = Text2->text();
-    d.aliquotaDisabili = Text8->text();
-    d.aliquotaRitenuta = txtFields(casellafattura::RitenutaAcconto)->text();
-    d.pagamento = c.tipoPagamento;
-    return d;
-}
-
-RichiestaScadenze FormFattura::richiestaScadenze() const
-{
-    RichiestaScadenze r;
-    r.finestra = m_config.finestraStampa;
-    r.numero = txtFields(casellafattura::NumeroFattura)->text().trimmed();
-    r.anno = txtFields(casellafattura::AnnoFattura)->text().trimmed();
-    r.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->text();
-    r.debitore = txtFields(casellafattura::Cliente)->text();
-    return r;
-}
-
-std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
-{
-    if (m_stato == Stato::Aggiunta || !currentRecord())
-        return std::nullopt;
-    DatiStampaFatturaPratica d;
-    try {
-        Recordset *rs = datPrimaryRS->recordset();
-        // Only the dossier's own invoice tab stores line prices.
-        if (rs->value(QStringLiteral("Costo")).isNull())
-            return std::nullopt;
-        for (int i = 0; i < 5; ++i) {
-            d.prezzi[size_t(i)] = importo::mostra(importo::daValore(
-                rs->value(i == 0 ? QStringLiteral("Costo") : QStringLiteral("Costo%1").arg(i))));
-            if (i > 0)
-                d.descrizioni[size_t(i)] = StrNonNull(rs->value(QStringLiteral("Descrizione%1").arg(i + 1)));
-        }
-    } catch (const DbError &) {
-        return std::nullopt;
-    }
-    const DatiStampaFattura f = datiStampa();
-    // The letterhead as it is in the folder now, or the company named in its place.
-    d.logo = marchioAttuale();
-    d.ditta = f.ditta;
-    d.cognome = f.cliente;
-    d.indirizzo = f.indirizzo;
-    d.cap = f.cap;
-    d.citta = f.citta;
-    d.provincia = f.provincia;
-    d.partitaIva = f.partitaIva;
-    d.codiceFiscale = f.codiceFiscale;
-    d.numero = f.numero;
-    d.anno = f.anno;
-    d.marcaRegistro = marcaRegistro(m_config.registro);
-    d.data = f.data;
-    d.descrizioni[0] = f.descrizione;
-    d.imponibile = f.imponibile;
-    d.iva = f.iva;
-    d.totale = f.totale;
-    d.pagamento = f.pagamento;
-    // The tab stores "3" for the margin scheme, "2" with VAT.
-    d.ivaMargine = f.tipo.trimmed() == QLatin1String("3") ? Qt::Checked : Qt::Unchecked;
-    if (!f.aliquotaIva.trimmed().isEmpty())
-        d.aliquotaIva = f.aliquotaIva.trimmed();
-    return d;
-}
-
-void FormFattura::stampa()
-{
-    // An invoice the dossier's tab made prints as the tab prints it.
-    if (const std::optional<DatiStampaFatturaPratica> pratica = datiStampaPratica()) {
-        if (!m_objStampa)
-            m_objStampa = std::make_unique<Stampa>();
-        StampaFatturaPratica(*pratica, *m_objStampa);
-        return;
-    }
-    StampaFattura(datiStampa(), m_config.finestraStampa, m_objStampa);
-}
-
-void FormFattura::fatturaElettronica()
-{
-    // The file is written from the stored invoice alone, so that number, date
-    // and amounts always belong to one invoice.
-    if (m_stato != Stato::Consultazione) {
-        MsgBox(QStringLiteral("Salvare la fattura prima di creare la fattura elettronica !!!"),
-               vb::OKOnly | vb::Exclamation);
-        return;
-    }
-    if (!currentRecord()) {
-        MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
-        return;
-    }
-    // A second file of one invoice is a second sending.
-    if (!proseguiSeFileCreato(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-                              txtFields(casellafattura::AnnoFattura)->text(),
-                              QStringLiteral("Un altro file è un nuovo invio della stessa fattura.\n"
-                                             "Creare comunque un altro file ???")))
-        return;
-    setHourglass(true);
-    const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(
-        m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-        txtFields(casellafattura::AnnoFattura)->text());
-    setHourglass(false);
-    if (!esito.ok) {
-        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
-        return;
-    }
-    Text12->setText(esito.nomeFile);
-    MsgBox(esito.messaggio, vb::OKCancel);
-}
-
-void FormFattura::mostraUltimoFile()
-{
-    if (m_stato != Stato::Consultazione)
-        return;
-    Text12->setText(currentRecord() ? fatturaelettronica::ultimoFile(
-                                          m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
-                                          txtFields(casellafattura::AnnoFattura)->text())
-                                    : QString());
-}
-
 void FormFattura::cercaCliente()
 {
     form<frmCercaCliente>()->cerca(
@@ -1061,135 +695,6 @@ void FormFattura::chiudi()
 }
 
 // --- The plate look-up and the totals ---------------------------------------
-
-void FormFattura::ricercaTarga()
-{
-    if (m_stato == Stato::Consultazione || m_inRicerca)
-        return;
-    // The look-up knows one line: an invoice of the dossier's tab keeps its own.
-    if (m_stato == Stato::Modifica && m_righePratica)
-        return;
-    // Only the invoice's own type runs: the code it carries, or the one Aggiungi gave it.
-    const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text());
-    if (!regola)
-        return;
-    m_inRicerca = true;
-
-    ContestoRicerca ctx;
-    std::shared_ptr<Database> pratiche, noleggio, registro;
-    try {
-        pratiche = Database::open(kPratiche);
-        noleggio = Database::open(kNoleggio);
-        if (Recordset *rs = datPrimaryRS->recordset()) {
-            registro = rs->database();
-            if (m_stato == Stato::Modifica)
-                ctx.fatturaCorrente = rs->bookmark();
-        }
-    } catch (const DbError &e) {
-        MsgBox(QStringLiteral("Impossibile cercare la targa:\n") + e.message(), vb::Critical);
-        m_inRicerca = false;
-        return;
-    }
-    ctx.pratiche = pratiche.get();
-    ctx.noleggio = noleggio.get();
-    ctx.registro = registro.get();
-    ctx.tabellaRegistro = m_config.tabella();
-    ctx.registroFatture = m_config.registro;
-    ctx.aggiunta = m_stato == Stato::Aggiunta;
-    ctx.oggi = QDate::currentDate();
-    ctx.ingressi = ingressiTotali();
-
-    Interazione io;
-    m_targaNonTrovata.clear();
-    io.avvisa = [this](const QString &t) {
-        if (t == messaggioTargaNonTrovata())
-            m_targaNonTrovata = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-        MsgBox(t, vb::OKOnly | vb::Exclamation);
-    };
-    io.rifiuta = [](const QString &t) { MsgBox(t, vb::OKOnly); };
-    // Invoicing again what was invoiced is never the answer Enter gives.
-    io.chiedi = [](const QString &t) {
-        return MsgBox(t, vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
-    };
-    io.scegli = [](const QList<PraticaTrovata> &trovate) {
-        QString elenco;
-        for (int i = 0; i < trovate.size(); ++i) {
-            const PraticaTrovata &p = trovate.at(i);
-            elenco += QStringLiteral("\n%1) Pratica n° %2 - %3 %4 - %5 %6")
-                          .arg(i + 1)
-                          .arg(p.pratica.numRif, p.pratica.marca, p.pratica.modello, p.pratica.intCognome,
-                               p.pratica.intNome);
-        }
-        const QString risposta =
-            InputBox(QStringLiteral("Più pratiche hanno questa targa: scrivere il numero della riga da "
-                                    "fatturare.") +
-                         elenco,
-                     QStringLiteral("Scelta pratica"), QStringLiteral("1"));
-        bool ok = false;
-        const int riga = risposta.trimmed().toInt(&ok);
-        return ok ? riga - 1 : -1;
-    };
-
-    arrotondaImporti();
-    CaselleFattura c = caselle();
-    const EsitoRicerca esito = eseguiRicerca(*regola, ctx, c, io);
-    using S = EsitoRicerca::Stato;
-    switch (esito.stato) {
-    case S::Compilata:
-        scriviCaselle(c);
-        m_compilate = c;
-        m_pratica = esito.praticaIndividuata;
-        if (esito.praticaPrezzo)
-            m_praticaPrezzo = esito.praticaPrezzo;
-        if (const auto &p = esito.praticaIndividuata ? esito.praticaIndividuata : esito.praticaPrezzo) {
-            Data1->setRecordSource(QStringLiteral("select * from [Pratica] where [IdPratica] = ?"),
-                                   {p->pratica.idPratica});
-            Data1->refresh();
-        }
-        if (esito.focusImponibile && !m_fuocoDoveCliccato)
-            Text3->setFocus(Qt::OtherFocusReason);
-        break;
-    case S::Rifiutata:
-        annullaInSospeso();
-        break;
-    case S::NonTrovata:
-        if (m_compilate) {
-            togliDatiCompilati(*m_compilate, c);
-            scriviCaselle(c);
-            m_compilate.reset();
-        }
-        m_pratica.reset();
-        break;
-    case S::Rinuncia:
-        m_pratica.reset();
-        break;
-    case S::NessunaAzione:
-        break;
-    }
-    m_inRicerca = false;
-}
-
-void FormFattura::lasciaTarga(Qt::FocusReason motivo)
-{
-    // Qt names the box the operator clicked before the plate box hears it is left.
-    const QPointer<QWidget> dove = QApplication::focusWidget();
-    const QString targa = chiaveRicerca(txtFields(casellafattura::Targa)->text());
-    if (!targa.isEmpty() && targa == m_targaNonTrovata)
-        return;
-    m_fuocoDoveCliccato = motivo == Qt::MouseFocusReason;
-    // Without a plate the look-up only puts the type's defaults: no work to ask about.
-    const bool intatta =
-        !datPrimaryRS->touched() && txtFields(casellafattura::Targa)->text().trimmed().isEmpty();
-    ricercaTarga();
-    if (intatta && m_stato != Stato::Consultazione)
-        datPrimaryRS->markClean();
-    const bool clic = m_fuocoDoveCliccato;
-    m_fuocoDoveCliccato = false;
-    // A message of the look-up takes the focus while it is shown: it goes back where the click put it.
-    if (clic && dove && dove != txtFields(casellafattura::Targa) && isAncestorOf(dove) && dove->isEnabled() &&
-        dove->isVisible() && QApplication::focusWidget() != dove)
-        dove->setFocus(Qt::MouseFocusReason);
-}
 
 void FormFattura::eventoTotali(CasellaTotali casella, EventoCasella evento)
 {

@@ -195,6 +195,12 @@ private:
     // Salva's checks, run before every write of the invoice; the values read
     // are kept for the write.
     bool controlla();
+    // Salva's checks, one question each (FormFatturaControllo.cpp): the
+    // document type can be stored; the boxes' values, when the invoice can
+    // have them; the number is free.
+    bool controllaDocumento();
+    std::optional<fatture::ValoriFattura> valoriControllati();
+    bool controllaNumero(const fatture::ValoriFattura &valori);
     // What the edit does to the records that name the stored invoice: a
     // refusal is told, naming them (the focus to the box that moved it).
     bool controllaLegami(const fatture::ValoriFattura &valori);
@@ -209,6 +215,10 @@ private:
     QString nonSalvata() const;
     // Leaving the plate box: the look-up, then the focus where the operator put it.
     void lasciaTarga(Qt::FocusReason motivo);
+    // The plate look-up's parts (FormFatturaTarga.cpp): how it speaks to the
+    // operator, and what its outcome does to the window.
+    fatture::Interazione interazioneRicerca();
+    void applicaRicerca(const fatture::EsitoRicerca &esito, fatture::CaselleFattura &c);
     fatture::IngressiTotali ingressiTotali() const;
     // Back to showing invoices: nothing added or edited.
     void consultazione();

@@ -1,0 +1,280 @@
+#include "FormFattura.h"
+#include "FormFatturaParti.h"
+
+#include "AggiungiScadenze.h"
+#include "CancellazioneFattura.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPointer>
+
+#include "DBGrid.h"
+#include "DataControl.h"
+#include "Database.h"
+#include "EvidenziaCampo.h"
+#include "FatturaElettronica.h"
+#include "Generale.h"
+#include "Importo.h"
+#include "Marchio.h"
+#include "MsgBox.h"
+#include "NumerazioneFattura.h"
+#include "PaginaFatturaPratica.h"
+#include "Parse.h"
+#include "RateFattura.h"
+#include "Recordset.h"
+#include "VerificaCaselle.h"
+#include "VitaRecord.h"
+#include "Stampa.h"
+#include "VenditaPratica.h"
+#include "ClienteScelto.h"
+#include "ControlloFattura.h"
+#include "frmCercaCliente.h"
+
+using namespace registrifatture;
+
+using namespace fatture;
+
+// What Salva checks before anything is written: the document type, the
+// boxes, the number, the records that name the invoice.
+
+using namespace formfattura;
+
+bool FormFattura::controlla()
+{
+    m_valori.reset();
+    if (!controllaDocumento() || !controllaSpostamento() || !verificacaselle::controllaFinestra(this))
+        return false;
+    const std::optional<ValoriFattura> valori = valoriControllati();
+    if (!valori || !controllaNumero(*valori) || !controllaLegami(*valori))
+        return false;
+    // The register keeps the values as read, never the typed text.
+    scriviValori(*valori);
+    m_valori = *valori;
+    return true;
+}
+
+// What would make the stored invoice unreadable is refused before anything is written.
+bool FormFattura::controllaDocumento()
+{
+    const QString documento = Combo1->currentText();
+    if (!tipoDocumentoMemorizzabile(documento)) {
+        MsgBox(QStringLiteral("«%1» continua la voce precedente dell'elenco: scegliere il tipo di documento "
+                              "«%2» !!!")
+                   .arg(documento, tipoDocumentoDellaVoce(documento)),
+               vb::OKOnly | vb::Exclamation);
+        Combo1->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// The values the boxes hold, when each is one the invoice can have; nothing
+// after a refusal, said with the focus on its box.
+std::optional<ValoriFattura> FormFattura::valoriControllati()
+{
+    const EsitoControllo controllo = controllaFattura(testiDaControllare());
+    if (controllo.rifiuto) {
+        MsgBox(controllo.rifiuto->messaggio, vb::OKOnly | vb::Exclamation);
+        verificacaselle::vaiAllaCasella(casella(controllo.rifiuto->casella));
+        return std::nullopt;
+    }
+    if (const QString senza = clienteMancante(txtFields(casellafattura::Cliente)->text(),
+                                              QStringLiteral("il NOMINATIVO / RAGIONE SOCIALE"));
+        !senza.isEmpty()) {
+        MsgBox(senza, vb::OKOnly | vb::Exclamation);
+        verificacaselle::vaiAllaCasella(txtFields(casellafattura::Cliente));
+        return std::nullopt;
+    }
+    const ValoriFattura &valori = controllo.valori;
+    if (m_stato == Stato::Modifica && m_righePratica) {
+        const QString disaccordo = righeInDisaccordo(*m_righePratica, valori.totali);
+        if (!disaccordo.isEmpty()) {
+            MsgBox(disaccordo, vb::OKOnly | vb::Exclamation);
+            Text3->setFocus(Qt::OtherFocusReason);
+            return std::nullopt;
+        }
+    }
+    if (const QString descrizione = descrizioneRifiutata(testoMemo(Text6)); !descrizione.isEmpty()) {
+        MsgBox(descrizione, vb::OKOnly | vb::Exclamation);
+        Text6->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    if (const RegolaSezione *regola = sezioneDelTipo(m_config.sezioni, Tipo->text())) {
+        const QString fonte = fonteNonMostrata(*regola);
+        if (!fonte.isEmpty()) {
+            MsgBox(fonte, vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+            return std::nullopt;
+        }
+    }
+    return valori;
+}
+
+// The number is free in its year, and was never given to an electronic file of another invoice.
+bool FormFattura::controllaNumero(const ValoriFattura &valori)
+{
+    const qint64 numero = valori.numero;
+    const QString &anno = valori.anno;
+    try {
+        Recordset *rs = datPrimaryRS->recordset();
+        if (!rs)
+            return false;
+        const bool modifica = rs->editMode() == EditMode::Edit;
+        const QByteArray proprio = modifica ? rs->bookmark() : QByteArray();
+        NumeriTabella numeri = numerazioneFatture(m_config.tabella(), anno);
+        numeri.mostrato = numeroDocumento(m_config.registro, QStringLiteral("%1"), anno);
+        if (const auto usato = numeroGiaUsato(
+                *rs->database(), numeri, QStringLiteral("N° FATTURA"), numero,
+                [&proprio](Recordset &r) { return !proprio.isEmpty() && r.bookmark() == proprio; })) {
+            MsgBox(*usato, vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::NumeroFattura)->setFocus();
+            return false;
+        }
+        // A number that had an electronic file stays with that document.
+        const bool numeroProprio =
+            modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
+            StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
+        if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
+            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
+                                  "dare di nuovo: cambiare il numero !!!")
+                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno)),
+                   vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::NumeroFattura)->setFocus();
+            return false;
+        }
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
+               vb::OKOnly | vb::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool FormFattura::nominantiIlleggibili(const DbError &e) const
+{
+    MsgBox(QStringLiteral("Impossibile leggere i record che nominano la fattura:\n") + e.message() +
+               QLatin1Char('\n') + nonSalvata(),
+           vb::OKOnly | vb::Critical);
+    return false;
+}
+
+bool FormFattura::controllaSpostamento()
+{
+    if (m_stato != Stato::Modifica || !m_primaModifica)
+        return true;
+    const legami::Riga &prima = *m_primaModifica;
+    try {
+        // Moved to another vehicle, the invoice would leave behind what names it.
+        const bool spostata = chiaveRicerca(prima.value(QStringLiteral("Targa")).toString()) !=
+                                  chiaveRicerca(txtFields(casellafattura::Targa)->text()) ||
+                              prima.value(QStringLiteral("Riferimento Pratica")).toString().trimmed() !=
+                                  txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
+        if (spostata) {
+            const QList<legami::Figli> figli =
+                legami::figliDi(m_config.database(), m_config.tabella(), prima);
+            if (!figli.isEmpty()) {
+                MsgBox(
+                    QStringLiteral(
+                        "La fattura n° %1 è della targa %2: altri record la nominano e resterebbero "
+                        "a quella vettura.\n%3\nPer fatturare un'altra vettura cancellare questa "
+                        "fattura e farne una nuova: la targa non si cambia !!!")
+                        .arg(numeroDocumento(m_config.registro,
+                                             prima.value(QStringLiteral("NumeroFattura")).toString(),
+                                             prima.value(QStringLiteral("TipoFattura")).toString().trimmed()),
+                             prima.value(QStringLiteral("Targa")).toString().trimmed(),
+                             legami::descrizioneFigli(figli)),
+                    vb::OKOnly | vb::Exclamation);
+                txtFields(casellafattura::Targa)->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+        }
+    } catch (const DbError &e) {
+        return nominantiIlleggibili(e);
+    }
+    return true;
+}
+
+bool FormFattura::controllaLegami(const ValoriFattura &valori)
+{
+    m_cambio.reset();
+    if (m_stato != Stato::Modifica || !m_primaModifica)
+        return true;
+    const legami::Riga &prima = *m_primaModifica;
+    legami::Riga dopo = prima;
+    dopo.insert(QStringLiteral("NumeroFattura"), valori.numero);
+    dopo.insert(QStringLiteral("TipoFattura"), valori.anno);
+    dopo.insert(QStringLiteral("DataFattura"), valori.data ? QVariant(*valori.data) : QVariant());
+    dopo.insert(QStringLiteral("Cliente"), txtFields(casellafattura::Cliente)->text());
+    try {
+        PianoCambio piano = pianoCambio(m_config.registro, prima, dopo);
+        if (!piano.rifiuto.isEmpty()) {
+            MsgBox(piano.rifiuto, vb::OKOnly | vb::Exclamation);
+            txtFields(casellafattura::NumeroFattura)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        m_cambio = std::move(piano);
+    } catch (const DbError &e) {
+        return nominantiIlleggibili(e);
+    }
+    return true;
+}
+
+QString FormFattura::fonteNonMostrata(const RegolaSezione &regola) const
+{
+    const QString chiave = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+    // Named as the window labels it, in quotes: "TARGA / LET." ends in a dot of its own.
+    const QString casella = QStringLiteral("\"%1\"").arg(m_config.etichettaTarga);
+    const bool mostrata =
+        m_compilate && chiaveRicerca(m_compilate->targa) == chiave &&
+        m_compilate->riferimento.trimmed() == txtFields(casellafattura::RiferimentoPratica)->text().trimmed();
+    switch (regola.sezione) {
+    case Sezione::Noleggio: {
+        // A rental invoice bills a letter that exists, with the values it read from it.
+        std::optional<LetteraNoleggio> lettera;
+        try {
+            lettera = letteraNoleggio(*Database::open(kNoleggio), chiave);
+        } catch (const DbError &e) {
+            return QStringLiteral("Impossibile leggere la lettera di noleggio:\n") + e.message();
+        }
+        if (!lettera)
+            return messaggioLetteraNonTrovata() +
+                   QStringLiteral("\nScrivere nella casella %1 il numero di una lettera di noleggio.")
+                       .arg(casella);
+        if (!mostrata ||
+            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() != lettera->nLettera.trimmed())
+            return QStringLiteral(
+                       "La fattura non mostra i dati della lettera di noleggio n° %1 scritta nella "
+                       "casella %2: uscire dalla casella per leggerli !!!")
+                .arg(lettera->nLettera, casella);
+        return {};
+    }
+    case Sezione::Vendita:
+    case Sezione::Dossier:
+    case Sezione::Provvigioni:
+        // The boxes show the dossier of another plate than the one typed.
+        if (m_compilate && !m_compilate->riferimento.trimmed().isEmpty() && !mostrata &&
+            txtFields(casellafattura::RiferimentoPratica)->text().trimmed() ==
+                m_compilate->riferimento.trimmed())
+            return QStringLiteral("La fattura mostra i dati della pratica n° %1 (targa %2), non della targa "
+                                  "«%3» scritta nella casella %4: uscire dalla casella per leggerla !!!")
+                .arg(m_compilate->riferimento.trimmed(), chiaveRicerca(m_compilate->targa),
+                     txtFields(casellafattura::Targa)->text().trimmed(), casella);
+        // A plate that names no dossier.
+        if (!mostrata && !chiave.isEmpty()) {
+            try {
+                if (praticheTrovate(*Database::open(kPratiche), chiave).isEmpty())
+                    return messaggioTargaNonTrovata() +
+                           QStringLiteral("\nNessuna pratica ha la targa «%1» scritta nella casella %2.")
+                               .arg(txtFields(casellafattura::Targa)->text().trimmed(), casella);
+            } catch (const DbError &e) {
+                return QStringLiteral("Impossibile cercare la targa:\n") + e.message();
+            }
+        }
+        return {};
+    default:
+        return {};
+    }
+}
