@@ -415,6 +415,31 @@ QList<LegameFile> fileDichiarati()
                           return soloLettereECifre(testo(c, "NContratto")) + QLatin1Char('|') +
                                  soloLettereECifre(testo(c, "Targa"));
                       }};
+    // The electronic invoice's file in Fatture, named by the record of each
+    // invoice's last file. A file no record names is an earlier send of an
+    // invoice, kept as it was sent; a record whose invoice was deleted keeps
+    // that number from being given again: neither is broken. A record whose
+    // file is gone is.
+    LegameFile elettronica{QStringLiteral("il file della fattura elettronica"),
+                           QStringLiteral("la fattura elettronica"),
+                           QStringLiteral("Fatture"),
+                           {QStringLiteral("Tabelle.mdb"),
+                            QStringLiteral("FileFatturaElettronica"),
+                            {QStringLiteral("Registro"), QStringLiteral("NumeroFattura"),
+                             QStringLiteral("TipoFattura"), QStringLiteral("NomeFile")}},
+                           [](const QString &) { return QString(); },
+                           [](const Riga &f) { return testo(f, "NomeFile"); }};
+    elettronica.fileDelPadre = [](const Riga &f) { return testo(f, "NomeFile"); };
+    elettronica.descrizionePadre = [](const Riga &f) {
+        for (const DatiRegistro &d : registriFatture())
+            if (d.database.compare(testo(f, "Registro"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("fattura n° %1 (%2)")
+                    .arg(numeroDocumento(d.registro, testo(f, "NumeroFattura"), testo(f, "TipoFattura")),
+                         d.etichetta);
+        return QStringLiteral("fattura n° %1/%2 (%3)")
+            .arg(testo(f, "NumeroFattura"), testo(f, "TipoFattura"), testo(f, "Registro"));
+    };
+    out << elettronica;
     return out;
 }
 

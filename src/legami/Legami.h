@@ -73,17 +73,24 @@ struct Legame {
 // The program's links, each once.
 const QList<Legame> &tuttiILegami();
 
-// Files of a folder of the data folder that belong to a record by their
-// name alone (no table lists them): a dossier's attachments in Img carry
-// its plate, a contract's document in Docs its number and plate.
+// Files of a folder of the data folder that belong to a record: by their
+// name alone (no table lists them: a dossier's attachments in Img carry its
+// plate, a contract's document in Docs its number and plate), or named by
+// their record (the electronic invoice's file in Fatture).
 struct LegameFile {
     QString nome;      // "gli allegati della pratica"
     QString nomePadre; // "la pratica"
     QString cartella;  // "Img", in the data folder
     Capo padre;
-    // The parent a file's name gives; empty for a file of another kind.
+    // The parent a file's name gives; empty for a file of another kind, or
+    // whose name gives no record.
     std::function<QString(const QString &nomeFile)> chiaveFile;
     std::function<QString(const Riga &padre)> chiavePadre;
+    // The file a parent names, which must be in the folder; unset when the
+    // records name no file.
+    std::function<QString(const Riga &padre)> fileDelPadre = {};
+    // How the check names a parent whose file is gone.
+    std::function<QString(const Riga &padre)> descrizionePadre = {};
 };
 const QList<LegameFile> &tuttiIFile();
 // The links whose parent is `archivio`/`tabella` (the archive as a file name is compared).
@@ -153,8 +160,8 @@ struct Rottura {
 // created) and lists every broken link: a child naming nothing, two parents
 // claiming one child, a parent with more children than its link allows, a
 // copy that disagrees with its parent, a file of tuttiIFile() whose name
-// names no record. Throws DbError when an archive
-// cannot be read.
+// names no record, a record naming a file that is not there. Throws DbError
+// when an archive cannot be read.
 QList<Rottura> verificaLegami();
 
 // Two stored values alike as a copy is compared: empty and Null alike,

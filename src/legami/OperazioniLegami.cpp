@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -184,51 +185,48 @@ Cambio pianoDelCambio(const QString &archivio, const QString &tabella, const Rig
     return c;
 }
 
-int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo)
+namespace {
+
+// Calls `fai` on each child of `l` naming the parent of key `chiave`, the
+// recordset on that child, all inside one transaction of `figlio`. Returns
+// how many it called it on.
+int perOgniFiglio(Database &figlio, const Legame &l, const QString &chiave,
+                  const std::function<void(Recordset &, const Riga &)> &fai)
 {
-    const QString chiave = l.chiavePadre(prima);
     if (chiave.isEmpty())
         return 0;
     Database::Transaction tx(figlio);
     auto rs = apriCandidati(figlio, l, chiave, RecordsetType::Dynaset);
-    int cambiati = 0;
+    int fatti = 0;
     if (rs) {
         for (; !rs->eof(); rs->moveNext()) {
             const Riga riga = rigaCorrente(*rs);
             if (l.chiaveFiglio(riga) != chiave)
                 continue;
-            const Riga valori = l.valoriFiglio(dopo, riga);
-            rs->edit();
-            for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-                rs->setValue(it.key(), it.value());
-            rs->update();
-            ++cambiati;
+            fai(*rs, riga);
+            ++fatti;
         }
     }
     tx.commit();
-    return cambiati;
+    return fatti;
+}
+
+} // namespace
+
+int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo)
+{
+    return perOgniFiglio(figlio, l, l.chiavePadre(prima), [&](Recordset &rs, const Riga &riga) {
+        const Riga valori = l.valoriFiglio(dopo, riga);
+        rs.edit();
+        for (auto it = valori.cbegin(); it != valori.cend(); ++it)
+            rs.setValue(it.key(), it.value());
+        rs.update();
+    });
 }
 
 int togliIFigli(Database &figlio, const Legame &l, const Riga &padre)
 {
-    const QString chiave = l.chiavePadre(padre);
-    if (chiave.isEmpty())
-        return 0;
-    Database::Transaction tx(figlio);
-    auto rs = apriCandidati(figlio, l, chiave, RecordsetType::Dynaset);
-    int tolti = 0;
-    if (rs) {
-        rs->moveFirst();
-        while (!rs->eof()) {
-            if (l.chiaveFiglio(rigaCorrente(*rs)) == chiave) {
-                rs->remove();
-                ++tolti;
-            }
-            rs->moveNext();
-        }
-    }
-    tx.commit();
-    return tolti;
+    return perOgniFiglio(figlio, l, l.chiavePadre(padre), [](Recordset &rs, const Riga &) { rs.remove(); });
 }
 
 QString descrizioneFigli(const QList<Figli> &figli)
@@ -361,14 +359,19 @@ QList<Rottura> verificaLegami()
             }
         }
     }
-    // Files that belong to a record by their name.
+    // Files that belong to a record by their name, and files a record names.
     for (const LegameFile &l : tuttiIFile()) {
         const QDir cartella(QDir(Database::folder()).filePath(l.cartella));
+        QSet<QString> padri;
+        for (const Riga &p : righe(l.padre)) {
+            padri.insert(l.chiavePadre(p));
+            const QString file = l.fileDelPadre ? l.fileDelPadre(p) : QString();
+            if (!file.isEmpty() && !QFileInfo(cartella.filePath(file)).isFile())
+                out << Rottura{l.nome, l.descrizionePadre(p),
+                               QStringLiteral("nomina il file %1/%2, che non c'è").arg(l.cartella, file)};
+        }
         if (!cartella.exists())
             continue;
-        QSet<QString> padri;
-        for (const Riga &p : righe(l.padre))
-            padri.insert(l.chiavePadre(p));
         for (const QString &file : cartella.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
             const QString k = l.chiaveFile(file);
             if (!k.isEmpty() && !padri.contains(k))

@@ -6,14 +6,12 @@
 
 #include "ContabilitaTestUtil.h"
 #include "DataControl.h"
+#include "FinestraFattura.h"
 #include "RegistriFatture.h"
 #include "MsgBox.h"
 #include "RateFattura.h"
 #include "Scadenze.h"
 #include "StorageFaults.h"
-#include "frmFatturaIva1.h"
-#include "frmFatturaSenza.h"
-#include "frmFatturaVeicoli.h"
 
 using namespace registrifatture;
 
@@ -63,19 +61,7 @@ QStringList rateRimaste()
 
 FormFattura *apriFinestra(RegistroFatture r)
 {
-    FormFattura *w = nullptr;
-    switch (r) {
-    case RegistroFatture::FattureIva:
-        w = form<frmFatturaVeicoli>();
-        break;
-    case RegistroFatture::FattureIva1:
-        w = form<frmFatturaIva1>();
-        break;
-    case RegistroFatture::FattureEsenti:
-        w = form<frmFatturaSenza>();
-        break;
-    }
-    w->show();
+    FormFattura *w = testsupport::finestraFattura(r);
     w->vaiAllUltima();
     return w;
 }

@@ -1,11 +1,10 @@
 // An invoice's new number carried to the records that name it, both or
 // neither: a register write that fails carries them back, and a stop between
 // the commits (as a crash) is completed or undone at the next start.
-#include <QDate>
-
 #include "CambioFattura.h"
+#include "ArchivioVenduto.h"
 #include "Database.h"
-#include "InterruzioneDiProva.h"
+#include "FermataDiProva.h"
 #include "LegamiSani.h"
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
@@ -17,12 +16,6 @@ using testsupport::rowsOf;
 
 namespace {
 
-// What a stop leaves: nothing after it runs, as after a crash.
-struct Fermata {
-};
-// The step the next change stops at.
-const char *g_punto = nullptr;
-
 class CambioFattura : public testsupport::DataFolderTest
 {
 protected:
@@ -30,34 +23,7 @@ protected:
     {
         programma::declareAllTables();
         DataFolderTest::SetUp();
-        addRow("Pratiche.mdb", "Pratica",
-               {{"NumRif", 5},
-                {"Targa", "ST678UV"},
-                {"NumFatturaVendita", "12 2026"},
-                {"DataFattVendita", QDate(2026, 3, 4)},
-                {"Venduta", true}});
-        addRow("FattureIva.mdb", "FattureIva",
-               {{"NumeroFattura", 12},
-                {"TipoFattura", "2026"},
-                {"DataFattura", QDate(2026, 3, 4)},
-                {"Targa", "ST678UV"},
-                {"Riferimento Pratica", "5"},
-                {"FlagFattura", "3"},
-                {"Cliente", "DELL'ORTO GIUSEPPINA"}});
-        for (int mese : {4, 5})
-            addRow("scadenze.mdb", "Crediti",
-                   {{"Numero Registrazione", mese},
-                    {"IdFattura", "12/2026"},
-                    {"TipoFattura", "2026"},
-                    {"DataFattura", QDate(2026, 3, 4)},
-                    {"Debitore", "DELL'ORTO GIUSEPPINA"},
-                    {"Scadenza", QDate(2026, mese, 30)},
-                    {"Importo", 1220}});
-    }
-    void TearDown() override
-    {
-        interruzioneDiProva = nullptr;
-        DataFolderTest::TearDown();
+        testsupport::scriviVenditaConRate("DELL'ORTO GIUSEPPINA");
     }
 
     static fatture::PianoCambio piano()
@@ -129,13 +95,10 @@ TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.punto);
-        g_punto = c.punto;
-        interruzioneDiProva = [](const QString &dove, const char *p) {
-            if (dove == QLatin1String("CambioLegami") && qstrcmp(p, g_punto) == 0)
-                throw Fermata{};
-        };
-        EXPECT_THROW(cambia(rinumera), Fermata);
-        interruzioneDiProva = nullptr;
+        {
+            const testsupport::FermataAl fermata("CambioLegami", c.punto);
+            EXPECT_THROW(cambia(rinumera), testsupport::Fermata);
+        }
         EXPECT_GT(fatture::completaCambiInSospeso(), 0);
         EXPECT_EQ(numeri(), c.dopo);
         EXPECT_EQ(testsupport::legamiRotti(), QString());

@@ -15,13 +15,16 @@
 #include <QSet>
 #include <QTest>
 #include <functional>
+#include <type_traits>
 
 #include "Allegati.h"
 #include "ArchivioConcessionario.h"
 #include "CasellePratica.h"
 #include "DataControl.h"
 #include "ElencoRicerca.h"
+#include "FatturaElettronica.h"
 #include "Database.h"
+#include "FinestraFattura.h"
 #include "Legami.h"
 #include "LegamiSani.h"
 #include "MsgBox.h"
@@ -34,9 +37,6 @@
 #include "frmClienti.h"
 #include "frmElContratti.h"
 #include "frmElencoPratiche.h"
-#include "frmFatturaIva1.h"
-#include "frmFatturaSenza.h"
-#include "frmFatturaVeicoli.h"
 #include "frmListInc.h"
 #include "frmPratica.h"
 #include "frmVeicoli.h"
@@ -77,7 +77,7 @@ void archivioLegato()
     const int cliente = addRow("Clienti.mdb", "Clienti",
                                {{"Cognome", "Sant'Agata"},
                                 {"Nome", "Niccolò"},
-                                {"CFisc", "SNTNCC70A01D969X"},
+                                {"CFisc", "SNTNCC70A01D969Y"},
                                 {"Indirizzo", "Via dell'Università 12"},
                                 {"Città", "Forlì"},
                                 {"CAP", "47121"},
@@ -125,8 +125,9 @@ void archivioLegato()
                 {"Cliente", "SANT'AGATA NICCOLÒ"},
                 {"CodiceCliente", QString::number(cliente)},
                 {"Marca", v.marca},
-                {"Imponibile", "10.000,00"},
-                {"Iva", "2.200,00"},
+                {"Descrizione1", "Vendita veicolo usato"},
+                // Margin scheme: the VAT is inside the price.
+                {"Imponibile", "12.200,00"},
                 {"Totale", "12.200,00"}});
         for (const QDate &scadenza : {QDate(2026, 4, 30), QDate(2026, 5, 31)})
             addRow("scadenze.mdb", "Crediti",
@@ -187,25 +188,6 @@ void archivioLegato()
             {"CodCli", cliente}});
 }
 
-// The invoice windows, each on its register.
-FormFattura *finestraFattura(RegistroFatture r)
-{
-    FormFattura *w = nullptr;
-    switch (r) {
-    case RegistroFatture::FattureIva:
-        w = form<frmFatturaVeicoli>();
-        break;
-    case RegistroFatture::FattureIva1:
-        w = form<frmFatturaIva1>();
-        break;
-    case RegistroFatture::FattureEsenti:
-        w = form<frmFatturaSenza>();
-        break;
-    }
-    w->show();
-    return w;
-}
-
 // The invoice of the register the archive sells a dossier with.
 int numeroVenduta(RegistroFatture r)
 {
@@ -222,7 +204,7 @@ int numeroVenduta(RegistroFatture r)
 
 FormFattura *suFattura(RegistroFatture r)
 {
-    FormFattura *w = finestraFattura(r);
+    FormFattura *w = testsupport::finestraFattura(r);
     EXPECT_TRUE(w->datPrimaryRS->findFirst(QStringLiteral("[NumeroFattura] = %1").arg(numeroVenduta(r))));
     w->datPrimaryRS->updateControls();
     return w;
@@ -246,6 +228,20 @@ QStringList idRate(const QString &debitore = {})
 QVariant campo(const QString &db, const QString &sql, const QString &nome)
 {
     return rowsOf(db, sql).value(0).value(nome);
+}
+
+// The Elimina of window W, on the row `dove` of its list when it is one.
+template <class W> std::function<void()> eliminaDa(const char *dove = nullptr)
+{
+    return [dove] {
+        auto *w = form<W>();
+        w->show();
+        if constexpr (std::is_base_of_v<ElencoRicerca, W>) {
+            ASSERT_TRUE(w->DataList->findFirst(QString::fromUtf8(dove)));
+            w->DataList->updateControls();
+        }
+        w->elimina();
+    };
 }
 
 struct Percorso {
@@ -396,51 +392,32 @@ QList<Percorso> percorsi()
                         EXPECT_FALSE(w->salva());
                     },
                     [] { EXPECT_EQ(campo("Veicoli.mdb", "Veicoli", "Targa"), "GK318ZT"); }};
-    out << Percorso{
-        "Elimina di Elenco Pratiche",
-        "Pratiche.mdb|Pratica",
-        Esito::Rifiutato,
-        "fattura n° 12/2026",
-        [] {
-            auto *w = form<frmListInc>();
-            w->show();
-            ASSERT_TRUE(w->DataList->findFirst("[NumRif] = 5"));
-            w->DataList->updateControls();
-            w->elimina();
-        },
-        [] { EXPECT_EQ(rowsOf("Pratiche.mdb", "select * from Pratica where NumRif = 5").size(), 1); }};
-    out << Percorso{"Elimina di CLIENTI",
-                    "Clienti.mdb|Clienti",
-                    Esito::Rifiutato,
-                    "lettera di noleggio n° 9",
-                    [] {
-                        auto *w = form<frmClienti>();
-                        w->show();
-                        w->elimina();
-                    },
-                    [] { EXPECT_EQ(rowsOf("Clienti.mdb", "Clienti").size(), 1); }};
-    out << Percorso{"Elimina della flotta",
-                    "Veicoli.mdb|Veicoli",
-                    Esito::Rifiutato,
-                    "lettera di noleggio n° 9",
-                    [] {
-                        auto *w = form<frmVeicoli>();
-                        w->show();
-                        w->elimina();
-                    },
-                    [] { EXPECT_EQ(rowsOf("Veicoli.mdb", "Veicoli").size(), 1); }};
-    out << Percorso{"Elimina dell'elenco delle lettere di noleggio",
-                    "Noleggio.mdb|Noleggio",
-                    Esito::Rifiutato,
-                    "fattura n° 13/2026",
-                    [] {
-                        auto *w = form<frmElencoPratiche>();
-                        w->show();
-                        ASSERT_TRUE(w->DataList->findFirst("[NLettera] = 9"));
-                        w->DataList->updateControls();
-                        w->elimina();
-                    },
-                    [] { EXPECT_EQ(rowsOf("Noleggio.mdb", "Noleggio").size(), 1); }};
+    // The deletes refused while others name the record: each window or list
+    // on the record, its Elimina, and the record still there.
+    const struct {
+        const char *nome, *padre, *nomina;
+        std::function<void()> elimina;
+        const char *rimasto; // the record, as a query of its archive
+    } eliminazioni[] = {
+        {"Elimina di Elenco Pratiche", "Pratiche.mdb|Pratica", "fattura n° 12/2026",
+         eliminaDa<frmListInc>("[NumRif] = 5"), "select * from Pratica where NumRif = 5"},
+        {"Elimina di CLIENTI", "Clienti.mdb|Clienti", "lettera di noleggio n° 9", eliminaDa<frmClienti>(),
+         "select * from Clienti"},
+        {"Elimina della flotta", "Veicoli.mdb|Veicoli", "lettera di noleggio n° 9", eliminaDa<frmVeicoli>(),
+         "select * from Veicoli"},
+        {"Elimina dell'elenco delle lettere di noleggio", "Noleggio.mdb|Noleggio", "fattura n° 13/2026",
+         eliminaDa<frmElencoPratiche>("[NLettera] = 9"), "select * from Noleggio where NLettera = 9"},
+    };
+    for (const auto &e : eliminazioni) {
+        const QString padre = QString::fromUtf8(e.padre);
+        out << Percorso{e.nome,
+                        padre,
+                        Esito::Rifiutato,
+                        e.nomina,
+                        e.elimina,
+                        [archivio = padre.section(QLatin1Char('|'), 0, 0),
+                         sql = QString::fromUtf8(e.rimasto)] { EXPECT_EQ(rowsOf(archivio, sql).size(), 1); }};
+    }
     return out;
 }
 
@@ -612,6 +589,9 @@ TEST_F(OgniLegame, OgniFileVaViaColSuoRecord)
     };
     for (const legami::LegameFile &l : legami::tuttiIFile()) {
         SCOPED_TRACE(l.nome.toStdString());
+        // A file its record names stays with its number (the test below).
+        if (l.fileDelPadre)
+            continue;
         ASSERT_TRUE(casi.contains(l.nome)) << "no case for the file link";
         const Caso &c = casi[l.nome];
         c.registra();
@@ -626,6 +606,42 @@ TEST_F(OgniLegame, OgniFileVaViaColSuoRecord)
         EXPECT_EQ(testsupport::legamiRotti(), QString());
         testsupport::closeAllForms();
     }
+}
+
+// The electronic invoice's file, made from the invoice window, stays named
+// by its record through the invoice's Modifica of number and its Elimina,
+// each after its warning: the number that reached the file is never given
+// again. A recorded file that is gone is named with its invoice.
+TEST_F(OgniLegame, IlFileDellaFatturaElettronicaRestaColSuoNumero)
+{
+    FormFattura *w = suFattura(RegistroFatture::FattureIva);
+    testsupport::answerNext({vb::OK});
+    w->Command5->click();
+    const QString file = fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "12", "2026");
+    ASSERT_FALSE(file.isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+    const QString percorso = QDir(fatturaelettronica::cartellaFatture()).filePath(file);
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+
+    messages().clear();
+    testsupport::answerNext({vb::Yes});
+    w->Command1->click();
+    digita(w->txtFields(0), "15");
+    ASSERT_TRUE(w->salva()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_TRUE(testsupport::messageTexts().join('|').contains(file));
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+
+    testsupport::answerNext({vb::Yes, vb::Yes, vb::Yes, vb::Yes});
+    w->Command4->click();
+    testsupport::pump();
+    EXPECT_EQ(rowsOf("FattureIva.mdb", "select * from FattureIva where NumeroFattura = 15").size(), 0);
+    EXPECT_TRUE(QFile::exists(percorso));
+    EXPECT_EQ(fatturaelettronica::ultimoFile(RegistroFatture::FattureIva, "12", "2026"), file);
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+
+    ASSERT_TRUE(QFile::remove(percorso));
+    EXPECT_TRUE(testsupport::legamiRotti().contains(
+        QStringLiteral("fattura n° 12/2026 (Fatture Iva) nomina il file Fatture/%1, che non c'è").arg(file)))
+        << testsupport::legamiRotti().toStdString();
 }
 
 } // namespace

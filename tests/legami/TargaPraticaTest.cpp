@@ -4,7 +4,7 @@
 // the next start.
 #include "CambioFattura.h"
 #include "Database.h"
-#include "InterruzioneDiProva.h"
+#include "FermataDiProva.h"
 #include "LegamiSani.h"
 #include "TargaPratica.h"
 #include "TestSupport.h"
@@ -14,10 +14,6 @@ using testsupport::addRow;
 using testsupport::rowsOf;
 
 namespace {
-
-struct Fermata {
-};
-const char *g_punto = nullptr;
 
 class TargaPratica : public testsupport::DataFolderTest
 {
@@ -35,12 +31,6 @@ protected:
         addRow("Pratiche.mdb", "Pratica", {{"NumRif", 8}, {"Targa", "ZA555ZZ"}, {"Marca", "ŠKODA"}});
         addRow("Esenzione.mdb", "Esenzione", {{"Targa", "ZA555ZZ"}, {"Anno", "2026"}, {"Quadrimestre", "1"}});
     }
-    void TearDown() override
-    {
-        interruzioneDiProva = nullptr;
-        DataFolderTest::TearDown();
-    }
-
     // The plate changed to `nuova`, the dossier written by `scrivi`.
     static void cambia(const QString &nuova, const std::function<void()> &scrivi)
     {
@@ -109,13 +99,10 @@ TEST_F(TargaPratica, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.punto);
-        g_punto = c.punto;
-        interruzioneDiProva = [](const QString &dove, const char *p) {
-            if (dove == QLatin1String("CambioLegami") && qstrcmp(p, g_punto) == 0)
-                throw Fermata{};
-        };
-        EXPECT_THROW(cambia("GH902JK", [] { scriviTarga("GH902JK"); }), Fermata);
-        interruzioneDiProva = nullptr;
+        {
+            const testsupport::FermataAl fermata("CambioLegami", c.punto);
+            EXPECT_THROW(cambia("GH902JK", [] { scriviTarga("GH902JK"); }), testsupport::Fermata);
+        }
         EXPECT_GT(fatture::completaCambiInSospeso(), 0);
         EXPECT_EQ(targhe(), c.dopo);
         EXPECT_EQ(testsupport::legamiRotti(), QString());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "ArchivioVenduto.h"
 #include "Database.h"
 #include "Legami.h"
 #include "TestSupport.h"
@@ -26,31 +27,7 @@ protected:
                          {{"Cognome", "Sant'Agata"}, {"Nome", "Niccolò"}, {"CFisc", "SNTNCC70A01D969X"}},
                          "IdCliente")
                       .toString();
-        addRow("Pratiche.mdb", "Pratica",
-               {{"NumRif", 5},
-                {"Targa", "ST678UV"},
-                {"Marca", "ALFA ROMEO"},
-                {"NumFatturaVendita", "12 2026"},
-                {"DataFattVendita", QDate(2026, 3, 4)},
-                {"Venduta", true}});
-        addRow("FattureIva.mdb", "FattureIva",
-               {{"NumeroFattura", 12},
-                {"TipoFattura", "2026"},
-                {"DataFattura", QDate(2026, 3, 4)},
-                {"Targa", "ST678UV"},
-                {"Riferimento Pratica", "5"},
-                {"FlagFattura", "3"},
-                {"Cliente", "SANT'AGATA NICCOLÒ"},
-                {"CodiceCliente", cliente}});
-        for (const QDate &scadenza : {QDate(2026, 4, 30), QDate(2026, 5, 31)})
-            addRow("scadenze.mdb", "Crediti",
-                   {{"Numero Registrazione", scadenza.month()},
-                    {"IdFattura", "12/2026"},
-                    {"TipoFattura", "2026"},
-                    {"DataFattura", QDate(2026, 3, 4)},
-                    {"Debitore", "SANT'AGATA NICCOLÒ"},
-                    {"Scadenza", scadenza},
-                    {"Importo", 1220}});
+        testsupport::scriviVenditaConRate("SANT'AGATA NICCOLÒ", cliente);
         const int veicolo =
             addRow("Veicoli.mdb", "Veicoli", {{"Marca", "CITROËN"}, {"Targa", "FL333ET"}}, "IdVeicolo")
                 .toInt();
@@ -276,6 +253,52 @@ TEST_F(VerificaLegami, UnFileCheNominaUnRecordCheNonCeENominato)
             EXPECT_EQ(trovate, QStringList());
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The electronic invoice's file is named by the record of its invoice's last
+// file: a recorded file that is gone is named with its invoice. An earlier
+// send's file, which no record names, and the record of a deleted invoice,
+// which keeps its number from being given again, are not broken.
+TEST_F(VerificaLegami, UnaFatturaElettronicaCheNominaUnFileCheNonCeENominata)
+{
+    const QDir fatture(QDir(Database::folder()).filePath("Fatture"));
+    const struct {
+        const char *registro, *numero, *file; // file: nullptr for an earlier send
+    } invii[] = {
+        {nullptr, nullptr, "IT01234567890_00001.xml"},
+        {"FattureIva.mdb", "12", "IT01234567890_00002.xml"},
+        // Commission invoice 4/P/2026, deleted after its file was sent.
+        {"FattureIva1.mdb", "4", "IT01234567890_00003.xml"},
+    };
+    ASSERT_TRUE(QDir().mkpath(fatture.path()));
+    for (const auto &i : invii) {
+        QFile f(fatture.filePath(QString::fromUtf8(i.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+        if (i.registro)
+            addRow("Tabelle.mdb", "FileFatturaElettronica",
+                   {{"Registro", i.registro},
+                    {"NumeroFattura", i.numero},
+                    {"TipoFattura", "2026"},
+                    {"NomeFile", i.file},
+                    {"DataCreazione", QDateTime(QDate(2026, 3, 4), QTime(10, 0))}});
+    }
+    EXPECT_EQ(rotture(), QStringList());
+
+    ASSERT_TRUE(QFile::remove(fatture.filePath("IT01234567890_00002.xml")));
+    EXPECT_EQ(rotture(),
+              QStringList{"il file della fattura elettronica: fattura n° 12/2026 (Fatture Iva) nomina "
+                          "il file Fatture/IT01234567890_00002.xml, che non c'è"});
+    // The whole folder gone: every recorded file is named.
+    ASSERT_TRUE(QDir(fatture).removeRecursively());
+    const QStringList trovate = rotture();
+    ASSERT_EQ(trovate.size(), 2) << trovate.join('\n').toStdString();
+    EXPECT_TRUE(trovate.at(1).contains("fattura n° 4/P/2026 (Fatture Provvigioni)"))
+        << trovate.at(1).toStdString();
 }
 
 } // namespace
