@@ -100,6 +100,11 @@ qint64 numeroSuccessivo(Database &db, const QString &tabella, const QString &cam
     return 1;
 }
 
+QString numeroNonValido(qint64 massimo)
+{
+    return QStringLiteral("Numero non valido (un numero intero da 1 a %1)").arg(massimo);
+}
+
 std::optional<QString> numeroFuoriLimite(const NumeriTabella &n, const QString &casella, const QString &testo)
 {
     static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,18}$"));
@@ -109,7 +114,7 @@ std::optional<QString> numeroFuoriLimite(const NumeriTabella &n, const QString &
     if (ok && valore >= 1 && valore <= n.massimo)
         return std::nullopt;
     // In the one wording of a refused box: what, its bounds, the box, the text.
-    const QString perche = QStringLiteral("Numero non valido (un numero intero da 1 a %1)").arg(n.massimo);
+    const QString perche = numeroNonValido(n.massimo);
     if (numero.isEmpty())
         return QStringLiteral("%1 nella casella \"%2\" !!!").arg(perche, casella);
     return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(perche, casella, numero);

@@ -64,6 +64,9 @@ qint64 numeroSuccessivo(Database &db, const NumeriTabella &n, const QSet<qint64>
 // fit); nullopt when it fits. An empty text is refused too.
 std::optional<QString> numeroFuoriLimite(const NumeriTabella &n, const QString &casella,
                                          const QString &testo);
+// Why such a number is refused, the words before the box's name:
+// "Numero non valido (un numero intero da 1 a 99999999)".
+QString numeroNonValido(qint64 massimo);
 // The same number held by another record of the table (within its scope):
 // the message that refuses it, naming the box; nullopt when it is free.
 // `proprio` tells the record being edited, which keeps its own number.

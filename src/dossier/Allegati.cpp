@@ -43,34 +43,41 @@ QString Allegati::nomeScansione(const QString &documento, const QString &targa)
     return targaSenzaSpazi(documento) + "_" + targaSenzaSpazi(targa) + ".jpg";
 }
 
-bool Allegati::controllaNomi(const QString &documento, const QString &targa) const
+const QString Allegati::kCasellaImportato = QStringLiteral("INSERISCI IL NOME DEL DOCUMENTO IMPORTATO");
+const QString Allegati::kCasellaScansione = QStringLiteral("INSERISCI IL NOME DEL DOCUMENTO");
+
+// `nomeFile` is the file the document gives; `casella` the box its name was
+// typed in.
+Allegati::Esito Allegati::controllaNomi(const QString &documento, const QString &targa,
+                                        const QString &nomeFile, const QString &casella) const
 {
     if (!nomeFileSicuro(documento)) {
-        MsgBox(QStringLiteral("Il nome del documento non puo' contenere / o \\ e non puo' essere . o ..!!!"),
+        MsgBox(QStringLiteral("Nome del documento non valido (senza / o \\, e non solo . o ..) nella casella "
+                              "\"%1\": %2 !!!")
+                   .arg(casella, documento),
                vb::Exclamation);
-        return false;
+        return Esito::NomeRifiutato;
     }
     if (!nomeFileSicuro(targa)) {
         MsgBox(QStringLiteral("La targa non puo' contenere / o \\ e non puo' essere . o ..!!!"),
                vb::Exclamation);
-        return false;
+        return Esito::Rifiutato;
     }
-    // The copy's name is the longer of the two the document gives.
-    const QString nome = nomePdf(documento, targa);
-    if (lunghezzaNomeFile(nome) > lunghezzaMassimaNomeFile) {
-        const int massimo =
-            std::max(0, lunghezzaMassimaNomeFile - lunghezzaNomeFile(nome) + lunghezzaNomeFile(documento));
-        QString testo = QStringLiteral("Il nome del documento e' troppo lungo: il file (nome, targa ed "
-                                       "estensione) puo' avere al massimo %1 caratteri, quindi il nome del "
-                                       "documento al massimo %2")
-                            .arg(lunghezzaMassimaNomeFile)
-                            .arg(massimo);
+    if (lunghezzaNomeFile(nomeFile) > lunghezzaMassimaNomeFile) {
+        const int massimo = std::max(0, lunghezzaMassimaNomeFile - lunghezzaNomeFile(nomeFile) +
+                                            lunghezzaNomeFile(documento));
+        QString limiti =
+            QStringLiteral("al massimo %1 caratteri: il file, con targa ed estensione, al massimo %2")
+                .arg(massimo)
+                .arg(lunghezzaMassimaNomeFile);
         if (lunghezzaNomeFile(documento) != documento.size())
-            testo += QStringLiteral(" (le lettere accentate contano doppio)");
-        MsgBox(testo + QStringLiteral("!!!"), vb::Exclamation);
-        return false;
+            limiti += QStringLiteral("; le lettere accentate contano doppio");
+        MsgBox(QStringLiteral("Nome del documento troppo lungo (%1) nella casella \"%2\" !!!")
+                   .arg(limiti, casella),
+               vb::Exclamation);
+        return Esito::NomeRifiutato;
     }
-    return true;
+    return Esito::Fatto;
 }
 
 bool Allegati::cartellaPresente() const
@@ -132,7 +139,7 @@ bool Allegati::apri(const QString &nomeFile) const
     return true;
 }
 
-bool Allegati::puoImportare(const QString &documento, const QString &targa) const
+Allegati::Esito Allegati::puoImportare(const QString &documento, const QString &targa) const
 {
     // Blanks alone, or a name that begins with a mark nobody sees, name no
     // document the operator could find again in the list.
@@ -140,16 +147,19 @@ bool Allegati::puoImportare(const QString &documento, const QString &targa) cons
                                                      documento.at(0).category() == QChar::Other_Control);
     if (documento.trimmed().isEmpty() || invisibile) {
         MsgBox(QStringLiteral("Inserisci il nome del documento importato!!!!"));
-        return false;
+        return Esito::NomeRifiutato;
     }
-    return controllaNomi(documento, targa) && cartellaPresente();
+    if (const Esito e = controllaNomi(documento, targa, nomePdf(documento, targa), kCasellaImportato);
+        e != Esito::Fatto)
+        return e;
+    return cartellaPresente() ? Esito::Fatto : Esito::Rifiutato;
 }
 
 Allegati::Esito Allegati::importaPdf(const QString &documento, const QString &targa,
                                      const QString &origine) const
 {
-    if (!puoImportare(documento, targa))
-        return Esito::Rifiutato;
+    if (const Esito e = puoImportare(documento, targa); e != Esito::Fatto)
+        return e;
     if (origine.trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Hai premuto Annulla"));
         return Esito::Annullato;
@@ -197,10 +207,12 @@ Allegati::Scansione Allegati::scansiona(const QString &documento, const QString 
 {
     Scansione s;
     const QString doc = targaSenzaSpazi(documento);
-    if (!controllaNomi(doc, targa) || !cartellaPresente()) {
+    s.esito = controllaNomi(doc, targa, nomeScansione(doc, targa), kCasellaScansione);
+    if (s.esito == Esito::Fatto && !cartellaPresente())
         s.esito = Esito::Rifiutato;
+    if (s.esito != Esito::Fatto)
         return s;
-    }
+    s.esito = Esito::Errore;
     // Said before the page is scanned: it could not be saved.
     if (QString manca; !JpegDisponibile(&manca)) {
         MsgBox(manca, vb::Exclamation);

@@ -29,11 +29,19 @@ public:
     // Opens a file of Img with the desktop's program; with no name, Img itself.
     bool apri(const QString &nomeFile) const;
 
-    enum class Esito { Fatto, Annullato, Rifiutato, Errore };
+    // NomeRifiutato: the document name was refused, naming its box (the box
+    // the operator mends); Rifiutato: anything else refused before a copy.
+    enum class Esito { Fatto, Annullato, Rifiutato, NomeRifiutato, Errore };
+
+    // The boxes the document name of an import and of a scan are typed in,
+    // as the tab labels them.
+    static const QString kCasellaImportato; // "INSERISCI IL NOME DEL DOCUMENTO IMPORTATO"
+    static const QString kCasellaScansione; // "INSERISCI IL NOME DEL DOCUMENTO"
 
     // Checks made before the file dialog: a document name is typed, and
-    // neither it nor the plate leads outside Img. Tells the operator why not.
-    bool puoImportare(const QString &documento, const QString &targa) const;
+    // neither it nor the plate leads outside Img, and the copy's name fits
+    // the file system. Tells the operator why not; Fatto when it can.
+    Esito puoImportare(const QString &documento, const QString &targa) const;
     // Copies origine into Img as nomePdf(). origine empty = dialog cancelled
     // ("Hai premuto Annulla"). An existing copy is replaced only when the
     // operator confirms; the old copy stays until the new one is complete.
@@ -53,7 +61,8 @@ public:
                         const Acquisizione &acquisisci = {}) const;
 
 private:
-    bool controllaNomi(const QString &documento, const QString &targa) const;
+    Esito controllaNomi(const QString &documento, const QString &targa, const QString &nomeFile,
+                        const QString &casella) const;
     bool cartellaPresente() const;
     bool confermaSostituzione(const QString &nomeFile) const;
     QString m_dataFolder;

@@ -10,6 +10,7 @@
 #include "Form.h"
 #include "Format.h"
 #include "Settings.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -45,14 +46,12 @@ void AllegatiPanel::createControls()
         place(new QPushButton(QStringLiteral("ELIMINA FILE"), this), "Command11", 3000, 5160, 2640, 495);
     segnaCancellazione(Command11);
 
-    place(new QLabel(QStringLiteral("INSERISCI IL NOME DEL DOCUMENTO IMPORTATO"), this), "lblImportato", 6000,
-          240, 5400, 255);
+    place(new QLabel(Allegati::kCasellaImportato, this), "lblImportato", 6000, 240, 5400, 255);
     Text13 = place(new QLineEdit(this), "Text13", 6000, 540, 5400, 315);
     Command20 = place(new QPushButton(QStringLiteral("SELEZIONA FILE DA IMPORTARE"), this), "Command20", 6000,
                       960, 5400, 495);
 
-    place(new QLabel(QStringLiteral("INSERISCI IL NOME DEL DOCUMENTO"), this), "lblScansione", 6000, 1920,
-          5400, 255);
+    place(new QLabel(Allegati::kCasellaScansione, this), "lblScansione", 6000, 1920, 5400, 255);
     Text11 = place(new QLineEdit(this), "Text11", 6000, 2220, 5400, 315);
     Command12 = place(new QPushButton(QStringLiteral("IMPORTA DOCUMENTO DA SCANNER"), this), "Command12",
                       6000, 2640, 5400, 495);
@@ -99,6 +98,13 @@ QString AllegatiPanel::selezionato() const
     return item && item->isSelected() ? item->text() : QString();
 }
 
+void AllegatiPanel::mettiIlFuocoSeNome(Allegati::Esito esito, QLineEdit *box)
+{
+    // A refused name is mended where it was typed.
+    if (esito == Allegati::Esito::NomeRifiutato)
+        verificacaselle::vaiAllaCasella(box);
+}
+
 void AllegatiPanel::aggiorna()
 {
     const QString prima = selezionato();
@@ -126,16 +132,22 @@ void AllegatiPanel::eliminaFile()
 void AllegatiPanel::importaFile()
 {
     const Allegati allegati;
-    if (!allegati.puoImportare(Text13->text(), targa()))
+    if (const Allegati::Esito e = allegati.puoImportare(Text13->text(), targa());
+        e != Allegati::Esito::Fatto) {
+        mettiIlFuocoSeNome(e, Text13);
         return;
+    }
     const QString origine = m_sceltaFile ? m_sceltaFile(window()) : QString();
-    if (allegati.importaPdf(Text13->text(), targa(), origine) == Allegati::Esito::Fatto)
+    const Allegati::Esito e = allegati.importaPdf(Text13->text(), targa(), origine);
+    if (e == Allegati::Esito::Fatto)
         aggiorna();
+    mettiIlFuocoSeNome(e, Text13);
 }
 
 void AllegatiPanel::importaDaScanner()
 {
     const Allegati::Scansione s = Allegati().scansiona(Text11->text(), targa(), m_acquisizione);
+    mettiIlFuocoSeNome(s.esito, Text11);
     if (s.esito != Allegati::Esito::Fatto)
         return;
     lblEnd->setText(Format(s.secondi, QStringLiteral("0.00")));

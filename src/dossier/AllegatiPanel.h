@@ -49,6 +49,7 @@ private:
     void eliminaFile();
     void importaFile();
     void importaDaScanner();
+    static void mettiIlFuocoSeNome(Allegati::Esito esito, QLineEdit *box);
 
     std::function<QString()> m_targa;
     SceltaFile m_sceltaFile;

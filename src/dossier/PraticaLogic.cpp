@@ -209,11 +209,7 @@ bool vuota(const QString &testo)
     return testo.trimmed().isEmpty();
 }
 
-QString messaggioData(const QString &box, const QString &testo)
-{
-    return dataconv::notADate(captionCasella(box), testo) +
-           QStringLiteral("\nLa pratica NON è stata salvata !!!");
-}
+const QString kNonSalvata = QStringLiteral("\nLa pratica NON è stata salvata !!!");
 
 QString messaggioLunghezza(const QString &box, int massimo)
 {
@@ -233,8 +229,13 @@ std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casel
     if (c.genere == Genere::Importo)
         return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::ImportoConSegno, {14, 0}};
     if (c.genere == Genere::Data || c.genere == Genere::DataTesto)
-        return verificacaselle::DichiarazioneCasella{captionCasella(c.box), Tipo::Data};
+        return dichiarazioneData(c.box);
     return std::nullopt;
+}
+
+verificacaselle::DichiarazioneCasella dichiarazioneData(const QString &box)
+{
+    return {captionCasella(box), verificacaselle::Tipo::Data};
 }
 
 const QList<Casella> &caselle()
@@ -308,14 +309,18 @@ EsitoDate aggiornaDate(const std::function<QString(const QString &)> &testo)
             valori.append({riga.field, QVariant()});
             continue;
         }
-        const std::optional<QDate> d = parseDate(t.trimmed());
-        if (!d) {
+        // Read as the box declares it: a date typed without separators is
+        // the same date in the box and in the record.
+        const verificacaselle::DichiarazioneCasella d = dichiarazioneData(riga.box);
+        const std::optional<QString> letta = verificacaselle::normalizza(d.tipo, t, d.limiti);
+        const std::optional<QDate> giorno = letta ? parseDate(*letta) : std::nullopt;
+        if (!giorno) {
             esito.ok = false;
             esito.box = riga.box;
-            esito.messaggio = messaggioData(riga.box, t);
+            esito.messaggio = verificacaselle::messaggio(d.tipo, d.nome, t, d.limiti) + kNonSalvata;
             return esito;
         }
-        valori.append({riga.field, QVariant(*d)});
+        valori.append({riga.field, QVariant(*giorno)});
     }
     esito.valori = valori;
     return esito;
@@ -345,8 +350,7 @@ EsitoCaselle controllaCaselle(const std::function<QString(const QString &)> &tes
         if (!verificacaselle::normalizza(d.tipo, t, d.limiti)) {
             esito.ok = false;
             esito.box = c.box;
-            esito.messaggio = verificacaselle::messaggio(d.tipo, d.nome, t, d.limiti) +
-                              QStringLiteral("\nLa pratica NON è stata salvata !!!");
+            esito.messaggio = verificacaselle::messaggio(d.tipo, d.nome, t, d.limiti) + kNonSalvata;
             return esito;
         }
     }

@@ -49,6 +49,8 @@ QString captionCasella(const QString &box);
 // the whole digits its Currency field holds, a date is a real day; nullopt
 // for a box of no such kind.
 std::optional<verificacaselle::DichiarazioneCasella> dichiarazioneDi(const Casella &c);
+// What a date box of the dossier (named `box`, bound or not) declares.
+verificacaselle::DichiarazioneCasella dichiarazioneData(const QString &box);
 
 // A field and the value to store.
 struct CampoValore {

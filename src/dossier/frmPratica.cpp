@@ -331,8 +331,11 @@ void frmPratica::createBindings()
     // The dates the save writes from their boxes, bound or not, count as
     // changes to the dossier.
     for (const auto &[box, campo] : pratica::caselleDateDaCampi())
-        if (auto *giorno = control<QLineEdit>(box))
+        if (auto *giorno = control<QLineEdit>(box)) {
             m_datPrimaryRS->watch(giorno);
+            if (!verificacaselle::dichiarazione(giorno))
+                verificacaselle::dichiara(giorno, pratica::dichiarazioneData(box));
+        }
 }
 
 void frmPratica::createConnections()

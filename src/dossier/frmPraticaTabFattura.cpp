@@ -112,7 +112,8 @@ void frmPraticaTabFattura::creaFatturaElettronica()
         fatturaelettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
     setHourglass(false);
     if (!esito.ok) {
-        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+        if (!esito.annullata)
+            MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
         return;
     }
     MsgBox(esito.messaggio + QStringLiteral("\n") + esito.nomeFile, vb::OKCancel);

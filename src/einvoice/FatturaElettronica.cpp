@@ -12,7 +12,9 @@
 #include "Database.h"
 #include "FatturaPA.h"
 #include "Importo.h"
+#include "MsgBox.h"
 #include "InterruzioneDiProva.h"
+#include "Parse.h"
 #include "PraticaSnapshot.h"
 #include "SchemaFatturaPA.h"
 #include "Varianti.h"
@@ -39,6 +41,21 @@ constexpr qint64 kMassimo = 36LL * 36 * 36 * 36 * 36 - 1;
 EsitoFatturaElettronica fallita(const QString &messaggio)
 {
     return {false, messaggio, {}, {}};
+}
+
+// True when the invoice's date is not after today, or the operator wants the
+// file anyway; No is the default, so that Enter writes nothing.
+bool prosegueConLaData(const DocumentoFattura &f)
+{
+    const QString domanda = domandaDataFutura(f.dataFattura, QDate::currentDate());
+    return domanda.isEmpty() || MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+}
+
+EsitoFatturaElettronica annullata()
+{
+    EsitoFatturaElettronica e;
+    e.annullata = true;
+    return e;
 }
 
 QString testo(const Recordset &rs, const QString &campo)
@@ -518,11 +535,23 @@ void completaFileInSospeso()
     }
 }
 
+QString domandaDataFutura(const std::optional<QDate> &data, const QDate &oggi)
+{
+    if (!data || !data->isValid() || *data <= oggi)
+        return {};
+    return QStringLiteral("La fattura è datata %1, dopo oggi (%2): il Sistema di Interscambio scarta la "
+                          "fattura elettronica fino a quel giorno.\n"
+                          "Creare comunque la fattura elettronica ???")
+        .arg(dataconv::formatDate(*data), dataconv::formatDate(oggi));
+}
+
 EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &numero, const QString &anno)
 {
     const CaricamentoFattura c = carica(registro, numero, anno);
     if (!c.ok)
         return fallita(c.messaggio);
+    if (!prosegueConLaData(c.dati.fattura))
+        return annullata();
     return crea(c.dati);
 }
 
@@ -536,6 +565,8 @@ EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &n
     if (!v)
         return fallita(
             QStringLiteral("Per questo tipo di fattura non è prevista la fattura elettronica !!!"));
+    if (!prosegueConLaData(c.dati.fattura))
+        return annullata();
     return crea(c.dati, *v);
 }
 

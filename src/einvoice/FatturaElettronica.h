@@ -12,9 +12,12 @@
 // is never replaced and a sending number is never used twice (one may be
 // skipped). On any failure (missing or malformed values, schema, disk,
 // database) the result says what to fix and no file is left behind.
-// Nothing here shows a window.
+// Nothing here shows a window but the one question of the two commands
+// (creaDaRegistro, creaDaPratica) about an invoice dated after today.
+#include <QDate>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 #include "DatiFatturaElettronica.h"
 
@@ -29,9 +32,10 @@ namespace fatturaelettronica {
 // The outcome, to be shown to the operator as it is.
 struct EsitoFatturaElettronica {
     bool ok = false;
-    QString messaggio; // "Fattura Elettronica Creata !!!!" or what failed
-    QString nomeFile;  // "IT01234567890_00001.xml" when ok
-    QString percorso;  // the file's full path when ok
+    QString messaggio;      // "Fattura Elettronica Creata !!!!" or what failed
+    QString nomeFile;       // "IT01234567890_00001.xml" when ok
+    QString percorso;       // the file's full path when ok
+    bool annullata = false; // the operator said No: nothing written, nothing to show
 };
 
 struct CaricamentoFattura {
@@ -60,7 +64,14 @@ EsitoFatturaElettronica crea(const fatturapa::DatiFatturaElettronica &dati);
 EsitoFatturaElettronica crea(const fatturapa::DatiFatturaElettronica &dati,
                              const fatturapa::Variante &variante);
 
-// What the "Fattura Elettronica" command calls: carica() then crea().
+// The question asked before writing the file of an invoice dated `data`,
+// after `oggi`: the exchange system refuses it until that day. Empty when
+// the date is today or before (or missing: crea() names it).
+QString domandaDataFutura(const std::optional<QDate> &data, const QDate &oggi);
+
+// What the "Fattura Elettronica" command calls: carica(), then, for an
+// invoice dated after today, domandaDataFutura() asked with No as the
+// default (No: `annullata`, nothing written), then crea().
 EsitoFatturaElettronica creaDaRegistro(registrifatture::RegistroFatture registro, const QString &numero,
                                        const QString &anno);
 
@@ -70,8 +81,8 @@ EsitoFatturaElettronica creaDaRegistro(registrifatture::RegistroFatture registro
 // the payment chosen on the dossier's invoice tab (`pratica`'s
 // condizioniPagamento, modalitaPagamento) where the record holds none. An
 // invoice whose record names another dossier than `pratica.numRif` (blanks
-// around either ignored), or no buyer, is refused with a message. Fails as
-// crea() does.
+// around either ignored), or no buyer, is refused with a message. A date
+// after today is asked about as creaDaRegistro() asks. Fails as crea() does.
 EsitoFatturaElettronica creaDaPratica(registrifatture::RegistroFatture registro, const QString &numero,
                                       const QString &anno, const PraticaSnapshot &pratica);
 

@@ -1,6 +1,5 @@
 #include "ControlloFattura.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 #include "Conversions.h"
@@ -51,16 +50,23 @@ QString nomeCasella(CasellaFattura c)
     return {};
 }
 
+// The box's text as its declaration reads it: its stored form, or the
+// message that refuses it. A number and a year must be there.
+std::optional<QString> letto(const verificacaselle::DichiarazioneCasella &d, const QString &testo,
+                             CasellaFattura c, std::optional<RifiutoFattura> &rifiuto)
+{
+    std::optional<QString> v = verificacaselle::normalizza(d.tipo, testo, d.limiti);
+    if (v && v->isEmpty())
+        v.reset();
+    if (!v)
+        rifiuto = RifiutoFattura{c, verificacaselle::messaggio(d.tipo, d.nome, testo, d.limiti)};
+    return v;
+}
+
 RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
 {
     const QString casella = nomeCasella(c);
     switch (c) {
-    case CasellaFattura::Anno:
-        if (testo.trimmed().isEmpty())
-            return {c,
-                    QStringLiteral("Anno non valido (quattro cifre) nella casella \"%1\" !!!").arg(casella)};
-        return {c, QStringLiteral("Anno non valido (quattro cifre) nella casella \"%1\": %2 !!!")
-                       .arg(casella, testo.trimmed())};
     case CasellaFattura::Data:
         // An invoice needs its date: a blank box is refused too.
         if (testo.trimmed().isEmpty())
@@ -75,6 +81,19 @@ RifiutoFattura rifiuto(CasellaFattura c, const QString &testo)
 }
 
 } // namespace
+
+verificacaselle::DichiarazioneCasella dichiarazioneNumero()
+{
+    verificacaselle::DichiarazioneCasella d{nomeCasella(CasellaFattura::Numero),
+                                            verificacaselle::Tipo::Numero};
+    d.limiti.massimo = numerazioneFatture(QString(), QString()).massimo;
+    return d;
+}
+
+verificacaselle::DichiarazioneCasella dichiarazioneAnno()
+{
+    return {nomeCasella(CasellaFattura::Anno), verificacaselle::Tipo::Anno};
+}
 
 std::optional<QString> importoDaRegistrare(const QString &testo)
 {
@@ -141,19 +160,16 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     EsitoControllo esito;
     ValoriFattura &v = esito.valori;
 
-    if (const auto fuori = numeroFuoriLimite(numerazioneFatture(QString(), QString()),
-                                             nomeCasella(CasellaFattura::Numero), testi.numero)) {
-        esito.rifiuto = {CasellaFattura::Numero, *fuori};
+    const std::optional<QString> numero =
+        letto(dichiarazioneNumero(), testi.numero, CasellaFattura::Numero, esito.rifiuto);
+    if (!numero)
         return esito;
-    }
-    v.numero = testi.numero.trimmed().toLongLong();
-
-    static const QRegularExpression anno(QStringLiteral("^[0-9]{4}$"));
-    v.anno = testi.anno.trimmed();
-    if (!anno.match(v.anno).hasMatch()) {
-        esito.rifiuto = rifiuto(CasellaFattura::Anno, testi.anno);
+    v.numero = numero->toLongLong();
+    const std::optional<QString> anno =
+        letto(dichiarazioneAnno(), testi.anno, CasellaFattura::Anno, esito.rifiuto);
+    if (!anno)
         return esito;
-    }
+    v.anno = *anno;
 
     v.data = testi.data.trimmed().isEmpty() ? std::nullopt : parseDate(testi.data);
     if (!v.data) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "TotaliFattura.h"
+#include "VerificaCaselle.h"
 
 namespace fatture {
 
@@ -55,6 +56,12 @@ struct EsitoControllo {
 // amount at the rate it prints, within the euro the electronic invoice
 // allows, refused on IVA.
 EsitoControllo controllaFattura(const TestiFattura &testi);
+
+// What the boxes of an invoice's number and year declare (their names in the
+// messages, kinds and bounds: the numbering's highest number), in the
+// invoice windows and read by controllaFattura() alike.
+verificacaselle::DichiarazioneCasella dichiarazioneNumero();
+verificacaselle::DichiarazioneCasella dichiarazioneAnno();
 
 // An amount box as the register keeps it: empty stays empty, an amount is
 // rounded to the cent (half away from zero) and written "#,##0.00" ("0"

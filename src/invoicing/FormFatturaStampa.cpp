@@ -179,7 +179,8 @@ void FormFattura::fatturaElettronica()
         txtFields(casellafattura::AnnoFattura)->text());
     setHourglass(false);
     if (!esito.ok) {
-        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+        if (!esito.annullata)
+            MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
         return;
     }
     Text12->setText(esito.nomeFile);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "CodiciPagamento.h"
+#include "ControlloFattura.h"
 #include "DBGrid.h"
 #include "TipiFattura.h"
 #include "VerificaCaselle.h"
@@ -112,6 +113,8 @@ QWidget *FormFattura::creaTestata()
     TextBox *numero = box(casellafattura::NumeroFattura, 0);
     numero->setAlignment(Qt::AlignRight);
     TextBox *anno = box(casellafattura::AnnoFattura, 0);
+    verificacaselle::dichiara(numero, dichiarazioneNumero());
+    verificacaselle::dichiara(anno, dichiarazioneAnno());
     TextBox *targa = box(casellafattura::Targa, 10);
     TextBox *riferimento = box(casellafattura::RiferimentoPratica, 0);
     riferimento->setReadOnly(true);

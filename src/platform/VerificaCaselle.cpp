@@ -13,6 +13,7 @@
 #include "DataControl.h"
 #include "Importo.h"
 #include "MsgBox.h"
+#include "NumeroSuccessivo.h"
 #include "TextBox.h"
 
 namespace verificacaselle {
@@ -131,6 +132,29 @@ Esito chilometri(const QString &t, const QString &cosa)
     return {t, {}};
 }
 
+qint64 massimoNumero(const Limiti &l)
+{
+    return l.massimo > 0 ? l.massimo : kNumeroMassimo;
+}
+
+Esito numero(const QString &t, const Limiti &l)
+{
+    // The numbering's own rule: digits only, never cut to fit.
+    NumeriTabella n;
+    n.massimo = massimoNumero(l);
+    if (numeroFuoriLimite(n, {}, t))
+        return rifiutato(numeroNonValido(n.massimo));
+    return {QString::number(t.toLongLong()), {}};
+}
+
+Esito anno(const QString &t)
+{
+    static const QRegularExpression forma(QStringLiteral("^[0-9]{4}$"));
+    if (!forma.match(t).hasMatch())
+        return rifiutato(QStringLiteral("Anno non valido (quattro cifre)"));
+    return {t, {}};
+}
+
 Esito peso(const QString &t)
 {
     static const QRegularExpression forma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+)(,\\d{1,2})?$"));
@@ -201,6 +225,10 @@ Esito valuta(Tipo tipo, const QString &testo_, const Limiti &l)
         return peso(t);
     case Tipo::Percentuale:
         return percentuale(t);
+    case Tipo::Numero:
+        return numero(t, l);
+    case Tipo::Anno:
+        return anno(t);
     case Tipo::Testo:
     case Tipo::Memo:
         break;
@@ -333,6 +361,10 @@ QString piuLungo(Tipo tipo, const Limiti &limiti)
         return massimoConCifre(kCifrePeso, 2);
     case Tipo::Percentuale:
         return QStringLiteral("100,00");
+    case Tipo::Numero:
+        return QString::number(massimoNumero(limiti));
+    case Tipo::Anno:
+        return QStringLiteral("9999");
     case Tipo::Testo:
     case Tipo::Memo:
         break;

@@ -30,6 +30,9 @@ enum class Tipo {
     Quantita,        // a count, checked as Chilometri
     Peso,            // kilograms, not negative, up to 999.999 with two decimals, as typed
     Percentuale,     // from 0 to 100, two decimals, "#,##0.00"
+    Numero,          // a number of a numbering: digits only, from 1 to `massimo`, stored without
+                     // leading zeros (whether it is free is the numbering's to say)
+    Anno,            // a year of four digits
     Testo,           // a line of at most `caratteri` characters (the box takes no more)
     Memo             // several lines of at most `caratteri` characters; control characters
                      // other than CR, LF and TAB never stay in it
@@ -37,10 +40,12 @@ enum class Tipo {
 
 // The bounds of a kind: the whole digits of an amount (0: twelve, which
 // 999.999.999.999,99 takes and any amount column holds, sign included),
-// the characters of a text or a memo (0: no bound).
+// the characters of a text or a memo (0: no bound), the highest number of a
+// numbering (0: what a Long column holds).
 struct Limiti {
     int cifre = 0;
     int caratteri = 0;
+    qint64 massimo = 0;
 };
 
 // The text as it is stored: an empty (or blank) text stays empty; nothing

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "Allegati.h"
@@ -92,16 +95,21 @@ TEST_F(AllegatiTest, NamesDropBlanksFromThePlateAndFromScannedDocuments)
 }
 
 // Document names and plates that would lead outside Img, and names too long
-// for the file system, are refused with a message saying why, and nothing is
+// for the file system, are refused with a message saying why, naming the box
+// of the document's name (import and scan have one each), and nothing is
 // written anywhere; a ".." inside a name leads nowhere and is taken.
 TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
 {
-    const QString separatori = "Il nome del documento non puo' contenere / o \\ e non puo' essere . o ..!!!";
+    // %1: the box, %2: the name typed.
+    const QString separatori =
+        "Nome del documento non valido (senza / o \\, e non solo . o ..) nella casella \"%1\": %2 !!!";
     const QString targaSeparatori = "La targa non puo' contenere / o \\ e non puo' essere . o ..!!!";
     // 255 characters at most: "_AB123CD.pdf" takes 12 of them.
-    const QString lungo =
-        "Il nome del documento e' troppo lungo: il file (nome, targa ed estensione) puo' avere "
-        "al massimo 255 caratteri, quindi il nome del documento al massimo 243";
+    const QString lungo = "Nome del documento troppo lungo (al massimo 243 caratteri: il file, con targa ed "
+                          "estensione, al massimo 255) nella casella \"%1\" !!!";
+    const QString lungoAccentato =
+        "Nome del documento troppo lungo (al massimo 243 caratteri: il file, con targa ed estensione, al "
+        "massimo 255; le lettere accentate contano doppio) nella casella \"%1\" !!!";
     const struct {
         QString documento;
         QString targa;
@@ -124,9 +132,9 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
         {"libretto", "AB/123", false, targaSeparatori},
         {"libretto", "AB\\123", false, targaSeparatori},
         {"libretto", "..", false, targaSeparatori},
-        {QString(244, 'x'), "AB123CD", false, lungo + "!!!"},
-        {QString(250, 'x'), "AB123CD", false, lungo + "!!!"},
-        {QString(122, QChar(0xE0)), "AB123CD", false, lungo + " (le lettere accentate contano doppio)!!!"},
+        {QString(244, 'x'), "AB123CD", false, lungo},
+        {QString(250, 'x'), "AB123CD", false, lungo},
+        {QString(122, QChar(0xE0)), "AB123CD", false, lungoAccentato},
     };
     const Allegati allegati;
     for (const auto &c : cases) {
@@ -144,9 +152,16 @@ TEST_F(AllegatiTest, NamesLeadingOutsideImgOrTooLongAreRefused)
             EXPECT_EQ(QDir(img()).entryList(QDir::Files | QDir::Hidden).size(), 2);
             EXPECT_EQ(allegati.elenco(c.targa).size(), 2);
         } else {
-            EXPECT_EQ(pdf, Allegati::Esito::Rifiutato);
-            EXPECT_EQ(scan.esito, Allegati::Esito::Rifiutato);
-            EXPECT_EQ(testsupport::messageTexts(), QStringList({c.message, c.message}));
+            const bool nome = c.message != targaSeparatori;
+            const auto esito = nome ? Allegati::Esito::NomeRifiutato : Allegati::Esito::Rifiutato;
+            EXPECT_EQ(pdf, esito);
+            EXPECT_EQ(scan.esito, esito);
+            const auto testo = [&](const QString &casella) {
+                return nome ? QString(c.message).replace("%1", casella).replace("%2", c.documento)
+                            : c.message;
+            };
+            EXPECT_EQ(testsupport::messageTexts(),
+                      QStringList({testo(Allegati::kCasellaImportato), testo(Allegati::kCasellaScansione)}));
             EXPECT_TRUE(QDir(img()).entryList(QDir::Files).isEmpty());
         }
     }
@@ -163,11 +178,12 @@ TEST_F(AllegatiTest, ImportCopiesThePdfUnderTheDocumentNameAndListsIt)
                                             QString(QChar(0x200B)) + QStringLiteral("libretto"),
                                             QString(QChar(0xFEFF)) + QStringLiteral("libretto")}) {
         messages().clear();
-        EXPECT_FALSE(allegati.puoImportare(vuoto, "AB123CD")) << vuoto.toStdString();
+        EXPECT_EQ(allegati.puoImportare(vuoto, "AB123CD"), Allegati::Esito::NomeRifiutato)
+            << vuoto.toStdString();
         EXPECT_EQ(testsupport::messageTexts(), QStringList{"Inserisci il nome del documento importato!!!!"});
     }
     messages().clear();
-    EXPECT_FALSE(allegati.puoImportare("", "AB123CD"));
+    EXPECT_EQ(allegati.puoImportare("", "AB123CD"), Allegati::Esito::NomeRifiutato);
     EXPECT_EQ(allegati.importaPdf("libretto", "AB 123 CD", ""), Allegati::Esito::Annullato);
     EXPECT_EQ(testsupport::messageTexts(),
               QStringList({"Inserisci il nome del documento importato!!!!", "Hai premuto Annulla"}));
@@ -219,7 +235,7 @@ TEST_F(AllegatiTest, FailuresAreToldAndKeepWhatWasThere)
 
     QDir(img()).removeRecursively();
     messages().clear();
-    EXPECT_FALSE(allegati.puoImportare("libretto", "AB123CD"));
+    EXPECT_EQ(allegati.puoImportare("libretto", "AB123CD"), Allegati::Esito::Rifiutato);
     EXPECT_EQ(allegati.scansiona("libretto", "AB123CD", fakeScanner(scansione::EsitoScansione::Fatto)).esito,
               Allegati::Esito::Rifiutato);
     ASSERT_EQ(messages().size(), 2);
@@ -408,6 +424,38 @@ TEST_F(AllegatiTest, PanelImportsScansListsOpensAndDeletes)
     chosen.clear();
     child<QPushButton>(&panel, "Command20")->click();
     EXPECT_EQ(testsupport::messageTexts(), QStringList({"Inserisci il nome del documento importato!!!!"}));
+
+    // A name too long for the file system is refused naming the box it was
+    // typed in, which takes the focus; the import opens no dialog for it.
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    int dialoghi = 0;
+    panel.setSceltaFile([&](QWidget *) {
+        ++dialoghi;
+        return source.filePath("scelto.pdf");
+    });
+    for (const auto &[casella, pulsante, etichetta] :
+         {std::tuple{"Text13", "Command20", Allegati::kCasellaImportato},
+          std::tuple{"Text11", "Command12", Allegati::kCasellaScansione}}) {
+        SCOPED_TRACE(casella);
+        auto *box = child<QLineEdit>(&panel, casella);
+        box->setText(QString(250, 'x'));
+        child<QPushButton>(&panel, "Command14")->setFocus();
+        messages().clear();
+        child<QPushButton>(&panel, pulsante)->click();
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(
+            messages()[0].text.startsWith("Nome del documento troppo lungo (al massimo 243 caratteri"))
+            << messages()[0].text.toStdString();
+        EXPECT_TRUE(messages()[0].text.endsWith(QStringLiteral(" nella casella \"%1\" !!!").arg(etichetta)))
+            << messages()[0].text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(list->count(), 2);
+    }
+    EXPECT_EQ(dialoghi, 0);
+    EXPECT_EQ(child<QLabel>(&panel, "lblImportato")->text(), Allegati::kCasellaImportato);
+    EXPECT_EQ(child<QLabel>(&panel, "lblScansione")->text(), Allegati::kCasellaScansione);
 
     // Another plate shows its own attachments only.
     targa = "ZZ999ZZ";

@@ -9,6 +9,7 @@
 #include "FatturaElettronica.h"
 #include "FatturaPraticaTestUtil.h"
 #include "MsgBox.h"
+#include "Parse.h"
 #include "frmFatturaVeicoli.h"
 
 using namespace registrifatture;
@@ -158,6 +159,32 @@ TEST_F(FatturaElettronicaPratica, BeforeSavingOrWithoutABuyerItSaysSoAndWritesNo
     EXPECT_TRUE(messages()[0].text.contains("non indica il cliente: fattura elettronica non creata"))
         << messages()[0].text.toStdString();
     EXPECT_TRUE(inFatture().isEmpty());
+}
+
+// An invoice dated after today (its date changed in the register) is
+// written only on a deliberate Sì: the exchange system refuses it until then.
+TEST_F(FatturaElettronicaPratica, AnInvoiceDatedAfterTodayIsWrittenOnlyWhenConfirmed)
+{
+    frmPratica *w = salvata(false);
+    const QDate domani = QDate::currentDate().addDays(1);
+    {
+        auto fatt = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
+        fatt->edit();
+        fatt->setValue("DataFattura", domani);
+        fatt->update();
+    }
+    for (const int risposta : {int(vb::No), int(vb::Yes)}) {
+        messages().clear();
+        testsupport::answerNext({risposta, vb::OK});
+        creaElettronica(w);
+        ASSERT_FALSE(messages().isEmpty());
+        EXPECT_TRUE(messages()[0].text.startsWith(
+            QStringLiteral("La fattura è datata %1, dopo oggi").arg(dataconv::formatDate(domani))))
+            << messaggi();
+        EXPECT_TRUE(messages()[0].style & vb::DefaultButton2);
+        EXPECT_EQ(messages().size(), risposta == vb::Yes ? 2 : 1) << messaggi();
+        EXPECT_EQ(inFatture().size(), risposta == vb::Yes ? 1 : 0);
+    }
 }
 
 // The buyer is the one the invoice was saved for, and only this dossier's

@@ -902,4 +902,35 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
         EXPECT_EQ(fileScritti().size(), risposta == vb::Yes ? 2 : 1);
     }
     EXPECT_EQ(w->Text12->text(), fileScritti().last());
+
+    // Dated after today: the exchange system refuses the file until that day,
+    // so it is written only on a deliberate Sì (after the resend question),
+    // No by default; No writes and says nothing more.
+    const QDate domani = QDate::currentDate().addDays(1);
+    {
+        auto fatt = Database::open("FattureIva.mdb")->openRecordset("FattureIva");
+        fatt->edit();
+        fatt->setValue("DataFattura", domani);
+        fatt->update();
+    }
+    w->datPrimaryRS->refresh();
+    for (const int risposta : {int(vb::No), int(vb::Yes)}) {
+        messages().clear();
+        testsupport::answerNext({vb::Yes, risposta, vb::OK});
+        w->Command5->click();
+        ASSERT_GE(messages().size(), 2);
+        EXPECT_EQ(
+            messages()[1].text,
+            QStringLiteral("La fattura è datata %1, dopo oggi (%2): il Sistema di Interscambio scarta la "
+                           "fattura elettronica fino a quel giorno.\n"
+                           "Creare comunque la fattura elettronica ???")
+                .arg(domani.toString("dd/MM/yyyy"), oggi()));
+        EXPECT_TRUE(messages()[1].style & vb::DefaultButton2);
+        EXPECT_EQ(messages().size(), risposta == vb::Yes ? 3 : 2)
+            << testsupport::messageTexts().join("|").toStdString();
+        EXPECT_EQ(fileScritti().size(), risposta == vb::Yes ? 3 : 2);
+    }
+    QFile ultimo(fatture.filePath(fileScritti().last()));
+    ASSERT_TRUE(ultimo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ultimo.readAll().contains("<Data>" + domani.toString("yyyy-MM-dd").toUtf8() + "</Data>"));
 }

@@ -87,6 +87,17 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
         {Tipo::Chilometri, "2.147.483.647", "2.147.483.647"},
         {Tipo::Chilometri, "2147483648", nullptr},
         {Tipo::Quantita, "99999999999", nullptr},
+        {Tipo::Numero, "007", "7"},
+        {Tipo::Numero, "2147483647", "2147483647"},
+        {Tipo::Numero, "2147483648", nullptr},
+        {Tipo::Numero, "0", nullptr},
+        {Tipo::Numero, "-5", nullptr},
+        {Tipo::Numero, "1.000", nullptr},
+        {Tipo::Numero, "12abc", nullptr},
+        {Tipo::Anno, "2026", "2026"},
+        {Tipo::Anno, "26", nullptr},
+        {Tipo::Anno, "20266", nullptr},
+        {Tipo::Anno, "-202", nullptr},
     };
     for (const auto &c : casi) {
         const std::optional<QString> t = verificacaselle::normalizza(c.tipo, QString::fromUtf8(c.testo));
@@ -101,6 +112,18 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
         verificacaselle::messaggio(Tipo::Data, QStringLiteral("DATA CONTRATTO"),
                                    QStringLiteral("31/02/2026")),
         QStringLiteral("Data non valida (gg/mm/aaaa) nella casella \"DATA CONTRATTO\": 31/02/2026 !!!"));
+    // A numbering's bound is the declaration's: the numbering's own words.
+    const verificacaselle::Limiti fattura{0, 0, 99999999};
+    EXPECT_EQ(verificacaselle::normalizza(Tipo::Numero, QStringLiteral("99999999"), fattura), "99999999");
+    EXPECT_FALSE(verificacaselle::normalizza(Tipo::Numero, QStringLiteral("100000000"), fattura));
+    EXPECT_EQ(verificacaselle::piuLungo(Tipo::Numero, fattura), "99999999");
+    EXPECT_EQ(
+        verificacaselle::messaggio(Tipo::Numero, QStringLiteral("N° FATTURA"), QStringLiteral(" 100000000 "),
+                                   fattura),
+        QStringLiteral("Numero non valido (un numero intero da 1 a 99999999) nella casella \"N° FATTURA\": "
+                       "100000000 !!!"));
+    EXPECT_EQ(verificacaselle::messaggio(Tipo::Anno, QStringLiteral("anno"), QString()),
+              QStringLiteral("Anno non valido (quattro cifre) nella casella \"anno\" !!!"));
 }
 
 TEST(VerificaCaselle, TheFirstWrongBoxStopsTheCheckAndIsNamed)

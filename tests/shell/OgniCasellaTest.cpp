@@ -74,7 +74,7 @@ QString ripetuto(const QString &pezzo, int n)
 bool numerico(Tipo t)
 {
     return t == Tipo::Importo || t == Tipo::ImportoConSegno || t == Tipo::Chilometri || t == Tipo::Quantita ||
-           t == Tipo::Peso || t == Tipo::Percentuale;
+           t == Tipo::Peso || t == Tipo::Percentuale || t == Tipo::Numero || t == Tipo::Anno;
 }
 
 // The rounds, each a kind of value the operator gives every box at once.
@@ -153,6 +153,8 @@ std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
             return Valore{QStringLiteral("1.000.000,00"), false, std::nullopt};
         if (t == Tipo::Percentuale)
             return Valore{QStringLiteral("100,01"), false, std::nullopt};
+        if (t == Tipo::Numero || t == Tipo::Anno)
+            return Valore{lungo + QLatin1Char('9'), false, std::nullopt};
         if (t == Tipo::Data)
             return Valore{QStringLiteral("32/12/2099"), false, std::nullopt};
         return std::nullopt;
