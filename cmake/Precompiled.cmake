@@ -7,11 +7,20 @@ set(_ruk_pch_widgets ${_ruk_pch_core} <QApplication> <QWidget> <QLineEdit> <QPla
   <QLabel> <QComboBox> <QCheckBox> <QImage> <QPointer>)
 set(_ruk_pch_tests ${_ruk_pch_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 
+# The headers cost about 30 s of CPU per target to precompile and save about
+# 5 s per source (user time down by more, system time up: each source maps
+# the 150-200 MB file), so a target of fewer sources than this compiles its
+# sources as they are.
+set(RUK_PCH_MIN_SOURCES 1 CACHE STRING "Fewest sources of a target given precompiled headers")
+
 function(ruk_precompile kind)
   foreach(t IN LISTS ARGN)
     if(TARGET ${t})
       get_target_property(_type ${t} TYPE)
-      if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_sources ${t} SOURCES)
+      list(FILTER _sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+      list(LENGTH _sources _count)
+      if(NOT _type STREQUAL "INTERFACE_LIBRARY" AND _count GREATER_EQUAL RUK_PCH_MIN_SOURCES)
         target_precompile_headers(${t} PRIVATE ${_ruk_pch_${kind}})
       endif()
     endif()
