@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "ArchiviDanneggiati.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -732,6 +733,11 @@ void Database::setDamaged(const QString &path, const QString &message)
             if (db->d->db)
                 sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
+}
+
+QString dannoDellArchivio(const QString &path)
+{
+    return damagedArchives().value(damagedKey(path));
 }
 
 QString Database::putAside(const QString &file)

@@ -33,6 +33,7 @@
 #include "DataControl.h"
 #include "Database.h"
 #include "DisegniTenuti.h"
+#include "ElencoDanneggiato.h"
 #include "Form.h"
 #include "Format.h"
 #include "Parse.h"
@@ -130,8 +131,10 @@ public:
             }
         }
         countPending = false;
-        rows = counted ? liveCount() : 0;
-        if (rows == 0) // not asked to count, or the count failed
+        // An archive found damaged shows no part of itself as the whole list.
+        const bool damaged = r && dc && rifiutaElencoDanneggiato(*dc);
+        rows = counted && !damaged ? liveCount() : 0;
+        if (rows == 0 && !damaged) // not asked to count, or the count failed
             rows = firstCount();
         forgetBlocks();
         if (primaDiMostrare)

@@ -134,11 +134,13 @@ public:
                        {QStringLiteral("-f"), QStringLiteral("-c"),
                         m_dir.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
                         m_dir.filePath(QStringLiteral("cups-files.conf"))});
-        if (!m_cupsd->waitForStarted(10000))
+        // The limits only end a wait that went wrong: a loaded machine may
+        // take long to start the scheduler, and the loop ends once it answers.
+        if (!m_cupsd->waitForStarted(120000))
             return fail(error, QStringLiteral("cupsd did not start"));
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 20000) {
+        while (t.elapsed() < 180000) {
             if (http_t *h = httpConnect2(QFile::encodeName(socket()).constData(), 0, nullptr, AF_UNSPEC,
                                          HTTP_ENCRYPTION_IF_REQUESTED, 1, 1000, nullptr)) {
                 httpClose(h);
@@ -251,8 +253,10 @@ public:
     }
 
     // The PDF cups-pdf wrote for the job titled uniqueTitle(); empty when none
-    // within ms. The job's name may carry the time after the title.
-    QString output(const QString &title, int ms = 10000)
+    // within ms, which by default is far from what a loaded machine takes to
+    // print (the wait ends once the file is there). The job's name may carry
+    // the time after the title.
+    QString output(const QString &title, int ms = 180000)
     {
         const QString word = title.section(QLatin1Char(' '), -1) + QLatin1Char('_');
         QElapsedTimer t;

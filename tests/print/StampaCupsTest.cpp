@@ -761,6 +761,9 @@ TEST_F(StampaCupsTest, WordsLandWhereThePrintoutPutsThemWhateverTheQueueAndItsSt
         } else {
             EXPECT_TRUE(s.EndDoc()) << server->log().toStdString();
             EXPECT_TRUE(testsupport::messages().isEmpty());
+            // Read once written whole: the file is there while it is written.
+            EXPECT_EQ(CupsServer::waitJob(queue, CupsServer::lastJob(queue).id), IPP_JSTATE_COMPLETED)
+                << server->log().toStdString();
             file = server->output(titolo);
         }
         ASSERT_FALSE(file.isEmpty()) << server->log().toStdString();

@@ -2,6 +2,7 @@
 // window is open: closing the window never ends the program; the window
 // closes, and what it says names the archive. The archive damaged before the
 // window opens: the window says so.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <cstdio>
 #include <functional>
@@ -10,6 +11,8 @@
 #include "ShellTestUtil.h"
 
 #include "Applicazione.h"
+#include "ControlloArchivi.h"
+#include "DBGrid.h"
 #include "DataControl.h"
 #include "PictureButton.h"
 #include "Scadenziario.h"
@@ -382,6 +385,114 @@ TEST_F(ArchivioIlleggibile, AListThatCannotReadItsRecordsSaysSoAndNeverShowsEmpt
         EXPECT_TRUE(detto) << messages().value(0).text.toStdString();
         Form *w = l.finestra();
         EXPECT_TRUE(!w || !w->isVisible()) << "an empty list stands";
+        m->note().chiudi();
+        chiudiTutto();
+        rifai(file);
+    }
+}
+
+namespace {
+
+// A visible list (a grid) of the records of the archive at `file`.
+bool listaAperta(const QString &file)
+{
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            for (DBGrid *g : t->findChildren<DBGrid *>())
+                if (g->isVisible() && g->dataSource() &&
+                    Database::filePath(g->dataSource()->databaseName()) == file)
+                    return true;
+    return false;
+}
+
+} // namespace
+
+// The check after the log-in found an archive damaged whose first rows still
+// read: a list of its records opened later says so at once, in one message
+// naming the file and what to do, and does not open, rather than showing
+// what is left of the archive as if it were whole.
+TEST_F(ArchivioIlleggibile, AListOnAnArchiveTheCheckFoundDamagedSaysSoAtOnce)
+{
+    const struct {
+        const char *pulsante;
+        const char *archivio;
+        const char *tabella;
+        std::function<void(Database &, int)> riga;
+        // Its first rows read in the order of the file: without the check
+        // the damage is met only when scrolled to.
+        bool apreSenzaControllo;
+    } liste[] = {
+        {"cmdElaboraTotali", "Pratiche.mdb", "Pratica",
+         [](Database &db, int n) {
+             db.execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif], [Targa], [Marca], [Modello]) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {n, QStringLiteral("FG%1LT").arg(n, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("ALFA ROMEO"), QStringLiteral("Giulietta 1.6 JTDm Distinctive")});
+         },
+         true},
+        {"cmdElaboraGiacenza", "Pratiche.mdb", "Pratica",
+         [](Database &db, int n) {
+             db.execute(QStringLiteral("INSERT INTO [Pratica] ([NumRif], [Targa], [Marca], [Modello]) "
+                                       "VALUES (?, ?, ?, ?)"),
+                        {n, QStringLiteral("EZ%1KM").arg(n, 3, 10, QLatin1Char('0')),
+                         QStringLiteral("CITROËN"), QStringLiteral("C3 Aircross Shine")});
+         },
+         false},
+        {"cmdElaboraNoleggio", "Noleggio.mdb", "Noleggio",
+         [](Database &db, int n) {
+             db.execute(QStringLiteral("INSERT INTO [Noleggio] ([NLettera], [Cognome], [Nome], [Veicolo], "
+                                       "[Targa]) VALUES (?, ?, ?, ?, ?)"),
+                        {n, QStringLiteral("D'ANNUNZIO DELL'ACQUA"), QStringLiteral("Niccolò"),
+                         QStringLiteral("FIAT Ducato Maxi 35 2.3 MJT"),
+                         QStringLiteral("GB%1XN").arg(n, 3, 10, QLatin1Char('0'))});
+         },
+         true},
+    };
+    for (const auto &l : liste) {
+        SCOPED_TRACE(l.pulsante);
+        const QString file = Database::filePath(QString::fromLatin1(l.archivio));
+        {
+            auto db = Database::open(QString::fromLatin1(l.archivio));
+            Database::Transaction t(*db);
+            for (int n = 1; n <= 600; ++n)
+                l.riga(*db, n);
+            t.commit();
+        }
+        Database::closeAll();
+        ASSERT_TRUE(sovrascriviPagineDi(file, QString::fromLatin1(l.tabella)));
+        MDIForm1 *m = form<MDIForm1>();
+        ASSERT_TRUE(m->avvia());
+        m->show();
+        testsupport::pump();
+        if (l.apreSenzaControllo) {
+            m->pulsante(QString::fromLatin1(l.pulsante))->click();
+            testsupport::pump();
+            EXPECT_TRUE(listaAperta(file)) << "the damage shows on opening: the case proves nothing";
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t != m && qobject_cast<Form *>(t) && t->isVisible())
+                    t->close();
+            testsupport::pump();
+            ASSERT_FALSE(listaAperta(file));
+        }
+
+        {
+            programma::ControlloArchivi controllo({file});
+            controllo.avvia();
+            QElapsedTimer t;
+            t.start();
+            while (!controllo.finito() && t.elapsed() < 240000)
+                testsupport::pump();
+            ASSERT_EQ(controllo.danneggiati(), QStringList{file});
+        }
+        messages().clear();
+        m->pulsante(QString::fromLatin1(l.pulsante))->click();
+        testsupport::pump();
+        ASSERT_EQ(messages().size(), 1) << messages().value(1).text.toStdString();
+        const QString detto = messages().first().text;
+        EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(file))) << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QStringLiteral("ripristinare l'archivio da una copia di sicurezza")))
+            << detto.toStdString();
+        EXPECT_FALSE(listaAperta(file)) << "a list of a damaged archive stands";
         m->note().chiudi();
         chiudiTutto();
         rifai(file);
