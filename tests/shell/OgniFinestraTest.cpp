@@ -250,6 +250,15 @@ protected:
         });
         m_guardia->start();
         messages().clear();
+        // Every check starts on the window of its way in, opened; the check
+        // is the test's own name.
+        const QString prova =
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .section(QLatin1Char('/'), 0, 0);
+        if (salta(prova))
+            GTEST_SKIP() << m_perche.toStdString();
+        aperta = apri();
+        ASSERT_NE(aperta.data(), nullptr);
     }
 
     void TearDown() override
@@ -313,7 +322,7 @@ protected:
 
     // The check named: skipped when its way in cannot be driven or its fault
     // is another branch's.
-    bool salta(const char *prova)
+    bool salta(const QString &prova)
     {
         const QString nome = GetParam().nome;
         for (const NonGuidabile &n : nonGuidabili)
@@ -323,7 +332,7 @@ protected:
             }
         for (const GuastoNoto &g : guastiNoti)
             if ((nome == QLatin1String(g.lanciatore) || QLatin1String(g.lanciatore) == QLatin1String("*")) &&
-                QLatin1String(prova) == QLatin1String(g.prova)) {
+                prova == QLatin1String(g.prova)) {
                 m_perche =
                     QStringLiteral("%1 (%2)").arg(QString::fromUtf8(g.perche), QString::fromUtf8(g.chi));
                 return true;
@@ -341,20 +350,20 @@ protected:
         const QString nome = GetParam().nome;
         lancia(*m, GetParam());
         testsupport::pump();
-        Form *aperta = nullptr;
+        Form *nuova = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *f = qobject_cast<Form *>(w);
-            if (f && f != m && f->isVisible() && !prima.contains(f) && (!aperta || f->isActiveWindow()))
-                aperta = f;
+            if (f && f != m && f->isVisible() && !prima.contains(f) && (!nuova || f->isActiveWindow()))
+                nuova = f;
         }
-        EXPECT_NE(aperta, nullptr) << "no window opened; messages: "
-                                   << testsupport::messageTexts().join(" | ").toStdString();
-        if (aperta) {
-            aperta->activateWindow();
-            (void)QTest::qWaitForWindowActive(aperta, 1000);
+        EXPECT_NE(nuova, nullptr) << "no window opened; messages: "
+                                  << testsupport::messageTexts().join(" | ").toStdString();
+        if (nuova) {
+            nuova->activateWindow();
+            (void)QTest::qWaitForWindowActive(nuova, 1000);
         }
         messages().clear();
-        return aperta;
+        return nuova;
     }
 
     // A page of a tab control: hidden while another page is shown.
@@ -589,36 +598,38 @@ protected:
         return out;
     }
 
+    // Answers every question with `r` and closes the window, as its close
+    // box does.
+    void chiudi(Risposta r)
+    {
+        rispondiSempre(r);
+        if (aperta)
+            aperta->close();
+        testsupport::pump();
+    }
+
     MDIForm1 *m = nullptr;
+    // The window of the way in, open as the check starts.
+    QPointer<Form> aperta;
     QString m_perche;
 
 private:
     QTimer *m_guardia = nullptr;
 };
 
-#define SALTA_SE(prova)                                                                                      \
-    if (salta(prova))                                                                                        \
-    GTEST_SKIP() << m_perche.toStdString()
-
 } // namespace
 
 // Opened and closed untouched: no question, no row left, nothing else closed.
 TEST_P(OgniFinestra, Intatta)
 {
-    SALTA_SE("Intatta");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
     const qint64 prima = scritture();
-    rispondiSempre(Risposta::Si);
-    w->close();
-    testsupport::pump();
+    chiudi(Risposta::Si);
     QStringList domande;
     for (const MsgRecord &r : messages())
         if (domanda(r))
             domande << r.text;
     EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
-    EXPECT_TRUE(!f || !f->isVisible()) << "an untouched window stays open";
+    EXPECT_TRUE(!aperta || !aperta->isVisible()) << "an untouched window stays open";
     EXPECT_EQ(scritture(), prima) << "an untouched window wrote rows";
     EXPECT_TRUE(endings().isEmpty());
 }
@@ -627,37 +638,26 @@ TEST_P(OgniFinestra, Intatta)
 // its columns' formats.
 TEST_P(OgniFinestra, GriglieComeIlRecordset)
 {
-    SALTA_SE("GriglieComeIlRecordset");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    const QList<DBGrid *> griglie = w->findChildren<DBGrid *>();
+    const QList<DBGrid *> griglie = aperta->findChildren<DBGrid *>();
     if (griglie.isEmpty())
         GTEST_SKIP() << "no grid";
     for (DBGrid *g : griglie)
         EXPECT_EQ(testsupport::differenzeDalRecordset(g), QStringList()) << g->objectName().toStdString();
-    rispondiSempre(Risposta::Si);
-    w->close();
-    testsupport::pump();
+    chiudi(Risposta::Si);
 }
 
 // A new record started by its button and left untouched by the close box:
 // no question, no row.
 TEST_P(OgniFinestra, NuovoIntatto)
 {
-    SALTA_SE("NuovoIntatto");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
-    QAbstractButton *nuovo = pulsante(w, {"aggiungi", "nuov"});
+    QAbstractButton *nuovo = pulsante(aperta, {"aggiungi", "nuov"});
     if (!nuovo)
         GTEST_SKIP() << "no button starts a new record";
     const qint64 prima = scritture();
     rispondiSempre(Risposta::Si);
     nuovo->click();
     testsupport::pump();
-    if (f)
-        f->close();
-    testsupport::pump();
+    chiudi(Risposta::Si);
     QStringList domande;
     for (const MsgRecord &r : messages())
         if (domanda(r))
@@ -670,25 +670,21 @@ TEST_P(OgniFinestra, NuovoIntatto)
 // box as typed.
 TEST_P(OgniFinestra, Annulla)
 {
-    SALTA_SE("Annulla");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
-    const auto boxes = lavora(w, Valore::Buono);
-    ASSERT_TRUE(f) << "the window closed while typed into";
-    if (!toccata(f))
+    const auto boxes = lavora(aperta, Valore::Buono);
+    ASSERT_TRUE(aperta) << "the window closed while typed into";
+    if (!toccata(aperta))
         GTEST_SKIP() << "no record of the window is touched by typing: nothing to keep";
     QList<QString> digitato;
     for (const auto &b : boxes)
         digitato << testo(b);
     const qint64 prima = scritture();
-    for (const Uscita &u : usciteDi(f)) {
+    for (const Uscita &u : usciteDi(aperta)) {
         SCOPED_TRACE(u.nome.toStdString());
         messages().clear();
         rispondiSempre(Risposta::Annulla);
         u.prendi();
         testsupport::pump();
-        ASSERT_TRUE(f && f->isVisible())
+        ASSERT_TRUE(aperta && aperta->isVisible())
             << "the window closed; messages: " << testsupport::messageTexts().join(" | ").toStdString();
         for (int i = 0; i < boxes.size(); ++i)
             EXPECT_EQ(testo(boxes[i]), digitato[i]) << (boxes[i] ? boxes[i]->objectName().toStdString() : "");
@@ -700,17 +696,10 @@ TEST_P(OgniFinestra, Annulla)
 // Typed work, the close box answered No: nothing stored.
 TEST_P(OgniFinestra, No)
 {
-    SALTA_SE("No");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
-    lavora(w, Valore::Buono);
+    lavora(aperta, Valore::Buono);
     const qint64 prima = scritture();
     messages().clear();
-    rispondiSempre(Risposta::No);
-    if (f)
-        f->close();
-    testsupport::pump();
+    chiudi(Risposta::No);
     EXPECT_EQ(scritture(), prima) << "stored after No; messages: "
                                   << testsupport::messageTexts().join(" | ").toStdString();
 }
@@ -720,25 +709,19 @@ TEST_P(OgniFinestra, No)
 // work away, and its question has No as its default.
 TEST_P(OgniFinestra, Si)
 {
-    SALTA_SE("Si");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
     const QList<Colonna> tipate = colonneTipate();
-    lavora(w, Valore::Cattivo);
-    const bool lavoro = f && toccata(f);
+    lavora(aperta, Valore::Cattivo);
+    const bool lavoro = aperta && toccata(aperta);
     const qint64 prima = scritture();
     messages().clear();
     rispondiSempre(Risposta::Si);
-    if (QAbstractButton *salva = f ? pulsante(f, {"salva"}) : nullptr) {
+    if (QAbstractButton *salva = aperta ? pulsante(aperta, {"salva"}) : nullptr) {
         salva->click();
         testsupport::pump();
     }
-    if (f)
-        f->close();
-    testsupport::pump();
+    chiudi(Risposta::Si);
     EXPECT_TRUE(valoriCattivi(tipate).isEmpty()) << valoriCattivi(tipate).join(" | ").toStdString();
-    if (lavoro && (!f || !f->isVisible()) && scritture() == prima) {
+    if (lavoro && (!aperta || !aperta->isVisible()) && scritture() == prima) {
         for (const MsgRecord &r : messages()) {
             if (domanda(r)) {
                 EXPECT_TRUE(r.style & vb::DefaultButton2)
@@ -751,11 +734,7 @@ TEST_P(OgniFinestra, Si)
 // A pasted line break: no box keeps it, and nothing stored holds it.
 TEST_P(OgniFinestra, ACapoIncollato)
 {
-    SALTA_SE("ACapoIncollato");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
-    const auto boxes = lavora(w, Valore::ACapo);
+    const auto boxes = lavora(aperta, Valore::ACapo);
     QStringList tengono;
     for (const auto &b : boxes)
         if (b && haControllo(b->text()))
@@ -763,13 +742,11 @@ TEST_P(OgniFinestra, ACapoIncollato)
     EXPECT_TRUE(tengono.isEmpty()) << "boxes that keep the pasted line break: "
                                    << tengono.join(", ").toStdString();
     rispondiSempre(Risposta::Si);
-    if (QAbstractButton *salva = f ? pulsante(f, {"salva"}) : nullptr) {
+    if (QAbstractButton *salva = aperta ? pulsante(aperta, {"salva"}) : nullptr) {
         salva->click();
         testsupport::pump();
     }
-    if (f)
-        f->close();
-    testsupport::pump();
+    chiudi(Risposta::Si);
     const QStringList cattivi = valoriCattivi({});
     EXPECT_TRUE(cattivi.isEmpty()) << cattivi.join(" | ").toStdString();
 }
@@ -777,12 +754,10 @@ TEST_P(OgniFinestra, ACapoIncollato)
 // Tab from the first stop reaches every box and button of the window.
 TEST_P(OgniFinestra, Tab)
 {
-    SALTA_SE("Tab");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
     QList<QWidget *> attese;
-    for (QWidget *c : w->findChildren<QWidget *>()) {
-        if (!c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+    for (QWidget *c : aperta->findChildren<QWidget *>()) {
+        if (!c->isVisibleTo(aperta) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) ||
+            c->focusProxy())
             continue;
         if (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c) &&
             !qobject_cast<QPushButton *>(c) && !qobject_cast<QToolButton *>(c) &&
@@ -790,7 +765,7 @@ TEST_P(OgniFinestra, Tab)
             !qobject_cast<QAbstractItemView *>(c))
             continue;
         bool dentro = false;
-        for (QWidget *p = c->parentWidget(); p && p != w; p = p->parentWidget())
+        for (QWidget *p = c->parentWidget(); p && p != aperta; p = p->parentWidget())
             dentro = dentro || qobject_cast<QAbstractItemView *>(p) || qobject_cast<QComboBox *>(p);
         if (!dentro)
             attese << c;
@@ -803,9 +778,9 @@ TEST_P(OgniFinestra, Tab)
     QSet<QWidget *> raggiunte;
     for (int i = 0; i < 2 * attese.size() + 10; ++i) {
         QWidget *fw = QApplication::focusWidget();
-        if (!fw || fw->window() != w)
+        if (!fw || fw->window() != aperta)
             break;
-        for (QWidget *p = fw; p && p != w; p = p->parentWidget())
+        for (QWidget *p = fw; p && p != aperta; p = p->parentWidget())
             raggiunte.insert(p);
         QTest::keyClick(fw, Qt::Key_Tab);
     }
@@ -821,13 +796,11 @@ TEST_P(OgniFinestra, Tab)
 // first: only the press is watched.
 TEST_P(OgniFinestra, Invio)
 {
-    SALTA_SE("Invio");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
     rispondiSempre(Risposta::Annulla);
     QStringList muti;
-    for (QAbstractButton *b : pulsantiDi(w)) {
-        if (!b->isVisibleTo(w) || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus) || b->isCheckable())
+    for (QAbstractButton *b : pulsantiDi(aperta)) {
+        if (!b->isVisibleTo(aperta) || !b->isEnabled() || !(b->focusPolicy() & Qt::TabFocus) ||
+            b->isCheckable())
             continue;
         QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
         QObject::disconnect(b, &QAbstractButton::pressed, nullptr, nullptr);
@@ -849,21 +822,18 @@ TEST_P(OgniFinestra, Invio)
 // no row, nothing else closed.
 TEST_P(OgniFinestra, EscapeChiude)
 {
-    SALTA_SE("EscapeChiude");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    QPointer<Form> f = w;
     const qint64 prima = scritture();
     rispondiSempre(Risposta::Si);
     QWidget *fw = QApplication::focusWidget();
-    QTest::keyClick(fw && fw->window() == w ? fw : static_cast<QWidget *>(w), Qt::Key_Escape);
+    QTest::keyClick(fw && fw->window() == aperta ? fw : static_cast<QWidget *>(aperta.data()),
+                    Qt::Key_Escape);
     testsupport::pump();
     QStringList domande;
     for (const MsgRecord &r : messages())
         if (domanda(r))
             domande << r.text;
     EXPECT_TRUE(domande.isEmpty()) << domande.join(" | ").toStdString();
-    EXPECT_TRUE(!f || !f->isVisible()) << "Escape leaves the window open";
+    EXPECT_TRUE(!aperta || !aperta->isVisible()) << "Escape leaves the window open";
     EXPECT_EQ(scritture(), prima);
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(endings().isEmpty());
@@ -874,51 +844,43 @@ TEST_P(OgniFinestra, EscapeChiude)
 // it; never on a delete button, a tab bar or a locked box.
 TEST_P(OgniFinestra, PrimoFuoco)
 {
-    SALTA_SE("PrimoFuoco");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
     QWidget *fw = QApplication::focusWidget();
     ASSERT_NE(fw, nullptr) << "no focus";
-    ASSERT_EQ(fw->window(), w);
+    ASSERT_EQ(fw->window(), aperta.data());
     const QString nome =
         fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
     EXPECT_FALSE(cancellazione(fw)) << nome.toStdString();
-    if (primaCasella(w)) {
+    if (primaCasella(aperta)) {
         EXPECT_TRUE(casellaDaRiempire(fw) || qobject_cast<QAbstractItemView *>(fw)) << nome.toStdString();
     }
     if (auto *box = qobject_cast<QLineEdit *>(fw); box && !box->text().trimmed().isEmpty()) {
         EXPECT_EQ(box->selectedText(), box->text())
             << nome.toStdString() << " caret at " << box->cursorPosition();
     }
-    rispondiSempre(Risposta::No);
-    w->close();
-    testsupport::pump();
+    chiudi(Risposta::No);
 }
 
 // Tab round the window: every stop is a control that shows the focus, and
 // the cyan highlight of the current box is on the focus alone.
 TEST_P(OgniFinestra, IlFuocoSiVede)
 {
-    SALTA_SE("IlFuocoSiVede");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
     rispondiSempre(Risposta::Annulla);
     QWidget *primo = QApplication::focusWidget();
-    if (!primo || primo->window() != w)
+    if (!primo || primo->window() != aperta)
         GTEST_SKIP() << "no focus";
     const QColor azzurro = EvidenziaCampo::azzurro();
     QStringList morte, evidenziate;
     QSet<QWidget *> visti;
     for (int i = 0; i < 200; ++i) {
         QWidget *fw = QApplication::focusWidget();
-        if (!fw || fw->window() != w || (visti.contains(fw) && fw == primo))
+        if (!fw || fw->window() != aperta || (visti.contains(fw) && fw == primo))
             break;
         visti.insert(fw);
         const QString nome =
             fw->objectName() + QLatin1Char('/') + QString::fromLatin1(fw->metaObject()->className());
         if (!mostraIlFuoco(fw) || !fw->isVisible() || fw->width() < 4 || fw->height() < 4)
             morte << nome;
-        for (QWidget *c : w->findChildren<QWidget *>()) {
+        for (QWidget *c : aperta->findChildren<QWidget *>()) {
             if (c == fw || !c->isVisible() ||
                 (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c)))
                 continue;
@@ -940,42 +902,32 @@ TEST_P(OgniFinestra, IlFuocoSiVede)
 // room left for the bar's buttons.
 TEST_P(OgniFinestra, IlTitoloSiLegge)
 {
-    SALTA_SE("IlTitoloSiLegge");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
-    if (!w->bordoFisso()) {
-        rispondiSempre(Risposta::No);
-        w->close();
-        testsupport::pump();
+    if (!aperta->bordoFisso()) {
+        chiudi(Risposta::No);
         GTEST_SKIP() << "the operator widens it";
     }
-    QFont f = QApplication::font();
-    f.setBold(true);
-    const QString titolo = w->windowTitle();
-    EXPECT_GE(w->width(), QFontMetrics(f).horizontalAdvance(titolo) + 80)
-        << "\"" << titolo.toStdString() << "\" in " << w->width() << " px";
-    rispondiSempre(Risposta::No);
-    w->close();
-    testsupport::pump();
+    QFont grassetto = QApplication::font();
+    grassetto.setBold(true);
+    const QString titolo = aperta->windowTitle();
+    EXPECT_GE(aperta->width(), QFontMetrics(grassetto).horizontalAdvance(titolo) + 80)
+        << "\"" << titolo.toStdString() << "\" in " << aperta->width() << " px";
+    chiudi(Risposta::No);
 }
 
 // No two controls shown together answer one access key.
 TEST_P(OgniFinestra, TastiDiAccesso)
 {
-    SALTA_SE("TastiDiAccesso");
-    Form *w = apri();
-    ASSERT_NE(w, nullptr);
     struct Tasto {
         QString tasto, testo;
         const QWidget *pagina;
     };
     QList<Tasto> tasti;
-    for (QWidget *c : w->findChildren<QWidget *>()) {
-        if (c->window() != w || !c->isEnabled() || !mostrabile(c, w))
+    for (QWidget *c : aperta->findChildren<QWidget *>()) {
+        if (c->window() != aperta || !c->isEnabled() || !mostrabile(c, aperta))
             continue;
         const QString t = tastoDi(c);
         if (!t.isEmpty())
-            tasti << Tasto{t, c->property("text").toString(), paginaDi(c, w)};
+            tasti << Tasto{t, c->property("text").toString(), paginaDi(c, aperta)};
     }
     QStringList scontri;
     for (int i = 0; i < tasti.size(); ++i)
@@ -985,9 +937,7 @@ TEST_P(OgniFinestra, TastiDiAccesso)
                 scontri << QStringLiteral("%1: \"%2\" and \"%3\"")
                                .arg(tasti[i].tasto, tasti[i].testo, tasti[j].testo);
     EXPECT_TRUE(scontri.isEmpty()) << scontri.join(", ").toStdString();
-    rispondiSempre(Risposta::No);
-    w->close();
-    testsupport::pump();
+    chiudi(Risposta::No);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatori()),
