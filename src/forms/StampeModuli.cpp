@@ -16,49 +16,6 @@ namespace {
 
 using Pagina = QList<VoceStampa> (*)(const Valori &, const DatiAgenzia &, const Impaginato &);
 
-// Every box of the declarations as the sample fills it.
-Valori valori(const CampioneStampa &c)
-{
-    const QString nominativo = c.cognome + QLatin1Char(' ') + c.nome;
-    const QString veicolo = c.marca + QLatin1Char(' ') + c.modello + QStringLiteral("    telaio ") +
-                            c.telaio + QStringLiteral("    targato ") + c.targa;
-    return {
-        {"Targa", c.targa},
-        {"Sottoscritto", nominativo},
-        {"Combo1", QStringLiteral("La Sottoscritta")},
-        {"Combo2", QStringLiteral("nata a")},
-        {"Combo3", QStringLiteral("amministratore unico")},
-        {"LuogoNascita", c.luogoNascita},
-        {"DataNascita", c.dataNascita},
-        {"LuogoResidenza", c.citta + QStringLiteral(" in ") + c.indirizzo},
-        {"IndirizzoResidenza", c.indirizzo},
-        {"ComboQualita", QStringLiteral("Amministratore")},
-        {"Societa", c.ragioneSociale},
-        {"ComboDocumento", QStringLiteral("Carta d'Identità")},
-        {"NDocumento", c.numero},
-        {"DataRilascio", c.data},
-        {"EnteRilascio", QStringLiteral("Comune di ") + c.citta},
-        {"Veicolo", veicolo},
-        {"ComboTipo", QStringLiteral("USATO")},
-        {"Nazione", QStringLiteral("Repubblica Federale di Germania")},
-        {"NFattura", c.numero},
-        {"DataFattura", c.data},
-        {"Km", QStringLiteral("123.456")},
-        {"Qualita", nominativo},
-        {"Rappresentante", QStringLiteral("Legale Rappresentante")},
-        {"Ditta", c.ragioneSociale},
-        {"Sede", c.citta},
-        {"Indirizzo", c.indirizzo},
-        {"Registro", c.citta},
-        {"CodiceFiscale", c.partitaIva},
-        {"Destinazione", QStringLiteral("TRASPORTO DI PERSONE")},
-        {"Uso", QStringLiteral("USO PROPRIO E DI TERZI CON CONDUCENTE")},
-        {"StudioConsulenza", c.ragioneSociale + QLatin1Char(' ') + c.indirizzo + QLatin1Char(' ') + c.citta},
-        {"TipoConsulenza", c.descrizione},
-        {"UfficioProvinciale", c.citta},
-    };
-}
-
 DatiAgenzia agenzia(const CampioneStampa &c)
 {
     return {c.ragioneSociale, QString(), c.cognome, c.nome,     c.partitaIva,
@@ -148,10 +105,53 @@ void registraStampeModuli()
             i.larghezzaPagina = s.PageWidth();
             i.oggi = dataconv::parseDate(c.data).value_or(QDate());
             s.Titolo(nome);
-            stampaVoci(s, pagina(valori(c), agenzia(c), i));
+            stampaVoci(s, pagina(valoriCampione(c), agenzia(c), i));
             s.EndDoc();
         });
     }
 }
 
 } // namespace moduli
+
+// Every box of the declarations as the sample fills it.
+moduli::Valori moduli::valoriCampione(const CampioneStampa &c)
+{
+    const QString nominativo = c.cognome + QLatin1Char(' ') + c.nome;
+    const QString veicolo = c.marca + QLatin1Char(' ') + c.modello + QStringLiteral("    telaio ") +
+                            c.telaio + QStringLiteral("    targato ") + c.targa;
+    return {
+        {"Targa", c.targa},
+        {"Sottoscritto", nominativo},
+        {"Combo1", QStringLiteral("La Sottoscritta")},
+        {"Combo2", QStringLiteral("nata a")},
+        {"Combo3", QStringLiteral("amministratore unico")},
+        {"LuogoNascita", c.luogoNascita},
+        {"DataNascita", c.dataNascita},
+        {"LuogoResidenza", c.citta + QStringLiteral(" in ") + c.indirizzo},
+        {"IndirizzoResidenza", c.indirizzo},
+        {"ComboQualita", QStringLiteral("Amministratore")},
+        {"Societa", c.ragioneSociale},
+        {"ComboDocumento", QStringLiteral("Carta d'Identità")},
+        {"NDocumento", c.numero},
+        {"DataRilascio", c.data},
+        {"EnteRilascio", QStringLiteral("Comune di ") + c.citta},
+        {"Veicolo", veicolo},
+        {"ComboTipo", QStringLiteral("USATO")},
+        {"Nazione", QStringLiteral("Repubblica Federale di Germania")},
+        {"NFattura", c.numero},
+        {"DataFattura", c.data},
+        {"Km", QStringLiteral("123.456")},
+        {"Qualita", nominativo},
+        {"Rappresentante", QStringLiteral("Legale Rappresentante")},
+        {"Ditta", c.ragioneSociale},
+        {"Sede", c.citta},
+        {"Indirizzo", c.indirizzo},
+        {"Registro", c.citta},
+        {"CodiceFiscale", c.partitaIva},
+        {"Destinazione", QStringLiteral("TRASPORTO DI PERSONE")},
+        {"Uso", QStringLiteral("USO PROPRIO E DI TERZI CON CONDUCENTE")},
+        {"StudioConsulenza", c.ragioneSociale + QLatin1Char(' ') + c.indirizzo + QLatin1Char(' ') + c.citta},
+        {"TipoConsulenza", c.descrizione},
+        {"UfficioProvinciale", c.citta},
+    };
+}

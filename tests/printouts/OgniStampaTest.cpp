@@ -173,6 +173,7 @@ const Percorsi &percorsi()
     static const Percorsi p = [] {
         Percorsi m;
         percorsiVendite(m);
+        percorsiAltri(m);
         return m;
     }();
     return p;

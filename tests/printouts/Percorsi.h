@@ -25,3 +25,4 @@ void scriviDitta(const Emittente &d);
 
 // Each area's printouts reached through their windows.
 void percorsiVendite(Percorsi &p);
+void percorsiAltri(Percorsi &p);

@@ -1,10 +1,15 @@
 // The sales windows' printouts, printed by their own buttons.
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include "Importo.h"
+#include "Digita.h"
 #include "Percorsi.h"
+#include "Preventivo.h"
 #include "TestSupport.h"
 #include "frmPrenotazione.h"
+#include "frmPreventivi.h"
 #include "frmTrasporto.h"
 
 namespace {
@@ -78,10 +83,28 @@ Tenuto dallePrenotazioni(const CampioneStampa &c)
     return {{cliente, telefono}, {c.marca, c.modello, c.colore}};
 }
 
+// A quote typed in its window: its first line (what the printout shows,
+// with its price), stored and printed by "Stampa Preventivo".
+Tenuto dalPreventivo(const CampioneStampa &c)
+{
+    namespace k = vendite::casellapreventivo;
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->aggiungi();
+    scriviInCasella(w->txtMemo(k::Veicolo), c.marca + QLatin1Char(' ') + c.modello);
+    const Tenuto t{{scriviInCasella(w->txtFields(k::Nominativo), c.ragioneSociale),
+                    scriviInCasella(w->txtFields(k::Prezzo1), importo::mostra(c.importo))},
+                   {scriviInCasella(w->txtFields(k::Descrizione1), c.marca + QLatin1Char(' ') + c.modello +
+                                                                       QLatin1Char(' ') + c.descrizione)}};
+    w->cmdStampaPreventivo->click();
+    return t;
+}
+
 } // namespace
 
 void percorsiVendite(Percorsi &p)
 {
+    p.insert(QStringLiteral("Preventivo"), &dalPreventivo);
     p.insert(QStringLiteral("Documento di trasporto"), &dalTrasporto);
     p.insert(QStringLiteral("Prenotazioni"), &dallePrenotazioni);
 }
