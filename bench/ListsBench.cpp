@@ -735,6 +735,29 @@ void ListInc_SearchAccentedSurname(benchmark::State &state)
     state.counters["rows"] = trovate;
 }
 
+// A surname typed with its accent, in lower case ("molè", "nicolò"): the
+// accented rows found through the index of the accented texts.
+void cercaConAccento(benchmark::State &state, const QString &testo)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    for (auto _ : state) {
+        cerca(w.get(), 7, testo);
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+    }
+    state.counters["rows"] = w->DBGrid1->rowCountShown();
+}
+
+void ListInc_SearchTypedAccentMole(benchmark::State &state)
+{
+    cercaConAccento(state, QStringLiteral("molè"));
+}
+
+void ListInc_SearchTypedAccentNicolo(benchmark::State &state)
+{
+    cercaConAccento(state, QStringLiteral("nicolò"));
+}
+
 void ListInc_SearchDossierNumber(benchmark::State &state)
 {
     fx();
@@ -1302,6 +1325,18 @@ void ListInc_SearchAccentedSurname_sqlite(benchmark::State &state)
     piana(state, {false, 7, QStringLiteral("NICOL")}, "IntCognome >= ?1 AND IntCognome < ?2",
           {"NICOL", "NICOM"});
 }
+// A plain program finds the accented surname through its own index only
+// as stored, in capitals (È and Ò sort just before É and Ó).
+void ListInc_SearchTypedAccentMole_sqlite(benchmark::State &state)
+{
+    piana(state, {false, 7, QStringLiteral("molè")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {QStringLiteral("MOLÈ").toUtf8(), QStringLiteral("MOLÉ").toUtf8()});
+}
+void ListInc_SearchTypedAccentNicolo_sqlite(benchmark::State &state)
+{
+    piana(state, {false, 7, QStringLiteral("nicolò")}, "IntCognome >= ?1 AND IntCognome < ?2",
+          {QStringLiteral("NICOLÒ").toUtf8(), QStringLiteral("NICOLÓ").toUtf8()});
+}
 void ListInc_SearchDossierNumber_sqlite(benchmark::State &state)
 {
     piana(state, {false, 1, QString::number(kRows * 9 / 10)}, "NumRif = ?1",
@@ -1538,6 +1573,14 @@ void ListInc_SearchSurnameWithApostrophe_recordset(benchmark::State &state)
 void ListInc_SearchAccentedSurname_recordset(benchmark::State &state)
 {
     strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("NICOL%"));
+}
+void ListInc_SearchTypedAccentMole_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("molè%"));
+}
+void ListInc_SearchTypedAccentNicolo_recordset(benchmark::State &state)
+{
+    strato(state, "SELECT * FROM [Pratica] where [IntCognome] like ? ESCAPE '\\'", QStringLiteral("nicolò%"));
 }
 void ListInc_SearchDossierNumber_recordset(benchmark::State &state)
 {
@@ -2369,6 +2412,12 @@ BENCHMARK(ListInc_SearchSurnamePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnameWithApostrophe)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchAccentedSurname)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchDossierNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentMole)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentNicolo)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentMole_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentNicolo_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentMole_recordset)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentNicolo_recordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_SearchPlatePrefix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingOrder)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_HeadingPageDown)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "SqlFunctions.h"
 
@@ -411,88 +412,118 @@ bool Recordset::Impl::sortEveryKeyInPass()
     for (size_t i = 0; i < nt; ++i)
         if (!folded[i] || walkTerms[i].desc != walkTerms[0].desc)
             return false;
-    // Each row's terms as one run of bytes that compares as its key does:
-    // per term a Null (1) or a text (2), then the text folded as the
-    // program's comparison folds it, ended by a 0. Byte order of UTF-8 is
-    // the order of its characters; the shorter of two texts alike so far
-    // comes first.
-    struct Entry {
-        quint64 head; // the first 8 bytes, big-endian: most comparisons end here
-        quint32 at, bytes;
-        Rowid rowid;
-    };
-    std::vector<Entry> entries;
-    std::string runs;
-    if (const auto kept = keptCount()) {
-        entries.reserve(size_t(*kept));
-        runs.reserve(size_t(*kept) * 12 * nt);
-    }
+    // Each row's terms as stored, as one run of bytes: per term a Null (1)
+    // or a text (2) and its bytes, ended by a 0. A list holds few distinct
+    // runs (a make and a model each), so each is folded and placed in the
+    // order once, and the rows, which the pass reads in table order, are
+    // put in their run's place in that same order: ties go by rowid.
+    std::unordered_map<std::string, quint32> ids;
+    std::vector<std::string> runs; // by id
+    std::vector<std::pair<quint32, Rowid>> rowRuns;
+    if (const auto kept = keptCount())
+        rowRuns.reserve(size_t(*kept));
+    bool ascending = true;
     const Database::Impl::TableCount before = tableStamps();
     {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, where));
         bindSource(s);
+        std::string bytes;
+        Rowid last = kMinRowid;
         while (s.step()) {
-            const size_t at = runs.size();
+            bytes.clear();
             for (size_t i = 0; i < nt; ++i) {
                 const int c = int(i) + 1;
                 const int kind = sqlite3_column_type(s, c);
                 if (kind == SQLITE_NULL) {
-                    runs += '\x01';
+                    bytes += '\x01';
                 } else if (kind == SQLITE_TEXT) {
-                    runs += '\x02';
                     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
                     const int nb = sqlite3_column_bytes(s, c);
-                    // (ASCII, most texts: its letters in lower case, as the fold makes them)
-                    int k = 0;
-                    while (k < nb && static_cast<unsigned char>(t[k]) < 0x80 && t[k] != 0)
-                        ++k;
-                    if (k == nb) {
-                        for (int j = 0; j < nb; ++j)
-                            runs += (t[j] >= 'A' && t[j] <= 'Z') ? char(t[j] + 32) : t[j];
-                    } else {
-                        const QByteArray f = sqlfn::foldedText(t, nb);
-                        if (f.contains('\0'))
-                            return false;
-                        runs.append(f.constData(), size_t(f.size()));
-                    }
+                    if (std::memchr(t, 0, size_t(nb)))
+                        return false; // (a 0 inside would end the term early)
+                    bytes += '\x02';
+                    bytes.append(t, size_t(nb));
                 } else {
                     return false; // (a number or a blob: the walk compares those)
                 }
-                runs += '\0';
+                bytes += '\0';
             }
-            if (runs.size() > std::numeric_limits<quint32>::max())
-                return false;
-            Entry e{0, quint32(at), quint32(runs.size() - at), s.int64(0)};
-            entries.push_back(e);
+            const auto [at, isNew] = ids.try_emplace(bytes, quint32(runs.size()));
+            if (isNew)
+                runs.push_back(bytes);
+            const Rowid r = s.int64(0);
+            ascending = ascending && r > last;
+            last = r;
+            rowRuns.emplace_back(at->second, r);
         }
     }
-    for (Entry &e : entries) {
-        quint64 h = 0;
-        for (quint32 k = 0; k < 8; ++k)
-            h = (h << 8) | (k < e.bytes ? quint64(static_cast<unsigned char>(runs[e.at + k])) : 0);
-        e.head = h;
+    // Each run folded as the program's comparison folds its texts (ASCII,
+    // most texts: its letters in lower case, as the fold makes them). Byte
+    // order of UTF-8 is the order of its characters; the shorter of two
+    // runs alike so far comes first.
+    std::vector<std::string> foldedRuns(runs.size());
+    for (size_t id = 0; id < runs.size(); ++id) {
+        const std::string &raw = runs[id];
+        std::string &out = foldedRuns[id];
+        for (size_t k = 0; k < raw.size();) {
+            const char tag = raw[k++];
+            out += tag;
+            if (tag == '\x02') {
+                const size_t e = raw.find('\0', k);
+                const char *t = raw.data() + k;
+                const int nb = int(e - k);
+                int a = 0;
+                while (a < nb && static_cast<unsigned char>(t[a]) < 0x80)
+                    ++a;
+                if (a == nb) {
+                    for (int j = 0; j < nb; ++j)
+                        out += (t[j] >= 'A' && t[j] <= 'Z') ? char(t[j] + 32) : t[j];
+                } else {
+                    const QByteArray f = sqlfn::foldedText(t, nb);
+                    if (f.contains('\0'))
+                        return false;
+                    out.append(f.constData(), size_t(f.size()));
+                }
+                k = e;
+            }
+            out += raw[k++]; // the 0 that ends the term
+        }
     }
-    const char *base = runs.data();
-    std::sort(entries.begin(), entries.end(), [base](const Entry &a, const Entry &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const int c = std::memcmp(base + a.at, base + b.at, std::min(a.bytes, b.bytes));
-        if (c != 0)
-            return c < 0;
-        if (a.bytes != b.bytes)
-            return a.bytes < b.bytes;
-        return a.rowid < b.rowid;
-    });
-    keepCount(before, qint64(entries.size()));
+    std::vector<quint32> byOrder(runs.size());
+    for (quint32 id = 0; id < byOrder.size(); ++id)
+        byOrder[id] = id;
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&foldedRuns](quint32 a, quint32 b) { return foldedRuns[a] < foldedRuns[b]; });
+    // Runs that fold alike share a place.
+    std::vector<quint32> place(runs.size());
+    quint32 places = 0;
+    for (size_t k = 0; k < byOrder.size(); ++k) {
+        if (k > 0 && foldedRuns[byOrder[k]] != foldedRuns[byOrder[k - 1]])
+            ++places;
+        place[byOrder[k]] = places;
+    }
+    // The rows by place, each place's in the order read (a counting sort).
+    std::vector<size_t> start(size_t(places) + 2, 0);
+    for (const auto &[id, r] : rowRuns)
+        ++start[size_t(place[id]) + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    const std::vector<size_t> bounds = start;
+    std::vector<Rowid> sorted(rowRuns.size());
+    for (const auto &[id, r] : rowRuns)
+        sorted[start[place[id]]++] = r;
+    if (!ascending) // (a pass not in table order: each place's rows by rowid)
+        for (size_t p = 0; p + 1 < bounds.size(); ++p)
+            std::sort(sorted.begin() + std::ptrdiff_t(bounds[p]),
+                      sorted.begin() + std::ptrdiff_t(bounds[p + 1]));
+    keepCount(before, qint64(rowRuns.size()));
     keys.clear();
-    keys.reserve(entries.size() + added.size());
+    keys.reserve(sorted.size() + added.size());
     // (every term going down: the whole order turned round, ties by rowid too)
     if (walkTerms[0].desc)
-        for (auto e = entries.rbegin(); e != entries.rend(); ++e)
-            keys.push_back(e->rowid);
+        keys.assign(sorted.rbegin(), sorted.rend());
     else
-        for (const Entry &e : entries)
-            keys.push_back(e.rowid);
+        keys.swap(sorted);
     return true;
 }
 

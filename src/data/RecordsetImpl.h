@@ -1,15 +1,44 @@
 #pragma once
 // The inside of a recordset, shared by the files that implement it (private
-// to src/data). One object, in parts each kept in a file of its own:
-//   RecordsetRowCache.cpp      the rows read so far and the columns they hold
-//   RecordsetNaturalOrder.cpp  positions in table order, read by rowid a stretch at a time
-//   RecordsetOrder.cpp         positions in the other modes (keys of an order,
-//                              rows in memory), the choice between modes, moving
-//   RecordsetAccented.cpp      an order of texts beyond ASCII: the index walk
-//                              merged with the few rows it cannot serve
-//   RecordsetFind.cpp          FindFirst/Last/Next/Previous in each mode
-//   RecordsetPass.cpp          one pass over every row from the first (a printout)
-//   Recordset.cpp              opening, setup and the public calls
+// to src/data). One object, in parts each kept in a file of its own.
+//
+// Which list goes which way (the mode is chosen once per source, in
+// buildShape; the way an order is read, once per order, in isWalkable):
+//   a table in its own order (the whole list as it opens, a register)
+//       Natural: positions by rowid, a stretch at a time, never counted
+//       row by row                                  RecordsetNaturalOrder.cpp
+//   a search typed in a list (LIKE on an indexed text, an equality)
+//       Keyset: every key of the index range at once, its ASCII half and
+//       its accented texts read by their own index (splitRowids, the
+//       halves SqlTranslate writes); a range past a sixteenth of the
+//       table in one pass instead (wideRangeByIndex)  RecordsetOrder.cpp
+//   an order an index serves (a heading clicked, a filtered list)
+//       walked: the ends and the stretches around a jump read from the
+//       key next to them; every key never            RecordsetOrder.cpp
+//   an order of texts beyond ASCII, its accented column leading (Marca,
+//   IntCognome, a supplier)
+//       the merged walk: the index in the stored order for the ASCII
+//       texts, the accented rows read by their own index and merged in;
+//       big accented texts as groups read a window at a time; a jump
+//       counted by the texts' ranges                   RecordsetAccented.cpp
+//   a condition the count reads the whole table for, every term a text
+//   going one way (the unsold list: make then model)
+//       one pass counts the rows and sorts every key (sortEveryKeyInPass);
+//       a write with such a list open fixes its rows with the same pass
+//                                                      RecordsetAccented.cpp
+//   an order no index serves
+//       the first and last rows in one pass (scanEnds) or by LIMIT, every
+//       key sorted by SQLite once a row in the middle is asked
+//                                                      RecordsetOrder.cpp
+//   any other statement (a join, a grouping, a view)
+//       Material: every row read into memory at the open   Recordset.cpp
+// Shared by every way:
+//   RecordsetRowCache.cpp   the rows read so far and the columns they hold
+//   RecordsetFind.cpp       FindFirst/Last/Next/Previous in each mode
+//   RecordsetPass.cpp       one pass over every row from the first (a printout)
+//   Recordset.cpp           opening, setup, the count kept across orders,
+//                           writes (beforeWrite fixes a keyset's rows) and
+//                           the public calls
 #include <QString>
 #include <QVariant>
 #include <algorithm>

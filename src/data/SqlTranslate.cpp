@@ -656,8 +656,11 @@ public:
                 open.asciiOpen = QStringLiteral("((%1) AND ").arg(range);
                 open.rangeOpen = QStringLiteral("((%1) ").arg(range);
                 open.derivedLow = int(derived.size()) - 2;
-                open.nonAsciiOpen = QStringLiteral("((rowid IN (%1) AND NOT (%2)) AND ")
-                                        .arg(accentedCandidates(col.table, col.text, lo), range);
+                open.nonAsciiOpen =
+                    QStringLiteral("((%1 IN (%2)) AND ")
+                        .arg(c, accentedCandidates(
+                                    col.table, col.text, lo,
+                                    QStringLiteral("NOT (%1) AND %2").arg(range, render(toks, i, end))));
             } else {
                 // Where the column holds no text beyond ASCII, the range alone.
                 open.asciiOnlyOpen =
@@ -696,7 +699,10 @@ public:
         toks.swap(out);
     }
 
-    // The rowids of the accented texts of `column` that can match a LIKE
+    // The accented texts of `column` that pass `test` (the LIKE itself,
+    // outside its ASCII range), tested in the index alone: the rows that
+    // hold them are then read by that text, never by a seek of the table
+    // for each. Candidates are the texts that can match a LIKE
     // whose ASCII range is [?lo, ?hi], ?hi the parameter after ?lo (?lo is
     // the LIKE's folded literal start). A text is an ASCII run, then its
     // first character beyond ASCII. A run that begins with ?lo puts the
@@ -708,21 +714,22 @@ public:
     // read from the index of the accented texts: a few rows, where every
     // accented text was read and compared before. ?lo beyond ASCII (no
     // ASCII text can match): every accented text.
-    static QString accentedCandidates(const QString &table, const QString &column, int lo)
+    static QString accentedCandidates(const QString &table, const QString &column, int lo,
+                                      const QString &test)
     {
         const QString t = quoteIdent(table), c = t + QLatin1Char('.') + quoteIdent(column);
         // The ranges start only when the column holds an accented text at
         // all: a column of plates (none) reads one index entry, not a range
         // for each start of ?lo (every accented value is a text, >= '').
         return QStringLiteral(
-                   "SELECT %1.rowid FROM (WITH RECURSIVE k(n) AS (SELECT 0 WHERE EXISTS (SELECT 1 FROM %1 "
+                   "SELECT %6 FROM (WITH RECURSIVE k(n) AS (SELECT 0 WHERE EXISTS (SELECT 1 FROM %1 "
                    "INDEXED BY %4 WHERE %5 AND %6 >= '') UNION ALL SELECT n + 1 FROM k "
                    "WHERE n < length(?%2) AND ?%2 <> char(1114111)) SELECT CASE WHEN ?%2 = char(1114111) "
                    "THEN '' ELSE substr(?%2, 1, n) || char(128) END AS da, substr(?%2, 1, n) || "
                    "char(1114111) AS a FROM k WHERE n < length(?%2) OR ?%2 = ?%3 OR ?%2 = char(1114111)) "
-                   "AS r CROSS JOIN %1 INDEXED BY %4 WHERE %5 AND %6 >= r.da AND %6 <= r.a")
+                   "AS r CROSS JOIN %1 INDEXED BY %4 WHERE %5 AND %6 >= r.da AND %6 <= r.a AND %7")
             .arg(t, QString::number(lo), QString::number(lo + 1),
-                 quoteIdent(dataimpl::accentedIndexName(table, column)), sqlfn::accentedCond(c), c);
+                 quoteIdent(dataimpl::accentedIndexName(table, column)), sqlfn::accentedCond(c), c, test);
     }
 
     // UCase(Trim("Col")) = value (or Upper) standing alone, Col with a

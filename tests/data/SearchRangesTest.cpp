@@ -491,6 +491,19 @@ TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
         QStringLiteral("100 AUTO"),
         QStringLiteral("AUTO_1 SRLÀ"),
         QStringLiteral("AUTOX1"),
+        QStringLiteral("LUCÀ"),
+        QStringLiteral("Lucà Paolo"),
+        QStringLiteral("LUCA"),
+        QStringLiteral("LUCARELLI"),
+        QStringLiteral("LÙCA"),
+        QStringLiteral("LUCÀS S.N.C."),
+        QStringLiteral("ZANÈ"),
+        QStringLiteral("zanè"),
+        QStringLiteral("ZANE"),
+        QStringLiteral("ZANÉ"),
+        QStringLiteral("ZANETTI"),
+        QStringLiteral("ZANÈTTI"),
+        QStringLiteral("ZA\u0300NE"),
         QString(),
         QString(),
     };
@@ -509,9 +522,12 @@ TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
     for (auto rs = db->openRecordset(QStringLiteral("Clienti")); !rs->eof(); rs->moveNext())
         righe.push_back({rs->value(QStringLiteral("Ragione Sociale")).toString(),
                          rs->value(QStringLiteral("Attivo")).toBool()});
-    const char *typed[] = {"ROSSI", "rossi", "RÒ",  "D'AM", "d’am",  "NICOLÒ", "NICOLO", "NICOL", "ÈLITE",
-                           "elite", "MOLE",  "MOL", "MOLÈ", "",      "%",      "_",      "100%",  "AUTO_",
-                           "STRAß", "STRAS", "Ø",   "kap",  "FORLI", "cantù",  "CITROE", "À",     "Z"};
+    const char *typed[] = {"ROSSI", "rossi", "RÒ", "D'AM", "d’am", "NICOLÒ", "NICOLO", "NICOL", "ÈLITE",
+                           "elite", "MOLE", "MOL", "MOLÈ", "", "%", "_", "100%", "AUTO_", "STRAß", "STRAS",
+                           "Ø", "kap", "FORLI", "cantù", "CITROE", "À", "Z",
+                           // typed with their accent, as an operator types them
+                           "lucà", "LUCÀ", "luca", "lù", "lucàs", "zanè", "ZANÉ", "zan", "zà", "molè",
+                           "nicolò", "rò", "èlite", "d'amè", "lucà*", "z?nè", "zan*tti"};
     const QString cerca = QStringLiteral("[Ragione Sociale] like ? ESCAPE '\\'");
     for (const QString &where : {cerca, QString(QStringLiteral("Attivo = false and ") + cerca)}) {
         const QString sql = QStringLiteral("select * from Clienti where ") + where;
