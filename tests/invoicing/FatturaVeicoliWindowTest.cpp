@@ -932,5 +932,6 @@ TEST_F(FatturaVeicoliTest, ElectronicInvoiceIsWrittenFromTheStoredInvoiceOnly)
     }
     QFile ultimo(fatture.filePath(fileScritti().last()));
     ASSERT_TRUE(ultimo.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(ultimo.readAll().contains("<Data>" + domani.toString("yyyy-MM-dd").toUtf8() + "</Data>"));
+    const QByteArray data = "<Data>" + domani.toString("yyyy-MM-dd").toUtf8() + "</Data>";
+    EXPECT_TRUE(ultimo.readAll().contains(data));
 }
