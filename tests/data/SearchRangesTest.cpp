@@ -246,7 +246,9 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
                     << p.plan.toStdString();
                 EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
                     << p.plan.toStdString();
-                EXPECT_EQ(p.sql.count(QStringLiteral(" like "), Qt::CaseInsensitive), prefisso ? 1 : 2)
+                // (the ASCII half, before the union: its range alone for a prefix)
+                const QString ascii = p.sql.left(p.sql.indexOf(QStringLiteral("UNION ALL")));
+                EXPECT_EQ(ascii.count(QStringLiteral(" like "), Qt::CaseInsensitive), prefisso ? 0 : 1)
                     << p.sql.toStdString();
             }
             EXPECT_EQ(halves > 0, c.halves) << sql.toStdString();
