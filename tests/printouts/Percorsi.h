@@ -25,3 +25,5 @@ void scriviDitta(const Emittente &d);
 
 // Each area's printouts reached through their windows.
 void percorsiVendite(Percorsi &p);
+void percorsiFatture(Percorsi &p);
+void percorsiCertificato(Percorsi &p);
