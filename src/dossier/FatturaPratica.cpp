@@ -15,6 +15,7 @@
 #include "DataControl.h"
 #include "RegistriFatture.h"
 #include "Database.h"
+#include "Emittente.h"
 #include "Format.h"
 #include "Parse.h"
 #include "Generale.h"
@@ -792,7 +793,11 @@ void FatturaPratica::stampaFattura()
                vb::OKOnly | vb::Exclamation);
         return;
     }
-    StampaFatturaPratica(*m_stampabile, oggettoStampa(m_w));
+    // The issuer and the letterhead as they are in the folder now.
+    DatiStampaFatturaPratica dati = *m_stampabile;
+    dati.ditta = emittenteDellaDitta();
+    dati.logo = marchioAttuale();
+    StampaFatturaPratica(dati, oggettoStampa(m_w));
 }
 
 void FatturaPratica::svuotaRighe()

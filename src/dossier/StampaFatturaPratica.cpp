@@ -1,7 +1,5 @@
 #include "StampaFatturaPratica.h"
 
-#include <QLabel>
-#include <QPixmap>
 #include <QRadioButton>
 
 #include "Conversions.h"
@@ -18,8 +16,6 @@ DatiStampaFatturaPratica pratica::datiStampaFatturaPratica(const frmPratica *w)
     DatiStampaFatturaPratica d;
     if (!w)
         return d;
-    if (const QLabel *logo = w->Image1())
-        d.logo = logo->pixmap().toImage();
     const PraticaSnapshot p = w->snapshot();
     d.cognome = p.intCognome;
     d.nome = p.intNome;

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "Database.h"
 #include "Fonts.h"
@@ -61,7 +62,7 @@ void FinestraLayout::createControls(int altezza)
         l->setObjectName(QStringLiteral("Label%1").arg(e.label));
         l->setFont(arial9);
         l->setAlignment((e.destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-        l->setWordWrap(e.height > 255);
+        l->setWordWrap(true);
         l->setCursor(Qt::ClosedHandCursor);
         placeTwips(l, e.left, e.top, e.width, e.height);
         l->installEventFilter(this);
@@ -107,7 +108,7 @@ QList<layout::Posizione> FinestraLayout::posizioni() const
     QList<layout::Posizione> p;
     for (const layout::Etichetta &e : layout::etichette()) {
         const QLabel *l = Label(e.label);
-        p << layout::Posizione{toTwips(l->y()), toTwips(l->x())};
+        p << layout::Posizione{toTwips(l->y()), toTwips(l->x() + m_spostamento.value(e.label))};
     }
     return p;
 }
@@ -115,7 +116,7 @@ QList<layout::Posizione> FinestraLayout::posizioni() const
 void FinestraLayout::posiziona(int label, int topTwips, int leftTwips)
 {
     if (QLabel *l = Label(label))
-        l->move(tw(leftTwips), tw(topTwips));
+        l->move(tw(leftTwips) - m_spostamento.value(label), tw(topTwips));
 }
 
 bool FinestraLayout::mostraRichiesta(const QStringList &caselle)
@@ -134,9 +135,32 @@ bool FinestraLayout::mostraRichiesta(const QStringList &caselle)
         const layout::Etichetta &e = layout::etichette()[i];
         posiziona(e.label, p[i].top, p[i].left);
         Label(e.label)->setText(testi.value(i));
+        adatta(e);
     }
     mostraDavanti(0, 0);
     return true;
+}
+
+// The picture printed is the surface as shown, so a label shows its whole
+// caption: a long one takes more lines below its place, and a word wider than
+// the label widens it, to the left for a label aligned to the right so that
+// its text still ends where it was put. The place stored stays the one the
+// operator gave; the label never reaches past the surface.
+void FinestraLayout::adatta(const layout::Etichetta &e)
+{
+    QLabel *l = Label(e.label);
+    const int posto = l->x() + m_spostamento.value(e.label);
+    const QFontMetrics fm(l->font());
+    const int modo = int(l->alignment()) | Qt::TextWordWrap;
+    const auto misura = [&](int quanto) {
+        return fm.boundingRect(QRect(0, 0, quanto, QWIDGETSIZE_MAX), modo, l->text());
+    };
+    const int larghezza = std::min(std::max(tw(e.width), misura(tw(e.width)).width()), m_superficie->width());
+    const int x =
+        std::clamp(e.destra ? posto + tw(e.width) - larghezza : posto, 0, m_superficie->width() - larghezza);
+    const int altezza = std::max(tw(e.height), misura(larghezza).height());
+    m_spostamento[e.label] = posto - x;
+    l->setGeometry(x, l->y(), larghezza, std::min(altezza, m_superficie->height() - l->y()));
 }
 
 bool FinestraLayout::salva()

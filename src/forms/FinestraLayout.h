@@ -5,6 +5,7 @@
 // layout table, "Stampa" prints the surface as shown without the button
 // bar, "Chiudi" closes. frmUtility (table Flag) and frmUtility1 (Flag1)
 // are the two configurations.
+#include <QHash>
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
@@ -53,10 +54,15 @@ protected:
 private:
     void createControls(int altezza);
     void createConnections();
+    // Sizes a label to show its whole caption: see the definition.
+    void adatta(const layout::Etichetta &e);
 
     QString m_tabella;
     QWidget *m_superficie = nullptr;
     QScrollArea *m_scorrimento = nullptr;
     QPoint m_grab;     // twips, where the last label was pressed
     int m_margine = 0; // no border: labels may touch the edges
+    // Pixels a label was moved left of its place to show a word wider than
+    // it with its right edge kept (a label aligned to the right).
+    QHash<int, int> m_spostamento;
 };

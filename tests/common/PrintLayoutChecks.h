@@ -3,6 +3,8 @@
 // layer: text lines that run over one another or off the paper, too small,
 // too near its edge, crossed by a rule, values cut, a document for a third
 // party that does not name its issuer.
+#include <QFontMetrics>
+#include <QLabel>
 #include <QList>
 #include <QMap>
 #include <QRegularExpression>
@@ -236,6 +238,32 @@ inline QStringList senzaEmittente(const QList<PrintItem> &items, const QStringLi
     for (const QString &v : emittente)
         if (!v.trimmed().isEmpty() && !tutto.contains(confrontabile(v)))
             errori << QStringLiteral("emittente non indicato: manca \"%1\"").arg(v);
+    return errori;
+}
+
+// The labels of a window printed as shown (its picture) whose caption the
+// picture shows cut: a word wider than its label, more lines than the label
+// is high, or the label past the window's edge.
+inline QStringList etichetteTagliate(const QWidget *finestra)
+{
+    QStringList errori;
+    const QRect tutta(QPoint(0, 0), finestra->size());
+    for (const QLabel *l : finestra->findChildren<QLabel *>()) {
+        if (l->text().isEmpty() || !l->isVisibleTo(finestra))
+            continue;
+        const QRect dentro = l->contentsRect();
+        const int modo = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect serve = QFontMetrics(l->font()).boundingRect(dentro, modo, l->text());
+        const QRect posto(l->mapTo(finestra, QPoint(0, 0)), l->size());
+        if (!dentro.contains(serve) || !tutta.contains(posto))
+            errori << QStringLiteral("%1 tagliata: \"%2\" in %3 x %4 px, ne servono %5 x %6%7")
+                          .arg(l->objectName(), l->text())
+                          .arg(dentro.width())
+                          .arg(dentro.height())
+                          .arg(serve.width())
+                          .arg(serve.height())
+                          .arg(tutta.contains(posto) ? QString() : QStringLiteral(", fuori dalla finestra"));
+    }
     return errori;
 }
 

@@ -1,11 +1,13 @@
 // The certificate layout editor: the drag held inside the surface, the
 // grab point kept under the pointer, positions stored and read back, the
-// failure of "Salva" told, "Stampa" without the button bar.
+// failure of "Salva" told, "Stampa" without the button bar, long captions
+// shown whole.
 #include <QDir>
 #include <QMouseEvent>
 
 #include "FormsTestUtil.h"
 #include "LayoutCertificato.h"
+#include "PrintLayoutChecks.h"
 #include "Printer.h"
 #include "frmUtility.h"
 #include "frmUtility1.h"
@@ -151,5 +153,54 @@ TEST_F(Layout, StampaPrintsTheSurfaceWithoutTheButtonBar)
     EXPECT_EQ(rec.items()[0].kind, PrintItem::Picture);
     EXPECT_EQ(rec.items()[0].pictureSize, u->superficie()->size());
     EXPECT_TRUE(u->Picture1->isVisible());
+    EXPECT_EQ(layout::leggiPosizioni("Flag"), layout::posizioniDisegno());
+}
+
+// The picture printed is the surface as shown: a long caption takes more
+// lines below its place, a word wider than its label widens it (a label
+// aligned to the right keeps the end of its text where it was put), and the
+// places the operator gave are what "Salva" stores.
+TEST_F(Layout, ALongCaptionShowsWholeAndThePlacesStay)
+{
+    frmUtility *u = form<frmUtility>();
+    QStringList v = valori();
+    v[5] = QStringLiteral("Società in accomandita semplice di Rossi Mario e figli dell'Alto Sangro");
+    v[3] = QStringLiteral("Dell'Acqua Sforza Visconti di Modrone Castelbarco Sant'Ambrogio della Gherardesca "
+                          "Sanseverino di Bisignano");
+    v[17] = QStringLiteral("dellacqua.giovanni.battista@autotrasportisangro.it");
+    ASSERT_TRUE(u->mostraRichiesta(v));
+    EXPECT_EQ(testsupport::etichetteTagliate(u->superficie()), QStringList());
+    const auto disegno = [](int label) {
+        for (const layout::Etichetta &e : layout::etichette())
+            if (e.label == label)
+                return e;
+        return layout::Etichetta{};
+    };
+    struct Caso {
+        int label;
+        const char *caso;
+        bool piuAlta, piuLarga;
+    } casi[] = {
+        {6, "a company's name in a narrow label on the right", true, false},
+        {5, "a surname longer than its line", true, false},
+        {19, "one word wider than its label on the right", false, true},
+        {9, "a short value", false, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        const layout::Etichetta e = disegno(c.label);
+        const QRect r = u->Label(c.label)->geometry();
+        EXPECT_EQ(r.top(), tw(e.top));
+        EXPECT_EQ(r.height() > tw(e.height), c.piuAlta);
+        EXPECT_EQ(r.width() > tw(e.width), c.piuLarga);
+        // The end of a text aligned to the right stays where it was put.
+        EXPECT_EQ(e.destra ? r.right() : r.left(), e.destra ? tw(e.left) + tw(e.width) - 1 : tw(e.left));
+    }
+    EXPECT_EQ(u->posizioni(), layout::posizioniDisegno());
+    // Shown again with short values, each label has its designed size again.
+    ASSERT_TRUE(u->mostraRichiesta(valori()));
+    EXPECT_EQ(u->Label(19)->geometry(), QRect(tw(9960), tw(4680), tw(1365), tw(255)));
+    EXPECT_EQ(u->posizioni(), layout::posizioniDisegno());
+    u->Command1->click();
     EXPECT_EQ(layout::leggiPosizioni("Flag"), layout::posizioniDisegno());
 }

@@ -174,9 +174,30 @@ const Percorsi &percorsi()
         Percorsi m;
         percorsiVendite(m);
         percorsiAltri(m);
+        percorsiFatture(m);
+        percorsiCertificato(m);
         return m;
     }();
     return p;
+}
+
+enum class DallaFinestra { No, Si };
+
+// Prints one printout of the program's list with the sample on a cleared
+// recorder: through its window where the list of window paths has a way to
+// it and `finestra` asks for it, else from the sample's values. Returns what
+// the printout must print whole and what it may cut.
+Tenuto stampa(const StampaRegistrata &voce, const CampioneStampa &campione, ScopedPrintRecorder &rec,
+              DallaFinestra finestra)
+{
+    rec.clear();
+    testsupport::messages().clear();
+    if (const auto percorso = percorsi().constFind(voce.nome);
+        finestra == DallaFinestra::Si && percorso != percorsi().cend())
+        return (*percorso)(campione);
+    Stampa s;
+    voce.stampa(s, campione);
+    return {interi(campione), descrizioni(campione)};
 }
 
 // Prints every registered printout but the known faults with the sample and
@@ -196,15 +217,7 @@ void controllaTutte(const CampioneStampa &campione)
         if (voce.provaStampante)
             continue; // shows where the paper ends by running past it
         SCOPED_TRACE(voce.nome.toStdString());
-        rec.clear();
-        testsupport::messages().clear();
-        Tenuto tenuto{interi(campione), descrizioni(campione)};
-        if (const auto percorso = percorsi().constFind(voce.nome); percorso != percorsi().cend()) {
-            tenuto = (*percorso)(campione);
-        } else {
-            Stampa s;
-            voce.stampa(s, campione);
-        }
+        const Tenuto tenuto = stampa(voce, campione, rec, DallaFinestra::Si);
         ++provate;
         ASSERT_FALSE(rec.jobs().isEmpty())
             << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
@@ -294,12 +307,7 @@ TEST_F(OgniStampa, OgniStampaHaIlSuoTestoDiRiferimento)
         const QString nome = fileDi(voce.nome);
         EXPECT_FALSE(file.contains(nome)) << "due stampe nello stesso file " << nome.toStdString();
         file.insert(nome);
-        rec.clear();
-        testsupport::messages().clear();
-        {
-            Stampa s;
-            voce.stampa(s, ordinari());
-        }
+        stampa(voce, ordinari(), rec, DallaFinestra::No);
         ASSERT_FALSE(rec.jobs().isEmpty())
             << "nessuna stampa; messaggi: " << testsupport::messageTexts().join(" | ").toStdString();
         testsupport::compareGolden(QDir(cartellaRiferimenti()).filePath(nome), testoDi(rec.jobs()));

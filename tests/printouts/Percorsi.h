@@ -26,3 +26,5 @@ void scriviDitta(const Emittente &d);
 // Each area's printouts reached through their windows.
 void percorsiVendite(Percorsi &p);
 void percorsiAltri(Percorsi &p);
+void percorsiFatture(Percorsi &p);
+void percorsiCertificato(Percorsi &p);
