@@ -11,9 +11,11 @@
 #include "RegistroStampe.h"
 
 // What a window held when its print button was pressed: the values that
-// must print whole and those that may end in "…", as its boxes took them.
+// must print whole and those that may end in "…", as its boxes took them;
+// and those the printout must show, each of a box's lines (a payment's
+// terms), whole or ending in "…".
 struct Tenuto {
-    QStringList interi, descrizioni;
+    QStringList interi, descrizioni, mostrati;
 };
 using Percorso = std::function<Tenuto(const CampioneStampa &)>;
 

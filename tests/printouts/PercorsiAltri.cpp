@@ -25,7 +25,11 @@
 #include "frmEsenzione.h"
 #include "frmFornitori.h"
 #include "frmPrimaNota.h"
+#include "frmAllegato2.h"
 #include "frmAllegatoD.h"
+#include "frmEsenzioneIpt.h"
+#include "frmModTT.h"
+#include "frmRappresentante.h"
 #include "frmResidenza.h"
 #include "frmSceltaScadenze.h"
 #include "frmTargaProva.h"
@@ -312,14 +316,13 @@ template <class Finestra> Tenuto dallaDichiarazione(const CampioneStampa &c)
 {
     Finestra *w = form<Finestra>();
     w->show();
-    Tenuto t{{c.ditta.ragioneSociale, c.ditta.indirizzo, c.ditta.citta, c.ditta.partitaIva}, {}};
+    Digitazione d(c, {c.ditta.ragioneSociale, c.ditta.indirizzo, c.ditta.citta, c.ditta.partitaIva});
     const moduli::Valori valori = moduli::valoriCampione(c);
-    for (auto it = valori.cbegin(); it != valori.cend(); ++it)
-        if (QWidget *box = w->casella(it.key()))
-            (descrizioneDelCampione(c, it.value()) ? t.descrizioni : t.interi)
-                << scriviInCasella(box, it.value());
+    for (const moduli::CasellaDichiarazione &casella : w->config().caselle) // in Tab order
+        if (valori.contains(casella.nome))
+            d.scrivi(w->casella(casella.nome), valori.value(casella.nome));
     w->cdmStampa->click();
-    return t;
+    return d.tenuto();
 }
 
 } // namespace
@@ -329,6 +332,10 @@ void percorsiAltri(Percorsi &p)
     p.insert(QStringLiteral("Delega targa prova"), &dallaDichiarazione<frmTargaProva>);
     p.insert(QStringLiteral("Allegato D B64/2000"), &dallaDichiarazione<frmAllegatoD>);
     p.insert(QStringLiteral("Dichiarazione di residenza"), &dallaDichiarazione<frmResidenza>);
+    p.insert(QStringLiteral("Allegato 2 B59/2000"), &dallaDichiarazione<frmAllegato2>);
+    p.insert(QStringLiteral("Dichiarazione esenzione IPT"), &dallaDichiarazione<frmEsenzioneIpt>);
+    p.insert(QStringLiteral("Modello TT2120"), &dallaDichiarazione<frmModTT>);
+    p.insert(QStringLiteral("Dichiarazione legale rappresentante"), &dallaDichiarazione<frmRappresentante>);
     p.insert(QStringLiteral("Elenco sospensioni bollo"), &dalleSospensioni);
     for (const elenchi::DefinizioneElenco &d : elenchi::definizioniElenchi()) {
         const int codice = d.codice;

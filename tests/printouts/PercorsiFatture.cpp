@@ -175,7 +175,8 @@ Tenuto dallaScheda(const CampioneStampa &c)
     const PraticaSnapshot p = w->snapshot();
     Tenuto t{{p.intCognome, p.intNome, p.telIntestatario, p.targa, p.telaio, p.fornitore, p.finanziaria,
               p.agenzia, p.targaPermuta},
-             {p.marca, p.modello, p.marcaPermuta, p.modelloPermuta, p.lavori}};
+             {p.marca, p.modello, p.marcaPermuta, p.modelloPermuta, p.lavori},
+             {}};
     chiudi(w);
     return t;
 }

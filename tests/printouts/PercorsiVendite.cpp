@@ -6,8 +6,13 @@
 #include "Importo.h"
 #include "Digita.h"
 #include "Percorsi.h"
+#include "Contratto.h"
+#include "NoleggioLogic.h"
 #include "Preventivo.h"
+#include "StampeVendite.h"
 #include "TestSupport.h"
+#include "frmContratto.h"
+#include "frmPraticaNolo.h"
 #include "frmPrenotazione.h"
 #include "frmPreventivi.h"
 #include "frmTrasporto.h"
@@ -44,22 +49,20 @@ Tenuto dalTrasporto(const CampioneStampa &c)
         {k::Aspetto, c.colore + QStringLiteral(" in buono stato")},
         {k::Causale, c.descrizione.left(100)}, // as long as the archive keeps it
     };
-    // Typed: each box takes what its declaration lets it hold.
-    const auto scrivi = [w](int casella, const QString &testo) {
-        QLineEdit *box = w->txtFields(casella);
-        box->clear();
-        box->insert(testo);
-        return box->text();
-    };
-    Tenuto t;
+    // Typed: each box takes what its declaration lets it hold, the goods
+    // first.
+    Digitazione d(c);
+    d.scrivi(w->Commento,
+             c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" telaio ") + c.telaio +
+                 QLatin1Char('\n') + c.descrizione,
+             true);
     for (const auto &[casella, testo] : interi)
-        t.interi << scrivi(casella, testo);
+        d.scrivi(w->txtFields(casella), testo, false);
     for (const auto &[casella, testo] : descrizioni)
-        t.descrizioni << scrivi(casella, testo);
-    w->Commento->setPlainText(c.marca + QLatin1Char(' ') + c.modello + QStringLiteral(" telaio ") + c.telaio +
-                              QLatin1Char('\n') + c.descrizione);
+        d.scrivi(w->txtFields(casella), testo, true);
+    Tenuto t = d.tenuto();
     t.interi << c.telaio;
-    t.descrizioni << c.marca << c.modello << c.descrizione;
+    t.descrizioni << c.marca << c.modello;
     w->Command2->click();
     return t;
 }
@@ -80,7 +83,7 @@ Tenuto dallePrenotazioni(const CampioneStampa &c)
     frmPrenotazione *w = form<frmPrenotazione>();
     w->show();
     w->Command(8)->click();
-    return {{cliente, telefono}, {c.marca, c.modello, c.colore}};
+    return {{cliente, telefono}, {c.marca, c.modello, c.colore}, {}};
 }
 
 // A quote typed in its window: its first line (what the printout shows,
@@ -92,12 +95,65 @@ Tenuto dalPreventivo(const CampioneStampa &c)
     w->show();
     w->aggiungi();
     scriviInCasella(w->txtMemo(k::Veicolo), c.marca + QLatin1Char(' ') + c.modello);
-    const Tenuto t{{scriviInCasella(w->txtFields(k::Nominativo), c.ragioneSociale),
-                    scriviInCasella(w->txtFields(k::Prezzo1), importo::mostra(c.importo))},
-                   {scriviInCasella(w->txtFields(k::Descrizione1), c.marca + QLatin1Char(' ') + c.modello +
-                                                                       QLatin1Char(' ') + c.descrizione)}};
+    Digitazione d(c);
+    d.scrivi(w->txtFields(k::Nominativo), c.ragioneSociale, false);
+    d.scrivi(w->txtFields(k::Prezzo1), importo::mostra(c.importo), false);
+    d.scrivi(w->txtFields(k::Descrizione1),
+             c.marca + QLatin1Char(' ') + c.modello + QLatin1Char(' ') + c.descrizione, true);
     w->cmdStampaPreventivo->click();
+    return d.tenuto();
+}
+
+// Payment terms of many lines, as long as the sample: its own lines, then
+// the instalments.
+QString pagamento(const CampioneStampa &c)
+{
+    QStringList righe = c.note.split(u'\n');
+    for (qsizetype rata = righe.size() + 1; rata <= std::min(15, c.righe); ++rata)
+        righe << QStringLiteral("Rata n. %1 di euro %2 con scadenza il giorno %3 del mese")
+                     .arg(rata)
+                     .arg(importo::mostra(c.importo))
+                     .arg(rata);
+    return righe.join(u'\n');
+}
+
+// A purchase order typed in the contract window, every box with its own
+// value and the payment terms on many lines, printed by "Stampa Ordine"
+// with the general conditions; the company of INTESTAZIONE issues it.
+Tenuto dallOrdine(const CampioneStampa &c)
+{
+    namespace k = vendite::casellacontratto;
+    frmContratto *w = form<frmContratto>();
+    w->show();
+    Digitazione d(c, {c.ditta.ragioneSociale, c.ditta.indirizzo, c.ditta.citta, c.ditta.partitaIva,
+                      c.ditta.codiceFiscale});
+    QString termini;
+    for (const auto &[casella, valore] : vendite::caselleOrdineCampione(c))
+        if (casella == k::TipoPagamento)
+            termini = d.scrivi(w->findChild<QWidget *>(arrayName(QStringLiteral("txtFields"), casella)),
+                               pagamento(c));
+        else
+            d.scrivi(w->txtFields(casella), valore);
+    d.scrivi(w->Combo1, QStringLiteral("Carta d'Identità"), false);
+    w->cmdOrdine->click();
+    Tenuto t = d.tenuto();
+    t.mostrati = termini.split(u'\n'); // every line, none dropped
     return t;
+}
+
+// A new rental letter, every box typed with its own value, printed by
+// "Stampa contratto" (the letter stored first, on "Sì").
+Tenuto dalNoleggio(const CampioneStampa &c)
+{
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    EXPECT_TRUE(w->nuovaLettera());
+    w->show();
+    Digitazione d(c, {c.ditta.ragioneSociale, c.ditta.indirizzo, c.ditta.citta, c.ditta.partitaIva,
+                      c.ditta.codiceFiscale});
+    for (const auto &[casella, valore] : vendite::caselleNoleggioCampione(c))
+        d.scrivi(w->casella(casella), valore);
+    w->Command1->click();
+    return d.tenuto();
 }
 
 } // namespace
@@ -107,4 +163,6 @@ void percorsiVendite(Percorsi &p)
     p.insert(QStringLiteral("Preventivo"), &dalPreventivo);
     p.insert(QStringLiteral("Documento di trasporto"), &dalTrasporto);
     p.insert(QStringLiteral("Prenotazioni"), &dallePrenotazioni);
+    p.insert(QStringLiteral("Ordine d'acquisto"), &dallOrdine);
+    p.insert(QStringLiteral("Contratto di noleggio"), &dalNoleggio);
 }
