@@ -1,6 +1,7 @@
 #include "ContrattoNoleggio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "Conversions.h"
@@ -127,15 +128,33 @@ bool intera(const Posto &p)
 constexpr float kSopraLaRiga = 1.2f;
 constexpr double kPuntiSuUnaRiga = 8;
 
+// One word with no blank (an e-mail address, a long number) may go on two
+// lines: broken before its "@", or after the dot, dash or slash nearest its
+// middle. Unchanged when it has a blank or no such place.
+QString aCapo(const QString &t)
+{
+    if (t.contains(u' '))
+        return t;
+    if (const qsizetype a = t.indexOf(u'@'); a > 0)
+        return t.left(a) + QLatin1Char('\n') + t.mid(a);
+    qsizetype dove = -1;
+    for (qsizetype i = 1; i + 1 < t.size(); ++i)
+        if ((t.at(i) == u'.' || t.at(i) == u'-' || t.at(i) == u'/') &&
+            (dove < 0 || std::abs(i - t.size() / 2) < std::abs(dove - t.size() / 2)))
+            dove = i;
+    return dove < 0 ? t : t.left(dove + 1) + QLatin1Char('\n') + t.mid(dove + 1);
+}
+
 void stampaVoce(Stampa &s, const VoceContratto &v)
 {
     if (v.testo.isEmpty())
         return;
-    if (v.intera && v.righe == 1 && v.testo.contains(u' ') &&
+    const QString inDueRighe = aCapo(v.testo);
+    if (v.intera && v.righe == 1 && (inDueRighe.contains(u' ') || inDueRighe.contains(u'\n')) &&
         s.TextWidth(v.testo) * kPuntiSuUnaRiga / s.Fontsize() > v.larghezza) {
         const qint16 proprio = s.Fontsize();
         s.Fontsize(qint16(kPuntiMinimi));
-        s.PrintBox(v.x, v.y - kSopraLaRiga, v.larghezza, v.testo, Stampa::BoxAlign::Left, 2,
+        s.PrintBox(v.x, v.y - kSopraLaRiga, v.larghezza, inDueRighe, Stampa::BoxAlign::Left, 2,
                    Stampa::BoxFit::Shrink);
         s.Fontsize(proprio);
         return;

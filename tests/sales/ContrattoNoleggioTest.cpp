@@ -2,6 +2,8 @@
 // company on page 2, portrait whatever the printer was left in, the deposit
 // of this letter; once as a PDF.
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
 
 #include "ContrattoNoleggio.h"
 #include "PrintLayoutChecks.h"
@@ -280,3 +282,132 @@ TEST_F(ContrattoFinestra, ANewLetterIsStoredBeforeItsContractPrints)
 }
 
 } // namespace
+
+// A letter typed with the longest values of each kind and printed by its
+// "Stampa contratto": names, places, addresses, e-mail addresses, numbers
+// and dates print whole, on two lines where one is too narrow, never under
+// 6 points; only a description may stop, and then with "…". Read back from
+// the PDF as well as from the recording printer.
+TEST_F(ContrattoFinestra, LongTypedValuesPrintWholeOrMarked)
+{
+    namespace k = noleggio::casellanoleggio;
+    const QList<std::pair<int, QString>> interi = {
+        {k::AgenziaInizioNolo, "Agenzia di Pescara Porta Nuova - Via Tiburtina Valeria 112 - 65128 Pescara"},
+        {k::Denominazione, "Società Cooperativa Autotrasporti, Noleggi e Commercio Veicoli dell'Alto Sangro "
+                           "a r.l."},
+        {k::Indirizzo, "Via Sant'Antonio da Padova e dei Santissimi Martiri Cristiani 1234/B scala C"},
+        {k::Citta, "San Giovanni in Persiceto frazione Decima"},
+        {k::Cap, "40017"},
+        {k::Provincia, "BO"},
+        {k::PIva, "02345678901"},
+        {k::Cognome, "Dell'Acqua Sant'Àngelo Sforza Visconti di Modrone"},
+        {k::Nome, "Maria Àngela Giuseppina Ludovica"},
+        {k::LuogoNascita, "Trinità d'Agultu e Vignola"},
+        {k::DataNascita, "29/02/1984"},
+        {k::LuogoResidenza, "San Valentino in Abruzzo Citeriore"},
+        {k::IndirizzoResidenza, "Via della Circonvallazione Nord-Orientale 1234/B"},
+        {k::CapResidenza, "66040"},
+        {k::Cittadinanza, "Italiana"},
+        {k::TipoDocumento, "Carta d'Identità elettronica"},
+        {k::EnteRilascio, "Comune di Roccaraso e Castel di Sangro"},
+        {k::NDocumento, "CA12345AB/2026"},
+        {k::ScadenzaDocumento, "31/12/2030"},
+        {k::Telefono, "+39 0871 123456789"},
+        {k::Cellulare, "dellacqua.giovanni.battista@autonoleggi-abruzzo.it"},
+        {k::CognomeGuidatore, "D'Alessandro Sant'Ambrogio della Gherardesca"},
+        {k::NomeGuidatore, "Giuseppina Àngela Filomena"},
+        {k::LuogoNascitaGuidatore, "San Benedetto del Tronto"},
+        {k::DataNascitaGuidatore, "01/01/1970"},
+        {k::LuogoResidenzaGuidatore, "Castel San Giorgio di Montesilvano"},
+        {k::IndirizzoResidenzaGuidatore, "Strada Provinciale Adriatica Sedici km 412/bis"},
+        {k::ProvinciaResidenzaGuidatore, "65015 PE"},
+        {k::CittadinanzaGuidatore, "Italiana"},
+        {k::TipoDocumentoGuidatore, "Patente di guida B"},
+        {k::EnteRilascioGuidatore, "Motorizzazione Civile di Pescara"},
+        {k::NDocumentoGuidatore, "PE1234567X"},
+        {k::ScadenzaDocumentoGuidatore, "31/12/2031"},
+        {k::TelefonoGuidatore, "+39 085 98765432"},
+        {k::CellulareGuidatore, "pierluigi.maria.dalessandro@posta-certificata.it"},
+        {k::Targa, "MG823QW"},
+        {k::CodiceMCD, "WDB906633123456"},
+        {k::KmVeicoloIniziali, "123456"},
+        {k::KmVeicoloConsegna, "124567"},
+        {k::LuogoRitiro, "San Giovanni in Persiceto frazione Decima"},
+        {k::DataRitiro, "31/12/2026"},
+        {k::OraRitiro, "10:30"},
+        {k::LuogoConsegna, "Aeroporto Internazionale d'Abruzzo Pescara"},
+        {k::DataConsegna, "31/01/2027"},
+        {k::OraConsegna, "18:00"},
+        {k::CartaCredito, "4111 1111 1111 1111"},
+        {k::NAutorizzazione, "AUT-2026/99999999"},
+        {k::ScadenzaCarta, "12/2030"},
+    };
+    const QList<std::pair<int, QString>> descrizioni = {
+        {k::NoteNoleggio, "Consegna presso la sede con il pieno di carburante e il kit di manutenzione"},
+        {k::Veicolo, "Mercedes-Benz Sprinter 319 CDI Furgone Tetto Alto Passo Lungo"},
+        {k::Colore, "Grigio Selenite Metallizzato Perlato"},
+        {k::Alimentazione, "Gasolio"},
+        {k::CategoriaVeicolo, "Furgone grande"},
+        {k::PeriodoNoleggio,
+         "Dal primo al trentuno dicembre con riconsegna anticipata consentita senza penale"},
+        {k::LongRent, "Noleggio a lungo termine di ventiquattro mesi con manutenzione ordinaria inclusa"},
+        {k::NotePeriodo, "Chilometraggio illimitato"},
+        {k::ModalitaPagamento, "Bonifico bancario anticipato su conto corrente intestato alla società"},
+    };
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    w->show();
+    ASSERT_TRUE(w->nuovaLettera());
+    // Pasted: each box keeps what its declaration lets it hold.
+    const auto scrivi = [w](const QList<std::pair<int, QString>> &valori) {
+        QStringList tenuti;
+        for (const auto &[n, v] : valori) {
+            if (auto *e = qobject_cast<QLineEdit *>(w->casella(n))) {
+                e->selectAll();
+                e->insert(v);
+            } else {
+                w->imposta(n, v);
+            }
+            tenuti << w->testo(n);
+        }
+        return tenuti;
+    };
+    const QStringList tenutiInteri = scrivi(interi);
+    const QStringList tenuteDescrizioni = scrivi(descrizioni);
+    w->imposta(k::TotaleCostoNoleggio, QStringLiteral("999999,99"));
+    w->imposta(k::Caparra, QStringLiteral("99999,99"));
+    w->imposta(k::FranchigiaDanni, QStringLiteral("99999,99"));
+    w->imposta(k::FranchigiaFurto, QStringLiteral("10"));
+    ASSERT_TRUE(w->salva()) << testsupport::messages().size();
+    {
+        ScopedPrintRecorder rec;
+        w->Command1->click();
+        ASSERT_EQ(rec.jobs().size(), 1);
+        const QList<PrintItem> &items = rec.jobs().first().items;
+        EXPECT_EQ(testsupport::testiIllegibili(items), QStringList());
+        EXPECT_EQ(testsupport::testiSulBordo(items, QSizeF(210, 297)), QStringList());
+        EXPECT_EQ(testsupport::testiSovrapposti(items, QSizeF(210, 297)), QStringList());
+        EXPECT_EQ(testsupport::testiTagliati(items, tenutiInteri, tenuteDescrizioni), QStringList());
+    }
+    Printer::instance().restoreDefaults();
+    Printer::instance().setRecorder(nullptr);
+    w->Command1->click();
+    const QString pdf = Printer::instance().lastPdfFile();
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(copia) + QStringLiteral("/contratto_noleggio_lungo.pdf"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString testo = testsupport::confrontabile(QString::fromUtf8(p.readAllStandardOutput()));
+    for (const QString &t : tenutiInteri)
+        EXPECT_TRUE(testo.contains(testsupport::confrontabile(t))) << "non intero: " << t.toStdString();
+    // A description reads whole, or its start followed by "…".
+    for (const QString &t : tenuteDescrizioni) {
+        const QString d = testsupport::confrontabile(t);
+        qsizetype letti = 0;
+        while (letti < d.size() && testo.contains(d.left(letti + 1)))
+            ++letti;
+        EXPECT_TRUE(letti == d.size() || testo.contains(d.left(letti) + QChar(0x2026)))
+            << "descrizione tagliata senza segno: " << t.toStdString();
+    }
+}
