@@ -673,10 +673,13 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     lascia(w->Text7);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(w->Text5->text(), "1.085,00");
+    // Letters never reach an amount box; a text that is still no amount is refused on leaving.
     digita(w->Text3, "mille");
+    EXPECT_EQ(w->Text3->text(), "");
+    digita(w->Text3, "12-34");
     lascia(w->Text3);
     EXPECT_EQ(testsupport::messageTexts(),
-              QStringList{"Importo non valido nella casella \"IMPONIBILE\": mille !!!"});
+              QStringList{"Importo non valido nella casella \"IMPONIBILE\": 12-34 !!!"});
     answerNext({vb::No});
     w->cmdInserisci->click();
 
