@@ -175,6 +175,29 @@ bool frmScadenzeAttive::salva()
         MsgBox(QStringLiteral("Scadenze non memorizzate:\n") + e.message(), vb::Critical);
         return false;
     }
+    m_memorizzate = true;
     unload();
     return true;
+}
+
+bool frmScadenzeAttive::scritte() const
+{
+    for (int r = 1; r <= righe; ++r) {
+        const QString importo = Text(scadenze::casellarate::importoRata(r))->text().trimmed();
+        if (!Text(scadenze::casellarate::dataRata(r))->text().isEmpty() ||
+            !Text(scadenze::casellarate::notaRata(r))->text().isEmpty() || importo != QLatin1String("0"))
+            return true;
+    }
+    return false;
+}
+
+bool frmScadenzeAttive::queryUnload()
+{
+    // Nothing typed here reaches the archive but through SALVA: leaving
+    // with instalments written asks first, keeping them by default.
+    if (m_memorizzate || !scritte())
+        return true;
+    return MsgBox(QStringLiteral("Le scadenze scritte non sono state salvate: chiudendo la finestra vanno "
+                                 "perse.\nChiudere senza salvarle ???"),
+                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
 }

@@ -3,7 +3,8 @@
 // of one invoice, stored by "SALVA" as receivables of `Crediti`. It keeps
 // the invoice that was shown when "Aggiungi Scadenze" opened it, whatever
 // the invoice window shows later or whether it is still open; an invoice
-// not yet stored is refused.
+// not yet stored is refused. Closed with instalments written and not
+// stored, it asks before dropping them.
 #include <QPushButton>
 #include <optional>
 
@@ -51,8 +52,12 @@ public:
     // "SALVA": true when the instalments were stored and the window closed.
     bool salva();
 
+    // Something differs from what the window opens with.
+    bool scritte() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool queryUnload() override;
 
 private:
     void createControls();
@@ -61,4 +66,5 @@ private:
     QHash<int, TextBox *> m_text;
     std::optional<FatturaPerScadenze> m_fattura;
     EvidenziaCampo *m_evidenzia = nullptr;
+    bool m_memorizzate = false; // SALVA stored them: closing asks nothing
 };

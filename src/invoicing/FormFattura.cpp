@@ -4,6 +4,7 @@
 #include "AggiungiScadenze.h"
 #include "CancellazioneFattura.h"
 
+#include <utility>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -198,7 +199,11 @@ void FormFattura::createConnections()
 {
     connect(cmdInserisci, &QPushButton::clicked, this, &FormFattura::aggiungi);
     connect(Command1, &QPushButton::clicked, this, &FormFattura::modifica);
-    connect(cmdAggiorna, &QPushButton::clicked, this, [this] { salva(); });
+    // Every way of pressing a button (click, access key, Enter) says it
+    // is pressed before it is clicked.
+    connect(cmdAggiorna, &QPushButton::pressed, this,
+            [this] { m_salvaFermata = std::exchange(m_salvaDaFermare, false); });
+    connect(cmdAggiorna, &QPushButton::clicked, this, &FormFattura::premiSalva);
     connect(Command2, &QPushButton::clicked, this, &FormFattura::stampa);
     connect(Command5, &QPushButton::clicked, this, &FormFattura::fatturaElettronica);
     connect(Command4, &QPushButton::clicked, this, &FormFattura::elimina);
@@ -207,11 +212,7 @@ void FormFattura::createConnections()
     connect(MaskEdBox1, &QLineEdit::textChanged, this, &FormFattura::seguiData);
     // The instalment window belongs to another area, which sets its receiver.
     if (RiceviScadenze ricevi = riceviScadenze()) {
-        connect(Command3, &QPushButton::clicked, this, [this, ricevi] {
-            ricevi({m_config.nomeFinestra, m_config.registro,
-                    txtFields(casellafattura::NumeroFattura)->text(),
-                    txtFields(casellafattura::AnnoFattura)->text()});
-        });
+        connect(Command3, &QPushButton::clicked, this, [this, ricevi] { aggiungiScadenze(ricevi); });
     } else {
         Command3->setEnabled(false);
         Command3->setToolTip(QStringLiteral("Le scadenze non sono ancora disponibili"));
@@ -612,6 +613,27 @@ bool FormFattura::salva()
     if (m_stato != Stato::Consultazione)
         consultazione();
     return true;
+}
+
+void FormFattura::aggiungiScadenze(RiceviScadenze ricevi)
+{
+    // Instalments are filed against the stored invoice: one still to be
+    // stored, or stored with changes on screen, is saved first, or the
+    // window is not opened and nothing typed there is lost.
+    if (m_stato == Stato::Aggiunta || (m_stato == Stato::Modifica && datPrimaryRS->touched())) {
+        const QString domanda =
+            m_stato == Stato::Aggiunta
+                ? QStringLiteral("La nuova fattura non è stata salvata: le scadenze si registrano solo per "
+                                 "una fattura salvata.\nSalvare la fattura ???")
+                : QStringLiteral("La fattura ha modifiche non salvate: le scadenze si registrano solo per "
+                                 "la fattura salvata.\nSalvare la fattura ???");
+        if (MsgBox(domanda, vb::YesNo | vb::Question, QStringLiteral("Aggiungi Scadenze")) != vb::Yes)
+            return;
+        if (!salva())
+            return;
+    }
+    ricevi({m_config.nomeFinestra, m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+            txtFields(casellafattura::AnnoFattura)->text()});
 }
 
 void FormFattura::elimina()

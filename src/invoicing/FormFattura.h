@@ -23,6 +23,7 @@
 
 #include "CambioFattura.h"
 #include "ControlloFattura.h"
+#include "AggiungiScadenze.h"
 #include "RegistriFatture.h"
 #include "Form.h"
 #include "NumerazioneFattura.h"
@@ -150,15 +151,20 @@ public:
     void vaiAllUltima();
 
     // The buttons.
-    void aggiungi();           // cmdInserisci "Aggi&ungi"
-    void modifica();           // Command1 "Mo&difica"
-    bool salva();              // cmdAggiorna "&Salva": true when stored
+    void aggiungi(); // cmdInserisci "Aggi&ungi"
+    void modifica(); // Command1 "Mo&difica"
+    bool salva();    // cmdAggiorna "&Salva": true when stored
+    // The Salva button: one press, one refusal at most.
+    void premiSalva();
     void elimina();            // Command4 "Elimina"
     void stampa();             // Command2 "Stampa"
     void fatturaElettronica(); // Command5 "Fattura Elettronica"
     void mostraUltimoFile();
     void cercaCliente(); // Command6 "* CAMPO RICERCA CLIENTE"
-    void chiudi();       // cmdChiudi "&Chiudi"
+    // Command3 "Aggiungi Scadenze": the invoice shown, saved first when it
+    // is new or changed, goes to the instalment window.
+    void aggiungiScadenze(RiceviScadenze ricevi);
+    void chiudi(); // cmdChiudi "&Chiudi"
     // The customer picker's copy: the customer's boxes of the invoice.
     void impostaCliente(const registri::ClienteScelto &cliente);
 
@@ -252,4 +258,9 @@ private:
     // The plate the look-up last found in no dossier: leaving the box again
     // with it unchanged says nothing more, so the click that left it counts.
     QString m_targaNonTrovata;
+    // The messages the plate look-up has shown; a Salva whose press left
+    // the plate box while the look-up spoke is not run.
+    int m_messaggiRicerca = 0;
+    bool m_salvaDaFermare = false; // the look-up spoke as Salva took the focus
+    bool m_salvaFermata = false;   // the press under way is that one
 };

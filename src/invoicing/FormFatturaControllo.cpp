@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <utility>
 
 #include "DBGrid.h"
 #include "DataControl.h"
@@ -41,6 +42,17 @@ using namespace fatture;
 // boxes, the number, the records that name the invoice.
 
 using namespace formfattura;
+
+void FormFattura::premiSalva()
+{
+    // The plate look-up, run as the press left the plate box, has already
+    // answered it (the plate found in no dossier, a question, a choice):
+    // no second refusal for the same press. The focus stays on Salva, and
+    // the next press checks all.
+    if (std::exchange(m_salvaFermata, false))
+        return;
+    salva();
+}
 
 bool FormFattura::controlla()
 {

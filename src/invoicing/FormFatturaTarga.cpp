@@ -65,6 +65,7 @@ void FormFattura::ricercaTarga()
                 ctx.fatturaCorrente = rs->bookmark();
         }
     } catch (const DbError &e) {
+        ++m_messaggiRicerca;
         MsgBox(QStringLiteral("Impossibile cercare la targa:\n") + e.message(), vb::Critical);
         m_inRicerca = false;
         return;
@@ -95,14 +96,20 @@ Interazione FormFattura::interazioneRicerca()
     io.avvisa = [this](const QString &t) {
         if (t == messaggioTargaNonTrovata())
             m_targaNonTrovata = chiaveRicerca(txtFields(casellafattura::Targa)->text());
+        ++m_messaggiRicerca;
         MsgBox(t, vb::OKOnly | vb::Exclamation);
     };
-    io.rifiuta = [](const QString &t) { MsgBox(t, vb::OKOnly); };
+    io.rifiuta = [this](const QString &t) {
+        ++m_messaggiRicerca;
+        MsgBox(t, vb::OKOnly);
+    };
     // Invoicing again what was invoiced is never the answer Enter gives.
-    io.chiedi = [](const QString &t) {
+    io.chiedi = [this](const QString &t) {
+        ++m_messaggiRicerca;
         return MsgBox(t, vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
     };
-    io.scegli = [](const QList<PraticaTrovata> &trovate) {
+    io.scegli = [this](const QList<PraticaTrovata> &trovate) {
+        ++m_messaggiRicerca;
         QString elenco;
         for (int i = 0; i < trovate.size(); ++i) {
             const PraticaTrovata &p = trovate.at(i);
@@ -173,7 +180,11 @@ void FormFattura::lasciaTarga(Qt::FocusReason motivo)
     // Without a plate the look-up only puts the type's defaults: no work to ask about.
     const bool intatta =
         !datPrimaryRS->touched() && txtFields(casellafattura::Targa)->text().trimmed().isEmpty();
+    const int messaggi = m_messaggiRicerca;
     ricercaTarga();
+    // Salva pressed to leave the box: what the look-up said answers that
+    // press, and the operator reads the boxes before saving.
+    m_salvaDaFermare = dove == cmdAggiorna && m_messaggiRicerca != messaggi;
     if (intatta && m_stato != Stato::Consultazione)
         datPrimaryRS->markClean();
     const bool clic = m_fuocoDoveCliccato;

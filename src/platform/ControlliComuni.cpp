@@ -12,8 +12,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 
 namespace {
 
@@ -57,6 +60,22 @@ void preparaControllo(QWidget *w)
     }
 }
 
+// A letter typed into a box declared to hold an amount: no amount has
+// one, so the key is refused at once instead of at Salva.
+bool letteraInImporto(QObject *watched, const QKeyEvent *ke)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || box->isReadOnly() ||
+        (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString testo = ke->text();
+    if (!std::any_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.isLetter(); }))
+        return false;
+    const std::optional<verificacaselle::DichiarazioneCasella> d = verificacaselle::dichiarazione(box);
+    return d &&
+           (d->tipo == verificacaselle::Tipo::Importo || d->tipo == verificacaselle::Tipo::ImportoConSegno);
+}
+
 bool premeIlPulsante(const QKeyEvent *ke)
 {
     const Qt::KeyboardModifiers altri = ke->modifiers() & ~Qt::KeypadModifier;
@@ -77,8 +96,12 @@ protected:
         } else if (event->type() == QEvent::KeyPress) {
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
-            auto *pulsante = qobject_cast<QAbstractButton *>(watched);
             const auto *ke = static_cast<QKeyEvent *>(event);
+            if (letteraInImporto(watched, ke)) {
+                QApplication::beep();
+                return true;
+            }
+            auto *pulsante = qobject_cast<QAbstractButton *>(watched);
             if (pulsante &&
                 (qobject_cast<QPushButton *>(pulsante) || qobject_cast<QToolButton *>(pulsante)) &&
                 pulsante->hasFocus() && pulsante->isEnabled() && premeIlPulsante(ke)) {

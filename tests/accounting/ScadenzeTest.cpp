@@ -208,6 +208,70 @@ TEST_F(Contabilita, InstalmentsOfAnInvoiceNotStoredAreRefused)
     EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), 1);
 }
 
+// Instalments written and not stored are never dropped without a word:
+// Escape, the close box and a refused SALVA followed by Escape ask first,
+// keeping them by default; untouched, the window closes asking nothing.
+TEST_F(Contabilita, ClosingWithInstalmentsWrittenAsksFirst)
+{
+    frmScadenzeAttive *w = frmScadenzeAttive::apri(fattura12);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    testsupport::messages().clear();
+    QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
+
+    const struct {
+        const char *nome;
+        int casella;
+        const char *testo;
+    } casi[] = {{"a date", 1, "30/04/2024"}, {"an amount", 9, "250"}, {"a note", 21, "saldo"}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        w = frmScadenzeAttive::apri(fattura12);
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->Text(c.casella)->selectAll();
+        QTest::keyClicks(w->Text(c.casella), QString::fromUtf8(c.testo));
+        // SALVA refused (the invoice is not stored), then Escape and the close box: No keeps them.
+        testsupport::messages().clear();
+        EXPECT_FALSE(w->salva());
+        for (int via = 0; via < 2; ++via) {
+            testsupport::answerNext({vb::No});
+            if (via == 0)
+                QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+            else
+                w->close();
+            testsupport::pump();
+            ASSERT_TRUE(formLoaded<frmScadenzeAttive>());
+            EXPECT_EQ(w->Text(c.casella)->text(), QString::fromUtf8(c.testo));
+        }
+        ASSERT_EQ(testsupport::messages().size(), 3);
+        EXPECT_TRUE(testsupport::messages()[0].text.contains("salvare prima la fattura"));
+        EXPECT_EQ(testsupport::messages()[1].text,
+                  "Le scadenze scritte non sono state salvate: chiudendo la finestra vanno perse.\n"
+                  "Chiudere senza salvarle ???");
+        EXPECT_TRUE(testsupport::messages()[1].style & vb::DefaultButton2);
+        // Sì: closed, nothing stored.
+        testsupport::answerNext({vb::Yes});
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
+    }
+    EXPECT_TRUE(rowsOf("scadenze.mdb", "Crediti").isEmpty());
+    // Stored by SALVA: closed with no question.
+    fatturaMemorizzata();
+    w = frmScadenzeAttive::apri(fattura12);
+    w->Text(1)->setText("30/04/2024");
+    testsupport::messages().clear();
+    EXPECT_TRUE(w->salva());
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_FALSE(formLoaded<frmScadenzeAttive>());
+    EXPECT_EQ(rowsOf("scadenze.mdb", "Crediti").size(), 1);
+}
+
 // Enter and Tab walk alike: date, amount and note of a row, then the next
 // row, SALVA after the last, so a note typed lands in its note; Escape then
 // closes the window as nothing was typed.

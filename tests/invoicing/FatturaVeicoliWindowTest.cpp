@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <functional>
 
+#include "AggiungiScadenze.h"
 #include "DBGrid.h"
 #include "EvidenziaCampo.h"
 #include "FatturaVeicoliTestUtil.h"
@@ -337,6 +338,126 @@ TEST_F(FatturaVeicoliTest, UnknownPlateIsToldAndKeepsWhatWasTyped)
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }
 
+// One Salva, one refusal: the plate look-up that runs as Salva takes the
+// focus from the plate box answers that press, by the access key as by the
+// mouse; the next press checks the invoice and says what it lacks.
+TEST_F(FatturaVeicoliTest, ASalvaThatLeavesAnUnknownPlateSaysOneThing)
+{
+    frmFatturaVeicoli *w = apri();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const std::function<void()> premi[] = {
+        [w] { QTest::keyClick(w, Qt::Key_S, Qt::AltModifier); },
+        [w] { QTest::mouseClick(w->cmdAggiorna, Qt::LeftButton); },
+    };
+    for (int modo = 0; modo < 2; ++modo) {
+        SCOPED_TRACE(modo == 0 ? "Alt+S" : "mouse");
+        w->Option(2)->click();
+        w->cmdInserisci->click();
+        QTest::keyClicks(w->txtFields(10), modo == 0 ? "ZZ%" : "QQ000QQ");
+        ASSERT_TRUE(w->txtFields(10)->hasFocus());
+        messages().clear();
+        premi[modo]();
+        testsupport::pump(); // an access key presses its button a moment later
+        QTest::qWait(150);
+        EXPECT_EQ(testsupport::messageTexts(), QStringList{"Targa non trovata !!!"});
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        // The next press: one refusal, what the invoice lacks.
+        messages().clear();
+        premi[modo]();
+        testsupport::pump();
+        QTest::qWait(150);
+        ASSERT_EQ(messages().size(), 1) << testsupport::messageTexts().join(" | ").toStdString();
+        EXPECT_TRUE(messages()[0].text.startsWith("La fattura non ha nessun importo"))
+            << messages()[0].text.toStdString();
+        EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+        EXPECT_TRUE(registro().isEmpty());
+        // The new invoice is dropped.
+        w->elimina();
+        testsupport::pump();
+        ASSERT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+    }
+    // A plate found: the look-up says nothing, and the same press stores the invoice.
+    w->Option(2)->click();
+    w->cmdInserisci->click();
+    QTest::keyClicks(w->txtFields(10), "AB123CD");
+    messages().clear();
+    QTest::mouseClick(w->cmdAggiorna, Qt::LeftButton);
+    testsupport::pump();
+    EXPECT_EQ(testsupport::messageTexts(), QStringList());
+    EXPECT_EQ(registro().size(), 1);
+}
+
+// "Aggiungi Scadenze" files instalments against the stored invoice: a new
+// invoice, or one with changes on screen, is saved first when the operator
+// says so, and the instalment window opens only on a stored invoice.
+TEST_F(FatturaVeicoliTest, InstalmentsOfANewOrChangedInvoiceSaveItFirst)
+{
+    static QList<FatturaPerScadenze> ricevute;
+    ricevute.clear();
+    setRiceviScadenze([](const FatturaPerScadenze &f) { ricevute << f; });
+    struct Ripristina {
+        ~Ripristina() { setRiceviScadenze(nullptr); }
+    } ripristina;
+    frmFatturaVeicoli *w = apri();
+    ASSERT_TRUE(w->Command3 != nullptr);
+
+    // New, No: nothing stored, nothing opened, the invoice stays as typed.
+    nuova(w, 2, "AB123CD");
+    importi(w);
+    messages().clear();
+    answerNext({vb::No});
+    w->Command3->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("La nuova fattura non è stata salvata"))
+        << messages()[0].text.toStdString();
+    EXPECT_TRUE(ricevute.isEmpty());
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    EXPECT_TRUE(registro().isEmpty());
+
+    // New, Sì, but Salva refuses it (no buyer): still nothing opened.
+    const QString cliente = w->txtFields(6)->text();
+    w->txtFields(6)->clear();
+    messages().clear();
+    w->Command3->click();
+    EXPECT_EQ(messages().size(), 2) << testsupport::messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ricevute.isEmpty());
+    EXPECT_TRUE(registro().isEmpty());
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Aggiunta);
+    w->txtFields(6)->setText(cliente);
+
+    // New, Sì: stored, then the instalment window gets the stored invoice.
+    w->Command3->click();
+    ASSERT_EQ(registro().size(), 1);
+    ASSERT_EQ(ricevute.size(), 1);
+    EXPECT_EQ(ricevute[0].finestra, "frmFatturaVeicoli");
+    EXPECT_EQ(ricevute[0].numero, registro()[0]["NumeroFattura"].toString());
+    EXPECT_EQ(ricevute[0].anno, registro()[0]["TipoFattura"].toString());
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
+
+    // Stored and untouched: no question.
+    w->Command1->click();
+    messages().clear();
+    w->Command3->click();
+    EXPECT_EQ(testsupport::messageTexts(), QStringList());
+    EXPECT_EQ(ricevute.size(), 2);
+
+    // Changed on screen, No: the change stays unsaved, nothing opened.
+    w->txtFields(6)->setText("ROSSI MARIO SRL");
+    messages().clear();
+    answerNext({vb::No});
+    w->Command3->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].text.startsWith("La fattura ha modifiche non salvate"));
+    EXPECT_EQ(ricevute.size(), 2);
+    EXPECT_EQ(w->stato(), FormFattura::Stato::Modifica);
+    EXPECT_NE(registro()[0]["Cliente"].toString(), "ROSSI MARIO SRL");
+    // Sì: stored with the change, then opened.
+    w->Command3->click();
+    EXPECT_EQ(registro()[0]["Cliente"].toString(), "ROSSI MARIO SRL");
+    EXPECT_EQ(ricevute.size(), 3);
+}
+
 TEST_F(FatturaVeicoliTest, SoldDossierIsInvoicedAgainOnlyWhenConfirmed)
 {
     frmFatturaVeicoli *w = apri();
@@ -552,10 +673,13 @@ TEST_F(FatturaVeicoliTest, AmountBoxesRecomputeAsTheOperatorTypes)
     lascia(w->Text7);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(w->Text5->text(), "1.085,00");
+    // Letters never reach an amount box; a text that is still no amount is refused on leaving.
     digita(w->Text3, "mille");
+    EXPECT_EQ(w->Text3->text(), "");
+    digita(w->Text3, "12-34");
     lascia(w->Text3);
     EXPECT_EQ(testsupport::messageTexts(),
-              QStringList{"Importo non valido nella casella \"IMPONIBILE\": mille !!!"});
+              QStringList{"Importo non valido nella casella \"IMPONIBILE\": 12-34 !!!"});
     answerNext({vb::No});
     w->cmdInserisci->click();
 

@@ -20,6 +20,7 @@
 #include "Form.h"
 #include "PlatformTestUtil.h"
 #include "TextBox.h"
+#include "VerificaCaselle.h"
 
 using namespace platformtest;
 
@@ -194,4 +195,61 @@ TEST(ControlliComuni, EnterPressesTheFocusedButton)
         EXPECT_EQ(premuto.count(), c.premuto);
         EXPECT_EQ(spunta->isChecked(), selezionata);
     }
+}
+
+// A box declared to hold an amount refuses a letter as it is typed, whoever
+// made it: the digits, sign, separators and euro sign typed around it stay.
+// Other kinds and undeclared boxes take letters; the keys with Ctrl still
+// act on the box.
+TEST(ControlliComuni, AnAmountBoxRefusesLettersAsTheyAreTyped)
+{
+    Form w;
+    w.resize(600, 300);
+    auto *importo = new TextBox(&w);
+    auto *conSegno = new QLineEdit(&w);
+    auto *testo = new TextBox(&w);
+    auto *chilometri = new QLineEdit(&w);
+    auto *libera = new QLineEdit(&w);
+    verificacaselle::dichiara(importo, {QStringLiteral("IMPONIBILE"), verificacaselle::Tipo::Importo});
+    verificacaselle::dichiara(conSegno, {QStringLiteral("IVA"), verificacaselle::Tipo::ImportoConSegno});
+    verificacaselle::dichiara(testo, {QStringLiteral("NOTE"), verificacaselle::Tipo::Testo, {50}});
+    verificacaselle::dichiara(chilometri, {QStringLiteral("KM"), verificacaselle::Tipo::Chilometri});
+    int y = 0;
+    for (QWidget *b : std::initializer_list<QWidget *>{importo, conSegno, testo, chilometri, libera}) {
+        b->setGeometry(0, y, 300, 25);
+        y += 30;
+    }
+    attiva(&w);
+    const struct {
+        const char *nome;
+        QLineEdit *box;
+        QString digitato;
+        QString tenuto;
+    } casi[] = {
+        {"amount", importo, QStringLiteral("1.2a34,5o6"), QStringLiteral("1.234,56")},
+        {"signed amount, euro sign", conSegno, QStringLiteral("-€ 22,OO00"), QStringLiteral("-€ 22,00")},
+        {"accented letter", importo, QStringLiteral("1È0"), QStringLiteral("10")},
+        {"text", testo, QStringLiteral("Sant'Agata 2"), QStringLiteral("Sant'Agata 2")},
+        {"kilometres, refused at Salva", chilometri, QStringLiteral("12abc"), QStringLiteral("12abc")},
+        {"undeclared", libera, QStringLiteral("Via Po 3"), QStringLiteral("Via Po 3")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.box->clear();
+        c.box->setFocus(Qt::TabFocusReason);
+        for (const QChar ch : c.digitato) {
+            QKeyEvent giu(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(c.box, &giu);
+            QKeyEvent su(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(c.box, &su);
+        }
+        EXPECT_EQ(c.box->text(), c.tenuto);
+    }
+    // Ctrl+A still selects, and what is typed then replaces the selection.
+    importo->setText(QStringLiteral("500"));
+    importo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(importo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(importo->selectedText(), QStringLiteral("500"));
+    QTest::keyClicks(importo, QStringLiteral("7x"));
+    EXPECT_EQ(importo->text(), QStringLiteral("7"));
 }

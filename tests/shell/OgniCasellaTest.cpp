@@ -170,6 +170,10 @@ std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
             return Valore{QStringLiteral("-500"), false, std::nullopt};
         return std::nullopt;
     case Giro::Lettere:
+        // An amount box takes no letter as it is typed: the digits alone are stored.
+        if (t == Tipo::Importo || t == Tipo::ImportoConSegno)
+            return Valore{QStringLiteral("12abc"), false,
+                          verificacaselle::normalizza(t, QStringLiteral("12"), d.limiti)};
         if (numerico(t) || t == Tipo::Data || t == Tipo::Ora || t == Tipo::MeseAnno)
             return Valore{QStringLiteral("12abc"), false, std::nullopt};
         return std::nullopt;
