@@ -125,15 +125,10 @@ Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState c
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
                         const QString &telaio)
 {
+    // Plate and chassis each stand apart from the text before them: run
+    // together the two numbers of the vehicle sold could not be told apart.
     return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello +
-           QStringLiteral("Targa: ") + targa + QStringLiteral("Telaio n°: ") + telaio;
-}
-
-QString descrizioneArchivio(const QString &marca, const QString &modello, const QString &targa,
-                            const QString &telaio)
-{
-    return QStringLiteral("Vendita veicolo:") + marca + QLatin1Char(' ') + modello +
-           QStringLiteral(" - Targa: ") + targa + QStringLiteral("Telaio n°: ") + telaio;
+           QStringLiteral(" - Targa: ") + targa + QStringLiteral(" - Telaio n°: ") + telaio;
 }
 
 QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
@@ -292,7 +287,7 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     // The buyer goes with the invoice: the electronic invoice reads it here,
     // whatever the dossier names later.
     campo("CodiceCliente", dati.codiceCliente.trimmed());
-    campo("Descrizione1", descrizioneArchivio(dati.marca, dati.modello, dati.targa, dati.telaio));
+    campo("Descrizione1", descrizioneRiga(dati.marca, dati.modello, dati.targa, dati.telaio));
     campo("Costo", QVariant::fromValue(costi[0]));
     for (int i = 1; i < 5; ++i)
         r.campi.append({QStringLiteral("Descrizione%1").arg(i + 1), dati.descrizioni[size_t(i)]});

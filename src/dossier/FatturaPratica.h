@@ -59,12 +59,11 @@ std::optional<Imposta> calcolaImposta(Currency imponibile, Currency aliquota);
 Totali CalcolaTotaliRighe(const std::array<QString, 5> &prezzi, Qt::CheckState check4, const QVariant &iva,
                           const Totali &attuali);
 
-// Line 1's description as "Crea Fattura" writes it into Text15.
+// Line 1's description of a sale with VAT, one line: as "Crea Fattura" writes
+// it into Text15 and as "Salva Fattura" stores it in Descrizione1, so that the
+// tab's paper, the stored invoice and its electronic file say the same.
 QString descrizioneRiga(const QString &marca, const QString &modello, const QString &targa,
                         const QString &telaio);
-// The same in the register's Descrizione1 (" - " before the plate).
-QString descrizioneArchivio(const QString &marca, const QString &modello, const QString &targa,
-                            const QString &telaio);
 // Line 1 of a margin-scheme register invoice, on four lines.
 QString descrizioneMargine(const QString &marca, const QString &modello, const QString &targa,
                            const QString &telaio);

@@ -41,11 +41,3 @@ DatiStampaFatturaPratica pratica::datiStampaFatturaPratica(const frmPratica *w)
         d.aliquotaIva = CStr(*iva);
     return d;
 }
-
-void pratica::StampaFatturaDellaPratica(frmPratica *w)
-{
-    if (!w)
-        return;
-    const DatiStampaFatturaPratica dati = pratica::datiStampaFatturaPratica(w);
-    StampaFatturaPratica(dati, fatturapratica::oggettoStampa(w));
-}

@@ -11,8 +11,7 @@ using fatture::StampaFatturaPratica;
 
 namespace pratica {
 
-// The boxes of the window as they stand.
+// The boxes of the window as they stand. The issuer and the letterhead are
+// not boxes of the window: the tab's "Stampa Fattura" adds them at print time.
 DatiStampaFatturaPratica datiStampaFatturaPratica(const frmPratica *w);
-// "Stampa Fattura": the tab's invoice through the window's print object.
-void StampaFatturaDellaPratica(frmPratica *w);
 } // namespace pratica

@@ -72,12 +72,7 @@ void pratica::registraStampePratica()
         d.ditta = c.ditta;
         d.cognome = c.cognome;
         d.nome = c.nome;
-        d.indirizzo = c.indirizzo;
-        d.cap = c.cap;
-        d.citta = c.citta;
-        d.provincia = c.provincia;
-        d.partitaIva = c.partitaIva;
-        d.codiceFiscale = c.codiceFiscale;
+        d.prendiDestinatario(c);
         d.numero = c.numero;
         d.anno = c.data.right(4);
         d.data = c.data;

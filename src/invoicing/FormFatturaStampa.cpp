@@ -61,12 +61,7 @@ DatiStampaFattura FormFattura::datiStampa() const
     }
     const CaselleFattura c = caselle();
     d.cliente = c.cliente;
-    d.indirizzo = c.indirizzo;
-    d.cap = c.cap;
-    d.citta = c.citta;
-    d.provincia = c.provincia;
-    d.partitaIva = c.partitaIva;
-    d.codiceFiscale = c.codiceFiscale;
+    d.prendiDestinatario(c);
     d.tipoDocumento = c.tipoDocumento;
     d.numero = c.numero;
     d.anno = c.anno;
@@ -120,12 +115,7 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
     d.logo = marchioAttuale();
     d.ditta = f.ditta;
     d.cognome = f.cliente;
-    d.indirizzo = f.indirizzo;
-    d.cap = f.cap;
-    d.citta = f.citta;
-    d.provincia = f.provincia;
-    d.partitaIva = f.partitaIva;
-    d.codiceFiscale = f.codiceFiscale;
+    d.prendiDestinatario(f);
     d.numero = f.numero;
     d.anno = f.anno;
     d.marcaRegistro = marcaRegistro(m_config.registro);

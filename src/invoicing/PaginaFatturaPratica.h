@@ -9,23 +9,21 @@
 #include <array>
 #include <optional>
 
+#include "DestinatarioStampa.h"
 #include "Emittente.h"
 
 class Stampa;
 
 namespace fatture {
 
-struct DatiStampaFatturaPratica {
+// The customer's address and tax codes: IndirizzoIntestatario,
+// CapIntestatario, CittaIntestatario, ProvIntestatario, PIvaIntestatario,
+// CodFiscIntestatario.
+struct DatiStampaFatturaPratica : DestinatarioStampa {
     QImage logo;                               // the company's own letterhead, null for none
     Emittente ditta;                           // Intestazione, printed in its place
     QString cognome;                           // IntCognome
     QString nome;                              // IntNome
-    QString indirizzo;                         // IndirizzoIntestatario
-    QString cap;                               // CapIntestatario
-    QString citta;                             // CittaIntestatario
-    QString provincia;                         // ProvIntestatario
-    QString partitaIva;                        // PIvaIntestatario
-    QString codiceFiscale;                     // CodFiscIntestatario
     QString numero;                            // NumeroFattura
     QString anno;                              // AnnoFattura
     QString marcaRegistro;                     // "M" in the margin-scheme register ("ARCHIVIO 3")

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "DestinatarioStampa.h"
 #include "Emittente.h"
 
 #include "Currency.h"
@@ -37,17 +38,12 @@ enum class FinestraFattura {
 // no logo picture, so that the page always names the seller.
 using IntestazioneStampa = ::Emittente;
 
-// What an invoice window shows, box by box (texts as shown).
-struct DatiStampaFattura {
+// What an invoice window shows, box by box (texts as shown); the customer's
+// address and tax codes from casellafattura's IndirizzoCliente … CodFiscCliente.
+struct DatiStampaFattura : DestinatarioStampa {
     QImage logo;              // ImgLogo (Marchio.bmp)
     IntestazioneStampa ditta; // Data2 on Intestazione
     QString cliente;          // casellafattura::Cliente
-    QString indirizzo;        // casellafattura::IndirizzoCliente
-    QString cap;              // casellafattura::CapCliente
-    QString citta;            // casellafattura::CittaCliente
-    QString provincia;        // casellafattura::ProvCliente
-    QString partitaIva;       // casellafattura::PIvaCliente
-    QString codiceFiscale;    // casellafattura::CodFiscCliente
     QString tipoDocumento;    // Combo1, "TD01 - Fattura"
     QString numero;           // casellafattura::NumeroFattura
     QString anno;             // casellafattura::AnnoFattura

@@ -11,12 +11,7 @@ fatture::DatiStampaFattura fattura(const CampioneStampa &c)
     fatture::DatiStampaFattura d;
     d.ditta = c.ditta;
     d.cliente = c.cognome + QLatin1Char(' ') + c.nome;
-    d.indirizzo = c.indirizzo;
-    d.cap = c.cap;
-    d.citta = c.citta;
-    d.provincia = c.provincia;
-    d.partitaIva = c.partitaIva;
-    d.codiceFiscale = c.codiceFiscale;
+    d.prendiDestinatario(c);
     d.tipoDocumento = QStringLiteral("TD01 - Fattura");
     d.numero = c.numero;
     d.anno = c.data.right(4);

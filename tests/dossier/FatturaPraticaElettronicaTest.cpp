@@ -137,6 +137,45 @@ TEST_F(FatturaElettronicaPratica, TheSavedInvoiceBecomesOneFileWithEveryDescribe
     }
 }
 
+// The vehicle's line is one text on the tab, on paper, in the register and in
+// the electronic file, with the plate and the chassis each standing apart.
+TEST_F(FatturaElettronicaPratica, TheVehicleLineIsOneTextOnTheTabOnPaperInTheRegisterAndInTheFile)
+{
+    frmPratica *w = apriVendita(10000);
+    scrivi(w, "Text26", "1");
+    scrivi(w, "Text7", "Panda 1.2 Lounge Easy 5 porte");
+    scrivi(w, "txtFields(2)", "ZFA31200000123456");
+    archivio1(w);
+    crea(w);
+    const QString riga =
+        "Vendita veicolo:FIAT Panda 1.2 Lounge Easy 5 porte - Targa: AB123CD - Telaio n°: ZFA31200000123456";
+    EXPECT_EQ(t(w, 15), riga);
+    salvaFattura(w);
+    ASSERT_EQ(fattureIva().size(), 1);
+    EXPECT_EQ(fattureIva()[0].value("Descrizione1"), QVariant(riga));
+
+    // On paper the line may wrap, word by word.
+    ScopedPrintRecorder rec;
+    w->Command(17)->click();
+    QStringList stampate;
+    for (const PrintItem &i : rec.items())
+        if (i.kind == PrintItem::Text && i.xMm < 20 && i.yMm >= 135 && i.yMm < 152)
+            stampate << i.text;
+    EXPECT_EQ(stampate.join(' ').simplified(), riga);
+
+    messages().clear();
+    creaElettronica(w);
+    ASSERT_EQ(inFatture().size(), 1) << messaggi();
+    const QString path = QDir(fatturaelettronica::cartellaFatture()).filePath(inFatture().first());
+    EXPECT_TRUE(accettato(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList descrizioni = valori(f.readAll(), "Descrizione");
+    ASSERT_FALSE(descrizioni.isEmpty());
+    // The file writes its texts in capitals.
+    EXPECT_EQ(descrizioni.first(), riga.toUpper());
+}
+
 TEST_F(FatturaElettronicaPratica, BeforeSavingOrWithoutABuyerItSaysSoAndWritesNothing)
 {
     frmPratica *w = apriVendita(10000);

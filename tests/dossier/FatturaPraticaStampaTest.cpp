@@ -38,8 +38,8 @@ DatiStampaFatturaPratica fattura()
     d.numero = "15";
     d.anno = "2026";
     d.data = "12/12/2026";
-    d.descrizioni = {"Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123", "Passaggio di proprietà",
-                     "Bollo", "", "Garanzia 12 mesi"};
+    d.descrizioni = {"Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123",
+                     "Passaggio di proprietà", "Bollo", "", "Garanzia 12 mesi"};
     // Line 3 is exactly "0,00": no amount; line 4 is empty: the euro sign alone.
     d.prezzi = {"10000", "500", "0,00", "", "0,00"};
     d.imponibile = "10.500,00";
@@ -71,7 +71,7 @@ QStringList pianoComune()
         "T|L|58|126|9|BI|Descrizione",
         "R|13|130|180|0",
         "T|L|165|126|9|I|Totale",
-        "T|L|13|135|9|I|Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123",
+        "T|L|13|135|9|I|Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123",
         "T|R|190|146|9|I|€   10.000,00",
         "T|L|13|153|9|I|Passaggio di proprietà",
         "T|R|190|153|9|I|€   500,00",
@@ -255,7 +255,7 @@ TEST_F(FatturaPraticaStampa, LongTextsStayLeftOfTheDoubleRule)
 {
     DatiStampaFatturaPratica d = fattura();
     d.descrizioni[0] =
-        "Vendita veicolo:Fiat Panda 1.2 Lounge Easy 5 porte - Targa: AB123CDTelaio n°: ZFA31200000123456";
+        "Vendita veicolo:Fiat Panda 1.2 Lounge Easy 5 porte - Targa: AB123CD - Telaio n°: ZFA31200000123456";
     d.descrizioni[1] =
         "Passaggio di proprietà con voltura al PRA e aggiornamento della carta di circolazione";
     d.pagamento = "Bonifico bancario a trenta giorni data fattura fine mese presso la Banca dell'Adriatico";
@@ -404,7 +404,7 @@ TEST_F(FatturaPraticaStampaFinestra, PrintsTheTabAsItStands)
     for (const QString &riga :
          {titolo, QString("P|13|5"), QString("T|L|113|70|10|-|ROSSI MARIO"),
           QString("T|L|113|80|10|-|00199 ROMA RM"),
-          QString("T|L|13|135|9|I|Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123"),
+          QString("T|L|13|135|9|I|Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123"),
           QString("T|R|190|146|9|I|€   10.000,00"), QString("T|L|13|153|9|I|Passaggio"),
           QString("T|R|190|153|9|I|€   500,00"), QString("T|R|44|204|8|I|22 %"),
           QString("T|R|30|204|8|I|10.500,00"), QString("T|R|62|204|8|I|2.310,00"),
@@ -463,7 +463,8 @@ TEST_F(FatturaPraticaStampaFinestra, TypedLineBreaksPrintAsLines)
                 return r.section('|', 0, 3);
         return QString();
     };
-    EXPECT_EQ(riga("Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123"), "T|L|13|135") << righe(page);
+    EXPECT_EQ(riga("Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123"), "T|L|13|135")
+        << righe(page);
     EXPECT_TRUE(riga("Colore grigio").startsWith("T|L|13|13")) << righe(page);
     EXPECT_NE(riga("Colore grigio"), "T|L|13|135");
     EXPECT_EQ(riga("Bonifico"), "T|L|13|261") << righe(page);

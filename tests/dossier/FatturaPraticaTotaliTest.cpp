@@ -249,9 +249,8 @@ TEST(FatturaPraticaTotali, CreationTotalsFromTheSalePrice)
 
 TEST(FatturaPraticaTotali, DescriptionsOfLineOne)
 {
-    EXPECT_EQ(descrizioneRiga("M", "N", "P", "C"), QStringLiteral("Vendita veicolo:M NTarga: PTelaio n°: C"));
-    EXPECT_EQ(descrizioneArchivio("M", "N", "P", "C"),
-              QStringLiteral("Vendita veicolo:M N - Targa: PTelaio n°: C"));
+    EXPECT_EQ(descrizioneRiga("M", "N", "P", "C"),
+              QStringLiteral("Vendita veicolo:M N - Targa: P - Telaio n°: C"));
     EXPECT_EQ(descrizioneMargine("M", "N", "P", "C"),
               QStringLiteral("Vi emettiamo fattura per vendita veicolo:\r\nM N\r\nTarga: P\r\nTelaio n°: C"));
 }
@@ -354,7 +353,7 @@ TEST(FatturaPraticaRecord, VatInvoiceFieldByField)
     EXPECT_EQ(valore(r, "CodiceCliente"), QVariant("5"));
     // Built from the dossier, not taken from the tab's first line.
     EXPECT_EQ(valore(r, "Descrizione1"),
-              QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
+              QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123"));
     EXPECT_EQ(valore(r, "Descrizione2"), QVariant("Passaggio"));
     EXPECT_EQ(valore(r, "Descrizione3"), QVariant(""));
     EXPECT_EQ(valore(r, "Descrizione4"), QVariant("Garanzia"));

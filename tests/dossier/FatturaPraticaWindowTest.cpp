@@ -52,7 +52,7 @@ TEST_F(FatturaPraticaWindow, CreationOnAnEmptyRegisterFillsTheTabFromTheDossier)
     EXPECT_EQ(t(w, 29), "1");
     EXPECT_EQ(t(w, 30), annoCorrente());
     EXPECT_EQ(t(w, 31), oggi());
-    EXPECT_EQ(t(w, 15), "Vendita veicolo:FIAT PANDATarga: AB123CDTelaio n°: ZFA123");
+    EXPECT_EQ(t(w, 15), "Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123");
     EXPECT_EQ(t(w, 20), "10.000,00");
     EXPECT_EQ(t(w, 25), "10.000,00");
     EXPECT_EQ(t(w, 27), "2.200,00");
@@ -189,7 +189,7 @@ TEST_F(FatturaPraticaWindow, SavedVatInvoiceFieldByFieldAndTheDossierMarks)
     // The buyer goes with the invoice.
     EXPECT_EQ(f.value("CodiceCliente"), QVariant("5"));
     EXPECT_EQ(f.value("Descrizione1"),
-              QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CDTelaio n°: ZFA123"));
+              QVariant("Vendita veicolo:FIAT PANDA - Targa: AB123CD - Telaio n°: ZFA123"));
     EXPECT_EQ(f.value("Descrizione2"), QVariant("Passaggio di proprietà"));
     EXPECT_EQ(f.value("Descrizione3"), QVariant(""));
     EXPECT_EQ(f.value("Costo").value<Currency>(), Currency::fromUnits(10000));
