@@ -1210,8 +1210,8 @@ KeyPtr &Recordset::Impl::rowKeyAt(std::vector<Rowid> &indexRows, std::vector<Key
     return k;
 }
 
-std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
-                                                   std::vector<KeyPtr> &rowKeys)
+std::vector<std::pair<QByteArray, QByteArray>> Recordset::Impl::stopsAhead(const KeyValues &bound,
+                                                                           bool forward)
 {
     // What lies ahead of the bound in the stored order, nearest first.
     const bool up = forward != walkTerms[0].desc;
@@ -1297,6 +1297,17 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
         else
             ++i;
     }
+    return ahead;
+}
+
+std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
+                                                   std::vector<KeyPtr> &rowKeys)
+{
+    // The index read from the bound, a walk to each stop ahead, then on
+    // from past the text it steps over.
+    const bool up = forward != walkTerms[0].desc;
+    sqlite3_value *b = bound.v[0];
+    const std::vector<std::pair<QByteArray, QByteArray>> ahead = stopsAhead(bound, forward);
     // Past a group: a key of its text after every row it can hold going this way.
     const int nt = int(walkTerms.size());
     bool allDown = true;

@@ -756,6 +756,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
+    // Where a walk from the bound going `forward` stops and the stored text
+    // it goes on past, nearest first: a big group's text, or every text of
+    // an ASCII start followed by a character beyond ASCII (all accented,
+    // none of them the walk's).
+    std::vector<std::pair<QByteArray, QByteArray>> stopsAhead(const rsimpl::KeyValues &bound, bool forward);
     // The first `limit` rows of the order going `forward` from its end, of
     // one accented column, merged: the walk starts before every row.
     std::vector<Rowid> endPastAccented(bool forward, int limit, rsimpl::KeyPtr &lastKey);
