@@ -623,13 +623,18 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
 // it. The dossier's row is written in one transaction on the program's
 // connection, as the dossier window writes it; every list open on it
 // settles what it shows before the write. "_sqlite": the same write alone.
-template <class L> void salvaConLista(benchmark::State &state)
+// (`intestazione`: that heading clicked first, its first screenful shown)
+template <class L> void salvaConLista(benchmark::State &state, int intestazione = -1)
 {
     fx();
     int id = 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = apriLista<L>();
+        if (intestazione >= 0) {
+            Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(intestazione);
+            primaSchermata(w->DBGrid1);
+        }
         state.ResumeTiming();
         Database::Transaction tx(*fx().db);
         fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
@@ -2305,23 +2310,7 @@ void ListInc_FirstLetterAccentHeadingEnd_sqlite(benchmark::State &state)
 // list in table order.
 void ListInc_SaveInMakeOrder(benchmark::State &state)
 {
-    fx();
-    int id = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = apriLista<frmListInc>();
-        Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(3);
-        primaSchermata(w->DBGrid1);
-        state.ResumeTiming();
-        Database::Transaction tx(*fx().db);
-        fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
-                         {QString::number(id % 200000), id});
-        tx.commit();
-        state.PauseTiming();
-        w.reset();
-        id = id % kRows + 7919;
-        state.ResumeTiming();
-    }
+    salvaConLista<frmListInc>(state, 3);
 }
 
 template <class L> void registraOgniIntestazione(const QByteArray &lista)
