@@ -623,13 +623,18 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
 // it. The dossier's row is written in one transaction on the program's
 // connection, as the dossier window writes it; every list open on it
 // settles what it shows before the write. "_sqlite": the same write alone.
-template <class L> void salvaConLista(benchmark::State &state)
+// (`intestazione`: that heading clicked first, its first screenful shown)
+template <class L> void salvaConLista(benchmark::State &state, int intestazione = -1)
 {
     fx();
     int id = 1;
     for (auto _ : state) {
         state.PauseTiming();
         auto w = apriLista<L>();
+        if (intestazione >= 0) {
+            Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(intestazione);
+            primaSchermata(w->DBGrid1);
+        }
         state.ResumeTiming();
         Database::Transaction tx(*fx().db);
         fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
@@ -2277,6 +2282,37 @@ bool passaTutto(const Intestazione &i)
 // Each step is on a list just opened: one step of a heading whose plain way
 // passes over the whole table is timed alone at a million rows, a quick one
 // a few times over (the same on both sides).
+// "Cliente" with one surname in 12 written with an accent on its first
+// letter (ÀLBERTI, ÈRBA, ÒRSOLA: stored after every plain surname, placed
+// among the A's, E's and O's by the program's order): the heading clicked,
+// its first screenful, then Ctrl+End.
+TestiScritti accentiInTestaMolti()
+{
+    return TestiScritti("IntCognome",
+                        "CASE rowid / 12 % 3 WHEN 0 THEN 'ÀLBERTI' WHEN 1 THEN 'ÈRBA' ELSE 'ÒRSOLA' END",
+                        "rowid % 12 = 7");
+}
+void ListInc_FirstLetterAccentHeadingEnd(benchmark::State &state)
+{
+    fx();
+    const TestiScritti accenti = accentiInTestaMolti();
+    ogniIntestazione<frmListInc>(state, kCliente, true);
+}
+void ListInc_FirstLetterAccentHeadingEnd_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti accenti = accentiInTestaMolti();
+    ogniIntestazioneFinePiana<frmListInc>(state, Intestazione{false, kCliente, "IntCognome", "Pratica", {}});
+}
+
+// SALVA of a dossier with the whole list open in make order (the "Marca"
+// heading clicked, its first screenful shown), as ListInc_Save with the
+// list in table order.
+void ListInc_SaveInMakeOrder(benchmark::State &state)
+{
+    salvaConLista<frmListInc>(state, 3);
+}
+
 template <class L> void registraOgniIntestazione(const QByteArray &lista)
 {
     fx();
@@ -2475,6 +2511,9 @@ BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown)
 BENCHMARK(ListIncGiac_ManyAccentedSuppliersJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_FirstLetterAccentHeadingEnd)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_FirstLetterAccentHeadingEnd_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SaveInMakeOrder)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 
 BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown)
     ->Unit(benchmark::kMillisecond)

@@ -20,12 +20,36 @@ struct RecordsetShape;
 
 namespace dataimpl {
 
+// What a write stores, as far as a list open on the connection needs it:
+// the tables it adds rows to or deletes rows from, and the columns it
+// sets, its triggers' included. Read from the statement's text when first
+// asked, kept by the connection per text; `any` when there is no text or
+// the statement does more (a change of the schema).
+struct WriteFootprint {
+    bool any = true;
+    QSet<QString> rowsOf;  // tables, case folded
+    QSet<QString> columns; // "table.column", case folded
+    quint64 generation = 0;
+};
+class WriteScope
+{
+public:
+    WriteScope() = default;
+    WriteScope(Database::Impl *d, const QString *sql) : d_(d), sql_(sql) {}
+    const WriteFootprint &footprint() const; // (Recordset.cpp)
+
+private:
+    Database::Impl *d_ = nullptr;
+    const QString *sql_ = nullptr;
+    mutable std::shared_ptr<const WriteFootprint> made_;
+};
+
 // Told before the connection stores anything (a recordset that has not yet
-// fixed which rows it holds does it then).
+// fixed which rows it holds does it then, unless the write moves none).
 class WriteListener
 {
 public:
-    virtual void beforeWrite() = 0;
+    virtual void beforeWrite(const WriteScope &scope) = 0;
 
 protected:
     ~WriteListener() = default;
@@ -106,15 +130,18 @@ struct Database::Impl : public SqlNames {
     void learnAscii(dataimpl::AsciiColumn &c);
     std::vector<dataimpl::WriteListener *> listeners;
 
-    void beforeWrite()
+    // (`sql`: the statement about to run, when one)
+    void beforeWrite(const QString *sql = nullptr)
     {
         reopenIfWritable();
         refuseIfFaulty();
         ++writeSeq;
         const auto waiting = listeners; // each one leaves the list
+        const dataimpl::WriteScope scope(this, sql);
         for (dataimpl::WriteListener *l : waiting)
-            l->beforeWrite();
+            l->beforeWrite(scope);
     }
+    QHash<QString, std::shared_ptr<const dataimpl::WriteFootprint>> writeFootprints; // by statement
     void listen(dataimpl::WriteListener *l) { listeners.push_back(l); }
     void unlisten(dataimpl::WriteListener *l)
     {

@@ -834,7 +834,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
     {
         Stmt st(d.get(), t.sql);
         if (!sqlite3_stmt_readonly(st)) {
-            d->beforeWrite();
+            d->beforeWrite(&t.sql);
             if (d->savepointDepth == 0) {
                 if (const QString why = walIndexUnwritable(d->path); !why.isEmpty())
                     throw DbError(why, 3027, d->path);
@@ -859,7 +859,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     const QVariantList values = d->convertParams(t, params);
     Stmt st(d.get(), t.sql);
     if (!sqlite3_stmt_readonly(st))
-        d->beforeWrite();
+        d->beforeWrite(&t.sql);
     st.bindAll(values);
     if (!st.step())
         return {};

@@ -325,14 +325,132 @@ void Recordset::Impl::stopListening()
     listening = false;
 }
 
-void Recordset::Impl::beforeWrite()
+void Recordset::Impl::beforeWrite(const dataimpl::WriteScope &scope)
 {
     ordinary = false;
+    // An order walked a stretch at a time goes on being walked after a
+    // write that adds, removes and moves none of its rows (a dossier saved
+    // with its list open in make order): every key is fixed, a whole index
+    // read, only before one that may.
+    if (lazyKeys() && !writeMayMoveRows(scope))
+        return;
     stopListening();
     settleHwm();
     if (mode == Mode::Keyset)
         ensureKeys();
     resolveFirst();
+}
+
+namespace {
+
+// Collects what a statement compiled reads or writes (an authorizer).
+struct Collected {
+    dataimpl::WriteFootprint foot;
+    QSet<QString> *reads = nullptr;
+};
+
+int collect(void *p, int action, const char *a1, const char *a2, const char *, const char *)
+{
+    auto *c = static_cast<Collected *>(p);
+    const QString table = QString::fromUtf8(a1 ? a1 : "").toCaseFolded();
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        c->foot.rowsOf.insert(table);
+        break;
+    case SQLITE_UPDATE:
+        c->foot.columns.insert(table + QLatin1Char('.') + QString::fromUtf8(a2 ? a2 : "").toCaseFolded());
+        break;
+    case SQLITE_READ:
+        if (c->reads) {
+            c->reads->insert(table);
+            c->reads->insert(table + QLatin1Char('.') + QString::fromUtf8(a2 ? a2 : "").toCaseFolded());
+        }
+        break;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        break;
+    default: // anything else (the schema, a pragma, a transaction): not told apart
+        c->foot.any = true;
+        break;
+    }
+    return SQLITE_OK;
+}
+
+// `sql` compiled with the authorizer: false when it does not compile.
+bool compileCollecting(sqlite3 *db, const QString &sql, Collected &c)
+{
+    sqlite3_set_authorizer(db, collect, &c);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+const dataimpl::WriteFootprint &dataimpl::WriteScope::footprint() const
+{
+    static const WriteFootprint any;
+    if (made_)
+        return *made_;
+    if (!d_ || !sql_ || sql_->isEmpty())
+        return any;
+    std::shared_ptr<const WriteFootprint> kept = d_->writeFootprints.value(*sql_);
+    if (!kept || kept->generation != d_->namesGeneration) {
+        Collected c;
+        c.foot.any = false;
+        if (!compileCollecting(d_->db, *sql_, c))
+            c.foot.any = true;
+        c.foot.generation = d_->namesGeneration;
+        if (d_->writeFootprints.size() > 256)
+            d_->writeFootprints.clear(); // (statements made with their values in the text)
+        kept = std::make_shared<const WriteFootprint>(std::move(c.foot));
+        d_->writeFootprints.insert(*sql_, kept);
+    }
+    made_ = std::move(kept);
+    return *made_;
+}
+
+bool Recordset::Impl::writeMayMoveRows(const dataimpl::WriteScope &scope)
+{
+    if (!shape || !info)
+        return true;
+    const dataimpl::WriteFootprint &w = scope.footprint();
+    if (w.any)
+        return true;
+    QString sql = QStringLiteral("SELECT rowid FROM ") + from + whereClause();
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    auto known = shape->orderReads.find(sql);
+    if (known == shape->orderReads.end()) {
+        // The tables and columns the condition and the order read (the
+        // rowid as the table's own key column too).
+        QSet<QString> reads;
+        Collected c;
+        c.reads = &reads;
+        if (!compileCollecting(dd->db, sql, c))
+            return true;
+        const QString own = info->name.toCaseFolded();
+        reads.insert(own);
+        for (const dataimpl::ColumnInfo &col : info->cols)
+            if (col.rowidAlias)
+                reads.insert(own + QLatin1Char('.') + col.name.toCaseFolded());
+        if (shape->orderReads.size() > 64)
+            shape->orderReads.clear();
+        known = shape->orderReads.insert(sql, std::move(reads));
+    }
+    const QSet<QString> &orderReads = *known;
+    for (const QString &t : w.rowsOf)
+        if (orderReads.contains(t))
+            return true;
+    for (const QString &c : w.columns)
+        if (orderReads.contains(c))
+            return true;
+    return false;
 }
 
 void Recordset::Impl::keepHint()
@@ -694,120 +812,136 @@ void Recordset::Impl::start()
 
 namespace {
 
-std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &source)
+// What the source is as SQL: a table named alone (read whole), or the
+// select it translates to.
+SqlText sourceText(Database::Impl *d, const QString &source)
 {
-    auto shape = std::make_shared<RecordsetShape>();
-    RecordsetShape &sh = *shape;
     const QString trimmed = source.trimmed();
     static const QRegularExpression bare(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]();,'\"]+)$"));
-    SqlText &text = sh.text;
     const bool isTable =
         bare.match(trimmed).hasMatch() && !trimmed.startsWith(QLatin1String("select"), Qt::CaseInsensitive);
-    if (isTable) {
-        QString name = trimmed;
-        if (name.startsWith(QLatin1Char('[')))
-            name = name.mid(1, name.size() - 2);
-        const auto info = d->tableInfo(name);
-        if (!info)
-            throw DbError(QStringLiteral("La tabella %1 non esiste nel file %2.")
-                              .arg(name, QDir::toNativeSeparators(d->path)),
-                          3078);
-        text.isSelect = text.simpleSelect = true;
-        text.selectStar = true;
-        text.table = info->name;
-        text.fromClause = quoteIdent(info->name);
-    } else {
-        text = d->translate(source);
+    if (!isTable) {
+        SqlText text = d->translate(source);
         if (!text.isSelect)
             throw DbError(QStringLiteral("Il testo non è una query di selezione: %1").arg(source), 3065);
+        return text;
     }
-    const auto info = text.simpleSelect ? d->tableInfo(text.table) : nullptr;
-    if (info && !info->isView) {
-        sh.simple = true;
-        sh.info = info;
-        sh.table = info->name;
-        sh.from = text.fromClause;
-        sh.where = text.where;
-        sh.order = text.orderBy;
-        sh.wholeTable = sh.where.isEmpty() && sh.from == quoteIdent(info->name);
-        // An index range reads its keys at once (also its count); the
-        // table's own order goes by rowid a stretch at a time.
-        sh.mode = sh.order.isEmpty() && !text.rangeSearch ? RecordsetShape::Mode::Natural
-                                                          : RecordsetShape::Mode::Keyset;
-        auto columnField = [&](const dataimpl::ColumnInfo &c, const QString &shown, const QString &expr) {
-            Field f;
-            f.name = shown;
-            f.def = c.def;
-            f.def.name = c.name;
-            f.kind = c.kind;
-            f.expr = expr;
-            f.counter = c.rowidAlias || c.def.type == FieldType::Counter;
-            f.updatable = !f.counter;
-            return f;
-        };
-        if (text.selectStar) {
-            for (const auto &c : info->cols)
-                sh.addField(columnField(c, c.name, quoteIdent(c.name)));
-        } else {
-            for (int i = 0; i < text.items.size(); ++i) {
-                const auto *c = text.itemColumns[i].isEmpty() ? nullptr : info->column(text.itemColumns[i]);
-                if (c) {
-                    sh.addField(columnField(*c, text.itemNames[i], text.items[i]));
-                } else {
-                    Field f;
-                    f.name = text.itemNames[i];
-                    f.def.name = f.name;
-                    f.def.type = text.itemTypes[i].value_or(FieldType::Memo);
-                    f.kind = text.itemTypes[i] ? dataconv::kindOf(*text.itemTypes[i]) : dataconv::Kind::Auto;
-                    f.expr = text.items[i];
-                    sh.addField(std::move(f));
-                }
-            }
-        }
-        // a misspelt name or a broken condition is reported on opening
-        QString check = QStringLiteral("SELECT rowid");
-        for (const Field &f : sh.fields)
-            check += QStringLiteral(", ") + f.expr;
-        check += QStringLiteral(" FROM ") + sh.from;
-        if (!sh.where.isEmpty())
-            check += QStringLiteral(" WHERE ") + sh.where;
-        if (!sh.order.isEmpty())
-            check += QStringLiteral(" ORDER BY ") + sh.order;
-        Stmt validate(d, check);
+    QString name = trimmed;
+    if (name.startsWith(QLatin1Char('[')))
+        name = name.mid(1, name.size() - 2);
+    const auto info = d->tableInfo(name);
+    if (!info)
+        throw DbError(QStringLiteral("La tabella %1 non esiste nel file %2.")
+                          .arg(name, QDir::toNativeSeparators(d->path)),
+                      3078);
+    SqlText text;
+    text.isSelect = text.simpleSelect = true;
+    text.selectStar = true;
+    text.table = info->name;
+    text.fromClause = quoteIdent(info->name);
+    return text;
+}
+
+// A select of one table of the file: its fields are its columns (or the
+// items selected, each a column or an expression), read by rowid or by key.
+void tableShape(Database::Impl *d, RecordsetShape &sh, const SqlText &text,
+                const std::shared_ptr<const dataimpl::TableInfo> &info)
+{
+    sh.simple = true;
+    sh.info = info;
+    sh.table = info->name;
+    sh.from = text.fromClause;
+    sh.where = text.where;
+    sh.order = text.orderBy;
+    sh.wholeTable = sh.where.isEmpty() && sh.from == quoteIdent(info->name);
+    // An index range reads its keys at once (also its count); the
+    // table's own order goes by rowid a stretch at a time.
+    sh.mode = sh.order.isEmpty() && !text.rangeSearch ? RecordsetShape::Mode::Natural
+                                                      : RecordsetShape::Mode::Keyset;
+    auto columnField = [&](const dataimpl::ColumnInfo &c, const QString &shown, const QString &expr) {
+        Field f;
+        f.name = shown;
+        f.def = c.def;
+        f.def.name = c.name;
+        f.kind = c.kind;
+        f.expr = expr;
+        f.counter = c.rowidAlias || c.def.type == FieldType::Counter;
+        f.updatable = !f.counter;
+        return f;
+    };
+    if (text.selectStar) {
+        for (const auto &c : info->cols)
+            sh.addField(columnField(c, c.name, quoteIdent(c.name)));
     } else {
-        sh.mode = RecordsetShape::Mode::Material;
-        sh.materialSql = text.sql;
-        if (sh.materialSql.endsWith(QLatin1Char(';')))
-            sh.materialSql.chop(1);
-        sh.table = text.tables.isEmpty() ? QString() : text.tables.first();
-        if (text.tables.size() == 1)
-            if (const auto ti = d->tableInfo(sh.table); ti && !ti->isView)
-                sh.materialInfo = ti;
-        Stmt s(d, sh.materialSql);
-        const int n = sqlite3_column_count(s);
-        const bool named = text.itemNames.size() == n;
-        for (int i = 0; i < n; ++i) {
-            Field f;
-            f.name = named ? text.itemNames[i] : QString::fromUtf8(sqlite3_column_name(s, i));
-            f.def.name = f.name;
-            f.kind = dataconv::kindOfDecl(sqlite3_column_decltype(s, i));
-            if (f.kind == dataconv::Kind::Auto && named && text.itemTypes[i])
-                f.kind = dataconv::kindOf(*text.itemTypes[i]);
-            if (f.kind == dataconv::Kind::Auto && named && !text.itemColumns[i].isEmpty()) {
-                for (const QString &t : text.tables) {
-                    const auto ti = d->tableInfo(t);
-                    if (const auto *c = ti ? ti->column(text.itemColumns[i]) : nullptr) {
-                        f.kind = c->kind;
-                        f.def = c->def;
-                        f.def.name = f.name;
-                        break;
-                    }
-                }
+        for (int i = 0; i < text.items.size(); ++i) {
+            const auto *c = text.itemColumns[i].isEmpty() ? nullptr : info->column(text.itemColumns[i]);
+            if (c) {
+                sh.addField(columnField(*c, text.itemNames[i], text.items[i]));
+            } else {
+                Field f;
+                f.name = text.itemNames[i];
+                f.def.name = f.name;
+                f.def.type = text.itemTypes[i].value_or(FieldType::Memo);
+                f.kind = text.itemTypes[i] ? dataconv::kindOf(*text.itemTypes[i]) : dataconv::Kind::Auto;
+                f.expr = text.items[i];
+                sh.addField(std::move(f));
             }
-            sh.addField(std::move(f));
         }
     }
-    // what AddNew puts in a new record
+    // a misspelt name or a broken condition is reported on opening
+    QString check = QStringLiteral("SELECT rowid");
+    for (const Field &f : sh.fields)
+        check += QStringLiteral(", ") + f.expr;
+    check += QStringLiteral(" FROM ") + sh.from;
+    if (!sh.where.isEmpty())
+        check += QStringLiteral(" WHERE ") + sh.where;
+    if (!sh.order.isEmpty())
+        check += QStringLiteral(" ORDER BY ") + sh.order;
+    Stmt validate(d, check);
+}
+
+// Any other statement (a join, a grouping, a view): read whole at the
+// open; its fields as SQLite names and types them, or as the columns they
+// come from.
+void materialShape(Database::Impl *d, RecordsetShape &sh, const SqlText &text)
+{
+    sh.mode = RecordsetShape::Mode::Material;
+    sh.materialSql = text.sql;
+    if (sh.materialSql.endsWith(QLatin1Char(';')))
+        sh.materialSql.chop(1);
+    sh.table = text.tables.isEmpty() ? QString() : text.tables.first();
+    if (text.tables.size() == 1)
+        if (const auto ti = d->tableInfo(sh.table); ti && !ti->isView)
+            sh.materialInfo = ti;
+    Stmt s(d, sh.materialSql);
+    const int n = sqlite3_column_count(s);
+    const bool named = text.itemNames.size() == n;
+    for (int i = 0; i < n; ++i) {
+        Field f;
+        f.name = named ? text.itemNames[i] : QString::fromUtf8(sqlite3_column_name(s, i));
+        f.def.name = f.name;
+        f.kind = dataconv::kindOfDecl(sqlite3_column_decltype(s, i));
+        if (f.kind == dataconv::Kind::Auto && named && text.itemTypes[i])
+            f.kind = dataconv::kindOf(*text.itemTypes[i]);
+        if (f.kind == dataconv::Kind::Auto && named && !text.itemColumns[i].isEmpty()) {
+            for (const QString &t : text.tables) {
+                const auto ti = d->tableInfo(t);
+                if (const auto *c = ti ? ti->column(text.itemColumns[i]) : nullptr) {
+                    f.kind = c->kind;
+                    f.def = c->def;
+                    f.def.name = f.name;
+                    break;
+                }
+            }
+        }
+        sh.addField(std::move(f));
+    }
+}
+
+// What AddNew puts in a new record: each updatable field's default that
+// fits it, false for a yes/no field without one.
+void newRecordDefaults(RecordsetShape &sh)
+{
     sh.defaults.assign(sh.fields.size(), QVariant());
     sh.hasDefault.assign(sh.fields.size(), 0);
     for (size_t i = 0; i < sh.fields.size(); ++i) {
@@ -826,6 +960,19 @@ std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &sou
             sh.hasDefault[i] = 1;
         }
     }
+}
+
+std::shared_ptr<RecordsetShape> buildShape(Database::Impl *d, const QString &source)
+{
+    auto shape = std::make_shared<RecordsetShape>();
+    RecordsetShape &sh = *shape;
+    sh.text = sourceText(d, source);
+    const auto info = sh.text.simpleSelect ? d->tableInfo(sh.text.table) : nullptr;
+    if (info && !info->isView)
+        tableShape(d, sh, sh.text, info);
+    else
+        materialShape(d, sh, sh.text);
+    newRecordDefaults(sh);
     return shape;
 }
 
@@ -1224,7 +1371,6 @@ void Recordset::update()
     if (d->edit == EditMode::None)
         throw DbError(QStringLiteral("Update senza AddNew o Edit."), 3020);
     Impl &r = *d;
-    r.dd->beforeWrite();
     // the changed columns name the statement, kept for the next time
     const size_t nFields = r.fields().size();
     QByteArray key(qsizetype(nFields) + 1, '0');
@@ -1267,6 +1413,8 @@ void Recordset::update()
                       .arg(cols.size() + 1);
         }
     }
+    // (a list open on the table fixes its rows unless this moves none of them)
+    r.dd->beforeWrite(sql.isEmpty() ? nullptr : &sql);
     if (r.edit == EditMode::Add) {
         Rowid id;
         {

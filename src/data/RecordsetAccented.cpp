@@ -700,14 +700,27 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
 {
     if (accentedAll)
         return;
+    std::vector<StoredRange> ranges;
+    if (!uncoveredRanges(last, forward, ranges))
+        return;
+    std::vector<KeyPtr> got = readAccentedRanges(ranges);
+    if (got.empty())
+        return;
+    auto before = [this](const KeyPtr &a, const KeyPtr &b) {
+        return compareKeys(a->v.data(), b->v.data()) < 0;
+    };
+    std::sort(got.begin(), got.end(), before);
+    mergeInto(accented, got, before);
+}
+
+bool Recordset::Impl::uncoveredRanges(const KeyValues *last, bool forward, std::vector<StoredRange> &ranges)
+{
     // Texts in the stored order of the column's index: an accented text R
     // is its longest ASCII start P, then a character beyond ASCII. Against
     // an ASCII text K the program's order and the stored one agree where P
     // and K differ; R can come before K or with it only when P is less than
     // K there, which the stored order has below K, or when P begins K. It
     // can come after K or with it only where it is stored from K on.
-    using Range = std::pair<QByteArray, QByteArray>; // [from, to) in the stored order
-    std::vector<Range> ranges;
     const QByteArray least, most(1, '\xFF'); // every stored text lies between
     bool all = last == nullptr;
     const bool low = forward != walkTerms[0].desc; // the walk goes up the texts
@@ -719,7 +732,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
             if (low) {
                 if (accentedLow && sqlfn::compareText(k.constData(), int(k.size()), accentedLow->constData(),
                                                       int(accentedLow->size())) <= 0)
-                    return;
+                    return false;
                 ranges.emplace_back(accentedLow.value_or(least), k);
                 // each start of k, followed by a character beyond ASCII (the
                 // starts it shares with the last bound were read with it)
@@ -736,7 +749,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
                 if (accentedHigh &&
                     sqlfn::compareText(k.constData(), int(k.size()), accentedHigh->constData(),
                                        int(accentedHigh->size())) >= 0)
-                    return;
+                    return false;
                 ranges.emplace_back(k, accentedHigh.value_or(most));
                 accentedHigh = k;
             }
@@ -745,19 +758,24 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         case SQLITE_BLOB: // after every text
             all = low;
             if (!all)
-                return;
+                return false;
             break;
         default: // Null or a number: before every text
             all = !low;
             if (!all)
-                return;
+                return false;
             break;
         }
     }
     if (all) {
-        ranges.assign(1, Range(least, most));
+        ranges.assign(1, StoredRange(least, most));
         accentedAll = true;
     }
+    return true;
+}
+
+std::vector<KeyPtr> Recordset::Impl::readAccentedRanges(const std::vector<StoredRange> &ranges)
+{
     const int nt = int(walkTerms.size());
     const QString c = foldColumns[0];
     const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
@@ -799,7 +817,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
     };
     const int countAt = where.isEmpty() ? kRowsBeforeCount : 1;
     std::vector<KeyPtr> got;
-    for (const Range &r : ranges) {
+    for (const StoredRange &r : ranges) {
         QByteArray lo = r.first;
         bool past = false;
         for (bool again = true; again;) {
@@ -861,13 +879,7 @@ void Recordset::Impl::coverAccented(const KeyValues *last, bool forward)
         sqlite3_reset(pastText);
         sqlite3_reset(fromText);
     }
-    if (got.empty())
-        return;
-    auto before = [this](const KeyPtr &a, const KeyPtr &b) {
-        return compareKeys(a->v.data(), b->v.data()) < 0;
-    };
-    std::sort(got.begin(), got.end(), before);
-    mergeInto(accented, got, before);
+    return got;
 }
 
 std::vector<Rowid> Recordset::Impl::mergeAccented(std::vector<Rowid> &indexRows, std::vector<KeyPtr> &rowKeys,
@@ -1198,8 +1210,8 @@ KeyPtr &Recordset::Impl::rowKeyAt(std::vector<Rowid> &indexRows, std::vector<Key
     return k;
 }
 
-std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
-                                                   std::vector<KeyPtr> &rowKeys)
+std::vector<std::pair<QByteArray, QByteArray>> Recordset::Impl::stopsAhead(const KeyValues &bound,
+                                                                           bool forward)
 {
     // What lies ahead of the bound in the stored order, nearest first.
     const bool up = forward != walkTerms[0].desc;
@@ -1268,6 +1280,10 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
             least = start + '\xFF';
         }
     }
+    // From past every text going down, the texts whose first character is
+    // beyond ASCII: stored after every ASCII text, all accented.
+    if (!up && sqlite3_value_type(b) == SQLITE_BLOB)
+        ahead.emplace_back(QByteArray(1, '\xFF'), QByteArray(1, '\x80'));
     std::sort(ahead.begin(), ahead.end(), [&](const auto &x, const auto &y) {
         const int c = stored(x.first, y.first.constData(), int(y.first.size()));
         return up ? c < 0 : c > 0;
@@ -1281,6 +1297,17 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
         else
             ++i;
     }
+    return ahead;
+}
+
+std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool forward, int limit,
+                                                   std::vector<KeyPtr> &rowKeys)
+{
+    // The index read from the bound, a walk to each stop ahead, then on
+    // from past the text it steps over.
+    const bool up = forward != walkTerms[0].desc;
+    sqlite3_value *b = bound.v[0];
+    const std::vector<std::pair<QByteArray, QByteArray>> ahead = stopsAhead(bound, forward);
     // Past a group: a key of its text after every row it can hold going this way.
     const int nt = int(walkTerms.size());
     bool allDown = true;
@@ -1338,121 +1365,171 @@ std::vector<Rowid> Recordset::Impl::walkPastGroups(const KeyValues &bound, bool 
     }
 }
 
+std::vector<Rowid> Recordset::Impl::endPastAccented(bool forward, int limit, KeyPtr &lastKey)
+{
+    // Before the Nulls going up the texts; past every text, as a blob,
+    // going down them. Ties of the key's value go by rowid: from its far side.
+    const bool up = forward != walkTerms[0].desc;
+    const bool later = up; // (one term: the ties after a key have greater rowids going up)
+    KeyPtr start;
+    {
+        static const char most[8] = {'\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF', '\xFF'};
+        Stmt before(dd, QStringLiteral("SELECT ?1, ?2"));
+        sqlite3_bind_int64(before, 1,
+                           later ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max());
+        if (!up)
+            sqlite3_bind_blob(before, 2, most, sizeof most, SQLITE_STATIC);
+        before.step();
+        start = keyOf(before, 1, 1);
+    }
+    std::vector<KeyPtr> rowKeys;
+    std::vector<Rowid> out = walkPastGroups(*start, forward, limit, rowKeys);
+    if (!rowKeys.empty())
+        rowKeyAt(out, rowKeys, rowKeys.size() - 1);
+    return mergeAccented(out, rowKeys, nullptr, forward, limit, limit, lastKey);
+}
+
 KeyPtr Recordset::Impl::mergedKeyAt(int t)
 {
     if (accentedIndex.isEmpty() || walkTerms[0].desc)
         return nullptr;
-    const int nt = int(walkTerms.size());
-    const QString c = foldColumns[0];
-    const QString stored = c + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kStoredCollation);
-    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
-    // Each accented text, found by one step of its index from the last
-    // (past a few, all of them and their rows in one pass of that index):
-    // every accented row is then a group's, read as the merge reaches it.
     if (!accentedCounted) {
-        accentedCounted = true;
-        const QString cols = QStringLiteral("rowid") + walkColumns(false);
-        Stmt fromText(dd, nextAccentedSql(cols, ">=", true)), pastText(dd, nextAccentedSql(cols, ">", true));
-        std::vector<AccentedGroup> texts;
-        QByteArray last;
-        bool many = false;
-        const std::vector<std::pair<QByteArray, qint64>> *sortedCounts =
-            nullptr; // (kept, in the program's order)
-        for (bool any = false;; any = true) {
-            Stmt &s = any ? pastText : fromText;
-            sqlite3_reset(s);
-            bindSource(s);
-            sqlite3_bind_text(s, param(1), last.constData(), int(last.size()), SQLITE_TRANSIENT);
-            if (!s.step())
-                break;
-            if (texts.size() >= kJumpGroups) {
-                many = true;
-                break;
-            }
-            AccentedGroup g;
-            g.text = last = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)),
-                                       sqlite3_column_bytes(s, 1));
-            g.first = keyOf(s, 1, nt);
-            texts.push_back(std::move(g));
-        }
-        sqlite3_reset(fromText);
-        sqlite3_reset(pastText);
-        if (many) {
-            // (further terms: every row read once)
-            if (nt != 1)
-                return nullptr;
-            // Each text and its rows, in one pass of their index (under a
-            // condition, as many or more than it takes: the counts only
-            // tell the texts and how far a read may go), kept for the next
-            // order on the column while no row changes.
-            const QString name = accentedIndex + QLatin1Char('|') + first;
-            const Database::Impl::TableCount now = tableStamps();
-            std::shared_ptr<const Database::Impl::AccentedTexts> kept = dd->accentedTexts.value(name);
-            if (!kept || !kept->stamps.sameStamps(now)) {
-                auto read = std::make_shared<Database::Impl::AccentedTexts>();
-                read->stamps = now;
-                Stmt all(dd,
-                         QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
-                             .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
-                while (all.step()) {
-                    QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
-                                    sqlite3_column_bytes(all, 0));
-                    qsizetype n = 0;
-                    while (n < text.size() && uchar(text[n]) < 0x80)
-                        ++n;
-                    const QByteArray start = text.left(n).toLower();
-                    if (read->starts.empty() || read->starts.back() != start)
-                        read->starts.push_back(start);
-                    read->stored.emplace_back(std::move(text), all.int64(1));
-                }
-                std::sort(read->starts.begin(), read->starts.end());
-                read->starts.erase(std::unique(read->starts.begin(), read->starts.end()), read->starts.end());
-                read->sorted = read->stored;
-                std::stable_sort(read->sorted.begin(), read->sorted.end(), [](const auto &x, const auto &y) {
-                    return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
-                                              int(y.first.size())) < 0;
-                });
-                dd->accentedTexts.insert(name, read);
-                kept = std::move(read);
-            }
-            texts.clear();
-            texts.reserve(kept->stored.size());
-            for (const auto &[text, itsRows] : kept->stored) {
-                AccentedGroup g;
-                g.text = text;
-                g.rows = itsRows;
-                texts.push_back(std::move(g));
-            }
-            accentedStarts = kept->starts;
-            accentedMany = true;
-            sortedCounts = &kept->sorted;
-        }
-        const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
-        accentedGroups.reserve(accentedGroups.size() + texts.size());
-        accentedCounts.reserve(texts.size());
-        for (AccentedGroup &g : texts) {
-            if (!sortedCounts)
-                accentedCounts.push_back({g.text, g.rows});
-            if (had == 0 || std::none_of(accentedGroups.begin(), accentedGroups.begin() + had,
-                                         [&](const AccentedGroup &x) {
-                                             return sameStored(x.text, g.text.constData(),
-                                                               int(g.text.size()));
-                                         }))
-                accentedGroups.push_back(std::move(g));
-        }
-        accentedAll = true;
-        if (sortedCounts)
-            accentedCounts = *sortedCounts;
-        else
-            std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
-                return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
-                                          int(y.first.size())) < 0;
-            });
+        if (!countAccentedTexts())
+            return nullptr;
     } else if (!accentedAll) {
         return nullptr;
     }
-    if (nt == 1)
+    if (walkTerms.size() == 1)
         return keyAmongFirstAccents(t);
+    return keyAcrossTextPlaces(t);
+}
+
+bool Recordset::Impl::countAccentedTexts()
+{
+    // Each accented text, found by one step of its index from the last
+    // (past a few, all of them and their rows in one pass of that index):
+    // every accented row is then a group's, read as the merge reaches it.
+    accentedCounted = true;
+    const int nt = int(walkTerms.size());
+    bool many = false;
+    std::vector<AccentedGroup> texts = firstAccentedTexts(many);
+    const std::vector<std::pair<QByteArray, qint64>> *sortedCounts =
+        nullptr; // (kept, in the program's order)
+    std::shared_ptr<const Database::Impl::AccentedTexts> kept;
+    if (many) {
+        // (further terms: every row read once)
+        if (nt != 1)
+            return false;
+        kept = everyAccentedText();
+        texts.clear();
+        texts.reserve(kept->stored.size());
+        for (const auto &[text, itsRows] : kept->stored) {
+            AccentedGroup g;
+            g.text = text;
+            g.rows = itsRows;
+            texts.push_back(std::move(g));
+        }
+        accentedStarts = kept->starts;
+        accentedMany = true;
+        sortedCounts = &kept->sorted;
+    }
+    const auto had = std::ptrdiff_t(accentedGroups.size()); // (each text once among these)
+    accentedGroups.reserve(accentedGroups.size() + texts.size());
+    accentedCounts.reserve(texts.size());
+    for (AccentedGroup &g : texts) {
+        if (!sortedCounts)
+            accentedCounts.push_back({g.text, g.rows});
+        if (had == 0 ||
+            std::none_of(accentedGroups.begin(), accentedGroups.begin() + had, [&](const AccentedGroup &x) {
+                return sameStored(x.text, g.text.constData(), int(g.text.size()));
+            }))
+            accentedGroups.push_back(std::move(g));
+    }
+    accentedAll = true;
+    if (sortedCounts)
+        accentedCounts = *sortedCounts;
+    else
+        std::stable_sort(accentedCounts.begin(), accentedCounts.end(), [](const auto &x, const auto &y) {
+            return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                      int(y.first.size())) < 0;
+        });
+    return true;
+}
+
+std::vector<Recordset::Impl::AccentedGroup> Recordset::Impl::firstAccentedTexts(bool &many)
+{
+    const int nt = int(walkTerms.size());
+    const QString cols = QStringLiteral("rowid") + walkColumns(false);
+    Stmt fromText(dd, nextAccentedSql(cols, ">=", true)), pastText(dd, nextAccentedSql(cols, ">", true));
+    std::vector<AccentedGroup> texts;
+    QByteArray last;
+    many = false;
+    for (bool any = false;; any = true) {
+        Stmt &s = any ? pastText : fromText;
+        sqlite3_reset(s);
+        bindSource(s);
+        sqlite3_bind_text(s, param(1), last.constData(), int(last.size()), SQLITE_TRANSIENT);
+        if (!s.step())
+            break;
+        if (texts.size() >= kJumpGroups) {
+            many = true;
+            break;
+        }
+        AccentedGroup g;
+        g.text = last =
+            QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)), sqlite3_column_bytes(s, 1));
+        g.first = keyOf(s, 1, nt);
+        texts.push_back(std::move(g));
+    }
+    sqlite3_reset(fromText);
+    sqlite3_reset(pastText);
+    return texts;
+}
+
+std::shared_ptr<const Database::Impl::AccentedTexts> Recordset::Impl::everyAccentedText()
+{
+    // Each text and its rows, in one pass of their index (under a
+    // condition, as many or more than it takes: the counts only tell the
+    // texts and how far a read may go), kept for the next order on the
+    // column while no row changes.
+    const QString c = foldColumns[0];
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    const QString name = accentedIndex + QLatin1Char('|') + first;
+    const Database::Impl::TableCount now = tableStamps();
+    std::shared_ptr<const Database::Impl::AccentedTexts> kept = dd->accentedTexts.value(name);
+    if (kept && kept->stamps.sameStamps(now))
+        return kept;
+    auto read = std::make_shared<Database::Impl::AccentedTexts>();
+    read->stamps = now;
+    Stmt all(dd, QStringLiteral("SELECT %1, count(*) FROM %2 INDEXED BY %3 WHERE %4 GROUP BY %1")
+                     .arg(first, from, dataimpl::quoteIdent(accentedIndex), sqlfn::accentedCond(c)));
+    while (all.step()) {
+        QByteArray text(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                        sqlite3_column_bytes(all, 0));
+        qsizetype n = 0;
+        while (n < text.size() && uchar(text[n]) < 0x80)
+            ++n;
+        const QByteArray start = text.left(n).toLower();
+        if (read->starts.empty() || read->starts.back() != start)
+            read->starts.push_back(start);
+        read->stored.emplace_back(std::move(text), all.int64(1));
+    }
+    std::sort(read->starts.begin(), read->starts.end());
+    read->starts.erase(std::unique(read->starts.begin(), read->starts.end()), read->starts.end());
+    read->sorted = read->stored;
+    std::stable_sort(read->sorted.begin(), read->sorted.end(), [](const auto &x, const auto &y) {
+        return sqlfn::compareText(x.first.constData(), int(x.first.size()), y.first.constData(),
+                                  int(y.first.size())) < 0;
+    });
+    dd->accentedTexts.insert(name, read);
+    return read;
+}
+
+KeyPtr Recordset::Impl::keyAcrossTextPlaces(int t)
+{
+    const int nt = int(walkTerms.size());
+    const QString c = foldColumns[0];
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
     // The order from the first row: Nulls, then stretches of ASCII texts
     // between the accented ones' places; each accented text's place holds
     // the ASCII texts equal to it and its own rows. The row at t is read
@@ -1461,12 +1538,6 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     const QString walked = walkWhere();
     const QString byOrder = withTies(walkOrder());
     qint64 at = 0;
-    auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
-        bindSource(s);
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
-                              SQLITE_TRANSIENT);
-    };
     auto cond = [](const QString &taken, const QString &w) {
         return taken.isEmpty() ? w : QLatin1Char('(') + taken + QStringLiteral(") AND ") + w;
     };
@@ -1553,6 +1624,29 @@ KeyPtr Recordset::Impl::mergedKeyAt(int t)
     return keyAt(rest, bound, t - at, rowsOf(rest, bound));
 }
 
+QString Recordset::Impl::underSource(const QString &w) const
+{
+    return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
+}
+
+void Recordset::Impl::bindTexts(Stmt &s, const std::vector<QByteArray> &values) const
+{
+    bindSource(s);
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
+                          SQLITE_TRANSIENT);
+}
+
+KeyPtr Recordset::Impl::sourceKeyAt(const QString &w, const std::vector<QByteArray> &values,
+                                    const QString &by, qint64 offset)
+{
+    Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
+                   .arg(walkColumns(false), from, underSource(w), by, p(int(values.size()) + 1)));
+    bindTexts(s, values);
+    sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
+    return s.step() ? keyOf(s, 1, int(walkTerms.size())) : nullptr;
+}
+
 KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
 {
     // An accented text R is its ASCII start A, then a character beyond
@@ -1564,34 +1658,35 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
     // shortest such start are a stretch of both orders with the same rows,
     // counted from that row and sorted here by their texts. Under a
     // condition every read and count takes its rows alone.
-    const int nt = int(walkTerms.size());
-    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
-    const QString byOrder = withTies(walkOrder());
-    auto under = [this](const QString &w) {
-        return where.isEmpty() ? w : QLatin1Char('(') + where + QStringLiteral(") AND ") + w;
-    };
-    auto bindTexts = [&](Stmt &s, const std::vector<QByteArray> &values) {
-        bindSource(s);
-        for (size_t i = 0; i < values.size(); ++i)
-            sqlite3_bind_text(s, param(int(i) + 1), values[i].constData(), int(values[i].size()),
-                              SQLITE_TRANSIENT);
-    };
-    auto rowAt = [&](const QString &w, const std::vector<QByteArray> &values, const QString &by,
-                     qint64 offset) -> KeyPtr {
-        Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1 OFFSET %5")
-                       .arg(walkColumns(false), from, under(w), by, p(int(values.size()) + 1)));
-        bindTexts(s, values);
-        sqlite3_bind_int64(s, param(int(values.size()) + 1), offset);
-        return s.step() ? keyOf(s, 1, nt) : nullptr;
-    };
     if (!stored)
-        stored = rowAt(QStringLiteral("1"), {}, byOrder, t);
+        stored = sourceKeyAt(QStringLiteral("1"), {}, withTies(walkOrder()), t);
     if (storedOut)
         *storedOut = stored;
     if (!stored || sqlite3_value_type(stored->v[0]) != SQLITE_TEXT)
         return stored; // (Nulls and numbers come before every text, blobs after)
     const QByteArray text(reinterpret_cast<const char *>(sqlite3_value_text(stored->v[0])),
                           sqlite3_value_bytes(stored->v[0]));
+    const qsizetype shortest = sharedAccentedStart(text);
+    if (shortest < 0)
+        return stored;
+    // The stretch [lo, hi) of the stored order: every text that begins with
+    // the start, whatever the case of its letters.
+    const QByteArray lo = text.left(shortest).toLower();
+    QByteArray hi = lo;
+    while (!hi.isEmpty() && uchar(hi.back()) == 0x7F)
+        hi.chop(1);
+    // (no start: every text; '@' + 1 is a capital, compared as a small letter)
+    if (hi.isEmpty() || hi.back() == '@')
+        return nullptr;
+    hi.back() = char(hi.back() + 1);
+    const std::optional<std::vector<std::pair<QByteArray, qint64>>> texts = textsOfStretch(lo, hi);
+    if (!texts)
+        return stored;
+    return keyAmongStretchTexts(*texts, rowsBeforeInStretch(lo, text, *stored));
+}
+
+qsizetype Recordset::Impl::sharedAccentedStart(const QByteArray &text) const
+{
     auto asciiStart = [](const QByteArray &a) {
         qsizetype n = 0;
         while (n < a.size() && uchar(a[n]) < 0x80)
@@ -1607,61 +1702,66 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
             sqlite3_strnicmp(counted.first.constData(), text.constData(), int(m)) == 0)
             shortest = m;
     }
-    if (shortest < 0)
-        return stored;
-    // The stretch [lo, hi) of the stored order: every text that begins with
-    // the start, whatever the case of its letters.
-    const QByteArray lo = text.left(shortest).toLower();
-    QByteArray hi = lo;
-    while (!hi.isEmpty() && uchar(hi.back()) == 0x7F)
-        hi.chop(1);
-    // (no start: every text; '@' + 1 is a capital, compared as a small letter)
-    if (hi.isEmpty() || hi.back() == '@')
-        return nullptr;
-    hi.back() = char(hi.back() + 1);
-    auto compare = [](const QByteArray &x, const QByteArray &y) {
-        return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
-    };
-    // Its texts (those equal in the stored order together): found one
-    // after another by the index while few, else counted in one pass.
-    std::vector<std::pair<QByteArray, qint64>> texts;
-    size_t accentedThere = 0;
-    for (const auto &counted : accentedCounts)
-        accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    return shortest;
+}
+
+namespace {
+
+int compareTexts(const QByteArray &x, const QByteArray &y)
+{
+    return sqlfn::compareText(x.constData(), int(x.size()), y.constData(), int(y.size()));
+}
+
+} // namespace
+
+bool Recordset::Impl::stretchAllAccentedInOrder(const QByteArray &lo, const QByteArray &hi)
+{
     // Many, each counted: when no ASCII text begins with the start (the
     // stretch's rows are all theirs) and the stored order sets them as the
     // program's does, none equal, the stretch is in the program's order
     // already, with or without a condition; one count of the index tells.
-    if (accentedThere >= kJumpGroups && accentedMany) {
-        qint64 theirs = 0;
-        bool same = true;
-        const QByteArray *previous = nullptr;
-        for (const auto &[x, n] : accentedCounts) {
-            if (sqlite3_strnicmp(x.constData(), lo.constData(), int(lo.size())) != 0)
-                continue;
-            theirs += n;
-            if (previous) {
-                const int c = sqlite3_strnicmp(previous->constData(), x.constData(),
-                                               int(std::min(previous->size(), x.size())));
-                same = same && (c != 0 ? c < 0 : previous->size() < x.size()) && compare(*previous, x) < 0;
-            }
-            previous = &x;
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    qint64 theirs = 0;
+    bool same = true;
+    const QByteArray *previous = nullptr;
+    for (const auto &[x, n] : accentedCounts) {
+        if (sqlite3_strnicmp(x.constData(), lo.constData(), int(lo.size())) != 0)
+            continue;
+        theirs += n;
+        if (previous) {
+            const int c = sqlite3_strnicmp(previous->constData(), x.constData(),
+                                           int(std::min(previous->size(), x.size())));
+            same = same && (c != 0 ? c < 0 : previous->size() < x.size()) && compareTexts(*previous, x) < 0;
         }
-        if (same && theirs > 0) {
-            Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4")
-                           .arg(from, first, p(1), p(2)));
-            bindSource(s);
-            sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, param(2), hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
-            if (s.step() && s.int64(0) == theirs)
-                return stored;
-        }
+        previous = &x;
     }
+    if (!same || theirs <= 0)
+        return false;
+    Stmt s(dd,
+           QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= %3 AND %2 < %4").arg(from, first, p(1), p(2)));
+    bindSource(s);
+    sqlite3_bind_text(s, param(1), lo.constData(), int(lo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, param(2), hi.constData(), int(hi.size()), SQLITE_TRANSIENT);
+    return s.step() && s.int64(0) == theirs;
+}
+
+std::optional<std::vector<std::pair<QByteArray, qint64>>>
+Recordset::Impl::textsOfStretch(const QByteArray &lo, const QByteArray &hi)
+{
+    // Its texts (those equal in the stored order together): found one
+    // after another by the index while few, else counted in one pass.
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
+    std::vector<std::pair<QByteArray, qint64>> texts;
+    size_t accentedThere = 0;
+    for (const auto &counted : accentedCounts)
+        accentedThere += sqlite3_strnicmp(counted.first.constData(), lo.constData(), int(lo.size())) == 0;
+    if (accentedThere >= kJumpGroups && accentedMany && stretchAllAccentedInOrder(lo, hi))
+        return std::nullopt;
     if (accentedThere < kJumpGroups) {
         Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT 1")
                        .arg(first, from,
-                            under(first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") + first +
-                                  QStringLiteral(" < ") + p(2))));
+                            underSource(first + QStringLiteral(" > ") + p(1) + QStringLiteral(" AND ") +
+                                        first + QStringLiteral(" < ") + p(2))));
         QByteArray last = lo;
         for (;;) {
             sqlite3_reset(s);
@@ -1680,7 +1780,7 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
     {
         // lo itself, which `>` left out
         Stmt s(dd, QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                       .arg(first, from, under(first + QStringLiteral(" = ") + p(1))));
+                       .arg(first, from, underSource(first + QStringLiteral(" = ") + p(1))));
         bindTexts(s, {lo});
         if (!texts.empty() && s.step())
             texts.insert(texts.begin(), {QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
@@ -1692,55 +1792,69 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
     if (!texts.empty()) {
         bool same = true;
         for (size_t i = 1; i < texts.size() && same; ++i)
-            same = compare(texts[i - 1].first, texts[i].first) < 0;
+            same = compareTexts(texts[i - 1].first, texts[i].first) < 0;
         if (same)
-            return stored;
+            return std::nullopt;
         for (auto &[x, n] : texts) {
             Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                           .arg(from, under(first + QStringLiteral(" = ") + p(1))));
+                           .arg(from, underSource(first + QStringLiteral(" = ") + p(1))));
             bindTexts(s, {x});
             n = s.step() ? s.int64(0) : 0;
         }
     } else {
         Stmt s(dd, QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %1")
                        .arg(first, from,
-                            under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") + first +
-                                  QStringLiteral(" < ") + p(2))));
+                            underSource(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") +
+                                        first + QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, hi});
         while (s.step())
             texts.emplace_back(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)),
                                           sqlite3_column_bytes(s, 0)),
                                s.int64(1));
     }
-    // Its rows before the stored row.
+    return texts;
+}
+
+qint64 Recordset::Impl::rowsBeforeInStretch(const QByteArray &lo, const QByteArray &text,
+                                            const KeyValues &stored)
+{
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
     qint64 at = 0;
     {
-        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                       .arg(from, under(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") +
-                                        first + QStringLiteral(" < ") + p(2))));
+        Stmt s(dd,
+               QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                   .arg(from, underSource(first + QStringLiteral(" >= ") + p(1) + QStringLiteral(" AND ") +
+                                          first + QStringLiteral(" < ") + p(2))));
         bindTexts(s, {lo, text});
         at += s.step() ? s.int64(0) : 0;
     }
     {
         Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                       .arg(from, under(first + QStringLiteral(" = ") + p(1) +
-                                        QStringLiteral(" AND rowid < ") + p(2))));
+                       .arg(from, underSource(first + QStringLiteral(" = ") + p(1) +
+                                              QStringLiteral(" AND rowid < ") + p(2))));
         bindTexts(s, {text});
-        sqlite3_bind_value(s, param(2), stored->v[size_t(nt)]);
+        sqlite3_bind_value(s, param(2), stored.v[walkTerms.size()]);
         at += s.step() ? s.int64(0) : 0;
     }
+    return at;
+}
+
+KeyPtr Recordset::Impl::keyAmongStretchTexts(std::vector<std::pair<QByteArray, qint64>> texts, qint64 at)
+{
     // In the program's order.
+    const QString first = QLatin1Char('(') + walkTerms[0].expr + QLatin1Char(')');
     std::stable_sort(texts.begin(), texts.end(),
-                     [&](const auto &x, const auto &y) { return compare(x.first, y.first) < 0; });
+                     [&](const auto &x, const auto &y) { return compareTexts(x.first, y.first) < 0; });
     qint64 before = 0;
     for (size_t i = 0; i < texts.size();) {
         size_t j = i;
         qint64 n = 0;
-        for (; j < texts.size() && compare(texts[j].first, texts[i].first) == 0; ++j)
+        for (; j < texts.size() && compareTexts(texts[j].first, texts[i].first) == 0; ++j)
             n += texts[j].second;
         if (at < before + n) {
             if (j - i == 1)
-                return rowAt(first + QStringLiteral(" = ") + p(1), {texts[i].first}, byOrder, at - before);
+                return sourceKeyAt(first + QStringLiteral(" = ") + p(1), {texts[i].first},
+                                   withTies(walkOrder()), at - before);
             // several spellings at one place: their rows one after another by rowid
             QStringList in;
             std::vector<QByteArray> values;
@@ -1748,8 +1862,9 @@ KeyPtr Recordset::Impl::keyAtByStarts(int t, KeyPtr stored, KeyPtr *storedOut)
                 values.push_back(texts[k].first);
                 in << p(int(values.size()));
             }
-            return rowAt(first + QStringLiteral(" IN (") + in.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                         values, QStringLiteral("rowid"), at - before);
+            return sourceKeyAt(first + QStringLiteral(" IN (") + in.join(QStringLiteral(", ")) +
+                                   QLatin1Char(')'),
+                               values, QStringLiteral("rowid"), at - before);
         }
         before += n;
         i = j;

@@ -19,8 +19,11 @@
 //   IntCognome, a supplier)
 //       the merged walk: the index in the stored order for the ASCII
 //       texts, the accented rows read by their own index and merged in;
-//       big accented texts as groups read a window at a time; a jump
-//       counted by the texts' ranges                   RecordsetAccented.cpp
+//       either end walked from a key before every row, stepping over the
+//       accented texts the index keeps there (endPastAccented); big
+//       accented texts as groups read a window at a time; a jump counted
+//       by the texts' ranges (mergedKeyAt, keyAtByStarts)
+//                                                      RecordsetAccented.cpp
 //   a condition the count reads the whole table for, every term a text
 //   going one way (the unsold list: make then model)
 //       one pass counts the rows and sorts every key (sortEveryKeyInPass);
@@ -36,9 +39,11 @@
 //   RecordsetRowCache.cpp   the rows read so far and the columns they hold
 //   RecordsetFind.cpp       FindFirst/Last/Next/Previous in each mode
 //   RecordsetPass.cpp       one pass over every row from the first (a printout)
-//   Recordset.cpp           opening, setup, the count kept across orders,
-//                           writes (beforeWrite fixes a keyset's rows) and
-//                           the public calls
+//   Recordset.cpp           opening, the shape of a source (buildShape),
+//                           setup, the count kept across orders, writes
+//                           (beforeWrite fixes a keyset's rows, unless the
+//                           write moves none: writeMayMoveRows) and the
+//                           public calls
 #include <QString>
 #include <QVariant>
 #include <algorithm>
@@ -402,6 +407,10 @@ struct RecordsetShape {
         std::vector<rsimpl::OrderTerm> terms;
     };
     std::vector<WalkPlan> walkPlans;
+    // The tables and columns a condition and an order read ("table" and
+    // "table.column", case folded), by the two: what a write must not
+    // touch for a list walked in that order to go on being walked.
+    QHash<QString, QSet<QString>> orderReads;
     // The statements reading an end of an order, by what they select: a
     // list opened again reads its first screenful by the same text.
     struct EndSql {
@@ -535,7 +544,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
 
     ~Impl();
     void stopListening();
-    void beforeWrite() override;
+    void beforeWrite(const dataimpl::WriteScope &scope) override;
+    // Whether the write may add, remove or move a row of the source in its
+    // order: it stores rows of a table the condition or the order reads, or
+    // sets a column they read (not told: it may).
+    bool writeMayMoveRows(const dataimpl::WriteScope &scope);
     void settleHwm();
 
     // The first record, when the open left it for later.
@@ -648,6 +661,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // Reads what a merge needs next to the index rows up to `last` going
     // `forward` in the order (every accented row when `last` is null).
     void coverAccented(const rsimpl::KeyValues *last, bool forward);
+    using StoredRange = std::pair<QByteArray, QByteArray>; // [from, to) in the stored order
+    // The stored ranges of accented texts a merge up to `last` going
+    // `forward` needs and no read has covered yet (every one when `last`
+    // is null), the bounds covered moved on; false when none.
+    bool uncoveredRanges(const rsimpl::KeyValues *last, bool forward, std::vector<StoredRange> &ranges);
+    // The accented rows of those ranges not read before, their keys; a text
+    // of more rows than kBigGroup becomes a group, left to its own reads.
+    std::vector<rsimpl::KeyPtr> readAccentedRanges(const std::vector<StoredRange> &ranges);
     // The index of the accented texts of a column of the table (its name
     // quoted, as foldColumns holds it), empty when there is none.
     QString accentedIndexOf(const QString &quoted);
@@ -735,6 +756,14 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
     std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
                                       std::vector<rsimpl::KeyPtr> &rowKeys);
+    // Where a walk from the bound going `forward` stops and the stored text
+    // it goes on past, nearest first: a big group's text, or every text of
+    // an ASCII start followed by a character beyond ASCII (all accented,
+    // none of them the walk's).
+    std::vector<std::pair<QByteArray, QByteArray>> stopsAhead(const rsimpl::KeyValues &bound, bool forward);
+    // The first `limit` rows of the order going `forward` from its end, of
+    // one accented column, merged: the walk starts before every row.
+    std::vector<Rowid> endPastAccented(bool forward, int limit, rsimpl::KeyPtr &lastKey);
     // Each accented text and its rows (-1 until counted), in the program's
     // order, as a jump counts them (once; none when there are too many
     // texts to count and the order has further terms).
@@ -743,11 +772,47 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // The key of the row at t of the merged order, counted by ranges of the
     // indexes; null when it cannot be told so.
     rsimpl::KeyPtr mergedKeyAt(int t);
+    // Which accented texts the column holds, each a group with its rows
+    // (counted when there are many); false when there are too many to count
+    // and the order has further terms.
+    bool countAccentedTexts();
+    // The first accented texts by their index, one step each; `many` when
+    // there are more than a jump counts one by one.
+    std::vector<AccentedGroup> firstAccentedTexts(bool &many);
+    // Every accented text and its rows, in one pass of their index, kept
+    // on the connection while no row changes.
+    std::shared_ptr<const Database::Impl::AccentedTexts> everyAccentedText();
+    // The row at t of an order of several terms, counted stretch by stretch
+    // between the places of the accented texts.
+    rsimpl::KeyPtr keyAcrossTextPlaces(int t);
     // Too many accented texts to count one by one: each is a group with its
     // rows counted, and a jump counts by the texts' shared ASCII starts.
     bool accentedMany = false;
     // (from the row at t of the stored order when given; that row to storedOut)
     rsimpl::KeyPtr keyAtByStarts(int t, rsimpl::KeyPtr stored = nullptr, rsimpl::KeyPtr *storedOut = nullptr);
+    // The length of the shortest ASCII start of an accented text that
+    // begins `text` (as stored), -1 when none does.
+    qsizetype sharedAccentedStart(const QByteArray &text) const;
+    // The texts of the stored stretch [lo, hi) with their rows (ASCII and
+    // accented, the source's rows); none when its rows are in the
+    // program's order already.
+    std::optional<std::vector<std::pair<QByteArray, qint64>>> textsOfStretch(const QByteArray &lo,
+                                                                             const QByteArray &hi);
+    // Every text of the stretch is an accented one counted, set alike by
+    // both orders, and none of its rows is an ASCII text's.
+    bool stretchAllAccentedInOrder(const QByteArray &lo, const QByteArray &hi);
+    // The source's rows of the stretch from `lo` before the stored row.
+    qint64 rowsBeforeInStretch(const QByteArray &lo, const QByteArray &text, const rsimpl::KeyValues &stored);
+    // The key of the row `at` of the stretch whose texts are `texts`, put
+    // in the program's order (a place's several spellings by rowid).
+    rsimpl::KeyPtr keyAmongStretchTexts(std::vector<std::pair<QByteArray, qint64>> texts, qint64 at);
+    // The condition `w` on the source's rows; the source's parameters
+    // bound, then `values` after them; the key of the row `offset` of the
+    // source's rows under `w` in the order `by`.
+    QString underSource(const QString &w) const;
+    void bindTexts(dataimpl::Stmt &s, const std::vector<QByteArray> &values) const;
+    rsimpl::KeyPtr sourceKeyAt(const QString &w, const std::vector<QByteArray> &values, const QString &by,
+                               qint64 offset);
     // Their ASCII starts (small letters), each once: a walk steps over the
     // texts of each at once.
     std::vector<QByteArray> accentedStarts;

@@ -507,23 +507,14 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
                 sql = &e.sql;
                 break;
             }
-    // The first rows of one accented column going up: walked from before
-    // its Nulls, as a walk from a key steps over the index's stretches of
-    // accented texts (those that open the index, when any).
-    if (merged && walked && !reversed && walkTerms.size() == 1 && !walkTerms[0].desc) {
-        KeyPtr start;
-        {
-            Stmt before(dd, QStringLiteral("SELECT ?1, NULL"));
-            sqlite3_bind_int64(before, 1, std::numeric_limits<qint64>::min());
-            before.step();
-            start = keyOf(before, 1, 1);
-        }
-        std::vector<KeyPtr> rowKeys;
-        std::vector<Rowid> out = walkPastGroups(*start, true, limit, rowKeys);
-        if (!rowKeys.empty())
-            rowKeyAt(out, rowKeys, rowKeys.size() - 1);
-        return mergeAccented(out, rowKeys, nullptr, true, limit, limit, *lastKey);
-    }
+    // Either end of one accented column: walked from a key before its
+    // first row (before the Nulls going up the texts, past every text going
+    // down them), as a walk from a key steps over the index's stretches of
+    // accented texts: those that open the index going up; going down, those
+    // whose first letter is accented, which are stored after every ASCII
+    // text (Ctrl+End on an ascending heading reads none of their rows).
+    if (merged && walked && walkTerms.size() == 1)
+        return endPastAccented(!reversed, limit, *lastKey);
     QString made;
     if (!sql) {
         made = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")

@@ -2437,6 +2437,169 @@ TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
         });
 }
 
+// Texts whose first letter is accented are stored after every ASCII text,
+// whatever their place in the program's order (ÈRBA among the E's, ŽIGA
+// among the last Z's): at the end of the stored order, a few, a third or
+// most of the rows. Ctrl+End lands on the order's last row, Up and PageUp
+// go on from there, and a list just opened shows the first rows of a
+// descending order; again after another program adds rows at either end.
+TEST_F(OrderWalkTest, TheEndOfAnOrderIsTheProgramsWhereverItsAccentedTextsAreStored)
+{
+    auto accentati = [](int volte) {
+        return std::vector<std::pair<QString, int>>{{QStringLiteral("ÈRBA"), volte},
+                                                    {QStringLiteral("Ébano"), volte / 4 + 1},
+                                                    {QStringLiteral("ÀLBERTI"), volte},
+                                                    {QStringLiteral("ÒRSOLA"), volte / 2 + 1},
+                                                    {QStringLiteral("ÖHLINS"), 3},
+                                                    {QStringLiteral("ŽIGA"), volte / 3 + 1},
+                                                    {QStringLiteral("žiga"), 2},
+                                                    {QStringLiteral("ZIGA"), 4},
+                                                    {QStringLiteral("ZÈTA"), 5},
+                                                    {QStringLiteral("zeta"), 3},
+                                                    {QStringLiteral("Ùltimo"), volte / 2 + 1},
+                                                    {QStringLiteral("D'ÀMICO"), 4}};
+    };
+    const struct {
+        const char *name;
+        int volte; // rows of each big text: ÈRBA and ÀLBERTI
+    } shares[] = {{"a few rows", 300}, {"a third of the rows", 1600}, {"most of the rows", 7000}};
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo desc",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+        {"select * from Voci where Gruppo <> 3 order by Testo",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+    };
+    auto checkEnds = [&](const char *source, const std::vector<int> &expected) {
+        const int n = int(expected.size());
+        // Ctrl+End, then Up row by row past the last screenfuls
+        auto rs = db->openRecordset(QString::fromUtf8(source));
+        const int fn = rs->fieldIndex(QStringLiteral("N"));
+        rs->moveLast();
+        for (int p = n - 1; p >= std::max(0, n - 300); --p) {
+            ASSERT_FALSE(rs->bof());
+            ASSERT_EQ(rs->value(fn).toInt(), expected[size_t(p)]) << "Up to " << p;
+            rs->movePrevious();
+        }
+        // Ctrl+End, then PageUp: each screenful read top down
+        auto pages = db->openRecordset(QString::fromUtf8(source));
+        pages->moveLast();
+        ASSERT_EQ(pages->value(fn).toInt(), expected.back());
+        for (int top = n - 64; top > n - 64 * 5; top -= 64)
+            for (int q = std::max(0, top); q < top + 64; ++q)
+                ASSERT_EQ(pages->valueAt(q, fn).toInt(), expected[size_t(q)]) << "page at " << top;
+        // the first screenfuls of a list just opened
+        auto first = db->openRecordset(QString::fromUtf8(source));
+        for (int q = 0; q < std::min(n, 192); ++q)
+            ASSERT_EQ(first->valueAt(q, fn).toInt(), expected[size_t(q)]) << "from the start at " << q;
+    };
+    for (const auto &share : shares) {
+        SCOPED_TRACE(share.name);
+        sostituisciAGiri(accentati(share.volte));
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(source);
+            checkEnds(source, plainOrder(plain));
+            if (HasFailure())
+                return;
+        }
+    }
+    // another program adds rows at both ends of the program's order and
+    // among the accented texts stored last
+    scriviDaAltraConnessione(
+        "INSERT INTO Voci (N, Testo, Gruppo) VALUES (90001, 'ŽŽ', 1), (90002, 'zzz', 2), "
+        "(90003, 'Ábaco', 1), (90004, 'ÈRBA', 4), (90005, NULL, 1)");
+    for (const auto &[source, plain] : orders) {
+        SCOPED_TRACE(std::string("after another program's write: ") + source);
+        checkEnds(source, plainOrder(plain));
+    }
+}
+
+// A list open in an order keeps every row where it was when something is
+// stored while it is open, whatever the write: a value it does not order
+// by (a dossier saved with its list open), one it orders by, a row added,
+// a row of another table; written by a statement or through a recordset,
+// as a window saves. Each stretch read after the write (PageDown, Ctrl+End
+// and PageUp, a jump) holds the rows of the order as it was, with the
+// values stored now.
+TEST_F(OrderWalkTest, AListKeepsItsRowsInPlaceWhateverIsStoredWhileItIsOpen)
+{
+    sostituisciAGiri({{QStringLiteral("CITROËN"), 400},
+                      {QStringLiteral("Citroën"), 50},
+                      {QStringLiteral("ÈRBA"), 300},
+                      {QStringLiteral("NICOLÒ"), 30},
+                      {QStringLiteral("ŽIGA"), 20},
+                      {QStringLiteral("v05È"), 10}},
+                     9);
+    struct Write {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Write writes[] = {
+        {"a day the order does not read, by a statement",
+         [this] {
+             db->execute(QStringLiteral("UPDATE Voci SET Giorno = ? WHERE N = ?"), {QDate(2031, 5, 6), 77});
+         }},
+        {"days of many rows, through a recordset",
+         [this] {
+             auto rs = db->openRecordset(QStringLiteral("select * from Voci where N % 97 = 5"));
+             for (; !rs->eof(); rs->moveNext()) {
+                 rs->edit();
+                 rs->setValue(QStringLiteral("Giorno"), QDate(2030, 1, 1));
+                 rs->update();
+             }
+         }},
+        {"the ordered text of a row",
+         [this] { db->execute(QStringLiteral("UPDATE Voci SET Testo = 'a' WHERE N = 10500")); }},
+        {"a row added",
+         [this] {
+             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (90001, 'CITROËN', 1)"));
+         }},
+        {"a row of another table", [this] { addRighe(3); }},
+    };
+    const std::pair<const char *, const char *> orders[] = {
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci where Gruppo <> 3 order by Testo desc",
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+        {"select * from Voci order by Testo, Giorno",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+        {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC"},
+    };
+    for (const Write &w : writes)
+        for (const auto &[source, plain] : orders) {
+            SCOPED_TRACE(std::string(w.what) + ", " + source);
+            const std::vector<int> before = plainOrder(plain);
+            const int n = int(before.size());
+            auto rs = db->openRecordset(QString::fromUtf8(source));
+            const int fn = rs->fieldIndex(QStringLiteral("N"));
+            const int fg = rs->fieldIndex(QStringLiteral("Giorno"));
+            for (int q = 0; q < 64; ++q)
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), before[size_t(q)]);
+            w.run();
+            std::map<int, QVariant> giorni;
+            {
+                auto now = db->openRecordset(QStringLiteral("select N, Giorno from Voci"));
+                for (; !now->eof(); now->moveNext())
+                    giorni[now->value(0).toInt()] = now->value(1);
+            }
+            EXPECT_EQ(rs->recordCount(), n);
+            auto check = [&](int q) {
+                ASSERT_EQ(rs->valueAt(q, fn).toInt(), before[size_t(q)]) << "at " << q;
+                ASSERT_EQ(rs->valueAt(q, fg), giorni[before[size_t(q)]]) << "its day at " << q;
+            };
+            for (int q = 0; q < 128; ++q) // the first screenful and PageDown
+                check(q);
+            rs->moveLast();
+            ASSERT_EQ(rs->value(fn).toInt(), before.back());
+            for (int q = n - 1; q >= n - 128; --q) // Ctrl+End, PageUp
+                check(q);
+            for (int p : {n / 3, n / 2, n - 400}) // jumps, then a screenful
+                for (int q = p; q < p + 64; ++q)
+                    check(q);
+            if (HasFailure())
+                return;
+        }
+}
+
 // The screenful after the first one read, with a write between the two or
 // none: the rows right after the first screenful's last row as the order
 // puts them now (a row written before it, here or by another connection,
