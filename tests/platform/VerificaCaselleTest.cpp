@@ -297,8 +297,9 @@ TEST(VerificaCaselle, BoxesKeptApartAreCheckedByTheirOwnCommandAlone)
             EXPECT_EQ(ok, atteso == nullptr);
             EXPECT_EQ(detti, atteso ? QStringList{QString::fromUtf8(atteso)} : QStringList());
         }
-        if (c.fuoco >= 0)
+        if (c.fuoco >= 0) {
             EXPECT_EQ(QApplication::focusWidget(), boxes[c.fuoco]);
+        }
         if (!c.azione && !c.finestra) {
             EXPECT_EQ(numero->text(), "12");
             EXPECT_EQ(prezzo->text(), "1.234,50");
