@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "ControlloFattura.h"
+#include "VerificaCaselle.h"
+
 namespace casellapratica {
 
 QString nome(Numero n)
@@ -21,6 +24,34 @@ QString casellaDescrizione(int i)
 QString prezzoRiga(int i)
 {
     return QStringLiteral("Text%1").arg(20 + i);
+}
+
+void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva)
+{
+    using verificacaselle::DichiarazioneCasella;
+    using verificacaselle::Tipo;
+    auto box = [tab](const QString &name) { return tab->findChild<QLineEdit *>(name); };
+    // The bounds of the invoice windows' boxes, named as this tab names them.
+    DichiarazioneCasella numero = fatture::dichiarazioneNumero();
+    numero.nome = QStringLiteral("FATTURA N°");
+    DichiarazioneCasella anno = fatture::dichiarazioneAnno();
+    anno.nome = QStringLiteral("anno (accanto a FATTURA N°)");
+    numero.richiestaCon = box(AnnoFattura);
+    anno.richiestaCon = box(NumeroFattura);
+    QList<std::pair<QString, DichiarazioneCasella>> caselle = {
+        {NumeroFattura, numero},
+        {AnnoFattura, anno},
+        {DataFattura, {QStringLiteral("DEL"), Tipo::Data}},
+    };
+    for (int i = 0; i < 5; ++i)
+        caselle.append({prezzoRiga(i), {QStringLiteral("PREZZO riga %1").arg(i + 1), Tipo::ImportoConSegno}});
+    caselle.append({Imponibile, {QStringLiteral("IMPONIBILE"), Tipo::ImportoConSegno}});
+    caselle.append({Iva, {QStringLiteral("IVA"), Tipo::ImportoConSegno}});
+    caselle.append({Totale, {QStringLiteral("TOTALE"), Tipo::ImportoConSegno}});
+    for (auto &[name, d] : caselle) {
+        d.azione = salva;
+        verificacaselle::dichiara(box(name), d);
+    }
 }
 
 QString testoCasella(const QWidget *finestra, const QString &name)

@@ -9,6 +9,7 @@
 
 #include "PraticaSnapshot.h"
 
+class QAbstractButton;
 class QWidget;
 
 namespace casellapratica {
@@ -148,6 +149,12 @@ inline const QString ModalitaPagamento = QStringLiteral("Combo6");
 // several lines), price Text20 … Text24.
 QString casellaDescrizione(int i);
 QString prezzoRiga(int i);
+// Declares the invoice tab's boxes in the shared box module, under `tab`:
+// the number and its year (each required with the other), DEL, the five
+// prices and the totals, with the names the tab's messages give them. They
+// are checked by `salva` ("Salva Fattura"), which stores them, never by the
+// dossier's SALVA, which does not.
+void dichiaraCaselleFattura(QWidget *tab, QAbstractButton *salva);
 
 // The text of a box or combo box of the window as it stands; lines of a
 // multi-line box are joined by CR LF, as the records and printouts keep

@@ -658,6 +658,8 @@ bool FatturaPratica::registra(bool chiediPratica)
         MsgBox(kArchivioMancante, vb::OKOnly);
         return false;
     }
+    if (!verificacaselle::controllaAzione(m_w->cmdSalvaFattura()))
+        return false;
     RecordFattura record = recordFattura(dati(), *archivio);
     if (!record.ok) {
         MsgBox(record.messaggio, vb::OKOnly | vb::Exclamation);

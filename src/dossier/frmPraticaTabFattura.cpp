@@ -65,8 +65,10 @@ frmPraticaTabFattura::frmPraticaTabFattura(PraticaControlli &c, QWidget *parent)
 
     auto *bottoni = new PannelloPratica(QStringLiteral("Picture7"), QString(), this);
     bottoni->bottone(QStringLiteral("Command16"), QStringLiteral("Crea Fattura"), 0, 0);
-    bottoni->bottone(QStringLiteral("Command4"), QStringLiteral("Salva Fattura"), 0, 1);
+    QPushButton *salva = bottoni->bottone(QStringLiteral("Command4"), QStringLiteral("Salva Fattura"), 0, 1);
     bottoni->bottone(QStringLiteral("Command17"), QStringLiteral("Stampa Fattura"), 0, 2);
+
+    C::dichiaraCaselleFattura(this, salva);
 
     auto *griglia = new QGridLayout(this);
     griglia->addWidget(archivio, 0, 0);
@@ -111,10 +113,7 @@ void frmPraticaTabFattura::creaFatturaElettronica()
     const fatturaelettronica::EsitoFatturaElettronica esito =
         fatturaelettronica::creaDaPratica(rif->registro, rif->numero, rif->anno, pratica);
     setHourglass(false);
-    if (!esito.ok) {
-        if (!esito.annullata)
-            MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+    if (fatturaelettronica::nonScritta(esito))
         return;
-    }
     MsgBox(esito.messaggio + QStringLiteral("\n") + esito.nomeFile, vb::OKCancel);
 }

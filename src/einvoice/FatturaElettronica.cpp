@@ -555,6 +555,15 @@ EsitoFatturaElettronica creaDaRegistro(RegistroFatture registro, const QString &
     return crea(c.dati);
 }
 
+bool nonScritta(const EsitoFatturaElettronica &esito)
+{
+    if (esito.ok)
+        return false;
+    if (!esito.annullata)
+        MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+    return true;
+}
+
 EsitoFatturaElettronica creaDaPratica(RegistroFatture registro, const QString &numero, const QString &anno,
                                       const PraticaSnapshot &pratica)
 {

@@ -38,6 +38,10 @@ struct EsitoFatturaElettronica {
     bool annullata = false; // the operator said No: nothing written, nothing to show
 };
 
+// After a command: true when no file was written, the operator told why
+// (nothing more after the operator's No to the question).
+bool nonScritta(const EsitoFatturaElettronica &esito);
+
 struct CaricamentoFattura {
     bool ok = false;
     QString messaggio; // why the invoice could not be read

@@ -168,11 +168,8 @@ void FormFattura::fatturaElettronica()
         m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
         txtFields(casellafattura::AnnoFattura)->text());
     setHourglass(false);
-    if (!esito.ok) {
-        if (!esito.annullata)
-            MsgBox(esito.messaggio, vb::OKOnly | vb::Exclamation);
+    if (fatturaelettronica::nonScritta(esito))
         return;
-    }
     Text12->setText(esito.nomeFile);
     MsgBox(esito.messaggio, vb::OKCancel);
 }

@@ -1,5 +1,6 @@
 #include "VerificaCaselle.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -464,27 +465,55 @@ void vaiAllaCasella(QWidget *box)
     box->setFocus(Qt::OtherFocusReason);
 }
 
-bool controllaFinestra(QWidget *finestra)
+namespace {
+
+// The check of controllaFinestra on `caselle`, in their order.
+bool controllaCaselle(const QList<QWidget *> &caselle)
 {
     QList<std::pair<QWidget *, QString>> valori;
-    for (QWidget *box : caselleDichiarate(finestra)) {
+    for (QWidget *box : caselle) {
         if (!scrivibile(box))
             continue;
         const DichiarazioneCasella d = *dichiarazione(box);
         const QString t = testoDi(box);
         const std::optional<QString> v = normalizza(d.tipo, t, d.limiti);
-        QString rifiuto = v ? fuoriOrdine(d, *v) : messaggio(d.tipo, d.nome, t, d.limiti);
+        const bool manca =
+            v && v->isEmpty() && d.richiestaCon && !testoDi(d.richiestaCon).trimmed().isEmpty();
+        QString rifiuto = v && !manca ? fuoriOrdine(d, *v) : messaggio(d.tipo, d.nome, t, d.limiti);
         if (!rifiuto.isEmpty()) {
             MsgBox(rifiuto, vb::Exclamation);
             vaiAllaCasella(box);
             return false;
         }
-        if (haForma(d.tipo))
+        // A blank box stays as it is: emptying it would count as a change.
+        if (haForma(d.tipo) && !(v->isEmpty() && t.trimmed().isEmpty()))
             valori.append({box, *v});
     }
     for (const auto &[box, v] : valori)
         scrivi(box, v);
     return true;
+}
+
+} // namespace
+
+bool controllaFinestra(QWidget *finestra)
+{
+    QList<QWidget *> proprie;
+    for (QWidget *box : caselleDichiarate(finestra))
+        if (!dichiarazione(box)->azione)
+            proprie << box;
+    return controllaCaselle(proprie);
+}
+
+bool controllaAzione(const QAbstractButton *azione)
+{
+    if (!azione)
+        return true;
+    QList<QWidget *> sue;
+    for (QWidget *box : caselleDichiarate(azione->window()))
+        if (dichiarazione(box)->azione.data() == azione)
+            sue << box;
+    return controllaCaselle(sue);
 }
 
 void registra(DataControl &dati, QWidget *finestra)

@@ -16,6 +16,7 @@
 #include <utility>
 
 class DataControl;
+class QAbstractButton;
 class QLineEdit;
 
 namespace verificacaselle {
@@ -85,6 +86,14 @@ struct DichiarazioneCasella {
     // A date or kilometres that may not come before this box's own (a
     // return after its pick-up); its name is its declaration's.
     QPointer<QWidget> nonPrimaDi = nullptr;
+    // A box that must hold a value once this other box holds one (a year
+    // beside its number); both may stay blank together.
+    QPointer<QWidget> richiestaCon = nullptr;
+    // The command that stores the box, when it is not the window's own
+    // save: a record the window keeps apart from its own (the dossier's
+    // invoice, stored by "Salva Fattura", never by the dossier's SALVA).
+    // Such a box is checked by controllaAzione(azione) alone.
+    QPointer<QAbstractButton> azione = nullptr;
 };
 
 // Declares `box` (a one-line or a multi-line box). A box of a kind with a
@@ -103,11 +112,13 @@ std::optional<DichiarazioneCasella> dichiarazione(const QWidget *box);
 QList<QWidget *> caselleDichiarate(const QWidget *finestra);
 
 // Checks the declared boxes of `finestra` that can be typed into (enabled,
-// not read-only), in order: the first wrong one is named to the operator,
-// its tab comes forward and it takes the focus; false then, and every box
-// keeps its text. Otherwise each valid value is written back in its stored
-// form and true comes back.
+// not read-only) and belong to its own save (no `azione`), in order: the first wrong one is named to the
+// operator, its tab comes forward and it takes the focus; false then, and every box keeps its text. Otherwise
+// each valid value is written back in its stored form and true comes back.
 bool controllaFinestra(QWidget *finestra);
+// The same check on the boxes declared with `azione` as their command,
+// which calls it before it stores them.
+bool controllaAzione(const QAbstractButton *azione);
 // The same check on every way the record of `dati` is written.
 void registra(DataControl &dati, QWidget *finestra);
 

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "Form.h"
 #include "MsgBox.h"
@@ -227,5 +229,80 @@ TEST(VerificaCaselle, AMemoDropsControlCharactersButLineBreaksAndTabs)
         QGuiApplication::clipboard()->setText(c.incollato);
         memo->paste();
         EXPECT_EQ(memo->toPlainText(), c.atteso);
+    }
+}
+
+// Boxes of a record a window keeps apart from its own (an invoice on a tab
+// of the dossier) are checked by the command that stores them, never by the
+// window's save; a number and its year are required together.
+TEST(VerificaCaselle, BoxesKeptApartAreCheckedByTheirOwnCommandAlone)
+{
+    struct Caso {
+        const char *caso;
+        const char *numero, *anno, *prezzo, *caparra;
+        const char *finestra; // the window's save: its message, or nullptr
+        const char *azione;   // the command's
+        int fuoco;            // the box refused last (numero 0 … caparra 3), -1: none
+    };
+    const Caso casi[] = {
+        {"blank together", "", " ", "", "-5",
+         "Importo negativo non ammesso nella casella \"Caparra\": -5 !!!", nullptr, 3},
+        {"a number without its year", "12", " ", "", "", nullptr,
+         "Anno non valido (quattro cifre) nella casella \"anno\" !!!", 1},
+        {"a year without its number", "", "2026", "", "", nullptr,
+         "Numero non valido (un numero intero da 1 a 99999999) nella casella \"N°\" !!!", 0},
+        {"letters in a price", "12", "2026", "12abc", "", nullptr,
+         "Importo non valido nella casella \"PREZZO\": 12abc !!!", 2},
+        {"every value in order", "0012", "2026", "1234,5", "5", nullptr, nullptr, -1},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.caso);
+        Form w;
+        auto *l = new QVBoxLayout(&w);
+        QList<TextBox *> boxes;
+        for (int i = 0; i < 4; ++i)
+            l->addWidget(boxes.emplace_back(new TextBox));
+        auto *salva = new QPushButton(QStringLiteral("Salva Fattura"));
+        l->addWidget(salva);
+        TextBox *numero = boxes[0], *anno = boxes[1], *prezzo = boxes[2], *caparra = boxes[3];
+        using verificacaselle::DichiarazioneCasella;
+        DichiarazioneCasella n{QStringLiteral("N°"), Tipo::Numero, {0, 0, 99999999}};
+        DichiarazioneCasella a{QStringLiteral("anno"), Tipo::Anno};
+        DichiarazioneCasella p{QStringLiteral("PREZZO"), Tipo::ImportoConSegno};
+        n.richiestaCon = anno;
+        a.richiestaCon = numero;
+        for (DichiarazioneCasella *d : {&n, &a, &p})
+            d->azione = salva;
+        verificacaselle::dichiara(numero, n);
+        verificacaselle::dichiara(anno, a);
+        verificacaselle::dichiara(prezzo, p);
+        verificacaselle::dichiara(caparra, {QStringLiteral("Caparra"), Tipo::Importo});
+        const char *testi[] = {c.numero, c.anno, c.prezzo, c.caparra};
+        for (int i = 0; i < 4; ++i)
+            boxes[i]->setText(QString::fromUtf8(testi[i]));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (const auto &[controlla, atteso] :
+             {std::pair<std::function<bool()>, const char *>{
+                  [&w] { return verificacaselle::controllaFinestra(&w); }, c.finestra},
+              {[salva] { return verificacaselle::controllaAzione(salva); }, c.azione}}) {
+            QStringList detti;
+            setMsgAnswerer([&detti](const MsgRecord &r) {
+                detti << r.text;
+                return int(vb::OK);
+            });
+            const bool ok = controlla();
+            testsupport::initHeadless();
+            EXPECT_EQ(ok, atteso == nullptr);
+            EXPECT_EQ(detti, atteso ? QStringList{QString::fromUtf8(atteso)} : QStringList());
+        }
+        if (c.fuoco >= 0) {
+            EXPECT_EQ(QApplication::focusWidget(), boxes[c.fuoco]);
+        }
+        if (!c.azione && !c.finestra) {
+            EXPECT_EQ(numero->text(), "12");
+            EXPECT_EQ(prezzo->text(), "1.234,50");
+        }
     }
 }

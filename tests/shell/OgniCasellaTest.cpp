@@ -515,6 +515,10 @@ protected:
         return w ? boxes : QList<QWidget *>();
     }
 
+    static bool provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget *> &boxes, QAbstractButton *suo,
+                            int &provate, QStringList &guasti);
+    static void recordAParte(Form *f, QAbstractButton *salva);
+
     void chiudi(Form *w)
     {
         for (QPointer<Form> f : {QPointer<Form>(w), m_dietro}) {
@@ -584,7 +588,118 @@ TEST_P(OgniCasella, OgniImportoEDataDichiarati)
     chiudi(f);
 }
 
-// Each round gives every declared box a value of its kind, then Salva.
+// Gives `boxes` their values of round `giro`, then stores them with `suo`
+// (the window's Salva when null), again after each refusal with the refused
+// box emptied; what is wrong goes to `guasti`. False when the window has no
+// Salva: it stores nothing (a filter), its values are read, not kept.
+bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget *> &boxes,
+                              QAbstractButton *suo, int &provate, QStringList &guasti)
+{
+    // What each box was given and must show.
+    QHash<QWidget *, Valore> dati;
+    rispondi(vb::Cancel);
+    for (QWidget *b : boxes) {
+        const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
+        const std::optional<Valore> v = valore(giro, d);
+        if (!v || !f)
+            continue;
+        if (giro == Giro::PrimaDellaCoppia && d.nonPrimaDi && scrivibile(d.nonPrimaDi)) {
+            scrivi(d.nonPrimaDi, valoreDellaCoppia(d.tipo), false);
+            dati.insert(d.nonPrimaDi, Valore{valoreDellaCoppia(d.tipo), false, valoreDellaCoppia(d.tipo)});
+        }
+        scrivi(b, v->testo, v->incollato);
+        Valore dato = *v;
+        // A text box takes no more than its length: what it shows is what is typed.
+        if (d.tipo == Tipo::Testo)
+            dato.mostrato = testoDi(b);
+        // A one-line box keeps no control character: what it shows is read as its kind.
+        if (giro == Giro::Controlli && qobject_cast<QLineEdit *>(b)) {
+            const QString mostrato = testoDi(b);
+            if (std::any_of(mostrato.cbegin(), mostrato.cend(),
+                            [](QChar c) { return c.category() == QChar::Other_Control; }))
+                guasti << QStringLiteral("%1 keeps a pasted control character").arg(d.nome);
+            dato.mostrato = verificacaselle::normalizza(d.tipo, mostrato, d.limiti);
+        }
+        dati.insert(b, dato);
+        ++provate;
+    }
+    if (!f || dati.isEmpty())
+        return true;
+    // Salva, and again after each refusal with the refused box emptied.
+    const QPointer<QAbstractButton> salva = suo ? suo : pulsante(f, {"salva"});
+    if (!salva)
+        return false;
+    QSet<QWidget *> svuotate;
+    for (int tentativo = 0; tentativo < 2 * dati.size() + 2 && f; ++tentativo) {
+        const qint64 prima = righeScritte();
+        rispondi(vb::Yes);
+        if (!salva || !salva->isEnabled())
+            break;
+        mostra(salva);
+        salva->click();
+        testsupport::pump();
+        if (righeScritte() != prima) {
+            // Stored: every box shows what it was given.
+            for (auto it = dati.cbegin(); it != dati.cend(); ++it) {
+                QWidget *b = it.key();
+                if (svuotate.contains(b) || !f || !f->isAncestorOf(b))
+                    continue;
+                const QString nome = verificacaselle::dichiarazione(b)->nome;
+                if (!it->mostrato)
+                    guasti << QStringLiteral("[%1] %2 stored \"%3\", which it must refuse")
+                                  .arg(QString::fromLatin1(nomeGiro(giro)), nome, it->testo);
+                else if (testoDi(b) != *it->mostrato)
+                    guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\" once stored")
+                                  .arg(QString::fromLatin1(nomeGiro(giro)), nome, *it->mostrato, testoDi(b));
+            }
+            break;
+        }
+        if (messages().isEmpty()) {
+            bool daRifiutare = false;
+            for (auto it = dati.cbegin(); it != dati.cend(); ++it)
+                daRifiutare = daRifiutare || (!it->mostrato && !svuotate.contains(it.key()));
+            if (daRifiutare)
+                guasti << QStringLiteral("[%1] Salva neither stored nor refused")
+                              .arg(QString::fromLatin1(nomeGiro(giro)));
+            break;
+        }
+        // Refused: the focus in a box of the window, in view, named by the message.
+        QWidget *fuoco = QApplication::focusWidget();
+        const QString testo = messages().last().text;
+        if (!fuoco || !f || !f->isAncestorOf(fuoco) || !fuoco->isVisible()) {
+            guasti << QStringLiteral("[%1] refused with the focus out of sight: %2")
+                          .arg(QString::fromLatin1(nomeGiro(giro)), testo);
+            break;
+        }
+        const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(fuoco);
+        if (d && !testo.contains(d->nome))
+            guasti << QStringLiteral("[%1] the message does not name %2: %3")
+                          .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, testo);
+        if (!dati.contains(fuoco) || svuotate.contains(fuoco))
+            break; // refused on a box this round gave nothing: nothing more to learn
+        svuotate.insert(fuoco);
+        rispondi(vb::Cancel);
+        scrivi(fuoco, QString(), false);
+    }
+    return true;
+}
+
+// A record the window keeps apart from its own (the dossier's invoice on its
+// tab): its register chosen, then made by the command beside its Salva
+// ("Crea Fattura"), Sì to what it asks.
+void OgniCasella::recordAParte(Form *f, QAbstractButton *salva)
+{
+    mostra(salva);
+    scegliTipo(f);
+    if (QAbstractButton *crea = pulsante(salva->parentWidget(), {"crea", "aggiungi", "nuov"})) {
+        rispondi(vb::Yes);
+        crea->click();
+        testsupport::pump();
+    }
+}
+
+// Each round gives every declared box a value of its kind, then Salva: the
+// window's own, or the command a box declares as the one that stores it.
 TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
 {
     if (eccezione())
@@ -603,102 +718,26 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
                 GTEST_SKIP() << "no declared box to type into";
             break;
         }
-        // What each box was given and must show.
-        QHash<QWidget *, Valore> dati;
-        rispondi(vb::Cancel);
-        for (QWidget *b : boxes) {
-            const DichiarazioneCasella d = *verificacaselle::dichiarazione(b);
-            const std::optional<Valore> v = valore(giro, d);
-            if (!v || !f)
-                continue;
-            if (giro == Giro::PrimaDellaCoppia && d.nonPrimaDi && scrivibile(d.nonPrimaDi)) {
-                scrivi(d.nonPrimaDi, valoreDellaCoppia(d.tipo), false);
-                dati.insert(d.nonPrimaDi,
-                            Valore{valoreDellaCoppia(d.tipo), false, valoreDellaCoppia(d.tipo)});
-            }
-            scrivi(b, v->testo, v->incollato);
-            Valore dato = *v;
-            // A text box takes no more than its length: what it shows is what is typed.
-            if (d.tipo == Tipo::Testo)
-                dato.mostrato = testoDi(b);
-            // A one-line box keeps no control character: what it shows is read as its kind.
-            if (giro == Giro::Controlli && qobject_cast<QLineEdit *>(b)) {
-                const QString mostrato = testoDi(b);
-                if (std::any_of(mostrato.cbegin(), mostrato.cend(),
-                                [](QChar c) { return c.category() == QChar::Other_Control; }))
-                    guasti << QStringLiteral("%1 keeps a pasted control character").arg(d.nome);
-                dato.mostrato = verificacaselle::normalizza(d.tipo, mostrato, d.limiti);
-            }
-            dati.insert(b, dato);
-            ++provate;
-        }
-        if (!f || dati.isEmpty()) {
-            chiudi(f);
-            continue;
-        }
-        // Salva, and again after each refusal with the refused box emptied.
-        const QPointer<QAbstractButton> salva = pulsante(f, {"salva"});
-        if (!salva) {
-            // A window that stores nothing (a filter): its values are read, not kept.
-            chiudi(f);
-            if (provate > 0 && giro == Giro::PiuLungo)
-                GTEST_SKIP() << "no Salva: nothing is stored";
-            continue;
-        }
-        QSet<QWidget *> svuotate;
-        for (int tentativo = 0; tentativo < 2 * dati.size() + 2 && f; ++tentativo) {
-            const qint64 prima = righeScritte();
-            rispondi(vb::Yes);
-            if (!salva || !salva->isEnabled())
+        // The boxes by the command that stores them, the window's Salva first.
+        QList<QAbstractButton *> azioni = {nullptr};
+        for (QWidget *b : boxes)
+            if (QAbstractButton *a = verificacaselle::dichiarazione(b)->azione; a && !azioni.contains(a))
+                azioni << a;
+        bool senzaSalva = false;
+        for (QAbstractButton *azione : azioni) {
+            if (!f)
                 break;
-            mostra(salva);
-            salva->click();
-            testsupport::pump();
-            if (righeScritte() != prima) {
-                // Stored: every box shows what it was given.
-                for (auto it = dati.cbegin(); it != dati.cend(); ++it) {
-                    QWidget *b = it.key();
-                    if (svuotate.contains(b) || !f || !f->isAncestorOf(b))
-                        continue;
-                    const QString nome = verificacaselle::dichiarazione(b)->nome;
-                    if (!it->mostrato)
-                        guasti << QStringLiteral("[%1] %2 stored \"%3\", which it must refuse")
-                                      .arg(QString::fromLatin1(nomeGiro(giro)), nome, it->testo);
-                    else if (testoDi(b) != *it->mostrato)
-                        guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\" once stored")
-                                      .arg(QString::fromLatin1(nomeGiro(giro)), nome, *it->mostrato,
-                                           testoDi(b));
-                }
-                break;
-            }
-            if (messages().isEmpty()) {
-                bool daRifiutare = false;
-                for (auto it = dati.cbegin(); it != dati.cend(); ++it)
-                    daRifiutare = daRifiutare || (!it->mostrato && !svuotate.contains(it.key()));
-                if (daRifiutare)
-                    guasti << QStringLiteral("[%1] Salva neither stored nor refused")
-                                  .arg(QString::fromLatin1(nomeGiro(giro)));
-                break;
-            }
-            // Refused: the focus in a box of the window, in view, named by the message.
-            QWidget *fuoco = QApplication::focusWidget();
-            const QString testo = messages().last().text;
-            if (!fuoco || !f || !f->isAncestorOf(fuoco) || !fuoco->isVisible()) {
-                guasti << QStringLiteral("[%1] refused with the focus out of sight: %2")
-                              .arg(QString::fromLatin1(nomeGiro(giro)), testo);
-                break;
-            }
-            const std::optional<DichiarazioneCasella> d = verificacaselle::dichiarazione(fuoco);
-            if (d && !testo.contains(d->nome))
-                guasti << QStringLiteral("[%1] the message does not name %2: %3")
-                              .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, testo);
-            if (!dati.contains(fuoco) || svuotate.contains(fuoco))
-                break; // refused on a box this round gave nothing: nothing more to learn
-            svuotate.insert(fuoco);
-            rispondi(vb::Cancel);
-            scrivi(fuoco, QString(), false);
+            QList<QWidget *> sue;
+            for (QWidget *b : boxes)
+                if (verificacaselle::dichiarazione(b)->azione.data() == azione)
+                    sue << b;
+            if (azione)
+                recordAParte(f, azione);
+            senzaSalva = !provaESalva(giro, f, sue, azione, provate, guasti) || senzaSalva;
         }
         chiudi(f);
+        if (senzaSalva && provate > 0 && giro == Giro::PiuLungo)
+            GTEST_SKIP() << "no Salva: nothing is stored";
     }
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
 }
