@@ -10,8 +10,8 @@ set(_ruk_pch_tests ${_ruk_pch_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 # The headers cost about 30 s of CPU per target to precompile and save about
 # 5 s per library source (user time down by more, system time up: each
 # source maps the 150-200 MB file), so an area of fewer sources than this
-# compiles its sources as they are. The tests' set was not measured enough
-# to drop: ruk_precompile(... MIN 1 ...) keeps it on every test target.
+# compiles its sources as they are. The tests' set is given its own
+# threshold (ruk_precompile(... MIN n ...)).
 set(RUK_PCH_MIN_SOURCES 6 CACHE STRING "Fewest sources of an area given precompiled headers")
 
 function(ruk_precompile kind)
