@@ -25,8 +25,11 @@ if ((${#libs[@]} == 0)); then
 fi
 
 # Global and weak definitions only (a local one cannot meet another), each
-# with the file that holds it.
-nm -C -l --defined-only "${libs[@]}" 2>/dev/null | awk -F'\t' '
+# with the file that holds it. The object format is named so that nm reads
+# the compiled code's own symbols and lines, not the link-time plugin's
+# list, which has neither, when the libraries hold fat LTO objects.
+format="$(objdump -f "${libs[0]}" 2>/dev/null | awk '/file format/ { print $NF; exit }')"
+nm ${format:+--target="$format"} -C -l --defined-only "${libs[@]}" 2>/dev/null | awk -F'\t' '
     NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
         file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
         while (sub(/[^\/]+\/\.\.\//, "", file)) {}
@@ -59,6 +62,11 @@ where = defaultdict(set)
 for line in sys.stdin:
     sym, file, kind = line.rstrip("\n").split("\t")
     where[(sym, kind)].add(file)
+# Without line information no definition has a file: a check that read
+# nothing would pass whatever the sources define.
+if not where:
+    print("No definition read with its source file: build with line information (-g1 or more).")
+    sys.exit(2)
 defs = []
 for (sym, kind), files in where.items():
     q = qualified(sym)

@@ -22,8 +22,12 @@ alfa::Voce seconda(const alfa::Voce &v) { return v; }"
   "membri di un nome in due tipi	0	struct Fattura { int salva(); }; int Fattura::salva() { return 1; }	struct Pratica { int salva(); }; int Pratica::salva() { return 2; }"
 )
 fallite=0
+# As a developer builds, and as the test command does: line tables only, in
+# fat link-time objects; and with no line information, which must fail.
+for opzioni in "-g" "-g1 -flto -ffat-lto-objects" "-g0"; do
 for caso in "${casi[@]}"; do
   IFS=$'\t' read -r -d '' nome atteso alfa beta < <(printf '%s\0' "$caso") || true
+  [[ "$opzioni" == "-g0" ]] && atteso=2
   rm -rf "$dir/src" "$dir/build"
   mkdir -p "$dir/src/alfa" "$dir/src/beta"
   printf '#pragma once\n#include <string>\nnamespace alfa { struct Voce { std::string testo; }; }\n' >"$dir/src/alfa/Voce.h"
@@ -31,15 +35,16 @@ for caso in "${casi[@]}"; do
   printf '%s\n' "$beta" >"$dir/src/beta/Beta.cpp"
   for area in alfa beta; do
     mkdir -p "$dir/build/src/$area"
-    ${CXX:-c++} -g -c "$dir/src/$area/${area^}.cpp" -o "$dir/build/src/$area/${area^}.o"
+    ${CXX:-c++} $opzioni -c "$dir/src/$area/${area^}.cpp" -o "$dir/build/src/$area/${area^}.o"
     ar rcs "$dir/build/src/$area/libruk_$area.a" "$dir/build/src/$area/${area^}.o"
   done
   esito=0
   bash "$check" "$dir/build" "$dir/src" >"$dir/uscita" 2>&1 || esito=$?
   if [[ "$esito" != "$atteso" ]]; then
-    echo "FALLITO: $nome: uscita $esito invece di $atteso"
+    echo "FALLITO: $nome ($opzioni): uscita $esito invece di $atteso"
     cat "$dir/uscita"
     fallite=1
   fi
+done
 done
 exit "$fallite"
