@@ -27,6 +27,7 @@ if [[ "${1:-}" == "--test" ]]; then
     libxml2-utils       # xmllint on electronic invoices
     qpdf                # structure check of the PDF writer's files
     xvfb openbox x11-utils # window-front tests: a private X server under a window manager
+    xdotool             # the program itself driven through its windows (kill tests of the start)
     clang-format        # the sources checked against the committed .clang-format
   )
 fi

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sqlite3.h>
 
+#include "CartellaDanneggiata.h"
 #include "ShellTestUtil.h"
 
 #include "Applicazione.h"
@@ -297,51 +298,6 @@ TEST_F(ArchivioIlleggibile, ADossierStoredIntoAnArchiveChangedFromOutsideSaysSoA
             rifai(file);
         }
 }
-
-namespace {
-
-// Two pages in the middle of `table`'s rows overwritten from outside, as
-// `dd conv=notrunc` does, its log written back first: the file opens, the
-// rows on those pages do not read.
-bool sovrascriviPagineDi(const QString &path, const QString &table)
-{
-    sqlite3 *db = nullptr;
-    QList<qint64> pagine;
-    qint64 misura = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT pageno, pgsize FROM dbstat WHERE name = ? AND pagetype = 'leaf' "
-                               "ORDER BY pageno",
-                               -1, &st, nullptr) == SQLITE_OK) {
-            const QByteArray nome = table.toUtf8();
-            sqlite3_bind_text(st, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                pagine.append(sqlite3_column_int64(st, 0));
-                misura = sqlite3_column_int64(st, 1);
-            }
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close_v2(db);
-    if (pagine.size() < 4 || misura < 512)
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray rumore(int(misura), '\0');
-    for (int i = 0; i < rumore.size(); ++i)
-        rumore[i] = char((i * 37 + 11) % 251);
-    for (qint64 pagina : {pagine.at(pagine.size() / 2), pagine.at(pagine.size() / 2 + 1)}) {
-        f.seek((pagina - 1) * misura);
-        f.write(rumore);
-    }
-    return true;
-}
-
-} // namespace
 
 // A list opened on an archive whose middle pages were overwritten from
 // outside: the file opens, its records do not read. The list says so, names

@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "CartellaDanneggiata.h"
 #include "ControlloArchivi.h"
 #include "DataFolderLock.h"
 #include "DataFolderSetup.h"
@@ -94,59 +95,9 @@ int avvio(const QString &dir, int uccidiDopoMs, qint64 *durataMs = nullptr, QStr
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QByteArray contenuto(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void scrivi(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    f.write(bytes);
-}
-
-// The files of `dir` whose names begin with `inizio`.
-QStringList accanto(const QString &dir, const QString &inizio)
-{
-    return QDir(dir).entryList({inizio + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System,
-                               QDir::Name);
-}
-
-void copiaCartella(const QString &da, const QString &a)
-{
-    QDir().mkpath(a);
-    QDirIterator it(da, QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo f(it.next());
-        const QString dest = QDir(a).filePath(QDir(da).relativeFilePath(f.filePath()));
-        if (f.isDir())
-            QDir().mkpath(dest);
-        else
-            QFile::copy(f.filePath(), dest);
-    }
-}
-
-// The log a program killed with its work unsaved leaves beside `archivio`:
-// a row added and not yet written back into the file.
-QByteArray registroRimasto(const QString &archivio)
-{
-    const QString copia = archivio + QStringLiteral(".copia");
-    QFile::remove(copia);
-    QFile::copy(archivio, copia);
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(copia).constData(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                 "CREATE TABLE IF NOT EXISTS rimasto(x); INSERT INTO rimasto VALUES('fattura 83');",
-                 nullptr, nullptr, nullptr);
-    const QByteArray log = contenuto(copia + QStringLiteral("-wal"));
-    sqlite3_close(db);
-    for (const char *s : {"", "-wal", "-shm"})
-        QFile::remove(copia + QLatin1String(s));
-    return log;
+    ASSERT_TRUE(shelltest::scriviFile(path, bytes)) << path.toStdString();
 }
 
 // Two pages in the middle of the file overwritten from outside.
@@ -259,7 +210,7 @@ const QByteArray &registroDi(const QString &archivio)
 {
     static QByteArray log;
     if (log.isEmpty())
-        log = registroRimasto(archivio);
+        log = shelltest::registroRimasto(archivio);
     return log;
 }
 
@@ -268,7 +219,8 @@ QList<Danno> danni()
     const QString fatture = QStringLiteral("FattureIva.db");
     const auto nonRifatto = [fatture](const QString &dir) {
         EXPECT_FALSE(QFileInfo::exists(QDir(dir).filePath(fatture))) << "made anew";
-        EXPECT_TRUE(accanto(dir, QStringLiteral(".") + fatture).isEmpty()) << "a new one begun";
+        EXPECT_TRUE(shelltest::fileAccanto(dir, QStringLiteral(".") + fatture).isEmpty())
+            << "a new one begun";
     };
     static QByteArray sano;
     static QByteArray password;
@@ -295,13 +247,13 @@ QList<Danno> danni()
              nonRifatto(dir);
              // The log is where it was or put aside whole, never lost.
              int copie = 0;
-             for (const QString &f : accanto(dir, fatture + QStringLiteral("-wal")))
-                 if (contenuto(QDir(dir).filePath(f)) == registroDi({}))
+             for (const QString &f : shelltest::fileAccanto(dir, fatture + QStringLiteral("-wal")))
+                 if (shelltest::leggi(QDir(dir).filePath(f)) == registroDi({}))
                      ++copie;
-             EXPECT_EQ(copie, 1) << accanto(dir, fatture).join(' ').toStdString();
+             EXPECT_EQ(copie, 1) << shelltest::fileAccanto(dir, fatture).join(' ').toStdString();
          },
          [fatture](const QString &dir) {
-             for (const QString &f : accanto(dir, fatture + QStringLiteral("-")))
+             for (const QString &f : shelltest::fileAccanto(dir, fatture + QStringLiteral("-")))
                  QFile::remove(QDir(dir).filePath(f));
              scrivi(QDir(dir).filePath(fatture + QStringLiteral("-wal")), registroDi({}));
          }},
@@ -311,11 +263,11 @@ QList<Danno> danni()
          [](const QString &dir) {
              const QString file = QDir(dir).filePath(QStringLiteral("Comuni.db"));
              sovrascriviMeta(file);
-             sano = QCryptographicHash::hash(contenuto(file), QCryptographicHash::Sha256);
+             sano = QCryptographicHash::hash(shelltest::leggi(file), QCryptographicHash::Sha256);
          },
          [](const QString &dir) {
              const QString file = QDir(dir).filePath(QStringLiteral("Comuni.db"));
-             EXPECT_EQ(QCryptographicHash::hash(contenuto(file), QCryptographicHash::Sha256), sano)
+             EXPECT_EQ(QCryptographicHash::hash(shelltest::leggi(file), QCryptographicHash::Sha256), sano)
                  << "written into";
              // Nothing waits in its log to be written back at the next start.
              EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
@@ -354,10 +306,10 @@ QList<Danno> danni()
          "Utpw.pd",
          [](const QString &dir) {
              // Cut in the middle of its first hash.
-             password = contenuto(filePassword(dir)).left(40);
+             password = shelltest::leggi(filePassword(dir)).left(40);
              scrivi(filePassword(dir), password);
          },
-         [](const QString &dir) { EXPECT_EQ(contenuto(filePassword(dir)), password); },
+         [](const QString &dir) { EXPECT_EQ(shelltest::leggi(filePassword(dir)), password); },
          {}},
     };
 }
@@ -372,7 +324,7 @@ TEST_P(AvviiInterrotti, NessunArchivioRifattoONessunDannoScritto)
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString dir = tmp.filePath(QStringLiteral("cartella"));
-    copiaCartella(sana, dir);
+    shelltest::copiaCartella(sana, dir);
     danno.fai(dir);
     if (::testing::Test::HasFatalFailure())
         return;
