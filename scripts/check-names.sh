@@ -65,7 +65,7 @@ for line in sys.stdin:
 # Without line information no definition has a file: a check that read
 # nothing would pass whatever the sources define.
 if not where:
-    print("No definition read with its source file: build with line information (-g1 or more).")
+    print("No definition read with its source file: build with debug information (-g).")
     sys.exit(2)
 defs = []
 for (sym, kind), files in where.items():

@@ -12,13 +12,13 @@ jobs="$(nproc)"
 
 # Every source as the committed .clang-format writes it.
 git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
-# Checks and no optimisation as in a Debug build, with line tables only
-# (-g1): the name check reads each definition's file from them, and the
-# build still fits a small machine. RUK_ODR_CHECK
+# Checks and no optimisation as in a Debug build, without debug information
+# (a test run reads none, and the build fits a small machine) but in the
+# areas' libraries, whose definitions the name check places by it. RUK_ODR_CHECK
 # adds ruk_odr, the program linked whole with link-time optimisation: two
 # different types of one name in two areas fail the build there, as the
 # area tests cannot see.
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 \
   -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON -DRUK_ODR_CHECK=ON
 cmake --build "$root/build-test" -j"$jobs"
 

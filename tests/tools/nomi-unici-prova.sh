@@ -22,9 +22,9 @@ alfa::Voce seconda(const alfa::Voce &v) { return v; }"
   "membri di un nome in due tipi	0	struct Fattura { int salva(); }; int Fattura::salva() { return 1; }	struct Pratica { int salva(); }; int Pratica::salva() { return 2; }"
 )
 fallite=0
-# As a developer builds, and as the test command does: line tables only, in
-# fat link-time objects; and with no line information, which must fail.
-for opzioni in "-g" "-g1 -flto -ffat-lto-objects" "-g0"; do
+# As a developer builds, and as the test command builds the libraries (fat
+# link-time objects); and with no debug information, which must fail.
+for opzioni in "-g" "-g -flto -ffat-lto-objects" "-g0"; do
 for caso in "${casi[@]}"; do
   IFS=$'\t' read -r -d '' nome atteso alfa beta < <(printf '%s\0' "$caso") || true
   [[ "$opzioni" == "-g0" ]] && atteso=2
