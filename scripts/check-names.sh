@@ -33,6 +33,10 @@ nm ${format:+--target="$format"} -C -l --defined-only "${libs[@]}" 2>/dev/null |
     NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
         file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
         while (sub(/[^\/]+\/\.\.\//, "", file)) {}
+        # A generated folder holds only moc_, ui_ and qrc_ files: a system
+        # header the debug information names without its folder is placed
+        # there by mistake, and is no area'"'"'s.
+        if (file ~ /_autogen\// && file !~ /\/(moc_|mocs_|ui_|qrc_)[^\/]*$/) next
         print substr($1, index($1, " ") + 3) "\t" file "\t" substr($1, index($1, " ") + 1, 1)
     }' | sort -u | NAMESPACES="$namespaces" python3 -c '
 import os, re, sys
