@@ -28,7 +28,9 @@ fi
 # with the file that holds it. The object format is named so that nm reads
 # the compiled code's own symbols and lines, not the link-time plugin's
 # list, which has neither, when the libraries hold fat LTO objects.
-format="$(objdump -f "${libs[0]}" 2>/dev/null | awk '/file format/ { print $NF; exit }')"
+# awk reads objdump to its end: leaving early would end objdump on a broken
+# pipe, which pipefail reports as a failure, depending on timing.
+format="$(objdump -f "${libs[0]}" 2>/dev/null | awk '/file format/ && !found { print $NF; found = 1 }')"
 nm ${format:+--target="$format"} -C -l --defined-only "${libs[@]}" 2>/dev/null | awk -F'\t' '
     NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
         file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
