@@ -685,12 +685,17 @@ void frmPratica::sommeCosti(int lasciata)
 {
     const pratica::SommeCosti somme =
         pratica::sommeCosti(lasciata, [this](int i) { return casella(casellapratica::Numero(i))->text(); });
-    // Sums of boxes left as they were change nothing the operator did.
+    // Sums of boxes left as they were change nothing the operator did; a sum
+    // shows in its box's form, as typed amounts and the lists show it.
+    const auto scrivi = [this](int numero, const std::optional<QString> &somma) {
+        if (!somma)
+            return;
+        QLineEdit *box = casella(casellapratica::Numero(numero));
+        box->setText(verificacaselle::mostrato(box, *somma));
+    };
     m_datPrimaryRS->recompute([&] {
-        if (somme.totaleSpese)
-            casella(casellapratica::TotaliSpese)->setText(*somme.totaleSpese);
-        if (somme.prezzoEsposto)
-            casella(casellapratica::PrezzoEsposto)->setText(*somme.prezzoEsposto);
+        scrivi(casellapratica::TotaliSpese, somme.totaleSpese);
+        scrivi(casellapratica::PrezzoEsposto, somme.prezzoEsposto);
     });
 }
 

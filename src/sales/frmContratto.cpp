@@ -15,6 +15,7 @@
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
 #include "Importo.h"
+#include "VerificaCaselle.h"
 #include "MsgBox.h"
 #include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
@@ -415,8 +416,9 @@ void frmContratto::invio(int casella)
 
 void frmContratto::lasciaCasella()
 {
+    // Each amount as its declaration reads it: one it refuses stays as typed.
     for (int c : vendite::caselleImporto())
-        txtFields(c)->setText(importo::riscrivi(txtFields(c)->text()));
+        txtFields(c)->setText(verificacaselle::mostrato(txtFields(c), txtFields(c)->text()));
     if (const std::optional<QString> totale = totaleContratto(dati()))
         txtFields(TotalePrezzo)->setText(*totale);
     // Typed after a save: "Salva" stores it again.

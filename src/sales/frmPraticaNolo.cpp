@@ -393,10 +393,11 @@ void frmPraticaNolo::createConnections()
     connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
     connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
     connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
-    // An amount is shown formatted as soon as the operator leaves its box.
+    // An amount is shown formatted as soon as the operator leaves its box,
+    // as its declaration reads it: one it refuses stays as typed.
     for (int n : caselleImporto())
         connect(txtFields(n), &QLineEdit::editingFinished, this,
-                [this, n] { imposta(n, importo::riscrivi(testo(n))); });
+                [this, n] { imposta(n, verificacaselle::mostrato(casella(n), testo(n))); });
     datPrimaryRS->useStandardEvents();
     // Whatever record is shown, its amounts read "1.500,00".
     connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
@@ -580,7 +581,7 @@ void frmPraticaNolo::chiudi()
 void frmPraticaNolo::formattaImporti()
 {
     for (int n : caselleImporto())
-        imposta(n, importo::riscrivi(testo(n)));
+        imposta(n, verificacaselle::mostrato(casella(n), testo(n)));
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const

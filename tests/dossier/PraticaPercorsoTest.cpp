@@ -112,8 +112,8 @@ TEST_F(PraticaPercorso, FromInsertionToDeletion)
     lasciaCasella(w->txtFields(44));
     scrivi(w->txtFields(45), "1000");
     lasciaCasella(w->txtFields(45));
-    EXPECT_EQ(w->txtFields(46)->text(), "450");
-    EXPECT_EQ(w->txtFields(68)->text(), "6450");
+    EXPECT_EQ(w->txtFields(46)->text(), "450,00");
+    EXPECT_EQ(w->txtFields(68)->text(), "6.450,00");
     scriviRighe(w->memo("Text4"), {"Clima automatico", "Radio DAB"});
     scriviRighe(w->memo("Text2"), {"Tagliando", "Freni anteriori"});
 

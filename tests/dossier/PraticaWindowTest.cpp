@@ -112,8 +112,8 @@ TEST_F(PraticaWindow, NewDossierTabbedThroughAsksNothingAndStoresNothing)
             QTest::keyClick(f, Qt::Key_Tab);
     for (int costo : {61, 43, 44, 45, 63})
         lasciaCasella(w->txtFields(costo));
-    EXPECT_EQ(w->txtFields(46)->text(), "0");
-    EXPECT_EQ(w->txtFields(68)->text(), "0");
+    EXPECT_EQ(w->txtFields(46)->text(), "0,00");
+    EXPECT_EQ(w->txtFields(68)->text(), "0,00");
     EXPECT_FALSE(w->datPrimaryRS()->touched());
     messages().clear();
     EXPECT_TRUE(w->unload());
@@ -443,21 +443,33 @@ TEST_F(PraticaWindow, CostSumsWhenABoxIsLeft)
     EXPECT_EQ(w->txtFields(46)->text(), "");
     EXPECT_EQ(w->txtFields(68)->text(), "");
 
+    // A sum shows as an amount typed in its box would, and as the lists show it.
     lasciaCasella(w->txtFields(44));
-    EXPECT_EQ(w->txtFields(46)->text(), "150");
-    EXPECT_EQ(w->txtFields(68)->text(), "1450");
+    EXPECT_EQ(w->txtFields(46)->text(), "150,00");
+    EXPECT_EQ(w->txtFields(68)->text(), "1.450,00");
 
     // Changing the purchase price changes nothing until the margin is left.
     w->txtFields(61)->setText("2000");
     lasciaCasella(w->txtFields(61));
-    EXPECT_EQ(w->txtFields(68)->text(), "1450");
+    EXPECT_EQ(w->txtFields(68)->text(), "1.450,00");
     w->txtFields(46)->setText("0");
     lasciaCasella(w->txtFields(45));
-    EXPECT_EQ(w->txtFields(68)->text(), "2450");
+    EXPECT_EQ(w->txtFields(68)->text(), "2.450,00");
     EXPECT_EQ(w->txtFields(46)->text(), "0");
 
     ASSERT_TRUE(w->salva());
     EXPECT_EQ(campo(id, "PrezzoEsposto").value<Currency>(), Currency::fromCents(245000));
+
+    // A price with thousands and cents, whole digits beyond what the box once took.
+    w->txtFields(61)->setText("1.234.567,89");
+    w->txtFields(45)->setText("");
+    w->txtFields(44)->setText("250");
+    lasciaCasella(w->txtFields(44));
+    EXPECT_EQ(w->txtFields(46)->text(), "350,00");
+    EXPECT_EQ(w->txtFields(68)->text(), "1.234.917,89");
+    ASSERT_TRUE(w->salva()) << messaggi();
+    EXPECT_EQ(campo(id, "PrezzoEsposto").value<Currency>(), Currency::fromCents(123491789));
+    EXPECT_EQ(campo(id, "PrezzoAcquisto").value<Currency>(), Currency::fromCents(123456789));
 }
 
 TEST_F(PraticaWindow, LireTooltipOnTheAmountBoxesOnly)

@@ -61,6 +61,8 @@ struct Valore {
     bool incollato = false;
     // What the box shows once stored; nullopt: refused.
     std::optional<QString> mostrato;
+    // What the box showed once given the value.
+    QString scritto = {};
 };
 
 QString ripetuto(const QString &pezzo, int n)
@@ -620,6 +622,7 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                 guasti << QStringLiteral("%1 keeps a pasted control character").arg(d.nome);
             dato.mostrato = verificacaselle::normalizza(d.tipo, mostrato, d.limiti);
         }
+        dato.scritto = testoDi(b);
         dati.insert(b, dato);
         ++provate;
     }
@@ -677,6 +680,16 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
                           .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, testo);
         if (!dati.contains(fuoco) || svuotate.contains(fuoco))
             break; // refused on a box this round gave nothing: nothing more to learn
+        // A value its kind refuses stays as given: never rewritten into the
+        // form of a valid one ("-500" shown "-500,00"), which its message then quotes.
+        if (const Valore &dato = dati[fuoco];
+            d && !verificacaselle::normalizza(d->tipo, dato.scritto, d->limiti)) {
+            const std::optional<Currency> letto = importo::leggi(dato.scritto);
+            if (testoDi(fuoco) != dato.scritto && letto && importo::leggi(testoDi(fuoco)) == letto)
+                guasti << QStringLiteral("[%1] %2 given \"%3\" shows \"%4\" when refused")
+                              .arg(QString::fromLatin1(nomeGiro(giro)), d->nome, dato.scritto,
+                                   testoDi(fuoco));
+        }
         svuotate.insert(fuoco);
         rispondi(vb::Cancel);
         scrivi(fuoco, QString(), false);
