@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DataInternal.h"
@@ -94,6 +95,16 @@ struct RecordsetShape {
     };
     std::vector<NaturalSql> naturalSqls;
     bool wholeTable = false; // the whole of one table, without a condition
+    // The keys the one pass sorted last (Impl::sortEveryKeyInPass), by
+    // the rows counted and the order, with the stamps of the writes it saw:
+    // the unsold list opened again while nothing is written reads no row
+    // to know its order.
+    struct SortedKeys {
+        QString rowsAndOrder;
+        Database::Impl::TableCount stamps;
+        std::vector<rsimpl::Rowid> keys;
+    };
+    std::optional<SortedKeys> sortedKeys;
 
     // The order chosen last for an order asked (what indexableOrder gave),
     // and the stamps of the writes it saw: what the texts hold changes only

@@ -34,6 +34,14 @@ bool Recordset::Impl::sortEveryKeyInPass()
         rowRuns.reserve(size_t(*kept));
     bool ascending = true;
     const Database::Impl::TableCount before = tableStamps();
+    const QString rowsAndOrder = countKey() + QChar(0) + order;
+    if (const auto &kept = shape->sortedKeys;
+        kept && kept->rowsAndOrder == rowsAndOrder && kept->stamps.sameStamps(before)) {
+        keys.clear();
+        keys.reserve(kept->keys.size() + added.size());
+        keys.assign(kept->keys.begin(), kept->keys.end());
+        return true;
+    }
     {
         Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3").arg(walkColumns(false), from, where));
         bindSource(s);
@@ -134,6 +142,7 @@ bool Recordset::Impl::sortEveryKeyInPass()
         keys.assign(sorted.rbegin(), sorted.rend());
     else
         keys.swap(sorted);
+    shape->sortedKeys = RecordsetShape::SortedKeys{rowsAndOrder, before, keys};
     return true;
 }
 
