@@ -2313,6 +2313,128 @@ void ListInc_SaveInMakeOrder(benchmark::State &state)
     salvaConLista<frmListInc>(state, 3);
 }
 
+// Customers named LUCÀ and ZANÈ beside LUCARELLI and ZANETTI (one row in
+// 24 each), for the surnames typed with their accent.
+TestiScritti cognomiLucaZane()
+{
+    return TestiScritti(
+        "IntCognome",
+        "CASE rowid / 6 % 4 WHEN 0 THEN 'LUCÀ' WHEN 1 THEN 'ZANÈ' WHEN 2 THEN 'LUCARELLI' ELSE 'ZANETTI' END",
+        "rowid % 6 = 5");
+}
+void ListInc_SearchTypedAccentLuca(benchmark::State &state)
+{
+    fx();
+    const TestiScritti nomi = cognomiLucaZane();
+    cercaConAccento(state, QStringLiteral("lucà"));
+}
+void ListInc_SearchTypedAccentZane(benchmark::State &state)
+{
+    fx();
+    const TestiScritti nomi = cognomiLucaZane();
+    cercaConAccento(state, QStringLiteral("zanè"));
+}
+// The program finds the plain spelling too (LUCARELLI for "lucà"): a plain
+// program reads the two ranges of its index, the plain one and the stored
+// capitals of the accented one.
+const char *const kDueIntervalli =
+    "(IntCognome >= ?1 AND IntCognome < ?2) OR (IntCognome >= ?3 AND IntCognome < ?4)";
+void ListInc_SearchTypedAccentLuca_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti nomi = cognomiLucaZane();
+    piana(state, {false, 7, QStringLiteral("lucà")}, kDueIntervalli,
+          {"LUCA", "LUCB", QStringLiteral("LUCÀ").toUtf8(), QStringLiteral("LUCÁ").toUtf8()});
+}
+void ListInc_SearchTypedAccentZane_sqlite(benchmark::State &state)
+{
+    fx();
+    const TestiScritti nomi = cognomiLucaZane();
+    piana(state, {false, 7, QStringLiteral("zanè")}, kDueIntervalli,
+          {"ZANE", "ZANF", QStringLiteral("ZANÈ").toUtf8(), QStringLiteral("ZANÉ").toUtf8()});
+}
+
+// Another program (a second connection, as the sqlite3 shell) commits a new
+// price for the dossier shown first while the whole list is open in make
+// order; timed: the next paint of the first screenful, which must show it.
+// "_sqlite": a plain program that looks at PRAGMA data_version and reads
+// the screenful again.
+sqlite3 *altroProgramma()
+{
+    static sqlite3 *altro = nullptr;
+    if (!altro) {
+        sqlite3_open_v2(sqlite3_db_filename(fx().db->handle(), "main"), &altro, SQLITE_OPEN_READWRITE,
+                        nullptr);
+        sqlite3_busy_timeout(altro, 5000);
+    }
+    return altro;
+}
+void scriveAltroProgramma(const QByteArray &numero, int prezzo)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(altroProgramma(), "UPDATE Pratica SET PrezzoEsposto = ?1 WHERE NumRif = ?2", -1, &st,
+                       nullptr);
+    sqlite3_bind_int64(st, 1, qint64(prezzo) * 10000);
+    sqlite3_bind_text(st, 2, numero.constData(), int(numero.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) != SQLITE_DONE)
+        std::fprintf(stderr, "altro programma: %s\n", sqlite3_errmsg(altroProgramma()));
+    sqlite3_finalize(st);
+}
+void ListInc_OtherProgramsWriteSeen(benchmark::State &state)
+{
+    fx();
+    auto w = apriLista<frmListInc>();
+    Q_EMIT w->DBGrid1->horizontalHeader()->sectionClicked(3);
+    primaSchermata(w->DBGrid1);
+    QAbstractItemModel *m = w->DBGrid1->model();
+    const QByteArray numero = m->data(m->index(0, 0), Qt::DisplayRole).toString().toUtf8();
+    int prezzo = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scriveAltroProgramma(numero, ++prezzo);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+    }
+    // the price written last shown, as the grid writes an amount (#,##0.00)
+    const QString atteso =
+        QStringLiteral("%1.%2,00").arg(prezzo / 1000).arg(prezzo % 1000, 3, 10, QLatin1Char('0'));
+    bool visto = false;
+    for (int c = 0; c < m->columnCount(); ++c)
+        visto = visto || m->data(m->index(0, c), Qt::DisplayRole).toString() == atteso;
+    if (!visto)
+        std::fprintf(stderr, "another program's price %s not shown on the first row\n", qPrintable(atteso));
+}
+
+void ListInc_OtherProgramsWriteSeen_sqlite(benchmark::State &state)
+{
+    fx();
+    static const QByteArray sql = QByteArray("SELECT ") + kColonne +
+                                  " FROM Pratica ORDER BY Marca, rowid LIMIT " + QByteArray::number(kScreen);
+    QByteArray numero;
+    {
+        sqlite3_stmt *st = preparata(sql.constData());
+        if (sqlite3_step(st) == SQLITE_ROW)
+            numero = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+    }
+    int prezzo = 20000;
+    qint64 caratteri = 0;
+    std::vector<QString> celle;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scriveAltroProgramma(numero, ++prezzo);
+        state.ResumeTiming();
+        sqlite3_stmt *v = preparata("PRAGMA data_version");
+        sqlite3_step(v);
+        caratteri += sqlite3_column_int64(v, 0);
+        sqlite3_reset(v);
+        celle.clear();
+        caratteri += testi(preparata(sql.constData()), nullptr, {}, &celle, kScreen);
+        Tavola::una().dipingi(celle);
+    }
+    benchmark::DoNotOptimize(caratteri);
+}
+
 template <class L> void registraOgniIntestazione(const QByteArray &lista)
 {
     fx();
@@ -2514,6 +2636,12 @@ BENCHMARK(ListInc_FirstLetterAccentJumpAndPageDown_sqlite)->Unit(benchmark::kMil
 BENCHMARK(ListInc_FirstLetterAccentHeadingEnd)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_FirstLetterAccentHeadingEnd_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SaveInMakeOrder)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListInc_SearchTypedAccentLuca)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentLuca_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentZane)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_SearchTypedAccentZane_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_OtherProgramsWriteSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListInc_OtherProgramsWriteSeen_sqlite)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(ListIncGiac_AccentedSupplierJumpNearTopAndPageDown)
     ->Unit(benchmark::kMillisecond)

@@ -36,7 +36,7 @@ class WriteScope
 public:
     WriteScope() = default;
     WriteScope(Database::Impl *d, const QString *sql) : d_(d), sql_(sql) {}
-    const WriteFootprint &footprint() const; // (Recordset.cpp)
+    const WriteFootprint &footprint() const; // (RecordsetWrites.cpp)
 
 private:
     Database::Impl *d_ = nullptr;

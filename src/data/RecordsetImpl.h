@@ -3,47 +3,62 @@
 // to src/data). One object, in parts each kept in a file of its own.
 //
 // Which list goes which way (the mode is chosen once per source, in
-// buildShape; the way an order is read, once per order, in isWalkable):
+// buildShape; the way an order is read, once per order, in isWalkable and
+// chooseOrder: RecordsetOrderChoice.cpp):
 //   a table in its own order (the whole list as it opens, a register)
 //       Natural: positions by rowid, a stretch at a time, never counted
 //       row by row                                  RecordsetNaturalOrder.cpp
 //   a search typed in a list (LIKE on an indexed text, an equality)
-//       Keyset: every key of the index range at once, its ASCII half and
-//       its accented texts read by their own index (splitRowids, the
-//       halves SqlTranslate writes); a range past a sixteenth of the
-//       table in one pass instead (wideRangeByIndex)  RecordsetOrder.cpp
+//       Keyset: every key of the index range at once (buildKeys,
+//       RecordsetOrder.cpp), its ASCII half and its accented texts read by
+//       their own index (splitRowids, the halves SqlTranslate writes); a
+//       range past a sixteenth of the table in one pass instead
+//       (wideRangeByIndex)                                RecordsetCount.cpp
 //   an order an index serves (a heading clicked, a filtered list)
 //       walked: the ends and the stretches around a jump read from the
 //       key next to them; every key never            RecordsetOrder.cpp
 //   an order of texts beyond ASCII, its accented column leading (Marca,
 //   IntCognome, a supplier)
 //       the merged walk: the index in the stored order for the ASCII
-//       texts, the accented rows read by their own index and merged in;
-//       either end walked from a key before every row, stepping over the
-//       accented texts the index keeps there (endPastAccented); big
-//       accented texts as groups read a window at a time; a jump counted
-//       by the texts' ranges (mergedKeyAt, keyAtByStarts)
+//       texts, the accented rows read by their own index and merged in,
+//       big accented texts as groups read a window at a time
 //                                                      RecordsetAccented.cpp
+//       how far the index walk goes before an accented row may lie ahead;
+//       either end walked from a key before every row, stepping over the
+//       accented texts the index keeps there (endPastAccented)
+//                                                  RecordsetAccentedWalk.cpp
+//       a jump counted by the texts' ranges (mergedKeyAt, keyAtByStarts);
+//       every key, where a list needs them (buildMergedKeys)
+//                                                  RecordsetAccentedJump.cpp
 //   a condition the count reads the whole table for, every term a text
 //   going one way (the unsold list: make then model)
 //       one pass counts the rows and sorts every key (sortEveryKeyInPass);
 //       a write with such a list open fixes its rows with the same pass
-//                                                      RecordsetAccented.cpp
+//                                                      RecordsetSortPass.cpp
 //   an order no index serves
 //       the first and last rows in one pass (scanEnds) or by LIMIT, every
 //       key sorted by SQLite once a row in the middle is asked
 //                                                      RecordsetOrder.cpp
 //   any other statement (a join, a grouping, a view)
-//       Material: every row read into memory at the open   Recordset.cpp
+//       Material: every row read into memory at the open (materialise)
+//                                                      RecordsetOpen.cpp
 // Shared by every way:
+//   RecordsetOpen.cpp       the shape of a source (buildShape), the open
+//                           and its setup
+//   RecordsetCount.cpp      the condition as the reads write it, the count
+//                           kept across orders (keptCount)
+//   RecordsetWrites.cpp     a write while a list is open: beforeWrite fixes
+//                           a keyset's rows, unless the write moves none
+//                           (writeMayMoveRows)
+//   RecordsetMove.cpp       positions and moves in every mode
 //   RecordsetRowCache.cpp   the rows read so far and the columns they hold
 //   RecordsetFind.cpp       FindFirst/Last/Next/Previous in each mode
 //   RecordsetPass.cpp       one pass over every row from the first (a printout)
-//   Recordset.cpp           opening, the shape of a source (buildShape),
-//                           setup, the count kept across orders, writes
-//                           (beforeWrite fixes a keyset's rows, unless the
-//                           write moves none: writeMayMoveRows) and the
-//                           public calls
+//   RecordsetRecycle.cpp    what an open makes and a close frees
+//   Recordset.cpp           the public calls
+// and the headers: RecordsetRows.h (where the rows read are kept),
+// RecordsetShape.h (what every recordset on one source shares),
+// RecordsetAccented.h (what the merged walk's files share).
 #include <QString>
 #include <QVariant>
 #include <algorithm>
@@ -59,74 +74,13 @@
 
 #include "DataInternal.h"
 #include "Recordset.h"
+#include "RecordsetRows.h"
+#include "RecordsetShape.h"
 
 namespace rsimpl {
 
-// Runs of T handed out from blocks that are kept when emptied. The blocks
-// grow fourfold from `first` to `most` T; a longer run gets a block of its
-// own size.
-template <typename T> class Blocks
-{
-public:
-    Blocks(size_t first, size_t most) : first_(first), most_(most) {}
-    T *take(size_t n)
-    {
-        if (left_ < n) {
-            const size_t at = next_ ? at_ + 1 : 0;
-            if (at >= blocks_.size() || blocks_[at].size < n) {
-                // small at first: a window reads a few rows, a grid many
-                const size_t size =
-                    std::max(n, std::min(most_, first_ << std::min<size_t>(blocks_.size() * 2, 16)));
-                // (not zeroed: a run is written whole before it is read)
-                blocks_.insert(blocks_.begin() + std::ptrdiff_t(at),
-                               Block{std::unique_ptr<T[]>(new T[size]), size});
-            }
-            at_ = at;
-            next_ = blocks_[at].p.get();
-            left_ = blocks_[at].size;
-        }
-        T *out = next_;
-        next_ += n;
-        left_ -= n;
-        used_ += n;
-        return out;
-    }
-    // Every run given back; `release` frees the blocks too.
-    void empty(bool release)
-    {
-        if (release)
-            blocks_.clear();
-        at_ = 0;
-        next_ = nullptr;
-        left_ = used_ = 0;
-    }
-    size_t used() const { return used_; }
-    // The T the blocks hold, used or not.
-    size_t capacity() const
-    {
-        size_t n = 0;
-        for (const Block &b : blocks_)
-            n += b.size;
-        return n;
-    }
-
-private:
-    struct Block {
-        std::unique_ptr<T[]> p;
-        size_t size = 0;
-    };
-    std::vector<Block> blocks_;
-    size_t at_ = 0; // blocks 0..at_ hold runs
-    T *next_ = nullptr;
-    size_t left_ = 0, used_ = 0;
-    size_t first_, most_;
-};
-
-using Rowid = qint64;
 constexpr Rowid kMinRowid = std::numeric_limits<Rowid>::min();
 constexpr Rowid kMaxRowid = std::numeric_limits<Rowid>::max();
-// A mask of the values a statement names: not yet learnt, or too many to tell.
-constexpr quint8 kBoundUnknown = 0xff, kBoundAll = 0x80;
 constexpr int kFirstChunk = 16;
 constexpr int kFirstChunkBack = 1; // MoveLast mostly wants just the last row
 constexpr int kMaxChunk = 1024;
@@ -160,21 +114,6 @@ KeyPtr keyOf(sqlite3_stmt *s, int first, int nTerms);
 // The same with each term's value in its own column (the rowid in 0).
 KeyPtr keyOfColumns(sqlite3_stmt *s, const std::vector<int> &columns);
 
-// One term of an order: its expression and direction.
-struct OrderTerm {
-    QString expr;
-    bool desc = false;
-};
-
-struct Field {
-    QString name; // as the recordset shows it
-    FieldDef def; // def.name is the stored column when updatable
-    dataconv::Kind kind = dataconv::Kind::Auto;
-    QString expr; // what selects it
-    bool updatable = false;
-    bool counter = false;
-};
-
 // The same values of the same types (QVariant alone finds 1 and 1.0 equal,
 // which a text field converts differently).
 inline bool sameValues(const QVariantList &a, const QVariantList &b)
@@ -199,310 +138,12 @@ inline bool sameValues(const QVariantList &a, const QVariantList &b)
     return true;
 }
 
-// Which fields a read row holds, shared by the rows of one read.
-struct Layout {
-    std::vector<int> slot; // per field: its place among the values, -1 when not read
-    bool full = false;
-    std::vector<dataconv::Kind> kinds; // per value: its field's kind, in the values' order
-};
-
-// A row's values as SQLite gave them: a QVariant is made of one only when
-// asked for (Impl::shown), so scrolling a list makes none for the cells
-// nobody reads, and frees none.
-struct CachedRow {
-    const Layout *layout = nullptr; // kept by the recordset while rows use it
-    dataconv::Stored *v = nullptr;  // in the recordset's blocks of values; texts in its blocks of bytes
-    const dataconv::Stored *get(int fi) const
-    {
-        const int k = layout->slot[size_t(fi)];
-        return k < 0 ? nullptr : &v[size_t(k)];
-    }
-};
-
-// The cached rows by rowid, in one array (open addressing, linear probing):
-// a row read is one entry, not an allocation of its own. An entry moves
-// when the map grows or another is erased: a pointer to one is good until then.
-class RowMap
-{
-public:
-    using value_type = std::pair<Rowid, CachedRow>;
-    using iterator = value_type *;
-
-    RowMap() = default;
-    // (the map moved from is left empty, as a moved vector is)
-    RowMap(RowMap &&o) noexcept { *this = std::move(o); }
-    RowMap &operator=(RowMap &&o) noexcept
-    {
-        if (this != &o) {
-            slots_ = std::move(o.slots_);
-            full_ = std::move(o.full_);
-            size_ = std::exchange(o.size_, 0);
-            mask_ = std::exchange(o.mask_, 0);
-            shift_ = std::exchange(o.shift_, 64);
-            o.slots_.clear();
-            o.full_.clear();
-        }
-        return *this;
-    }
-
-    iterator end() const { return nullptr; }
-    iterator find(Rowid r)
-    {
-        if (size_ == 0)
-            return nullptr;
-        for (size_t i = home(r);; i = (i + 1) & mask_) {
-            if (!full_[i])
-                return nullptr;
-            if (slots_[i].first == r)
-                return &slots_[i];
-        }
-    }
-    CachedRow &operator[](Rowid r)
-    {
-        if ((size_ + 1) * 2 > slots_.size())
-            rehash(std::max<size_t>(16, slots_.size() * 2));
-        size_t i = home(r);
-        for (; full_[i]; i = (i + 1) & mask_)
-            if (slots_[i].first == r)
-                return slots_[i].second;
-        full_[i] = 1;
-        slots_[i] = {r, CachedRow{}};
-        ++size_;
-        return slots_[i].second;
-    }
-    void erase(Rowid r)
-    {
-        iterator it = find(r);
-        if (!it)
-            return;
-        // the entries after it in its run moved back where a look-up finds them
-        size_t hole = size_t(it - slots_.data());
-        full_[hole] = 0;
-        --size_;
-        for (size_t i = (hole + 1) & mask_; full_[i]; i = (i + 1) & mask_) {
-            const size_t h = home(slots_[i].first);
-            // moved unless its home lies after the hole, up to i (cyclically)
-            if (((i - h) & mask_) >= ((i - hole) & mask_)) {
-                slots_[hole] = slots_[i];
-                full_[hole] = 1;
-                full_[i] = 0;
-                hole = i;
-            }
-        }
-    }
-    void clear()
-    {
-        if (size_)
-            std::fill(full_.begin(), full_.end(), 0);
-        size_ = 0;
-    }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    void reserve(size_t n)
-    {
-        size_t cap = std::max<size_t>(16, slots_.size());
-        while (cap < n * 2)
-            cap *= 2;
-        if (cap != slots_.size())
-            rehash(cap);
-    }
-    size_t bucket_count() const { return slots_.size(); }
-    float max_load_factor() const { return 0.5f; }
-
-private:
-    // Eight rowids in a row share a run of slots (a read in table order
-    // writes a few lines, not a line for each row); the runs are scattered.
-    size_t home(Rowid r) const
-    {
-        return (size_t(((quint64(r) >> 3) * 0x9E3779B97F4A7C15ull) >> (shift_ + 3)) << 3) | size_t(r & 7);
-    }
-    void rehash(size_t cap)
-    {
-        std::vector<value_type> old = std::move(slots_);
-        std::vector<char> was = std::move(full_);
-        slots_.assign(cap, value_type{});
-        full_.assign(cap, 0);
-        mask_ = cap - 1;
-        shift_ = 64;
-        for (size_t c = cap; c > 1; c >>= 1)
-            --shift_;
-        size_ = 0;
-        for (size_t i = 0; i < old.size(); ++i)
-            if (was[i])
-                (*this)[old[i].first] = old[i].second;
-    }
-    std::vector<value_type> slots_;
-    std::vector<char> full_;
-    size_t size_ = 0;
-    size_t mask_ = 0;
-    int shift_ = 64;
-};
-
 struct Pos {
     Rowid rowid;
     int pos; // -1 when not known yet
 };
 
-// The texts of one column met lately, by a hash of their stored bytes: a
-// make, a model or a supplier recurs over thousands of rows, and each cell
-// asked for shares the text made once rather than making and freeing its own.
-// Two texts share each set, the one found last kept longest: a few hundred
-// suppliers take turns without pushing each other out. The sets' tags are
-// kept apart from the texts, so a look-up reads one small line first.
-struct TextPool {
-    static constexpr size_t kSets = 512;
-    static constexpr int kLongest = 32; // longer texts (notes, addresses) seldom recur
-    struct Tags {
-        quint32 hash[2] = {0, 0};
-        qint8 n[2] = {-1, -1}; // the bytes of each way's text; -1 while empty
-        quint8 older = 0;      // the way a new text takes
-    };
-    // One line each: a text found reads its bytes and its value together.
-    struct alignas(64) Slot {
-        QVariant value;
-        char bytes[kLongest]; // as stored (no allocation of their own)
-    };
-    static_assert(sizeof(Slot) == 64);
-    std::vector<Tags> tags;  // by set; none until the column's first text
-    std::vector<Slot> slots; // way w of set s at 2 * s + w
-    unsigned tries = 0, hits = 0;
-    bool off = false; // a column of texts that seldom recur (plates, numbers)
-};
-
 } // namespace rsimpl
-
-// What every recordset on one source shares: its fields, how it is read,
-// and what the last one learnt (the columns it read, its write statements).
-struct RecordsetShape {
-    enum class Mode { Natural, Keyset, Material };
-    SqlText text; // the translated source, for its parameters
-    std::shared_ptr<const dataimpl::TableInfo> info;
-    QString table, from, where, order, materialSql;
-    // the one table a statement read whole reads, if one
-    std::shared_ptr<const dataimpl::TableInfo> materialInfo;
-    Mode mode = Mode::Natural;
-    bool simple = false; // a table of the file: updatable unless a snapshot
-    std::vector<rsimpl::Field> fields;
-    QHash<QString, int> exactIdx, foldedIdx;
-    std::vector<QVariant> defaults; // as AddNew sets them
-    std::vector<char> hasDefault;
-    // The parameters of the last open as given, and as bound (converted,
-    // their texts in UTF-8): a window opens a source again with the same.
-    QVariantList paramsGiven, paramsBound;
-    std::vector<QByteArray> paramsUtf8;
-    bool paramsKept = false;
-    std::vector<int> usedHint;           // columns the last recordset read
-    QHash<QByteArray, QString> writeSql; // INSERT/UPDATE by changed columns
-    // By field: its texts seldom recur (a plate, a number), as a recordset
-    // found sharing them: the next one makes each text without trying.
-    std::vector<char> textsUnshared;
-
-    // How an order chosen is read, found once for the source: whether an
-    // index serves it (merged with the accented rows or not) and its terms.
-    // Only the indexes change that, and a change of the schema makes every
-    // shape anew.
-    struct WalkPlan {
-        QString order, foldOrder;
-        bool walkable = false, merged = false;
-        std::vector<rsimpl::OrderTerm> terms;
-    };
-    std::vector<WalkPlan> walkPlans;
-    // The tables and columns a condition and an order read ("table" and
-    // "table.column", case folded), by the two: what a write must not
-    // touch for a list walked in that order to go on being walked.
-    QHash<QString, QSet<QString>> orderReads;
-    // The statements reading an end of an order, by what they select: a
-    // list opened again reads its first screenful by the same text.
-    struct EndSql {
-        QString order, asked; // as read, and as chosen (its accented columns)
-        std::vector<int> used;
-        int limit = 0;
-        bool reversed = false, walked = false, merged = false;
-        QString sql;
-    };
-    std::vector<EndSql> endSqls;
-    // The reads in table order by what they select, alike.
-    struct NaturalSql {
-        int kind = 0; // Impl::natSql's; 4 and 5 its reads from the table's end; 6.. natSqlUnbounded's
-        int nParams = 0;
-        std::vector<int> used;
-        QString sql;
-    };
-    std::vector<NaturalSql> naturalSqls;
-    bool wholeTable = false; // the whole of one table, without a condition
-
-    // The order chosen last for an order asked (what indexableOrder gave),
-    // and the stamps of the writes it saw: what the texts hold changes only
-    // by a write, so a list opened or sorted again keeps it until one.
-    struct OrderChoice {
-        QString asked, order, foldOrder;
-        std::vector<char> folded;
-        QStringList foldColumns;
-        quint64 version = 0;
-        qint64 changes = -1, fileVersion = -1;
-    };
-    std::vector<OrderChoice> orderChoices;
-
-    // The texts an order is walked by (Impl::walkText's), by the order and
-    // the columns read: a list opened again walks by the same texts.
-    struct WalkSql {
-        QString order, walkOrder;
-        std::vector<int> used;
-        bool merged = false;
-        QString cols, forward, back;
-    };
-    std::vector<WalkSql> walkSqls;
-
-    // Learnt by the searches on this source: the statement of a look-up's
-    // few rows for the columns read, and whether its count's plan reads
-    // the table through an index (as of namesGeneration).
-    QString fewRowsSql;
-    std::vector<int> fewRowsList;
-    // The same without the rows beyond ASCII, and the column they are of
-    // (SqlText::whereAsciiOnly).
-    QString fewRowsAsciiSql, fewRowsPointSql; // and as one index value (SqlText::whereAsciiPoint)
-    std::shared_ptr<dataimpl::AsciiColumn> asciiColumn;
-    // Which parameters each of the three names (the whole, ASCII, one value),
-    // for so many parameters; and whether those bound last (held here) make
-    // the ASCII range one value.
-    quint8 fewRowsBound[3] = {rsimpl::kBoundUnknown, rsimpl::kBoundUnknown, rsimpl::kBoundUnknown};
-    qsizetype fewRowsBoundFor = -1;
-    QVariantList fewRowsPointFor;
-    bool fewRowsPoint = false;
-    quint64 countPlanGeneration = ~quint64(0);
-    bool countPlanByIndex = false;
-
-    // The layouts of read rows by the columns they hold, shared by the
-    // recordsets on the source: an open reading the columns read before
-    // makes none.
-    std::vector<std::pair<std::vector<int>, std::shared_ptr<const rsimpl::Layout>>> layouts;
-    // The fields found by name, by the address of the name's text: the
-    // names the windows pass are mostly literals, the same text each time,
-    // on every recordset they open on the source. Room for every field of
-    // the widest table and more; a name is kept among four slots from its first.
-    struct NameHit {
-        QString name;
-        int index = -1;
-    };
-    static constexpr size_t kNameHits = 256;
-    NameHit nameHits[kNameHits];
-    // Which of the four a name takes when all are taken: each in turn, so
-    // that the few names a loop asks row after row stay, even two with the
-    // same first slot, while those asked once (a store of every field by
-    // name, before) give way.
-    size_t nameHitTurn = 0;
-
-    void addField(rsimpl::Field f)
-    {
-        const int i = int(fields.size());
-        if (!exactIdx.contains(f.name))
-            exactIdx.insert(f.name, i);
-        const QString folded = f.name.toCaseFolded();
-        if (!foldedIdx.contains(folded))
-            foldedIdx.insert(folded, i);
-        fields.push_back(std::move(f));
-    }
-};
 
 struct Recordset::Impl : public dataimpl::WriteListener {
     using Rowid = rsimpl::Rowid;

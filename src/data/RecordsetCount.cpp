@@ -1,0 +1,216 @@
+// The source's condition as the reads write it, and its count: taken by
+// SQLite, kept across the list's orders until something is written, and
+// whether counting it reads the whole table or a range of an index.
+#include "RecordsetImpl.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <algorithm>
+
+#include "SqlFunctions.h"
+
+using dataimpl::quoteIdent;
+using dataimpl::Stmt;
+using namespace rsimpl;
+
+QString Recordset::Impl::andWhere() const
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" AND (") + where + QLatin1Char(')');
+}
+
+QString Recordset::Impl::whereClause() const
+{
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+}
+
+QString Recordset::Impl::scanWhereClause() const
+{
+    if (shape && where == shape->where && !shape->text.whereScan.isEmpty())
+        return QStringLiteral(" WHERE ") + shape->text.whereScan;
+    return whereClause();
+}
+
+QString Recordset::Impl::splitRowids(bool scan) const
+{
+    if (!shape || shape->text.whereAscii.isEmpty() || where != shape->where)
+        return QString();
+    const SqlText &t = shape->text;
+    // A prefix alone: its range holds its matches, read from the index
+    // without the comparison for each.
+    bool range = false;
+    if (t.splitPattern >= 0 && t.splitPattern < t.derived.size() && !t.whereAsciiRange.isEmpty()) {
+        const SqlText::Derived &d = t.derived[t.splitPattern];
+        const QVariant pattern = d.source < 0 ? QVariant(d.literal) : params.value(d.source);
+        range = d.like && !dataconv::isNull(pattern) && sqlfn::prefixOnly(pattern.toString(), d.escape);
+    }
+    return QStringLiteral("SELECT rowid FROM %1%4 WHERE %2 UNION ALL SELECT rowid FROM %1 WHERE %3")
+        .arg(from, range ? t.whereAsciiRange : t.whereAscii, t.whereNonAscii,
+             scan ? QStringLiteral(" NOT INDEXED") : QString());
+}
+
+bool Recordset::Impl::wholeTable() const
+{
+    return shape && shape->wholeTable;
+}
+
+void Database::Impl::noticeOthers()
+{
+    qint64 now = -1;
+    try {
+        Stmt v(this, QStringLiteral("PRAGMA data_version"));
+        if (v.step())
+            now = v.int64(0);
+    } catch (const DbError &) {
+        // not known: what was read before is taken as stale
+    }
+    // (the first answer is where the counting starts)
+    if (othersAt >= 0 && now == othersAt)
+        return;
+    if (othersAt >= 0 || now < 0)
+        ++othersSeen;
+    othersAt = now;
+}
+
+Database::Impl::TableCount Recordset::Impl::tableStamps() const
+{
+    // A whole table's rows change only by a write, which moves one of the
+    // three stamps (this program's writes and rollbacks, this connection's
+    // changed rows, another connection's commits).
+    Stmt v(dd, QStringLiteral("PRAGMA data_version"));
+    v.step();
+    return {0, dd->dataVersion(), sqlite3_total_changes64(dd->db), v.int64(0)};
+}
+
+QString Recordset::Impl::countKey() const
+{
+    if (wholeTable())
+        return from;
+    // The rows a condition keeps are its text's and its bound values'
+    // alone: the same whatever the order.
+    QByteArray values;
+    {
+        QDataStream out(&values, QIODevice::WriteOnly);
+        out << params;
+    }
+    return from + QChar(0) + where + QChar(0) + QString::fromLatin1(values.toBase64());
+}
+
+std::optional<qint64> Recordset::Impl::keptCount() const
+{
+    if (!wholeTable() && where.isEmpty())
+        return std::nullopt;
+    const auto known = dd->tableCounts.constFind(countKey());
+    if (known == dd->tableCounts.constEnd())
+        return std::nullopt;
+    if (known->sameStamps(tableStamps()))
+        return known->rows;
+    return std::nullopt;
+}
+
+void Recordset::Impl::keepCount(const Database::Impl::TableCount &before, qint64 n)
+{
+    if (!wholeTable() && where.isEmpty())
+        return;
+    if (dd->tableCounts.size() > 256) // (a search typed again and again)
+        dd->tableCounts.clear();
+    Database::Impl::TableCount counted = before;
+    counted.rows = n;
+    dd->tableCounts.insert(countKey(), counted);
+}
+
+qint64 Recordset::Impl::countAll()
+{
+    if (const auto kept = keptCount())
+        return *kept;
+    if (wholeTable()) {
+        Database::Impl::TableCount counted = tableStamps();
+        Stmt s(dd, QStringLiteral("SELECT count(*) FROM %1").arg(from));
+        s.step();
+        counted.rows = s.int64(0);
+        counted.pagerVersion = dd->pagerVersion(); // (the count's read is still under way)
+        dd->tableCounts.insert(from, counted);
+        return counted.rows;
+    }
+    const Database::Impl::TableCount before = tableStamps();
+    // (a wide range: the search's ASCII half in that pass, so that the
+    // texts beyond ASCII are tested only where their own index has them)
+    const bool pass = wideRangeByIndex();
+    const QString split = splitRowids(pass);
+    Stmt s(dd, split.isEmpty() ? QStringLiteral("SELECT count(*) FROM %1%2%3")
+                                     .arg(from, pass ? QStringLiteral(" NOT INDEXED") : QString(),
+                                          pass ? scanWhereClause() : whereClause())
+                               : QStringLiteral("SELECT count(*) FROM (%1)").arg(split));
+    bindSource(s);
+    s.step();
+    keepCount(before, s.int64(0));
+    return s.int64(0);
+}
+
+bool Recordset::Impl::wideRangeByIndex()
+{
+    // A range read from an index that does not hold the other terms costs a
+    // look-up of the table for each row: past a sixteenth of the table, one
+    // pass over the table costs less. The width is the index's alone: the
+    // probe is false before any other term is tested, so it never reads the
+    // table (a probe that counted the matches read a row for each entry).
+    // (the plan, kept for the shape, before the name quoted anew)
+    if (where.isEmpty() || !info || !countReadsTheTableByIndex() || from != quoteIdent(info->name))
+        return false;
+    Stmt last(dd, QStringLiteral("SELECT max(rowid) FROM %1").arg(from));
+    last.step();
+    sqlfn::RangeProbe width;
+    width.bound = std::max<qint64>(kCountProbe, last.int64(0) / 16);
+    Stmt probe(dd, QStringLiteral("SELECT 1 FROM %1 WHERE %2(%3)%4")
+                       .arg(from, QLatin1String(sqlfn::kRangeProbe), p(1), andWhere()));
+    bindSource(probe);
+    sqlite3_bind_pointer(probe, param(1), &width, sqlfn::kRangeProbe, nullptr);
+    const int rc = sqlite3_step(probe);
+    sqlite3_reset(probe);
+    if (width.steps >= width.bound)
+        return true;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        dd->fail(rc, QStringLiteral("rangeprobe"));
+    return false;
+}
+
+bool Recordset::Impl::countReadsTheTableByIndex()
+{
+    // The plan follows the statement and the indexes alone: asked once
+    // for each, not at every search.
+    const bool ofShape = shape && where == shape->where && from == shape->from;
+    if (ofShape && shape->countPlanGeneration == dd->namesGeneration)
+        return shape->countPlanByIndex;
+    const QString sql =
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM %1%2").arg(from, whereClause());
+    const auto known = dd->countPlans.constFind(sql);
+    if (known != dd->countPlans.constEnd())
+        return *known;
+    auto ask = [&] {
+        Stmt plan(dd, sql);
+        bool byIndex = false;
+        while (plan.step()) {
+            const QString step =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+            if (!step.startsWith(QLatin1String("SEARCH ")) ||
+                step.contains(QLatin1String("COVERING INDEX")) ||
+                !step.contains(QLatin1String(" USING INDEX ")))
+                return false;
+            byIndex = true;
+        }
+        return byIndex;
+    };
+    const bool byIndex = ask();
+    if (dd->countPlans.size() > 500)
+        dd->countPlans.clear();
+    dd->countPlans.insert(sql, byIndex);
+    if (ofShape) {
+        shape->countPlanGeneration = dd->namesGeneration;
+        shape->countPlanByIndex = byIndex;
+    }
+    return byIndex;
+}
+
+void Recordset::Impl::bindSource(Stmt &s) const
+{
+    s.bindKept(params, paramsUtf8);
+}

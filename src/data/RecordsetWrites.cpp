@@ -1,0 +1,141 @@
+// A write on the connection while a list is open: what the write may
+// change of the list's rows (as SQLite's authorizer tells the tables and
+// columns it stores), and the list's rows fixed before it when it may.
+#include "RecordsetImpl.h"
+
+using namespace rsimpl;
+
+void Recordset::Impl::stopListening()
+{
+    if (listening && dd)
+        dd->unlisten(this);
+    listening = false;
+}
+
+void Recordset::Impl::beforeWrite(const dataimpl::WriteScope &scope)
+{
+    ordinary = false;
+    // An order walked a stretch at a time goes on being walked after a
+    // write that adds, removes and moves none of its rows (a dossier saved
+    // with its list open in make order): every key is fixed, a whole index
+    // read, only before one that may.
+    if (lazyKeys() && !writeMayMoveRows(scope))
+        return;
+    stopListening();
+    settleHwm();
+    if (mode == Mode::Keyset)
+        ensureKeys();
+    resolveFirst();
+}
+
+namespace {
+
+// Collects what a statement compiled reads or writes (an authorizer).
+struct Collected {
+    dataimpl::WriteFootprint foot;
+    QSet<QString> *reads = nullptr;
+};
+
+int collect(void *p, int action, const char *a1, const char *a2, const char *, const char *)
+{
+    auto *c = static_cast<Collected *>(p);
+    const QString table = QString::fromUtf8(a1 ? a1 : "").toCaseFolded();
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        c->foot.rowsOf.insert(table);
+        break;
+    case SQLITE_UPDATE:
+        c->foot.columns.insert(table + QLatin1Char('.') + QString::fromUtf8(a2 ? a2 : "").toCaseFolded());
+        break;
+    case SQLITE_READ:
+        if (c->reads) {
+            c->reads->insert(table);
+            c->reads->insert(table + QLatin1Char('.') + QString::fromUtf8(a2 ? a2 : "").toCaseFolded());
+        }
+        break;
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        break;
+    default: // anything else (the schema, a pragma, a transaction): not told apart
+        c->foot.any = true;
+        break;
+    }
+    return SQLITE_OK;
+}
+
+// `sql` compiled with the authorizer: false when it does not compile.
+bool compileCollecting(sqlite3 *db, const QString &sql, Collected &c)
+{
+    sqlite3_set_authorizer(db, collect, &c);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+const dataimpl::WriteFootprint &dataimpl::WriteScope::footprint() const
+{
+    static const WriteFootprint any;
+    if (made_)
+        return *made_;
+    if (!d_ || !sql_ || sql_->isEmpty())
+        return any;
+    std::shared_ptr<const WriteFootprint> kept = d_->writeFootprints.value(*sql_);
+    if (!kept || kept->generation != d_->namesGeneration) {
+        Collected c;
+        c.foot.any = false;
+        if (!compileCollecting(d_->db, *sql_, c))
+            c.foot.any = true;
+        c.foot.generation = d_->namesGeneration;
+        if (d_->writeFootprints.size() > 256)
+            d_->writeFootprints.clear(); // (statements made with their values in the text)
+        kept = std::make_shared<const WriteFootprint>(std::move(c.foot));
+        d_->writeFootprints.insert(*sql_, kept);
+    }
+    made_ = std::move(kept);
+    return *made_;
+}
+
+bool Recordset::Impl::writeMayMoveRows(const dataimpl::WriteScope &scope)
+{
+    if (!shape || !info)
+        return true;
+    const dataimpl::WriteFootprint &w = scope.footprint();
+    if (w.any)
+        return true;
+    QString sql = QStringLiteral("SELECT rowid FROM ") + from + whereClause();
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order;
+    auto known = shape->orderReads.find(sql);
+    if (known == shape->orderReads.end()) {
+        // The tables and columns the condition and the order read (the
+        // rowid as the table's own key column too).
+        QSet<QString> reads;
+        Collected c;
+        c.reads = &reads;
+        if (!compileCollecting(dd->db, sql, c))
+            return true;
+        const QString own = info->name.toCaseFolded();
+        reads.insert(own);
+        for (const dataimpl::ColumnInfo &col : info->cols)
+            if (col.rowidAlias)
+                reads.insert(own + QLatin1Char('.') + col.name.toCaseFolded());
+        if (shape->orderReads.size() > 64)
+            shape->orderReads.clear();
+        known = shape->orderReads.insert(sql, std::move(reads));
+    }
+    const QSet<QString> &orderReads = *known;
+    for (const QString &t : w.rowsOf)
+        if (orderReads.contains(t))
+            return true;
+    for (const QString &c : w.columns)
+        if (orderReads.contains(c))
+            return true;
+    return false;
+}
