@@ -272,7 +272,8 @@ void frmPrimaNota::aggiungi()
     txtFields(DataMovimento)->setText(oggi);
     txtFields(ScadenzaOperazione)->setText(oggi);
     datPrimaryRS->markClean();
-    txtFields(DataMovimento)->setFocus();
+    // As Tab gives it: the date proposed is selected, a date typed replaces it.
+    txtFields(DataMovimento)->setFocus(Qt::TabFocusReason);
 }
 
 void frmPrimaNota::modifica()
@@ -284,7 +285,7 @@ void frmPrimaNota::modifica()
     m_stato = Stato::Modifica;
     Picture1->setEnabled(true);
     DisabilitaPulsanti();
-    txtFields(DataMovimento)->setFocus();
+    txtFields(DataMovimento)->setFocus(Qt::TabFocusReason);
 }
 
 bool frmPrimaNota::salva()

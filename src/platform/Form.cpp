@@ -333,7 +333,7 @@ public:
         QPen pen(w->palette().color(QPalette::Active, QPalette::Highlight), 2);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        const int margine = qobject_cast<QAbstractButton *>(w) ? 3 : 1;
+        const int margine = qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) ? 3 : 1;
         p.drawRect(QRectF(w->rect()).adjusted(margine, margine, -margine, -margine));
         return true;
     }
@@ -389,9 +389,10 @@ void Form::setVisible(bool visible)
     if (visible && !m_shownOnce) {
         if (m_bordoFisso)
             allargaPerIlTitolo(this);
+        // Option and check boxes too: the style marks them faintly, and
+        // not at all when the focus came by a key other than Tab.
         for (QAbstractButton *b : findChildren<QAbstractButton *>())
-            if (qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b))
-                segnaFuoco(b);
+            segnaFuoco(b);
         for (QAbstractItemView *v : findChildren<QAbstractItemView *>())
             segnaFuoco(v);
         // A tab bar is a Tab stop too: reached after a page's last button,
@@ -522,12 +523,16 @@ void Form::primoFuoco()
         }
     // The proposal is selected, as Tab selects it: what is typed replaces it.
     // Again once the showing is done, for a proposal written just after it.
+    // An editable drop-down's proposal too ("IT - ITALIA"), in its text box.
     auto *l = qobject_cast<QLineEdit *>(fuoco);
+    if (auto *elenco = qobject_cast<QComboBox *>(fuoco); elenco && elenco->isEditable())
+        l = elenco->lineEdit();
     if (!l || fuoco != focusWidget() || l->isReadOnly())
         return;
     l->selectAll();
-    QTimer::singleShot(0, l, [l, finestra = QPointer<Form>(this)] {
-        if (finestra && finestra->focusWidget() == l && !l->isModified() && !l->hasSelectedText())
+    QTimer::singleShot(0, l, [l, fuoco = QPointer<QWidget>(fuoco), finestra = QPointer<Form>(this)] {
+        if (finestra && fuoco && finestra->focusWidget() == fuoco && !l->isModified() &&
+            !l->hasSelectedText())
             l->selectAll();
     });
 }
@@ -684,11 +689,20 @@ void Form::giraScheda(int verso)
     QWidget *pagina = schede->currentWidget();
     if (schede->currentIndex() != i || !pagina)
         return;
+    // The first box the operator fills, as a window opens on it: a locked
+    // box first in the order would take what he types and keep nothing.
     QWidget *primo = nullptr;
+    QWidget *primaFermata = nullptr;
     for (QWidget *w = pagina->nextInFocusChain(); w != pagina && pagina->isAncestorOf(w) && !primo;
          w = w->nextInFocusChain())
-        if (fermataTab(w, this))
-            primo = w;
+        if (fermataTab(w, this)) {
+            if (casellaDaRiempire(w))
+                primo = w;
+            else if (!primaFermata)
+                primaFermata = w;
+        }
+    if (!primo)
+        primo = primaFermata;
     if (!primo)
         for (QWidget *w : pagina->findChildren<QWidget *>())
             if (fermataTab(w, this) && casellaDaRiempire(w)) {

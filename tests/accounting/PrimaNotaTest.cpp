@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
 
 #include "ContabilitaTestUtil.h"
 #include "DBGrid.h"
@@ -94,6 +96,39 @@ TEST_F(Contabilita, CashBookOpensEmptyAndKeepsAMovement)
     EXPECT_EQ(r[0]["DataMovimento"].toDate(), QDate::currentDate());
     EXPECT_TRUE(r[0]["Avere"].isNull());
     EXPECT_TRUE(w->cmdChiudi->isEnabled());
+    w->unload();
+}
+
+// Aggi&ungi and M&odifica put the focus on the movement's date with its
+// text selected, as Tab does: the date typed replaces the one proposed
+// instead of running on after it.
+TEST_F(Contabilita, ADateTypedAfterAggiungiOrModificaReplacesTheOneShown)
+{
+    scadenze::apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        Qt::Key tasto;
+        const char *scritta;
+    } passi[] = {{Qt::Key_U, "10/12/2026"}, {Qt::Key_O, "11/12/2026"}};
+    for (const auto &p : passi) {
+        SCOPED_TRACE(p.scritta);
+        QTest::keyClick(QApplication::focusWidget(), p.tasto, Qt::AltModifier);
+        // An access key presses its button a moment later, as a click shows.
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->Picture1->isEnabled(); }));
+        testsupport::pump();
+        ASSERT_EQ(QApplication::focusWidget(), w->txtFields(0));
+        QTest::keyClicks(w->txtFields(0), QString::fromLatin1(p.scritta));
+        EXPECT_EQ(w->txtFields(0)->text(), QString::fromLatin1(p.scritta));
+        w->Combo2->setCurrentIndex(12);
+        w->txtFields(1)->setText(QStringLiteral("Ferrè Lucìa"));
+        w->txtFields(6)->setText(QStringLiteral("100,00"));
+        ASSERT_TRUE(w->salva());
+    }
+    const QList<QVariantMap> r = rowsOf("PrimaNota.mdb", "PrimaNota");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0]["DataMovimento"].toDate(), QDate(2026, 12, 11));
     w->unload();
 }
 

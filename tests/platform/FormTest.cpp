@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QVBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -84,6 +87,7 @@ TEST(Form, OpensOnItsFirstBoxWithItsProposalSelected)
         int datoA;     // given the focus by the window: 0 none, 1 the button, 2 the second box
         bool riaperta; // shown, the focus left on the button, hidden, shown again
         const char *atteso;
+        bool elenco = false; // an editable drop-down with its proposal first
     } casi[] = {
         {"a button first", false, false, 0, false, "DAL"},
         {"a locked box first", true, false, 0, false, "DAL"},
@@ -91,6 +95,7 @@ TEST(Form, OpensOnItsFirstBoxWithItsProposalSelected)
         {"shown again", false, false, 0, true, "DAL"},
         {"the window's own box", false, false, 2, false, "AL"},
         {"the window's own button", false, false, 1, false, "Visualizza"},
+        {"an editable drop-down first", false, false, 0, false, "NAZIONE", true},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
@@ -109,6 +114,13 @@ TEST(Form, OpensOnItsFirstBoxWithItsProposalSelected)
             auto *rif = new QLineEdit(QStringLiteral("1234"), &w);
             rif->setReadOnly(true);
             layout->addWidget(rif);
+        }
+        if (c.elenco) {
+            auto *nazione = new QComboBox(&w);
+            nazione->setObjectName(QStringLiteral("NAZIONE"));
+            nazione->setEditable(true);
+            nazione->addItems({QStringLiteral("IT - ITALIA"), QStringLiteral("SM - SAN MARINO")});
+            layout->addWidget(nazione);
         }
         auto *dal = new QLineEdit(QStringLiteral("01/01/1980"), &w);
         dal->setObjectName(QStringLiteral("DAL"));
@@ -133,6 +145,10 @@ TEST(Form, OpensOnItsFirstBoxWithItsProposalSelected)
         }
         ASSERT_NE(w.focusWidget(), nullptr);
         EXPECT_EQ(w.focusWidget()->objectName(), QString::fromUtf8(c.atteso));
+        if (auto *elenco = qobject_cast<QComboBox *>(w.focusWidget())) {
+            QTest::keyClicks(elenco, QStringLiteral("SM - SAN MARINO"));
+            EXPECT_EQ(elenco->currentText(), QStringLiteral("SM - SAN MARINO"));
+        }
         if (auto *box = qobject_cast<QLineEdit *>(w.focusWidget())) {
             const QString proposta = box->text();
             QTest::keyClicks(box, QStringLiteral("15/03/2026"));
@@ -187,6 +203,12 @@ TEST(Form, EscapeClosesAsChiudiAndCtrlPageDownTurnsThePages)
     for (const char *pagina : {"DATI PRATICA", "DATI PERMUTA", "FATTURAZIONE"}) {
         QWidget *p = schede->addPage(QString::fromUtf8(pagina));
         auto *l = new QVBoxLayout(p);
+        // A locked number and an option first on the page: typing there
+        // would be lost, the page opens on the first box filled.
+        auto *numero = new QLineEdit(QStringLiteral("1"), p);
+        numero->setReadOnly(true);
+        l->addWidget(numero);
+        l->addWidget(new QRadioButton(QStringLiteral("ARCHIVIO 1"), p));
         auto *primo = new QLineEdit(p);
         primo->setObjectName(QString::fromUtf8(pagina));
         l->addWidget(primo);
@@ -215,6 +237,8 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
     auto *layout = new QVBoxLayout(&w);
     auto *box = new QLineEdit(&w);
     auto *salva = new QPushButton(QStringLiteral("&Salva"), &w);
+    auto *archivio = new QRadioButton(QStringLiteral("ARCHIVIO 1"), &w);
+    auto *margine = new QCheckBox(QStringLiteral("IVA A MARGINE"), &w);
     auto *lista = new QListWidget(&w);
     lista->addItems({QStringLiteral("ABBADIA SAN SALVATORE"), QStringLiteral("CANTÙ")});
     auto *schede = new QTabWidget(&w);
@@ -222,13 +246,17 @@ TEST(Form, AFocusedButtonOrListIsPlainlyMarked)
     schede->addTab(new QWidget, QStringLiteral("DATI PERMUTA"));
     layout->addWidget(box);
     layout->addWidget(salva);
+    layout->addWidget(archivio);
+    layout->addWidget(margine);
     layout->addWidget(lista);
     layout->addWidget(schede);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QWidget *linguette = schede->findChild<QTabBar *>();
     ASSERT_NE(linguette, nullptr);
-    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(lista), linguette}) {
+    // An option or check box reached by a page turn (no Tab pressed) too.
+    for (QWidget *c : {static_cast<QWidget *>(salva), static_cast<QWidget *>(archivio),
+                       static_cast<QWidget *>(margine), static_cast<QWidget *>(lista), linguette}) {
         SCOPED_TRACE(c->metaObject()->className());
         box->setFocus();
         testsupport::pump();
