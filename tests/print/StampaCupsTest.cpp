@@ -171,6 +171,15 @@ protected:
             server->removeOutputs();
         }
     }
+    // A working queue made the service's default.
+    static bool codaPredefinita(const QString &queue)
+    {
+        return server->admin(QStringLiteral("/usr/sbin/lpadmin"),
+                             {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                              QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                              QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}) &&
+               server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue});
+    }
     QStringList pdfs() const
     {
         return QDir(dir.filePath(QStringLiteral("Stampe"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -804,11 +813,7 @@ TEST_F(StampaCupsTest, WordsLandWhereThePrintoutPutsThemWhateverTheQueueAndItsSt
 TEST_F(StampaCupsTest, WithoutANameTheDefaultQueuePrints)
 {
     const QString queue = QStringLiteral("RukPredefinita");
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
-                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    ASSERT_TRUE(codaPredefinita(queue));
     Stampa s;
     struct Case {
         const char *setting;
@@ -848,11 +853,7 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
 {
     const QString queue = QStringLiteral("RukSparita");
     const int altraCoda = CupsServer::lastJob(QStringLiteral("RukPDF")).id;
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
-                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    ASSERT_TRUE(codaPredefinita(queue));
     Settings::instance().setPrinterName(QString());
     Stampa s;
     const QString prima = server->uniqueTitle(QStringLiteral("Prima"));
@@ -901,11 +902,7 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
 TEST_F(StampaCupsTest, ADefaultQueueRemovedBeforeTheFirstPrintoutIsNamedToo)
 {
     const QString queue = QStringLiteral("RukSparitaSubito");
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
-                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    ASSERT_TRUE(codaPredefinita(queue));
     Settings::instance().setPrinterName(QString());
     Printer::instance().noteDefaultQueue(); // as the program starts
     while (!Printer::instance().defaultQueueNoted())
