@@ -18,6 +18,7 @@
 #include "Fonts.h"
 #include "Lingua.h"
 #include "PasswordFile.h"
+#include "Printer.h"
 #include "Settings.h"
 #include "Shell.h"
 
@@ -94,6 +95,9 @@ int main(int argc, char **argv)
     }
     // Pictures and templates are found by bare name, as the windows name them.
     QDir::setCurrent(dataDir);
+    // The default printer as the session starts: one removed before the
+    // first printout is named when its printouts become PDFs.
+    Printer::instance().noteDefaultQueue();
 
     // The hooks through which one area opens another's windows, set once: the
     // dossier opens the contract window and the fleet entry of sales, the

@@ -93,8 +93,13 @@ Riga riga(float y, const QList<Campo> &etichette, float regola = 0, const QList<
     return {y, etichette, regola, sotto, valori};
 }
 
-// The labels and rules of the lines, in their order: each rule runs to
-// 10 mm past the usable width.
+// Where the rules of the lines end: 10 mm past the usable width.
+float fineRegole(float larghezzaUtile)
+{
+    return larghezzaUtile + 10;
+}
+
+// The labels and rules of the lines, in their order.
 QList<VoceStampa> etichette(const QList<Riga> &righe, float larghezzaUtile)
 {
     QList<VoceStampa> out;
@@ -102,14 +107,15 @@ QList<VoceStampa> etichette(const QList<Riga> &righe, float larghezzaUtile)
         for (const Campo &e : r.etichette)
             out << testo(e.x, r.y, e.testo);
         if (r.regola > 0)
-            out << regola(r.regola, r.y + r.sotto, larghezzaUtile - (r.regola - 10));
+            out << regola(r.regola, r.y + r.sotto, fineRegole(larghezzaUtile) - r.regola);
     }
     return out;
 }
 
 // The values of the lines, in their order: each in the room up to the next
-// label of its line, or to the right margin.
-QList<VoceStampa> valori(const QList<Riga> &righe, float destra)
+// label of its line, or to the right margin; a value on a rule no further
+// than where the rule ends.
+QList<VoceStampa> valori(const QList<Riga> &righe, const Impaginato &i)
 {
     QList<VoceStampa> out;
     for (const Riga &r : righe)
@@ -118,7 +124,9 @@ QList<VoceStampa> valori(const QList<Riga> &righe, float destra)
                 out << testo(v.x, r.y, v.testo);
                 continue;
             }
-            float fine = destra;
+            float fine = i.margineSinistro + i.larghezzaUtile;
+            if (r.regola > 0)
+                fine = std::min(fine, fineRegole(i.larghezzaUtile));
             for (const Campo &e : r.etichette)
                 if (e.x > v.x)
                     fine = std::min(fine, e.x - 2);
@@ -131,6 +139,13 @@ QList<VoceStampa> valori(const QList<Riga> &righe, float destra)
 float margineDestro(const Impaginato &i)
 {
     return i.margineSinistro + i.larghezzaUtile;
+}
+
+// Where the rules drawn at a fixed length end: a value on one of them stops
+// there, not at the margin past it.
+float fineRegoleFisse(const Impaginato &i)
+{
+    return std::min(margineDestro(i), 192.0f);
 }
 
 // The declarant's lines of the registry body's forms, each on its rule.
@@ -325,7 +340,7 @@ QList<VoceStampa> paginaAllegatoD(const Valori &v, const DatiAgenzia &a, const I
               "(***) La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
     });
-    p << font(10) << valori(dichiarante, margineDestro(i)) << valori(dichiarazioni, margineDestro(i))
+    p << font(10) << valori(dichiarante, i) << valori(dichiarazioni, i)
       << inRiquadro(15, 230, 123 - 15, luogoEData(a, ", ", i.oggi));
     return p;
 }
@@ -373,14 +388,14 @@ QList<VoceStampa> paginaAllegato2(const Valori &v, const DatiAgenzia &a, const I
               "(**)  La firma non necessita di autenticazione e deve essere apposta per esteso ed in modo "
               "leggibile"),
     });
-    p << font(10) << valori(dichiarante, margineDestro(i)) << valori(dichiarazioni, margineDestro(i))
+    p << font(10) << valori(dichiarante, i) << valori(dichiarazioni, i)
       << inRiquadro(15, 210, 123 - 15, luogoEData(a, " ", i.oggi));
     return p;
 }
 
 QList<VoceStampa> paginaEsenzioneIpt(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    const float destra = margineDestro(i);
+    const float destra = fineRegoleFisse(i);
     QList<VoceStampa> p = dichiarante(v, destra);
     p << QList<VoceStampa>{
         inRiquadro(15, 111, destra - 15, "nella qualità di  " + v.value("Rappresentante")),
@@ -459,10 +474,10 @@ QList<VoceStampa> paginaModTT(const Valori &v, const DatiAgenzia &a, const Impag
         testo(130, 245, "FIRMA DEL DICHIARANTE"),
         testo(120, 260, firma35),
         font(14),
-        inRiquadro(125, 55, margineDestro(i) - 125, v.value("UfficioProvinciale"), 1),
+        inRiquadro(125, 55, fineRegole(lu) - 125, v.value("UfficioProvinciale"), 1),
         font(10),
     };
-    p << valori(righe, margineDestro(i)) << inRiquadro(15, 230, 118 - 15, luogoEData(a, " ", i.oggi));
+    p << valori(righe, i) << inRiquadro(15, 230, 118 - 15, luogoEData(a, " ", i.oggi));
     return p;
 }
 
@@ -499,7 +514,7 @@ QList<VoceStampa> paginaResidenza(const Valori &v, const DatiAgenzia &a, const I
 
 QList<VoceStampa> paginaRappresentante(const Valori &v, const DatiAgenzia &a, const Impaginato &i)
 {
-    const float destra = margineDestro(i);
+    const float destra = fineRegoleFisse(i);
     QList<VoceStampa> p = dichiarante(v, destra);
     p << QList<VoceStampa>{
         testo(15, 111,

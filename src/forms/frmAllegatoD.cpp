@@ -4,12 +4,11 @@
 
 namespace {
 
-// The vehicle line starts at x 40; the paper keeps 15 mm on the right.
+// The vehicle line starts at x 40 and ends with its rule, 10 mm past the
+// usable width.
 constexpr float kXVeicolo = 40;
 constexpr float kYVeicolo = 115;
-constexpr float kFineRiga = 195;
-// A second line under the rule at y 120, above the text at y 127.
-constexpr float kYSecondaRiga = 121;
+constexpr float kFineRiga = 190;
 
 // Width in mm of a text in the form's value font (Times New Roman 10, italic).
 double larghezzaMm(const QString &testo)
@@ -67,11 +66,9 @@ QList<moduli::VoceStampa> moduli::paginaAllegatoDStampata(const moduli::Valori &
         moduli::VoceStampa &voce = p[k];
         if (voce.tipo != moduli::VoceStampa::Testo || voce.x != kXVeicolo || voce.y != kYVeicolo)
             continue;
-        const QStringList righe = moduli::righeVeicoloAllegatoD(voce.testo);
-        voce.testo = righe.first();
-        if (righe.size() > 1)
-            p.insert(k + 1,
-                     voce::inRiquadro(kXVeicolo, kYSecondaRiga, kFineRiga - kXVeicolo, righe.at(1), 1));
+        // Two lines above the rule: the rule and what follows move down one.
+        if (moduli::righeVeicoloAllegatoD(voce.testo).size() > 1)
+            voce = voce::inRiquadro(kXVeicolo, kYVeicolo, kFineRiga - kXVeicolo, voce.testo, 2);
         break;
     }
     return p;

@@ -11,7 +11,8 @@ namespace moduli {
 // two, broken before "targato" (or "telaio", or at a blank) so that the
 // plate is never lost; a second line still too long prints smaller.
 QStringList righeVeicoloAllegatoD(const QString &veicolo);
-// The page as it prints, the vehicle line broken as above.
+// The page as it prints: a vehicle line that takes two lines takes them
+// above its rule.
 QList<VoceStampa> paginaAllegatoDStampata(const Valori &v, const DatiAgenzia &a, const Impaginato &i);
 } // namespace moduli
 

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "TextBox.h"
 #include "VerificaCaselle.h"
@@ -82,6 +83,11 @@ bool premeIlPulsante(const QKeyEvent *ke)
     return (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && altri == Qt::NoModifier;
 }
 
+bool spaziaIlPulsante(const QKeyEvent *ke)
+{
+    return ke->key() == Qt::Key_Space || ke->key() == Qt::Key_Select;
+}
+
 class GuardiaControlli : public QObject
 {
 public:
@@ -93,6 +99,9 @@ protected:
         if (event->type() == QEvent::Polish) {
             if (watched->isWidgetType())
                 preparaControllo(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::KeyRelease) {
+            const auto *ke = static_cast<const QKeyEvent *>(event);
+            m_rilascio = {ke->nativeScanCode(), ke->timestamp()};
         } else if (event->type() == QEvent::KeyPress) {
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
@@ -106,13 +115,32 @@ protected:
                 (qobject_cast<QPushButton *>(pulsante) || qobject_cast<QToolButton *>(pulsante)) &&
                 pulsante->hasFocus() && pulsante->isEnabled() && premeIlPulsante(ke)) {
                 // A held key presses once.
-                if (!ke->isAutoRepeat())
+                if (!ripetuto(ke))
                     pulsante->click();
                 return true;
             }
+            // The space bar presses a button on its release: a repeat that
+            // went unflagged would press it again.
+            if (pulsante && spaziaIlPulsante(ke) && !ke->isAutoRepeat() && ripetuto(ke))
+                return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // A held key comes from the system as a release and a press of one same
+    // key at one same time, again and again. Qt flags the pair as a repeat
+    // only when it reads both at once: not always, and never when the pair
+    // arrives while a print wait draws the windows, so a held key pressed a
+    // print button once every printout. Keys made by the program itself
+    // carry no key code and are taken as they are flagged.
+    bool ripetuto(const QKeyEvent *ke) const
+    {
+        return ke->isAutoRepeat() || (ke->nativeScanCode() != 0 && ke->nativeScanCode() == m_rilascio.first &&
+                                      ke->timestamp() == m_rilascio.second);
+    }
+
+    std::pair<quint32, quint64> m_rilascio{0, 0}; // the key code last released, and when
 };
 
 } // namespace

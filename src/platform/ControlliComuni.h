@@ -3,9 +3,10 @@
 // (bound or not, a TextBox or a plain box, the box of an editable combo box
 // or of a dialog): a one-line box keeps no typed or pasted line break or
 // control character, a multi-line box hands Tab on to the next control as
-// any box does, Enter on a focused push or tool button presses it, and a
-// box declared to hold an amount refuses a letter as it is typed. The
-// application object installs it once, so a window added later has it too.
+// any box does, Enter on a focused push or tool button presses it (a held
+// Enter or space bar presses a button once), and a box declared to hold an
+// amount refuses a letter as it is typed. The application object installs
+// it once, so a window added later has it too.
 class QObject;
 
 void installaControlliComuni(QObject *application);

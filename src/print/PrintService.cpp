@@ -682,6 +682,23 @@ QString defaultQueue(bool *answered, const std::function<void()> &whileWaiting)
     return inTime ? r.name : QString();
 }
 
+void defaultQueueLater(std::function<void(const QString &, bool)> done)
+{
+    if (!libreria::disponibile(kLibreria)) {
+        done({}, false);
+        return;
+    }
+    const QByteArray server = cupsServer();
+    const QByteArray user = cupsUser();
+    std::thread([done = std::move(done), server, user] {
+        cupsSetServer(server.constData());
+        cupsSetUser(user.constData());
+        bool answered = false;
+        const QString name = defaultQueue(&answered);
+        done(name, answered);
+    }).detach();
+}
+
 Queues listQueues()
 {
     Queues q;

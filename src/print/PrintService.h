@@ -33,6 +33,10 @@ Queue findQueue(const QString &name, QSizeF paperMm, const std::function<void()>
 // The service's default queue (or the user's, from lpoptions); empty when it
 // has none or does not answer (answered tells which).
 QString defaultQueue(bool *answered = nullptr, const std::function<void()> &whileWaiting = {});
+// The same, looked up on a thread of its own with this thread's server and
+// user; `done` is called on that thread, answered false also when the
+// service did not answer in time.
+void defaultQueueLater(std::function<void(const QString &name, bool answered)> done);
 
 // The service's queues and its default one, for a choice of printer;
 // answered false (and nothing listed) when the service does not answer.

@@ -193,10 +193,10 @@ PrintDevice *Printer::device()
             m_serviceSilent = !answered;
             // The default queue went away while the program runs: its
             // printouts go to a PDF, and the operator is told where.
-            m_defaultGone =
-                answered && name.isEmpty() && !m_lastDefault.isEmpty() ? m_lastDefault : QString();
+            const std::lock_guard<std::mutex> lock(m_lastDefault->m);
+            m_defaultGone = answered && name.isEmpty() ? m_lastDefault->name : QString();
             if (answered && !name.isEmpty())
-                m_lastDefault = name;
+                m_lastDefault->name = name;
         }
         if (!name.isEmpty()) {
             // Looked up again for every job: a queue that came back prints.
@@ -476,4 +476,22 @@ void Printer::restoreDefaults()
 {
     killDoc();
     m_settings = PrinterSettings();
+    m_lastDefault = std::make_shared<LastDefault>();
+}
+
+void Printer::noteDefaultQueue()
+{
+    printservice::defaultQueueLater([seen = m_lastDefault](const QString &name, bool answered) {
+        const std::lock_guard<std::mutex> lock(seen->m);
+        // A printout may have named a newer one meanwhile.
+        if (answered && !name.isEmpty() && seen->name.isEmpty())
+            seen->name = name;
+        seen->noted = true;
+    });
+}
+
+bool Printer::defaultQueueNoted() const
+{
+    const std::lock_guard<std::mutex> lock(m_lastDefault->m);
+    return m_lastDefault->noted;
 }

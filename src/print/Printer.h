@@ -23,6 +23,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -227,8 +228,15 @@ public:
     // went to a PDF because the service did not answer); empty when nothing.
     // Taking it clears it.
     QString takeNotice() { return std::exchange(m_notice, QString()); }
-    // Tests: settings back to the defaults, an open job abandoned.
+    // Tests: settings back to the defaults, an open job abandoned, no default
+    // queue seen yet (as when the program starts).
     void restoreDefaults();
+    // Looks the system's default queue up once, in the background, as the
+    // program starts: a default queue removed before the session's first
+    // printout is then told like one removed later.
+    void noteDefaultQueue();
+    // Tests: whether that look-up has ended.
+    bool defaultQueueNoted() const;
 
 private:
     Printer();
@@ -259,7 +267,13 @@ private:
     bool m_jobBroken = false;     // the job could not start; already told
     bool m_serviceSilent = false; // the last choice of device found the service silent
     bool m_jobToPdfSilently = false;
-    QString m_lastDefault; // the default queue the service last named
+    // The default queue the service last named, shared with the look-up at start.
+    struct LastDefault {
+        mutable std::mutex m;
+        QString name;
+        bool noted = false;
+    };
+    std::shared_ptr<LastDefault> m_lastDefault = std::make_shared<LastDefault>();
     QString m_defaultGone; // the default queue that was there and is no more
     QString m_notice;
     QString m_jobTitle;

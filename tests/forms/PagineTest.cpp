@@ -1,6 +1,8 @@
 // Every declaration's page on the print recorder: the window filled as an
 // operator would, "Stampa" pressed, the page read back item by item.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "Dichiarazione.h"
 #include "FormsTestUtil.h"
@@ -650,14 +652,15 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
         const char *nome;
         Pagina pagina;
         QStringList interi; // printed whole, each on one line
+        bool sulleRegole;   // the vehicle's values on rules
     } casi[] = {
-        {"TargaProva", &moduli::paginaTargaProva, {targa, nascita}},
-        {"AllegatoD", &moduli::paginaAllegatoDStampata, {telaio, targa, nascita}},
-        {"Allegato2", &moduli::paginaAllegato2, {telaio, nascita}},
-        {"EsenzioneIpt", &moduli::paginaEsenzioneIpt, {targa, partitaIva, nascita}},
-        {"ModTT", &moduli::paginaModTT, {targa, telaio, nascita}},
-        {"Residenza", &moduli::paginaResidenza, {targa, nascita}},
-        {"Rappresentante", &moduli::paginaRappresentante, {targa, partitaIva, nascita}},
+        {"TargaProva", &moduli::paginaTargaProva, {targa, nascita}, false},
+        {"AllegatoD", &moduli::paginaAllegatoDStampata, {telaio, targa, nascita}, true},
+        {"Allegato2", &moduli::paginaAllegato2, {telaio, nascita}, true},
+        {"EsenzioneIpt", &moduli::paginaEsenzioneIpt, {targa, partitaIva, nascita}, false},
+        {"ModTT", &moduli::paginaModTT, {targa, telaio, nascita}, true},
+        {"Residenza", &moduli::paginaResidenza, {targa, nascita}, false},
+        {"Rappresentante", &moduli::paginaRappresentante, {targa, partitaIva, nascita}, false},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -670,11 +673,37 @@ TEST(PagineLunghe, ValuesWrapInsideTheMarginsAndIdentifiersStayWhole)
         EXPECT_EQ(job.pages, 1);
         const QStringList errori = testsupport::testiSovrapposti(job.items, job.settings.paperMm());
         EXPECT_TRUE(errori.isEmpty()) << errori.join(u'\n').toStdString();
-        // What holds a value keeps to the right margin.
+        // What holds a value keeps to the right margin, and to the end of
+        // the rule it sits on; the vehicle's lines sit on a rule, none
+        // hangs below it.
+        // A rule: a level line, or a rectangle too thin to hold anything.
+        struct Regola {
+            double y, da, a;
+        };
+        QList<Regola> regole;
+        for (const PrintItem &l : job.items) {
+            if (l.kind == PrintItem::Line && std::abs(l.yMm - l.y2Mm) < 0.01)
+                regole.append({l.yMm, std::min(l.xMm, l.x2Mm), std::max(l.xMm, l.x2Mm)});
+            else if (l.kind == PrintItem::Rect && l.hMm < 1)
+                regole.append({l.yMm, l.xMm, l.xMm + l.wMm});
+        }
+        const auto regolaSotto = [&regole](const PrintItem &t) -> std::optional<Regola> {
+            for (const Regola &r : regole)
+                if (r.y > t.yMm + t.hMm * 0.5 && r.y < t.yMm + t.hMm + 6 && r.da < t.xMm + t.wMm &&
+                    r.a > t.xMm)
+                    return r;
+            return std::nullopt;
+        };
         for (const PrintItem &i : rec.texts()) {
             if (i.text.contains("Dell'Acqua") || i.text.contains(citta) || i.text.contains("Sant'Antonio") ||
                 i.text.contains(targa) || i.text.contains(telaio) || i.text.contains(partitaIva)) {
                 EXPECT_LE(i.xMm + i.wMm, 195.01) << i.text.toStdString();
+                const std::optional<Regola> r = regolaSotto(i);
+                if (r && r->a > 185) { // a rule to the line's end, not one under a word
+                    EXPECT_LE(i.xMm + i.wMm, r->a + 0.01) << i.text.toStdString();
+                }
+                if (!r && c.sulleRegole && (i.text.contains(telaio) || i.text.contains(targa)))
+                    ADD_FAILURE() << "senza regola sotto: " << i.text.toStdString();
             }
         }
         for (const QString &intero : c.interi) {

@@ -197,6 +197,44 @@ TEST(ControlliComuni, EnterPressesTheFocusedButton)
     }
 }
 
+// A held key comes from X as a release and a press of one same time, over
+// and over, and Qt leaves the pair unflagged when it does not read both at
+// once (as after a print wait): the button is still pressed once for the
+// whole hold, by Return as by the space bar; a new press, at a time of its
+// own, presses it again.
+TEST(ControlliComuni, AHeldKeyUnflaggedPressesOnce)
+{
+    Form w;
+    w.resize(300, 100);
+    auto *stampa = new QPushButton(QStringLiteral("Stampa"), &w);
+    stampa->setGeometry(0, 0, 120, 30);
+    attiva(&w);
+    // As the system sends them: with the key's own code.
+    const auto tasto = [&](QEvent::Type tipo, Qt::Key k, quint64 quando) {
+        QKeyEvent e(tipo, k, Qt::NoModifier, k == Qt::Key_Space ? 65 : 36, 0, 0,
+                    k == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        e.setTimestamp(quando);
+        QApplication::sendEvent(stampa, &e);
+    };
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(k == Qt::Key_Return ? "Return" : "space bar");
+        stampa->setFocus(Qt::TabFocusReason);
+        QSignalSpy premuto(stampa, &QAbstractButton::clicked);
+        quint64 t = 1000;
+        tasto(QEvent::KeyPress, k, t);
+        for (int ripetizione = 0; ripetizione < 5; ++ripetizione) {
+            t += 40;
+            tasto(QEvent::KeyRelease, k, t);
+            tasto(QEvent::KeyPress, k, t);
+        }
+        tasto(QEvent::KeyRelease, k, t + 30);
+        EXPECT_EQ(premuto.count(), 1);
+        tasto(QEvent::KeyPress, k, t + 500);
+        tasto(QEvent::KeyRelease, k, t + 600);
+        EXPECT_EQ(premuto.count(), 2);
+    }
+}
+
 // A box declared to hold an amount refuses a letter as it is typed, whoever
 // made it: the digits, sign, separators and euro sign typed around it stay.
 // Other kinds and undeclared boxes take letters; the keys with Ctrl still

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -169,6 +170,15 @@ protected:
                           {QStringLiteral("-a"), QStringLiteral("RukMuta")});
             server->removeOutputs();
         }
+    }
+    // A working queue made the service's default.
+    static bool codaPredefinita(const QString &queue)
+    {
+        return server->admin(QStringLiteral("/usr/sbin/lpadmin"),
+                             {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                              QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                              QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}) &&
+               server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue});
     }
     QStringList pdfs() const
     {
@@ -803,11 +813,7 @@ TEST_F(StampaCupsTest, WordsLandWhereThePrintoutPutsThemWhateverTheQueueAndItsSt
 TEST_F(StampaCupsTest, WithoutANameTheDefaultQueuePrints)
 {
     const QString queue = QStringLiteral("RukPredefinita");
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
-                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    ASSERT_TRUE(codaPredefinita(queue));
     Stampa s;
     struct Case {
         const char *setting;
@@ -847,11 +853,7 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
 {
     const QString queue = QStringLiteral("RukSparita");
     const int altraCoda = CupsServer::lastJob(QStringLiteral("RukPDF")).id;
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"),
-                              {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
-                               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                               QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd")}));
-    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-d"), queue}));
+    ASSERT_TRUE(codaPredefinita(queue));
     Settings::instance().setPrinterName(QString());
     Stampa s;
     const QString prima = server->uniqueTitle(QStringLiteral("Prima"));
@@ -892,6 +894,33 @@ TEST_F(StampaCupsTest, ADefaultQueueRemovedWhileRunningLeavesAPdfAndSaysWhere)
     EXPECT_TRUE(s.EndDoc());
     EXPECT_EQ(pdfs().size(), 3);
     EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join(" | ").toStdString();
+}
+
+// The default queue seen as the program starts and removed before its
+// first printout: that printout, too, is kept as a PDF and the operator is
+// told which printer is gone and where the file is.
+TEST_F(StampaCupsTest, ADefaultQueueRemovedBeforeTheFirstPrintoutIsNamedToo)
+{
+    const QString queue = QStringLiteral("RukSparitaSubito");
+    ASSERT_TRUE(codaPredefinita(queue));
+    Settings::instance().setPrinterName(QString());
+    Printer::instance().noteDefaultQueue(); // as the program starts
+    while (!Printer::instance().defaultQueueNoted())
+        QThread::msleep(20);
+    ASSERT_TRUE(server->admin(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-x"), queue}));
+
+    Stampa s;
+    s.Titolo(QStringLiteral("Elenco veicoli"));
+    s.PrintLeft(20, 20, "Listino veicoli", 0, 0);
+    EXPECT_TRUE(s.EndDoc());
+    ASSERT_EQ(pdfs().size(), 1);
+    ASSERT_EQ(testsupport::messages().size(), 1) << testsupport::messageTexts().join(" | ").toStdString();
+    const QString file = QDir::toNativeSeparators(Printer::instance().lastPdfFile());
+    const QString testo = testsupport::messages()[0].text;
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("La stampante predefinita \"RukSparitaSubito\" non è più "
+                                                "disponibile: la stampa è stata salvata come PDF in ") +
+                                 file))
+        << testo.toStdString();
 }
 
 } // namespace

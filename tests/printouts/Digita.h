@@ -15,6 +15,7 @@
 #include "RegistroStampe.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "TextBox.h"
 #include "VerificaCaselle.h"
 
 // Pastes `testo` into the box (a line takes what its length admits) and
@@ -84,8 +85,9 @@ inline int lunghezzaDichiarata(const QWidget *box)
     };
     if (const auto *combo = qobject_cast<const QComboBox *>(box); combo && combo->lineEdit())
         box = combo->lineEdit();
-    if (const auto *riga = qobject_cast<const QLineEdit *>(box); riga && riga->maxLength() < 32767)
-        minore(riga->maxLength());
+    // A TextBox keeps its own limit; Qt's stays at its default there.
+    if (const auto *riga = qobject_cast<const QLineEdit *>(box))
+        minore(maxLengthOf(riga));
     if (const auto d = verificacaselle::dichiarazione(box);
         d && (d->tipo == verificacaselle::Tipo::Testo || d->tipo == verificacaselle::Tipo::Memo))
         minore(d->limiti.caratteri);

@@ -29,12 +29,7 @@ namespace {
 // then taken off this table.
 const QMap<QString, QString> &difettiNoti()
 {
-    static const QMap<QString, QString> d = {
-        {QStringLiteral("Ordine d'acquisto"),
-         QStringLiteral(
-             "the path types the town box (30 characters) cut mid-word, \"San Valentino in Abruzzo "
-             "Citer\", instead of a value of its own: to be looked at in the typing helper")},
-    };
+    static const QMap<QString, QString> d = {};
     return d;
 }
 
