@@ -10,8 +10,8 @@ jobs="$(nproc)"
 
 "$root/scripts/install-deps.sh" --test
 
-# Every source as the committed .clang-format writes it.
-git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 clang-format --dry-run -Werror)
+# Every source as the committed .clang-format writes it, on every core.
+git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 -n 64 -P "$jobs" clang-format --dry-run -Werror)
 # Checks and no optimisation as in a Debug build, without debug information
 # (a test run reads none, and the build fits a small machine) but in the
 # areas' libraries, whose definitions the name check places by it. RUK_ODR_CHECK

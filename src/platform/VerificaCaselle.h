@@ -7,6 +7,7 @@
 // whole with a message naming the box, never cut nor read as another
 // value; a valid one is stored in the one form the windows and printouts
 // read.
+#include <QAbstractButton>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <utility>
 
 class DataControl;
-class QAbstractButton;
 class QLineEdit;
 
 namespace verificacaselle {
