@@ -184,6 +184,19 @@ void registerCurrencyType()
     (void)done;
 }
 
+QDataStream &operator<<(QDataStream &out, const Currency &c)
+{
+    return out << qint64(c.raw());
+}
+
+QDataStream &operator>>(QDataStream &in, Currency &c)
+{
+    qint64 raw = 0;
+    in >> raw;
+    c = Currency::fromRaw(raw);
+    return in;
+}
+
 QDebug operator<<(QDebug dbg, const Currency &c)
 {
     QDebugStateSaver saver(dbg);

@@ -49,6 +49,12 @@ private:
     std::int64_t m_raw = 0;
 };
 
+// Streamed as its raw value. Declared before the type is registered, so that
+// a QVariant holding an amount is written and read back whole (a map of a
+// row's values streamed into a note would otherwise stop at the first one).
+QDataStream &operator<<(QDataStream &out, const Currency &c);
+QDataStream &operator>>(QDataStream &in, Currency &c);
+
 Q_DECLARE_METATYPE(Currency)
 
 // Registers Currency with QMetaType and its QVariant conversions to and

@@ -1,3 +1,4 @@
+#include <QDataStream>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <limits>
@@ -123,6 +124,31 @@ TEST(Currency, VariantConversions)
     EXPECT_EQ(QVariant(2.5).value<Currency>(), Currency::fromRaw(25000));
     EXPECT_EQ(v, QVariant::fromValue(Currency::fromRaw(15005000)));
     EXPECT_NE(v, QVariant::fromValue(Currency::fromRaw(15005001)));
+}
+
+// A row's values streamed as one map (a note kept while two archives change)
+// come back whole: the amount and every value after it.
+TEST(Currency, ARowHoldingAmountsStreamsWhole)
+{
+    registerCurrencyType();
+    const QVariantMap row{
+        {QStringLiteral("Anno"), 2026},
+        {QStringLiteral("Imponibile"), QVariant::fromValue(Currency::fromRaw(819672131100LL))},
+        {QStringLiteral("Nominativo"), QStringLiteral("D'Annunzio Nicolò")},
+        {QStringLiteral("NumFatt"), 15},
+        {QStringLiteral("Totale"), QVariant::fromValue(Currency::fromRaw(-999999999900LL))},
+    };
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << row;
+    }
+    QDataStream in(bytes);
+    QVariantMap back;
+    in >> back;
+    EXPECT_EQ(in.status(), QDataStream::Ok);
+    EXPECT_EQ(back, row);
+    EXPECT_EQ(back.value(QStringLiteral("Totale")).value<Currency>(), Currency::fromRaw(-999999999900LL));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the commits (as a crash) is completed or undone at the next start.
 #include "CambioFattura.h"
 #include "ArchivioVenduto.h"
+#include "Currency.h"
 #include "Database.h"
 #include "FermataDiProva.h"
 #include "LegamiSani.h"
@@ -24,13 +25,21 @@ protected:
         programma::declareAllTables();
         DataFolderTest::SetUp();
         testsupport::scriviVenditaConRate("DELL'ORTO GIUSEPPINA");
+        // Made from its dossier: its line amount is kept as an amount.
+        Database::open("FattureIva.mdb")
+            ->execute("update FattureIva set Costo = ?",
+                      {QVariant::fromValue(Currency::fromCents(1234567890))});
     }
 
-    static fatture::PianoCambio piano()
+    // The invoice's row as the window reads it (its amounts as amounts) and
+    // the same row under the number `numero`.
+    static fatture::PianoCambio piano(int numero = 15)
     {
-        const legami::Riga prima = rowsOf("FattureIva.mdb", "FattureIva").value(0);
+        auto registro = Database::open("FattureIva.mdb");
+        const auto rs = registro->openRecordset("FattureIva");
+        const legami::Riga prima = legami::rigaCorrente(*rs);
         legami::Riga dopo = prima;
-        dopo.insert("NumeroFattura", 15);
+        dopo.insert("NumeroFattura", numero);
         return fatture::pianoCambio(RegistroFatture::FattureIva, prima, dopo);
     }
 
@@ -105,12 +114,7 @@ TEST_F(CambioFattura, UnaFermataTraIDueCommitSiCompletaOSiDisfaAllaPartenza)
         EXPECT_EQ(fatture::completaCambiInSospeso(), 0);
         // Back to the start for the next case.
         if (numeri().first() == QLatin1String("15")) {
-            const fatture::PianoCambio indietro = [] {
-                const legami::Riga prima = rowsOf("FattureIva.mdb", "FattureIva").value(0);
-                legami::Riga dopo = prima;
-                dopo.insert("NumeroFattura", 12);
-                return fatture::pianoCambio(RegistroFatture::FattureIva, prima, dopo);
-            }();
+            const fatture::PianoCambio indietro = piano(12);
             auto registro = Database::open("FattureIva.mdb");
             fatture::portaCambioFattura(*registro, indietro, [&](const std::function<void()> &segna) {
                 Database::Transaction tx(*registro);
