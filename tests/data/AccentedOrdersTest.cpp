@@ -25,18 +25,7 @@ protected:
     void SetUp() override
     {
         DataTest::SetUp();
-        Schema::add({QStringLiteral("Prova.mdb"),
-                     QStringLiteral("Veicoli"),
-                     {{QStringLiteral("N"), FieldType::Long},
-                      {QStringLiteral("Marca"), FieldType::Text, 30},
-                      {QStringLiteral("Modello"), FieldType::Text, 30},
-                      {QStringLiteral("Venduta"), FieldType::YesNo}},
-                     {{QStringLiteral("Marca"), {QStringLiteral("Marca")}, false, false},
-                      {QStringLiteral("Modello"), {QStringLiteral("Modello")}, false, false},
-                      {QStringLiteral("MarcaModello"),
-                       {QStringLiteral("Marca"), QStringLiteral("Modello")},
-                       false,
-                       false}}});
+        datatest::declareVehicles(QStringLiteral("Veicoli"));
         db = Database::open(QStringLiteral("Prova.mdb"));
     }
 

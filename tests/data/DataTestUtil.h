@@ -112,6 +112,24 @@ inline std::vector<int> plainInts(Database &db, const char *sql)
     return out;
 }
 
+// Prova.mdb: `table` of used vehicles (number, make, model, sold) with the
+// indexes an unsold list in make and model order reads.
+inline void declareVehicles(const QString &table)
+{
+    Schema::add({QStringLiteral("Prova.mdb"),
+                 table,
+                 {{QStringLiteral("N"), FieldType::Long},
+                  {QStringLiteral("Marca"), FieldType::Text, 30},
+                  {QStringLiteral("Modello"), FieldType::Text, 30},
+                  {QStringLiteral("Venduta"), FieldType::YesNo}},
+                 {{QStringLiteral("Marca"), {QStringLiteral("Marca")}, false, false},
+                  {QStringLiteral("Modello"), {QStringLiteral("Modello")}, false, false},
+                  {QStringLiteral("MarcaModello"),
+                   {QStringLiteral("Marca"), QStringLiteral("Modello")},
+                   false,
+                   false}}});
+}
+
 // `sql` run by another connection on the file of `db`.
 inline void writeFromAnotherConnection(Database &db, const QByteArray &sql)
 {

@@ -28,18 +28,7 @@ protected:
     void SetUp() override
     {
         DataTest::SetUp();
-        Schema::add({QStringLiteral("Prova.mdb"),
-                     QStringLiteral("Usato"),
-                     {{QStringLiteral("N"), FieldType::Long},
-                      {QStringLiteral("Marca"), FieldType::Text, 30},
-                      {QStringLiteral("Modello"), FieldType::Text, 30},
-                      {QStringLiteral("Venduta"), FieldType::YesNo}},
-                     {{QStringLiteral("Marca"), {QStringLiteral("Marca")}, false, false},
-                      {QStringLiteral("Modello"), {QStringLiteral("Modello")}, false, false},
-                      {QStringLiteral("MarcaModello"),
-                       {QStringLiteral("Marca"), QStringLiteral("Modello")},
-                       false,
-                       false}}});
+        datatest::declareVehicles(QStringLiteral("Usato"));
         db = Database::open(QStringLiteral("Prova.mdb"));
         static const char *const marche[] = {"CITROËN", "ŠKODA", "LANCIÀ", "fìat",  "ALFA ROMÈO",
                                              "D'ÒRO",   "AÙDI",  "Séat",   "Ébano", "FIAT"};
