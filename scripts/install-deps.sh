@@ -21,6 +21,7 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     libgtest-dev libgmock-dev
+    ninja-build lld     # the test command's build: Ninja, and lld for the many test links
     libbenchmark-dev
     poppler-utils       # pdftotext/pdftoppm on printed PDFs
     cups printer-driver-cups-pdf # a private print server with PDF queues for the print tests

@@ -18,8 +18,12 @@ git -C "$root" ls-files -z -- '*.cpp' '*.h' '*.c' | (cd "$root" && xargs -0 -n 6
 # adds ruk_odr, the program linked whole with link-time optimisation: two
 # different types of one name in two areas fail the build there, as the
 # area tests cannot see.
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 \
-  -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON -DRUK_ODR_CHECK=ON
+# Built to fit a small machine: Ninja (for a new tree; one a developer made
+# keeps its generator), each target's sources compiled in batches (unity
+# build) and the links but ruk_odr's by lld.
+CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}" \
+  cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DCMAKE_C_FLAGS_DEBUG=-g0 \
+  -DRUK_WERROR=ON -DRUK_TESTS=ON -DRUK_BENCH=ON -DRUK_ODR_CHECK=ON -DCMAKE_UNITY_BUILD=ON -DRUK_LINKER=lld
 cmake --build "$root/build-test" -j"$jobs"
 
 export QT_QPA_PLATFORM=offscreen
