@@ -34,7 +34,8 @@ set(_ruk_unity_alone
   tests/registers/RegistroConfigTest.cpp
   tests/sales/StampaPreventivoTest.cpp tests/sales/ContrattoTest.cpp tests/sales/OrdineAcquistoTest.cpp
   tests/shell/AvviiInterrottiTest.cpp tests/shell/TastieraFinestreTest.cpp tests/shell/OgniCasellaTest.cpp
-  tests/suspension/WindowsTest.cpp)
+  tests/sales/LegamiFlottaTest.cpp
+  tests/suspension/WindowsTest.cpp tests/suspension/EntriesTest.cpp)
 
 # GCC checks that a type of a header has no base or member local to one file
 # (-Wsubobject-linkage), and takes every source of a batch for a header: the
