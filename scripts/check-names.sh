@@ -39,6 +39,9 @@ nm ${format:+--target="$format"} -C -l --defined-only "${libs[@]}" 2>/dev/null |
         # header the debug information names without its folder is placed
         # there by mistake, and is no area'"'"'s.
         if (file ~ /_autogen\// && file !~ /\/(moc_|mocs_|ui_|qrc_)[^\/]*$/) next
+        # So is one placed in a target'"'"'s folder of the build (a unity
+        # build'"'"'s batches, CMakeFiles/<target>.dir/Unity), which holds no source.
+        if (file ~ /(^|\/)CMakeFiles\//) next
         print substr($1, index($1, " ") + 3) "\t" file "\t" substr($1, index($1, " ") + 1, 1)
     }' | sort -u | NAMESPACES="$namespaces" python3 -c '
 import os, re, sys
