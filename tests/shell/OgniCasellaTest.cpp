@@ -41,12 +41,6 @@ using verificacaselle::Tipo;
 
 namespace {
 
-QList<Lanciatore> finestre()
-{
-    MDIForm1 m;
-    return lanciatoriDelProgramma(m);
-}
-
 // KNOWN EXCEPTIONS: a window whose boxes are not all declared yet. Each
 // runs again once its line is gone.
 struct Eccezione {
@@ -755,7 +749,7 @@ TEST_P(OgniCasella, OgniValoreComeDigitatoORifiutato)
     EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programma, OgniCasella, ::testing::ValuesIn(finestre()),
+INSTANTIATE_TEST_SUITE_P(Programma, OgniCasella, ::testing::ValuesIn(lanciatoriDelProgramma()),
                          [](const ::testing::TestParamInfo<Lanciatore> &i) {
                              return i.param.nome.toStdString();
                          });

@@ -49,13 +49,6 @@ using testsupport::messages;
 
 namespace {
 
-// The program's own list, read from a main window as it is built.
-QList<Lanciatore> lanciatori()
-{
-    MDIForm1 m;
-    return lanciatoriDelProgramma(m);
-}
-
 // What a check does with a way in that opens no window of its own to type into.
 struct NonGuidabile {
     const char *lanciatore;
@@ -940,7 +933,7 @@ TEST_P(OgniFinestra, TastiDiAccesso)
     chiudi(Risposta::No);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatori()),
+INSTANTIATE_TEST_SUITE_P(Programma, OgniFinestra, ::testing::ValuesIn(lanciatoriDelProgramma()),
                          [](const ::testing::TestParamInfo<Lanciatore> &i) {
                              return i.param.nome.toStdString();
                          });

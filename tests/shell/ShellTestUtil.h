@@ -149,6 +149,18 @@ inline QList<Lanciatore> lanciatoriDelProgramma(MDIForm1 &m)
     return out;
 }
 
+// The same list, read once per test program from a main window of its own:
+// every suite over it is instantiated at each start of the program, whatever
+// cases that start runs.
+inline const QList<Lanciatore> &lanciatoriDelProgramma()
+{
+    static const QList<Lanciatore> elenco = [] {
+        MDIForm1 m;
+        return lanciatoriDelProgramma(m);
+    }();
+    return elenco;
+}
+
 // Opens what the way in opens, as the operator's click does.
 inline void lancia(MDIForm1 &m, const Lanciatore &l)
 {
