@@ -618,6 +618,57 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
     state.counters["peak_MiB"] = picco;
 }
 
+// The unsold list opened again after a write by this program, the write
+// untimed: a save of one dossier's kilometres (`vendita` false: no row of
+// the list moves) or one dossier sold, then put back on sale at the next
+// open (`vendita`: a row leaves the list, then comes back). Its plain pair
+// counts and reads the ends as at any open.
+void apriDopoScrittura(benchmark::State &state, bool vendita)
+{
+    fx();
+    int id = 1;
+    int volte = 0;
+    double picco = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Database::Transaction tx(*fx().db);
+            if (vendita) {
+                const bool venduta =
+                    fx().db->scalar(QStringLiteral("SELECT Venduta FROM Pratica WHERE IdPratica = ?"), {id})
+                        .toBool();
+                fx().db->execute(QStringLiteral("UPDATE Pratica SET Venduta = ? WHERE IdPratica = ?"),
+                                 {!venduta, id});
+            } else {
+                fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
+                                 {QString::number(id % 200000), id});
+            }
+            tx.commit();
+        }
+        PiccoMemoria m; // (as the open with nothing written measures it)
+        state.ResumeTiming();
+        auto w = apriLista<frmListIncGiac>();
+        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
+        state.PauseTiming();
+        picco = std::max(picco, m.mib());
+        w.reset();
+        if (!vendita || ++volte % 2 == 0) // (the sold one back on sale first)
+            id = id % kRows + 7919;
+        state.ResumeTiming();
+    }
+    state.counters["peak_MiB"] = picco;
+}
+
+void ListIncGiac_OpenAfterASave(benchmark::State &state)
+{
+    apriDopoScrittura(state, false);
+}
+
+void ListIncGiac_OpenAfterASale(benchmark::State &state)
+{
+    apriDopoScrittura(state, true);
+}
+
 // SALVA of a dossier with a list open: the unsold list (make and model
 // order) or the whole list, each at its last row as the main window opens
 // it. The dossier's row is written in one transaction on the program's
@@ -1130,6 +1181,16 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 }
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+}
+
+void ListIncGiac_OpenAfterASave_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+}
+
+void ListIncGiac_OpenAfterASale_sqlite(benchmark::State &state)
 {
     contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
 }
@@ -2561,6 +2622,8 @@ BENCHMARK(Chooser_Suppliers_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_TrimmedLookUp_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_FindFirst_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASave)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_OpenAfterASale)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Save_sqlite)->Unit(benchmark::kMillisecond);
@@ -2598,6 +2661,8 @@ BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASave_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASale_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);
