@@ -600,30 +600,15 @@ void ListInc_OpenOnWholeTable(benchmark::State &state)
     }
 }
 
-void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
-{
-    fx();
-    double picco = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        PiccoMemoria m;
-        state.ResumeTiming();
-        auto w = apriLista<frmListIncGiac>();
-        benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
-        state.PauseTiming();
-        picco = std::max(picco, m.mib());
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["peak_MiB"] = picco;
-}
+// The unsold list opened as the main window opens it, measured with its
+// peak memory; `prima` written first, untimed, by this program: nothing,
+// a save of one dossier's kilometres (no row of the list moves) or one
+// dossier sold, then put back on sale at the next open (a row leaves the
+// list, then comes back). The plain pairs count and read the ends as at
+// any open.
+enum class Prima { Niente, Salva, Vendi };
 
-// The unsold list opened again after a write by this program, the write
-// untimed: a save of one dossier's kilometres (`vendita` false: no row of
-// the list moves) or one dossier sold, then put back on sale at the next
-// open (`vendita`: a row leaves the list, then comes back). Its plain pair
-// counts and reads the ends as at any open.
-void apriDopoScrittura(benchmark::State &state, bool vendita)
+void apriGiacenza(benchmark::State &state, Prima prima)
 {
     fx();
     int id = 1;
@@ -631,9 +616,9 @@ void apriDopoScrittura(benchmark::State &state, bool vendita)
     double picco = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        {
+        if (prima != Prima::Niente) {
             Database::Transaction tx(*fx().db);
-            if (vendita) {
+            if (prima == Prima::Vendi) {
                 const bool venduta =
                     fx().db->scalar(QStringLiteral("SELECT Venduta FROM Pratica WHERE IdPratica = ?"), {id})
                         .toBool();
@@ -645,28 +630,33 @@ void apriDopoScrittura(benchmark::State &state, bool vendita)
             }
             tx.commit();
         }
-        PiccoMemoria m; // (as the open with nothing written measures it)
+        PiccoMemoria m;
         state.ResumeTiming();
         auto w = apriLista<frmListIncGiac>();
         benchmark::DoNotOptimize(primaSchermata(w->DBGrid1));
         state.PauseTiming();
         picco = std::max(picco, m.mib());
         w.reset();
-        if (!vendita || ++volte % 2 == 0) // (the sold one back on sale first)
+        if (prima == Prima::Salva || ++volte % 2 == 0) // (the sold one back on sale first)
             id = id % kRows + 7919;
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
 }
 
+void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
+{
+    apriGiacenza(state, Prima::Niente);
+}
+
 void ListIncGiac_OpenAfterASave(benchmark::State &state)
 {
-    apriDopoScrittura(state, false);
+    apriGiacenza(state, Prima::Salva);
 }
 
 void ListIncGiac_OpenAfterASale(benchmark::State &state)
 {
-    apriDopoScrittura(state, true);
+    apriGiacenza(state, Prima::Vendi);
 }
 
 // SALVA of a dossier with a list open: the unsold list (make and model
