@@ -24,7 +24,9 @@ namespace {
 // rows of the tables a kept order reads logged, the last kLog of them. A
 // change the hook does not see (the whole table emptied at once) is
 // counted by SQLite's total of changed rows and not here: the two apart
-// tell that the log misses a write.
+// tell that the log misses a write. Neither names a row a REPLACE removes
+// for another unique key than the rowid: the tables these lists read have
+// no such key, and the program writes no REPLACE.
 struct RowsWritten {
     quint64 epoch = 0; // moved when set on a connection opened again
     qint64 events = 0;
