@@ -600,12 +600,36 @@ void ListInc_OpenOnWholeTable(benchmark::State &state)
     }
 }
 
-void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
+// The unsold list opened as the main window opens it, measured with its
+// peak memory; `prima` written first, untimed, by this program: nothing,
+// a save of one dossier's kilometres (no row of the list moves) or one
+// dossier sold, then put back on sale at the next open (a row leaves the
+// list, then comes back). The plain pairs count and read the ends as at
+// any open.
+enum class Prima { Niente, Salva, Vendi };
+
+void apriGiacenza(benchmark::State &state, Prima prima)
 {
     fx();
+    int id = 1;
+    int volte = 0;
     double picco = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (prima != Prima::Niente) {
+            Database::Transaction tx(*fx().db);
+            if (prima == Prima::Vendi) {
+                const bool venduta =
+                    fx().db->scalar(QStringLiteral("SELECT Venduta FROM Pratica WHERE IdPratica = ?"), {id})
+                        .toBool();
+                fx().db->execute(QStringLiteral("UPDATE Pratica SET Venduta = ? WHERE IdPratica = ?"),
+                                 {!venduta, id});
+            } else {
+                fx().db->execute(QStringLiteral("UPDATE Pratica SET Km = ? WHERE IdPratica = ?"),
+                                 {QString::number(id % 200000), id});
+            }
+            tx.commit();
+        }
         PiccoMemoria m;
         state.ResumeTiming();
         auto w = apriLista<frmListIncGiac>();
@@ -613,9 +637,26 @@ void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
         state.PauseTiming();
         picco = std::max(picco, m.mib());
         w.reset();
+        if (prima == Prima::Salva || ++volte % 2 == 0) // (the sold one back on sale first)
+            id = id % kRows + 7919;
         state.ResumeTiming();
     }
     state.counters["peak_MiB"] = picco;
+}
+
+void ListIncGiac_OpenUnsoldByMakeAndModel(benchmark::State &state)
+{
+    apriGiacenza(state, Prima::Niente);
+}
+
+void ListIncGiac_OpenAfterASave(benchmark::State &state)
+{
+    apriGiacenza(state, Prima::Salva);
+}
+
+void ListIncGiac_OpenAfterASale(benchmark::State &state)
+{
+    apriGiacenza(state, Prima::Vendi);
 }
 
 // SALVA of a dossier with a list open: the unsold list (make and model
@@ -1130,6 +1171,16 @@ void ListInc_HeadingOrder_sqlite(benchmark::State &state)
 }
 
 void ListIncGiac_OpenUnsoldByMakeAndModel_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+}
+
+void ListIncGiac_OpenAfterASave_sqlite(benchmark::State &state)
+{
+    contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
+}
+
+void ListIncGiac_OpenAfterASale_sqlite(benchmark::State &state)
 {
     contaEPrimi(state, "Venduta = 0", "Marca, Modello", "Marca DESC, Modello DESC");
 }
@@ -2561,6 +2612,8 @@ BENCHMARK(Chooser_Suppliers_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_TrimmedLookUp_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plate_FindFirst_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASave)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
+BENCHMARK(ListIncGiac_OpenAfterASale)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListInc_Save)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Save_sqlite)->Unit(benchmark::kMillisecond);
@@ -2598,6 +2651,8 @@ BENCHMARK(ListInc_HeadingScroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_PageUpFromEnd_sqlite)->Unit(benchmark::kMillisecond)->Iterations(kPreparate);
 BENCHMARK(ListIncGiac_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListIncGiac_OpenUnsoldByMakeAndModel_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASave_sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListIncGiac_OpenAfterASale_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_Scroll10000Rows_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchPlatePrefix_sqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListInc_SearchSurnamePrefix_sqlite)->Unit(benchmark::kMillisecond);

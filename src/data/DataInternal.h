@@ -192,6 +192,9 @@ struct Database::Impl : public SqlNames {
     void finalizeIdle();
     // What the last recordset closed left for the next open (Recordset::Impl::Spare).
     std::shared_ptr<void> recordsetSpare;
+    // The rows this connection's writes touched lately, as its update hook
+    // saw them (RecordsetSortPass.cpp): a list's kept order mends those.
+    std::shared_ptr<void> rowsWritten;
     // The source opened last and its shape, found by the address of its
     // text (a window opens the same literal again and again), while the
     // names are those it was made with.

@@ -33,7 +33,11 @@
 //   a condition the count reads the whole table for, every term a text
 //   going one way (the unsold list: make then model)
 //       one pass counts the rows and sorts every key (sortEveryKeyInPass);
-//       a write with such a list open fixes its rows with the same pass
+//       a write with such a list open fixes its rows with the same pass;
+//       the keys are kept for the next open, and after this program's
+//       writes of a few rows (the connection's update hook names them)
+//       mended row by row (mendSortedKeys); another program's commit, or
+//       a write the hook missed, sorts again
 //                                                      RecordsetSortPass.cpp
 //   an order no index serves
 //       the first and last rows in one pass (scanEnds) or by LIMIT, every
@@ -273,6 +277,16 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // and sorts every key into `keys` (those added here left out). False,
     // with nothing changed, for a value that is not a text.
     bool sortEveryKeyInPass();
+    // The pass itself, into `made`: every key sorted, each with its run.
+    bool sortInPass(RecordsetShape::SortedKeys &made);
+    // Where the log of rows written stands, for a kept order to be mended.
+    void keepMendable(RecordsetShape::SortedKeys &k);
+    // The kept order brought up to what is stored now when only this
+    // program wrote since, a few rows: those read again (the condition and
+    // the terms) and put in their place. False when it cannot tell.
+    bool mendSortedKeys(RecordsetShape::SortedKeys &k, const Database::Impl::TableCount &now);
+    void placeRows(RecordsetShape::SortedKeys &k, const std::vector<Rowid> &touched,
+                   const std::vector<std::pair<Rowid, quint32>> &placed);
     // The key with its texts in the program's order written as the stored
     // order compares them alike on ASCII texts: a bound of the index walk.
     rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DataInternal.h"
@@ -98,11 +100,23 @@ struct RecordsetShape {
     // The keys the one pass sorted last (Impl::sortEveryKeyInPass), by
     // the rows counted and the order, with the stamps of the writes it saw:
     // the unsold list opened again while nothing is written reads no row
-    // to know its order.
+    // to know its order; after this program's writes of a few rows, only
+    // those rows are read and put in their place (Impl::mendSortedKeys).
     struct SortedKeys {
         QString rowsAndOrder;
         Database::Impl::TableCount stamps;
         std::vector<rsimpl::Rowid> keys;
+        // Each key's texts by the id of their run (as keys), each run as
+        // stored (by id: runIds) and folded as the order compares it.
+        std::vector<quint32> runOf;
+        std::vector<std::string> folded;
+        std::unordered_map<std::string, quint32> runIds;
+        // Where the connection's log of the rows written stood (its hook,
+        // the rows it saw change), when the keys were as stored; not
+        // mendable when sorted inside a transaction, which may roll back.
+        bool mendable = false;
+        quint64 hookEpoch = 0, logAt = 0;
+        qint64 rowEvents = 0;
     };
     std::optional<SortedKeys> sortedKeys;
 

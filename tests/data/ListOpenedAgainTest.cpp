@@ -3,6 +3,7 @@
 // a page on and at the end, and the order of what is stored after a write,
 // this program's or another connection's.
 #include <QRandomGenerator>
+#include <functional>
 #include <vector>
 
 #include "DataTestUtil.h"
@@ -44,9 +45,9 @@ protected:
     }
 
     // The list opened as the main window opens it (at its last row): its
-    // count, the first screenful, the next, and the last, against SQLite's
-    // own order of the program's comparison.
-    void checkOpen(const Verso &v, const char *when)
+    // count, the first screenful, the next, and the last (`whole`: every
+    // screenful), against SQLite's own order of the program's comparison.
+    void checkOpen(const Verso &v, const char *when, bool whole = false)
     {
         SCOPED_TRACE(std::string(when) + ", " + v.source);
         const std::vector<int> expected = datatest::plainInts(*db, v.plain);
@@ -55,7 +56,10 @@ protected:
         ASSERT_EQ(rs->recordCount(), int(expected.size()));
         const int fn = rs->fieldIndex(QStringLiteral("N"));
         const int n = int(expected.size());
-        for (const int top : {0, 64, n - 64}) {
+        std::vector<int> tops{0, 64, n - 64};
+        for (int top = 128; whole && top < n - 64; top += 64)
+            tops.push_back(top);
+        for (const int top : tops) {
             rs->prefetch(top, 64, {fn});
             for (int q = top; q < top + 64; ++q)
                 ASSERT_EQ(rs->valueAt(q, fn).toInt(), expected[size_t(q)]) << "at " << q;
@@ -85,6 +89,85 @@ TEST_F(ListOpenedAgainTest, EachOpenIsInTheProgramsOrderOfWhatIsStoredNow)
                  "(9003, 'AAA', NULL, 0)");
         checkOpen(v, "after another connection's commit");
         checkOpen(v, "opened again after it");
+    }
+}
+
+// Every kind of write this program makes, each followed by two opens in
+// both directions, each checked whole: the open after a write of a few
+// rows puts those rows in their place in the order kept from before; one the program cannot follow
+// row by row (many rows, a rollback, a transaction still open, the table
+// emptied at once) sorts again. Then another connection's commit.
+TEST_F(ListOpenedAgainTest, AfterEachKindOfWriteTheOpenIsInTheProgramsOrder)
+{
+    struct Scrittura {
+        const char *what;
+        std::function<void(Database &)> write;
+    };
+    const auto sql = [](const char *text) {
+        return [text](Database &d) { d.execute(QString::fromUtf8(text)); };
+    };
+    const Scrittura kScritture[] = {
+        {"a save that moves no row", sql("UPDATE Usato SET N = N + 10000 WHERE N IN (42, 43)")},
+        {"a make moved to the other end", sql("UPDATE Usato SET Marca = 'ŽIGA' WHERE N IN (52, 53)")},
+        {"a model never seen before", sql("UPDATE Usato SET Modello = 'Ìbiza' WHERE N = 123")},
+        {"a sale", sql("UPDATE Usato SET Venduta = true WHERE N IN (7, 8, 9)")},
+        {"back on sale", sql("UPDATE Usato SET Venduta = false WHERE N IN (10, 11)")},
+        {"an add, a Null model",
+         sql("INSERT INTO Usato (N, Marca, Modello, Venduta) VALUES (9101, 'Ébano', NULL, false)")},
+        {"a delete", sql("DELETE FROM Usato WHERE N IN (14, 9101)")},
+        {"a few rows in one statement", sql("UPDATE Usato SET Marca = 'fìat' WHERE N BETWEEN 200 AND 230")},
+        {"more rows than are mended", sql("UPDATE Usato SET Modello = 'zoé' WHERE N % 3 = 0")},
+        {"an edit, a delete and an add through a recordset",
+         [](Database &d) {
+             auto rs = d.openRecordset(
+                 QStringLiteral("select * from Usato where N between 300 and 302 order by N"));
+             rs->edit();
+             rs->setValue(QStringLiteral("Marca"), QStringLiteral("àudi"));
+             rs->update();
+             rs->moveNext();
+             rs->remove();
+             rs->addNew();
+             rs->setValue(QStringLiteral("N"), 9102);
+             rs->setValue(QStringLiteral("Marca"), QStringLiteral("Citroën"));
+             rs->setValue(QStringLiteral("Modello"), QStringLiteral("C3 ÉLYSÉE"));
+             rs->setValue(QStringLiteral("Venduta"), false);
+             rs->update();
+         }},
+        {"a write rolled back",
+         [](Database &d) {
+             Database::Transaction tx(d);
+             d.execute(QStringLiteral("UPDATE Usato SET Marca = 'AAA' WHERE N IN (17, 18)"));
+         }},
+        {"the table emptied at once and filled again (rows the hook does not see go)",
+         [](Database &d) {
+             ASSERT_EQ(
+                 sqlite3_exec(d.handle(),
+                              "CREATE TEMP TABLE Copia AS SELECT * FROM Usato; DELETE FROM Usato; "
+                              "INSERT INTO Usato SELECT * FROM Copia WHERE N % 11 <> 0; DROP TABLE Copia",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+         }},
+    };
+    for (const Verso &v : kVersi) {
+        checkOpen(v, "first open");
+        for (const Scrittura &s : kScritture) {
+            s.write(*db);
+            checkOpen(v, s.what, true);
+            checkOpen(v, (std::string(s.what) + ", opened again").c_str(), true);
+        }
+        {
+            // opened inside a transaction that then rolls back
+            Database::Transaction tx(*db);
+            db->execute(QStringLiteral("UPDATE Usato SET Venduta = true WHERE N BETWEEN 20 AND 60"));
+            checkOpen(v, "inside a transaction");
+        }
+        checkOpen(v, "after its rollback");
+        db->execute(QStringLiteral("UPDATE Usato SET Marca = 'ÀBARTH' WHERE N = 64"));
+        datatest::writeFromAnotherConnection(*db, "UPDATE Usato SET Venduta = 1 WHERE N = 66;"
+                                                  "INSERT INTO Usato (N, Marca, Modello, Venduta) "
+                                                  "VALUES (9103, 'ÈRBA', 'Ùno', 0)");
+        checkOpen(v, "after this program's write and another connection's commit");
+        checkOpen(v, "opened again after them");
     }
 }
 
