@@ -15,7 +15,6 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Generale.h"
-#include "Importo.h"
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
 #include "Numerazione.h"
@@ -210,13 +209,6 @@ frmPraticaNolo::frmPraticaNolo()
 
 frmPraticaNolo::~frmPraticaNolo() = default;
 
-const QList<int> &frmPraticaNolo::caselleImporto()
-{
-    static const QList<int> elenco = {TotaleCostoNoleggio, Caparra, ImportoAutorizzato, FranchigiaDanni,
-                                      FranchigiaFurto};
-    return elenco;
-}
-
 void frmPraticaNolo::createControls()
 {
     setObjectName(QStringLiteral("frmPraticaNolo"));
@@ -392,15 +384,7 @@ void frmPraticaNolo::createConnections()
     connect(cmdChiudi, &QPushButton::clicked, this, &frmPraticaNolo::chiudi);
     connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
     connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
-    connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
-    // An amount is shown formatted as soon as the operator leaves its box,
-    // as its declaration reads it: one it refuses stays as typed.
-    for (int n : caselleImporto())
-        connect(txtFields(n), &QLineEdit::editingFinished, this,
-                [this, n] { imposta(n, verificacaselle::mostrato(casella(n), testo(n))); });
     datPrimaryRS->useStandardEvents();
-    // Whatever record is shown, its amounts read "1.500,00".
-    connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
 
     txtFields(Cognome)->installEventFilter(this);
     txtFields(Veicolo)->installEventFilter(this);
@@ -576,12 +560,6 @@ bool frmPraticaNolo::salva()
 void frmPraticaNolo::chiudi()
 {
     unload();
-}
-
-void frmPraticaNolo::formattaImporti()
-{
-    for (int n : caselleImporto())
-        imposta(n, verificacaselle::mostrato(casella(n), testo(n)));
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const
