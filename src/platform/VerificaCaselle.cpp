@@ -322,11 +322,16 @@ QString fuoriOrdine(const DichiarazioneCasella &d, const QString &valore)
 }
 
 // A value the operator changed shows its stored form once the box is left
-// ("1500" becomes "1.500,00"); one its declaration refuses stays as typed.
+// ("1500" becomes "1.500,00"), and an amount or a percentage whatever wrote
+// it; one its declaration refuses stays as typed.
 void mostraLasciata(QLineEdit *riga)
 {
     const std::optional<DichiarazioneCasella> d = dichiarazione(riga);
-    if (!riga->isModified() || !d || !haForma(d->tipo))
+    if (!d || !haForma(d->tipo))
+        return;
+    const bool importo =
+        d->tipo == Tipo::Importo || d->tipo == Tipo::ImportoConSegno || d->tipo == Tipo::Percentuale;
+    if (!riga->isModified() && !importo)
         return;
     const std::optional<QString> v = normalizza(d->tipo, testoDi(riga), d->limiti);
     if (v && !v->isEmpty())

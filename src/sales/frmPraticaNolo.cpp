@@ -209,6 +209,13 @@ frmPraticaNolo::frmPraticaNolo()
 
 frmPraticaNolo::~frmPraticaNolo() = default;
 
+const QList<int> &frmPraticaNolo::caselleImporto()
+{
+    static const QList<int> elenco = {TotaleCostoNoleggio, Caparra, ImportoAutorizzato, FranchigiaDanni,
+                                      FranchigiaFurto};
+    return elenco;
+}
+
 void frmPraticaNolo::createControls()
 {
     setObjectName(QStringLiteral("frmPraticaNolo"));
@@ -384,6 +391,8 @@ void frmPraticaNolo::createConnections()
     connect(cmdChiudi, &QPushButton::clicked, this, &frmPraticaNolo::chiudi);
     connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
     connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
+    // A tab turned shows the amounts in their form too (a box left does by its declaration).
+    connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
     datPrimaryRS->useStandardEvents();
 
     txtFields(Cognome)->installEventFilter(this);
@@ -560,6 +569,12 @@ bool frmPraticaNolo::salva()
 void frmPraticaNolo::chiudi()
 {
     unload();
+}
+
+void frmPraticaNolo::formattaImporti()
+{
+    for (int n : caselleImporto())
+        imposta(n, verificacaselle::mostrato(casella(n), testo(n)));
 }
 
 frmPraticaNolo::Ricerca frmPraticaNolo::ricercaCliente() const

@@ -44,6 +44,9 @@ public:
     // Each box's kind and bounds, once.
     void dichiaraCaselle();
 
+    // The amount boxes.
+    static const QList<int> &caselleImporto();
+
     // Handlers.
     bool salva();
     void chiudi();
@@ -54,6 +57,7 @@ public:
     void cercaVeicolo();  // Enter in the vehicle box
     void scegliCliente(); // Enter in the customer grid
     void scegliVeicolo(); // Enter in the vehicle grid
+    void formattaImporti();
     vendite::DatiContrattoNoleggio datiContratto() const;
 
     DataControl *datPrimaryRS = nullptr;

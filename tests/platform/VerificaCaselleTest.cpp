@@ -310,8 +310,8 @@ TEST(VerificaCaselle, BoxesKeptApartAreCheckedByTheirOwnCommandAlone)
 // A box left shows what the operator typed in its stored form before its
 // window learns it was left, so that what the window works out then (a
 // total, whether anything changed) reads that form; Enter does the same
-// without leaving. A value refused stays as typed, and a value the window
-// wrote itself is not rewritten.
+// without leaving. A value refused stays as typed; a date the window wrote
+// itself is not rewritten, an amount is.
 TEST(VerificaCaselle, ABoxLeftShowsItsFormBeforeItsWindowLearnsIt)
 {
     Lettera l;
@@ -358,9 +358,15 @@ TEST(VerificaCaselle, ABoxLeftShowsItsFormBeforeItsWindowLearnsIt)
     QTest::keyClicks(l.caparra, QStringLiteral("250"));
     QTest::keyClick(l.caparra, Qt::Key_Return);
     EXPECT_EQ(l.caparra->text(), "250,00");
-    // Written by the window, not typed: left as written.
+    // Written by the window, not typed: an amount shows in its form all the
+    // same, any other kind is left as written.
     l.caparra->setText(QStringLiteral("300"));
     l.caparra->setFocus();
     l.kmFine->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(l.caparra->text(), "300");
+    EXPECT_EQ(l.caparra->text(), "300,00");
+    l.schede->setCurrentIndex(0);
+    l.ritiro->setText(QStringLiteral("05012027"));
+    l.ritiro->setFocus();
+    l.kmInizio->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(l.ritiro->text(), "05012027");
 }
