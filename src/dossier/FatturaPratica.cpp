@@ -816,11 +816,8 @@ void FatturaPratica::calcolaTotaliRighe()
                                     aliquotaIva(), totali()));
 }
 
-void FatturaPratica::lasciaPrezzo(QLineEdit *box)
+void FatturaPratica::lasciaPrezzo()
 {
-    const QString formattato = importo::riscrivi(box->text());
-    if (formattato != box->text())
-        box->setText(formattato);
     calcolaTotaliRighe();
     std::array<QString, 5> prezzi;
     for (int i = 0; i < 5; ++i)
@@ -837,8 +834,8 @@ bool FatturaPratica::eventFilter(QObject *watched, QEvent *event)
         // Switching to another window or opening a menu does not leave the box.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            if (auto *box = qobject_cast<QLineEdit *>(watched))
-                lasciaPrezzo(box);
+            if (qobject_cast<QLineEdit *>(watched))
+                lasciaPrezzo();
     }
     return QObject::eventFilter(watched, event);
 }

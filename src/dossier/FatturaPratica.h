@@ -179,8 +179,8 @@ public:
     // Sì stores it as "Salva Fattura" does, No drops it, Annulla (or a
     // failed save) stays (false).
     bool lascia();
-    // A price box left: its text formatted, then the totals.
-    void lasciaPrezzo(QLineEdit *box);
+    // A price box left: the totals (the price shows in its form by its declaration).
+    void lasciaPrezzo();
     void calcolaTotaliRighe();
 
     fatturapratica::DatiFattura dati() const;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "Importo.h"
+#include "CarattereStampa.h"
 #include "Emittente.h"
+#include "Importo.h"
 #include "Stampa.h"
 
 namespace fatture {
@@ -11,13 +12,6 @@ namespace fatture {
 namespace {
 
 const QString kEuro = QStringLiteral("€   ");
-
-void carattere(Stampa &s, bool corsivo, bool grassetto, qint16 punti)
-{
-    s.FontItalic(corsivo);
-    s.FontBold(grassetto);
-    s.Fontsize(punti);
-}
 
 void riga(Stampa &s, float x, float y, float larghezza)
 {

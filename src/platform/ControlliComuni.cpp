@@ -61,16 +61,19 @@ void preparaControllo(QWidget *w)
     }
 }
 
-// A letter typed into a box declared to hold an amount: no amount has
-// one, so the key is refused at once instead of at Salva.
-bool letteraInImporto(QObject *watched, const QKeyEvent *ke)
+// A character typed into a box declared to hold an amount that no amount
+// has (a letter, or the symbol of a digit key typed with Shift held): the
+// key is refused at once instead of at Salva.
+bool estraneoAImporto(QObject *watched, const QKeyEvent *ke)
 {
     auto *box = qobject_cast<QLineEdit *>(watched);
     if (!box || box->isReadOnly() ||
         (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const QString testo = ke->text();
-    if (!std::any_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.isLetter(); }))
+    static const QString inImporto = QStringLiteral("0123456789.,+-€ ");
+    if (!std::any_of(testo.cbegin(), testo.cend(),
+                     [](QChar c) { return c.isPrint() && !inImporto.contains(c); }))
         return false;
     const std::optional<verificacaselle::DichiarazioneCasella> d = verificacaselle::dichiarazione(box);
     return d &&
@@ -106,7 +109,7 @@ protected:
             // A tool button takes only the space bar of its own, and a push
             // button made after its window was first shown is no default.
             const auto *ke = static_cast<QKeyEvent *>(event);
-            if (letteraInImporto(watched, ke)) {
+            if (estraneoAImporto(watched, ke)) {
                 QApplication::beep();
                 return true;
             }

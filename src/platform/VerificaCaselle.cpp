@@ -1,6 +1,8 @@
 #include "VerificaCaselle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -319,6 +321,54 @@ QString fuoriOrdine(const DichiarazioneCasella &d, const QString &valore)
     return {};
 }
 
+// A value the operator changed shows its stored form once the box is left
+// ("1500" becomes "1.500,00"), and an amount or a percentage whatever wrote
+// it; one its declaration refuses stays as typed.
+void mostraLasciata(QLineEdit *riga)
+{
+    const std::optional<DichiarazioneCasella> d = dichiarazione(riga);
+    if (!d || !haForma(d->tipo))
+        return;
+    const bool importo =
+        d->tipo == Tipo::Importo || d->tipo == Tipo::ImportoConSegno || d->tipo == Tipo::Percentuale;
+    if (!riga->isModified() && !importo)
+        return;
+    const std::optional<QString> v = normalizza(d->tipo, testoDi(riga), d->limiti);
+    if (v && !v->isEmpty())
+        scrivi(riga, *v);
+}
+
+// Sees every box the focus leaves before the box and its window do, so that
+// what a window works out as a box is left (a total, whether it changed)
+// reads the value in its stored form. A menu or a list opened over the box
+// does not leave it.
+class Lasciata : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusOut && o->isWidgetType() &&
+            static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason &&
+            dichiarazioni().contains(static_cast<QWidget *>(o)))
+            // Cast only now: a box being destroyed is no longer a QLineEdit.
+            if (auto *riga = qobject_cast<QLineEdit *>(o))
+                mostraLasciata(riga);
+        return false;
+    }
+};
+
+// Watches the application once, for every declared box.
+void lasciata()
+{
+    static QPointer<Lasciata> filtro;
+    if (filtro || !qApp)
+        return;
+    filtro = new Lasciata(qApp);
+    qApp->installEventFilter(filtro);
+}
+
 } // namespace
 
 std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti &limiti)
@@ -410,15 +460,9 @@ void dichiara(QWidget *box, const DichiarazioneCasella &d)
     }
     if (!prima)
         return;
-    // A value changed by the operator shows its stored form once the box is left.
-    QObject::connect(riga, &QLineEdit::editingFinished, riga, [riga] {
-        const std::optional<DichiarazioneCasella> dd = dichiarazione(riga);
-        if (!riga->isModified() || !dd || !haForma(dd->tipo))
-            return;
-        const std::optional<QString> v = normalizza(dd->tipo, testoDi(riga), dd->limiti);
-        if (v && !v->isEmpty())
-            scrivi(riga, *v);
-    });
+    lasciata();
+    // Enter ends the typing as leaving the box does.
+    QObject::connect(riga, &QLineEdit::editingFinished, riga, [riga] { mostraLasciata(riga); });
 }
 
 QString mostrato(const QWidget *box, const QString &testo)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CarattereStampa.h"
 #include "Conversions.h"
 #include "Emittente.h"
 #include "Stampa.h"
@@ -56,13 +57,6 @@ const Didascalia didascalie[] = {
     {"Indirizzo Vettore", 480, 14430, 2325, 8.25f, false, true, false},
     {"Firma Destinatario", 8670, 14430, 2025, 8.25f, false, true, false},
 };
-
-void carattere(Stampa &s, bool corsivo, bool grassetto, float punti)
-{
-    s.Fontsize(qint16(punti + 0.5f));
-    s.FontBold(grassetto);
-    s.FontItalic(corsivo);
-}
 
 enum class Allinea { Sinistra, Destra };
 

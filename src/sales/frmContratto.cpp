@@ -14,7 +14,6 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
-#include "Importo.h"
 #include "VerificaCaselle.h"
 #include "MsgBox.h"
 #include "OrdineAcquisto.h"
@@ -416,9 +415,7 @@ void frmContratto::invio(int casella)
 
 void frmContratto::lasciaCasella()
 {
-    // Each amount as its declaration reads it: one it refuses stays as typed.
-    for (int c : vendite::caselleImporto())
-        txtFields(c)->setText(verificacaselle::mostrato(txtFields(c), txtFields(c)->text()));
+    // The box left shows its amount in its form already (its declaration).
     if (const std::optional<QString> totale = totaleContratto(dati()))
         txtFields(TotalePrezzo)->setText(*totale);
     // Typed after a save: "Salva" stores it again.
@@ -447,7 +444,7 @@ void frmContratto::mostra(const vendite::DatiContratto &d)
         else if (c.casella == TipoDocumento)
             Combo1->setCurrentText(d[c.casella]);
         else
-            txtFields(c.casella)->setText(d[c.casella]);
+            txtFields(c.casella)->setText(verificacaselle::mostrato(txtFields(c.casella), d[c.casella]));
     }
     if (d.caselle.contains(Chiavi))
         txtFields(Chiavi)->setText(d[Chiavi]);

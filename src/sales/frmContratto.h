@@ -59,7 +59,7 @@ public:
     bool salva();           // false when nothing was stored
     bool stampaContratto(); // the contract document; false when nothing was written
     void stampaOrdine();    // the purchase order chain, from the boxes as shown
-    void lasciaCasella();   // amounts reformatted, total recomputed
+    void lasciaCasella();   // total recomputed
 
     // The contract on screen is that record (Contratti.mdb, IdAcquisto)
     // with changes not stored.

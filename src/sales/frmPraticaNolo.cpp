@@ -15,7 +15,6 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Generale.h"
-#include "Importo.h"
 #include "MsgBox.h"
 #include "NoleggioLogic.h"
 #include "Numerazione.h"
@@ -392,15 +391,9 @@ void frmPraticaNolo::createConnections()
     connect(cmdChiudi, &QPushButton::clicked, this, &frmPraticaNolo::chiudi);
     connect(Command1, &QPushButton::clicked, this, &frmPraticaNolo::stampaContratto);
     connect(Command4, &QPushButton::clicked, this, &frmPraticaNolo::aggiornaChilometri);
+    // A tab turned shows the amounts in their form too (a box left does by its declaration).
     connect(SSTab1, &SSTab::click, this, [this](int) { formattaImporti(); });
-    // An amount is shown formatted as soon as the operator leaves its box,
-    // as its declaration reads it: one it refuses stays as typed.
-    for (int n : caselleImporto())
-        connect(txtFields(n), &QLineEdit::editingFinished, this,
-                [this, n] { imposta(n, verificacaselle::mostrato(casella(n), testo(n))); });
     datPrimaryRS->useStandardEvents();
-    // Whatever record is shown, its amounts read "1.500,00".
-    connect(datPrimaryRS, &DataControl::repositioned, this, &frmPraticaNolo::formattaImporti);
 
     txtFields(Cognome)->installEventFilter(this);
     txtFields(Veicolo)->installEventFilter(this);

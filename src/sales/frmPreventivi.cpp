@@ -270,13 +270,9 @@ void frmPreventivi::createConnections()
         m_evidenzia->track(t);
     for (QPlainTextEdit *m : txtMemo.items())
         m_evidenzia->track(m);
-    // Prices are shown as amounts when the operator leaves them, and the
-    // total follows.
+    // The total follows a price left (shown in its form by its declaration).
     for (int n = Prezzo1; n <= Prezzo7; ++n)
-        connect(txtFields(n), &QLineEdit::editingFinished, this, [this, n] {
-            imposta(n, importo::riscrivi(testo(n)));
-            calcolaTotale();
-        });
+        connect(txtFields(n), &QLineEdit::editingFinished, this, &frmPreventivi::calcolaTotale);
 }
 
 void frmPreventivi::abilitaCampi(bool on)

@@ -235,8 +235,9 @@ TEST(ControlliComuni, AHeldKeyUnflaggedPressesOnce)
     }
 }
 
-// A box declared to hold an amount refuses a letter as it is typed, whoever
-// made it: the digits, sign, separators and euro sign typed around it stay.
+// A box declared to hold an amount refuses a letter, or a symbol no amount
+// has (Shift held on the digit keys), as it is typed, whoever made it: the
+// digits, sign, separators and euro sign typed around it stay.
 // Other kinds and undeclared boxes take letters; the keys with Ctrl still
 // act on the box.
 TEST(ControlliComuni, AnAmountBoxRefusesLettersAsTheyAreTyped)
@@ -267,6 +268,7 @@ TEST(ControlliComuni, AnAmountBoxRefusesLettersAsTheyAreTyped)
         {"amount", importo, QStringLiteral("1.2a34,5o6"), QStringLiteral("1.234,56")},
         {"signed amount, euro sign", conSegno, QStringLiteral("-€ 22,OO00"), QStringLiteral("-€ 22,00")},
         {"accented letter", importo, QStringLiteral("1È0"), QStringLiteral("10")},
+        {"Shift held on the digit keys", importo, QStringLiteral("1!2@%)3_4"), QStringLiteral("1234")},
         {"text", testo, QStringLiteral("Sant'Agata 2"), QStringLiteral("Sant'Agata 2")},
         {"kilometres, refused at Salva", chilometri, QStringLiteral("12abc"), QStringLiteral("12abc")},
         {"undeclared", libera, QStringLiteral("Via Po 3"), QStringLiteral("Via Po 3")},

@@ -306,3 +306,67 @@ TEST(VerificaCaselle, BoxesKeptApartAreCheckedByTheirOwnCommandAlone)
         }
     }
 }
+
+// A box left shows what the operator typed in its stored form before its
+// window learns it was left, so that what the window works out then (a
+// total, whether anything changed) reads that form; Enter does the same
+// without leaving. A value refused stays as typed; a date the window wrote
+// itself is not rewritten, an amount is.
+TEST(VerificaCaselle, ABoxLeftShowsItsFormBeforeItsWindowLearnsIt)
+{
+    Lettera l;
+    l.w.show();
+    QApplication::setActiveWindow(&l.w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&l.w));
+    l.schede->setCurrentIndex(1);
+    // The window's own handler of leaving the box, installed after its declaration.
+    QString vistoDallaFinestra;
+    struct Finestra : QObject {
+        QString *visto;
+        explicit Finestra(QString *v) : visto(v) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusOut)
+                *visto = static_cast<QLineEdit *>(o)->text();
+            return false;
+        }
+    } finestra(&vistoDallaFinestra);
+    l.caparra->installEventFilter(&finestra);
+    const struct {
+        const char *testo;
+        const char *mostrato;
+        TextBox *box;
+    } casi[] = {
+        {"1500", "1.500,00", l.caparra}, {"1234567,8", "1.234.567,80", l.caparra},
+        {"-500", "-500", l.caparra},     {"9999999999999", "9999999999999", l.caparra},
+        {"12,5", "12,50", l.franchigia}, {"100,01", "100,01", l.franchigia},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClicks(c.box, QString::fromUtf8(c.testo));
+        l.kmFine->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.mostrato));
+        if (c.box == l.caparra) {
+            EXPECT_EQ(vistoDallaFinestra, QString::fromUtf8(c.mostrato));
+        }
+    }
+    // Enter ends the typing as leaving does.
+    l.caparra->setFocus();
+    l.caparra->selectAll();
+    QTest::keyClicks(l.caparra, QStringLiteral("250"));
+    QTest::keyClick(l.caparra, Qt::Key_Return);
+    EXPECT_EQ(l.caparra->text(), "250,00");
+    // Written by the window, not typed: an amount shows in its form all the
+    // same, any other kind is left as written.
+    l.caparra->setText(QStringLiteral("300"));
+    l.caparra->setFocus();
+    l.kmFine->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(l.caparra->text(), "300,00");
+    l.schede->setCurrentIndex(0);
+    l.ritiro->setText(QStringLiteral("05012027"));
+    l.ritiro->setFocus();
+    l.kmInizio->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(l.ritiro->text(), "05012027");
+}

@@ -584,6 +584,97 @@ TEST_P(OgniCasella, OgniImportoEDataDichiarati)
     chiudi(f);
 }
 
+// An amount, a signed amount or a percentage: what each box of those kinds
+// is typed before it is left, and what it shows once left (nullopt: refused,
+// it stays as typed). Digits without their separators, as the operator types.
+struct Lasciato {
+    QString testo;
+    std::optional<QString> mostrato;
+};
+
+QList<Lasciato> lasciati(const DichiarazioneCasella &d)
+{
+    const int cifre = d.limiti.cifre > 0 ? d.limiti.cifre : 12;
+    // One whole digit more than the box holds.
+    const Lasciato troppe = {QString(cifre + 1, QLatin1Char('9')), std::nullopt};
+    switch (d.tipo) {
+    case Tipo::Importo:
+        return {{QStringLiteral("1234567,8"), QStringLiteral("1.234.567,80")},
+                {QStringLiteral("0"), QStringLiteral("0,00")},
+                {QStringLiteral("-500"), std::nullopt},
+                troppe};
+    case Tipo::ImportoConSegno:
+        return {{QStringLiteral("1234567,8"), QStringLiteral("1.234.567,80")},
+                {QStringLiteral("-500"), QStringLiteral("-500,00")},
+                {QStringLiteral("-") + troppe.testo, std::nullopt},
+                troppe};
+    case Tipo::Percentuale:
+        return {{QStringLiteral("12,5"), QStringLiteral("12,50")},
+                {QStringLiteral("100,01"), std::nullopt},
+                {QStringLiteral("-5"), std::nullopt}};
+    default:
+        return {};
+    }
+}
+
+// Every amount box of every window, typed key by key and left with Tab:
+// a valid amount shows in the amount form at once, whatever the window
+// does when the box is left; a refused one stays as typed, for its message
+// to quote it.
+TEST_P(OgniCasella, OgniImportoLasciatoNellaSuaForma)
+{
+    if (eccezione())
+        GTEST_SKIP() << m_perche.toStdString();
+    Form *w = apri();
+    if (!w)
+        GTEST_SKIP() << "no window of its own";
+    QPointer<Form> f = w;
+    QList<QLineEdit *> importi;
+    for (QWidget *b : record(f))
+        if (auto *e = qobject_cast<QLineEdit *>(b);
+            e && !lasciati(*verificacaselle::dichiarazione(b)).isEmpty() && !qobject_cast<MaskEdBox *>(e))
+            importi << e;
+    if (importi.isEmpty()) {
+        chiudi(f);
+        GTEST_SKIP() << "no amount box to type into";
+    }
+    QStringList guasti;
+    for (const QPointer<QLineEdit> e : importi) {
+        const DichiarazioneCasella d = *verificacaselle::dichiarazione(e);
+        for (const Lasciato &l : lasciati(d)) {
+            if (!f || !e || !scrivibile(e))
+                break;
+            rispondi(vb::Cancel);
+            // What the window does once shown (its first box takes the focus) is done first.
+            for (int i = 0; i < 2 && !e->hasFocus(); ++i) {
+                mostra(e);
+                e->setFocus(Qt::TabFocusReason);
+                testsupport::pump();
+            }
+            scrivi(e, l.testo, false);
+            if (!e->hasFocus()) {
+                guasti << QStringLiteral("%1 lost the focus as it was typed").arg(d.nome);
+                break;
+            }
+            const QString scritto = e->text();
+            QTest::keyClick(e, Qt::Key_Tab);
+            testsupport::pump();
+            if (!e)
+                break;
+            if (e->hasFocus())
+                guasti << QStringLiteral("%1 kept the focus on Tab").arg(d.nome);
+            const QString atteso = l.mostrato.value_or(scritto);
+            if (scritto != l.testo && !l.mostrato)
+                guasti << QStringLiteral("%1 typed \"%2\" took \"%3\"").arg(d.nome, l.testo, scritto);
+            else if (e->text() != atteso)
+                guasti << QStringLiteral("%1 typed \"%2\" shows \"%3\" once left, not \"%4\"")
+                              .arg(d.nome, l.testo, e->text(), atteso);
+        }
+    }
+    chiudi(f);
+    EXPECT_TRUE(guasti.isEmpty()) << guasti.join("\n").toStdString();
+}
+
 // Gives `boxes` their values of round `giro`, then stores them with `suo`
 // (the window's Salva when null), again after each refusal with the refused
 // box emptied; what is wrong goes to `guasti`. False when the window has no
