@@ -1,6 +1,7 @@
 // Quotes: numbers of the whole table, the total recomputed on save, the
 // descriptions kept as typed, the vehicle into line 1 of a new quote only,
 // and the document's placeholders read back.
+#include <QApplication>
 #include <QFile>
 #include <QTest>
 
@@ -63,6 +64,28 @@ TEST_F(Preventivi, NumberTotalAndDescriptionsOnSave)
     EXPECT_FALSE(w->salva());
     EXPECT_EQ(testsupport::messages().size(), 1);
     EXPECT_DOUBLE_EQ(campo("Totale").toDouble(), 1250.5);
+}
+
+// By keyboard the second page starts on the first line and goes down the
+// lines, each description then its price, before the payment terms.
+TEST_F(Preventivi, TheLinesComeFirstByKeyboard)
+{
+    frmPreventivi *w = form<frmPreventivi>();
+    w->show();
+    w->activateWindow();
+    w->cmdInserisci->click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w->txtFields(vendite::casellapreventivo::rigaDescrizione(1)));
+    QList<QWidget *> attese;
+    for (int n = 1; n <= 7; ++n)
+        attese << w->txtFields(vendite::casellapreventivo::rigaDescrizione(n))
+               << w->txtFields(vendite::casellapreventivo::rigaPrezzo(n));
+    attese << w->txtMemo(vendite::casellapreventivo::Pagamento);
+    QWidget *b = attese.first();
+    for (int i = 1; i < attese.size(); ++i) {
+        b = b->nextInFocusChain();
+        EXPECT_EQ(b, attese[i]) << "after box " << i;
+    }
 }
 
 // Prices past what an amount holds leave the on-screen TOTALE empty, never
