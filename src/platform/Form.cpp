@@ -693,9 +693,10 @@ void Form::giraScheda(int verso)
     // box first in the order would take what he types and keep nothing.
     QWidget *primo = nullptr;
     QWidget *primaFermata = nullptr;
-    for (QWidget *w = pagina->nextInFocusChain(); w != pagina && pagina->isAncestorOf(w) && !primo;
-         w = w->nextInFocusChain())
-        if (fermataTab(w, this)) {
+    // The page's boxes need not follow the page in the chain (a box created
+    // before the other page's, or moved by a tab order): walk the whole ring.
+    for (QWidget *w = pagina->nextInFocusChain(); w && w != pagina && !primo; w = w->nextInFocusChain())
+        if (pagina->isAncestorOf(w) && fermataTab(w, this)) {
             if (casellaDaRiempire(w))
                 primo = w;
             else if (!primaFermata)

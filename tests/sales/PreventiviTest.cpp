@@ -73,7 +73,9 @@ TEST_F(Preventivi, TheLinesComeFirstByKeyboard)
     frmPreventivi *w = form<frmPreventivi>();
     w->show();
     w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->cmdInserisci->click();
+    ASSERT_TRUE(QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), w->txtFields(vendite::casellapreventivo::rigaDescrizione(1)));
     QList<QWidget *> attese;
