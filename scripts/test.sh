@@ -4,9 +4,13 @@
 # once more from the same objects to find two types of one name (ruk_odr)
 # and runs every test headless. Exits non-zero on any failure.
 # The benchmarks are built, not run.
+#   RUK_JOBS=N scripts/test.sh     N builds and tests at a time (default: every core)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${RUK_JOBS:-$(nproc)}"
+case "$jobs" in
+  '' | *[!0-9]* | 0*) echo "RUK_JOBS must be a whole number from 1: '$jobs'" >&2; exit 2 ;;
+esac
 
 "$root/scripts/install-deps.sh" --test
 
@@ -29,4 +33,9 @@ cmake --build "$root/build-test" -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 cd "$root/build-test"
-ctest --output-on-failure --no-tests=error -j"$jobs"
+rc=0
+ctest --output-on-failure --no-tests=error -j"$jobs" || rc=$?
+# The cases by program, the skipped ones counted: an entry whose cases
+# partly skipped passes in ctest's count.
+python3 "$root/tests/tools/casi-saltati.py" "$root/build-test" || true
+exit "$rc"

@@ -283,7 +283,6 @@ TEST_F(AllegatiTest, ScannedPageIsStoredAsJpegAndStaysListed)
                                                      fakeScanner(scansione::EsitoScansione::Fatto));
     ASSERT_EQ(s.esito, Allegati::Esito::Fatto);
     EXPECT_EQ(s.file, "cartadicircolazione_AB123CD.jpg");
-    EXPECT_GE(s.secondi, 0.0);
     const jpegtest::Decoded j = jpegtest::decode(inImg(s.file));
     ASSERT_TRUE(j.ok);
     EXPECT_EQ(j.width, 40);

@@ -32,8 +32,11 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("%PDF-1.4");
         }
+        // Whatever else the program's tables declared before is open too:
+        // the archive in use here is among them.
         inUse = lockedFilesIn(dataDir());
-        ASSERT_EQ(inUse, QStringList({"Prova.db", "Prova.db-shm"})) << "the open archive is marked in use";
+        ASSERT_TRUE(inUse.contains("Prova.db") && inUse.contains("Prova.db-shm"))
+            << "the open archive is marked in use: " << inUse.join(' ').toStdString();
     }
 
     // After the dialog and another program's read, the write-ahead log is

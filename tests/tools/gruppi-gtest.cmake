@@ -11,7 +11,9 @@
 #   ENV       the entries' environment (a list of NAME=value)
 #   LABEL     the entries' label (ctest -L), the program's name
 # A group is named Suite when it holds the whole suite, else Suite#k/n; its
-# output names each case that failed.
+# output names each case that failed and each one skipped. A group whose
+# every case skipped ends with 77 (the tests' main) and counts as skipped;
+# tests/tools/casi-saltati.py counts the skipped cases of a run by program.
 
 execute_process(
   COMMAND "${EXE}" --gtest_list_tests
@@ -54,16 +56,12 @@ endfunction()
 set(_testo "")
 set(_entrate 0)
 set(_casi 0)
-macro(_entrata nome filtro skip)
+macro(_entrata nome filtro)
   string(APPEND _testo "add_test([==[${nome}]==] [==[${EXE}]==] [==[--gtest_filter=${filtro}]==])\n")
   string(APPEND _testo "set_tests_properties([==[${nome}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
                        " TIMEOUT ${TIMEOUT} ENVIRONMENT [==[${ENV}]==] LABELS [==[${LABEL}]==]"
                        # A filter that matches nothing is a list gone stale, not a pass.
-                       " FAIL_REGULAR_EXPRESSION [==[Running 0 tests from]==]")
-  if("${skip}" STREQUAL "SKIP")
-    string(APPEND _testo " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
-  endif()
-  string(APPEND _testo ")\n")
+                       " FAIL_REGULAR_EXPRESSION [==[Running 0 tests from]==] SKIP_RETURN_CODE 77)\n")
   math(EXPR _entrate "${_entrate} + 1")
 endmacro()
 
@@ -76,10 +74,10 @@ foreach(_suite IN LISTS _suites)
   if(NOT ALONE STREQUAL "" AND _suite MATCHES "${ALONE}")
     foreach(_caso IN LISTS _tutti)
       _nel_filtro("${_caso}" _fc)
-      _entrata("${_suite}.${_caso}" "${_fs}.${_fc}" SKIP)
+      _entrata("${_suite}.${_caso}" "${_fs}.${_fc}")
     endforeach()
   elseif(_n LESS_EQUAL SIZE)
-    _entrata("${_suite}" "${_fs}.*" "")
+    _entrata("${_suite}" "${_fs}.*")
   else()
     # Groups of nearly equal size, the cases in the program's order.
     math(EXPR _gruppi "(${_n} + ${SIZE} - 1) / ${SIZE}")
@@ -97,7 +95,7 @@ foreach(_suite IN LISTS _suites)
         string(APPEND _filtro "${_fs}.${_fc}")
       endforeach()
       math(EXPR _k "${_g} + 1")
-      _entrata("${_suite}#${_k}/${_gruppi}" "${_filtro}" "")
+      _entrata("${_suite}#${_k}/${_gruppi}" "${_filtro}")
     endforeach()
   endif()
 endforeach()
