@@ -43,17 +43,46 @@ int avviiPerDanno()
     return ok && n > 0 ? n : 4;
 }
 
-// xdotool's output; an X call that hangs is given up after a while.
-QString xdo(const QStringList &args)
+// xdotool's output; an X call that hangs is given up after `limiteMs`.
+QString xdo(const QStringList &args, int limiteMs = 20000)
 {
     QProcess x;
     x.setStandardErrorFile(QProcess::nullDevice());
     x.start(QStringLiteral("xdotool"), args);
-    if (!x.waitForFinished(20000)) {
+    if (!x.waitForFinished(limiteMs)) {
         x.kill();
         x.waitForFinished(5000);
     }
     return QString::fromUtf8(x.readAllStandardOutput());
+}
+
+// The window manager puts window `id` in front with the keyboard; true once
+// it says so. Only asked: on a loaded machine the answer comes late, and
+// the caller asks again rather than send keys to whatever has the focus.
+bool davanti(const QString &id)
+{
+    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+    return xdo({QStringLiteral("getactivewindow")}).trimmed() == id;
+}
+
+// Keys to the window in front, alone in their xdotool call and never cut
+// short: an xdotool killed between pressing a modifier and letting it go
+// would leave it down, and the password typed after it would not be the
+// password. A modifier left down all the same is let go first.
+void premi(const QStringList &tasti)
+{
+    constexpr int kMaiTroncato = 120000;
+    xdo({QStringLiteral("keyup"), QStringLiteral("Control_L"), QStringLiteral("Control_R"),
+         QStringLiteral("Alt_L"), QStringLiteral("Alt_R"), QStringLiteral("Shift_L"),
+         QStringLiteral("Shift_R")},
+        kMaiTroncato);
+    xdo(QStringList{QStringLiteral("key")} + tasti, kMaiTroncato);
+}
+
+// The password, typed into the window in front.
+void scrivi(const QString &testo)
+{
+    xdo({QStringLiteral("type"), testo}, 120000);
 }
 
 struct Finestra {
@@ -87,6 +116,7 @@ struct Avvio {
     bool principale = false; // the main window stood
     QStringList riquadri;    // the titles of the boxes shown, in order
     qint64 durata = 0;
+    QString fermo; // a start given up: the windows on screen then, and the one in front
 };
 
 // One start of the program on `dir`, driven as the operator does. Killed
@@ -141,6 +171,11 @@ Avvio avvia(const QString &dir, const QString &casa, int uccidiDopoMs, const QSt
             break;
         // A start that never ends: far past anything a loaded machine takes.
         if (t.elapsed() > 240000) {
+            const QString attiva = xdo({QStringLiteral("getactivewindow")}).trimmed();
+            a.fermo = QStringLiteral("in front %1 (%2); on screen:")
+                          .arg(attiva, xdo({QStringLiteral("getwindowname"), attiva}).trimmed());
+            for (const Finestra &f : finestreDi(pid))
+                a.fermo += QStringLiteral(" %1 (%2)").arg(f.id, f.titolo);
             uccidi();
             return a;
         }
@@ -155,9 +190,8 @@ Avvio avvia(const QString &dir, const QString &casa, int uccidiDopoMs, const QSt
                 a.riquadri << f.titolo;
                 atteso = atteso || f.titolo == attendi;
             }
-            if (ancora(premuto.value(f.id, -1))) {
-                xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), f.id, QStringLiteral("key"),
-                     QStringLiteral("Return")});
+            if (ancora(premuto.value(f.id, -1)) && davanti(f.id)) {
+                premi({QStringLiteral("Return")});
                 premuto.insert(f.id, t.elapsed());
             }
         }
@@ -166,11 +200,10 @@ Avvio avvia(const QString &dir, const QString &casa, int uccidiDopoMs, const QSt
         for (const Finestra &f : finestre) {
             if (f.titolo == kAccesso) {
                 a.accesso = true;
-                if (ancora(digitato)) {
-                    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), f.id,
-                         QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace"),
-                         QStringLiteral("type"), QString::fromLatin1(kPassword)});
-                    xdo({QStringLiteral("key"), QStringLiteral("Return")});
+                if (ancora(digitato) && davanti(f.id)) {
+                    premi({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+                    scrivi(QString::fromLatin1(kPassword));
+                    premi({QStringLiteral("Return")});
                     digitato = t.elapsed();
                 }
             } else if (finestraPrincipale(f.titolo)) {
@@ -179,9 +212,8 @@ Avvio avvia(const QString &dir, const QString &casa, int uccidiDopoMs, const QSt
                     conLaPrincipale(pid);
                     fatto = true;
                 }
-                if (atteso && ancora(chiuso)) {
-                    xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), f.id,
-                         QStringLiteral("key"), QStringLiteral("alt+F4")});
+                if (atteso && ancora(chiuso) && davanti(f.id)) {
+                    premi({QStringLiteral("alt+F4")});
                     chiuso = t.elapsed();
                 }
             }
@@ -446,7 +478,7 @@ protected:
         const QString dir = tmp.filePath(quale);
         if (quale == QLatin1String("chiuso")) {
             const Avvio a = avvia(dir, casaDi(dir), -1);
-            EXPECT_EQ(a.esito, 0);
+            EXPECT_EQ(a.esito, 0) << a.fermo.toStdString();
             EXPECT_TRUE(a.principale);
             if (a.esito != 0 || !a.principale)
                 return {};
@@ -488,7 +520,8 @@ TEST_P(AvviiDelProgramma, NessunArchivioRifattoONessunDannoScritto)
     // Run to its end: what the operator met, and how long a start takes here.
     const QString attendi = danno.attendi ? QString::fromUtf8(danno.attendi) : QString();
     const Avvio intero = avvia(dir, casaDi(dir), -1, attendi);
-    const std::string visto = intero.riquadri.join(QStringLiteral(" | ")).toStdString();
+    const std::string visto =
+        QString(intero.riquadri.join(QStringLiteral(" | ")) + QLatin1Char(' ') + intero.fermo).toStdString();
     if (danno.avviato) {
         EXPECT_EQ(intero.esito, 0) << visto;
         EXPECT_TRUE(intero.principale) << visto;
@@ -516,7 +549,7 @@ TEST_P(AvviiDelProgramma, NessunArchivioRifattoONessunDannoScritto)
         const int dopo = int(caso.bounded(quint32(intero.durata + 1)));
         SCOPED_TRACE("start " + std::to_string(n) + ", killed after " + std::to_string(dopo) + " ms");
         const Avvio a = avvia(dir, casaDi(dir), dopo, attendi);
-        EXPECT_TRUE(a.esito == kUcciso || a.esito == intero.esito) << a.esito;
+        EXPECT_TRUE(a.esito == kUcciso || a.esito == intero.esito) << a.esito << ' ' << a.fermo.toStdString();
         EXPECT_FALSE(!danno.avviato && a.principale) << "the main window opened";
         uccisi += a.esito == kUcciso ? 1 : 0;
         verifica();
