@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "Legami.h"
 #include "Applicazione.h"
@@ -31,6 +32,18 @@ void avvioImpossibile(const QString &motivo)
                           QStringLiteral("Impossibile avviare Ruk.\n\n%1").arg(motivo));
 }
 
+// What --help prints; Qt's own help and messages are in English.
+const char *const kAiuto = "Uso: ruk [--data CARTELLA]\n"
+                           "\n"
+                           "Ruk: gestione pratiche di veicoli usati, noleggio e fatturazione.\n"
+                           "\n"
+                           "Opzioni:\n"
+                           "  -h, --help        Mostra questo aiuto.\n"
+                           "  --data CARTELLA   La cartella dei dati (archivi, immagini, modelli). Senza,\n"
+                           "                    quella della variabile RUK_DATA, altrimenti quella di\n"
+                           "                    dataFolder= in ~/.config/ruk/ruk.conf, altrimenti\n"
+                           "                    ~/.local/share/ruk.\n";
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -39,22 +52,17 @@ int main(int argc, char **argv)
     programma::restrictNewFilesToOwner();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Ruk: gestione pratiche di veicoli usati, noleggio e fatturazione."));
-    parser.addHelpOption();
-    const QCommandLineOption dataOption(
-        QStringLiteral("data"),
-        QStringLiteral("Cartella dei dati (archivi, immagini, modelli). Altrimenti RUK_DATA, "
-                       "altrimenti ~/.local/share/ruk."),
-        QStringLiteral("DIR"));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption dataOption(QStringLiteral("data"), QString(), QStringLiteral("CARTELLA"));
+    parser.addOption(helpOption);
     parser.addOption(dataOption);
 
     // The help needs no display: answer it before the windowing starts.
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "-h" || arg == "--help") {
-            QCoreApplication core(argc, argv);
-            parser.process(core);
+            std::fputs(kAiuto, stdout);
+            return 0;
         }
     }
 
@@ -62,7 +70,22 @@ int main(int argc, char **argv)
     Applicazione app(argc, argv);
     // No display name: Qt would append it to every window caption.
     QApplication::setApplicationName(QStringLiteral("Ruk"));
-    parser.process(app);
+    // What the window system's options leave, as Qt took them.
+    const QStringList argomenti = QApplication::arguments();
+    if (!parser.parse(argomenti)) {
+        const QStringList sconosciute = parser.unknownOptionNames();
+        QString perche;
+        if (!sconosciute.isEmpty())
+            perche = QStringLiteral("opzione sconosciuta: %1%2.")
+                         .arg(sconosciute.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                              sconosciute.first());
+        else if (argomenti.constLast() == QLatin1String("--data"))
+            perche = QStringLiteral("manca la cartella dopo --data.");
+        else
+            perche = QStringLiteral("opzioni non valide: %1.").arg(argomenti.mid(1).join(QLatin1Char(' ')));
+        std::fprintf(stderr, "ruk: %s\n\n%s", qPrintable(perche), kAiuto);
+        return 2;
+    }
 
     installFontSubstitutions();
     // No dialog may open the archives it lists: that would drop their locks.

@@ -31,7 +31,14 @@ fi
 # awk reads objdump to its end: leaving early would end objdump on a broken
 # pipe, which pipefail reports as a failure, depending on timing.
 format="$(objdump -f "${libs[0]}" 2>/dev/null | awk '/file format/ && !found { print $NF; found = 1 }')"
-nm ${format:+--target="$format"} -C -l --defined-only "${libs[@]}" 2>/dev/null | awk -F'\t' '
+# One nm a library, on every core: finding each definition's line in the
+# debug information is most of the check's time, and grows with the code.
+letti="$(mktemp -d)"
+trap 'rm -rf "$letti"' EXIT
+export NM_TARGET="${format:+--target=$format}" READ="$letti"
+printf '%s\0' "${libs[@]}" | xargs -0 -n 1 -P "$(nproc)" sh -c \
+    'nm $NM_TARGET -C -l --defined-only "$1" >"$READ/$(basename "$1").nm" 2>/dev/null' sh
+cat "$letti"/*.nm | awk -F'\t' '
     NF == 2 && $1 ~ /^[0-9a-f]+ [TWVDBRu] / && $2 ~ /\/src\// {
         file = $2; sub(/:[0-9]+$/, "", file); sub(/.*\/src\//, "", file)
         while (sub(/[^\/]+\/\.\.\//, "", file)) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The program's own settings (not business data, which lives in the
 // databases): one typed class over the settings file
-// ~/.config/ruk/ruk.conf (INI).
+// ~/.config/ruk/ruk.conf (INI), each key read again at its every use.
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -23,7 +23,9 @@ public:
     // Password written into a new password file, as the log-in window states it.
     QString defaultPassword() const;
 
-    // Printer name for printouts; empty = a PDF per job in <data>/Stampe.
+    // Printer name for printouts: a queue of the print service; "PDF" for a
+    // PDF per job in <data>/Stampe; empty for the service's default queue
+    // (a PDF when there is none).
     QString printerName() const;
     void setPrinterName(const QString &name);
     // When set (the default), PDFs are opened with the desktop's viewer.
