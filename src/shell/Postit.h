@@ -1,26 +1,15 @@
 #pragma once
 // Post-it notes: the notes database and record set, open for the whole run,
 // and the procedures that make and reopen the note windows.
-#include <QColor>
 #include <QPointer>
 #include <QVariant>
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "Database.h"
+#include "NotaPostit.h"
 #include "Recordset.h"
 
 class QWidget;
-
-// Defaults of a new note (twips, colour number).
-namespace postit {
-constexpr int defaultTop = 1500;
-constexpr int defaultLeft = 8000;
-constexpr int defaultWidth = 3000;
-constexpr int defaultHeight = 3600;
-constexpr int lightYellow = 8454143; // &H80FFFF
-} // namespace postit
 
 namespace programma {
 
@@ -64,15 +53,5 @@ private:
     std::shared_ptr<Recordset> m_rs;
     QPointer<QWidget> m_finestra;
 };
-
-// Colour numbers are stored as the old program kept them: &HBBGGRR.
-QColor coloreDaNumero(qint64 number);
-qint64 numeroDaColore(const QColor &c);
-
-// The colour dialog; returns nothing when the operator cancels. Tests
-// install their own.
-using ColorPicker = std::function<std::optional<QColor>(const QColor &current, QWidget *parent)>;
-void setColorPicker(ColorPicker picker);
-std::optional<QColor> scegliColore(const QColor &current, QWidget *parent);
 
 } // namespace programma

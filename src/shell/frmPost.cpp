@@ -8,9 +8,10 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "Database.h"
 #include "Generale.h"
 #include "MsgBox.h"
-#include "Postit.h"
+#include "NotaPostit.h"
 #include "Recordset.h"
 
 namespace {
