@@ -418,7 +418,7 @@ bool Scadenziario::fatturaEsistente()
     try {
         // A stored receivable keeps what it named until the operator changes it.
         Recordset *rs = datPrimaryRS->openedRecordset();
-        if (rs && !inAggiunta() && datPrimaryRS->hasCurrentRecord() &&
+        if (rs && !inAggiunta() && datPrimaryRS->recordOnScreen() &&
             StrNonNull(rs->value(QStringLiteral("IdFattura"))).trimmed() == numero &&
             (!Text1 || StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno))
             return true;
@@ -454,7 +454,7 @@ bool Scadenziario::salva()
 
 bool Scadenziario::registra()
 {
-    if (!datPrimaryRS->hasCurrentRecord()) {
+    if (!datPrimaryRS->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessuna scadenza da salvare: premere \"Aggiungi\" per una nuova scadenza !!!"),
                vb::Exclamation);
         return false;
@@ -495,7 +495,7 @@ void Scadenziario::trova()
         return;
     // Refreshed, the first debtor found is current: none stands when nothing
     // was found (a search that could not run was told already).
-    if (datPrimaryRS->openedRecordset() && !datPrimaryRS->hasCurrentRecord())
+    if (datPrimaryRS->openedRecordset() && !datPrimaryRS->recordOnScreen())
         MsgBox(m_config.nonTrovato, vb::OKOnly);
 }
 

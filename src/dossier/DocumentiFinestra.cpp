@@ -17,7 +17,7 @@ namespace {
 bool intestazione(frmPratica *w, documentipratica::Intestazione &h)
 {
     DataControl *dc = w->controlloDati(frmPratica::Dati::Intestazione);
-    if (!dc || !dc->hasCurrentRecord()) {
+    if (!dc || !dc->recordOnScreen()) {
         MsgBox(
             QStringLiteral("Intestazione della ditta non compilata: inserirla con il pulsante INTESTAZIONE "
                            "prima di preparare i documenti !!!"),

@@ -209,7 +209,7 @@ PraticaSnapshot frmPratica::snapshot() const
     PraticaSnapshot s = casellapratica::snapshot(this);
     // A record being added has no key yet, whatever the field shows.
     DataControl *dc = m_datPrimaryRS;
-    if (dc && dc->hasCurrentRecord() && dc->recordset()->editMode() != EditMode::Add)
+    if (dc && dc->recordOnScreen() && dc->recordset()->editMode() != EditMode::Add)
         s.idPratica = dc->recordset()->value(QStringLiteral("IdPratica"));
     return s;
 }
@@ -493,7 +493,7 @@ void frmPratica::mostraPratica(const QVariant &idPratica)
     // The registration date has no binding: cleared, so that a dossier
     // without one never shows (and stores) the date of the one seen before.
     casella(casellapratica::DataImmatricolazione)->clear();
-    if (m_datPrimaryRS->hasCurrentRecord()) {
+    if (m_datPrimaryRS->recordOnScreen()) {
         Recordset *rs = m_datPrimaryRS->recordset();
         try {
             rs->edit();
@@ -593,7 +593,7 @@ void frmPratica::scriviPratica(Database &db, bool nuova)
 
 bool frmPratica::salva()
 {
-    if (!m_datPrimaryRS->hasCurrentRecord()) {
+    if (!m_datPrimaryRS->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::OKOnly | vb::Exclamation, kTitolo);
         return false;
     }

@@ -318,7 +318,6 @@ bool frmModello::ricercaTarga()
 
 void frmModello::statoPulsanti(bool modifica)
 {
-    m_inModifica = modifica;
     for (QPushButton *b : {cmdInserisci, cmdModifica, cmdStampa, cmdStampa1, cmdCancella, cmdChiudi})
         b->setEnabled(!modifica);
     cmdAggiorna->setEnabled(modifica);
@@ -356,7 +355,7 @@ void frmModello::aggiungi()
 void frmModello::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
+    if (!rs || !datPrimaryRS->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessuna richiesta da modificare !!!"), vb::Exclamation);
         return;
     }
@@ -398,7 +397,7 @@ bool frmModello::salva()
 void frmModello::elimina()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord())
+    if (!rs || !datPrimaryRS->recordOnScreen())
         return;
     if (datPrimaryRS->remove())
         datPrimaryRS->moveAfterDelete();

@@ -82,7 +82,6 @@ public:
 
     void AbilitaCampi();
     void DisabilitaCampi();
-    bool inModifica() const { return m_inModifica; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,5 +97,4 @@ private:
     void invio(int casella);
 
     EvidenziaCampo *m_evidenzia = nullptr;
-    bool m_inModifica = false;
 };

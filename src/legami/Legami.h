@@ -127,8 +127,6 @@ Cambio pianoDelCambio(const QString &archivio, const QString &tabella, const Rig
 // inside a transaction of `figlio` (the child's archive). Returns the rows
 // changed. Throws DbError.
 int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Riga &dopo);
-// Deletes every child of `l` naming `padre`. Returns the rows deleted.
-int togliIFigli(Database &figlio, const Legame &l, const Riga &padre);
 
 // Deletes the files of tuttiIFile() that belong to the deleted `padre` of
 // `archivio`/`tabella`, unless another record still has its key (the

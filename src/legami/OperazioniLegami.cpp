@@ -224,11 +224,6 @@ int portaAiFigli(Database &figlio, const Legame &l, const Riga &prima, const Rig
     });
 }
 
-int togliIFigli(Database &figlio, const Legame &l, const Riga &padre)
-{
-    return perOgniFiglio(figlio, l, l.chiavePadre(padre), [](Recordset &rs, const Riga &) { rs.remove(); });
-}
-
 QString descrizioneFigli(const QList<Figli> &figli)
 {
     QStringList righe;

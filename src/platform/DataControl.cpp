@@ -74,11 +74,6 @@ void DataControl::setRecordsetType(RecordsetType type)
     d->type = type;
 }
 
-RecordsetType DataControl::recordsetType() const
-{
-    return d->type;
-}
-
 void DataControl::setReadOnly(bool ro)
 {
     d->readOnly = ro;

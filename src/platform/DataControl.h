@@ -55,7 +55,6 @@ public:
     QString recordSource() const;
     QVariantList recordSourceParams() const;
     void setRecordsetType(RecordsetType type);
-    RecordsetType recordsetType() const;
     // Read-only opens a snapshot.
     void setReadOnly(bool ro);
     bool readOnly() const;

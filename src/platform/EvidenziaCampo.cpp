@@ -54,11 +54,6 @@ void EvidenziaCampo::track(QWidget *box)
             [this](QObject *o) { m_tracked.remove(static_cast<QWidget *>(o)); });
 }
 
-void EvidenziaCampo::untrack(QWidget *box)
-{
-    m_tracked.remove(box);
-}
-
 bool EvidenziaCampo::isTracked(QWidget *box) const
 {
     return m_tracked.contains(box);

@@ -34,7 +34,6 @@ public:
     // Runs the highlight whenever `box` receives the focus. Takes QLineEdit,
     // QPlainTextEdit and QTextEdit (the last two have no maximum length).
     void track(QWidget *box);
-    void untrack(QWidget *box);
     bool isTracked(QWidget *box) const;
 
     // The highlight itself, for the box that has just received the focus.

@@ -82,16 +82,6 @@ Form::Form(QWidget *parent) : QWidget(parent, Qt::Window)
 
 // Twips are finer than pixels: a position set in twips reads back as set
 // while the window still stands on the pixel it was put on.
-void Form::setTop(int twips)
-{
-    moveTwips(left(), twips);
-}
-
-void Form::setLeft(int twips)
-{
-    moveTwips(twips, top());
-}
-
 int Form::top() const
 {
     return pos().y() == tw(m_topTwips) ? m_topTwips : toTwips(pos().y());

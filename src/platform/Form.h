@@ -45,8 +45,6 @@ public:
 
     // Position and size in twips (top-left of the screen is 0,0). The size
     // is the window's inside.
-    void setTop(int twips);
-    void setLeft(int twips);
     int top() const;
     int left() const;
     void moveTwips(int leftTwips, int topTwips);

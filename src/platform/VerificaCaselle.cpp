@@ -392,37 +392,6 @@ QString messaggio(Tipo tipo, const QString &casella, const QString &testo, const
     return QStringLiteral("%1 nella casella \"%2\": %3 !!!").arg(perche, casella, mostrato);
 }
 
-QString piuLungo(Tipo tipo, const Limiti &limiti)
-{
-    switch (tipo) {
-    case Tipo::Importo:
-        return massimoConCifre(cifreImporto(limiti), 2);
-    case Tipo::ImportoConSegno:
-        return QLatin1Char('-') + massimoConCifre(cifreImporto(limiti), 2);
-    case Tipo::Data:
-        return QStringLiteral("31/12/9999");
-    case Tipo::Ora:
-        return QStringLiteral("23:59");
-    case Tipo::MeseAnno:
-        return QStringLiteral("12/9999");
-    case Tipo::Chilometri:
-    case Tipo::Quantita:
-        return QStringLiteral("2.147.483.647");
-    case Tipo::Peso:
-        return massimoConCifre(kCifrePeso, 2);
-    case Tipo::Percentuale:
-        return QStringLiteral("100,00");
-    case Tipo::Numero:
-        return QString::number(massimoNumero(limiti));
-    case Tipo::Anno:
-        return QStringLiteral("9999");
-    case Tipo::Testo:
-    case Tipo::Memo:
-        break;
-    }
-    return {};
-}
-
 std::optional<Errore> verifica(const QList<Controllo> &controlli, const std::function<QString(int)> &testo,
                                QList<std::pair<int, QString>> *verificati)
 {

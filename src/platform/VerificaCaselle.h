@@ -57,10 +57,6 @@ std::optional<QString> normalizza(Tipo tipo, const QString &testo, const Limiti 
 // "Data non valida (gg/mm/aaaa) nella casella "DATA CONTRATTO": 31/02/2026 !!!".
 QString messaggio(Tipo tipo, const QString &casella, const QString &testo, const Limiti &limiti = {});
 
-// The longest text a box of the kind takes ("999.999.999.999,99" for an
-// amount); empty for a kind without one.
-QString piuLungo(Tipo tipo, const Limiti &limiti = {});
-
 // A box to check: its number, its name in the messages, what it holds.
 struct Controllo {
     int casella;

@@ -223,7 +223,6 @@ public:
     // How long a job is followed on its queue: one not printed by then is
     // reported as sent and not yet printed.
     void setJobWaitMs(int ms) { m_jobWaitMs = ms; }
-    int jobWaitMs() const { return m_jobWaitMs; }
     // What the operator is to be told of the last job that went well (it
     // went to a PDF because the service did not answer); empty when nothing.
     // Taking it clears it.

@@ -297,7 +297,7 @@ void Registro::aggiungi()
 void Registro::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
+    if (!rs || !datPrimaryRS->recordOnScreen()) {
         if (!m_config.nessunoDaModificare.isEmpty())
             MsgBox(m_config.nessunoDaModificare, vb::Exclamation);
         return;
@@ -345,7 +345,7 @@ void Registro::elimina()
 {
     if (!datPrimaryRS->recordset())
         return;
-    if (!datPrimaryRS->hasCurrentRecord()) {
+    if (!datPrimaryRS->recordOnScreen()) {
         // An empty table: nothing to delete, said when the register says so.
         if (!m_config.nessunoDaEliminare.isEmpty())
             MsgBox(m_config.nessunoDaEliminare, vb::Exclamation);

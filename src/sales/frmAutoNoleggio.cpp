@@ -157,7 +157,7 @@ bool frmAutoNoleggio::inserisci()
     }
     // The fleet takes a stored dossier's vehicle: one still new, or with
     // changes, is stored first, so an abandoned dossier leaves no vehicle behind.
-    if (DataControl *dati = pratica->datPrimaryRS(); dati && dati->hasCurrentRecord()) {
+    if (DataControl *dati = pratica->datPrimaryRS(); dati && dati->recordOnScreen()) {
         const Recordset *rs = dati->openedRecordset();
         if ((rs && rs->editMode() == EditMode::Add) || dati->touched()) {
             if (MsgBox(QStringLiteral(

@@ -451,7 +451,7 @@ bool frmPraticaNolo::mostraLettera(const QVariant &idNoleggio)
     datPrimaryRS->setRecordSource(QStringLiteral("select * from Noleggio where [IdNoleggio] = ?"),
                                   {idNoleggio});
     datPrimaryRS->refresh();
-    if (!datPrimaryRS->hasCurrentRecord())
+    if (!datPrimaryRS->recordOnScreen())
         return false;
     try {
         datPrimaryRS->recordset()->edit();
@@ -543,7 +543,7 @@ void frmPraticaNolo::dichiaraCaselle()
 
 bool frmPraticaNolo::salva()
 {
-    if (!datPrimaryRS->hasCurrentRecord()) {
+    if (!datPrimaryRS->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessuna pratica da salvare !!!"), vb::Exclamation);
         return false;
     }
@@ -607,7 +607,7 @@ void frmPraticaNolo::cerca(const Ricerca &r)
 
 void frmPraticaNolo::scegli(const Ricerca &r)
 {
-    if (r.dati->hasCurrentRecord()) {
+    if (r.dati->recordOnScreen()) {
         for (const auto &[n, valore] : noleggio::copia(*r.dati->recordset(), *r.elenco)) {
             if (n == noleggio::kText1)
                 Text1->setText(valore);
@@ -657,7 +657,7 @@ void frmPraticaNolo::aggiornaChilometri()
     }
     // The fleet takes the kilometres of the stored letter only: a letter
     // with changes is stored first, or nothing is written.
-    if (datPrimaryRS->hasCurrentRecord() && (nuovaInCorso() || datPrimaryRS->touched())) {
+    if (datPrimaryRS->recordOnScreen() && (nuovaInCorso() || datPrimaryRS->touched())) {
         if (MsgBox(QStringLiteral("La pratica ha modifiche non salvate: i chilometri vanno al parco veicoli "
                                   "solo dalla pratica salvata.\nSalvare la pratica ???"),
                    vb::YesNo | vb::Question, QStringLiteral("Aggiorna Chilometri")) != vb::Yes)

@@ -265,7 +265,7 @@ bool frmPrenotazione::salva()
 bool frmPrenotazione::registra()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord())
+    if (!rs || !datPrimaryRS->recordOnScreen())
         return false;
     const bool nuova = rs->editMode() == EditMode::Add;
     const bool salvata =

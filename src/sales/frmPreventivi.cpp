@@ -357,7 +357,7 @@ void frmPreventivi::aggiungi()
 void frmPreventivi::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord())
+    if (!rs || !datPrimaryRS->recordOnScreen())
         return;
     try {
         if (rs->editMode() == EditMode::None)
@@ -405,7 +405,7 @@ bool frmPreventivi::controlla()
 
 bool frmPreventivi::salva()
 {
-    if (!datPrimaryRS->hasCurrentRecord())
+    if (!datPrimaryRS->recordOnScreen())
         return false;
     if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Preventivi"),
                                 QStringLiteral("NumeroPreventivo"), *txtFields(NumeroPreventivo),

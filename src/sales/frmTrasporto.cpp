@@ -283,7 +283,7 @@ bool frmTrasporto::aggiungi()
 bool frmTrasporto::modifica()
 {
     Recordset *rs = datPrimaryRS->recordset();
-    if (!rs || !datPrimaryRS->hasCurrentRecord()) {
+    if (!rs || !datPrimaryRS->recordOnScreen()) {
         MsgBox(QStringLiteral("Nessun documento da modificare !!!"), vb::Exclamation);
         return false;
     }
@@ -309,7 +309,7 @@ bool frmTrasporto::controlla()
 
 bool frmTrasporto::salva()
 {
-    if (!datPrimaryRS->hasCurrentRecord())
+    if (!datPrimaryRS->recordOnScreen())
         return false;
     if (!vendite::salvaNumerato(*datPrimaryRS, QStringLiteral("Trasporto"), QStringLiteral("Numero"),
                                 *txtFields(NumeroDocumento),

@@ -385,7 +385,7 @@ bool frmEsenzione::pagamentoValido()
 
 bool frmEsenzione::salvaPagamento()
 {
-    if (!Data5->hasCurrentRecord()) {
+    if (!Data5->recordOnScreen()) {
         MsgBox(QStringLiteral("Il quadrimestre %1/%2 non ha intestazione: crearla con Nuova Esenzione !!!")
                    .arg(m_periodo.quadrimestre, m_periodo.anno),
                vb::Exclamation);
@@ -564,7 +564,7 @@ void frmEsenzione::copiaFile()
 void frmEsenzione::eliminaRiga()
 {
     Recordset *rs = Data2->recordset();
-    if (!rs || !Data2->hasCurrentRecord())
+    if (!rs || !Data2->recordOnScreen())
         return;
     if (!Data2->remove())
         return;
@@ -585,7 +585,7 @@ void frmEsenzione::chiudi()
 // header gets its date before the data controls store it.
 void frmEsenzione::closeEvent(QCloseEvent *e)
 {
-    if (Data5->hasCurrentRecord() && TxtData->text().trimmed().isEmpty())
+    if (Data5->recordOnScreen() && TxtData->text().trimmed().isEmpty())
         TxtData->setText(dataconv::formatDate(QDate::currentDate()));
     Form::closeEvent(e);
 }

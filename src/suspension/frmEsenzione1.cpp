@@ -393,7 +393,7 @@ bool frmEsenzione1::scriviVoce()
 void frmEsenzione1::elimina()
 {
     Recordset *rs = Data2->recordset();
-    if (!rs || !Data2->hasCurrentRecord())
+    if (!rs || !Data2->recordOnScreen())
         return;
     const auto periodo = periodoDigitato(TxtAnno->text(), TxtQuadri->text());
     if (!periodo)
@@ -422,6 +422,6 @@ void frmEsenzione1::elimina()
     mostraContatori(conteggio, importo);
     const int posizione = rs->absolutePosition();
     Data2->refresh();
-    if (Data2->hasCurrentRecord())
+    if (Data2->recordOnScreen())
         Data2->setAbsolutePosition(std::min(posizione, Data2->recordset()->recordCount() - 1));
 }

@@ -200,16 +200,18 @@ TEST_F(VerificaLegami, IFigliSiLegganoConUnaCondizioneLegataInOgniForma)
     }
     EXPECT_GE(figli, 10);
 
-    // Carrying and taking along touch the parent's children and no other row.
+    // Carrying touches the parent's children and no other row.
     const legami::Legame *rate = legami::legamiDelPadre("FattureIva.mdb", "FattureIva").first();
     const legami::Riga fattura =
         testsupport::rowsOf("FattureIva.mdb", "select * from FattureIva where NumeroFattura = 12").value(0);
     legami::Riga dopo = fattura;
     dopo.insert("NumeroFattura", 15);
     auto scadenze = Database::open("scadenze.mdb");
+    const qsizetype crediti = testsupport::rowsOf("scadenze.mdb", "Crediti").size();
     EXPECT_EQ(legami::portaAiFigli(*scadenze, *rate, fattura, dopo), 2);
-    EXPECT_EQ(legami::togliIFigli(*scadenze, *rate, dopo), 2);
-    EXPECT_EQ(testsupport::rowsOf("scadenze.mdb", "Crediti").size(), 1);
+    EXPECT_EQ(legami::figliDelLegame(*rate, dopo).size(), 2);
+    EXPECT_TRUE(legami::figliDelLegame(*rate, fattura).isEmpty());
+    EXPECT_EQ(testsupport::rowsOf("scadenze.mdb", "Crediti").size(), crediti);
 }
 
 // The files named after a record: a dossier's attachments in Img, a

@@ -116,7 +116,6 @@ TEST(VerificaCaselle, EachKindTakesItsFormsAndRefusesTheRest)
     const verificacaselle::Limiti fattura{0, 0, 99999999};
     EXPECT_EQ(verificacaselle::normalizza(Tipo::Numero, QStringLiteral("99999999"), fattura), "99999999");
     EXPECT_FALSE(verificacaselle::normalizza(Tipo::Numero, QStringLiteral("100000000"), fattura));
-    EXPECT_EQ(verificacaselle::piuLungo(Tipo::Numero, fattura), "99999999");
     EXPECT_EQ(
         verificacaselle::messaggio(Tipo::Numero, QStringLiteral("N° FATTURA"), QStringLiteral(" 100000000 "),
                                    fattura),

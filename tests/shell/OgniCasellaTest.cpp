@@ -27,6 +27,7 @@
 #include "FormatoMostrato.h"
 #include "Importo.h"
 #include "Parse.h"
+#include "PiuLungo.h"
 #include "Schema.h"
 #include "ShellTestUtil.h"
 #include "TextBox.h"
@@ -115,7 +116,7 @@ const char *nomeGiro(Giro g)
 std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
 {
     const Tipo t = d.tipo;
-    const QString lungo = verificacaselle::piuLungo(t, d.limiti);
+    const QString lungo = testsupport::piuLungo(t, d.limiti);
     switch (g) {
     case Giro::PiuLungo:
         if (t == Tipo::Testo) {
@@ -139,7 +140,7 @@ std::optional<Valore> valore(Giro g, const DichiarazioneCasella &d)
         if (t == Tipo::Importo || t == Tipo::ImportoConSegno) {
             DichiarazioneCasella piu = d;
             piu.limiti.cifre = (d.limiti.cifre > 0 ? d.limiti.cifre : 12) + 1;
-            const QString s = verificacaselle::piuLungo(t, piu.limiti);
+            const QString s = testsupport::piuLungo(t, piu.limiti);
             // Beyond what an amount holds at all: refused the same.
             return Valore{s, false, std::nullopt};
         }
