@@ -6,7 +6,7 @@
 # definition): a definition counts for the folder of the file that holds it,
 # so an inline function or a type's implicit members, emitted in every
 # library that uses them, count once, for the area that wrote them. A library
-# in a subfolder (dossier/record) is an area of its own. Members of a type are
+# in a subfolder is an area of its own. Members of a type are
 # the type's; the sources are read only for the names of their namespaces,
 # to tell a namespace from a type.
 #   scripts/check-names.sh [BUILD_DIR [SRC_DIR]]   (build-test and src by default)
