@@ -145,7 +145,10 @@ constexpr int kCheckpointPages = 1000;
 int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
 {
     auto *d = static_cast<Database::Impl *>(arg);
-    if (!d->checkFile().isEmpty())
+    d->inCommit = true;
+    const bool faulty = !d->checkFile().isEmpty();
+    d->inCommit = false;
+    if (faulty)
         return SQLITE_CORRUPT;
     if (pages >= kCheckpointPages) {
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -286,6 +289,8 @@ void Database::Impl::markFile()
     if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) == 0) {
         walDevice = quint64(st.st_dev);
         walInode = quint64(st.st_ino);
+    } else {
+        walDevice = walInode = 0;
     }
     if (!readHeader(db, &fileHeader, &fileSize)) {
         fileHeader.clear();
@@ -300,6 +305,16 @@ void Database::Impl::markFile()
 qint64 Database::Impl::othersVersion() const
 {
     return pragmaNumber(db, "PRAGMA data_version");
+}
+
+int Database::Impl::logState() const
+{
+    if (walInode == 0)
+        return 0;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) != 0)
+        return errno == ENOENT ? ENOENT : 0;
+    return quint64(st.st_dev) == walDevice && quint64(st.st_ino) == walInode ? 0 : EEXIST;
 }
 
 QString Database::Impl::checkFile()
@@ -327,6 +342,20 @@ QString Database::Impl::checkFile()
             QStringLiteral("Il file %1 è stato sostituito da un altro mentre il programma era aperto. "
                            "I dati non sono stati salvati: chiudere il programma e riaprirlo.")
                 .arg(file);
+    } else if (const int log = logState(); log != 0) {
+        // The log is the archive's other half: what was saved since the
+        // last write-back lives there alone.
+        fileFault = QStringLiteral(
+                        "Il file %1-wal, il registro delle modifiche dell'archivio %1, è stato %2 mentre il "
+                        "programma era aperto. I dati non sono stati salvati: chiudere il programma e "
+                        "riaprirlo.")
+                        .arg(file, log == ENOENT ? QStringLiteral("rimosso") : QStringLiteral("sostituito"));
+        // Removed, the log this connection wrote is still open here: what it
+        // holds, saves already reported, goes into the archive now, which
+        // is still the file opened, whole; a kill would lose it otherwise.
+        if (log == ENOENT && !inCommit && sqlite3_get_autocommit(db) != 0 && readHeader(db, &header, &size) &&
+            plausible(header, size, filePageSize))
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } else if (!readHeader(db, &header, &size) || !plausible(header, size, filePageSize)) {
         fileFault = QStringLiteral("Il file %1 è danneggiato: è stato accorciato o sovrascritto mentre il "
                                    "programma era aperto. I dati non sono stati salvati; ripristinare "
@@ -349,6 +378,11 @@ QString Database::Impl::checkFile()
         // Unchanged: another connection's commits so far are not what
         // changes it later.
         fileOthersVersion = othersVersion();
+        // A log made after the file was noted is noted now.
+        if (walInode == 0 && ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) == 0) {
+            walDevice = quint64(st.st_dev);
+            walInode = quint64(st.st_ino);
+        }
     }
     if (!fileFault.isEmpty())
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -682,10 +716,13 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
 QString Database::quickCheck(const QString &path, const std::atomic<bool> *stop)
 {
     const QString file = QDir::toNativeSeparators(path);
+    // SQLite's own words go to the log, not into the operator's sentence.
     const auto damaged = [&file](const QString &what) {
-        return QStringLiteral("L'archivio %1 è danneggiato (%2). Non verrà scritto altro in questo archivio: "
-                              "chiudere il programma e ripristinare l'archivio da una copia di sicurezza.")
-            .arg(file, what);
+        qWarning("Controllo dell'archivio %s: %s", qPrintable(file), qPrintable(what));
+        return QStringLiteral("L'archivio %1 è danneggiato: una parte dei suoi dati non si legge. Non verrà "
+                              "scritto altro in questo archivio: chiudere il programma e ripristinare "
+                              "l'archivio da una copia di sicurezza.")
+            .arg(file);
     };
     sqlite3 *db = nullptr;
     // Opened as the program opens it, so that its log is read the same way;

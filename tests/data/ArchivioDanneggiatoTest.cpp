@@ -3,6 +3,7 @@
 // replaced or removed is reported naming the file, every later one too, and
 // the log is never written back into it. A sound file, or one another
 // program wrote properly, takes every commit.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -206,6 +207,81 @@ TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
         EXPECT_EQ(Database::quickCheck(db->path()), QString());
         EXPECT_EQ(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
         EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti]")).toInt(), 300 + 16 * 40);
+    }
+}
+
+// The archive's log removed or replaced while the program runs: the next
+// save is refused naming the log, the saves already reported stay in the
+// archive file itself (a kill then loses none), and nothing more is stored.
+TEST_F(ArchivioDanneggiato, ASaveAfterItsLogWasRemovedOrReplacedIsRefusedAndNoReportedSaveIsLost)
+{
+    const auto altroRegistro = [this] {
+        // Another program's log of the same name: a file that took its place.
+        const QString altro = file() + QStringLiteral(".altro");
+        QFile::remove(altro);
+        ASSERT_TRUE(QFile::copy(file() + QStringLiteral("-wal"), altro));
+        daFuori(QStringLiteral("mv"), {altro, file() + QStringLiteral("-wal")});
+    };
+    const struct {
+        const char *caso;
+        std::function<void()> danneggia;
+        const char *dice;
+    } casi[] = {
+        {"removed", [this] { daFuori(QStringLiteral("rm"), {file() + QStringLiteral("-wal")}); }, "rimosso"},
+        {"replaced", altroRegistro, "sostituito"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara();
+        salva(7, QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"));
+        c.danneggia();
+        for (int volta = 0; volta < 2; ++volta) {
+            try {
+                salva(150, QStringLiteral("Consegna a Reggio nell'Emilia"));
+                ADD_FAILURE() << "the save succeeded, time " << volta;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file()) + QStringLiteral("-wal")))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.dice))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("I dati non sono stati salvati")));
+            }
+        }
+        // What a kill now leaves: the archive file alone, read without any log.
+        const QString copia = file() + QStringLiteral(".dopo");
+        QFile::remove(copia);
+        ASSERT_TRUE(QFile::copy(file(), copia));
+        if (QByteArray(c.caso) == "removed") {
+            sqlite3 *solo = nullptr;
+            ASSERT_EQ(
+                sqlite3_open_v2(QFile::encodeName(copia).constData(), &solo, SQLITE_OPEN_READONLY, nullptr),
+                SQLITE_OK);
+            sqlite3_stmt *st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(
+                          solo,
+                          "SELECT Note FROM Clienti WHERE IdCliente IN (3, 7, 150, 290) ORDER BY IdCliente",
+                          -1, &st, nullptr),
+                      SQLITE_OK);
+            QStringList note;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                note.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            sqlite3_finalize(st);
+            sqlite3_close_v2(solo);
+            EXPECT_EQ(note, (QStringList{QStringLiteral("Ritiro a Sant'Agata de' Goti"),
+                                         QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"),
+                                         QStringLiteral("Ritiro a Sant'Agata de' Goti"),
+                                         QStringLiteral("Ritiro a Sant'Agata de' Goti")}));
+        }
+        for (const char *s : {"", "-wal", "-shm"})
+            QFile::remove(copia + QLatin1String(s));
+        chiudi();
+        // Opened again, the refused save is nowhere, the reported ones are.
+        if (QByteArray(c.caso) == "removed") {
+            db = Database::open(QStringLiteral("Prova.mdb"));
+            EXPECT_EQ(Database::quickCheck(db->path()), QString());
+            EXPECT_EQ(nota(7), QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"));
+            EXPECT_EQ(nota(150), QStringLiteral("Ritiro a Sant'Agata de' Goti"));
+            chiudi();
+        }
     }
 }
 
