@@ -150,6 +150,12 @@ struct Database::Impl : public SqlNames {
     mutable bool tablesLoaded = false;
 
     ~Impl() override;
+    // Closes the connection (once nothing of it is in use), its log written
+    // back unless the file was found damaged, and records the archive's
+    // identity; the object is then used no more.
+    void closeConnection();
+    // chiudiArchiviAllaFine(): every connection of the process closed so.
+    static void closeAtExit();
 
     // SqlNames
     QString table(const QString &name) const override;

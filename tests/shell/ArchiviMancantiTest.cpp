@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -210,6 +211,40 @@ QByteArray rumore()
         c = char(x & 0xFF);
     }
     return out;
+}
+
+// Every archive of the program with every other copied over it: the start
+// refuses it naming the file and the archive it is not, and makes nothing in
+// it.
+TEST_F(ArchiviMancanti, EveryArchiveReplacedByAnotherIsRefusedByNameAndNothingIsMadeInIt)
+{
+    const QStringList archivi = Schema::databases();
+    QHash<QString, QByteArray> sani;
+    for (const QString &a : archivi)
+        sani.insert(a, leggi(Database::filePath(a)));
+    int rifiutati = 0;
+    for (const QString &posto : archivi)
+        for (const QString &da : archivi) {
+            if (posto == da)
+                continue;
+            SCOPED_TRACE((da + QStringLiteral(" copied over ") + posto).toStdString());
+            const QString path = Database::filePath(posto);
+            scrivi(path, sani.value(da));
+            messages().clear();
+            QString errore;
+            EXPECT_FALSE(programma::prepareArchives(dataDir(), &errore));
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(path))) << errore.toStdString();
+            EXPECT_TRUE(errore.contains(QStringLiteral("non è l'archivio"))) << errore.toStdString();
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(leggi(path), sani.value(da)) << "something made in it";
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+            rifiutati += errore.contains(QStringLiteral("non è l'archivio")) ? 1 : 0;
+            scrivi(path, sani.value(posto));
+        }
+    EXPECT_EQ(rifiutati, archivi.size() * (archivi.size() - 1));
+    // Each put back, the folder starts.
+    QString errore;
+    EXPECT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
 }
 
 // A folder that holds the archives and no readable list is not a first
