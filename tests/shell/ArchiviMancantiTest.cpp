@@ -188,7 +188,7 @@ TEST_F(ArchiviMancanti, OnlyTheOperatorsYesMakesItAnewAndTwoRemovalsKeepBothLogs
 }
 
 // The folder's entries, each with its size, or a link's target.
-QStringList voci(const QString &dir)
+QStringList vociDellaCartella(const QString &dir)
 {
     QStringList out;
     const QFileInfoList all = QDir(dir).entryInfoList(
@@ -200,7 +200,7 @@ QStringList voci(const QString &dir)
 }
 
 // 200 bytes of noise, always the same.
-QByteArray rumore()
+QByteArray byteCasuali()
 {
     QByteArray out(200, '\0');
     quint32 x = 2463534242u;
@@ -227,7 +227,7 @@ TEST_F(ArchiviMancanti, EveryArchiveReplacedByAnotherIsRefusedByNameAndNothingIs
         for (const QString &da : archivi) {
             if (posto == da)
                 continue;
-            SCOPED_TRACE((da + QStringLiteral(" copied over ") + posto).toStdString());
+            SCOPED_TRACE(QString(da + QStringLiteral(" copied over ") + posto).toStdString());
             const QString path = Database::filePath(posto);
             scrivi(path, sani.value(da));
             messages().clear();
@@ -268,7 +268,7 @@ TEST_F(ArchiviMancanti, WithoutAReadableListAMissingArchiveIsStillNamedAndNothin
     } casi[] = {
         {"removed", [&] { ASSERT_TRUE(QFile::remove(elenco)); }, true},
         {"emptied", [&] { scrivi(elenco, QByteArray()); }, true},
-        {"random bytes", [&] { scrivi(elenco, rumore()); }, true},
+        {"random bytes", [&] { scrivi(elenco, byteCasuali()); }, true},
         {"a link to a file elsewhere",
          [&] {
              ASSERT_TRUE(QFile::remove(elenco));
@@ -289,7 +289,7 @@ TEST_F(ArchiviMancanti, WithoutAReadableListAMissingArchiveIsStillNamedAndNothin
         const QString copia = path + QStringLiteral(".copia");
         ASSERT_TRUE(QFile::rename(path, copia));
         c.rovina();
-        const QStringList prima = voci(dataDir());
+        const QStringList prima = vociDellaCartella(dataDir());
         const QByteArray elencoPrima = leggi(elenco);
         messages().clear();
         testsupport::answerNext({int(vb::No)});
@@ -308,7 +308,7 @@ TEST_F(ArchiviMancanti, WithoutAReadableListAMissingArchiveIsStillNamedAndNothin
         }
         // Nothing made, written or opened.
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(voci(dataDir()), prima);
+        EXPECT_EQ(vociDellaCartella(dataDir()), prima);
         EXPECT_EQ(leggi(elenco), elencoPrima);
         EXPECT_EQ(leggi(fuori), altrui);
         for (const QString &archivio : Schema::databases())
