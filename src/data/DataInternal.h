@@ -150,6 +150,12 @@ struct Database::Impl : public SqlNames {
     mutable bool tablesLoaded = false;
 
     ~Impl() override;
+    // Closes the connection (once nothing of it is in use), its log written
+    // back unless the file was found damaged, and records the archive's
+    // identity; the object is then used no more.
+    void closeConnection();
+    // chiudiArchiviAllaFine(): every connection of the process closed so.
+    static void closeAtExit();
 
     // SqlNames
     QString table(const QString &name) const override;
@@ -232,8 +238,15 @@ struct Database::Impl : public SqlNames {
     // The archive is another file now, or none: the log this connection
     // wrote belongs to no file that is there, and is put aside on close.
     bool fileGone = false;
+    // The log as it was when the file was noted (0: none then). A log
+    // removed or replaced since fails the next commit as the file would.
     quint64 walDevice = 0;
     quint64 walInode = 0;
+    // 0 while the log is the one noted, ENOENT once it is gone, EEXIST when
+    // another file took its name.
+    int logState() const;
+    // Set while a commit is checked after it was written into the log.
+    bool inCommit = false;
     // Takes note of the file as it is now, and checks every commit against it.
     void watchFile();
     void markFile();

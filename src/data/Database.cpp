@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "ArchiviDanneggiati.h"
+#include "ChiusuraArchivi.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "DataInternal.h"
 #include "DatabaseGuasti.h"
+#include "DatabaseIdentita.h"
 #include "InterruzioneDiProva.h"
 #include "SqlFunctions.h"
 
@@ -145,9 +147,13 @@ constexpr int kCheckpointPages = 1000;
 int afterCommit(void *arg, sqlite3 *db, const char *, int pages)
 {
     auto *d = static_cast<Database::Impl *>(arg);
-    if (!d->checkFile().isEmpty())
+    d->inCommit = true;
+    const bool faulty = !d->checkFile().isEmpty();
+    d->inCommit = false;
+    if (faulty)
         return SQLITE_CORRUPT;
     if (pages >= kCheckpointPages) {
+        identita::registra(d->path, {d->fileDevice, d->fileInode, 0, false});
         sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         d->markFile();
     }
@@ -246,14 +252,36 @@ void Savepoint::commit()
 
 Database::Impl::~Impl()
 {
+    closeConnection();
+}
+
+void Database::Impl::closeConnection()
+{
     finalizeIdle();
-    if (db) {
-        // A file damaged, replaced or removed meanwhile gets nothing written back.
-        checkFile();
-        sqlite3_close_v2(db);
-        if (fileGone)
-            putLogAside();
-    }
+    if (!db)
+        return;
+    // A file damaged, replaced or removed meanwhile gets nothing written back.
+    checkFile();
+    const bool sound = fileInode != 0 && fileFault.isEmpty();
+    // Its log goes back into it now: until the close is over, the file
+    // may have its counter of before or of after.
+    if (sound)
+        identita::registra(path, {fileDevice, fileInode, 0, false});
+    // A statement still unfinished keeps the connection until it ends.
+    const bool closed = !sqlite3_next_stmt(db, nullptr);
+    sqlite3_close_v2(db);
+    db = nullptr;
+    if (fileGone)
+        putLogAside();
+    bool held = false;
+    for (const Database *other : std::as_const(liveConnections()))
+        held = held || (other->d.get() != this && other->d->db && other->d->path == path);
+    if (!sound || held || !closed)
+        return;
+    // Closed as the last one: the file as it is now, its log written back.
+    if (const auto now = identita::identitaDelFile(path);
+        now && now->device == fileDevice && now->inode == fileInode)
+        identita::registra(path, *now);
 }
 
 void Database::Impl::putLogAside() const
@@ -286,6 +314,8 @@ void Database::Impl::markFile()
     if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) == 0) {
         walDevice = quint64(st.st_dev);
         walInode = quint64(st.st_ino);
+    } else {
+        walDevice = walInode = 0;
     }
     if (!readHeader(db, &fileHeader, &fileSize)) {
         fileHeader.clear();
@@ -295,11 +325,25 @@ void Database::Impl::markFile()
     // reads leaves the version behind the header, and the next change is
     // read through.
     fileOthersVersion = othersVersion();
+    // The folder's record of the archive: a log found beside it at a start
+    // is read only into this file, as it is now.
+    if (fileFault.isEmpty() && fileHeader.size() >= 28)
+        identita::registra(path, {fileDevice, fileInode, identita::contatoreDi(fileHeader), true});
 }
 
 qint64 Database::Impl::othersVersion() const
 {
     return pragmaNumber(db, "PRAGMA data_version");
+}
+
+int Database::Impl::logState() const
+{
+    if (walInode == 0)
+        return 0;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) != 0)
+        return errno == ENOENT ? ENOENT : 0;
+    return quint64(st.st_dev) == walDevice && quint64(st.st_ino) == walInode ? 0 : EEXIST;
 }
 
 QString Database::Impl::checkFile()
@@ -327,6 +371,20 @@ QString Database::Impl::checkFile()
             QStringLiteral("Il file %1 è stato sostituito da un altro mentre il programma era aperto. "
                            "I dati non sono stati salvati: chiudere il programma e riaprirlo.")
                 .arg(file);
+    } else if (const int log = logState(); log != 0) {
+        // The log is the archive's other half: what was saved since the
+        // last write-back lives there alone.
+        fileFault = QStringLiteral(
+                        "Il file %1-wal, il registro delle modifiche dell'archivio %1, è stato %2 mentre il "
+                        "programma era aperto. I dati non sono stati salvati: chiudere il programma e "
+                        "riaprirlo.")
+                        .arg(file, log == ENOENT ? QStringLiteral("rimosso") : QStringLiteral("sostituito"));
+        // Removed, the log this connection wrote is still open here: what it
+        // holds, saves already reported, goes into the archive now, which
+        // is still the file opened, whole; a kill would lose it otherwise.
+        if (log == ENOENT && !inCommit && sqlite3_get_autocommit(db) != 0 && readHeader(db, &header, &size) &&
+            plausible(header, size, filePageSize))
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } else if (!readHeader(db, &header, &size) || !plausible(header, size, filePageSize)) {
         fileFault = QStringLiteral("Il file %1 è danneggiato: è stato accorciato o sovrascritto mentre il "
                                    "programma era aperto. I dati non sono stati salvati; ripristinare "
@@ -349,6 +407,11 @@ QString Database::Impl::checkFile()
         // Unchanged: another connection's commits so far are not what
         // changes it later.
         fileOthersVersion = othersVersion();
+        // A log made after the file was noted is noted now.
+        if (walInode == 0 && ::stat(QFile::encodeName(path + QStringLiteral("-wal")).constData(), &st) == 0) {
+            walDevice = quint64(st.st_dev);
+            walInode = quint64(st.st_ino);
+        }
     }
     if (!fileFault.isEmpty())
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -563,9 +626,13 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
     {
         bool held = false;
         for (const Database *other : std::as_const(liveConnections()))
-            held = held || other->d->path == path;
+            held = held || (other->d->db && other->d->path == path);
         if (!held)
             forgetWalIndexFault(path + QStringLiteral("-shm"));
+        // A log beside a file other than the one it was written into (an
+        // older copy put back) is put aside before anything reads it.
+        if (!held && before.exists())
+            identita::logEstraneo(path);
     }
     // Only a missing file is created: an existing one, even empty, is the
     // archive and is never started afresh.
@@ -602,11 +669,18 @@ std::shared_ptr<Database> Database::open(const QString &accessName)
                            "di sicurezza.")
                 .arg(file),
             3049, path);
+    // Another archive of the folder copied over this one: its tables are
+    // never mixed with this archive's.
+    if (const QString other = identita::archivioSbagliato(d.db, d.name, path); !other.isEmpty())
+        throw DbError(other, 3049, path);
     const bool readOnly = sqlite3_db_readonly(d.db, "main") == 1;
     const char *pragmas = readOnly ? "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;" : kWritablePragmas;
     rc = sqlite3_exec(d.db, pragmas, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw d.error(rc);
+    // Found its own: it says so from now on.
+    if (!readOnly && !damagedArchives().contains(damagedKey(path)))
+        identita::marca(d.db, d.name);
     d.watchFile();
     // Found damaged earlier in this run: read, never written into.
     if (const auto damaged = damagedArchives().constFind(damagedKey(path));
@@ -655,6 +729,7 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
         // Every archive has at least its first page: an empty file is damage.
         if (pageCount(d.db) == 0)
             d.exec(QStringLiteral("PRAGMA user_version=1"));
+        identita::marca(d.db, name);
         step("strutturato");
         if (fill)
             fill(*db);
@@ -682,10 +757,13 @@ void Database::makeWhole(const QString &path, const QString &name, const Fill &f
 QString Database::quickCheck(const QString &path, const std::atomic<bool> *stop)
 {
     const QString file = QDir::toNativeSeparators(path);
+    // SQLite's own words go to the log, not into the operator's sentence.
     const auto damaged = [&file](const QString &what) {
-        return QStringLiteral("L'archivio %1 è danneggiato (%2). Non verrà scritto altro in questo archivio: "
-                              "chiudere il programma e ripristinare l'archivio da una copia di sicurezza.")
-            .arg(file, what);
+        qWarning("Controllo dell'archivio %s: %s", qPrintable(file), qPrintable(what));
+        return QStringLiteral("L'archivio %1 è danneggiato: una parte dei suoi dati non si legge. Non verrà "
+                              "scritto altro in questo archivio: chiudere il programma e ripristinare "
+                              "l'archivio da una copia di sicurezza.")
+            .arg(file);
     };
     sqlite3 *db = nullptr;
     // Opened as the program opens it, so that its log is read the same way;
@@ -773,6 +851,23 @@ void Database::createAll(const Fill &fill)
     g_fill = before;
 }
 
+void chiudiArchiviAllaFine()
+{
+    Database::Impl::closeAtExit();
+}
+
+void Database::Impl::closeAtExit()
+{
+    Database::closeAll();
+    const QSet<const Database *> all = liveConnections();
+    for (const Database *db : all) {
+        // One with a statement still at work is left to its owner.
+        db->d->finalizeIdle();
+        if (db->d->db && !sqlite3_next_stmt(db->d->db, nullptr))
+            db->d->closeConnection();
+    }
+}
+
 void Database::closeAll()
 {
     registry().open.clear();
@@ -791,6 +886,8 @@ bool Database::isOpenDatabaseFile(const QString &path)
         return false;
     for (const Database *db : std::as_const(liveConnections()))
         for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+            if (!db->d->db)
+                break;
             struct stat st = {};
             if (identity(db->d->path + QLatin1String(suffix), &st) && st.st_dev == wanted.st_dev &&
                 st.st_ino == wanted.st_ino)

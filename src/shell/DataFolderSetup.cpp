@@ -10,9 +10,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace programma {
 
@@ -93,38 +97,140 @@ bool copyShipped(const QDir &dir, QString *error)
     return true;
 }
 
-// The archives the list names, by file name; empty when there is no list
-// (a folder of an older version: what it misses is made as before).
-QStringList listedArchives(const QString &dir)
+// The list of the archives as it was found.
+struct ArchiveList {
+    enum class State { Missing, Unreadable, Folder, Read };
+    State state = State::Missing;
+    QStringList files; // Read: the archives it names, by file name
+};
+
+// The list's first line: a list naming no archive yet (a first start under
+// way) is told from one emptied from outside.
+const QByteArray kListHeader = "# Ruk: archivi della cartella dei dati";
+
+// The list is read only as a file of its own: a link is not followed (it is
+// no list of this folder), and what is not a short text of archive names,
+// or is empty, is no list either.
+ArchiveList readArchiveList(const QString &dir)
 {
-    QFile f(archiveListFile(dir));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (const QString name = QString::fromUtf8(line).trimmed(); !name.isEmpty())
-            out.append(name);
+    ArchiveList out;
+    const QByteArray path = QFile::encodeName(archiveListFile(dir));
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0) {
+        out.state = errno == ENOENT ? ArchiveList::State::Missing : ArchiveList::State::Unreadable;
+        return out;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        out.state = ArchiveList::State::Folder;
+        return out;
+    }
+    out.state = ArchiveList::State::Unreadable;
+    if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 64 * 1024)
+        return out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    QByteArray content(qsizetype(st.st_size), '\0');
+    qsizetype got = 0;
+    while (got < content.size()) {
+        const ssize_t n = ::read(fd, content.data() + got, size_t(content.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got != content.size())
+        return out;
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_ .-]*\\.db$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    bool header = false;
+    QStringList files;
+    for (QByteArray line : content.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line == kListHeader) {
+            header = true;
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        const QString file = QString::fromUtf8(line);
+        if (!name.match(file).hasMatch())
+            return out;
+        files.append(file);
+    }
+    if (!header && files.isEmpty())
+        return out;
+    out.state = ArchiveList::State::Read;
+    out.files = files;
     return out;
 }
 
+// Written whole under another name and renamed over the list: a reader
+// finds the old list or the new one, and a link in its place is replaced by
+// the file, never written through.
 bool writeArchiveList(const QString &dir, const QStringList &files, QString *error)
 {
-    QSaveFile f(archiveListFile(dir));
-    if (f.open(QIODevice::WriteOnly) && f.setPermissions(kOwnerFile)) {
-        f.write(QStringLiteral("%1\n").arg(files.join(QLatin1Char('\n'))).toUtf8());
-        if (f.commit())
-            return true;
+    const QString path = archiveListFile(dir);
+    const QString temp = QDir(dir).filePath(QStringLiteral(".ElencoArchivi.txt.nuovo"));
+    const QByteArray tempName = QFile::encodeName(temp);
+    const QByteArray content = kListHeader + '\n' + files.join(QLatin1Char('\n')).toUtf8() +
+                               (files.isEmpty() ? QByteArray() : QByteArray("\n"));
+    const auto failed = [&](int why) {
+        ::unlink(tempName.constData());
+        return fail(error, QStringLiteral("Impossibile scrivere l'elenco degli archivi %1: %2")
+                               .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(strerror(why))));
+    };
+    // What an interrupted write left (a file, or a link someone put there) goes.
+    ::unlink(tempName.constData());
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return failed(errno);
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0) {
+            const int why = errno;
+            ::close(fd);
+            return failed(why);
+        }
+        done += n;
     }
-    return fail(error, QStringLiteral("Impossibile scrivere l'elenco degli archivi %1: %2")
-                           .arg(QDir::toNativeSeparators(archiveListFile(dir)), f.errorString()));
+    if (::fsync(fd) != 0) {
+        const int why = errno;
+        ::close(fd);
+        return failed(why);
+    }
+    ::close(fd);
+    if (::rename(tempName.constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(errno);
+    const int folder = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+// Whether the folder holds any archive of the program (or a log left by one).
+bool holdsArchives()
+{
+    for (const QString &declared : Schema::databases()) {
+        const QString path = Database::filePath(declared);
+        for (const char *suffix : {"", "-wal", "-journal"}) {
+            const QFileInfo info(path + QLatin1String(suffix));
+            if (info.exists() || info.isSymLink())
+                return true;
+        }
+    }
+    return false;
 }
 
 // The archives of the list missing from the folder. What was left beside
 // each (its log, its index) is put aside at once, whatever the operator
 // answers: it is never read into a file made anew.
-QStringList missingArchives(const QString &dir, QStringList *asides)
+QStringList missingArchives(const QStringList &listed, QStringList *asides)
 {
-    const QStringList listed = listedArchives(dir);
     QStringList missing;
     for (const QString &declared : Schema::databases()) {
         const QString path = Database::filePath(declared);
@@ -198,10 +304,34 @@ bool prepareArchives(const QString &dir, QString *error)
             Database::closeAll();
             Database::setFolder(path);
         }
+        // A list that is a folder cannot be replaced by the list: said
+        // before anything is made or asked.
+        const ArchiveList list = readArchiveList(path);
+        if (list.state == ArchiveList::State::Folder)
+            return fail(error, QStringLiteral("Al posto dell'elenco degli archivi %1 c'è una cartella: "
+                                              "spostarla o rimuoverla, poi riavviare il programma.")
+                                   .arg(QDir::toNativeSeparators(archiveListFile(path))));
+        QStringList listed = list.files;
+        bool rebuilt = false;
+        if (list.state != ArchiveList::State::Read) {
+            if (holdsArchives()) {
+                // Not a first start: the list is rebuilt from the archives
+                // there, and every one the program uses and the folder
+                // lacks is asked about.
+                rebuilt = true;
+                for (const QString &declared : Schema::databases())
+                    listed.append(QFileInfo(Database::filePath(declared)).fileName());
+            } else {
+                // A first start: the list says so before any archive is
+                // made, so that one interrupted goes on where it stopped.
+                if (!writeArchiveList(path, {}, error))
+                    return false;
+            }
+        }
         // An archive the folder held and misses now is restored from a
         // copy; made anew it would restart numbering and hide what was in it.
         QStringList asides;
-        const QStringList missing = missingArchives(path, &asides);
+        const QStringList missing = missingArchives(listed, &asides);
         if (!missing.isEmpty()) {
             QStringList names;
             for (const QString &m : missing)
@@ -213,6 +343,11 @@ bool prepareArchives(const QString &dir, QString *error)
                     "sicurezza. Creati di nuovo sarebbero vuoti: i dati che contenevano non si "
                     "vedrebbero più e la numerazione ripartirebbe da capo.")
                     .arg(QDir::toNativeSeparators(path), names.join(QLatin1Char('\n')));
+            if (rebuilt)
+                text += QStringLiteral("\n\nL'elenco degli archivi della cartella (%1) manca o non si legge; "
+                                       "la cartella contiene gli altri archivi del programma, quindi non è "
+                                       "un primo avvio.")
+                            .arg(QDir::toNativeSeparators(archiveListFile(path)));
             if (!asides.isEmpty()) {
                 QStringList asideNames;
                 for (const QString &a : asides)

@@ -35,11 +35,15 @@ bool ensureDataFolder(const QString &dir, QString *error, DataFolderLock *lock =
 // made or brought up to date, the pictures and templates).
 bool prepareDataFolder(const QString &dir, QString *error, DataFolderLock *lock = nullptr);
 // The folder keeps the list of the archives it holds (archiveListFile(),
-// replaced whole at every start). An archive of the list that is missing is
-// named and made anew, empty, only when the operator says so (the answer
-// offered is No); a log or index left beside it is put aside first under a
-// dated name, never read into the new file. An archive new to this version
-// is made as on a first start.
+// replaced whole at every start by a rename, never written through a link).
+// An archive of the list that is missing is named and made anew, empty,
+// only when the operator says so (the answer offered is No); a log or index
+// left beside it is put aside first under a dated name, never read into the
+// new file. An archive new to this version is made as on a first start. A
+// folder that holds archives of the program but no readable list (none,
+// empty, not a list, a link) is no first start: every archive it lacks is
+// asked about the same way; a folder in the list's place refuses the start.
+// Nothing is made or written before the operator's word.
 bool prepareArchives(const QString &dir, QString *error);
 QString archiveListFile(const QString &dir);
 

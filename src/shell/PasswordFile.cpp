@@ -63,6 +63,19 @@ bool isHash(const QByteArray &line)
     return line.startsWith("$argon2");
 }
 
+// What an old plain password file can hold: a short text of printable
+// characters and line ends.
+bool plainText(const QByteArray &content)
+{
+    if (content.size() >= 1024)
+        return false;
+    const QString text = decode(content);
+    for (const QChar c : text)
+        if (!c.isPrint() && c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 programma::PasswordFile::PasswordFile(QString path, Cost cost) : m_path(std::move(path)), m_cost(cost) {}
@@ -103,7 +116,19 @@ QString damageOf(const QString &path)
         if (lines.size() != 3 || lines[0].trimmed() != magic || !isHash(lines[1].trimmed()) ||
             !isHash(lines[2].trimmed()))
             return QStringLiteral("Il file della password %1 è danneggiato.").arg(name);
+        return {};
     }
+    // An old plain file is a short text; anything else in its place is
+    // damage, never a password read from its last bytes.
+    if (!plainText(content))
+        return QStringLiteral("Il file della password %1 non è un file di password: il file della password "
+                              "è danneggiato. Ripristinarlo da una copia di sicurezza.")
+            .arg(name);
+    // An empty last line would admit whoever types nothing.
+    if (programma::PasswordFile::lastLine(content).isEmpty())
+        return QStringLiteral("Il file della password %1 non contiene nessuna password: il file della "
+                              "password è danneggiato. Ripristinarlo da una copia di sicurezza.")
+            .arg(name);
     return {};
 }
 

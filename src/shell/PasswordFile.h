@@ -24,8 +24,11 @@ public:
     // first start, and nothing is written through it.
     bool exists() const;
     // Why the file cannot be trusted, in Italian naming it: empty (the
-    // program writes only hashes), unreadable, a link to nothing, or a
-    // hashed file cut short. Empty when it is sound or missing.
+    // program writes only hashes), unreadable, a link to nothing, a hashed
+    // file cut short, or a file not hashed that is no old plain file (a
+    // short printable text) or whose last line is empty: it holds no
+    // password, and would admit whoever types nothing. Empty when it is
+    // sound or missing.
     QString damage() const;
     // The start's check before the log-in: the file of an older Ruk carried
     // over (carryOver), then this one checked (damage). An Italian text

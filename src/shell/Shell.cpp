@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AvanzamentoAvvio.h"
+#include "ChiusuraArchivi.h"
 #include "ControlloArchivi.h"
 #include "DataFolderSetup.h"
 #include "Database.h"
@@ -73,6 +74,14 @@ int runShell()
     // The notes are left as they are (no window closes); only the database goes.
     if (formLoaded<MDIForm1>())
         form<MDIForm1>()->note().rilascia();
+    // The check of the archives stops first: a connection of its own would
+    // keep the logs from going back into their archives.
+    const QObjectList figli = QCoreApplication::instance()->children();
+    for (QObject *o : figli)
+        if (auto *controllo = dynamic_cast<ControlloArchivi *>(o))
+            delete controllo;
+    // Every log written back: the archives alone hold the data.
+    chiudiArchiviAllaFine();
     return code;
 }
 

@@ -3,14 +3,19 @@
 // replaced or removed is reported naming the file, every later one too, and
 // the log is never written back into it. A sound file, or one another
 // program wrote properly, takes every commit.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <array>
+#include <tuple>
 #include <functional>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "ChiusuraArchivi.h"
 #include "DataTestUtil.h"
 
 using namespace datatest;
@@ -206,6 +211,272 @@ TEST_F(ArchivioDanneggiato, ASoundFileTakesEveryCommitAndItsLogIsWrittenBack)
         EXPECT_EQ(Database::quickCheck(db->path()), QString());
         EXPECT_EQ(nota(150), QStringLiteral("Consegna a Reggio nell'Emilia"));
         EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from [Clienti]")).toInt(), 300 + 16 * 40);
+    }
+}
+
+// The archive's log removed or replaced while the program runs: the next
+// save is refused naming the log, the saves already reported stay in the
+// archive file itself (a kill then loses none), and nothing more is stored.
+TEST_F(ArchivioDanneggiato, ASaveAfterItsLogWasRemovedOrReplacedIsRefusedAndNoReportedSaveIsLost)
+{
+    const auto altroRegistro = [this] {
+        // Another program's log of the same name: a file that took its place.
+        const QString altro = file() + QStringLiteral(".altro");
+        QFile::remove(altro);
+        ASSERT_TRUE(QFile::copy(file() + QStringLiteral("-wal"), altro));
+        daFuori(QStringLiteral("mv"), {altro, file() + QStringLiteral("-wal")});
+    };
+    const struct {
+        const char *caso;
+        std::function<void()> danneggia;
+        const char *dice;
+    } casi[] = {
+        {"removed", [this] { daFuori(QStringLiteral("rm"), {file() + QStringLiteral("-wal")}); }, "rimosso"},
+        {"replaced", altroRegistro, "sostituito"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        prepara();
+        salva(7, QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"));
+        c.danneggia();
+        for (int volta = 0; volta < 2; ++volta) {
+            try {
+                salva(150, QStringLiteral("Consegna a Reggio nell'Emilia"));
+                ADD_FAILURE() << "the save succeeded, time " << volta;
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(file()) + QStringLiteral("-wal")))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.dice))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("I dati non sono stati salvati")));
+            }
+        }
+        // What a kill now leaves: the archive file alone, read without any log.
+        const QString copia = file() + QStringLiteral(".dopo");
+        QFile::remove(copia);
+        ASSERT_TRUE(QFile::copy(file(), copia));
+        if (QByteArray(c.caso) == "removed") {
+            sqlite3 *solo = nullptr;
+            ASSERT_EQ(
+                sqlite3_open_v2(QFile::encodeName(copia).constData(), &solo, SQLITE_OPEN_READONLY, nullptr),
+                SQLITE_OK);
+            sqlite3_stmt *st = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(
+                          solo,
+                          "SELECT Note FROM Clienti WHERE IdCliente IN (3, 7, 150, 290) ORDER BY IdCliente",
+                          -1, &st, nullptr),
+                      SQLITE_OK);
+            QStringList note;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                note.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
+            sqlite3_finalize(st);
+            sqlite3_close_v2(solo);
+            EXPECT_EQ(note, (QStringList{QStringLiteral("Ritiro a Sant'Agata de' Goti"),
+                                         QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"),
+                                         QStringLiteral("Ritiro a Sant'Agata de' Goti"),
+                                         QStringLiteral("Ritiro a Sant'Agata de' Goti")}));
+        }
+        for (const char *s : {"", "-wal", "-shm"})
+            QFile::remove(copia + QLatin1String(s));
+        chiudi();
+        // Opened again, the refused save is nowhere, the reported ones are.
+        if (QByteArray(c.caso) == "removed") {
+            db = Database::open(QStringLiteral("Prova.mdb"));
+            EXPECT_EQ(Database::quickCheck(db->path()), QString());
+            EXPECT_EQ(nota(7), QStringLiteral("Fattura 83 di Niccolò D'Angelo, saldata"));
+            EXPECT_EQ(nota(150), QStringLiteral("Ritiro a Sant'Agata de' Goti"));
+            chiudi();
+        }
+    }
+}
+
+// Another archive of the folder copied over this one is refused by name,
+// nothing made in it; an archive of an older version, short of a table,
+// gets it; only a missing archive is made whole.
+TEST_F(ArchivioDanneggiato, AnotherArchiveInItsPlaceIsRefusedAndNothingIsMadeInIt)
+{
+    Schema::add({QStringLiteral("Registro.mdb"),
+                 QStringLiteral("FattureIva"),
+                 {{QStringLiteral("NumeroFattura"), FieldType::Long},
+                  {QStringLiteral("Cliente"), FieldType::Text, 50},
+                  {QStringLiteral("Totale"), FieldType::Currency}},
+                 {}});
+    chiudi();
+    const QString registro = Database::filePath(QStringLiteral("Registro.mdb"));
+    {
+        DatabasePtr altro = Database::open(QStringLiteral("Registro.mdb"));
+        altro->execute(QStringLiteral("insert into [FattureIva] ([NumeroFattura], [Cliente]) values (?, ?)"),
+                       {83, QStringLiteral("Società Agricola Dell'Olmo")});
+    }
+    Database::closeAll();
+    const auto rimetti = [this](const QString &da) {
+        for (const char *s : {"", "-wal", "-shm"})
+            QFile::remove(file() + QLatin1String(s));
+        ASSERT_TRUE(QFile::copy(da, file()));
+    };
+    // Each archive in the other's place, as this version marks them and
+    // as an older one left them (told by their tables then).
+    for (const bool marcato : {true, false})
+        for (const auto &[posto, da, nome] :
+             {std::tuple{QStringLiteral("Prova.mdb"), registro, "Registro.db over Prova.db"},
+              std::tuple{QStringLiteral("Registro.mdb"), file(), "Prova.db over Registro.db"}}) {
+            SCOPED_TRACE(std::string(nome) + (marcato ? "" : ", unmarked"));
+            const QString bersaglio = Database::filePath(posto);
+            const QString salvato = bersaglio + QStringLiteral(".buono");
+            QFile::remove(salvato);
+            ASSERT_TRUE(QFile::rename(bersaglio, salvato));
+            ASSERT_TRUE(QFile::copy(da, bersaglio));
+            if (!marcato) {
+                sqlite3 *h = nullptr;
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(bersaglio).constData(), &h), SQLITE_OK);
+                EXPECT_EQ(sqlite3_exec(h, "PRAGMA application_id = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+                sqlite3_close(h);
+            }
+            const QByteArray prima = contenuto(bersaglio);
+            try {
+                Database::open(posto);
+                ADD_FAILURE() << "opened";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(bersaglio)))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("non è l'archivio")))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.unreadable());
+            }
+            Database::closeAll();
+            EXPECT_EQ(contenuto(bersaglio), prima) << "nothing made in it";
+            EXPECT_FALSE(QFileInfo::exists(bersaglio + QStringLiteral("-wal")));
+            ASSERT_TRUE(QFile::remove(bersaglio));
+            ASSERT_TRUE(QFile::rename(salvato, bersaglio));
+        }
+    // An older Prova.db with one of its tables: the others are added.
+    {
+        QTemporaryDir vecchio;
+        const QString path = vecchio.filePath(QStringLiteral("vecchio.db"));
+        sqlite3 *h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "CREATE TABLE Righe (N INTEGER, Testo VARCHAR(40), Gruppo SMALLINT)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(h);
+        rimetti(path);
+    }
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(db->tableNames(),
+              (QStringList{QStringLiteral("Clienti"), QStringLiteral("Comuni"), QStringLiteral("Righe")}));
+    chiudi();
+    // Missing: made whole.
+    for (const char *s : {"", "-wal", "-shm"})
+        QFile::remove(file() + QLatin1String(s));
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(db->tableNames(),
+              (QStringList{QStringLiteral("Clienti"), QStringLiteral("Comuni"), QStringLiteral("Righe")}));
+}
+
+// The orderly end closes every connection, those still held by a window
+// and its list too: no log is left, the archive alone holds every save. A
+// log left by a kill is read into the file it was written into, and put
+// aside beside an older copy put back in its place or another file moved in.
+TEST_F(ArchivioDanneggiato, NoLogAfterAnOrderlyEndAndALogIsReadOnlyIntoItsOwnFile)
+{
+    prepara();
+    {
+        // Held as a window holds them, past the end of the program's loop.
+        DatabasePtr tenuto = db;
+        auto lista = db->openRecordset(QStringLiteral("select * from [Clienti] order by [Ragione Sociale]"));
+        lista->moveLast();
+        salva(150, QStringLiteral("Consegna a Reggio nell'Emilia"));
+        ASSERT_TRUE(QFileInfo::exists(file() + QStringLiteral("-wal")));
+        db.reset();
+        chiudiArchiviAllaFine();
+        EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-shm")));
+        sqlite3 *solo = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(QFile::encodeName(file()).constData(), &solo, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(solo, "SELECT Note FROM Clienti WHERE IdCliente = 150", -1, &st, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                  QStringLiteral("Consegna a Reggio nell'Emilia"));
+        sqlite3_finalize(st);
+        sqlite3_close_v2(solo);
+    }
+    Database::closeAll();
+    const QByteArray vecchio = contenuto(file());
+    // A day's work, then the program killed: its file, log and record as it left them.
+    const auto uccisoConIlLavoro = [this] {
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        {
+            Database::Transaction t(*db);
+            for (int i = 0; i < 40; ++i)
+                inserisci(2000 + i, 3000);
+            t.commit();
+        }
+        salva(290, QStringLiteral("Permuta con Fiat Panda, Forlì"));
+        const QString registro = QFileInfo(file()).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
+        const std::array<QByteArray, 4> stato = {
+            contenuto(file()), contenuto(file() + QStringLiteral("-wal")),
+            contenuto(file() + QStringLiteral("-shm")), contenuto(registro)};
+        chiudi();
+        return stato;
+    };
+    const auto rimettiUcciso = [this](const std::array<QByteArray, 4> &stato, const QByteArray &archivio) {
+        const QString registro = QFileInfo(file()).dir().filePath(QStringLiteral("IdentitaArchivi.txt"));
+        const std::pair<QString, QByteArray> files[] = {{file(), archivio},
+                                                        {file() + QStringLiteral("-wal"), stato[1]},
+                                                        {file() + QStringLiteral("-shm"), stato[2]},
+                                                        {registro, stato[3]}};
+        for (const auto &[path, bytes] : files) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+    };
+    const auto daParte = [this] {
+        return QFileInfo(file()).dir().entryList(
+            {QFileInfo(file()).fileName() + QStringLiteral("-*.non-salvato-*")}, QDir::Files);
+    };
+    // Its own file: the log is read into it, nothing put aside.
+    const auto ucciso = uccisoConIlLavoro();
+    ASSERT_FALSE(ucciso[1].isEmpty());
+    rimettiUcciso(ucciso, ucciso[0]);
+    db = Database::open(QStringLiteral("Prova.mdb"));
+    EXPECT_EQ(nota(290), QStringLiteral("Permuta con Fiat Panda, Forlì"));
+    EXPECT_TRUE(daParte().isEmpty());
+    chiudi();
+    EXPECT_FALSE(QFileInfo::exists(file() + QStringLiteral("-wal")));
+    // An older copy put back over it, then the same file moved in anew:
+    // the log is put aside, never read into either.
+    for (const bool spostato : {false, true}) {
+        SCOPED_TRACE(spostato ? "the file moved in" : "an older copy written over it");
+        const auto stato = uccisoConIlLavoro();
+        const QStringList prima = daParte();
+        rimettiUcciso(stato, spostato ? stato[0] : vecchio);
+        if (spostato) {
+            const QString altro = file() + QStringLiteral(".altro");
+            QFile::remove(altro);
+            ASSERT_TRUE(QFile::copy(file(), altro));
+            daFuori(QStringLiteral("mv"), {altro, file()});
+        }
+        db = Database::open(QStringLiteral("Prova.mdb"));
+        EXPECT_EQ(daParte().size(), prima.size() + 2) << daParte().join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(nota(290), QStringLiteral("Permuta con Fiat Panda, Forlì"));
+        EXPECT_EQ(Database::quickCheck(db->path()), QString());
+        chiudi();
+        // The log kept as it was.
+        for (const QString &f : daParte())
+            if (!prima.contains(f) && f.contains(QStringLiteral("-wal."))) {
+                EXPECT_EQ(contenuto(QFileInfo(file()).dir().filePath(f)), stato[1]);
+            }
+        Database::closeAll();
+        QFile::remove(file());
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(vecchio);
+        f.close();
     }
 }
 

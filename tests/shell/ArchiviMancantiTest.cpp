@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
 #include <sqlite3.h>
 
 #include "DataFolderSetup.h"
@@ -85,8 +88,9 @@ protected:
 // after a kill that left its log; the operator's default answer, No.
 TEST_F(ArchiviMancanti, EveryRemovedArchiveIsNamedAndNothingIsMadeOrReplayed)
 {
-    const QStringList elenco = QString::fromUtf8(leggi(programma::archiveListFile(dataDir())))
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList elenco = QString::fromUtf8(leggi(programma::archiveListFile(dataDir())))
+                             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    elenco.removeIf([](const QString &riga) { return riga.startsWith(QLatin1Char('#')); });
     const QStringList archivi = Schema::databases();
     ASSERT_EQ(elenco.size(), archivi.size());
     int n = 0;
@@ -183,21 +187,177 @@ TEST_F(ArchiviMancanti, OnlyTheOperatorsYesMakesItAnewAndTwoRemovalsKeepBothLogs
     }
 }
 
-// A folder of an earlier version has no list: an archive it lacks is made as
-// before, and the list is written whole for the next start.
-TEST_F(ArchiviMancanti, AFolderWithoutItsListMakesWhatItLacksAndWritesTheList)
+// The folder's entries, each with its size, or a link's target.
+QStringList vociDellaCartella(const QString &dir)
 {
-    ASSERT_TRUE(QFile::remove(programma::archiveListFile(dataDir())));
-    const QString path = Database::filePath(QStringLiteral("Postit.mdb"));
+    QStringList out;
+    const QFileInfoList all = QDir(dir).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : all)
+        out.append(f.fileName() + QLatin1Char(' ') +
+                   (f.isSymLink() ? f.symLinkTarget() : QString::number(f.isDir() ? -1 : f.size())));
+    return out;
+}
+
+// 200 bytes of noise, always the same.
+QByteArray byteCasuali()
+{
+    QByteArray out(200, '\0');
+    quint32 x = 2463534242u;
+    for (char &c : out) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x & 0xFF);
+    }
+    return out;
+}
+
+// Every archive of the program with every other copied over it: the start
+// refuses it naming the file and the archive it is not, and makes nothing in
+// it.
+TEST_F(ArchiviMancanti, EveryArchiveReplacedByAnotherIsRefusedByNameAndNothingIsMadeInIt)
+{
+    const QStringList archivi = Schema::databases();
+    QHash<QString, QByteArray> sani;
+    for (const QString &a : archivi)
+        sani.insert(a, leggi(Database::filePath(a)));
+    int rifiutati = 0;
+    for (const QString &posto : archivi)
+        for (const QString &da : archivi) {
+            if (posto == da)
+                continue;
+            SCOPED_TRACE(QString(da + QStringLiteral(" copied over ") + posto).toStdString());
+            const QString path = Database::filePath(posto);
+            scrivi(path, sani.value(da));
+            messages().clear();
+            QString errore;
+            EXPECT_FALSE(programma::prepareArchives(dataDir(), &errore));
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(path))) << errore.toStdString();
+            EXPECT_TRUE(errore.contains(QStringLiteral("non è l'archivio"))) << errore.toStdString();
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_EQ(leggi(path), sani.value(da)) << "something made in it";
+            EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+            rifiutati += errore.contains(QStringLiteral("non è l'archivio")) ? 1 : 0;
+            scrivi(path, sani.value(posto));
+        }
+    EXPECT_EQ(rifiutati, archivi.size() * (archivi.size() - 1));
+    // Each put back, the folder starts.
+    QString errore;
+    EXPECT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+}
+
+// A folder that holds the archives and no readable list is not a first
+// start: FattureIva.db gone with its list (removed, emptied, noise, a link
+// to a file elsewhere, a folder in its place) is named with the list, and
+// the default No makes, writes and opens nothing; the link's file is never
+// read as the list nor written.
+TEST_F(ArchiviMancanti, WithoutAReadableListAMissingArchiveIsStillNamedAndNothingIsMade)
+{
+    const QString elenco = programma::archiveListFile(dataDir());
+    const QString path = Database::filePath(QStringLiteral("FattureIva.mdb"));
+    QTemporaryDir altrove;
+    ASSERT_TRUE(altrove.isValid());
+    // Followed, this file would say that the folder held no archive yet.
+    const QString fuori = altrove.filePath(QStringLiteral("elenco-altrui.txt"));
+    scrivi(fuori, "# Ruk: archivi della cartella dei dati\n");
+    const struct {
+        const char *caso;
+        std::function<void()> rovina;
+        bool domanda; // asked about, or refused at once
+    } casi[] = {
+        {"removed", [&] { ASSERT_TRUE(QFile::remove(elenco)); }, true},
+        {"emptied", [&] { scrivi(elenco, QByteArray()); }, true},
+        {"random bytes", [&] { scrivi(elenco, byteCasuali()); }, true},
+        {"a link to a file elsewhere",
+         [&] {
+             ASSERT_TRUE(QFile::remove(elenco));
+             ASSERT_TRUE(QFile::link(fuori, elenco));
+         },
+         true},
+        {"a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(elenco));
+             ASSERT_TRUE(QDir().mkdir(elenco));
+         },
+         false},
+    };
+    const QByteArray buono = leggi(elenco);
+    const QByteArray altrui = leggi(fuori);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QString copia = path + QStringLiteral(".copia");
+        ASSERT_TRUE(QFile::rename(path, copia));
+        c.rovina();
+        const QStringList prima = vociDellaCartella(dataDir());
+        const QByteArray elencoPrima = leggi(elenco);
+        messages().clear();
+        testsupport::answerNext({int(vb::No)});
+        QString errore;
+        EXPECT_FALSE(programma::prepareArchives(dataDir(), &errore));
+        if (c.domanda) {
+            ASSERT_EQ(messages().size(), 1);
+            const MsgRecord &m = messages()[0];
+            EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(path))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QDir::toNativeSeparators(elenco))) << m.text.toStdString();
+            EXPECT_EQ(m.style & 0xF00, int(vb::DefaultButton2)) << "No is the answer offered";
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(path))) << errore.toStdString();
+        } else {
+            EXPECT_TRUE(messages().isEmpty());
+            EXPECT_TRUE(errore.contains(QDir::toNativeSeparators(elenco))) << errore.toStdString();
+        }
+        // Nothing made, written or opened.
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(vociDellaCartella(dataDir()), prima);
+        EXPECT_EQ(leggi(elenco), elencoPrima);
+        EXPECT_EQ(leggi(fuori), altrui);
+        for (const QString &archivio : Schema::databases())
+            EXPECT_FALSE(Database::isOpenDatabaseFile(Database::filePath(archivio)))
+                << archivio.toStdString();
+        Database::closeAll();
+        if (QFileInfo(elenco).isDir() && !QFileInfo(elenco).isSymLink())
+            ASSERT_TRUE(QDir(elenco).removeRecursively());
+        else
+            QFile::remove(elenco);
+        scrivi(elenco, buono);
+        ASSERT_TRUE(QFile::rename(copia, path));
+    }
+    // The operator's word with the list gone: the archive made anew and the
+    // list written whole.
     ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::remove(elenco));
+    messages().clear();
+    testsupport::answerNext({int(vb::Yes)});
+    QString errore;
+    ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(leggi(elenco), buono);
+}
+
+// A list that is a link is replaced by a file of the folder, never written
+// through: the file it pointed to stays as it was. With every archive there
+// nothing is asked.
+TEST_F(ArchiviMancanti, AListThatIsALinkIsReplacedByAFileNeverWrittenThrough)
+{
+    const QString elenco = programma::archiveListFile(dataDir());
+    const QByteArray buono = leggi(elenco);
+    QTemporaryDir altrove;
+    ASSERT_TRUE(altrove.isValid());
+    const QString fuori = altrove.filePath(QStringLiteral("passwd"));
+    const QByteArray altrui = "root:x:0:0:root:/root:/bin/bash\n";
+    scrivi(fuori, altrui);
+    ASSERT_TRUE(QFile::remove(elenco));
+    ASSERT_TRUE(QFile::link(fuori, elenco));
     QString errore;
     ASSERT_TRUE(programma::prepareArchives(dataDir(), &errore)) << errore.toStdString();
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(QString::fromUtf8(leggi(programma::archiveListFile(dataDir())))
-                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                  .size(),
-              Schema::databases().size());
+    EXPECT_EQ(leggi(fuori), altrui);
+    EXPECT_FALSE(QFileInfo(elenco).isSymLink());
+    EXPECT_EQ(leggi(elenco), buono);
+    // No name of its own left over by the write.
+    EXPECT_TRUE(
+        QDir(dataDir()).entryList({QStringLiteral(".ElencoArchivi*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

@@ -110,6 +110,9 @@ TEST_F(ControlloArchivi, MiddlePagesOverwrittenAreNamedAndTheArchiveTakesNoMoreW
         EXPECT_TRUE(detto.contains(QDir::toNativeSeparators(path))) << detto.toStdString();
         EXPECT_TRUE(detto.contains(QStringLiteral("ripristinare l'archivio da una copia di sicurezza")))
             << detto.toStdString();
+        // Said in Italian: SQLite's own words stay in the log.
+        for (const char *inglese : {"malformed", "database", "btree", "error code", "Page ", "***"})
+            EXPECT_FALSE(detto.contains(QLatin1String(inglese))) << inglese << ": " << detto.toStdString();
         // Nothing more goes into it, whatever stores there.
         try {
             DatabasePtr db = Database::open(archivio);

@@ -68,7 +68,9 @@ TEST_F(PasswordFileTest, CaseRuleHoldsOnPlainFilesAndAfterTheirRewrite)
         {"trailing blanks count",
          "ruk  \r\n",
          {{"ruk", false}, {"ruk  ", true}, {"RUK  ", true}, {"ruk ", false}}},
-        {"empty last line", "ruk\r\n\r\n", {{"", true}, {"ruk", false}}},
+        {"a long text just under 1 KB",
+         QByteArray(1000, 'x') + "\r\nultima\r\n",
+         {{"ULTIMA", true}, {"x", false}}},
         {"only the last of several lines",
          "vecchia\r\naltra\r\nnuova\r\n",
          {{"nuova", true}, {"vecchia", false}, {"altra", false}}},
@@ -291,7 +293,8 @@ TEST_F(PasswordFileTest, AnOlderFileIsCarriedIntoTheDataFolderOnce)
 }
 
 // A password file the program could not have written (empty, a link to
-// nothing, unreadable, a hashed file cut short), in the data folder or as
+// nothing, unreadable, a hashed file cut short, one holding no password or
+// no text), in the data folder or as
 // the one an older Ruk kept: the start says so naming it and does not go on,
 // nothing is written or carried, and the log-in lets nobody in, an empty
 // password included.
@@ -314,6 +317,31 @@ TEST_F(PasswordFileTest, ADamagedFileStopsTheStartAndLetsNobodyIn)
         {"hashed file cut short",
          [](const QString &p) { writeRaw(p, "ruk-password 1\n$argon2id$v=19$m=8,t=1,p=1$abc\n"); },
          "è danneggiato"},
+        // No password in it: its empty last line would admit an empty one.
+        {"only a line end", [](const QString &p) { writeRaw(p, "\n"); }, "non contiene nessuna password"},
+        {"only CR LF", [](const QString &p) { writeRaw(p, "\r\n"); }, "non contiene nessuna password"},
+        {"an empty last line", [](const QString &p) { writeRaw(p, "ruk\n\n"); },
+         "non contiene nessuna password"},
+        {"blank lines only", [](const QString &p) { writeRaw(p, "\r\n\r\n\r\n"); },
+         "non contiene nessuna password"},
+        // Not a text the program or an older one wrote.
+        {"200 random bytes",
+         [](const QString &p) {
+             QByteArray rumore(200, '\0');
+             quint32 x = 2463534242u;
+             for (char &c : rumore) {
+                 x ^= x << 13;
+                 x ^= x >> 17;
+                 x ^= x << 5;
+                 c = char(x & 0xFF);
+             }
+             writeRaw(p, rumore);
+         },
+         "non è un file di password"},
+        {"a NUL inside a text", [](const QString &p) { writeRaw(p, QByteArray("ruk\0ruk\r\n", 9)); },
+         "non è un file di password"},
+        {"a text of 1 KB", [](const QString &p) { writeRaw(p, QByteArray(1022, 'a') + "\r\n"); },
+         "non è un file di password"},
     };
     int n = 0;
     for (const Stato &st : stati)
@@ -348,6 +376,21 @@ TEST_F(PasswordFileTest, ADamagedFileStopsTheStartAndLetsNobodyIn)
                     EXPECT_TRUE(out.error.contains(QDir::toNativeSeparators(nuovo))) << typed;
                 }
         }
+}
+
+// The program's hashed form is a password whatever it holds: a hashed
+// empty password (never written by the password window, which asks for one)
+// is not the damage an empty plain line is.
+TEST_F(PasswordFileTest, AHashedEmptyPasswordStaysValid)
+{
+    const QString p = path();
+    writeRaw(p, "ruk-password 1\n" + PasswordFile::hash(QString(), PasswordFile::Cost::Minimal).toLatin1() +
+                    "\n" + PasswordFile::hash(QString(), PasswordFile::Cost::Minimal).toLatin1() + "\n");
+    PasswordFile pf = file(p);
+    EXPECT_EQ(pf.damage(), QString());
+    EXPECT_EQ(pf.prepare(path(QStringLiteral("nessuno.pd"))), QString());
+    EXPECT_EQ(pf.check(QString()).result, PasswordFile::Result::Accepted);
+    EXPECT_EQ(pf.check(QStringLiteral("ruk")).result, PasswordFile::Result::Refused);
 }
 
 TEST_F(PasswordFileTest, LastLineRule)
