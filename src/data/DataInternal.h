@@ -63,6 +63,7 @@ struct ColumnInfo {
     bool ranged = false;     // see SqlNames::Field::ranged
     bool indexed = false;    // the first field of a declared index
     bool trimRanged = false; // see SqlNames::Field::trimRanged
+    bool collated = false;   // see SqlNames::Field::collated
 };
 
 struct TableInfo {
@@ -84,6 +85,13 @@ QString nonAsciiIndexName(const QString &table, const QString &column);
 // The index of the texts beyond ASCII of an ordered column, by text (partial).
 QString accentedIndexName(const QString &table, const QString &column);
 QString trimmedIndexName(const QString &table, const QString &column);
+// The twin of a declared index with its texts in the program's collation
+// (IndiciItaliani.cpp), named with the collation's version.
+QString collatedIndexName(const QString &table, const QString &index);
+// The statements that make the twins `existing` (folded names) lacks.
+QStringList collatedIndexStatements(const TableDef &t, const QString &tableName, QSet<QString> &existing);
+// The drops of the indexes (name, sql) on another version of the collation.
+QStringList staleCollationDrops(const QList<QPair<QString, QString>> &indexes, QSet<QString> &existing);
 
 class Stmt;
 

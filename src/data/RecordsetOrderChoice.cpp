@@ -171,6 +171,9 @@ QString Recordset::Impl::indexableSql(const QString &sql)
     for (auto it = listed.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
         const dataimpl::ColumnInfo *c = t->column(m.captured(1));
+        // Its index on the program's collation serves the statement as it is.
+        if (c && c->collated)
+            return sql;
         if (!c || !asciiOnly(*t, *c))
             return c ? distinctFromIndex(dd, sql, *t, *c) : sql;
         out += sql.mid(copied, m.capturedStart(1) - 1 - copied) + quoteIdent(c->name) +
@@ -202,6 +205,13 @@ QString Recordset::Impl::indexableOrder(const QString &asked)
     for (const QString &t : orderTerms(asked)) {
         const auto m = re.match(t);
         const dataimpl::ColumnInfo *c = m.hasMatch() ? info->column(m.captured(1)) : nullptr;
+        // An index on the program's collation serves the term as asked.
+        if (c && c->collated) {
+            fold.append(t);
+            folded.push_back(0);
+            out.append(t);
+            continue;
+        }
         if (c && c->ranged) {
             const QString stored = quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
                                    QLatin1String(sqlfn::kStoredCollation) + m.captured(2);
