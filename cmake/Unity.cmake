@@ -22,7 +22,7 @@ set(_ruk_unity_alone
   src/scanning/mdlTwain.cpp
   src/shell/frmGestPass.cpp src/shell/frmLogin.cpp
   src/suspension/StampaElencoEsenzione.cpp src/suspension/frmEsenzione1.cpp src/suspension/FileEsenzione.cpp
-  tests/data/OrderWalkTest.cpp tests/data/NumeriTenutiTest.cpp tests/data/ImportoTest.cpp
+  tests/data/OrderWalkTest.cpp tests/data/NumeriTenutiTest.cpp tests/data/ImportoTest.cpp tests/data/CollazioneArchivioTest.cpp
   tests/data/RecordsetReopenTest.cpp tests/data/ParseTest.cpp tests/data/NumeroSuccessivoTest.cpp
   tests/dossier/RtfDocumentiTest.cpp tests/dossier/SchedaPraticaStampaTest.cpp
   tests/einvoice/InterruzioneTest.cpp tests/einvoice/AltreFinestreTest.cpp tests/einvoice/BolloTest.cpp

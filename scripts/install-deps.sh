@@ -27,6 +27,7 @@ if [[ "${1:-}" == "--test" ]]; then
     cups printer-driver-cups-pdf # a private print server with PDF queues for the print tests
     libxml2-utils       # xmllint on electronic invoices
     qpdf                # structure check of the PDF writer's files
+    sqlite3             # the shell reading and checking an archive with the program's collation loaded
     xvfb openbox x11-utils # window-front tests: a private X server under a window manager
     xdotool             # the program itself driven through its windows (kill tests of the start)
     clang-format        # the sources checked against the committed .clang-format

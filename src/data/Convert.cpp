@@ -566,37 +566,4 @@ QVariant fromStored(const Stored &s, Kind kind)
     return asStored(s);
 }
 
-// ---------------------------------------------------------------- folding
-
-namespace {
-
-constexpr char32_t kTableSize = 0x250;
-
-const std::array<char32_t, kTableSize> &foldTable()
-{
-    static const std::array<char32_t, kTableSize> table = [] {
-        std::array<char32_t, kTableSize> t{};
-        for (char32_t c = 0; c < kTableSize; ++c) {
-            char32_t base = c;
-            if (c >= 0x80) {
-                const QString dec = QChar(char16_t(c)).decomposition();
-                if (!dec.isEmpty() && QChar(char16_t(c)).decompositionTag() == QChar::Canonical)
-                    base = dec[0].unicode();
-            }
-            t[c] = QChar::toCaseFolded(base);
-        }
-        return t;
-    }();
-    return table;
-}
-
-} // namespace
-
-char32_t foldBeyondAscii(char32_t c)
-{
-    if (c < kTableSize)
-        return foldTable()[c];
-    return QChar::toCaseFolded(c);
-}
-
 } // namespace dataconv

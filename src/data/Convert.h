@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "Collazione.h"
 #include "Currency.h"
 #include "Parse.h"
 #include "Schema.h"
@@ -61,14 +62,11 @@ Stored stored(sqlite3_value *v, Kind kind);
 // The value read() makes of it as `kind`.
 QVariant fromStored(const Stored &s, Kind kind);
 
-// Folding for comparisons without regard to case and accents.
-char32_t foldBeyondAscii(char32_t c);
-// ASCII inline: a comparison of every row reads mostly ASCII letters.
+// Folding for comparisons without regard to case and accents (the
+// program's collation's own, Collazione.h).
 inline char32_t fold(char32_t c)
 {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return foldBeyondAscii(c);
+    return collazione::piega(c);
 }
 
 } // namespace dataconv

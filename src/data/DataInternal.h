@@ -63,6 +63,7 @@ struct ColumnInfo {
     bool ranged = false;     // see SqlNames::Field::ranged
     bool indexed = false;    // the first field of a declared index
     bool trimRanged = false; // see SqlNames::Field::trimRanged
+    bool collated = false;   // see SqlNames::Field::collated
 };
 
 struct TableInfo {
@@ -84,6 +85,13 @@ QString nonAsciiIndexName(const QString &table, const QString &column);
 // The index of the texts beyond ASCII of an ordered column, by text (partial).
 QString accentedIndexName(const QString &table, const QString &column);
 QString trimmedIndexName(const QString &table, const QString &column);
+// The twin of a declared index with its texts in the program's collation
+// (IndiciItaliani.cpp), named with the collation's version.
+QString collatedIndexName(const QString &table, const QString &index);
+// The statements that make the twins `existing` (folded names) lacks.
+QStringList collatedIndexStatements(const TableDef &t, const QString &tableName, QSet<QString> &existing);
+// The drops of the indexes (name, sql) on another version of the collation.
+QStringList staleCollationDrops(const QList<QPair<QString, QString>> &indexes, QSet<QString> &existing);
 
 class Stmt;
 
@@ -198,9 +206,6 @@ struct Database::Impl : public SqlNames {
     void finalizeIdle();
     // What the last recordset closed left for the next open (Recordset::Impl::Spare).
     std::shared_ptr<void> recordsetSpare;
-    // The rows this connection's writes touched lately, as its update hook
-    // saw them (RecordsetSortPass.cpp): a list's kept order mends those.
-    std::shared_ptr<void> rowsWritten;
     // The source opened last and its shape, found by the address of its
     // text (a window opens the same literal again and again), while the
     // names are those it was made with.
@@ -300,26 +305,6 @@ struct Database::Impl : public SqlNames {
             return -1;
         return qint64(v);
     }
-
-    // Every accented text of an indexed column with its rows, as an order
-    // on it counts them when there are many (in the stored order, in the
-    // program's order, and their ASCII starts), with what they were read at:
-    // a list opened again on rows nobody changed reads them once.
-    struct AccentedTexts {
-        TableCount stamps;
-        std::vector<std::pair<QByteArray, qint64>> stored, sorted;
-        std::vector<QByteArray> starts;
-    };
-    QHash<QString, std::shared_ptr<const AccentedTexts>> accentedTexts; // by index and order term
-    // The accented texts of an index found to hold more rows than a read
-    // takes with others (as compared in the stored order: ASCII letters
-    // small), with what they were found at: a list opened again on rows
-    // nobody changed counts none of them again.
-    struct BigAccented {
-        TableCount stamps;
-        QSet<QByteArray> texts;
-    };
-    QHash<QString, BigAccented> bigAccented; // by index
 
     DbError error(int rc, const QString &sql = QString()) const;
     [[noreturn]] void fail(int rc, const QString &sql = QString()) const { throw error(rc, sql); }

@@ -12,6 +12,7 @@
 
 #include "DataInternal.h"
 #include "InterruzioneDiProva.h"
+#include "SqlFunctions.h"
 
 #include <atomic>
 #include <cerrno>
@@ -99,7 +100,9 @@ bool readsWhole(const QString &path)
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_stmt *st = nullptr;
-        ok = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+        // (the indexes on the program's collation are read too)
+        ok = sqlfn::registerAll(db) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
              sqlite3_step(st) == SQLITE_ROW &&
              qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
         sqlite3_finalize(st);

@@ -296,8 +296,13 @@ void Database::Impl::loadTables() const
                 c.rowidAlias = true;
             if (def)
                 for (const IndexDef &ix : def->indexes)
-                    c.indexed = c.indexed || (!ix.fields.isEmpty() &&
-                                              ix.fields[0].compare(c.name, Qt::CaseInsensitive) == 0);
+                    if (!ix.fields.isEmpty() && ix.fields[0].compare(c.name, Qt::CaseInsensitive) == 0) {
+                        c.indexed = true;
+                        c.collated =
+                            c.collated ||
+                            (c.kind == dataconv::Kind::Text &&
+                             indexes.contains(dataimpl::collatedIndexName(names[i], ix.name).toCaseFolded()));
+                    }
             c.ranged = c.kind == dataconv::Kind::Text &&
                        indexes.contains(dataimpl::nonAsciiIndexName(names[i], c.name).toCaseFolded()) &&
                        indexes.contains(dataimpl::accentedIndexName(names[i], c.name).toCaseFolded());
@@ -343,7 +348,7 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         if (!info)
             continue;
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged, c->collated};
     }
     bool known = false;
     for (const QString &t : scope)
@@ -352,7 +357,7 @@ std::optional<SqlNames::Field> Database::Impl::field(const QStringList &scope, c
         return std::nullopt;
     for (const auto &info : tableCache)
         if (const ColumnInfo *c = info->column(fieldName))
-            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged};
+            return Field{c->name, c->def.type, info->name, c->ranged, c->indexed, c->trimRanged, c->collated};
     return std::nullopt;
 }
 

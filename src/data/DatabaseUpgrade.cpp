@@ -157,9 +157,10 @@ void Database::Impl::upgrade()
     QList<QPair<QString, QString>> uniqueFallback; // unique index → plain one if data has duplicates
     QSet<QString> existingIndexes;
     QSet<QString> existingTriggers;
+    QList<QPair<QString, QString>> indexSql;
     {
-        Stmt st(this,
-                QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('index', 'trigger')"));
+        Stmt st(this, QStringLiteral(
+                          "SELECT name, type, sql FROM sqlite_master WHERE type IN ('index', 'trigger')"));
         while (st.step()) {
             const QString n =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toCaseFolded();
@@ -168,8 +169,14 @@ void Database::Impl::upgrade()
                 existingTriggers.insert(n);
             else
                 existingIndexes.insert(n);
+            if (sqlite3_column_type(st, 2) == SQLITE_TEXT)
+                indexSql.append(
+                    {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                     QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)))});
         }
     }
+    // Indexes on another version of the program's collation are made anew.
+    statements += dataimpl::staleCollationDrops(indexSql, existingIndexes);
     for (const TableDef &t : defs) {
         const auto info = tableInfo(t.name);
         if (!info) {
@@ -249,6 +256,7 @@ void Database::Impl::upgrade()
                 statements.append(istruzione);
             }
         }
+        statements += dataimpl::collatedIndexStatements(t, tableName, existingIndexes);
         // Look-ups of the text without its blanks read an index of the trimmed text.
         for (const IndexDef &ix : t.indexes) {
             const FieldDef *f = ix.trimmed && !ix.fields.isEmpty() ? t.field(ix.fields[0]) : nullptr;

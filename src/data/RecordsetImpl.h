@@ -17,28 +17,9 @@
 //   an order an index serves (a heading clicked, a filtered list)
 //       walked: the ends and the stretches around a jump read from the
 //       key next to them; every key never            RecordsetOrder.cpp
-//   an order of texts beyond ASCII, its accented column leading (Marca,
-//   IntCognome, a supplier)
-//       the merged walk: the index in the stored order for the ASCII
-//       texts, the accented rows read by their own index and merged in,
-//       big accented texts as groups read a window at a time
-//                                                      RecordsetAccented.cpp
-//       how far the index walk goes before an accented row may lie ahead;
-//       either end walked from a key before every row, stepping over the
-//       accented texts the index keeps there (endPastAccented)
-//                                                  RecordsetAccentedWalk.cpp
-//       a jump counted by the texts' ranges (mergedKeyAt, keyAtByStarts);
-//       every key, where a list needs them (buildMergedKeys)
-//                                                  RecordsetAccentedJump.cpp
-//   a condition the count reads the whole table for, every term a text
-//   going one way (the unsold list: make then model)
-//       one pass counts the rows and sorts every key (sortEveryKeyInPass);
-//       a write with such a list open fixes its rows with the same pass;
-//       the keys are kept for the next open, and after this program's
-//       writes of a few rows (the connection's update hook names them)
-//       mended row by row (mendSortedKeys); another program's commit, or
-//       a write the hook missed, sorts again
-//                                                      RecordsetSortPass.cpp
+//   an order of texts (Marca, IntCognome, a supplier): walked like any
+//       other, the column's index being on the program's collation
+//       (IndiciItaliani.cpp), so SQLite itself keeps the Italian order
 //   an order no index serves
 //       the first and last rows in one pass (scanEnds) or by LIMIT, every
 //       key sorted by SQLite once a row in the middle is asked
@@ -61,8 +42,7 @@
 //   RecordsetRecycle.cpp    what an open makes and a close frees
 //   Recordset.cpp           the public calls
 // and the headers: RecordsetRows.h (where the rows read are kept),
-// RecordsetShape.h (what every recordset on one source shares),
-// RecordsetAccented.h (what the merged walk's files share).
+// RecordsetShape.h (what every recordset on one source shares).
 #include <QString>
 #include <QVariant>
 #include <algorithm>
@@ -248,236 +228,18 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     std::vector<Rowid> kmid;                  // positions kmidStart..
     int kmidStart = 0;
     rsimpl::KeyPtr kmidFirst, kmidLast;
-    // The program's order on indexed text columns that hold texts beyond
-    // ASCII (`order` keeps it, sorted whole): the stored order serves the
-    // rows whose texts are ASCII alone, the same order on them; the others,
-    // few, are read through their own index, sorted here and merged in.
-    QString foldOrder;                    // `order` in the stored collation, when it can be merged
-    std::vector<char> folded;             // per term of foldOrder: a text in the program's order
-    QStringList foldColumns;              // the columns of those terms with texts beyond ASCII
-    bool merged = false;                  // walked so: walkOrder() and walkWhere() differ
-    std::vector<rsimpl::KeyPtr> accented; // the rows the stored order cannot place, in order
-    const QString &walkOrder() const { return merged ? foldOrder : order; }
-    // The rows the index walk reads (`firstTested` false: of a range whose
-    // first column holds no text beyond ASCII, that column's texts untested).
-    QString walkWhere(bool firstTested = true) const;
+    // The rows the index walk reads.
+    const QString &walkWhere() const { return where; }
     QString walkWhereClause() const
     {
-        const QString w = walkWhere();
-        return w.isEmpty() ? QString() : QStringLiteral(" WHERE ") + w;
+        return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     }
-    // <0, 0, >0 as a comes before, with or after b in the order walked (the
-    // terms of walkTerms, then the rowid).
-    int compareKeys(sqlite3_value *const *a, sqlite3_value *const *b) const;
-    // Reads them; where the count reads the whole table, counts in the same pass.
-    void readAccented();
-    bool countScansTheTable();
-    // Where the count reads the whole table and every term of the order is
-    // a text of the program's order going one way: one pass counts the rows
-    // and sorts every key into `keys` (those added here left out). False,
-    // with nothing changed, for a value that is not a text.
-    bool sortEveryKeyInPass();
-    // The pass itself, into `made`: every key sorted, each with its run.
-    bool sortInPass(RecordsetShape::SortedKeys &made);
-    // Where the log of rows written stands, for a kept order to be mended.
-    void keepMendable(RecordsetShape::SortedKeys &k);
-    // The kept order brought up to what is stored now when only this
-    // program wrote since, a few rows: those read again (the condition and
-    // the terms) and put in their place. False when it cannot tell.
-    bool mendSortedKeys(RecordsetShape::SortedKeys &k, const Database::Impl::TableCount &now);
-    void placeRows(RecordsetShape::SortedKeys &k, const std::vector<Rowid> &touched,
-                   const std::vector<std::pair<Rowid, quint32>> &placed);
-    // The key with its texts in the program's order written as the stored
-    // order compares them alike on ASCII texts: a bound of the index walk.
-    rsimpl::KeyPtr foldedKey(const rsimpl::KeyValues &k);
-    // The rows read from the index (with their keys) and the accented ones
-    // after `after` (all from the start when null), merged: `limit` of them,
-    // or fewer when the index has more rows than the `asked` read.
-    std::vector<Rowid> mergeAccented(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
-                                     const rsimpl::KeyValues *after, bool forward, int limit, int asked,
-                                     rsimpl::KeyPtr &lastKey);
-    std::vector<Rowid> mergedAt(int p, int limit, rsimpl::KeyPtr &firstKey, rsimpl::KeyPtr &lastKey);
     // One read of the rows after a key for each level of the key's terms
     // from `firstTerm` on, through `query`, until `enough`.
     using AfterKeyRead = std::function<void(const QStringList &, const std::vector<sqlite3_value *> &)>;
     void readAfterKey(const rsimpl::KeyValues &k, int firstTerm, int shift, bool forward, bool later,
                       bool withKeyRow, const AfterKeyRead &query, const std::function<bool()> &enough) const;
-    std::vector<Rowid> walkIndex(const rsimpl::KeyValues &k, bool forward, int limit, rsimpl::KeyPtr &lastKey,
-                                 std::vector<rsimpl::KeyPtr> *rowKeys);
-    void buildMergedKeys();
-    // An order whose first term is its one accented column reads its
-    // accented rows as the walk reaches them: every one whose first text is
-    // up to accentedLow, or from accentedHigh on, is in `accented` (every
-    // one at all once accentedAll). The others wait, however many.
-    bool accentedAll = true;
-    QString accentedIndex; // the index of the column's accented texts
-    std::optional<QByteArray> accentedLow, accentedHigh;
-    std::unordered_set<Rowid> accentedIds;
-    // Reads what a merge needs next to the index rows up to `last` going
-    // `forward` in the order (every accented row when `last` is null).
-    void coverAccented(const rsimpl::KeyValues *last, bool forward);
-    using StoredRange = std::pair<QByteArray, QByteArray>; // [from, to) in the stored order
-    // The stored ranges of accented texts a merge up to `last` going
-    // `forward` needs and no read has covered yet (every one when `last`
-    // is null), the bounds covered moved on; false when none.
-    bool uncoveredRanges(const rsimpl::KeyValues *last, bool forward, std::vector<StoredRange> &ranges);
-    // The accented rows of those ranges not read before, their keys; a text
-    // of more rows than kBigGroup becomes a group, left to its own reads.
-    std::vector<rsimpl::KeyPtr> readAccentedRanges(const std::vector<StoredRange> &ranges);
-    // The index of the accented texts of a column of the table (its name
-    // quoted, as foldColumns holds it), empty when there is none.
-    QString accentedIndexOf(const QString &quoted);
-    // A text more accented rows hold than a screen needs (one make of tens
-    // of thousands of dossiers): read a window at a time, in the order of
-    // the further terms and the rowid (the order's own index, the text
-    // fixed), from where the merge meets it on, as far as it reaches.
-    struct AccentedGroup {
-        QByteArray text;      // as stored; the texts equal in the stored order are one group
-        rsimpl::KeyPtr first; // a key of one of its rows, when one was read: its first term is the text
-        // Its rows from lo to hi are read (from its start when lo is null,
-        // to its end when hi is null), once `read`.
-        bool read = false;
-        rsimpl::KeyPtr lo, hi;
-        bool whole() const { return read && !lo && !hi; }
-        // Its rows when counted: the walk steps through a few rather than
-        // stopping before them.
-        qint64 rows = -1;
-    };
-    std::vector<AccentedGroup> accentedGroups;
-    // <0, 0, >0 as the group's text comes before, with or after the first term of k.
-    int groupPlace(const AccentedGroup &g, const rsimpl::KeyValues &k) const;
-    // Its rows read take in every one right after `after` going `forward`
-    // (from its start or end when null).
-    bool groupCovers(const AccentedGroup &g, const rsimpl::KeyValues *after, bool forward) const;
-    // Reads up to n more of its rows after `after` going `forward`.
-    void readGroup(AccentedGroup &g, const rsimpl::KeyValues *after, bool forward, int n);
-    // Rows of the group not read yet may come after `after` and up to
-    // `last` (anywhere when null) going `forward`.
-    bool groupReaches(const AccentedGroup &g, const rsimpl::KeyValues *after, const rsimpl::KeyValues *last,
-                      bool forward) const;
-    // Every accented row read (a jump, every key).
-    void coverEveryAccented();
-    // The index walk stops before a group's stored text (after it, going
-    // down the texts) and goes on past it: the rows of a big accented text,
-    // which the walk leaves out, are stepped over rather than read.
-    std::optional<QByteArray> walkStop;
-    bool walkStopUp = true;
-    bool walkNullsOnly = false; // the rows whose first term is Null alone
-    // Whether the walk from k to where it stops reads no text beyond ASCII
-    // of the accented column, as that column's index tells.
-    bool accentFree(const rsimpl::KeyValues &k, bool forward);
-    // No accented row lies ahead of the walk: its rows are read without
-    // keys but at its ends, a key made only where the merge compares a row.
-    bool walkKeysAtEnds = false;
-    // Or none before this first term (its first value) going the walk's
-    // way: the rows before it are read without keys too.
-    rsimpl::KeyPtr walkKeysFrom;
-    bool walkKeysForward = true;
-    // <0, 0, >0 as first term x comes before, with or after y going `forward`.
-    int firstTermWay(sqlite3_value *x, sqlite3_value *y, bool forward) const;
-    struct Ahead {
-        bool any = false;    // an accented row may lie ahead
-        rsimpl::KeyPtr from; // none before this first term (null: anywhere)
-    };
-    Ahead accentedAhead(const rsimpl::KeyValues &after, bool forward);
-    // The row of `after` is accented and the next accented rows going
-    // `forward` have its first term.
-    bool accentedRunAt(const rsimpl::KeyValues &after, bool forward) const;
-    // The index's first row after a run's row `from` going `forward`
-    // (none: past the last), read while nothing was written since `version`.
-    struct RunNext {
-        rsimpl::KeyPtr from, next;
-        quint64 version = 0;
-        bool forward = true;
-    };
-    RunNext runNext;
-    // The accented texts not read yet going up the texts or down them: the
-    // first term they can come at (null: anywhere), found from the first
-    // of them stored (`text`); kept while nothing is written and the reads
-    // stay short of that text.
-    struct Unread {
-        bool kept = false, up = true, any = false;
-        quint64 version = 0;
-        std::optional<QByteArray> text;
-        rsimpl::KeyPtr from;
-    };
-    Unread unread;
-    Unread unreadFrom(bool up, const std::optional<QByteArray> &covered,
-                      const std::function<rsimpl::KeyPtr(const QByteArray &)> &textKey);
-    // The statement of the first accented text (the columns `cols`) stored
-    // `op` a bound ?1 going up the stored order, or down it; among the rows
-    // of the source, or (`underSource` false) of its index alone.
-    QString nextAccentedSql(const QString &cols, const char *op, bool up, bool underSource = true) const;
-    rsimpl::KeyPtr &rowKeyAt(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys, size_t r);
-    std::vector<Rowid> walkPastGroups(const rsimpl::KeyValues &bound, bool forward, int limit,
-                                      std::vector<rsimpl::KeyPtr> &rowKeys);
-    // Where a walk from the bound going `forward` stops and the stored text
-    // it goes on past, nearest first: a big group's text, or every text of
-    // an ASCII start followed by a character beyond ASCII (all accented,
-    // none of them the walk's).
-    std::vector<std::pair<QByteArray, QByteArray>> stopsAhead(const rsimpl::KeyValues &bound, bool forward);
-    // The first `limit` rows of the order going `forward` from its end, of
-    // one accented column, merged: the walk starts before every row.
-    std::vector<Rowid> endPastAccented(bool forward, int limit, rsimpl::KeyPtr &lastKey);
-    // Each accented text and its rows (-1 until counted), in the program's
-    // order, as a jump counts them (once; none when there are too many
-    // texts to count and the order has further terms).
-    bool accentedCounted = false;
-    std::vector<std::pair<QByteArray, qint64>> accentedCounts;
-    // The key of the row at t of the merged order, counted by ranges of the
-    // indexes; null when it cannot be told so.
-    rsimpl::KeyPtr mergedKeyAt(int t);
-    // Which accented texts the column holds, each a group with its rows
-    // (counted when there are many); false when there are too many to count
-    // and the order has further terms.
-    bool countAccentedTexts();
-    // The first accented texts by their index, one step each; `many` when
-    // there are more than a jump counts one by one.
-    std::vector<AccentedGroup> firstAccentedTexts(bool &many);
-    // Every accented text and its rows, in one pass of their index, kept
-    // on the connection while no row changes.
-    std::shared_ptr<const Database::Impl::AccentedTexts> everyAccentedText();
-    // The row at t of an order of several terms, counted stretch by stretch
-    // between the places of the accented texts.
-    rsimpl::KeyPtr keyAcrossTextPlaces(int t);
-    // Too many accented texts to count one by one: each is a group with its
-    // rows counted, and a jump counts by the texts' shared ASCII starts.
-    bool accentedMany = false;
-    // (from the row at t of the stored order when given; that row to storedOut)
-    rsimpl::KeyPtr keyAtByStarts(int t, rsimpl::KeyPtr stored = nullptr, rsimpl::KeyPtr *storedOut = nullptr);
-    // The length of the shortest ASCII start of an accented text that
-    // begins `text` (as stored), -1 when none does.
-    qsizetype sharedAccentedStart(const QByteArray &text) const;
-    // The texts of the stored stretch [lo, hi) with their rows (ASCII and
-    // accented, the source's rows); none when its rows are in the
-    // program's order already.
-    std::optional<std::vector<std::pair<QByteArray, qint64>>> textsOfStretch(const QByteArray &lo,
-                                                                             const QByteArray &hi);
-    // Every text of the stretch is an accented one counted, set alike by
-    // both orders, and none of its rows is an ASCII text's.
-    bool stretchAllAccentedInOrder(const QByteArray &lo, const QByteArray &hi);
-    // The source's rows of the stretch from `lo` before the stored row.
-    qint64 rowsBeforeInStretch(const QByteArray &lo, const QByteArray &text, const rsimpl::KeyValues &stored);
-    // The key of the row `at` of the stretch whose texts are `texts`, put
-    // in the program's order (a place's several spellings by rowid).
-    rsimpl::KeyPtr keyAmongStretchTexts(std::vector<std::pair<QByteArray, qint64>> texts, qint64 at);
-    // The condition `w` on the source's rows; the source's parameters
-    // bound, then `values` after them; the key of the row `offset` of the
-    // source's rows under `w` in the order `by`.
-    QString underSource(const QString &w) const;
-    void bindTexts(dataimpl::Stmt &s, const std::vector<QByteArray> &values) const;
-    rsimpl::KeyPtr sourceKeyAt(const QString &w, const std::vector<QByteArray> &values, const QString &by,
-                               qint64 offset);
-    // Their ASCII starts (small letters), each once: a walk steps over the
-    // texts of each at once.
-    std::vector<QByteArray> accentedStarts;
-    // The same, texts with an accent on their first letter (no ASCII start) put in their place.
-    rsimpl::KeyPtr keyAmongFirstAccents(int t);
-    // A jump this many rows past the first rows read counts its way there
-    // rather than walking and reading the rows it passes.
-    bool jumpCounts(int passed) const;
-    std::vector<Rowid> mergeOnce(std::vector<Rowid> &indexRows, std::vector<rsimpl::KeyPtr> &rowKeys,
-                                 const rsimpl::KeyValues *after, bool forward, int limit, bool more,
+    std::vector<Rowid> walkIndex(const rsimpl::KeyValues &k, bool forward, int limit,
                                  rsimpl::KeyPtr &lastKey);
 
     enum Walk { WalkHead, WalkTail, WalkMid };
@@ -726,16 +488,15 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // the first to `firstKey`. False when the last row read was not the
     // limit's: its key, not kept, is then for keyOfRow to read.
     bool readWalk(dataimpl::Stmt &s, int limit, std::vector<Rowid> &out, rsimpl::KeyPtr &lastKey,
-                  rsimpl::KeyPtr *firstKey = nullptr, std::vector<rsimpl::KeyPtr> *rowKeys = nullptr);
+                  rsimpl::KeyPtr *firstKey = nullptr);
     rsimpl::KeyPtr keyOfRow(Rowid r);
     // The walk's statement text that stays the same from page to page (a
     // grid scrolling an order walks once a block): made once for the order
     // walked and the columns read. A term that is also a column read is
     // not selected twice: its key value comes from that column.
     struct WalkText {
-        QString order, walkOrder;
+        QString order;
         std::vector<int> used;
-        bool merged = false;
         bool made = false;
         QString cols;            // walkColumns()
         QString forward, back;   // the order walked, ties included, either way
@@ -759,12 +520,11 @@ struct Recordset::Impl : public dataimpl::WriteListener {
     // True when the column, one an index keeps in order, holds no text
     // beyond ASCII: then the program's order and the stored one agree.
     bool asciiOnly(const dataimpl::TableInfo &t, const dataimpl::ColumnInfo &c);
-    // The order of the source with every text term whose column holds only
-    // ASCII texts in the stored (NOCASE) order: the same order, which the
-    // column's index serves.
+    // The order of the source as an index serves it: a term of a column
+    // without an index on the program's collation in the stored (NOCASE)
+    // order where its texts are ASCII alone (the same order).
     QString indexableOrder(const QString &asked);
-    // Sets `order` for orderAsked, and foldOrder when the index walk can
-    // serve it merged with the rows beyond ASCII.
+    // Sets `order` for orderAsked.
     void chooseOrder();
     // A statement read whole with its text columns compared in the stored
     // order where they hold only ASCII (a list chooser's DISTINCT): the

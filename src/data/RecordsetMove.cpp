@@ -20,9 +20,7 @@ void Recordset::Impl::resetNav(bool keepPos)
         keysValid = false;
         clearEnds();
         walkable.reset();
-        merged = false;
-        accented.clear();
-        // what the texts hold now: an accented value added or gone
+        // what the texts hold now
         chooseOrder();
     }
     if (!keepPos)

@@ -84,12 +84,7 @@ void Recordset::Impl::buildKeys()
     // sorted here, or SQLite would walk the table to give that order.
     // (a wide range without an order: one pass gives the table order itself)
     const bool pass = order.isEmpty() && wideRangeByIndex();
-    if (merged && !order.isEmpty()) {
-        // (a condition read in one pass anyway: that pass, not a walk of
-        // every key of the index reading the table for each)
-        if (where.isEmpty() || !countScansTheTable() || !sortEveryKeyInPass())
-            buildMergedKeys();
-    } else if (!pass && readFewRows()) {
+    if (!pass && readFewRows()) {
         // a look-up's few rows, read with their keys
     } else {
         // (a prefix search: its two halves, each from its own index, sorted here)
@@ -178,7 +173,7 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
 {
     // Keys only when the order is sorted whole: a sorter would carry every
     // row's columns. (A walk reads the order the index serves.)
-    const QString &o = lastKey ? walkOrder() : order;
+    const QString &o = order;
     const bool walked = lastKey != nullptr;
     static const std::vector<int> none;
     const std::vector<int> &columns = walked ? usedList : none;
@@ -186,19 +181,11 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
     const QString *sql = nullptr;
     if (known)
         for (const RecordsetShape::EndSql &e : *known)
-            if (e.limit == limit && e.reversed == reversed && e.walked == walked && e.merged == merged &&
-                e.used == columns && e.order == o && e.asked == order) {
+            if (e.limit == limit && e.reversed == reversed && e.walked == walked && e.used == columns &&
+                e.order == o && e.asked == order) {
                 sql = &e.sql;
                 break;
             }
-    // Either end of one accented column: walked from a key before its
-    // first row (before the Nulls going up the texts, past every text going
-    // down them), as a walk from a key steps over the index's stretches of
-    // accented texts: those that open the index going up; going down, those
-    // whose first letter is accented, which are stored after every ASCII
-    // text (Ctrl+End on an ascending heading reads none of their rows).
-    if (merged && walked && walkTerms.size() == 1)
-        return endPastAccented(!reversed, limit, *lastKey);
     QString made;
     if (!sql) {
         made = QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5")
@@ -207,7 +194,7 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
         if (known) {
             if (known->size() >= 32)
                 known->clear();
-            known->push_back({o, order, columns, limit, reversed, walked, merged, made});
+            known->push_back({o, order, columns, limit, reversed, walked, made});
         }
         sql = &made;
     }
@@ -219,11 +206,6 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
             out.push_back(s.int64(0));
         return out;
     }
-    if (merged) {
-        std::vector<KeyPtr> rowKeys;
-        readWalk(s, limit, out, *lastKey, nullptr, &rowKeys);
-        return mergeAccented(out, rowKeys, nullptr, !reversed, limit, limit, *lastKey);
-    }
     if (!readWalk(s, limit, out, *lastKey))
         *lastKey = keyOfRow(out.back());
     return out;
@@ -231,8 +213,6 @@ std::vector<Rowid> Recordset::Impl::orderQuery(bool reversed, int limit, KeyPtr 
 
 std::vector<Rowid> Recordset::Impl::orderAt(int p, int limit, KeyPtr &firstKey, KeyPtr &lastKey)
 {
-    if (merged)
-        return mergedAt(p, limit, firstKey, lastKey);
     Stmt s(dd, QStringLiteral("SELECT rowid%1 FROM %2%3 ORDER BY %4 LIMIT %5 OFFSET %6")
                    .arg(walkColumns(), from, whereClause(), withTies(order), QString::number(limit),
                         QString::number(p)));
@@ -286,16 +266,14 @@ QString Recordset::Impl::walkColumns(bool withUsed) const
 const Recordset::Impl::WalkText &Recordset::Impl::walkTextNow()
 {
     WalkText &w = walkText;
-    if (w.made && w.merged == merged && w.used == usedList && w.order == order && w.walkOrder == walkOrder())
+    if (w.made && w.used == usedList && w.order == order)
         return w;
     w.order = order;
-    w.walkOrder = walkOrder();
     w.used = usedList;
-    w.merged = merged;
     const RecordsetShape::WalkSql *kept = nullptr;
     if (shape)
         for (const RecordsetShape::WalkSql &e : shape->walkSqls)
-            if (e.merged == merged && e.used == usedList && e.order == order && e.walkOrder == w.walkOrder) {
+            if (e.used == usedList && e.order == order) {
                 kept = &e;
                 break;
             }
@@ -305,12 +283,12 @@ const Recordset::Impl::WalkText &Recordset::Impl::walkTextNow()
         w.back = kept->back;
     } else {
         w.cols = walkColumns();
-        w.forward = withTies(w.walkOrder);
+        w.forward = withTies(w.order);
         w.back = reversedOrder(w.forward);
         if (shape) {
             if (shape->walkSqls.size() >= 16)
                 shape->walkSqls.clear();
-            shape->walkSqls.push_back({order, w.walkOrder, usedList, merged, w.cols, w.forward, w.back});
+            shape->walkSqls.push_back({order, usedList, w.cols, w.forward, w.back});
         }
     }
     w.tiesDown = tiesGoDown(order);
@@ -319,8 +297,7 @@ const Recordset::Impl::WalkText &Recordset::Impl::walkTextNow()
     return w;
 }
 
-bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey,
-                               std::vector<KeyPtr> *rowKeys)
+bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyPtr &lastKey, KeyPtr *firstKey)
 {
     // The rows' used columns go to the cache in the same pass (a grid asks
     // for them next), not read again by rowid.
@@ -330,24 +307,11 @@ bool Recordset::Impl::readWalk(Stmt &s, int limit, std::vector<Rowid> &out, KeyP
         makeRoom(size_t(limit));
     // A key is taken of the last row only (its values go with the next step).
     int left = limit;
-    // (rows come in order: once one is keyed for the accented ones ahead, every one after it)
-    bool keyEach = !walkKeysAtEnds;
     while (left > 0 && s.step()) {
         const Rowid r = s.int64(0);
         out.push_back(r);
         if (layout)
             storeRow(s, r, usedList, layout);
-        if (rowKeys) {
-            if (!keyEach && walkKeysFrom)
-                keyEach = firstTermWay(sqlite3_column_value(s, columns[0]), walkKeysFrom->v[0],
-                                       walkKeysForward) >= 0;
-            rowKeys->push_back(!keyEach && left != limit && left != 1 ? nullptr : keyOfColumns(s, columns));
-            if (firstKey && left == limit)
-                *firstKey = rowKeys->back();
-            if (--left == 0)
-                lastKey = rowKeys->back();
-            continue;
-        }
         if (firstKey && left == limit)
             *firstKey = keyOfColumns(s, columns);
         if (--left == 0)
@@ -368,51 +332,7 @@ KeyPtr Recordset::Impl::keyOfRow(Rowid r)
 
 std::vector<Rowid> Recordset::Impl::walk(KeyPtr start, bool forward, int limit, KeyPtr &lastKey)
 {
-    if (!merged)
-        return walkIndex(*start, forward, limit, lastKey, nullptr);
-    // The index's rows after the key as the stored order compares it, and
-    // the accented ones after it.
-    const KeyPtr bound = foldedKey(*start);
-    std::vector<KeyPtr> rowKeys;
-    const Ahead ahead = accentedAhead(*start, forward);
-    walkKeysAtEnds = !ahead.any || ahead.from != nullptr;
-    walkKeysFrom = ahead.from;
-    walkKeysForward = forward;
-    const auto done = qScopeGuard([this] {
-        walkKeysAtEnds = false;
-        walkKeysFrom.reset();
-    });
-    // Inside a run of accented rows: the index's next row first, which the
-    // run's rows may fill the stretch before (a stretch of the index's
-    // rows would be read again by the next stretch).
-    if (limit > 1 && accentedRunAt(*start, forward)) {
-        // (the same row as for an earlier start of the run while nothing is written: no row between)
-        RunNext &kept = runNext;
-        const int way = forward ? 1 : -1;
-        std::vector<Rowid> indexRows;
-        if (kept.from && kept.version == dd->dataVersion() && kept.forward == forward &&
-            way * compareKeys(kept.from->v.data(), start->v.data()) <= 0 &&
-            (!kept.next || way * compareKeys(start->v.data(), kept.next->v.data()) < 0)) {
-            if (kept.next) {
-                indexRows.push_back(sqlite3_value_int64(kept.next->v.back()));
-                rowKeys.push_back(kept.next);
-            }
-        } else {
-            indexRows = walkPastGroups(*bound, forward, 1, rowKeys);
-            kept = {start, indexRows.empty() ? nullptr : rowKeys.front(), dd->dataVersion(), forward};
-        }
-        KeyPtr last = lastKey;
-        std::vector<Rowid> out = mergeAccented(indexRows, rowKeys, start.get(), forward, limit, 1, last);
-        if (int(out.size()) == limit || indexRows.empty()) {
-            lastKey = last;
-            return out;
-        }
-        rowKeys.clear();
-    }
-    std::vector<Rowid> indexRows = walkPastGroups(*bound, forward, limit, rowKeys);
-    if (!rowKeys.empty())
-        rowKeyAt(indexRows, rowKeys, rowKeys.size() - 1); // (the walk may end short of a stretch)
-    return mergeAccented(indexRows, rowKeys, start.get(), forward, limit, limit, lastKey);
+    return walkIndex(*start, forward, limit, lastKey);
 }
 
 void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift, bool forward, bool later,
@@ -466,14 +386,13 @@ void Recordset::Impl::readAfterKey(const KeyValues &k, int firstTerm, int shift,
     }
 }
 
-std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey,
-                                              std::vector<KeyPtr> *rowKeys)
+std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, int limit, KeyPtr &lastKey)
 {
     // (copies: a read below may make the texts again)
     const WalkText &text = walkTextNow();
     const QString cols = text.cols;
     const QString orderSql = forward ? text.forward : text.back;
-    const QString rowsWalked = walkWhere(limit < kEnds || !accentFree(k, forward));
+    const QString rowsWalked = walkWhere();
     const bool later = forward != text.tiesDown; // the ties after the key have greater rowids
     int stretch = kFirstChunk;
     while (stretch < limit)
@@ -485,15 +404,6 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         QString w = conds.join(QStringLiteral(" AND "));
         if (!rowsWalked.isEmpty())
             w = QLatin1Char('(') + rowsWalked + QStringLiteral(") AND ") + w;
-        // where a big group of accented texts stops the walk: a stored text,
-        // bound (not where the key fixes the first term, short of the stop:
-        // an index range ends at it, a row compared with it costs each row)
-        const int stopAt = int(values.size()) + 1;
-        const bool stops = walkStop && conds.size() == 1;
-        if (stops)
-            w += QStringLiteral(" AND (%1) %2 %3")
-                     .arg(walkTerms[0].expr, walkStopUp ? QStringLiteral("<") : QStringLiteral(">"),
-                          p(stopAt));
         // LIMIT is the walk's whole stretch rounded up, the rows read stop
         // at what is left: the statement is prepared once for every walk
         // about as long.
@@ -502,16 +412,13 @@ std::vector<Rowid> Recordset::Impl::walkIndex(const KeyValues &k, bool forward, 
         bindSource(s);
         for (size_t i = 0; i < values.size(); ++i)
             sqlite3_bind_value(s, param(int(i) + 1), values[i]);
-        if (stops)
-            sqlite3_bind_text(s, param(stopAt), walkStop->constData(), int(walkStop->size()),
-                              SQLITE_TRANSIENT);
         const size_t before = out.size();
-        const bool whole = readWalk(s, limit - int(before), out, lastKey, nullptr, rowKeys);
+        const bool whole = readWalk(s, limit - int(before), out, lastKey);
         if (out.size() > before)
             keyed = whole;
     };
     readAfterKey(k, 0, 0, forward, later, false, query, [&] { return int(out.size()) >= limit; });
-    if (!keyed && !rowKeys)
+    if (!keyed)
         lastKey = keyOfRow(out.back());
     return out;
 }
@@ -553,7 +460,7 @@ std::optional<Rowid> Recordset::Impl::walkAt(int p)
         return n;
     };
     // from the first row on
-    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount) && !jumpCounts(p - int(head.size()))) {
+    if (p < int(head.size()) + kReach && !(keyCount && p >= *keyCount)) {
         const int want = grow(WalkHead, p - int(head.size()) + 1, int(head.size()));
         const std::vector<Rowid> got =
             headKey ? walk(headKey, true, want, headKey) : orderQuery(false, want, &headKey);
@@ -741,10 +648,6 @@ int Recordset::Impl::keyTotal()
         ensureKeys();
         return int(keys.size());
     }
-    if (!keyCount)
-        isWalkable(); // an order merged with its accented rows may count them in the same pass
-    if (keysValid)
-        return int(keys.size());
     if (!keyCount)
         keyCount = int(countAll());
     return *keyCount;

@@ -1,6 +1,6 @@
-// Which way an order is read, chosen once per order: written so that an
-// index serves it where its text columns hold only ASCII, merged with the
-// accented rows where one index serves the rest, or read by SQLite alone.
+// Which way an order is read, chosen once per order: walked where an index
+// serves it (a text column's index on the program's collation serves the
+// Italian order as asked), or read by SQLite alone.
 #include "RecordsetImpl.h"
 
 #include <QRegularExpression>
@@ -171,6 +171,9 @@ QString Recordset::Impl::indexableSql(const QString &sql)
     for (auto it = listed.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
         const dataimpl::ColumnInfo *c = t->column(m.captured(1));
+        // Its index on the program's collation serves the statement as it is.
+        if (c && c->collated)
+            return sql;
         if (!c || !asciiOnly(*t, *c))
             return c ? distinctFromIndex(dd, sql, *t, *c) : sql;
         out += sql.mid(copied, m.capturedStart(1) - 1 - copied) + quoteIdent(c->name) +
@@ -185,48 +188,27 @@ QString Recordset::Impl::indexableSql(const QString &sql)
 
 QString Recordset::Impl::indexableOrder(const QString &asked)
 {
-    foldOrder.clear();
-    folded.clear();
-    foldColumns.clear();
     if (asked.isEmpty() || !info)
         return asked;
     static const QRegularExpression re(
         QStringLiteral("^\"([^\"]+)\"\\s+COLLATE\\s+%1((?:\\s+(?:ASC|DESC))?)$")
             .arg(QLatin1String(sqlfn::kCollation)),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bare(QStringLiteral("^\"([^\"]+)\"(?:\\s+(?:ASC|DESC))?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QStringList out, fold;
+    QStringList out;
     bool changed = false;
-    bool mergeable = true; // every other term a column whose values the merge compares as SQLite does
     for (const QString &t : orderTerms(asked)) {
         const auto m = re.match(t);
         const dataimpl::ColumnInfo *c = m.hasMatch() ? info->column(m.captured(1)) : nullptr;
-        if (c && c->ranged) {
-            const QString stored = quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
-                                   QLatin1String(sqlfn::kStoredCollation) + m.captured(2);
-            fold.append(stored);
-            folded.push_back(1);
-            if (asciiOnly(*info, *c)) {
-                out.append(stored);
-                changed = true;
-                continue;
-            }
-            foldColumns.append(quoteIdent(c->name));
-            out.append(t);
+        // An index on the program's collation serves the term as asked; one
+        // in the stored order alone, where the column's texts are ASCII.
+        if (c && c->ranged && !c->collated && asciiOnly(*info, *c)) {
+            out.append(quoteIdent(c->name) + QStringLiteral(" COLLATE ") +
+                       QLatin1String(sqlfn::kStoredCollation) + m.captured(2));
+            changed = true;
             continue;
         }
-        const auto b = bare.match(t);
-        const dataimpl::ColumnInfo *col = b.hasMatch() ? info->column(b.captured(1)) : nullptr;
-        mergeable = mergeable && col && col->def.type != FieldType::Text && col->def.type != FieldType::Memo;
-        fold.append(t);
-        folded.push_back(0);
         out.append(t);
     }
-    if (mergeable && !foldColumns.isEmpty())
-        foldOrder = fold.join(QStringLiteral(", "));
-    else
-        folded.clear();
     return changed ? out.join(QStringLiteral(", ")) : asked;
 }
 
@@ -234,9 +216,6 @@ void Recordset::Impl::chooseOrder()
 {
     if (mode != Mode::Keyset) {
         order = orderAsked;
-        foldOrder.clear();
-        folded.clear();
-        foldColumns.clear();
         return;
     }
     // No order, or no table to read indexes of: nothing depends on the
@@ -253,14 +232,10 @@ void Recordset::Impl::chooseOrder()
     if (known != choices.end() && known->version == now.version && known->changes == now.changes &&
         known->fileVersion == now.fileVersion) {
         order = known->order;
-        foldOrder = known->foldOrder;
-        folded = known->folded;
-        foldColumns = known->foldColumns;
         return;
     }
     order = indexableOrder(orderAsked);
-    RecordsetShape::OrderChoice c{orderAsked,  order,       foldOrder,   folded,
-                                  foldColumns, now.version, now.changes, now.fileVersion};
+    RecordsetShape::OrderChoice c{orderAsked, order, now.version, now.changes, now.fileVersion};
     if (known != choices.end())
         *known = std::move(c);
     else
@@ -272,22 +247,20 @@ bool Recordset::Impl::isWalkable()
     if (walkable)
         return *walkable;
     walkable = false;
-    merged = false;
-    accented.clear();
     if (order.isEmpty() || order.contains(QLatin1String("NULLS"), Qt::CaseInsensitive))
         return false;
     std::vector<RecordsetShape::WalkPlan> *plans = shape ? &shape->walkPlans : nullptr;
     const RecordsetShape::WalkPlan *plan = nullptr;
     if (plans)
         for (const RecordsetShape::WalkPlan &p : *plans)
-            if (p.order == order && p.foldOrder == foldOrder)
+            if (p.order == order)
                 plan = &p;
     RecordsetShape::WalkPlan planned;
     if (!plan) {
         // Only an order read from an index: any other is sorted whole each time.
         auto byIndex = [this] {
             Stmt explain(dd, QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1%2 ORDER BY %3")
-                                 .arg(from, walkWhereClause(), withTies(walkOrder())));
+                                 .arg(from, walkWhereClause(), withTies(order)));
             while (explain.step())
                 if (QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(explain, 3)))
                         .contains(QLatin1String("TEMP B-TREE")))
@@ -295,15 +268,9 @@ bool Recordset::Impl::isWalkable()
             return true;
         };
         planned.order = order;
-        planned.foldOrder = foldOrder;
         planned.walkable = byIndex();
-        if (!planned.walkable && !foldOrder.isEmpty()) {
-            merged = true;
-            planned.walkable = planned.merged = byIndex();
-            merged = false;
-        }
         if (planned.walkable)
-            planned.terms = parseTerms(planned.merged ? foldOrder : order);
+            planned.terms = parseTerms(order);
         if (plans) {
             if (plans->size() >= 32)
                 plans->clear();
@@ -315,17 +282,7 @@ bool Recordset::Impl::isWalkable()
     }
     if (!plan->walkable)
         return false;
-    merged = plan->merged;
     walkTerms = plan->terms;
-    const bool keysKnown = keysValid;
-    if (merged)
-        readAccented();
-    if (keysValid && !keysKnown) { // every key sorted in the pass that counted them
-        walkable = false;
-        merged = false;
-        accented.clear();
-        return false;
-    }
     walkable = true;
     return true;
 }

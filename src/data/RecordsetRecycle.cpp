@@ -155,7 +155,7 @@ void Recordset::Impl::recycle()
     // or an open on a kept object would find another's state in it; then
     // the size follows.
 #if defined(__x86_64__) && defined(__GLIBCXX__)
-    static_assert(sizeof(Impl) == 2776, "a member of Recordset::Impl not yet set back by recycle()");
+    static_assert(sizeof(Impl) == 2232, "a member of Recordset::Impl not yet set back by recycle()");
 #endif
     if (mode == Mode::Keyset) {
         // a look-up's keys, read anew by the next open
@@ -166,8 +166,6 @@ void Recordset::Impl::recycle()
         keysValid = false;
         clearEnds();
         walkable.reset();
-        merged = false;
-        accented.clear();
     }
     Q_ASSERT(untouchedElsewhere());
     keepHint();
@@ -235,12 +233,7 @@ bool Recordset::Impl::untouchedElsewhere() const
 {
     return keys.empty() && !keysValid && head.empty() && tail.empty() && !headRead && !tailRead &&
            !keyCount && !walkable && walkTerms.empty() && !headKey && !tailKey && kmid.empty() &&
-           kmidStart == 0 && !kmidFirst && !kmidLast && foldOrder.isEmpty() && folded.empty() &&
-           foldColumns.isEmpty() && !merged && accented.empty() && accentedAll && accentedIndex.isEmpty() &&
-           !accentedLow && !accentedHigh && accentedIds.empty() && accentedGroups.empty() && !walkStop &&
-           walkStopUp && !walkNullsOnly && !walkKeysAtEnds && !walkKeysFrom && walkKeysForward &&
-           !runNext.from && !runNext.next && !unread.kept && !accentedCounted && accentedCounts.empty() &&
-           !accentedMany && accentedStarts.empty() &&
+           kmidStart == 0 && !kmidFirst && !kmidLast &&
            std::count(std::begin(walkChunk), std::end(walkChunk), kEnds) == 3 && !walkExact && rows.empty() &&
            indexName.isEmpty() && lastCriteria.text.isEmpty() && lastCriteria.generation == ~quint64(0) &&
            findSql.sql.isEmpty() && findSql.shape == -1 && edit == EditMode::None;

@@ -65,12 +65,12 @@ struct RecordsetShape {
     std::vector<char> textsUnshared;
 
     // How an order chosen is read, found once for the source: whether an
-    // index serves it (merged with the accented rows or not) and its terms.
+    // index serves it and its terms.
     // Only the indexes change that, and a change of the schema makes every
     // shape anew.
     struct WalkPlan {
-        QString order, foldOrder;
-        bool walkable = false, merged = false;
+        QString order;
+        bool walkable = false;
         std::vector<rsimpl::OrderTerm> terms;
     };
     std::vector<WalkPlan> walkPlans;
@@ -81,10 +81,10 @@ struct RecordsetShape {
     // The statements reading an end of an order, by what they select: a
     // list opened again reads its first screenful by the same text.
     struct EndSql {
-        QString order, asked; // as read, and as chosen (its accented columns)
+        QString order, asked; // as read, and as chosen
         std::vector<int> used;
         int limit = 0;
-        bool reversed = false, walked = false, merged = false;
+        bool reversed = false, walked = false;
         QString sql;
     };
     std::vector<EndSql> endSqls;
@@ -97,36 +97,12 @@ struct RecordsetShape {
     };
     std::vector<NaturalSql> naturalSqls;
     bool wholeTable = false; // the whole of one table, without a condition
-    // The keys the one pass sorted last (Impl::sortEveryKeyInPass), by
-    // the rows counted and the order, with the stamps of the writes it saw:
-    // the unsold list opened again while nothing is written reads no row
-    // to know its order; after this program's writes of a few rows, only
-    // those rows are read and put in their place (Impl::mendSortedKeys).
-    struct SortedKeys {
-        QString rowsAndOrder;
-        Database::Impl::TableCount stamps;
-        std::vector<rsimpl::Rowid> keys;
-        // Each key's texts by the id of their run (as keys), each run as
-        // stored (by id: runIds) and folded as the order compares it.
-        std::vector<quint32> runOf;
-        std::vector<std::string> folded;
-        std::unordered_map<std::string, quint32> runIds;
-        // Where the connection's log of the rows written stood (its hook,
-        // the rows it saw change), when the keys were as stored; not
-        // mendable when sorted inside a transaction, which may roll back.
-        bool mendable = false;
-        quint64 hookEpoch = 0, logAt = 0;
-        qint64 rowEvents = 0;
-    };
-    std::optional<SortedKeys> sortedKeys;
 
     // The order chosen last for an order asked (what indexableOrder gave),
     // and the stamps of the writes it saw: what the texts hold changes only
     // by a write, so a list opened or sorted again keeps it until one.
     struct OrderChoice {
-        QString asked, order, foldOrder;
-        std::vector<char> folded;
-        QStringList foldColumns;
+        QString asked, order;
         quint64 version = 0;
         qint64 changes = -1, fileVersion = -1;
     };
@@ -135,9 +111,8 @@ struct RecordsetShape {
     // The texts an order is walked by (Impl::walkText's), by the order and
     // the columns read: a list opened again walks by the same texts.
     struct WalkSql {
-        QString order, walkOrder;
+        QString order;
         std::vector<int> used;
-        bool merged = false;
         QString cols, forward, back;
     };
     std::vector<WalkSql> walkSqls;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Collazione.h"
 #include "Convert.h"
 
 namespace sqlfn {
@@ -18,53 +19,22 @@ namespace {
 constexpr char32_t kAnyRun = 0xFFFFFFFF;
 constexpr char32_t kAnyOne = 0xFFFFFFFE;
 
+using collazione::decodifica;
+using collazione::prossimoPiegato;
+
 inline bool isCombining(char32_t c)
 {
-    return c >= 0x300 && c <= 0x36F;
+    return collazione::combinante(c);
 }
 
-// Decodes one UTF-8 sequence; a stray byte is read as itself.
 inline char32_t decode(const unsigned char *&p, const unsigned char *end)
 {
-    const unsigned char c = *p++;
-    if (c < 0x80)
-        return c;
-    int extra = 0;
-    char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return c;
-    }
-    if (end - p < extra)
-        return c;
-    for (int i = 0; i < extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return c;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    p += extra;
-    return cp;
+    return decodifica(p, end);
 }
 
-// Next folded character, skipping combining accents; 0 at the end.
 inline bool nextFolded(const unsigned char *&p, const unsigned char *end, char32_t &out)
 {
-    while (p < end) {
-        const char32_t c = decode(p, end);
-        if (isCombining(c))
-            continue;
-        out = dataconv::fold(c);
-        return true;
-    }
-    return false;
+    return prossimoPiegato(p, end, out);
 }
 
 int collate(void *, int na, const void *va, int nb, const void *vb)
@@ -346,36 +316,7 @@ void nzFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 int compareText(const char *va, int na, const char *vb, int nb)
 {
-    const auto *a = reinterpret_cast<const unsigned char *>(va);
-    const auto *b = reinterpret_cast<const unsigned char *>(vb);
-    const auto *ae = a + na, *be = b + nb;
-    while (a < ae && b < be) {
-        unsigned ca = *a, cb = *b;
-        if (ca < 0x80 && cb < 0x80) {
-            if (ca != cb) {
-                if (ca >= 'A' && ca <= 'Z')
-                    ca += 32;
-                if (cb >= 'A' && cb <= 'Z')
-                    cb += 32;
-                if (ca != cb)
-                    return ca < cb ? -1 : 1;
-            }
-            ++a;
-            ++b;
-            continue;
-        }
-        char32_t fa = 0, fb = 0;
-        const bool hasA = nextFolded(a, ae, fa);
-        const bool hasB = nextFolded(b, be, fb);
-        if (!hasA || !hasB)
-            return hasA ? 1 : hasB ? -1 : 0;
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-    }
-    char32_t dummy;
-    const bool moreA = nextFolded(a, ae, dummy);
-    const bool moreB = nextFolded(b, be, dummy);
-    return moreA ? 1 : moreB ? -1 : 0;
+    return collazione::confronta(va, na, vb, nb);
 }
 
 QByteArray foldedText(const char *text, int bytes)
@@ -487,6 +428,28 @@ AsciiRange likeRange(const QString &pattern, QChar escape)
     return asciiRangeOf(folded, false); // no wildcard: the whole text
 }
 
+AsciiRange collatedRange(const QString &pattern, QChar escape)
+{
+    const bool hasEscape = !escape.isNull();
+    const QList<uint> ucs = pattern.toUcs4();
+    QList<uint> start;
+    for (qsizetype i = 0; i < ucs.size(); ++i) {
+        const char32_t c = ucs[i];
+        if (hasEscape && c == escape.unicode()) {
+            if (++i >= ucs.size())
+                break;
+            start.append(ucs[i]);
+            continue;
+        }
+        if (c == '%' || c == '_' || (!hasEscape && (c == '*' || c == '?')))
+            break;
+        start.append(c);
+    }
+    const QString lo = QString::fromUcs4(reinterpret_cast<const char32_t *>(start.constData()), start.size());
+    const char32_t past = collazione::kOltre;
+    return {lo, lo + QString::fromUcs4(&past, 1)};
+}
+
 AsciiRange equalRange(const QString &value)
 {
     // An ASCII value (a plate, a number, most names) folds letter by letter.
@@ -534,6 +497,9 @@ int registerAll(sqlite3 *db)
     const int text = SQLITE_UTF8;
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(db, kCollation, text, nullptr, collate);
+    // The name files written before the versioned one still name.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation(db, kOldCollation, text, nullptr, collate);
     auto add = [&](const char *name, int nargs, int flags,
                    void (*fn)(sqlite3_context *, int, sqlite3_value **), void *user = nullptr) {
         if (rc == SQLITE_OK)

@@ -5,14 +5,21 @@
 // record sources use (DATEVALUE, UCASE, LEFT, NZ ...).
 #include <QString>
 
+#include "Collazione.h"
+
 struct sqlite3;
 
 namespace sqlfn {
 
-// The program's comparison of texts. The stored schema never names it (the
-// sqlite3 shell and other tools could not read the files): the program's
-// own statements ask for it (see SqlTranslate.h).
-inline constexpr const char *kCollation = "ITALIAN";
+// The program's comparison of texts (Collazione.h), registered on every
+// connection under its versioned name. The program's own statements ask
+// for it (see SqlTranslate.h), and the indexes that serve a list's order
+// or search on a text are on it, so SQLite walks them; the sqlite3 shell
+// reads those files after loading the extension of the same name.
+inline constexpr const char *kCollation = collazione::kNome;
+// The unversioned name that files of earlier programs declared on their
+// columns (StoredCollation.cpp converts them).
+inline constexpr const char *kOldCollation = "ITALIAN";
 // What the stored schema declares on every text column and so its indexes
 // are ordered by: built into SQLite, it ignores the case of ASCII letters.
 inline constexpr const char *kStoredCollation = "NOCASE";
@@ -39,6 +46,10 @@ struct AsciiRange {
 AsciiRange likeRange(const QString &pattern, QChar escape = QChar());
 // For `= value` in the program's comparison.
 AsciiRange equalRange(const QString &value);
+// For `LIKE pattern` as a range of the collation's own order [lo, hi):
+// the pattern's literal start, and the same followed by the collation's
+// bound past every text that begins with it (collazione::kOltre).
+AsciiRange collatedRange(const QString &pattern, QChar escape = QChar());
 
 // How far a probe walks an index range without reading the table:
 // `rangeprobe(?)`, the pointer bound to a RangeProbe under kRangeProbe, is

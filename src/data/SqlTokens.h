@@ -25,6 +25,7 @@ struct Tok {
     bool ranged = false;     // a column with a range index (SqlNames::Field::ranged)
     bool indexed = false;    // the first field of an index
     bool trimRanged = false; // a column with a trimmed range index (SqlNames::Field::trimRanged)
+    bool collated = false;   // the first field of an index on the collation (SqlNames::Field::collated)
     bool noCollate = false;  // compared in stored order on purpose
     QString table;           // the table of a resolved field
     // the opening of a prefix search's range: its text for the ASCII range

@@ -185,6 +185,7 @@ public:
                 t.ranged = f->ranged;
                 t.indexed = f->indexed;
                 t.trimRanged = f->trimRanged;
+                t.collated = f->collated;
             }
         }
     }
@@ -620,6 +621,21 @@ public:
             const bool trimmed = trimmedEnd != 0;
             const Tok &col = trimmed ? toks[i + 4] : toks[i];
             const bool like = !trimmed && isKeyword(toks[i + 1], "LIKE");
+            if (!trimmed && col.collated) {
+                if (like)
+                    collatedRange(out, i, end);
+                else
+                    for (size_t k = i; k < end; ++k) // the index on the collation serves it as it is
+                        out.push_back(toks[k]);
+                rangeSearch = true;
+                equalitySearch = equalitySearch || !like;
+                i = end;
+                continue;
+            }
+            if (!col.ranged) {
+                out.push_back(toks[i++]);
+                continue;
+            }
             const Tok &value = trimmed ? toks[i + 8] : toks[i + 2];
             QChar escape;
             if (like && end == i + 5)
@@ -699,6 +715,46 @@ public:
         toks.swap(out);
     }
 
+    // "Col" LIKE v at i..end on a column of an index on the collation: the
+    // range of that index the pattern's literal start gives, then the LIKE.
+    void collatedRange(std::vector<Tok> &out, size_t i, size_t end)
+    {
+        const Tok &col = toks[i];
+        const Tok &value = toks[i + 2];
+        QChar escape;
+        if (end == i + 5)
+            escape = toks[i + 4].text.isEmpty() ? QChar() : toks[i + 4].text.at(0);
+        const int lo = m_firstParam + int(paramTypes.size());
+        for (int k = 0; k < 2; ++k) {
+            SqlText::Derived d;
+            d.param = lo - m_firstParam + k;
+            if (value.kind == T::Param)
+                d.source = value.param - m_firstParam;
+            else
+                d.literal = value.text;
+            d.like = true;
+            d.escape = escape;
+            d.high = k == 1;
+            d.collated = true;
+            derived.append(d);
+            paramTypes.append(std::nullopt);
+            paramFields.append(QString());
+        }
+        const QString key =
+            quoteIdent(col.text) + QStringLiteral(" COLLATE ") + QLatin1String(sqlfn::kCollation);
+        Tok open;
+        open.kind = T::LParen;
+        open.space = toks[i].space;
+        open.text = QStringLiteral("((%1 >= ?%2 AND %1 < ?%3) AND ").arg(key).arg(lo).arg(lo + 1);
+        out.push_back(open);
+        for (size_t k = i; k < end; ++k)
+            out.push_back(toks[k]);
+        Tok close;
+        close.kind = T::RParen;
+        close.text = QStringLiteral(")");
+        out.push_back(close);
+    }
+
     // The accented texts of `column` that pass `test` (the LIKE itself,
     // outside its ASCII range), tested in the index alone: the rows that
     // hold them are then read by that text, never by a seek of the table
@@ -774,7 +830,7 @@ public:
     size_t rangeAt(size_t i) const
     {
         const Tok &col = toks[i];
-        if (!isText(col) || !col.ranged || i + 2 >= toks.size())
+        if (!isText(col) || !(col.ranged || col.collated) || i + 2 >= toks.size())
             return 0;
         if (i > 0 && !opensCondition(toks[i - 1]))
             return 0;
@@ -963,9 +1019,11 @@ void fillDerived(const SqlText &t, QVariantList &values)
             continue;
         }
         if (!madeFor || madeFor->source != d.source || d.source < 0 || madeFor->like != d.like ||
-            madeFor->escape != d.escape) {
+            madeFor->escape != d.escape || madeFor->collated != d.collated) {
             const QString text = v.toString();
-            r = d.like ? sqlfn::likeRange(text, d.escape) : sqlfn::equalRange(text);
+            r = d.collated ? sqlfn::collatedRange(text, d.escape)
+                : d.like   ? sqlfn::likeRange(text, d.escape)
+                           : sqlfn::equalRange(text);
             madeFor = &d;
         }
         values[d.param] = d.high ? r.hi : r.lo;

@@ -12,6 +12,9 @@
 //   → an index range of the stored order, or a text beyond ASCII, AND the
 //   comparison itself: (((Col >= ?lo AND Col <= ?hi) OR nonAscii(Col) > 0)
 //   AND Col LIKE v); ?lo and ?hi are added parameters (SqlText::derived).
+//   "Col" LIKE v on a column of an index on the collation (Field::collated)
+//   → ((Col COLLATE ITALIANO_1 >= ?lo AND Col COLLATE ITALIANO_1 < ?hi) AND
+//   Col LIKE v): the range of that index (sqlfn::collatedRange).
 //   UCase(Trim(Col)) = v (or Upper) on a column with a trimmed index
 //   (Field::trimRanged) → the same with the range on trim(Col).
 // Values bound to a ? compared with a known field are converted to that
@@ -47,6 +50,9 @@ public:
         // Ranged, and with an index on its trimmed text in the stored order
         // (sqlfn::trimmedExpr): UCase(Trim(Col)) = v becomes a range of it.
         bool trimRanged = false;
+        // The first field of an index on the program's collation: a LIKE on
+        // it becomes a range of that index, in the collation's own order.
+        bool collated = false;
     };
     virtual std::optional<Field> field(const QStringList &tables, const QString &name) const = 0;
 };
@@ -67,6 +73,9 @@ struct SqlText {
         bool like = false; // LIKE pattern, else equality
         QChar escape;
         bool high = false; // upper bound, else lower
+        // A range of the program's collation (sqlfn::collatedRange), else
+        // of the stored order.
+        bool collated = false;
     };
     QList<Derived> derived;
     // The condition holds an index range or an indexed equality: its rows

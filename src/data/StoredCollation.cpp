@@ -17,9 +17,11 @@ namespace {
 
 const QRegularExpression &ownCollation()
 {
-    static const QRegularExpression re(QStringLiteral("\\bCOLLATE\\s+([\"'`\\[]?)%1([\"'`\\]]?)")
-                                           .arg(QString::fromLatin1(sqlfn::kCollation)),
-                                       QRegularExpression::CaseInsensitiveOption);
+    // (the versioned name, which indexes carry, is another name)
+    static const QRegularExpression re(
+        QStringLiteral("\\bCOLLATE\\s+([\"'`\\[]?)%1([\"'`\\]]?)(?![A-Za-z0-9_])")
+            .arg(QString::fromLatin1(sqlfn::kOldCollation)),
+        QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 

@@ -130,11 +130,26 @@ inline void declareVehicles(const QString &table)
                    false}}});
 }
 
+// Another program's connection to `path`: the program's collation loaded
+// as the sqlite3 shell loads it, so that it writes the tables whose
+// indexes are on it.
+inline sqlite3 *openAsAnotherProgram(const char *path)
+{
+    sqlite3 *other = nullptr;
+    EXPECT_EQ(sqlite3_open(path, &other), SQLITE_OK);
+    char *error = nullptr;
+    EXPECT_EQ(sqlite3_enable_load_extension(other, 1), SQLITE_OK);
+    EXPECT_EQ(sqlite3_load_extension(other, RUK_ESTENSIONE_ITALIANO, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    return other;
+}
+
 // `sql` run by another connection on the file of `db`.
 inline void writeFromAnotherConnection(Database &db, const QByteArray &sql)
 {
-    sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db.handle(), "main"), &other), SQLITE_OK);
+    sqlite3 *other = openAsAnotherProgram(sqlite3_db_filename(db.handle(), "main"));
+    ASSERT_TRUE(other);
     EXPECT_EQ(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sql.constData();
     sqlite3_close(other);
 }

@@ -105,7 +105,8 @@ TEST_F(NumeriTenutiTest, ANumberGivenUpIsNeverGivenAgain)
             numeri.reset();
             Database::closeAll();
             sqlite3 *h = nullptr;
-            ASSERT_EQ(sqlite3_open(Database::filePath(kArchivio).toUtf8().constData(), &h), SQLITE_OK);
+            h = datatest::openAsAnotherProgram(Database::filePath(kArchivio).toUtf8().constData());
+            ASSERT_TRUE(h);
             char *errore = nullptr;
             EXPECT_EQ(sqlite3_exec(h, c.sql, nullptr, nullptr, &errore), SQLITE_OK) << (errore ? errore : "");
             sqlite3_free(errore);

@@ -255,13 +255,14 @@ struct Case {
 // The orders of the accented text column: up and down, with a condition,
 // with a further term.
 const Case kOrdiniDelTesto[] = {
-    {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid", true},
+    {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
+     true},
     {"select * from Voci order by Testo desc",
-     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
     {"select * from Voci where Gruppo <> 3 order by Testo",
-     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid", true},
     {"select * from Voci order by Testo, Giorno",
-     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid", true},
+     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid", true},
 };
 
 } // namespace
@@ -269,11 +270,11 @@ const Case kOrdiniDelTesto[] = {
 TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
 {
     const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
          true},
         // an order all going down is the ascending one turned round, ties too
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", true},
         {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC",
@@ -281,17 +282,18 @@ TEST_F(OrderWalkTest, EveryStretchOfAnIndexedOrderIsWhereTheWholeOrderPutsIt)
         {"select * from Voci where Gruppo <> 3 order by Giorno desc",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno DESC, rowid DESC", true},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
         {"select * from Voci where Testo like 'v1*' order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid "
+         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, "
+         "rowid "
          "DESC",
          false},
         {"select * from Voci where Testo like 'v1*' order by Gruppo, Testo",
-         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+         "SELECT N FROM Voci WHERE Testo LIKE 'v1%' ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid", false},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
@@ -321,7 +323,8 @@ TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
     // above them changed in place
     const auto altrove = [this](const std::vector<int> &shown) {
         sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(db->handle(), "main"), &other), SQLITE_OK);
+        other = datatest::openAsAnotherProgram(sqlite3_db_filename(db->handle(), "main"));
+        ASSERT_TRUE(other);
         for (int n : shown)
             ASSERT_EQ(sqlite3_exec(other,
                                    QStringLiteral("UPDATE Voci SET Gruppo = 0, Testo = '0', Giorno = NULL "
@@ -337,22 +340,22 @@ TEST_F(OrderWalkTest, AGridsScreenfulsAreWhereTheWholeOrderPutsThem)
         db->execute(QStringLiteral("UPDATE Voci SET Testo = '0' WHERE N = ?"), {shown.front()});
     };
     const GridCase cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
          nulla},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", nulla},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", nulla},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", nulla},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", nulla},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", nulla},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", nulla},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", nulla},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", qui},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", qui},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid", altrove},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", altrove},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", altrove},
     };
     for (const GridCase &c : cases) {
         SCOPED_TRACE(c.source);
@@ -417,11 +420,11 @@ TEST_F(OrderWalkTest, EveryColumnReadAlongTheOrderIsItsOwnRows)
     };
     std::vector<Row> expected;
     sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db->handle(),
-                           "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid",
-                           -1, &st, nullptr),
-        SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(
+                  db->handle(),
+                  "SELECT N, Testo, Gruppo FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", -1,
+                  &st, nullptr),
+              SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW)
         expected.push_back(
             {sqlite3_column_int(st, 0),
@@ -466,11 +469,11 @@ TEST_F(OrderWalkTest, TextsBeyondAsciiKeepTheProgramsOrder)
         db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, 1)"),
                     {kRows + int(qHash(QByteArray(t)) % 1000), QString::fromUtf8(t)});
     const std::pair<const char *, const char *> cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : cases) {
         SCOPED_TRACE(source);
@@ -510,16 +513,16 @@ TEST_F(OrderWalkTest, AccentedTextsAreMergedIntoTheIndexWalk)
             db->execute(QStringLiteral("INSERT INTO Voci (N, Testo, Gruppo) VALUES (?, ?, ?)"),
                         {++n, QString::fromUtf8(t), n % 5});
     const Case cases[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
          true},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid", true},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid", true},
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC", true},
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
@@ -545,10 +548,10 @@ TEST_F(OrderWalkTest, ManyEqualAccentedTextsAreMergedWhereTheWalkReachesThem)
                    {"ZÜRICH", 5}},
                   7);
     std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
-    cases.push_back(
-        {"select * from Voci where Gruppo <> 3 order by Testo desc, Giorno desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC",
-         true});
+    cases.push_back({"select * from Voci where Gruppo <> 3 order by Testo desc, Giorno desc",
+                     "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno "
+                     "DESC, rowid DESC",
+                     true});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
         checkOrder(QString::fromUtf8(c.source), plainOrder(c.plain), c.indexed);
@@ -581,10 +584,10 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
                                                         11);
     std::vector<Case> cases(std::begin(kOrdiniDelTesto), std::end(kOrdiniDelTesto));
     cases.push_back({"select * from Voci order by Testo desc, Giorno desc",
-                     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC",
+                     "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC",
                      true});
     cases.push_back({"select * from Voci order by Gruppo, Testo",
-                     "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid", true});
+                     "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid", true});
     // A list just opened, its scroll bar dragged into a big group, to its
     // edges and just past them, then a screenful either way from there.
     auto salti = [&](const QString &source, const std::vector<int> &attesi) {
@@ -629,7 +632,7 @@ TEST_F(OrderWalkTest, ABigAccentedGroupIsWhereTheOrderPutsItWhicheverWayTheListG
         int n;
     } scritture[] = {{"CITROEN", kRows + 1}, {"Citroën", kRows + 3}, {"ÉLAN", 5},
                      {"CITROËN", 7777},      {"v0a", kRows + 12},    {"V0À", 4000}};
-    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid";
     for (const auto &w : scritture) {
         SCOPED_TRACE(w.testo);
         db->execute(QStringLiteral("UPDATE Voci SET Testo = ? WHERE N = ?"),
@@ -1049,7 +1052,7 @@ TEST_F(OrderWalkTest, AJumpNearAnEarlierJumpOrTheEndLandsWhereTheOrderPutsIt)
 // followed by the next list and by a table-type recordset on the index.
 TEST_F(OrderWalkTest, AnAccentAddedOrGoneKeepsTheProgramsOrder)
 {
-    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid";
+    const char *plain = "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid";
     const QString source = QStringLiteral("select * from Voci order by Testo");
     auto tabella = db->openRecordset(QStringLiteral("Voci"), RecordsetType::Table);
     tabella->setIndex(QStringLiteral("Testo"));
@@ -1089,7 +1092,7 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingReadsItsScreenfulsFromTheNearerEnd)
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
         // texts of the program's order with no index of their own
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
     };
     for (const auto &[source, plain] : cases) {
         SCOPED_TRACE(source);
@@ -1130,7 +1133,7 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingsFirstThreeScreenfulsAreOnePass)
         {"select * from Voci where Gruppo <> 3 order by N",
          "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY N, rowid"},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
     };
     // the statements that sorted the rows of the table
     const auto sorts = [](const QList<testsupport::Plan> &plans) {
@@ -1170,13 +1173,13 @@ TEST_F(OrderWalkTest, AnUnindexedHeadingsFirstThreeScreenfulsAreOnePass)
 TEST_F(OrderWalkTest, EveryHeadingFollowsEveryKindOfWrite)
 {
     const std::pair<const char *, const char *> intestazioni[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
         {"select * from Voci order by Giorno", "SELECT N FROM Voci ORDER BY Giorno, rowid"},
         {"select * from Voci order by N desc", "SELECT N FROM Voci ORDER BY N DESC, rowid DESC"},
         {"select * from Voci order by Gruppo, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN DESC, rowid"},
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1 DESC, rowid"},
     };
     const struct {
         const char *cosa;
@@ -1261,7 +1264,8 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
         return true;
     };
     const QString chooser = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo]");
-    const char *plain = "SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN";
+    const char *plain =
+        "SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo COLLATE ITALIANO_1";
 
     QStringList got;
     const auto plans =
@@ -1295,10 +1299,10 @@ TEST_F(OrderWalkTest, DistinctNamesAreThoseOfTheProgramsCollation)
     EXPECT_TRUE(sameNames(got, plainNamesOf(plain)));
 }
 
-// A chooser of a column with names beyond ASCII reads each name once from
-// the column's index and compares only those in the program's collation:
-// the names, their order and the way each is written are those of plain
-// SQLite comparing every row so, going up and going down.
+// A chooser of a column with names beyond ASCII reads the names from the
+// column's index on the program's collation, never sorting them: the names,
+// their order and the way each is written are those of plain SQLite
+// comparing every row so, going up and going down.
 TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
 {
     const struct {
@@ -1331,8 +1335,7 @@ TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
     };
     const QString su = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo]");
     const QString giu = QStringLiteral("select distinct [Testo] from [Voci] order by [Testo] desc");
-    // With the index of the group and the text the statement reads that one
-    // (its names come in another order); without it, the text's own.
+    // With the index of the group and the text, and without it.
     for (const bool ownIndex : {false, true}) {
         if (ownIndex)
             db->execute(QStringLiteral("DROP INDEX \"Voci.GruppoTesto\""));
@@ -1342,23 +1345,22 @@ TEST_F(OrderWalkTest, ChooserWithNamesBeyondAsciiIsThatOfEveryRowCompared)
             QStringList got;
             const auto plans =
                 testsupport::plansOf(db->handle(), QStringLiteral("Voci"), [&] { got = namesOf(su); });
-            EXPECT_EQ(got,
-                      plainNamesOf(
-                          "SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo COLLATE ITALIAN"));
+            EXPECT_EQ(
+                got,
+                plainNamesOf(
+                    "SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo COLLATE ITALIANO_1"));
             EXPECT_EQ(namesOf(giu),
-                      plainNamesOf("SELECT DISTINCT Testo COLLATE ITALIAN FROM Voci ORDER BY Testo "
-                                   "COLLATE ITALIAN DESC"));
+                      plainNamesOf("SELECT DISTINCT Testo COLLATE ITALIANO_1 FROM Voci ORDER BY Testo "
+                                   "COLLATE ITALIANO_1 DESC"));
             EXPECT_GT(got.size(), 212);
-            bool namesFirst = false;
             for (const auto &p : plans)
-                namesFirst = namesFirst || p.plan.contains(QStringLiteral("CO-ROUTINE"));
-            EXPECT_EQ(namesFirst, ownIndex);
+                EXPECT_FALSE(p.plan.contains(QStringLiteral("TEMP B-TREE"))) << p.plan.toStdString();
         }
     }
-    // one name, written as the first row of the first of its ways in the index
+    // one name, written as its first row in the index
     sostituisciAGiri(casi[0].testi);
     EXPECT_EQ(namesOf(su).filter(QStringLiteral("forl"), Qt::CaseInsensitive),
-              QStringList{QStringLiteral("auto forli")});
+              QStringList{QStringLiteral("AUTO FORLÌ")});
 }
 
 // The count of a period: a narrow one is read from the date's index, a wide
@@ -1391,7 +1393,8 @@ TEST_F(OrderWalkTest, AWholeTableCountFollowsEveryWrite)
     EXPECT_EQ(conta(), kRows);
 
     sqlite3 *altra = nullptr;
-    ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &altra), SQLITE_OK);
+    altra = datatest::openAsAnotherProgram(db->path().toUtf8().constData());
+    ASSERT_TRUE(altra);
     sqlite3_busy_timeout(altra, 2000);
     EXPECT_EQ(sqlite3_exec(altra, "INSERT INTO Voci (N) VALUES (-1), (-2)", nullptr, nullptr, nullptr),
               SQLITE_OK);
@@ -1532,7 +1535,7 @@ TEST_F(OrderWalkTest, EachListOnASourceOpenedAgainShowsItsOwnColumnsFromEitherEn
         {"select * from Voci order by Giorno desc",
          "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Giorno DESC, rowid DESC"},
         {"select * from Voci order by Testo desc",
-         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N, Testo, Gruppo, Giorno FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
         {"select * from Voci where Gruppo <> 3 order by Giorno",
          "SELECT N, Testo, Gruppo, Giorno FROM Voci WHERE Gruppo <> 3 ORDER BY Giorno, rowid"},
     };
@@ -1808,15 +1811,15 @@ TEST_F(OrderWalkTest, AnOrderWhoseTermsAreShownReadsOnFromTheirColumns)
          "Giorno = '2030-01-01'"},
         // two terms: only the second shown, both shown in the other order
         {"select * from Voci order by Gruppo, Testo",
-         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIAN, rowid",
+         "SELECT N FROM Voci ORDER BY Gruppo, Testo COLLATE ITALIANO_1, rowid",
          {"Testo", "N"},
          "Gruppo = 0"},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC",
+         "SELECT N FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC",
          {"Testo", "Gruppo", "N"},
          "Testo = 'zzz'"},
         {"select * from Voci order by Testo",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid",
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid",
          {"N", "Testo"},
          "Testo = '0'"},
     };
@@ -1936,9 +1939,9 @@ TEST_F(OrderWalkTest, AScrollGoingOnShowsTheOrdersRowsWhateverBreaksIt)
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci order by Giorno", "SELECT N, Testo FROM Voci ORDER BY Giorno, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Gruppo desc, Testo desc",
-         "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N, Testo FROM Voci ORDER BY Gruppo DESC, Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : orders)
         for (const Break &b : breaks) {
@@ -2002,7 +2005,7 @@ TEST_F(OrderWalkTest, AScrollAcrossTheAccentedMakesKeepsTheOrderWhateverLiesAhea
                    {"Forlì", 3}},
                   9);
     const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
-    const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid";
+    const char *plain = "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid";
     using Row = NumeroTesto;
     // the block from `first`, read whole before its rows as the grid asks
     const auto block = [](Recordset &rs, const std::vector<Row> &expected, int first) {
@@ -2090,11 +2093,11 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
     using Row = NumeroTesto;
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo, Giorno",
-         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+         "SELECT N, Testo FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
         {"select * from Voci order by Testo desc, Giorno desc",
-         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC"},
+         "SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC"},
     };
     const auto accentato = [](const Row &r) { return r.testo.toUtf8().contains('\xC3'); };
     // N and Testo of row q ("-" for Null), as plainRows gives them
@@ -2154,7 +2157,7 @@ TEST_F(OrderWalkTest, AStretchEdgeOnAnAccentedRunKeepsTheOrdersRows)
     // shorter start than the runs'), through another list on the order.
     const QString source = QStringLiteral("select * from Voci order by Testo, Giorno");
     std::vector<Row> expected =
-        plainRows("SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid");
+        plainRows("SELECT N, Testo FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid");
     int run = 0;
     while (run < int(expected.size()) && !accentato(expected[size_t(run)]))
         ++run;
@@ -2207,11 +2210,11 @@ TEST_F(OrderWalkTest, AGroupsRowsSharingTheirTermsKeepTheOrdersRows)
         {"days seldom repeating", {{QStringLiteral("CITROËN"), 700}, {QStringLiteral("citroen"), 20}}, 997},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
         {"select * from Voci order by Testo desc, Giorno desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, Giorno DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, Giorno DESC, rowid DESC"},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -2286,9 +2289,10 @@ TEST_F(OrderWalkTest, AccentedTextsOpeningTheIndexAreWhereTheOrderPutsThem)
               {QStringLiteral("AUTO MILANO"), 20}}},
         },
         {
-            {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+            {"select * from Voci order by Testo",
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
             {"select * from Voci where Gruppo <> 3 order by Testo",
-             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         });
 }
 
@@ -2320,9 +2324,9 @@ TEST_F(OrderWalkTest, AFilteredListsAccentedTextsAreWhereTheOrderPutsThemWhateve
     };
     const std::pair<const char *, const char *> orders[] = {
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -2377,9 +2381,9 @@ TEST_F(OrderWalkTest, BigAccentedTextsKnownFromAnEarlierListFollowEveryWrite)
          true},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
     };
     for (const auto &[source, plain] : orders)
         checkOrder(QString::fromUtf8(source), plainOrder(plain), true);
@@ -2424,11 +2428,12 @@ TEST_F(OrderWalkTest, AScrollBetweenAccentedTextsKeepsTheOrdersRows)
               {QStringLiteral("CITROENE"), 300}}},
         },
         {
-            {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+            {"select * from Voci order by Testo",
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
             {"select * from Voci order by Testo desc",
-             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+             "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
             {"select * from Voci where Gruppo <> 3 order by Testo",
-             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+             "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         },
         // the grid scrolled a long way at once, from the first row and back from the last
         [this](const QString &source, const std::vector<int> &expected) {
@@ -2464,11 +2469,11 @@ TEST_F(OrderWalkTest, TheEndOfAnOrderIsTheProgramsWhereverItsAccentedTextsAreSto
         int volte; // rows of each big text: ÈRBA and ÀLBERTI
     } shares[] = {{"a few rows", 300}, {"a third of the rows", 1600}, {"most of the rows", 7000}};
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci order by Testo desc",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
         {"select * from Voci where Gruppo <> 3 order by Testo",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN, rowid"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1, rowid"},
     };
     auto checkEnds = [&](const char *source, const std::vector<int> &expected) {
         const int n = int(expected.size());
@@ -2557,11 +2562,11 @@ TEST_F(OrderWalkTest, AListKeepsItsRowsInPlaceWhateverIsStoredWhileItIsOpen)
         {"a row of another table", [this] { addRighe(3); }},
     };
     const std::pair<const char *, const char *> orders[] = {
-        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, rowid"},
+        {"select * from Voci order by Testo", "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, rowid"},
         {"select * from Voci where Gruppo <> 3 order by Testo desc",
-         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIAN DESC, rowid DESC"},
+         "SELECT N FROM Voci WHERE Gruppo <> 3 ORDER BY Testo COLLATE ITALIANO_1 DESC, rowid DESC"},
         {"select * from Voci order by Testo, Giorno",
-         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIAN, Giorno, rowid"},
+         "SELECT N FROM Voci ORDER BY Testo COLLATE ITALIANO_1, Giorno, rowid"},
         {"select * from Voci order by Giorno desc", "SELECT N FROM Voci ORDER BY Giorno DESC, rowid DESC"},
     };
     for (const Write &w : writes)

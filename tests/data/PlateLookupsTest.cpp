@@ -446,8 +446,8 @@ TEST_F(PlateTest, LookUpsOfAColumnWithoutAccentsFindTheAccentedPlatesStoredLater
 
     // Accented plates stored by another connection to the same file.
     sqlite3 *other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db->path().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
+    other = datatest::openAsAnotherProgram(db->path().toUtf8().constData());
+    ASSERT_TRUE(other);
     for (const char *t : {"INSERT INTO Targhe (N, Targa) VALUES (700, ' Àb123cd')",
                           "INSERT INTO Targhe (N, Targa) VALUES (701, 'D''ÀB12')",
                           "INSERT INTO Targhe (N, Targa) VALUES (702, 'øb123CD ')"})

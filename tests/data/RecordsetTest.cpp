@@ -1013,7 +1013,8 @@ TEST_F(DataTest, AScrollInTableOrderShowsRowsReadAheadAsTheyAreNow)
     };
     const auto otherConnection = [](Database &to, const QString &sql) {
         sqlite3 *other = nullptr;
-        ASSERT_EQ(sqlite3_open(sqlite3_db_filename(to.handle(), "main"), &other), SQLITE_OK);
+        other = datatest::openAsAnotherProgram(sqlite3_db_filename(to.handle(), "main"));
+        ASSERT_TRUE(other);
         EXPECT_EQ(sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(other);
     };

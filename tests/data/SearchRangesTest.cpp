@@ -1,4 +1,4 @@
-// Searches by a text column as index ranges of the stored order, and the
+// Searches by a text column as index ranges of the collation's order, and the
 // stored schema readable by standard tools: the same rows as the program's
 // comparison itself, the plans SQLite makes of them, and old files converted.
 #include <QDate>
@@ -162,8 +162,9 @@ TEST_F(SearchTest, SearchesReadTheIndexesOfTheirColumn)
             ++searching;
             EXPECT_TRUE(p.plan.contains(QString::fromUtf8(c.index))) << p.sql.toStdString() << "\n"
                                                                      << p.plan.toStdString();
+            // a text column's by its index on the program's collation
             if (QByteArray(c.index) == "Clienti.Nome") {
-                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
+                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Nome.ITALIANO_1")))
                     << p.sql.toStdString() << "\n"
                     << p.plan.toStdString();
             }
@@ -200,7 +201,7 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
     struct C {
         QString where;
         bool (*keep)(bool matches, bool attivo, bool null);
-        bool halves; // read as its range and its rows beyond ASCII
+        bool ranged; // read as a range of the index on the collation
     } cases[] = {
         {cerca, [](bool m, bool, bool) { return m; }, true},
         {QStringLiteral("Attivo = false and ") + cerca, [](bool m, bool a, bool) { return m && !a; }, true},
@@ -208,19 +209,13 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
         {QStringLiteral("Attivo = true or ") + cerca, [](bool m, bool a, bool) { return m || a; }, false},
         {QStringLiteral("not ") + cerca, [](bool m, bool, bool n) { return !m && !n; }, false},
         {QStringLiteral("(Attivo = true and ") + cerca + QStringLiteral(")"),
-         [](bool m, bool a, bool) { return m && a; }, false},
+         [](bool m, bool a, bool) { return m && a; }, true},
     };
-    // `prefisso`: a prefix alone, whose range holds its matches, read with
-    // no comparison for each row; a wildcard within keeps the comparison
-    const struct {
-        const char *t;
-        bool prefisso;
-    } typed[] = {{"rossi", true}, {"ROSS", true},   {"rös", true},    {"ross'", true},
-                 {"d'r", true},   {"D’R", true},    {"rossiz", true}, {"rossh", true},
-                 {"ross*", true}, {"100%", true},   {"a_", true},     {"ab\\", true},
-                 {"r*i", false},  {"ro?si", false}, {"#00", false},   {"[cd]'", false}};
+    // prefixes alone, and with a wildcard within
+    const char *typed[] = {"rossi", "ROSS", "rös", "ross'", "d'r", "D’R",   "rossiz", "rossh",
+                           "ross*", "100%", "a_",  "ab\\",  "r*i", "ro?si", "#00",    "[cd]'"};
     for (const C &c : cases) {
-        for (const auto [t, prefisso] : typed) {
+        for (const char *t : typed) {
             const QString pattern = likeSearch(QString::fromUtf8(t));
             QStringList expected, got;
             for (const Row &r : inOrdine) {
@@ -229,7 +224,7 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
                     expected << r.nome;
             }
             const QString sql = QStringLiteral("select * from Clienti where ") + c.where;
-            int halves = 0;
+            bool ranged = false;
             const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Clienti"), [&] {
                 auto rs = db->openRecordset(sql, RecordsetType::Dynaset, {pattern});
                 EXPECT_EQ(rs->recordCount(), int(expected.size())) << sql.toStdString() << " " << t;
@@ -237,21 +232,10 @@ TEST_F(SearchTest, PrefixSearchesReadTheirRangeFromTheIndexAloneInTableOrder)
                     got << rs->value(QStringLiteral("Ragione Sociale")).toString();
             });
             EXPECT_EQ(got, expected) << sql.toStdString() << " " << t;
-            for (const auto &p : plans) {
-                if (!p.sql.contains(QStringLiteral("UNION ALL")))
-                    continue;
-                ++halves;
-                EXPECT_TRUE(p.plan.contains(QStringLiteral("USING COVERING INDEX Clienti.Nome")) ||
-                            c.where != cerca)
-                    << p.plan.toStdString();
-                EXPECT_TRUE(p.plan.contains(QStringLiteral("Clienti.Ragione Sociale.nonascii")))
-                    << p.plan.toStdString();
-                // (the ASCII half, before the union: its range alone for a prefix)
-                const QString ascii = p.sql.left(p.sql.indexOf(QStringLiteral("UNION ALL")));
-                EXPECT_EQ(ascii.count(QStringLiteral(" like "), Qt::CaseInsensitive), prefisso ? 0 : 1)
-                    << p.sql.toStdString();
-            }
-            EXPECT_EQ(halves > 0, c.halves) << sql.toStdString();
+            for (const auto &p : plans)
+                ranged = ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_1 (Ragione "
+                                                                  "Sociale>? AND Ragione Sociale<?)"));
+            EXPECT_EQ(ranged, c.ranged) << sql.toStdString() << " " << t;
         }
     }
 }
@@ -294,11 +278,10 @@ TEST_F(SearchTest, ManyRowsFoundComeInTableOrder)
     EXPECT_EQ(got, expected);
 }
 
-// A search by a name within a wide period, as the listings filter: one pass
-// over the table reads the name's range, and the names beyond ASCII come
-// from their own index; the same rows and count as the comparison itself,
-// in table order or in the period's order.
-TEST_F(DataTest, AWideSearchReadsItsNameRangeInOnePassAndItsAccentedNamesByTheirIndex)
+// A search by a name within a wide period, as the listings filter: the
+// same rows and count as the comparison itself, in table order or in the
+// period's order.
+TEST_F(DataTest, AWideSearchFindsWhatTheComparisonFinds)
 {
     Schema::add({QStringLiteral("Prova.mdb"),
                  QStringLiteral("Consegne"),
@@ -380,11 +363,9 @@ TEST_F(DataTest, AWideSearchReadsItsNameRangeInOnePassAndItsAccentedNamesByTheir
                     got << rs->value(QStringLiteral("N")).toInt();
             });
             EXPECT_EQ(got, expected) << sql.toStdString() << " " << t;
-            bool unaPassata = false;
+            // the agency's range of its index on the collation, or one pass
             for (const auto &p : plans)
-                unaPassata = unaPassata || (p.sql.contains(QStringLiteral(" NOT INDEXED WHERE ")) &&
-                                            p.sql.contains(QStringLiteral("UNION ALL")));
-            EXPECT_TRUE(unaPassata) << sql.toStdString() << " " << t;
+                EXPECT_FALSE(p.plan.contains(QStringLiteral("nonascii"))) << p.plan.toStdString();
         }
 }
 
@@ -541,7 +522,7 @@ TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
                     if (!r.nome.isNull() && sqlfn::like(pattern, r.nome, QLatin1Char('\\')) &&
                         (where == cerca || !r.attivo))
                         expected << r.nome;
-                int halves = 0;
+                bool ranged = false;
                 const auto plans = testsupport::plansOf(db->handle(), QStringLiteral("Clienti"), [&] {
                     auto rs = db->openRecordset(sql, RecordsetType::Dynaset, {pattern});
                     EXPECT_EQ(rs->recordCount(), int(expected.size())) << where.toStdString() << " " << t;
@@ -550,17 +531,14 @@ TEST_F(DataTest, AccentedRowsOfAPrefixSearchAreThoseTheComparisonFinds)
                 });
                 EXPECT_EQ(got, expected) << where.toStdString() << " " << pattern.toStdString();
                 for (const auto &p : plans) {
-                    if (!p.sql.contains(QStringLiteral("UNION ALL")))
-                        continue;
-                    ++halves;
-                    // ranges of the accented texts, never all of them
-                    EXPECT_TRUE(p.plan.contains(QStringLiteral("INDEX Clienti.Ragione Sociale.nonascii.testi "
-                                                               "(Ragione Sociale>? AND Ragione Sociale<?)")))
-                        << p.plan.toStdString();
-                    EXPECT_FALSE(p.plan.contains(QStringLiteral("INDEX Clienti.Ragione Sociale.nonascii (")))
-                        << p.plan.toStdString();
+                    // one range of the index on the collation, whatever the
+                    // first letter folds to; never the accented texts one by one
+                    ranged =
+                        ranged || p.plan.contains(QStringLiteral("INDEX Clienti.Nome.ITALIANO_1 (Ragione "
+                                                                 "Sociale>? AND Ragione Sociale<?)"));
+                    EXPECT_FALSE(p.plan.contains(QStringLiteral("nonascii"))) << p.plan.toStdString();
                 }
-                EXPECT_GT(halves, 0) << t;
+                EXPECT_TRUE(ranged) << t;
             }
         }
     }
@@ -605,13 +583,19 @@ protected:
 };
 
 // A plain connection, as the sqlite3 shell opens a file: no function or
-// collation of the program's.
-QStringList plainQuery(const QString &path, const char *sql)
+// collation of the program's, but the collation's extension when loaded.
+QStringList plainQuery(const QString &path, const char *sql, bool withExtension = false)
 {
     sqlite3 *h = nullptr;
     QStringList out;
     if (sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return {QStringLiteral("(open) ") + QString::fromUtf8(sqlite3_errmsg(h))};
+    if (withExtension &&
+        (sqlite3_enable_load_extension(h, 1) != SQLITE_OK ||
+         sqlite3_load_extension(h, RUK_ESTENSIONE_ITALIANO, nullptr, nullptr) != SQLITE_OK)) {
+        sqlite3_close(h);
+        return {QStringLiteral("(no extension)")};
+    }
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) {
         out << QStringLiteral("(error) ") + QString::fromUtf8(sqlite3_errmsg(h));
@@ -648,10 +632,12 @@ TEST_F(OldFileTest, ConvertedInPlaceOnceWithACopyBesideIt)
                     .contains(QStringLiteral("ITALIAN")));
     EXPECT_EQ(plainQuery(copy, "SELECT max(IdCliente) FROM Clienti"), QStringList{QStringLiteral("5")});
 
-    // the file names only built-in collations, and standard tools read it
-    EXPECT_EQ(plainQuery(file(), "SELECT count(*) FROM sqlite_master WHERE sql LIKE '%ITALIAN%'"),
+    // the columns name only built-in collations, and standard tools read
+    // the file; with the program's collation loaded they check it
+    EXPECT_EQ(plainQuery(file(),
+                         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE '%ITALIAN%'"),
               QStringList{QStringLiteral("0")});
-    EXPECT_EQ(plainQuery(file(), "PRAGMA integrity_check"), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(plainQuery(file(), "PRAGMA integrity_check", true), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(plainQuery(file(), "SELECT \"Ragione Sociale\" FROM Clienti WHERE \"Ragione Sociale\" = 'alfa' "
                                  "ORDER BY \"Ragione Sociale\""),
               (QStringList{"ALFA"}));
@@ -688,15 +674,21 @@ TEST_F(OldFileTest, ConvertedInPlaceOnceWithACopyBesideIt)
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from Clienti")), 5);
 }
 
-TEST_F(DataTest, NewFilesNameOnlyBuiltInCollations)
+// The columns name built-in collations; the program's, under its versioned
+// name, only the indexes on it.
+TEST_F(DataTest, NewFilesNameTheProgramsCollationOnIndexesAlone)
 {
     sqlite3 *h = db->handle();
     sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &st, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(h, "SELECT type, sql FROM sqlite_master WHERE sql IS NOT NULL", -1, &st, nullptr),
+        SQLITE_OK);
     int n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        QString sql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+        if (type == QLatin1String("index"))
+            sql.remove(QStringLiteral("ITALIANO_1")); // its name and its collation
         EXPECT_FALSE(sql.contains(QStringLiteral("ITALIAN"), Qt::CaseInsensitive)) << sql.toStdString();
         ++n;
     }

@@ -20,6 +20,7 @@
 #include "Form.h"
 #include "MsgBox.h"
 #include "PlatformTestUtil.h"
+#include "SqlFunctions.h"
 
 using namespace platformtest;
 using testsupport::messages;
@@ -589,6 +590,7 @@ TEST_F(DBGridTest, AnotherProgramsCommitIsShownAtTheNextRead)
         sqlite3 *altro = nullptr;
         ASSERT_EQ(sqlite3_open(db->path().toUtf8().constData(), &altro), SQLITE_OK);
         sqlite3_busy_timeout(altro, 2000);
+        sqlfn::registerAll(altro); // the collation the text indexes are on, as the shell loads it
         EXPECT_EQ(sqlite3_exec(altro, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
         sqlite3_close(altro);
     };

@@ -15,6 +15,7 @@
 #include "DataFolderSetup.h"
 #include "LetturaFile.h"
 #include "ShellTestUtil.h"
+#include "SqlFunctions.h"
 
 using namespace shelltest;
 using testsupport::messages;
@@ -58,7 +59,9 @@ bool integro(const QString &path)
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
-        ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        // (the collation the text indexes are on, as the shell loads it)
+        ok = sqlfn::registerAll(db) == SQLITE_OK &&
+             sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
              sqlite3_step(st) == SQLITE_ROW &&
              qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok") == 0;
         sqlite3_finalize(st);

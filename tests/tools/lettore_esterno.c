@@ -2,6 +2,8 @@
  * would: opens the file, runs one query, prints the first column of each
  * row, closes. Closing is what matters: the last connection of the folder
  * checkpoints and removes the write-ahead log.
+ * It loads the program's collation as the shell does (.load), so that it
+ * may write the tables whose indexes are on it.
  * Usage: lettore_esterno FILE SQL. Exit 0, or 1 with the error on stderr. */
 #include <sqlite3.h>
 #include <stdio.h>
@@ -15,6 +17,14 @@ int main(int argc, char **argv)
     sqlite3 *db = NULL;
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, NULL) != SQLITE_OK) {
         fprintf(stderr, "%s\n", db ? sqlite3_errmsg(db) : "apertura");
+        sqlite3_close(db);
+        return 1;
+    }
+    char *error = NULL;
+    if (sqlite3_enable_load_extension(db, 1) != SQLITE_OK ||
+        sqlite3_load_extension(db, RUK_ESTENSIONE_ITALIANO, NULL, &error) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
         sqlite3_close(db);
         return 1;
     }
