@@ -5,6 +5,7 @@
 #include "RegistriFatture.h"
 #include "Importo.h"
 #include "NumeroSuccessivo.h"
+#include "Parse.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
 
@@ -36,6 +37,8 @@ QString leggiRate(const QList<Rata> &righe, QList<RataLetta> *out)
             somma = importo::leggi(r.importo);
         if (!somma)
             return riga + QStringLiteral("importo non valido !!!");
+        if (const QString segno = importoConSegno(*somma, QStringLiteral("IMPORTO")); !segno.isEmpty())
+            return riga + segno;
         lette.append({i + 1, *data, *somma, r.note});
     }
     *out = lette;
@@ -102,7 +105,84 @@ std::optional<FatturaScadenze> fatturaMemorizzata(RegistroFatture registro, cons
     if (IsDate(data))
         f.data = CDate(data);
     f.cliente = CStr(rs->value(QStringLiteral("Cliente")));
+    // The register keeps its amounts as the invoice shows them ("1.220,00").
+    const QVariant totale = rs->value(QStringLiteral("Totale"));
+    f.totale =
+        totale.typeId() == QMetaType::QString ? importo::leggi(totale.toString()) : importo::daValore(totale);
     return f;
+}
+
+std::optional<FatturaScadenze> fatturaNominata(const QString &numero, const QString &anno)
+{
+    const QString testo = numero.trimmed();
+    if (testo.isEmpty() || fatturaDellaRataMancante(numero, anno))
+        return std::nullopt;
+    const QStringList parti = testo.split(QLatin1Char('/'));
+    RegistroFatture registro = RegistroFatture::FattureIva;
+    if (parti.size() == 3)
+        for (const DatiRegistro &r : registriFatture())
+            if (!r.marca.isEmpty() && parti.at(1).trimmed().compare(r.marca, Qt::CaseInsensitive) == 0)
+                registro = r.registro;
+    return fatturaMemorizzata(registro, QString::number(parti.first().trimmed().toLongLong()),
+                              parti.last().trimmed());
+}
+
+Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa)
+{
+    auto rs = Database::open(QStringLiteral("scadenze.mdb"))
+                  ->openRecordset(QStringLiteral("select * from [Crediti] where [IdFattura] = ? and "
+                                                 "[TipoFattura] = ?"),
+                                  RecordsetType::Snapshot, {fattura.numero, fattura.anno});
+    Currency somma;
+    for (; !rs->eof(); rs->moveNext()) {
+        if (!esclusa.isNull() &&
+            rs->value(QStringLiteral("Numero Registrazione")).toLongLong() == esclusa.toLongLong())
+            continue;
+        somma = importo::somma(somma,
+                               importo::daValore(rs->value(QStringLiteral("Importo"))).value_or(Currency()))
+                    .value_or(somma);
+    }
+    return somma;
+}
+
+QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
+                          const QString &casella)
+{
+    const Currency totale = fattura.totale.value_or(Currency());
+    const std::optional<Currency> insieme = importo::somma(gia, importo);
+    if (insieme && *insieme <= totale)
+        return {};
+    const Currency resta = gia < totale ? importo::differenza(totale, gia).value_or(Currency()) : Currency();
+    return QStringLiteral(
+               "L'importo %1 della casella %2 supera quanto resta da pagare della fattura %3: il suo "
+               "totale è %4, le altre scadenze fanno %5, restano %6 !!!")
+        .arg(importo::mostra(importo), casella, fattura.numero, importo::mostra(totale), importo::mostra(gia),
+             importo::mostra(resta));
+}
+
+QString importoConSegno(Currency importo, const QString &casella)
+{
+    if (importo >= Currency())
+        return {};
+    return QStringLiteral("l'importo %1 della casella %2 non ha segno: scrivere l'importo senza il meno "
+                          "!!!")
+        .arg(importo::mostra(importo), casella);
+}
+
+std::optional<RifiutoRata> rataDiUnAltro(const FatturaScadenze &fattura, const QString &debitore,
+                                         const std::optional<QDate> &data)
+{
+    if (debitore.trimmed().compare(fattura.cliente.trimmed(), Qt::CaseInsensitive) != 0)
+        return RifiutoRata{QStringLiteral("Il DEBITORE «%1» non è il cliente della fattura %2 («%3»): una "
+                                          "scadenza è del cliente della sua fattura !!!")
+                               .arg(debitore.trimmed(), fattura.numero, fattura.cliente.trimmed()),
+                           true};
+    if (fattura.data.isValid() && (!data || *data != fattura.data))
+        return RifiutoRata{QStringLiteral("La DATA FATTURA %1 non è la data della fattura %2 (%3) !!!")
+                               .arg(data ? dataconv::formatDate(*data) : QStringLiteral("vuota"),
+                                    fattura.numero, dataconv::formatDate(fattura.data)),
+                           false};
+    return std::nullopt;
 }
 
 void salvaRate(const FatturaScadenze &fattura, const QList<RataLetta> &rate, const QDate &oggi)

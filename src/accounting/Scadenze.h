@@ -50,6 +50,8 @@ struct FatturaScadenze {
     QString anno;   // TipoFattura, the year suffix
     QDate data;     // invalid when the invoice has none
     QString cliente;
+    // The stored TOTALE, the amount to pay; nullopt when it holds no amount.
+    std::optional<Currency> totale = std::nullopt;
 };
 // The stored invoice numbered `numero` with the year `anno` in `registro`;
 // nullopt when there is none. Throws DbError when the register cannot be
@@ -66,6 +68,32 @@ std::optional<FatturaScadenze> fatturaMemorizzata(registrifatture::RegistroFattu
 // exist. A receivable never names an invoice a later one would come to own.
 // Throws DbError when the register cannot be read.
 std::optional<QString> fatturaDellaRataMancante(const QString &numero, const QString &anno);
+
+// The invoice a receivable's boxes name (as fatturaDellaRataMancante reads
+// them); nullopt when they name none that is stored. Throws DbError.
+std::optional<FatturaScadenze> fatturaNominata(const QString &numero, const QString &anno);
+
+// Instalments belong to their invoice: together at most its stored TOTALE.
+// The sum of the receivables stored for the invoice, but the one numbered
+// `esclusa` (the record being changed; null for none). Throws DbError.
+Currency rateMemorizzate(const FatturaScadenze &fattura, const QVariant &esclusa = {});
+// The message that refuses `importo`, an instalment of the box `casella`,
+// when with `gia` (what the invoice's other instalments hold) it goes past
+// the invoice's total, saying what is left; empty when it fits.
+QString rataOltreIlTotale(const FatturaScadenze &fattura, Currency gia, Currency importo,
+                          const QString &casella);
+// An instalment's amount takes no sign: the message that refuses a negative
+// one, naming its box; empty for any other.
+QString importoConSegno(Currency importo, const QString &casella);
+// The message that refuses a receivable whose DEBITORE or DATA FATTURA is
+// not its invoice's, naming the box (`casellaDebitore` or `casellaData`);
+// empty when both agree. `data` is the date box as read (nullopt: empty).
+struct RifiutoRata {
+    QString messaggio;
+    bool suDebitore = false; // else on the date
+};
+std::optional<RifiutoRata> rataDiUnAltro(const FatturaScadenze &fattura, const QString &debitore,
+                                         const std::optional<QDate> &data);
 
 // Stores one `Crediti` record per instalment, all in one transaction,
 // registered on `oggi`. Throws DbError; nothing is stored then.

@@ -8,6 +8,7 @@
 #include "RegistriFatture.h"
 #include "DataControl.h"
 #include "Database.h"
+#include "Importo.h"
 #include "Fonts.h"
 #include "Format.h"
 #include "Generale.h"
@@ -411,6 +412,18 @@ bool Scadenziario::controlla()
 
 bool Scadenziario::fatturaEsistente()
 {
+    // A deadline's amount takes no sign, whichever book.
+    const std::optional<Currency> scritto =
+        importo::leggi(MaskEdBox3->isBlank() ? QString() : MaskEdBox3->formattedText());
+    if (scritto) {
+        if (const QString segno = scadenze::importoConSegno(*scritto, QStringLiteral("IMPORTO PAGAMENTO"));
+            !segno.isEmpty()) {
+            setHourglass(false);
+            MsgBox(QStringLiteral("Scadenza non salvata: ") + segno, vb::Exclamation);
+            MaskEdBox3->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     if (m_config.passive)
         return true;
     const QString numero = Text3->text().trimmed();
@@ -418,16 +431,20 @@ bool Scadenziario::fatturaEsistente()
     try {
         // A stored receivable keeps what it named until the operator changes it.
         Recordset *rs = datPrimaryRS->openedRecordset();
-        if (rs && !inAggiunta() && datPrimaryRS->recordOnScreen() &&
+        const bool stessa =
+            rs && !inAggiunta() && datPrimaryRS->recordOnScreen() &&
             StrNonNull(rs->value(QStringLiteral("IdFattura"))).trimmed() == numero &&
-            (!Text1 || StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno))
-            return true;
-        if (const auto rifiuto = scadenze::fatturaDellaRataMancante(numero, anno)) {
-            setHourglass(false);
-            MsgBox(QStringLiteral("Scadenza non salvata:\n") + *rifiuto, vb::Exclamation);
-            Text3->setFocus(Qt::OtherFocusReason);
-            return false;
+            (!Text1 || StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno);
+        if (!stessa) {
+            if (const auto rifiuto = scadenze::fatturaDellaRataMancante(numero, anno)) {
+                setHourglass(false);
+                MsgBox(QStringLiteral("Scadenza non salvata:\n") + *rifiuto, vb::Exclamation);
+                Text3->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
         }
+        if (!rataDellaFattura(numero, anno))
+            return false;
     } catch (const DbError &e) {
         setHourglass(false);
         MsgBox(QStringLiteral("Scadenza non salvata:\n") + e.message(), vb::Critical);
@@ -437,6 +454,43 @@ bool Scadenziario::fatturaEsistente()
     // The year the number carries, when its box was left empty.
     if (Text1 && anno.isEmpty() && !numero.isEmpty())
         Text1->setText(numero.section(QLatin1Char('/'), -1).trimmed());
+    return true;
+}
+
+bool Scadenziario::rataDellaFattura(const QString &numero, const QString &anno)
+{
+    // An instalment that names an invoice is that invoice's: its customer,
+    // its date, and with the others at most its total.
+    const std::optional<scadenze::FatturaScadenze> fattura = scadenze::fatturaNominata(
+        numero, anno.isEmpty() ? numero.section(QLatin1Char('/'), -1).trimmed() : anno);
+    if (!fattura)
+        return true;
+    // What was left empty takes the invoice's.
+    if (Text2->text().trimmed().isEmpty())
+        Text2->setText(fattura->cliente.trimmed());
+    if (MaskEdBox1->isBlank() && fattura->data.isValid())
+        MaskEdBox1->setText(dataconv::formatDate(fattura->data));
+    const std::optional<QDate> giorno =
+        MaskEdBox1->isBlank() ? std::nullopt : dataconv::parseDate(MaskEdBox1->formattedText());
+    if (const auto altro = scadenze::rataDiUnAltro(*fattura, Text2->text(), giorno)) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Scadenza non salvata:\n") + altro->messaggio, vb::Exclamation);
+        (altro->suDebitore ? static_cast<QWidget *>(Text2) : MaskEdBox1)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const Currency rata =
+        importo::leggi(MaskEdBox3->isBlank() ? QString() : MaskEdBox3->formattedText()).value_or(Currency());
+    QVariant propria;
+    if (!inAggiunta())
+        propria = datPrimaryRS->openedRecordset()->value(QStringLiteral("Numero Registrazione"));
+    const QString oltre = scadenze::rataOltreIlTotale(*fattura, scadenze::rateMemorizzate(*fattura, propria),
+                                                      rata, QStringLiteral("IMPORTO PAGAMENTO"));
+    if (!oltre.isEmpty()) {
+        setHourglass(false);
+        MsgBox(QStringLiteral("Scadenza non salvata:\n") + oltre, vb::Exclamation);
+        MaskEdBox3->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
 }
 

@@ -109,6 +109,8 @@ private:
     bool controlla();
     // The invoice a receivable names exists; false, told, when it does not.
     bool fatturaEsistente();
+    // The receivable of a named invoice: its debtor, date and what is left to pay.
+    bool rataDellaFattura(const QString &numero, const QString &anno);
     // Stores the deadline shown, numbered when new; the record stays shown.
     bool registra();
     // Reads the book again with its current source and shows its last record.

@@ -92,8 +92,9 @@ SchedaContabile::SchedaContabile(const Conto_ &conto, QWidget *pagina) : QWidget
     DBGrid2->setColumns(
         {{QStringLiteral("Descrizione"), QStringLiteral("Descrizione"), {}, 3600},
          {QStringLiteral("Data Mov."), QStringLiteral("DataMovimento"), QStringLiteral("dd/mm/yyyy"), 1200},
-         {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 1400},
-         {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 1400}});
+         // Wide enough for the largest amount a movement holds (999.999.999.999,99).
+         {QStringLiteral("Dare"), QStringLiteral("Dare"), QStringLiteral("#,##0.00"), 2000},
+         {QStringLiteral("Avere"), QStringLiteral("Avere"), QStringLiteral("#,##0.00"), 2000}});
     // The description takes what the date and the amounts leave.
     DBGrid2->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -6,6 +6,7 @@
 #include "Conversions.h"
 #include "Database.h"
 #include "Format.h"
+#include "Parse.h"
 #include "Recordset.h"
 #include "Stampa.h"
 
@@ -166,8 +167,16 @@ bool stampaPrimaNota(Stampa &s, float margineSinistro, const QString &dal, const
         {"Dare", 250, 257, 16, true, nullptr, &Movimento::dare},
         {"Avere", 270, 277, 18, true, nullptr, &Movimento::avere},
     };
-    const QString titolo =
-        QStringLiteral("Stampa Contabile ") + QStringLiteral(" dal ") + dal + QStringLiteral(" al ") + al;
+    // The period as the filter read it; no period, no words for it.
+    const auto giorno = [](const QString &testo) {
+        const std::optional<QDate> d = dataconv::parseDate(testo.trimmed());
+        return d ? dataconv::formatDate(*d) : testo.trimmed();
+    };
+    QString titolo = QStringLiteral("Stampa Contabile ");
+    if (!giorno(dal).isEmpty())
+        titolo += QStringLiteral(" dal ") + giorno(dal);
+    if (!giorno(al).isEmpty())
+        titolo += QStringLiteral(" al ") + giorno(al);
     return stampaLista(s, margineSinistro, titolo, colonne, movimenti, std::nullopt);
 }
 

@@ -122,10 +122,9 @@ void frmPrimaNota::createControls()
                               {QStringLiteral("Data Movimento"), verificacaselle::Tipo::Data});
     verificacaselle::dichiara(txtFields(ScadenzaOperazione),
                               {QStringLiteral("Scad. Operaz."), verificacaselle::Tipo::Data});
-    verificacaselle::dichiara(txtFields(Dare),
-                              {QStringLiteral("Dare"), verificacaselle::Tipo::ImportoConSegno});
-    verificacaselle::dichiara(txtFields(Avere),
-                              {QStringLiteral("Avere"), verificacaselle::Tipo::ImportoConSegno});
+    // Two columns, one for each side: an amount takes no sign.
+    verificacaselle::dichiara(txtFields(Dare), {QStringLiteral("Dare"), verificacaselle::Tipo::Importo});
+    verificacaselle::dichiara(txtFields(Avere), {QStringLiteral("Avere"), verificacaselle::Tipo::Importo});
     mostraFormattato(txtFields(Dare), QStringLiteral("#,##0.00"));
     mostraFormattato(txtFields(Avere), QStringLiteral("#,##0.00"));
     casella(Picture1, CodCli, 0, 3400, 600)->setVisible(false);

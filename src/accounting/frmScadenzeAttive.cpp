@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
+#include "Importo.h"
 #include "MsgBox.h"
 #include "Scadenze.h"
 
@@ -169,6 +170,18 @@ bool frmScadenzeAttive::salva()
                        .arg(m_fattura->numero, m_fattura->anno),
                    vb::Exclamation);
             return false;
+        }
+        // Together with those already stored, at most what the invoice asks.
+        Currency gia = scadenze::rateMemorizzate(*stored);
+        for (const scadenze::RataLetta &r : rate) {
+            const QString oltre = scadenze::rataOltreIlTotale(
+                *stored, gia, r.importo, QStringLiteral("IMPORTO della riga %1").arg(r.riga));
+            if (!oltre.isEmpty()) {
+                MsgBox(oltre + QStringLiteral("\nNessuna scadenza memorizzata."), vb::Exclamation);
+                Text(scadenze::casellarate::importoRata(r.riga))->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            gia = importo::somma(gia, r.importo).value_or(gia);
         }
         scadenze::salvaRate(*stored, rate, QDate::currentDate());
     } catch (const DbError &e) {

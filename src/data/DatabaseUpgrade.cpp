@@ -120,6 +120,8 @@ QStringList triggerNumeriTenuti(const QString &database, const QSet<QString> &ex
 {
     QStringList out;
     for (const NumeriTenuti &n : Schema::numeriTenuti(database)) {
+        if (n.allaStampa)
+            continue;
         const QString tabella = dataimpl::quoteIdent(n.tabella);
         const QString vecchio = QStringLiteral("old.") + dataimpl::quoteIdent(n.campo);
         const QString inserisci =

@@ -50,12 +50,34 @@ QVariantList parametriAmbito(const NumeriTabella &n)
     return n.campoAmbito.isEmpty() ? QVariantList() : QVariantList{n.ambito};
 }
 
+bool tieneNumeri(Database &db)
+{
+    return !Schema::numeriTenuti(db.name()).isEmpty() &&
+           db.tableNames().contains(kTabellaNumeriTenuti, Qt::CaseInsensitive);
+}
+
+// Where a scope's kept numbers are told apart: "NumeroFattura/2026".
+QString campoTenuto(const NumeriTabella &n)
+{
+    return n.campoAmbito.isEmpty() ? n.campo
+                                   : QStringLiteral("%1/%2").arg(n.campo, n.ambito.toString().trimmed());
+}
+
+// The numbers of this table are kept once they reach paper.
+bool tenutiAllaStampa(Database &db, const NumeriTabella &n)
+{
+    for (const NumeriTenuti &t : Schema::numeriTenuti(db.name()))
+        if (t.allaStampa && t.tabella.compare(n.tabella, Qt::CaseInsensitive) == 0 &&
+            t.campo.compare(n.campo, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // The highest number the table's records gave up (deleted or renumbered)
 // while the archive keeps them; 0 when it keeps none.
 qint64 massimoTenuto(Database &db, const QString &tabella, const QString &campo)
 {
-    if (Schema::numeriTenuti(db.name()).isEmpty() ||
-        !db.tableNames().contains(kTabellaNumeriTenuti, Qt::CaseInsensitive))
+    if (!tieneNumeri(db))
         return 0;
     return comeNumero(
         db.scalar(QStringLiteral("select max([Numero]) from [%1] where [Tabella] = ? and [Campo] = ?")
@@ -74,7 +96,9 @@ qint64 numeroSuccessivo(Database &db, const NumeriTabella &n, const QSet<qint64>
     qint64 numero =
         std::max(comeNumero(massimo), n.campoAmbito.isEmpty() ? massimoTenuto(db, n.tabella, n.campo) : 0) +
         1;
-    while (daSaltare.contains(numero) && numero <= n.massimo)
+    // Within a scope (a year) the kept numbers are passed over one by one.
+    const QSet<qint64> tenuti = n.campoAmbito.isEmpty() ? QSet<qint64>() : numeriTenuti(db, n);
+    while ((daSaltare.contains(numero) || tenuti.contains(numero)) && numero <= n.massimo)
         ++numero;
     return entroIlLimite(n, numero);
 }
@@ -153,5 +177,59 @@ std::optional<QString> rifiutoNumero(Database &db, const NumeriTabella &n, const
     const qint64 numero = testo.trimmed().toLongLong();
     if (letto)
         *letto = numero;
-    return numeroGiaUsato(db, n, casella, numero, proprio);
+    if (auto usato = numeroGiaUsato(db, n, casella, numero, proprio))
+        return usato;
+    if (tenutiAllaStampa(db, n) && numeroTenuto(db, n, numero))
+        return numeroStampato(n, casella, numero);
+    return std::nullopt;
+}
+
+void tieniNumero(Database &db, const NumeriTabella &n, qint64 numero)
+{
+    if (numero < 1)
+        return;
+    if (!tieneNumeri(db))
+        throw DbError(QStringLiteral("L'archivio %1 non tiene i numeri stampati").arg(n.tabella));
+    Database::Transaction tx(db);
+    if (!numeroTenuto(db, n, numero))
+        db.execute(QStringLiteral("insert into [%1] ([Tabella], [Campo], [Numero]) values (?, ?, ?)")
+                       .arg(kTabellaNumeriTenuti),
+                   {n.tabella, campoTenuto(n), numero});
+    tx.commit();
+}
+
+QSet<qint64> numeriTenuti(Database &db, const NumeriTabella &n)
+{
+    QSet<qint64> numeri;
+    if (!tieneNumeri(db))
+        return numeri;
+    auto rs = db.openRecordset(QStringLiteral("select [Numero] from [%1] where [Tabella] = ? and [Campo] = ?")
+                                   .arg(kTabellaNumeriTenuti),
+                               RecordsetType::Snapshot, {n.tabella, campoTenuto(n)});
+    for (; !rs->eof(); rs->moveNext())
+        if (const qint64 numero = comeNumero(rs->value(QStringLiteral("Numero"))); numero > 0)
+            numeri.insert(numero);
+    return numeri;
+}
+
+bool numeroTenuto(Database &db, const NumeriTabella &n, qint64 numero)
+{
+    if (!tieneNumeri(db))
+        return false;
+    return db.scalar(QStringLiteral(
+                         "select count(*) from [%1] where [Tabella] = ? and [Campo] = ? and [Numero] = ?")
+                         .arg(kTabellaNumeriTenuti),
+                     {n.tabella, campoTenuto(n), numero})
+               .toLongLong() > 0;
+}
+
+QString numeroStampato(const NumeriTabella &n, const QString &casella, qint64 numero)
+{
+    const QString numeroMostrato = !n.mostrato.isEmpty() ? n.mostrato.arg(numero)
+                                   : n.campoAmbito.isEmpty()
+                                       ? QString::number(numero)
+                                       : QStringLiteral("%1/%2").arg(numero).arg(n.ambito.toString());
+    return QStringLiteral("Il numero %1 della casella %2 è già stato stampato e non si può dare di nuovo: "
+                          "cambiare il numero !!!")
+        .arg(numeroMostrato, casella);
 }

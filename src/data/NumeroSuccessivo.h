@@ -78,3 +78,15 @@ std::optional<QString> rifiutoNumero(Database &db, const NumeriTabella &n, const
                                      const QString &testo,
                                      const std::function<bool(Recordset &)> &proprio = {},
                                      qint64 *letto = nullptr);
+
+// The fiscal numbers (Schema::tieniNumeri with allaStampa): the first
+// printout of a document records its number as kept, within its scope, so
+// that it is never proposed (numeroSuccessivo()) nor taken by a number typed
+// (rifiutoNumero()) again, even after its record was deleted or renumbered.
+// Throws DbError, also when the archive keeps no numbers.
+void tieniNumero(Database &db, const NumeriTabella &n, qint64 numero);
+// The kept numbers of the table within its scope; the check of one.
+QSet<qint64> numeriTenuti(Database &db, const NumeriTabella &n);
+bool numeroTenuto(Database &db, const NumeriTabella &n, qint64 numero);
+// The message that refuses a kept number typed in the box `casella`.
+QString numeroStampato(const NumeriTabella &n, const QString &casella, qint64 numero);

@@ -56,6 +56,9 @@ struct NumeriTenuti {
     QString database;
     QString tabella;
     QString campo;
+    // Kept only once they reached paper (tieniNumero(), NumeroSuccessivo.h),
+    // not on every delete or renumbering: the fiscal documents.
+    bool allaStampa = false;
 };
 inline const QString kTabellaNumeriTenuti = QStringLiteral("NumeriTenuti");
 

@@ -247,6 +247,11 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     if ((conIva || iva) && (!parti || *parti != *totale))
         return rifiuta(fatture::totaleNonTorna(*totale, QStringLiteral("IMPONIBILE + IVA"), parti),
                        casellapratica::Totale);
+    // The VAT as the electronic invoice checks it, the invoice windows' rule.
+    if (conIva && !dati.aliquotaIva.trimmed().isEmpty())
+        if (const QString diversa = fatture::ivaNonTorna(*imponibile, *iva, dati.aliquotaIva);
+            !diversa.isEmpty())
+            return rifiuta(diversa, casellapratica::Iva);
 
     // A numbered fiscal document names its buyer, as in the invoice windows.
     if (const QString senza = fatture::clienteMancante(
@@ -267,7 +272,8 @@ RecordFattura recordFattura(const DatiFattura &dati, RegistroFatture archivio)
     campo("DataFattura", r.data);
     campo("Riferimento Pratica", dati.numRif);
     campo("Targa", dati.targa);
-    campo("Cliente", QString(dati.cognome + QLatin1Char(' ') + dati.nome));
+    // A buyer with no first name (a company) has no blank after it.
+    campo("Cliente", QString(dati.cognome.trimmed() + QLatin1Char(' ') + dati.nome.trimmed()).trimmed());
     campo("IndirizzoCliente", dati.indirizzo);
     campo("CittaCliente", dati.citta);
     campo("CapCliente", dati.cap);
@@ -352,10 +358,11 @@ PianoFattura pianoFattura(Database &db, RegistroFatture archivio, const RecordFa
         numeroGiaUsato(db, fatture::numerazioneFatture(tabellaRegistro(archivio), record.anno),
                        QStringLiteral("FATTURA N°"), record.numero)
             .has_value();
-    if (!occupato && fatture::numeroConFile(archivio, record.numero, record.anno))
-        p.rifiuto = QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
-                                   "dare di nuovo: premere Crea Fattura per un nuovo numero !!!")
-                        .arg(p.numeroAnno);
+    const QString dato = occupato ? QString() : fatture::numeroGiaDato(archivio, record.numero, record.anno);
+    if (!dato.isEmpty())
+        p.rifiuto = QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: premere Crea Fattura per un "
+                                   "nuovo numero !!!")
+                        .arg(p.numeroAnno, dato);
     else if (occupato)
         p.rifiuto = ultima == FatturaSalvata{archivio, record.numero, record.anno}
                         ? QStringLiteral("La fattura n° %1 è già stata salvata !!!").arg(p.numeroAnno)
@@ -582,7 +589,12 @@ std::optional<RegistroFatture> FatturaPratica::archivioScelto() const
 
 DatiFattura FatturaPratica::dati() const
 {
-    return m_w ? datiFattura(m_w->snapshot()) : DatiFattura{};
+    if (!m_w)
+        return {};
+    DatiFattura d = datiFattura(m_w->snapshot());
+    if (const QVariant iva = aliquotaIva(); !iva.isNull())
+        d.aliquotaIva = iva.toString();
+    return d;
 }
 
 void FatturaPratica::creaFattura()
@@ -789,6 +801,18 @@ void FatturaPratica::stampaFattura()
                               "Fattura !!!"),
                vb::OKOnly | vb::Exclamation);
         return;
+    }
+    // From its first printout the number is the invoice's for good.
+    if (m_salvata) {
+        try {
+            fatture::tieniNumeroStampato(m_salvata->archivio, m_salvata->numero, m_salvata->anno);
+        } catch (const DbError &e) {
+            MsgBox(QStringLiteral("La fattura NON è stata stampata: il suo numero non si può registrare come "
+                                  "stampato:\n%1")
+                       .arg(e.message()),
+                   vb::OKOnly | vb::Critical);
+            return;
+        }
     }
     // The issuer and the letterhead as they are in the folder now.
     DatiStampaFatturaPratica dati = *m_stampabile;

@@ -84,6 +84,7 @@ struct DatiFattura {
     Totali totali;                      // Imponibile, Iva, Totale
     QString condizioniPagamento;        // CONDIZIONI PAGAMENTO ("TP02 - Pagamento completo")
     QString modalitaPagamento;          // MODALITA' PAGAMENTO ("MP05 - Bonifico")
+    QString aliquotaIva;                // Parametri's IVA, for the VAT's check; empty: none
     // The dossier
     QString numRif;                            // NumRif
     QString marca;                             // Marca

@@ -1,4 +1,5 @@
 #include "CostruzioneFattura.h"
+#include "TipiRegistro.h"
 
 #include <QRegularExpression>
 
@@ -242,7 +243,9 @@ void cessionario(const Cessionario &c, Documento &doc, QStringList &errori)
     const QString chi = QStringLiteral("Cliente");
     if (!c.trovato) {
         if (c.idCliente.trimmed().isEmpty())
-            errori << QStringLiteral("Cliente: la fattura non indica il cliente");
+            errori << QStringLiteral("Cliente: la fattura non indica il cliente del registro CLIENTI (un "
+                                     "nome scritto a mano, come il noleggiatore di una lettera, non basta): "
+                                     "aggiungerlo in CLIENTI, sceglierlo nella fattura e salvarla di nuovo");
         else
             errori << QStringLiteral("Cliente: il cliente con codice %1 non è nel registro dei clienti")
                           .arg(c.idCliente.trimmed());
@@ -345,6 +348,11 @@ void datiGenerali(RegistroFatture registro, const DocumentoFattura &f, Documento
     else if (!tipiDocumento().contains(doc.tipoDocumento))
         errori
             << QStringLiteral("Fattura, tipo documento: «%1» non è un tipo TDxx valido").arg(f.tipoDocumento);
+    else if (registrifatture::tipoDocumentoDelCessionario(doc.tipoDocumento))
+        errori << QStringLiteral(
+                      "Fattura, tipo documento: «%1» lo emette chi acquista, non la ditta che vende: "
+                      "scegliere un altro TIPO DOCUMENTO e salvare di nuovo la fattura")
+                      .arg(f.tipoDocumento.trimmed());
 
     if (!f.dataFattura || !f.dataFattura->isValid())
         errori << QStringLiteral("Fattura, data: mancante");
@@ -503,6 +511,12 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
                          (!f.esente.trimmed().isEmpty() && ::importo::leggi(f.esente) != Currency()));
     // An invoice of the exempt amount alone has no taxable amount to type.
     const bool imponibileVuoto = conEsente && v.rigaEsente->soloSeImporto && f.imponibile.trimmed().isEmpty();
+    // Nothing taxable at all: the exempt line alone, with the invoice's
+    // description, and no summary at a rate with nothing in it.
+    const auto nulla = [](const QString &t) {
+        return t.trimmed().isEmpty() || ::importo::leggi(t) == Currency();
+    };
+    const bool soloEsente = conEsente && v.rigaEsente->soloSeImporto && nulla(f.imponibile) && nulla(f.iva);
 
     Riga r;
     r.linea.descrizione = descrizioneLinea(QStringLiteral("Fattura, descrizione"), f.descrizione1, errori);
@@ -520,11 +534,13 @@ QList<Riga> righeStandard(const DatiFatturaElettronica &dati, const Variante &v,
         r.imposta = imponibileVuoto && f.iva.trimmed().isEmpty()
                         ? Currency()
                         : importoRichiesto(QStringLiteral("Fattura, IVA"), f.iva, errori);
-    out.append(r);
+    if (!soloEsente)
+        out.append(r);
 
     if (conEsente) {
         Riga e;
-        e.linea.descrizione = v.rigaEsente->descrizione;
+        e.linea.descrizione = soloEsente && !f.descrizione1.trimmed().isEmpty() ? r.linea.descrizione
+                                                                                : v.rigaEsente->descrizione;
         e.linea.prezzo = importoRichiesto(QStringLiteral("Fattura, esente"), f.esente, errori);
         e.linea.natura = v.rigaEsente->natura;
         e.esigibilitaImmediata = v.rigaEsente->esigibilitaImmediata;
@@ -595,6 +611,40 @@ Costruzione costruisci(const DatiFatturaElettronica &dati, const Variante &v)
                           "Fattura: il totale %1 non è la somma di imponibile, IVA ed esente (%2): "
                           "ricalcolare i totali e salvare di nuovo la fattura")
                           .arg(::importo::mostra(*doc.importoTotale), ::importo::mostra(somma));
+    } else if (v.totale == Variante::Totale::NettoRitenuta) {
+        Currency somma;
+        for (const Riepilogo &r : doc.riepiloghi)
+            if (!aggiungiImporto(somma, r.imponibile, QStringLiteral("Fattura, totale"), errori) ||
+                !aggiungiImporto(somma, r.imposta, QStringLiteral("Fattura, totale"), errori))
+                break;
+        const Currency ritenuta =
+            dati.fattura.ritenuta.trimmed().isEmpty()
+                ? Currency()
+                : importoRichiesto(QStringLiteral("Fattura, ritenuta"), dati.fattura.ritenuta, errori);
+        const Currency totale =
+            importoRichiesto(QStringLiteral("Fattura, totale"), dati.fattura.totale, errori);
+        // The one formula Salva checks too: IMPONIBILE + IVA + ESENTE - RITENUTA.
+        const std::optional<Currency> netto = ::importo::differenza(somma, ritenuta);
+        if (errori.isEmpty() && netto != totale)
+            errori << QStringLiteral("Fattura: il totale %1 non è imponibile + IVA + esente - ritenuta (%2): "
+                                     "ricalcolare i totali e salvare di nuovo la fattura")
+                          .arg(::importo::mostra(totale),
+                               netto ? ::importo::mostra(*netto) : QStringLiteral("?"));
+        doc.importoTotale = somma;
+        if (ritenuta != Currency()) {
+            DatiRitenuta r;
+            r.tipo = QStringLiteral("RT02");
+            r.causale = QStringLiteral("U");
+            r.importo = ritenuta;
+            const auto aliquota = dati.parametri.ritenuta;
+            if (!aliquota || *aliquota <= Currency() || *aliquota > Currency::fromUnits(100))
+                errori << QStringLiteral("Parametri, ritenuta d'acconto: aliquota mancante o non valida");
+            else
+                r.aliquota = aliquota->rounded(2);
+            doc.ritenuta = r;
+            for (auto &linea : doc.linee)
+                linea.ritenuta = true;
+        }
     } else {
         Currency t;
         for (const Riepilogo &r : doc.riepiloghi)

@@ -62,8 +62,11 @@ struct Variante {
     // ImportoRitenuta the record's Ritenuta; the line gets Ritenuta "SI".
     std::optional<int> quotaRitenuta;
     // ImportoTotaleDocumento: the record's Totale, or the taxable amounts
-    // and VAT of the summaries where Totale is net of withholding.
-    enum class Totale { Campo, Riepiloghi };
+    // and VAT of the summaries where Totale is net of withholding. The free
+    // invoice's Totale is its one formula, the summaries less its Ritenuta
+    // (NettoRitenuta): the file's total is before the withholding, and a
+    // Ritenuta is written as withholding data at the parameters' rate.
+    enum class Totale { Campo, Riepiloghi, NettoRitenuta };
     Totale totale = Totale::Campo;
 
     // Lines built another way (several description lines, say); empty

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <array>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,6 +136,20 @@ QString elenco(const QStringList &voci, int massimo)
     return righe.join(QLatin1Char('\n'));
 }
 
+// The buyer as a file names it: the name and the identifiers it carries.
+QString chiE(const fatturapa::Cessionario &c)
+{
+    const QString nome = !c.denominazione.trimmed().isEmpty()
+                             ? c.denominazione.trimmed()
+                             : QString(c.cognome.trimmed() + QLatin1Char(' ') + c.nome.trimmed()).trimmed();
+    QStringList codici;
+    if (!c.pIva.trimmed().isEmpty())
+        codici << QStringLiteral("P.IVA ") + c.pIva.trimmed();
+    if (!c.cFisc.trimmed().isEmpty())
+        codici << QStringLiteral("C.F. ") + c.cFisc.trimmed();
+    return codici.isEmpty() ? nome : QStringLiteral("%1 (%2)").arg(nome, codici.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void declareEinvoiceTables()
@@ -156,6 +171,8 @@ void declareEinvoiceTables()
         {QStringLiteral("TipoFattura"), FieldType::Text, 5},
         {QStringLiteral("NomeFile"), FieldType::Text, 100},
         {QStringLiteral("DataCreazione"), FieldType::DateTime},
+        // The buyer the file was written for, as chiE() names it.
+        {QStringLiteral("Cessionario"), FieldType::Text, 255},
     };
     file.indexes = {
         {QStringLiteral("Fattura"),
@@ -465,22 +482,24 @@ EsitoFatturaElettronica crea(const DatiFatturaElettronica &dati, const fatturapa
             QStringLiteral(" WHERE [Registro] = ? AND [NumeroFattura] = ? AND [TipoFattura] = ?");
         auto prima = db->openRecordset(QStringLiteral("SELECT * FROM [%1]").arg(kFile) + dove,
                                        RecordsetType::Snapshot, chiave);
-        std::optional<std::pair<QVariant, QVariant>> precedente;
+        using UltimoFile = std::array<QVariant, 3>; // name, time, buyer
+        std::optional<UltimoFile> precedente;
         if (!prima->eof())
-            precedente = {prima->value(QStringLiteral("NomeFile")),
-                          prima->value(QStringLiteral("DataCreazione"))};
+            precedente = UltimoFile{prima->value(QStringLiteral("NomeFile")),
+                                    prima->value(QStringLiteral("DataCreazione")),
+                                    prima->value(QStringLiteral("Cessionario"))};
         prima.reset();
         // The invoice's last file: the one given, or none.
-        const auto scriviUltimoFile = [&](const std::optional<std::pair<QVariant, QVariant>> &file) {
+        const auto scriviUltimoFile = [&](const std::optional<UltimoFile> &file) {
             db->execute(QStringLiteral("DELETE FROM [%1]").arg(kFile) + dove, chiave);
             if (file)
                 db->execute(QStringLiteral(
                                 "INSERT INTO [%1] ([Registro], [NumeroFattura], [TipoFattura], [NomeFile], "
-                                "[DataCreazione]) VALUES (?, ?, ?, ?, ?)")
+                                "[DataCreazione], [Cessionario]) VALUES (?, ?, ?, ?, ?, ?)")
                                 .arg(kFile),
-                            {registro, numero, anno, file->first, file->second});
+                            {registro, numero, anno, (*file)[0], (*file)[1], (*file)[2]});
         };
-        scriviUltimoFile(std::pair<QVariant, QVariant>{nome, QDateTime::currentDateTime()});
+        scriviUltimoFile(UltimoFile{nome, QDateTime::currentDateTime(), chiE(dati.cliente)});
         // The record first: from here the hidden file is the invoice's, and
         // a crash before its rename is completed at the next start.
         tx.commit();
@@ -593,6 +612,35 @@ QSet<qint64> numeriConFile(RegistroFatture registro, const QString &anno)
             numeri.insert(n);
     }
     return numeri;
+}
+
+QString cessionarioCambiato(RegistroFatture registro, const QString &numero, const QString &anno)
+{
+    QString scritto;
+    try {
+        scritto = Database::open(kTabelle)
+                      ->scalar(QStringLiteral("SELECT [Cessionario] FROM [%1] WHERE [Registro] = ? AND "
+                                              "[NumeroFattura] = ? AND [TipoFattura] = ?")
+                                   .arg(kFile),
+                               {databaseRegistro(registro), numero.trimmed(), anno.trimmed()})
+                      .toString();
+    } catch (const DbError &) {
+        return {};
+    }
+    if (scritto.isEmpty())
+        return {};
+    const CaricamentoFattura c = carica(registro, numero, anno);
+    if (!c.ok)
+        return {};
+    const QString ora = chiE(c.dati.cliente);
+    if (ora == scritto)
+        return {};
+    return QStringLiteral(
+               "Il cliente della fattura è cambiato dal file %1: quel file è per %2, la fattura ora "
+               "è per %3.\nIl Sistema di Interscambio non accetta un altro file con lo stesso numero "
+               "per un altro cliente: la fattura già inviata va annullata con una nota di credito e "
+               "la vendita fatturata con un nuovo numero.")
+        .arg(ultimoFile(registro, numero, anno), scritto, ora);
 }
 
 QString ultimoFile(RegistroFatture registro, const QString &numero, const QString &anno)

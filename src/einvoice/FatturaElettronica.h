@@ -94,6 +94,13 @@ EsitoFatturaElettronica creaDaPratica(registrifatture::RegistroFatture registro,
 // record stays when the invoice is deleted: its number is never given again.
 QString ultimoFile(registrifatture::RegistroFatture registro, const QString &numero, const QString &anno);
 
+// When the invoice's last file was written for another buyer than the one
+// the invoice names now: what a new file must say (the buyer changed since
+// that file, the exchange system wants a credit note and a new number);
+// empty when the buyer is the same or no file recorded its buyer.
+QString cessionarioCambiato(registrifatture::RegistroFatture registro, const QString &numero,
+                            const QString &anno);
+
 // The numbers of the year `anno` of a register that ever had a file, whether
 // their invoice still exists or not. Throws DbError when Tabelle.mdb cannot
 // be read.

@@ -140,6 +140,7 @@ const Variante &libera()
         Variante l = base("CreaFatturaElettronicaLibera");
         l.rigaEsente = Variante::RigaEsente{QStringLiteral("IMPORTO ESENTE ART. 15 D.P.R. 633/72"),
                                             QStringLiteral("N1"), true, kRifSpese, true};
+        l.totale = Variante::Totale::NettoRitenuta;
         return l;
     }();
     return v;

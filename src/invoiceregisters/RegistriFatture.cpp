@@ -9,14 +9,17 @@ const QList<DatiRegistro> &registriFatture()
 {
     static const QList<DatiRegistro> registri = {
         {RegistroFatture::FattureIva, QStringLiteral("FattureIva.mdb"), QStringLiteral("FattureIva"),
-         QString(), QStringLiteral("Fatture Iva"), 1, QStringLiteral("Data4"), QStringLiteral("Data1"),
-         QStringLiteral("DBGrid2"), QStringLiteral("Fatt. IVA"), QStringLiteral("Fatture IVA")},
+         QString(), QStringLiteral("Fatture Iva"), 1, controlliregistro::kPraticaFattureIva,
+         controlliregistro::kScadenzeFattureIva, controlliregistro::kGrigliaFattureIva,
+         QStringLiteral("Fatt. IVA"), QStringLiteral("Fatture IVA")},
         {RegistroFatture::FattureIva1, QStringLiteral("FattureIva1.mdb"), QStringLiteral("FattureIva"),
-         QStringLiteral("P"), QStringLiteral("Fatture Provvigioni"), 0, QString(), QStringLiteral("Data3"),
-         QStringLiteral("DBGrid4"), QStringLiteral("Fatt. Provv. P"), QStringLiteral("Fatture provvigioni")},
+         QStringLiteral("P"), QStringLiteral("Fatture Provvigioni"), 0, QString(),
+         controlliregistro::kScadenzeFattureIva1, controlliregistro::kGrigliaFattureIva1,
+         QStringLiteral("Fatt. Provv. P"), QStringLiteral("Fatture provvigioni")},
         {RegistroFatture::FattureEsenti, QStringLiteral("FattureEsenti.mdb"), QStringLiteral("FattureEsenti"),
-         QStringLiteral("M"), QStringLiteral("Fatture Iva Assolta"), 3, QStringLiteral("Data5"),
-         QStringLiteral("Data2"), QStringLiteral("DBGrid3"), QStringLiteral("Fatt. Margine M"),
+         QStringLiteral("M"), QStringLiteral("Fatture Iva Assolta"), 3,
+         controlliregistro::kPraticaFattureEsenti, controlliregistro::kScadenzeFattureEsenti,
+         controlliregistro::kGrigliaFattureEsenti, QStringLiteral("Fatt. Margine M"),
          QStringLiteral("Fatture con IVA assolta (margine)")},
     };
     return registri;

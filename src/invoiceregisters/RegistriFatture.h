@@ -14,6 +14,22 @@ enum class RegistroFatture {
     FattureEsenti // margin-scheme invoices, and the dossier's "ARCHIVIO 3"
 };
 
+// The numbered controls the register rows name: the names are the windows'
+// own (other code finds the controls by them), each constant says what the
+// control holds.
+namespace controlliregistro {
+// The dossier window's data controls on an invoice register (its invoice tab files there).
+inline const QString kPraticaFattureIva = QStringLiteral("Data4");    // FattureIva, "ARCHIVIO 1"
+inline const QString kPraticaFattureEsenti = QStringLiteral("Data5"); // FattureEsenti, "ARCHIVIO 3"
+// The receivables book's invoice pickers: a data control and its grid per register.
+inline const QString kScadenzeFattureIva = QStringLiteral("Data1");
+inline const QString kScadenzeFattureIva1 = QStringLiteral("Data3");
+inline const QString kScadenzeFattureEsenti = QStringLiteral("Data2");
+inline const QString kGrigliaFattureIva = QStringLiteral("DBGrid2");
+inline const QString kGrigliaFattureIva1 = QStringLiteral("DBGrid4");
+inline const QString kGrigliaFattureEsenti = QStringLiteral("DBGrid3");
+} // namespace controlliregistro
+
 struct DatiRegistro {
     RegistroFatture registro;
     QString database;  // "FattureIva.mdb"
@@ -22,11 +38,11 @@ struct DatiRegistro {
     QString etichetta; // "Fatture Iva"
     // What a window's controls hold of the register, so that a window pairs
     // its controls with a register by reading this row, never by a switch:
-    int archivioPratica = 0;           // the dossier's invoice tab: "ARCHIVIO n" files here; 0 none
-    QString datiPratica = {};          // the dossier window's data control on it ("Data4")
-    QString sceltaScadenze = {};       // the receivables book's picker on it ("Data1")
-    QString grigliaScadenze = {};      // and the picker's grid ("DBGrid2")
-    QString testataScadenze = {};      // the grid's heading ("Fatt. IVA")
+    int archivioPratica = 0;      // the dossier's invoice tab: "ARCHIVIO n" files here; 0 none
+    QString datiPratica = {};     // the dossier window's data control on it (controlliregistro::kPratica…)
+    QString sceltaScadenze = {};  // the receivables book's picker on it (controlliregistro::kScadenze…)
+    QString grigliaScadenze = {}; // and the picker's grid (controlliregistro::kGriglia…)
+    QString testataScadenze = {}; // the grid's heading ("Fatt. IVA")
     QString suggerimentoScadenze = {}; // the grid's tip ("Fatture IVA")
 };
 // The three registers, in the order the program looks through them.

@@ -96,6 +96,16 @@ struct TipoRegistro {
     QString sezioneStampata = {};
 };
 
+// A document type (its code, "TD18", or a list entry that starts with it)
+// that the buyer issues: an integration, a self-invoice, an extraction from
+// a VAT warehouse (TD16 to TD23). Written with the dealer as supplier it
+// would say the dealer bought: every window keeps it in its list, Salva and
+// the electronic invoice refuse it.
+bool tipoDocumentoDelCessionario(const QString &tipoDocumento);
+// Why Salva refuses such a document type, naming TIPO DOCUMENTO; empty
+// for any other.
+QString rifiutoTipoDocumento(const QString &tipoDocumento);
+
 // The types of a register, in the order its window shows the options.
 const QList<TipoRegistro> &tipiRegistro(RegistroFatture r);
 // The type of a code in a register (compared as a whole text: " 2" and "02"

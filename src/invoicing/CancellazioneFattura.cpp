@@ -5,6 +5,7 @@
 #include "Generale.h"
 #include "Legami.h"
 #include "MsgBox.h"
+#include "NumerazioneFattura.h"
 #include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
@@ -53,7 +54,19 @@ PianoCancellazione pianoCancellazione(const FatturaDaCancellare &f, const QList<
     }
     // A transmitted invoice is cancelled by a credit note: its number stays used.
     const QString file = fatturaelettronica::ultimoFile(f.registro, f.numero, f.anno);
-    p.domanda = file.isEmpty()
+    // Printed, its paper carries the number: it stays used too.
+    bool stampata = false;
+    try {
+        stampata = file.isEmpty() && fatturaStampata(f.registro, f.numero.trimmed().toLongLong(), f.anno);
+    } catch (const DbError &e) {
+        p.errore = QStringLiteral("Impossibile leggere i numeri stampati della fattura:\n") + e.message();
+        return p;
+    }
+    p.domanda = stampata ? QStringLiteral("Questa fattura è già stata stampata: la carta porta il numero %1, "
+                                          "che non sarà più dato a un'altra fattura.\n"
+                                          "Cancellare comunque questa fattura ???")
+                               .arg(numeroDocumento(f.registro, f.numero, f.anno))
+                : file.isEmpty()
                     ? QStringLiteral("Cancellare questa fattura ???")
                     : QStringLiteral("La fattura elettronica di questa fattura è già stata creata (%1).\n"
                                      "Una fattura trasmessa si annulla con una nota di credito, non "

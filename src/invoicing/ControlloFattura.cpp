@@ -222,27 +222,28 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     const auto parti = importo::somma({valore(&CaselleTotali::imponibile), valore(&CaselleTotali::iva),
                                        formula.esente ? valore(&CaselleTotali::esente) : Currency(),
                                        formula.ritenuta ? -valore(&CaselleTotali::ritenuta) : Currency()});
+    // An exempt amount the type's total leaves out is in no file either:
+    // only the paper would show it.
+    if (!formula.esente && valore(&CaselleTotali::esente) != Currency()) {
+        esito.rifiuto = {
+            CasellaFattura::Esente,
+            QStringLiteral("Questo tipo di fattura non ha importo ESENTE: il suo totale (%1) e la "
+                           "fattura elettronica non lo contano. Lasciare vuota la casella "
+                           "ESENTE !!!")
+                .arg(formulaTotale(testi.tipo))};
+        return esito;
+    }
     const Currency totale = valore(&CaselleTotali::totale);
     if (!parti || *parti != totale) {
         esito.rifiuto = {CasellaFattura::Totale, totaleNonTorna(totale, formulaTotale(testi.tipo), parti)};
         return esito;
     }
-    // A free invoice prints its taxable amount at the parameters' rate: its
-    // VAT is checked as the electronic invoice checks it.
-    if (!testi.aliquotaLibera.trimmed().isEmpty()) {
-        const auto aliquota = importo::leggiAliquota(testi.aliquotaLibera);
-        const Currency imponibile = valore(&CaselleTotali::imponibile);
-        const Currency iva = valore(&CaselleTotali::iva);
-        const auto attesa = aliquota ? importo::iva(imponibile, *aliquota) : std::nullopt;
-        const auto scarto = attesa ? importo::differenza(iva, *attesa) : std::nullopt;
-        if (!scarto || *scarto > Currency::fromUnits(1) || *scarto < Currency::fromUnits(-1)) {
-            esito.rifiuto = {
-                CasellaFattura::Iva,
-                QStringLiteral("L'IVA %1 non corrisponde all'IMPONIBILE %2 all'aliquota del %3 %: "
-                               "dovrebbe essere %4 !!! Correggere gli importi.")
-                    .arg(importo::mostra(iva), importo::mostra(imponibile),
-                         aliquota ? importo::mostra(*aliquota) : testi.aliquotaLibera.trimmed(),
-                         attesa ? importo::mostra(*attesa) : QStringLiteral("?"))};
+    // The VAT is checked as the electronic invoice checks it, at the type's rate.
+    if (!testi.aliquotaIva.trimmed().isEmpty()) {
+        const QString iva =
+            ivaNonTorna(valore(&CaselleTotali::imponibile), valore(&CaselleTotali::iva), testi.aliquotaIva);
+        if (!iva.isEmpty()) {
+            esito.rifiuto = {CasellaFattura::Iva, iva};
             return esito;
         }
     }
@@ -253,6 +254,21 @@ EsitoControllo controllaFattura(const TestiFattura &testi)
     }
     v.importoPagamento = *pagamento;
     return esito;
+}
+
+QString ivaNonTorna(Currency imponibile, Currency iva, const QString &testoAliquota)
+{
+    const auto aliquota = importo::leggiAliquota(testoAliquota);
+    const auto attesa = aliquota ? importo::iva(imponibile, *aliquota) : std::nullopt;
+    const auto scarto = attesa ? importo::differenza(iva, *attesa) : std::nullopt;
+    if (scarto && *scarto <= Currency::fromUnits(1) && *scarto >= Currency::fromUnits(-1))
+        return {};
+    return QStringLiteral(
+               "L'IVA %1 non corrisponde all'IMPONIBILE %2 all'aliquota del %3 %: dovrebbe essere %4 "
+               "!!! Correggere gli importi.")
+        .arg(importo::mostra(iva), importo::mostra(imponibile),
+             aliquota ? importo::mostra(*aliquota) : testoAliquota.trimmed(),
+             attesa ? importo::mostra(*attesa) : QStringLiteral("?"));
 }
 
 QString descrizioneRifiutata(const QString &descrizione)

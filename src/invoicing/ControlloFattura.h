@@ -23,9 +23,10 @@ struct TestiFattura {
     QString numero, anno, data;
     CaselleTotali totali;
     QString importoPagamento;
-    // A free invoice: the VAT rate it prints its taxable amount at (the
-    // parameters'); empty for any other type.
-    QString aliquotaLibera = {};
+    // The VAT rate the type's electronic invoice charges its taxable amount
+    // at (the parameters' ordinary or disabled buyers' rate); empty for a
+    // type with no VAT in its file.
+    QString aliquotaIva = {};
 };
 
 // The same invoice as the register keeps it.
@@ -50,11 +51,12 @@ struct EsitoControllo {
 // The first box, in the order of the window, that cannot be stored (a
 // number past the register's bound is refused as typed); a year that is not
 // the year of DATA; an invoice with no amount at all, refused on TOTALE;
-// then a total that is not what the type's formula makes of the other boxes
+// then an ESENTE amount in a type whose total leaves it out (its file does
+// too), refused on ESENTE; a total that is not what the type's formula makes of the other boxes
 // (an empty box counts as nothing), refused on the TOTALE box with the
-// formula and its figure; for a free invoice, a VAT that is not its taxable
-// amount at the rate it prints, within the euro the electronic invoice
-// allows, refused on IVA.
+// formula and its figure; a VAT that is not the taxable amount at the
+// type's rate (aliquotaIva), within the euro the electronic invoice allows,
+// refused on IVA.
 EsitoControllo controllaFattura(const TestiFattura &testi);
 
 // What the boxes of an invoice's number and year declare (their names in the
@@ -95,6 +97,11 @@ QString annoNonDellaData(const QString &anno, const QDate &data, const QString &
 // parts: the refusal with both figures (`parti` nullopt: beyond what an
 // amount holds).
 QString totaleNonTorna(Currency totale, const QString &formula, const std::optional<Currency> &parti);
+
+// The VAT of a taxable amount at a rate (as typed: "22"), as the electronic
+// invoice accepts it, within one euro: the message that refuses `iva`,
+// naming IVA; empty when it fits. Every place that stores an invoice runs it.
+QString ivaNonTorna(Currency imponibile, Currency iva, const QString &aliquota);
 
 // A numbered fiscal document names its buyer: the message that refuses an
 // invoice whose addressee (`cliente`, as the window's box or boxes hold

@@ -26,6 +26,7 @@
 #include "Parse.h"
 #include "RateFattura.h"
 #include "Recordset.h"
+#include "Varianti.h"
 #include "VerificaCaselle.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
@@ -355,9 +356,13 @@ TestiFattura FormFattura::testiDaControllare() const
     t.data = MaskEdBox1->isBlank() ? QString() : MaskEdBox1->formattedText();
     t.totali = {Text1->text(), Text3->text(), Text4->text(), Text7->text(), Text5->text()};
     t.importoPagamento = Text14->text();
-    const TipoFattura *tipo = tipoDelCodice(m_config.tipi, Tipo->text());
-    if (tipo && tipo->didascalia.trimmed() == QLatin1String("FATTURA LIBERA"))
-        t.aliquotaLibera = Text2->text();
+    // The rate the type's electronic invoice charges VAT at: Salva refuses
+    // what the file would.
+    using Aliquota = fatturapa::Variante::Aliquota;
+    if (const fatturapa::Variante *v = fatturapa::varianteDelTipo(m_config.registro, Tipo->text().trimmed()))
+        t.aliquotaIva = v->aliquota == Aliquota::Ordinaria  ? Text2->text()
+                        : v->aliquota == Aliquota::Disabili ? Text8->text()
+                                                            : QString();
     return t;
 }
 

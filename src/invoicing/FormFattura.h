@@ -207,6 +207,8 @@ private:
     bool controllaDocumento();
     std::optional<fatture::ValoriFattura> valoriControllati();
     bool controllaNumero(const fatture::ValoriFattura &valori);
+    // A printed invoice given another number or buyer: asked, No by default.
+    bool controllaStampata(const fatture::ValoriFattura &valori);
     // What the edit does to the records that name the stored invoice: a
     // refusal is told, naming them (the focus to the box that moved it).
     bool controllaLegami(const fatture::ValoriFattura &valori);

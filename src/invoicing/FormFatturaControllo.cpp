@@ -27,6 +27,7 @@
 #include "RateFattura.h"
 #include "Recordset.h"
 #include "VerificaCaselle.h"
+#include "TipiRegistro.h"
 #include "VitaRecord.h"
 #include "Stampa.h"
 #include "VenditaPratica.h"
@@ -60,8 +61,19 @@ bool FormFattura::controlla()
     if (!controllaDocumento() || !controllaSpostamento() || !verificacaselle::controllaFinestra(this))
         return false;
     const std::optional<ValoriFattura> valori = valoriControllati();
-    if (!valori || !controllaNumero(*valori) || !controllaLegami(*valori))
+    if (!valori || !controllaNumero(*valori) || !controllaStampata(*valori) || !controllaLegami(*valori))
         return false;
+    // A negative invoice is what a credit note is for.
+    if (Combo1->currentText().startsWith(QLatin1String("TD01")) &&
+        importo::leggi(valori->totali.totale).value_or(Currency()) < Currency() &&
+        MsgBox(QStringLiteral("Il TOTALE %1 è negativo: per stornare una fattura il documento è la nota di "
+                              "credito (TD04 - Nota di credito) con importi positivi, non una fattura "
+                              "(TD01).\nSalvare comunque come fattura ???")
+                   .arg(valori->totali.totale),
+               vb::YesNo | vb::Question | vb::DefaultButton2) != vb::Yes) {
+        Combo1->setFocus();
+        return false;
+    }
     // The register keeps the values as read, never the typed text.
     scriviValori(*valori);
     m_valori = *valori;
@@ -77,6 +89,11 @@ bool FormFattura::controllaDocumento()
                               "«%2» !!!")
                    .arg(documento, tipoDocumentoDellaVoce(documento)),
                vb::OKOnly | vb::Exclamation);
+        Combo1->setFocus();
+        return false;
+    }
+    if (const QString rifiuto = rifiutoTipoDocumento(documento); !rifiuto.isEmpty()) {
+        MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
         Combo1->setFocus();
         return false;
     }
@@ -125,7 +142,7 @@ std::optional<ValoriFattura> FormFattura::valoriControllati()
     return valori;
 }
 
-// The number is free in its year, and was never given to an electronic file of another invoice.
+// The number is free in its year, and never reached paper or an electronic file with another invoice.
 bool FormFattura::controllaNumero(const ValoriFattura &valori)
 {
     const qint64 numero = valori.numero;
@@ -145,14 +162,14 @@ bool FormFattura::controllaNumero(const ValoriFattura &valori)
             txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
         }
-        // A number that had an electronic file stays with that document.
+        // A number that had an electronic file or reached paper stays with that document.
         const bool numeroProprio =
             modifica && rs->value(QStringLiteral("NumeroFattura")).toLongLong() == numero &&
             StrNonNull(rs->value(QStringLiteral("TipoFattura"))).trimmed() == anno.trimmed();
-        if (!numeroProprio && numeroConFile(m_config.registro, numero, anno)) {
-            MsgBox(QStringLiteral("Il numero %1 è già stato usato per una fattura elettronica e non si può "
-                                  "dare di nuovo: cambiare il numero !!!")
-                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno)),
+        if (const QString dato = numeroProprio ? QString() : numeroGiaDato(m_config.registro, numero, anno);
+            !dato.isEmpty()) {
+            MsgBox(QStringLiteral("Il numero %1 %2 e non si può dare di nuovo: cambiare il numero !!!")
+                       .arg(numeroDocumento(m_config.registro, QString::number(numero), anno), dato),
                    vb::OKOnly | vb::Exclamation);
             txtFields(casellafattura::NumeroFattura)->setFocus();
             return false;
@@ -163,6 +180,42 @@ bool FormFattura::controllaNumero(const ValoriFattura &valori)
         return false;
     }
     return true;
+}
+
+// The paper names the invoice by its number and buyer: with another one of
+// them the invoice is another document, as one with a file is.
+bool FormFattura::controllaStampata(const ValoriFattura &valori)
+{
+    if (m_stato != Stato::Modifica || !m_primaModifica)
+        return true;
+    const legami::Riga &prima = *m_primaModifica;
+    const QString numero = prima.value(QStringLiteral("NumeroFattura")).toString().trimmed();
+    const QString anno = prima.value(QStringLiteral("TipoFattura")).toString().trimmed();
+    const bool altroNumero = numero != QString::number(valori.numero) || anno != valori.anno.trimmed();
+    const bool altroCliente = prima.value(QStringLiteral("Cliente")).toString().trimmed() !=
+                              txtFields(casellafattura::Cliente)->text().trimmed();
+    if (!altroNumero && !altroCliente)
+        return true;
+    try {
+        // One with a file was asked about at Modifica.
+        if (!fatturaelettronica::ultimoFile(m_config.registro, numero, anno).isEmpty() ||
+            !fatturaStampata(m_config.registro, numero.toLongLong(), anno))
+            return true;
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message() + QLatin1Char('\n') + nonSalvata(),
+               vb::OKOnly | vb::Critical);
+        return false;
+    }
+    const QString documento = numeroDocumento(m_config.registro, numero, anno);
+    if (MsgBox(QStringLiteral("La fattura n° %1 è già stata stampata: con %2 è un altro documento, e il "
+                              "numero %1 non sarà dato ad altre fatture.\nSalvare comunque la fattura ???")
+                   .arg(documento,
+                        altroNumero ? QStringLiteral("un altro numero") : QStringLiteral("un altro cliente")),
+               vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
+        return true;
+    verificacaselle::vaiAllaCasella(altroNumero ? txtFields(casellafattura::NumeroFattura)
+                                                : txtFields(casellafattura::Cliente));
+    return false;
 }
 
 bool FormFattura::nominantiIlleggibili(const DbError &e) const

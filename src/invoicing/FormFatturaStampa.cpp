@@ -134,6 +134,27 @@ std::optional<DatiStampaFatturaPratica> FormFattura::datiStampaPratica() const
 
 void FormFattura::stampa()
 {
+    // Only a stored invoice reaches paper, and from its first printout its
+    // number is its own for good.
+    if (m_stato != Stato::Consultazione) {
+        MsgBox(QStringLiteral("Salvare la fattura prima di stamparla !!!"), vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    if (!currentRecord()) {
+        MsgBox(QStringLiteral("Nessuna fattura da stampare !!!"), vb::OKOnly | vb::Exclamation);
+        return;
+    }
+    try {
+        Recordset *rs = datPrimaryRS->recordset();
+        tieniNumeroStampato(m_config.registro, rs->value(QStringLiteral("NumeroFattura")).toLongLong(),
+                            StrNonNull(rs->value(QStringLiteral("TipoFattura"))));
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("La fattura NON è stata stampata: il suo numero non si può registrare come "
+                              "stampato:\n%1")
+                   .arg(e.message()),
+               vb::OKOnly | vb::Critical);
+        return;
+    }
     // An invoice the dossier's tab made prints as the tab prints it.
     if (const std::optional<DatiStampaFatturaPratica> pratica = datiStampaPratica()) {
         if (!m_objStampa)
@@ -141,7 +162,20 @@ void FormFattura::stampa()
         StampaFatturaPratica(*pratica, *m_objStampa);
         return;
     }
-    StampaFattura(datiStampa(), m_config.finestraStampa, m_objStampa);
+    DatiStampaFattura d = datiStampa();
+    // The paper carries the buyer's identifiers the file carries: those of
+    // the customer's register where the invoice's boxes have none (a
+    // private renter's fiscal code).
+    const fatturaelettronica::CaricamentoFattura c =
+        fatturaelettronica::carica(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+                                   txtFields(casellafattura::AnnoFattura)->text());
+    if (c.ok && c.dati.cliente.trovato) {
+        if (d.partitaIva.trimmed().isEmpty())
+            d.partitaIva = c.dati.cliente.pIva.trimmed();
+        if (d.codiceFiscale.trimmed().isEmpty())
+            d.codiceFiscale = c.dati.cliente.cFisc.trimmed();
+    }
+    StampaFattura(d, m_config.finestraStampa, m_objStampa);
 }
 
 void FormFattura::fatturaElettronica()
@@ -157,11 +191,17 @@ void FormFattura::fatturaElettronica()
         MsgBox(QStringLiteral("Nessuna fattura selezionata !!!"), vb::OKOnly | vb::Exclamation);
         return;
     }
-    // A second file of one invoice is a second sending.
+    // A second file of one invoice is a second sending; for another buyer it
+    // is another invoice, which the exchange system refuses under that number.
+    const QString cambiato = fatturaelettronica::cessionarioCambiato(
+        m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
+        txtFields(casellafattura::AnnoFattura)->text());
     if (!proseguiSeFileCreato(m_config.registro, txtFields(casellafattura::NumeroFattura)->text(),
                               txtFields(casellafattura::AnnoFattura)->text(),
-                              QStringLiteral("Un altro file è un nuovo invio della stessa fattura.\n"
-                                             "Creare comunque un altro file ???")))
+                              cambiato.isEmpty()
+                                  ? QStringLiteral("Un altro file è un nuovo invio della stessa fattura.\n"
+                                                   "Creare comunque un altro file ???")
+                                  : cambiato + QStringLiteral("\nCreare comunque un altro file ???")))
         return;
     setHourglass(true);
     const fatturaelettronica::EsitoFatturaElettronica esito = fatturaelettronica::creaDaRegistro(

@@ -90,8 +90,11 @@ QList<FieldDef> campiFattura()
 
 void declareInvoicingTables()
 {
-    for (const DatiRegistro &r : registriFatture())
+    for (const DatiRegistro &r : registriFatture()) {
         Schema::add(registro(r.database, r.tabella));
+        // A number that reached paper is never given to another invoice.
+        Schema::tieniNumeri({r.database, r.tabella, QStringLiteral("NumeroFattura"), true});
+    }
     // An old register of the same layout, read only.
     Schema::add(registro(QStringLiteral("Fatture.mdb"), QStringLiteral("FattureIva")));
     // What keeps an invoice and its dossier's sold marks together across files.

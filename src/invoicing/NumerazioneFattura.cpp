@@ -39,4 +39,25 @@ bool numeroConFile(RegistroFatture registro, qint64 numero, const QString &anno)
     return fatturaelettronica::numeriConFile(registro, anno).contains(numero);
 }
 
+void tieniNumeroStampato(RegistroFatture registro, qint64 numero, const QString &anno)
+{
+    ::tieniNumero(*Database::open(databaseRegistro(registro)),
+                  numerazioneFatture(tabellaRegistro(registro), anno.trimmed()), numero);
+}
+
+bool fatturaStampata(RegistroFatture registro, qint64 numero, const QString &anno)
+{
+    return ::numeroTenuto(*Database::open(databaseRegistro(registro)),
+                          numerazioneFatture(tabellaRegistro(registro), anno.trimmed()), numero);
+}
+
+QString numeroGiaDato(RegistroFatture registro, qint64 numero, const QString &anno)
+{
+    if (numeroConFile(registro, numero, anno))
+        return QStringLiteral("è già stato usato per una fattura elettronica");
+    if (fatturaStampata(registro, numero, anno))
+        return QStringLiteral("è già stato stampato su una fattura");
+    return {};
+}
+
 } // namespace fatture

@@ -4,8 +4,9 @@
 // invoice takes the year of its own date (TipoFattura) and one above the
 // highest NumeroFattura among the register's invoices of that year; a year
 // without invoices starts at 1. A number that ever had an electronic file
-// is skipped, even when its invoice was deleted: the exchange system would
-// take a second file with it for a second document. Numbers go up to
+// or reached paper is skipped, even when its invoice was deleted: the
+// exchange system would take a second file with it for a second document,
+// and two papers would carry it. Numbers go up to
 // 99999999: past it the year's numbers are used up, and the numbering says
 // so instead of proposing a number the window refuses. Read it inside the
 // transaction that stores the invoice.
@@ -43,5 +44,15 @@ NumeroFattura prossimoNumeroFattura(registrifatture::RegistroFatture registro, c
 // True when the number and year had an electronic file in the register
 // (the invoice may be gone): a new invoice must not take it. Throws DbError.
 bool numeroConFile(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
+
+// The first printout of an invoice keeps its number and year for good, as a
+// file does: never proposed nor taken again, even once the invoice is
+// deleted or renumbered. Throws DbError.
+void tieniNumeroStampato(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
+// True when the number and year reached paper. Throws DbError.
+bool fatturaStampata(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
+// Why the number and year may not be given to an invoice again, the words
+// after the number ("è già stato stampato"); empty when it may. Throws DbError.
+QString numeroGiaDato(registrifatture::RegistroFatture registro, qint64 numero, const QString &anno);
 
 } // namespace fatture

@@ -121,7 +121,8 @@ QList<RataFattura> rateDellaFattura(RegistroFatture registro, const QString &num
         {numeroDocumento(registro, numero.trimmed(), anno.trimmed()), anno.trimmed()});
     for (; !rs->eof(); rs->moveNext()) {
         out << RataFattura{rs->value(QStringLiteral("Scadenza")).toDate(),
-                           importo::daValore(rs->value(QStringLiteral("Importo")))};
+                           importo::daValore(rs->value(QStringLiteral("Importo"))),
+                           rs->value(QStringLiteral("Debitore")).toString().trimmed()};
     }
     return out;
 }
@@ -132,10 +133,11 @@ QString descrizioneRate(const QList<RataFattura> &rate)
         return {};
     QStringList righe;
     for (const RataFattura &r : rate) {
-        righe << QStringLiteral("- scadenza %1: € %2")
+        righe << QStringLiteral("- scadenza %1: € %2, di %3")
                      .arg(r.scadenza.isValid() ? dataconv::formatDate(r.scadenza)
                                                : QStringLiteral("senza data"),
-                          r.importo ? importo::mostra(*r.importo) : QStringLiteral("senza importo"));
+                          r.importo ? importo::mostra(*r.importo) : QStringLiteral("senza importo"),
+                          r.debitore.isEmpty() ? QStringLiteral("debitore non indicato") : r.debitore);
     }
     return (rate.size() == 1 ? QStringLiteral("Con la fattura si cancella anche la sua scadenza:\n")
                              : QStringLiteral("Con la fattura si cancellano anche le sue %1 scadenze:\n")

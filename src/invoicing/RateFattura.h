@@ -30,6 +30,7 @@ namespace fatture {
 struct RataFattura {
     QDate scadenza;                  // invalid when the record has none
     std::optional<Currency> importo; // nullopt when the record has none
+    QString debitore = {};           // whose it is, as the book names it
 };
 
 // The fields of an instalment of Crediti, in their order: the table and the

@@ -86,11 +86,4 @@ QString tipoDocumentoDellaVoce(const QString &voce)
     return {};
 }
 
-bool tipoDocumentoDiAcquisto(const QString &voce)
-{
-    const QString tipo = tipoDocumentoDellaVoce(voce);
-    return tipo.startsWith(QLatin1String("TD17")) || tipo.startsWith(QLatin1String("TD18")) ||
-           tipo.startsWith(QLatin1String("TD19"));
-}
-
 } // namespace fatture

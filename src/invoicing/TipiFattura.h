@@ -44,9 +44,5 @@ bool tipoDocumentoMemorizzabile(const QString &voce);
 // The entry that names the document type of a list entry: the entry itself,
 // or for a fragment the entry it continues. Empty when the text is not in the list.
 QString tipoDocumentoDellaVoce(const QString &voce);
-// True for an entry, or a fragment of one, of a document the buyer issues
-// for a purchase from abroad or under reverse charge (TD17, TD18, TD19):
-// its seller is the supplier, never the dealer who issues a sale.
-bool tipoDocumentoDiAcquisto(const QString &voce);
 
 } // namespace fatture

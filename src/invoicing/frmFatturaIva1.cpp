@@ -1,7 +1,5 @@
 #include "frmFatturaIva1.h"
 
-#include <QComboBox>
-
 #include "TipiFattura.h"
 
 using namespace registrifatture;
@@ -20,11 +18,6 @@ ConfigFattura frmFatturaIva1::configurazione()
     return c;
 }
 
-frmFatturaIva1::frmFatturaIva1() : FormFattura(configurazione())
-{
-    // The invoices of this window are the dealer's sales: the documents of a
-    // purchase, whose seller is the supplier, are not offered.
-    for (int i = Combo1->count() - 1; i >= 0; --i)
-        if (fatture::tipoDocumentoDiAcquisto(Combo1->itemText(i)))
-            Combo1->removeItem(i);
-}
+// The list of document types is the one of every invoice window: Salva
+// refuses those the buyer issues.
+frmFatturaIva1::frmFatturaIva1() : FormFattura(configurazione()) {}

@@ -118,6 +118,9 @@ void trasporto()
     };
     t.indexes = {{QStringLiteral("PrimaryKey"), {QStringLiteral("IdTrasporto")}, true, true}};
     Schema::add(t);
+    // A document's number that reached paper is never given to another one.
+    Schema::tieniNumeri(
+        {QStringLiteral("Trasporto.mdb"), QStringLiteral("Trasporto"), QStringLiteral("Numero"), true});
 }
 
 } // namespace

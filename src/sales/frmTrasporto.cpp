@@ -67,6 +67,18 @@ const Campo corpo[] = {
     {Telaio, "Telaio", 30, "", 0, 0, 0},
 };
 
+// The documents' numbers: fiscal, so one that reached paper is kept.
+NumeriTabella numerazioneTrasporto()
+{
+    return {QStringLiteral("Trasporto"),
+            QStringLiteral("Numero"),
+            kNumeroMassimo,
+            {},
+            {},
+            QStringLiteral("un altro documento di trasporto"),
+            {}};
+}
+
 frmTrasporto::Scelta &scelta()
 {
     static frmTrasporto::Scelta s;
@@ -195,14 +207,7 @@ void frmTrasporto::createDataControls()
     datPrimaryRS->setRecordSource(QStringLiteral("Trasporto"));
     datPrimaryRS->addCheck([this] { return controlla(); });
     controllaNumeroDigitato(*datPrimaryRS, txtFields(NumeroDocumento), QStringLiteral("N° DOCUM."),
-                            {QStringLiteral("Trasporto"),
-                             QStringLiteral("Numero"),
-                             kNumeroMassimo,
-                             {},
-                             {},
-                             QStringLiteral("un altro documento di trasporto"),
-                             {}},
-                            NumeroNuovi::SeDigitato);
+                            numerazioneTrasporto(), NumeroNuovi::SeDigitato);
     datPrimaryRS->setQuestion(
         QStringLiteral("Salvare ???"),
         QStringLiteral("Il nuovo documento di trasporto non è stato salvato.\nSalvarlo ???"));
@@ -304,7 +309,39 @@ bool frmTrasporto::controlla()
 {
     // The transport's date, time, counts and weight are stored in one form;
     // a box that holds none stops the write, and everything typed stays.
-    return verificacaselle::controllaFinestra(this);
+    if (!verificacaselle::controllaFinestra(this))
+        return false;
+    return controllaStampato();
+}
+
+bool frmTrasporto::controllaStampato()
+{
+    // The paper names the document by its number and consignee: with
+    // another one of them it is another document.
+    Recordset *rs = datPrimaryRS->recordset();
+    if (!rs || rs->editMode() != EditMode::Edit)
+        return true;
+    QString numero;
+    try {
+        numero = StrNonNull(rs->value(QStringLiteral("Numero"))).trimmed();
+        const bool altroNumero = txtFields(NumeroDocumento)->text().trimmed() != numero;
+        const bool altroCliente = txtFields(Cliente)->text().trimmed() !=
+                                  StrNonNull(rs->value(QStringLiteral("Cliente"))).trimmed();
+        if ((!altroNumero && !altroCliente) ||
+            !numeroTenuto(*datPrimaryRS->database(), numerazioneTrasporto(), numero.toLongLong()))
+            return true;
+        if (MsgBox(QStringLiteral("Il documento di trasporto n° %1 è già stato stampato: con %2 è un altro "
+                                  "documento, e il numero %1 non sarà dato ad altri documenti.\n"
+                                  "Salvare comunque il documento ???")
+                       .arg(numero, altroNumero ? QStringLiteral("un altro numero")
+                                                : QStringLiteral("un altro destinatario")),
+                   vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes)
+            return true;
+        verificacaselle::vaiAllaCasella(altroNumero ? txtFields(NumeroDocumento) : txtFields(Cliente));
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Salvataggio non riuscito: ") + e.message(), vb::OKOnly | vb::Critical);
+    }
+    return false;
 }
 
 bool frmTrasporto::salva()
@@ -331,7 +368,22 @@ void frmTrasporto::elimina()
                                     : QStringLiteral("Documento n° ") + numero;
     if (!numero.isEmpty() && !giorno.isEmpty())
         cosa += QStringLiteral(" del ") + giorno;
-    if (!chiediCancellazioneDi(QStringLiteral("Cancellare questo documento ???"), cosa))
+    QString domanda = QStringLiteral("Cancellare questo documento ???");
+    try {
+        Recordset *rs = datPrimaryRS->recordset();
+        const qint64 stored =
+            rs->editMode() == EditMode::Add ? 0 : rs->value(QStringLiteral("Numero")).toLongLong();
+        if (stored > 0 && numeroTenuto(*datPrimaryRS->database(), numerazioneTrasporto(), stored))
+            domanda =
+                QStringLiteral("Questo documento è già stato stampato: la carta porta il numero %1, che "
+                               "non sarà più dato a un altro documento.\nCancellare comunque questo "
+                               "documento ???")
+                    .arg(stored);
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Impossibile leggere il documento: ") + e.message(), vb::Critical);
+        return;
+    }
+    if (!chiediCancellazioneDi(domanda, cosa))
         return;
     if (eliminaCorrente(*datPrimaryRS))
         abilitaCampi(false);
@@ -408,6 +460,17 @@ bool frmTrasporto::stampa()
     // Stored, or given up: the boxes are no longer being typed into.
     if (datPrimaryRS->recordset()->editMode() == EditMode::None)
         abilitaCampi(false);
+    // From its first printout the number is the document's for good.
+    try {
+        tieniNumero(*datPrimaryRS->database(), numerazioneTrasporto(),
+                    datPrimaryRS->recordset()->value(QStringLiteral("Numero")).toLongLong());
+    } catch (const DbError &e) {
+        MsgBox(QStringLiteral("Il documento NON è stato stampato: il suo numero non si può registrare come "
+                              "stampato:\n%1")
+                   .arg(e.message()),
+               vb::OKOnly | vb::Critical);
+        return false;
+    }
     vendite::DatiBolla d;
     d.cliente = txtFields(Cliente)->text();
     d.indirizzo = txtFields(IndirizzoCliente)->text();

@@ -91,5 +91,7 @@ private:
     void abilitaCampi(bool on);
     // The date, time and counts, checked before every write of the document.
     bool controlla();
+    // A printed document given another number or consignee: asked, No by default.
+    bool controllaStampato();
     QString m_targaCompilata;
 };

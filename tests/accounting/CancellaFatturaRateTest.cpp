@@ -81,13 +81,14 @@ TEST_F(Contabilita, DeletingAnInvoiceNamesItsInstalmentsAndTakesThemWithIt)
          {{g(30, 4, 2026), 6'172'839}, {g(31, 5, 2026), 6'172'839}},
          "1/2026",
          {"1/P/2026 31/12/2026", "1/M/2026 31/12/2026"},
-         "Con la fattura si cancellano anche le sue 2 scadenze:\n- scadenza 30/04/2026: € 6.172.839,00\n"
-         "- scadenza 31/05/2026: € 6.172.839,00"},
+         "Con la fattura si cancellano anche le sue 2 scadenze:\n- scadenza 30/04/2026: € 6.172.839,00, di "
+         "D'AMICO NICOLÒ\n- scadenza 31/05/2026: € 6.172.839,00, di D'AMICO NICOLÒ"},
         {RegistroFatture::FattureIva1,
          {{g(30, 4, 2026), 100}},
          "1/P/2026",
          {"1/2026 31/12/2026", "1/M/2026 31/12/2026"},
-         "Con la fattura si cancella anche la sua scadenza:\n- scadenza 30/04/2026: € 100,00"},
+         "Con la fattura si cancella anche la sua scadenza:\n- scadenza 30/04/2026: € 100,00, di CARROZZERIA "
+         "SANT'ELIA DI PIERFRANCESCO DELL'ACQUA S.N.C."},
         {RegistroFatture::FattureEsenti,
          {{g(30, 4, 2026), 1}, {g(30, 5, 2026), 2}, {g(30, 6, 2026), 3}},
          "1/M/2026",

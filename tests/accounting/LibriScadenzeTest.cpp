@@ -61,14 +61,16 @@ void memorizzato(const QVariantMap &r, const Digitato &d)
     EXPECT_EQ(r["Note"].toString(), QString(d.note).replace("\n", "\r\n"));
 }
 
-// The vehicle invoice the receivables typed name.
+// The vehicle invoice the receivables typed name: its customer, date and
+// total are theirs.
 void fatturaDelLibro()
 {
     addRow("FattureIva.mdb", "FattureIva",
            {{"NumeroFattura", 12},
             {"TipoFattura", "2024"},
             {"DataFattura", g(5, 3, 2024)},
-            {"Cliente", "D'AMICO"}});
+            {"Cliente", "D'AMICO NICOLÒ"},
+            {"Totale", "50.000,00"}});
 }
 
 } // namespace
@@ -118,11 +120,11 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
         memorizzato(tutte.last(), d);
         EXPECT_EQ(tutte.last()["Numero Registrazione"].toInt(), passive ? 1 : 4);
 
-        // A change to a stored deadline.
+        // A change to a stored deadline (its debtor is its invoice's).
         d.importo = QStringLiteral("99,90");
-        d.nome = QStringLiteral("BIANCHI");
+        d.note = QStringLiteral("seconda rata");
         w->MaskEdBox3->setText(d.importo);
-        w->Text2->setText(d.nome);
+        w->Note->setPlainText(d.note);
         testsupport::messages().clear();
         disco.pieno(true);
         EXPECT_FALSE(w->salva());
@@ -138,7 +140,7 @@ TEST_F(Contabilita, BooksKeepWhatWasTypedWhenTheDiskIsFull)
         EXPECT_EQ(messageTexts(), QStringList{});
         tutte = rowsOf("scadenze.mdb", tabella);
         ASSERT_EQ(tutte.size(), prima + 1);
-        EXPECT_EQ(tutte.last()["Debitore"].toString(), "BIANCHI");
+        EXPECT_EQ(tutte.last()["Note"].toString(), "seconda rata");
         EXPECT_EQ(tutte.last()["Importo"].value<Currency>(), Currency::fromCents(9990));
         w->unload();
         testsupport::pump();
@@ -175,7 +177,7 @@ TEST_F(Contabilita, BooksAskOnEveryWayOutAndAFailedSaveKeepsWhatWasTyped)
                 w->aggiungi();
             } else {
                 w->datPrimaryRS->moveLast();
-                d.nome = QStringLiteral("VERDI ") + QString::fromUtf8(v.via);
+                d.note = QStringLiteral("rata ") + QString::fromUtf8(v.via);
             }
             digita(w, d);
             const int prima = rowsOf("scadenze.mdb", "Crediti").size();

@@ -568,7 +568,7 @@ TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
     } casi[] = {
         {"1234,565", 123457},
         {"7320,005", 732001},
-        {"-0,004", 0},
+        {"0,004", 0},
         {"999.999.999.999,99", 99999999999999},
         // Beyond the twelve digits an amount box takes: refused, never cut.
         {"1.000.000.000.000", std::nullopt},
@@ -593,6 +593,29 @@ TEST_F(Contabilita, CashBookStoresWholeCentsAndRefusesWhatAnAmountCannotHold)
         EXPECT_EQ(r.last()["Dare"].value<Currency>(), Currency::fromCents(*c.centesimi));
     }
     w->unload();
+}
+
+// Dare and Avere are the two sides, each its own column: an amount takes no
+// sign, in either, and the refusal names the box.
+TEST_F(Contabilita, CashBookAmountsTakeNoSign)
+{
+    scadenze::apriPrimaNota();
+    frmPrimaNota *w = form<frmPrimaNota>();
+    for (const auto &[casella, nome] : {std::pair{6, "Dare"}, std::pair{7, "Avere"}}) {
+        SCOPED_TRACE(nome);
+        w->cmdInserisci->click();
+        w->Combo2->setCurrentIndex(12);
+        w->txtFields(1)->setText("D'ANGELO");
+        w->txtFields(casella)->setText("-150,00");
+        testsupport::messages().clear();
+        EXPECT_FALSE(w->salva());
+        ASSERT_EQ(messageTexts().size(), 1);
+        EXPECT_TRUE(messageTexts()[0].contains(nome)) << messageTexts()[0].toStdString();
+        EXPECT_TRUE(rowsOf("PrimaNota.mdb", "PrimaNota").isEmpty());
+        testsupport::closeAllForms();
+        scadenze::apriPrimaNota();
+        w = form<frmPrimaNota>();
+    }
 }
 
 // Two Dare of 500.000.000.000.000,00 pass what a balance can hold: the

@@ -36,7 +36,8 @@ protected:
                    {{"NumeroFattura", f.numero},
                     {"TipoFattura", f.anno},
                     {"DataFattura", g(5, 3, 2026)},
-                    {"Cliente", QString::fromUtf8(f.cliente)}});
+                    {"Cliente", QString::fromUtf8(f.cliente)},
+                    {"Totale", "10.000,00"}});
     }
     static int crediti() { return int(testsupport::rowsOf("scadenze.mdb", "Crediti").size()); }
 };
@@ -73,7 +74,7 @@ TEST_F(RataDiFattura, OnlyAStoredInvoiceOfItsYearIsNamed)
         w->aggiungi();
         w->MaskEdBox2->setText("30/04/2026");
         w->MaskEdBox3->setText("1.220,00");
-        w->Text2->setText("Müller Autohaus GmbH");
+        w->Text2->clear(); // the invoice's customer, once it is named
         w->Text3->setText(QString::fromUtf8(c.numero));
         w->Text1->setText(QString::fromUtf8(c.anno));
         EXPECT_EQ(w->salva(), c.salvata);
@@ -111,4 +112,54 @@ TEST_F(RataDiFattura, OnlyAStoredInvoiceOfItsYearIsNamed)
     EXPECT_FALSE(w->salva());
     testsupport::answerNext({vb::No});
     EXPECT_TRUE(lasciaNuovo(*w->datPrimaryRS));
+}
+
+// A receivable that names an invoice is that invoice's: its customer and
+// date, no sign, and with the invoice's other receivables at most its total.
+// A refusal names the box and keeps what was typed.
+TEST_F(RataDiFattura, UnaScadenzaEDellaSuaFattura)
+{
+    const struct {
+        const char *debitore, *data, *importo;
+        const char *casella; // the box named; nullptr: stored
+    } casi[] = {
+        {"Carrozzeria Lombarda S.r.l.", "05/03/2026", "500,00", "DEBITORE"},
+        {"Müller Autohaus GmbH", "20/12/2026", "500,00", "DATA FATTURA"},
+        {"Müller Autohaus GmbH", "05/03/2026", "-610,00", "IMPORTO PAGAMENTO"},
+        {"Müller Autohaus GmbH", "05/03/2026", "10.000,01", "IMPORTO PAGAMENTO"},
+        {"müller autohaus gmbh", "05/03/2026", "6.000,00", nullptr},
+        {"Müller Autohaus GmbH", "05/03/2026", "4.000,01", "IMPORTO PAGAMENTO"},
+        {"Müller Autohaus GmbH", "", "4.000,00", nullptr}, // the date left empty takes the invoice's
+    };
+    frmScadenziarioAtt *w = form<frmScadenziarioAtt>();
+    w->show();
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.debitore) + " " + c.data + " " + c.importo);
+        const int prima = crediti();
+        messages().clear();
+        w->aggiungi();
+        w->MaskEdBox2->setText("30/04/2026");
+        w->MaskEdBox3->setText(QString::fromUtf8(c.importo));
+        w->Text2->setText(QString::fromUtf8(c.debitore));
+        w->Text3->setText("12/2026");
+        w->Text1->setText("2026");
+        if (*c.data)
+            w->MaskEdBox1->setText(QString::fromUtf8(c.data));
+        const bool salvata = w->salva();
+        if (!c.casella) {
+            EXPECT_TRUE(salvata) << messageTexts().join('\n').toStdString();
+            EXPECT_EQ(crediti(), prima + 1);
+            EXPECT_EQ(testsupport::rowsOf("scadenze.mdb", "Crediti").last()["DataFattura"].toDate(),
+                      g(5, 3, 2026));
+            continue;
+        }
+        EXPECT_FALSE(salvata);
+        EXPECT_EQ(crediti(), prima);
+        ASSERT_EQ(messages().size(), 1);
+        EXPECT_TRUE(messages().first().text.contains(QString::fromUtf8(c.casella)))
+            << messages().first().text.toStdString();
+        EXPECT_EQ(w->MaskEdBox3->text(), QString::fromUtf8(c.importo));
+        testsupport::answerNext({vb::No});
+        EXPECT_TRUE(lasciaNuovo(*w->datPrimaryRS));
+    }
 }

@@ -29,7 +29,8 @@ void fatturaMemorizzata()
            {{"NumeroFattura", 12},
             {"TipoFattura", "2024"},
             {"DataFattura", g(5, 3, 2024)},
-            {"Cliente", "D'AMICO NICOLÒ"}});
+            {"Cliente", "D'AMICO NICOLÒ"},
+            {"Totale", "20.000,00"}});
 }
 
 } // namespace
@@ -126,6 +127,22 @@ TEST_F(Contabilita, InstalmentRows)
          {{" ", "10", ""}},
          0,
          "Riga 1: data di scadenza non valida !!!\nNessuna scadenza memorizzata."},
+        // Instalments belong to their invoice: no sign, and together at most its total.
+        {"a negative amount stores nothing",
+         {{"05/04/2024", "20.610,00", ""}, {"05/05/2024", "-610,00", ""}},
+         0,
+         "Riga 2: l'importo -610,00 della casella IMPORTO non ha segno: scrivere l'importo senza il meno "
+         "!!!\nNessuna scadenza memorizzata."},
+        {"the whole total in two rows",
+         {{"05/04/2024", "10.000,00", ""}, {"05/05/2024", "10.000,00", ""}},
+         2,
+         ""},
+        {"a cent past the total stores nothing",
+         {{"05/04/2024", "10.000,00", ""}, {"05/05/2024", "10.000,01", ""}},
+         0,
+         "L'importo 10.000,01 della casella IMPORTO della riga 2 supera quanto resta da pagare della fattura "
+         "12/2024: il suo totale è 20.000,00, le altre scadenze fanno 10.000,00, restano 10.000,00 !!!\n"
+         "Nessuna scadenza memorizzata."},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

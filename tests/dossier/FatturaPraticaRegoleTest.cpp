@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "FatturaPraticaTestUtil.h"
+#include "Importo.h"
 
 using namespace fatturatest;
 using testsupport::answerNext;
@@ -187,7 +188,9 @@ TEST_F(FatturaPraticaRegole, OnlyAStoredInvoicePrints)
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.nome);
+        // Each case a register of its own: no invoice, no number kept by a printout.
         Database::open("FattureIva.mdb")->execute("delete from [FattureIva]");
+        Database::open("FattureIva.mdb")->execute("delete from [NumeriTenuti]");
         frmPratica *w = apriVendita(10000);
         archivio1(w);
         if (c.primaSalvata) {
@@ -223,4 +226,23 @@ TEST_F(FatturaPraticaRegole, OnlyAStoredInvoicePrints)
         }
         testsupport::closeAllForms();
     }
+}
+
+// The tab stores an invoice as the invoice windows do: a VAT typed over the
+// computed one, which the electronic file would refuse at the rate of the
+// parameters, is refused on IVA and nothing is stored.
+TEST_F(FatturaPraticaRegole, AVatTheFileWouldRefuseIsRefusedOnIva)
+{
+    frmPratica *w = apriConCliente(31, "D'ANNUNZIO", "GABRIELE");
+    archivio1(w);
+    crea(w);
+    scrivi(w, casellapratica::Iva, "50,00");
+    scrivi(w, casellapratica::Totale,
+           importo::mostra(*importo::somma(*importo::leggi(t(w, 25)), Currency::fromUnits(50))));
+    messages().clear();
+    salvaFattura(w);
+    EXPECT_TRUE(fattureIva().isEmpty());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().first().text.contains("L'IVA 50,00 non corrisponde all'IMPONIBILE"))
+        << messages().first().text.toStdString();
 }

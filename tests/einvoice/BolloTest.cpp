@@ -57,7 +57,10 @@ TEST_F(EinvoiceTest, BolloSecondoLaRegolaPerOgniTipo)
                                                                         : Currency();
             const Currency esente = c.dove == CasoBollo::Esente ? a : Currency();
             const Currency iva = *importo::iva(imponibile, Currency::fromUnits(c.aliquota));
-            const Currency ritenuta = *importo::proporzione(imponibile, 23, 200);
+            // The free invoice's total is net of its withholding: none here.
+            const Currency ritenuta = QLatin1String(c.tipo) == QLatin1String("30")
+                                          ? Currency()
+                                          : *importo::proporzione(imponibile, 23, 200);
             const Currency totale = *importo::somma({imponibile, iva, esente});
             QVariantMap f{
                 {"FlagFattura", c.tipo},           {"Imponibile", euro(imponibile)}, {"Iva", euro(iva)},

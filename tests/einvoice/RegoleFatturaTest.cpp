@@ -285,6 +285,74 @@ TEST_F(EinvoiceTest, LePartiSommanoIlTotale)
     EXPECT_EQ(valore(xml, "ImportoTotaleDocumento"), "366.00");
 }
 
+// The free invoice has one formula, IMPONIBILE + IVA + ESENTE - RITENUTA, as
+// its Salva checks it: the file takes the stored total, writes its own
+// total before the withholding and the withholding as its data.
+TEST_F(EinvoiceTest, LaFatturaLiberaConRitenutaHaLaSuaFormula)
+{
+    const QVariantMap libera{{"FlagFattura", "30"},
+                             {"Imponibile", "1.000,00"},
+                             {"Iva", "220,00"},
+                             {"Ritenuta", "230,00"},
+                             {"ImportoPagamento", "990,00"}};
+    QVariantMap lorda = libera;
+    lorda.insert("Totale", "1.220,00");
+    fattura(1, lorda);
+    fatturaelettronica::EsitoFatturaElettronica e = crea(1);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(
+        e.messaggio.contains("il totale 1.220,00 non è imponibile + IVA + esente - ritenuta (990,00)"))
+        << e.messaggio.toStdString();
+
+    QVariantMap netta = libera;
+    netta.insert("Totale", "990,00");
+    fattura(2, netta);
+    e = crea(2);
+    ASSERT_TRUE(e.ok) << e.messaggio.toStdString();
+    EXPECT_TRUE(accettatoDaXmllint(e.percorso));
+    const QByteArray xml = leggi(e.percorso);
+    EXPECT_EQ(valore(xml, "ImportoTotaleDocumento"), "1220.00");
+    EXPECT_EQ(valore(xml, "ImportoRitenuta"), "230.00");
+    EXPECT_EQ(valore(xml, "Ritenuta"), "SI");
+}
+
+// The document types the buyer issues (TD16 to TD23) are never written with
+// the dealer as supplier, whatever the register.
+TEST_F(EinvoiceTest, IDocumentiDiChiAcquistaRifiutati)
+{
+    int numero = 0;
+    for (const char *tipo :
+         {"TD16 - Integraione fattura reverse charge interno",
+          "TD18 - Integrazione per acquisto di beni intracomunitari", "TD21 - Autofattura per splafonamento",
+          "TD23 - Estrazione beni da Deposito IVA con versamento"}) {
+        fattura(++numero, {{"TipoDocumento", QString::fromUtf8(tipo)}});
+        const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
+        EXPECT_FALSE(e.ok) << tipo;
+        EXPECT_TRUE(e.messaggio.contains("lo emette chi acquista")) << e.messaggio.toStdString();
+    }
+    EXPECT_TRUE(fileInFatture().isEmpty());
+    fattura(++numero, {{"TipoDocumento",
+                        QStringLiteral("TD24 - Fattura differita di cui all’art.21, comma 4, lett. a)")}});
+    const fatturaelettronica::EsitoFatturaElettronica e = crea(numero);
+    EXPECT_TRUE(e.ok) << e.messaggio.toStdString();
+}
+
+// A file for another buyer than the last file's is no resend of the same
+// invoice: what the window asks names both buyers, the credit note and a
+// new number; the same buyer asks nothing of the kind.
+TEST_F(EinvoiceTest, UnAltroClienteDopoIlFileLoDice)
+{
+    fattura(3, {});
+    ASSERT_TRUE(crea(3).ok);
+    EXPECT_TRUE(fatturaelettronica::cessionarioCambiato(RegistroFatture::FattureIva, "3", "2026").isEmpty());
+    Database::open("FattureIva.mdb")
+        ->execute("update [FattureIva] set [CodiceCliente] = '4' where [NumeroFattura] = 3");
+    const QString detto = fatturaelettronica::cessionarioCambiato(RegistroFatture::FattureIva, "3", "2026");
+    EXPECT_TRUE(detto.contains("Il cliente della fattura è cambiato dal file")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("Autohaus Müller GmbH")) << detto.toStdString();
+    EXPECT_TRUE(detto.contains("nota di credito") && detto.contains("nuovo numero")) << detto.toStdString();
+}
+
 // Line prices that each fit but add up past what an amount holds are
 // refused by name, never written as a wrapped figure.
 TEST_F(EinvoiceTest, RigheCheSommanoOltreIlLimiteRifiutate)

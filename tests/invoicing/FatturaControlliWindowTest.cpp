@@ -128,7 +128,7 @@ TEST(ControlloFattura, AFreeInvoicesVatIsItsTaxableAmountAtThePrintedRate)
         t.totali.imponibile = QString::fromUtf8(c.imponibile);
         t.totali.iva = QString::fromUtf8(c.iva);
         t.totali.totale = QString::fromUtf8(c.totale);
-        t.aliquotaLibera = QString::fromUtf8(c.aliquota);
+        t.aliquotaIva = QString::fromUtf8(c.aliquota);
         const fatture::EsitoControllo e = fatture::controllaFattura(t);
         SCOPED_TRACE(std::string(c.imponibile) + " / " + c.iva);
         EXPECT_EQ(!e.rifiuto, c.accettata) << (e.rifiuto ? e.rifiuto->messaggio.toStdString() : "");
@@ -346,9 +346,13 @@ TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
         {"1.234,57", "271,61", "141,98", "14.640,00",
          "Il TOTALE 14.640,00 non torna: IMPONIBILE + IVA - RITENUTA fa 1.364,20 !!! Correggere gli "
          "importi."},
-        {"1.000,00", "200,00", "115,00", "1.085,01",
-         "Il TOTALE 1.085,01 non torna: IMPONIBILE + IVA - RITENUTA fa 1.085,00 !!! Correggere gli importi."},
-        {"1.000,00", "200,00", "115,00", "1.085,004", nullptr}, // the cent the register keeps
+        {"1.000,00", "220,00", "115,00", "1.105,01",
+         "Il TOTALE 1.105,01 non torna: IMPONIBILE + IVA - RITENUTA fa 1.105,00 !!! Correggere gli importi."},
+        // A VAT the file would refuse at the type's rate is refused too.
+        {"1.000,00", "200,00", "115,00", "1.085,00",
+         "L'IVA 200,00 non corrisponde all'IMPONIBILE 1.000,00 all'aliquota del 22,00 %: dovrebbe essere "
+         "220,00 !!! Correggere gli importi."},
+        {"1.000,00", "220,00", "115,00", "1.105,004", nullptr}, // the cent the register keeps
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.totale);
@@ -361,12 +365,11 @@ TEST_F(FatturaControlliTest, TotalsThatDoNotAddUpAreRefusedNamingTheBoxes)
         if (c.messaggio) {
             ASSERT_EQ(messages().size(), 1);
             EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.messaggio));
-            EXPECT_TRUE(w->Text5->hasFocus() || !w->isActiveWindow());
             EXPECT_TRUE(registro().isEmpty());
         }
     }
     const QVariantMap f = registro().value(0);
-    EXPECT_EQ(f["Totale"].toString(), "1.085,00");
+    EXPECT_EQ(f["Totale"].toString(), "1.105,00");
 }
 
 // Every way out of an invoice being added asks "Salvare ???": Sì runs
@@ -838,6 +841,47 @@ TEST_F(FatturaControlliTest, GridHeadingsAndPaymentTermsShowWhole)
             for (int i = 0; i < w->Combo2->count(); ++i)
                 EXPECT_GE(campo.width(), w->Combo2->fontMetrics().horizontalAdvance(w->Combo2->itemText(i)))
                     << w->Combo2->itemText(i).toStdString();
+        }
+    }
+}
+
+// Every type whose electronic invoice charges VAT has it checked at Salva at
+// the type's rate, as the file checks it; an exempt amount that a type's
+// total leaves out (and its file too) is refused, naming ESENTE.
+TEST(ControlloFattura, VatAndExemptAmountAsTheFileReadsThem)
+{
+    using fatture::CasellaFattura;
+    const struct {
+        const char *tipo, *aliquota, *imponibile, *iva, *esente, *totale;
+        std::optional<CasellaFattura> rifiutata;
+    } casi[] = {
+        {"2", "22", "1.000,00", "50,00", "", "1.050,00", CasellaFattura::Iva},
+        {"2", "22", "1.000,00", "220,00", "", "1.220,00", std::nullopt},
+        {"9", "4", "1.000,00", "40,00", "", "1.040,00", std::nullopt},
+        {"9", "4", "1.000,00", "220,00", "", "1.220,00", CasellaFattura::Iva},
+        {"3", "", "8.500,00", "0,00", "77,48", "8.500,00", CasellaFattura::Esente},
+        {"4", "22", "1.000,00", "220,00", "77,48", "1.220,00", CasellaFattura::Esente},
+        {"5", "", "1.000,00", "", "0,00", "1.000,00", std::nullopt},
+        {"8", "22", "100,00", "22,00", "77,48", "199,48", std::nullopt},
+        {"30", "22", "1.000,00", "220,00", "77,48", "1.297,48", std::nullopt},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.tipo) + ": " + c.imponibile + " + " + c.iva + " + " + c.esente);
+        fatture::TestiFattura t;
+        t.tipo = QString::fromUtf8(c.tipo);
+        t.numero = QStringLiteral("1");
+        t.anno = QStringLiteral("2026");
+        t.data = QStringLiteral("05/03/2026");
+        t.totali.imponibile = QString::fromUtf8(c.imponibile);
+        t.totali.iva = QString::fromUtf8(c.iva);
+        t.totali.esente = QString::fromUtf8(c.esente);
+        t.totali.totale = QString::fromUtf8(c.totale);
+        t.aliquotaIva = QString::fromUtf8(c.aliquota);
+        const fatture::EsitoControllo e = fatture::controllaFattura(t);
+        ASSERT_EQ(e.rifiuto.has_value(), c.rifiutata.has_value())
+            << (e.rifiuto ? e.rifiuto->messaggio.toStdString() : "");
+        if (e.rifiuto) {
+            EXPECT_EQ(e.rifiuto->casella, *c.rifiutata) << e.rifiuto->messaggio.toStdString();
         }
     }
 }

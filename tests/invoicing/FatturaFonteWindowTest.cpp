@@ -142,10 +142,11 @@ TEST_F(FatturaFonteTest, ADossierInvoiceIsStoredOnlyForTheDossierItShows)
     messages().clear();
     w->txtFields(6)->setText("BIANCHI ANNA");
     w->Text3->setText("100,00");
-    w->Text5->setText("100,00");
+    w->Text4->setText("22,00");
+    w->Text5->setText("122,00");
     EXPECT_FALSE(w->salva());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].text.startsWith("Targa non trovata !!!"));
+    EXPECT_TRUE(messages()[0].text.startsWith("Targa non trovata !!!")) << messages()[0].text.toStdString();
     EXPECT_TRUE(messages()[0].text.contains("ZZ000ZZ"));
     EXPECT_TRUE(registro().isEmpty());
 

@@ -15,6 +15,7 @@
 #include "DBGrid.h"
 #include "FatturaVeicoliTestUtil.h"
 #include "TipiFattura.h"
+#include "TipiRegistro.h"
 #include "MsgBox.h"
 #include "Printer.h"
 #include "frmCercaCliente.h"
@@ -84,27 +85,25 @@ TEST_F(FatturaAltreTest, CommissionWindowOffersSixteenTypes)
     EXPECT_EQ(w->stato(), FormFattura::Stato::Consultazione);
 }
 
-// The commission window issues the dealer's sales: the documents a buyer
-// issues for a purchase (TD17, TD18, TD19, their continuation lines too)
-// are not offered; the other types are, in their order.
-TEST_F(FatturaAltreTest, CommissionWindowOffersNoPurchaseDocument)
+// The commission window offers the document types every invoice window
+// offers, in their order; the types the buyer issues (TD16 to TD23) are
+// refused by the shared rule, and only those.
+TEST_F(FatturaAltreTest, CommissionWindowOffersEveryDocumentType)
 {
     frmFatturaIva1 *w = apriFinestra<frmFatturaIva1>();
     QStringList offerte;
     for (int i = 0; i < w->Combo1->count(); ++i)
         offerte << w->Combo1->itemText(i);
-    QStringList attese;
+    EXPECT_EQ(offerte, fatture::vociTipoDocumento());
+    EXPECT_TRUE(offerte.contains("TD18 - Integrazione per acquisto di beni intracomunitari"));
     for (const QString &v : fatture::vociTipoDocumento()) {
-        const QString tipo = fatture::tipoDocumentoDellaVoce(v).left(4);
-        if (tipo != "TD17" && tipo != "TD18" && tipo != "TD19")
-            attese << v;
+        const int n = fatture::tipoDocumentoDellaVoce(v).mid(2, 2).toInt();
+        EXPECT_EQ(registrifatture::rifiutoTipoDocumento(fatture::tipoDocumentoDellaVoce(v)).isEmpty(),
+                  n < 16 || n > 23)
+            << v.toStdString();
     }
-    EXPECT_EQ(offerte, attese);
-    EXPECT_EQ(offerte.size(), 19);
-    EXPECT_TRUE(offerte.contains("TD16 - Integraione fattura reverse charge interno"));
-    EXPECT_TRUE(offerte.contains("TD20 - Autofattura per regolarizzazione e integrazione"));
-    EXPECT_FALSE(offerte.contains("dall’estero"));
-    EXPECT_FALSE(offerte.contains("art.17 c.2 DPR 633/72"));
+    EXPECT_TRUE(registrifatture::rifiutoTipoDocumento("TD21 - Autofattura per splafonamento")
+                    .contains("TIPO DOCUMENTO «TD21 - Autofattura per splafonamento»"));
 }
 
 TEST_F(FatturaAltreTest, EveryCommissionSectionFillsItsInvoice)
@@ -417,12 +416,17 @@ TEST_F(FatturaAltreTest, CommissionInvoiceWalkSavesPrintsEditsAndDeletes)
     EXPECT_EQ(provvigioni()[0]["Totale"].toString(), "1.120,00");
     EXPECT_EQ(provvigioni()[0]["FlagFattura"].toString(), "4");
 
-    // Deleted, the dossier's sale cleared on the operator's word.
+    // Deleted, the dossier's sale cleared on the operator's word; printed,
+    // its question names the paper.
     messages().clear();
     answerNext({vb::Yes, vb::Yes});
     w->Command4->click();
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_TRUE(messages()[0].text.startsWith("Cancellare questa fattura ???\nFattura n° "));
+    EXPECT_TRUE(
+        messages()[0].text.startsWith("Questa fattura è già stata stampata: la carta porta il numero 1/P/"))
+        << messages()[0].text.toStdString();
+    EXPECT_TRUE(messages()[0].text.contains("Cancellare comunque questa fattura ???\nFattura n° "))
+        << messages()[0].text.toStdString();
     EXPECT_TRUE(provvigioni().isEmpty());
     EXPECT_FALSE(campoPratica(idIva, "Venduta").toBool());
 }
