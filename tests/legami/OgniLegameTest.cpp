@@ -30,13 +30,17 @@
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "RegistriFatture.h"
+#include "Registro.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 #include "CompilaDocumento.h"
 #include "frmClienti.h"
 #include "frmElContratti.h"
+#include "frmPraticaNolo.h"
+#include "frmContratto.h"
 #include "frmElencoPratiche.h"
+#include "frmFornitori.h"
 #include "frmListInc.h"
 #include "frmPratica.h"
 #include "frmVeicoli.h"
@@ -186,6 +190,27 @@ void archivioLegato()
             {"Descrizione", "Acconto su vettura"},
             {"Dare", 1000},
             {"CodCli", cliente}});
+    const int fornitore = addRow("Tabelle.mdb", "Fornitori",
+                                 {{"Denominazione", "Carrozzeria dell'Àpice S.n.c."},
+                                  {"Citta", "Santarcangelo di Romagna"},
+                                  {"PIva", "02345678901"}},
+                                 "Codice")
+                              .toInt();
+    addRow("PrimaNota.mdb", "PrimaNota",
+           {{"DataMovimento", QDate(2026, 3, 9)},
+            {"Nominativo", "CARROZZERIA DELL'ÀPICE S.N.C."},
+            {"Descrizione", "Saldo riparazione paraurti"},
+            {"Avere", 850},
+            {"CodFor", fornitore}});
+    // The sold Alfa Romeo went to its buyer with a transport document.
+    addRow("Trasporto.mdb", "Trasporto",
+           {{"Numero", 31},
+            {"Tipo", "2026"},
+            {"Data", QDate(2026, 3, 7)},
+            {"Targa", "ST678UV"},
+            {"Riferimento Pratica", "5"},
+            {"Cliente", "SANT'AGATA NICCOLÒ"},
+            {"Causale", "Consegna veicolo venduto"}});
 }
 
 // The invoice of the register the archive sells a dossier with.
@@ -405,6 +430,13 @@ QList<Percorso> percorsi()
          "select * from Clienti"},
         {"Elimina della flotta", "Veicoli.mdb|Veicoli", "lettera di noleggio n° 9", eliminaDa<frmVeicoli>(),
          "select * from Veicoli"},
+        {"Elimina di FORNITORI", "Tabelle.mdb|Fornitori", "Saldo riparazione paraurti",
+         [] {
+             auto *w = form<frmFornitori>();
+             w->show();
+             w->registro->elimina();
+         },
+         "select * from Fornitori"},
         {"Elimina dell'elenco delle lettere di noleggio", "Noleggio.mdb|Noleggio", "fattura n° 13/2026",
          eliminaDa<frmElencoPratiche>("[NLettera] = 9"), "select * from Noleggio where NLettera = 9"},
     };
@@ -510,6 +542,43 @@ INSTANTIATE_TEST_SUITE_P(OgniLegame, Percorsi, ::testing::Range(0, int(percorsi(
 } // namespace
 
 namespace {
+
+// A customer named by nothing but a dossier as its buyer stays: CLIENTI's
+// Elimina names the dossier, and the dossier keeps a buyer that is there.
+// The transport document keeps its dossier the same way.
+TEST_F(OgniLegame, UnClienteAcquirenteDiUnaPraticaNonSiCancella)
+{
+    const QVariant acquirente =
+        addRow("Clienti.mdb", "Clienti",
+               {{"Cognome", "D'Alò"}, {"Nome", "Bartolomeo"}, {"Città", "Gravina in Puglia"}}, "IdCliente");
+    addRow("Pratiche.mdb", "Pratica",
+           {{"NumRif", 41},
+            {"Targa", "FG902LM"},
+            {"Marca", "PEUGEOT"},
+            {"IntCognome", "D'ALÒ"},
+            {"CodIntestatario", acquirente}});
+    auto *w = form<frmClienti>();
+    w->show();
+    ASSERT_TRUE(w->datPrimaryRS->findFirst(QStringLiteral("[IdCliente] = ?"), {acquirente}));
+    messages().clear();
+    testsupport::answerNext({vb::Yes, vb::Yes});
+    w->elimina();
+    testsupport::pump();
+    EXPECT_EQ(rowsOf("Clienti.mdb",
+                     QStringLiteral("select * from Clienti where IdCliente = %1").arg(acquirente.toInt()))
+                  .size(),
+              1);
+    EXPECT_TRUE(
+        testsupport::messageTexts().join('|').contains(QStringLiteral("pratica n° 41 (targa FG902LM)")))
+        << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+
+    // Without the link a dossier naming a customer that is gone is found broken.
+    Database::open("Pratiche.mdb")
+        ->execute(QStringLiteral("update Pratica set CodIntestatario = 99999 where NumRif = 41"));
+    EXPECT_TRUE(testsupport::legamiRotti().contains(QStringLiteral("le pratiche del cliente: pratica n° 41")))
+        << testsupport::legamiRotti().toStdString();
+}
 
 // A contract deleted from its list takes its document in Docs along; another
 // contract's stays.
