@@ -210,7 +210,6 @@ bool frmScadenzeAttive::queryUnload()
     // with instalments written asks first, keeping them by default.
     if (m_memorizzate || !scritte())
         return true;
-    return MsgBox(QStringLiteral("Le scadenze scritte non sono state salvate: chiudendo la finestra vanno "
-                                 "perse.\nChiudere senza salvarle ???"),
-                  vb::YesNo | vb::Question | vb::DefaultButton2) == vb::Yes;
+    return chiediSeAbbandonare(QStringLiteral("Le scadenze scritte non sono state salvate: chiudendo la "
+                                              "finestra vanno perse.\nChiudere senza salvarle ???"));
 }

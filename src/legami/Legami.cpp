@@ -3,6 +3,7 @@
 #include "Importo.h"
 #include "Parse.h"
 #include "RegistriFatture.h"
+#include "Schema.h"
 
 using namespace registrifatture;
 
@@ -134,10 +135,13 @@ std::function<Filtro(const QString &)> perTarga(const char *campo)
     };
 }
 
-Legame conFiltro(Legame l, std::function<Filtro(const QString &)> filtro)
+QString descriviTrasporto(const Riga &t)
 {
-    l.filtro = std::move(filtro);
-    return l;
+    const QString cliente = testo(t, "Cliente");
+    const QString tipo = testo(t, "Tipo");
+    return QStringLiteral("documento di trasporto n° %1%2%3")
+        .arg(numero(t, "Numero"), tipo.isEmpty() ? QString() : QStringLiteral(" / ") + tipo,
+             cliente.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cliente));
 }
 
 QList<Legame> dichiarati()
@@ -147,6 +151,10 @@ QList<Legame> dichiarati()
     const QString kPratiche = QStringLiteral("Pratiche.mdb");
     const QString kClienti = QStringLiteral("Clienti.mdb");
     const QString kNoleggio = QStringLiteral("Noleggio.mdb");
+    const Capo cliente{kClienti, QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}};
+    const auto idCliente = [](const Riga &c) { return numero(c, "IdCliente"); };
+    const Capo pratica{
+        kPratiche, QStringLiteral("Pratica"), {QStringLiteral("NumRif"), QStringLiteral("Targa")}};
 
     for (const DatiRegistro &d : registriFatture()) {
         const RegistroFatture r = d.registro;
@@ -156,55 +164,60 @@ QList<Legame> dichiarati()
                             QStringLiteral("DataFattura"), QStringLiteral("Cliente")}};
 
         // An invoice's instalments name it by its number as printed and its
-        // year, and copy its date and customer.
-        out << conFiltro(
-            Legame{QStringLiteral("le scadenze della fattura (%1)").arg(d.etichetta),
-                   QStringLiteral("la fattura"),
-                   fattura,
-                   {kScadenze,
-                    QStringLiteral("Crediti"),
-                    {QStringLiteral("IdFattura"), QStringLiteral("TipoFattura"),
-                     QStringLiteral("DataFattura"), QStringLiteral("Debitore")}},
-                   [r](const Riga &f) -> QString {
-                       return documentoFattura(r, f) + QLatin1Char('|') + testo(f, "TipoFattura");
-                   },
-                   [r](const Riga &rata) { return chiaveRata(r, rata); },
-                   [r](const Riga &f, const Riga &) {
-                       return Riga{{QStringLiteral("IdFattura"), documentoFattura(r, f)},
-                                   {QStringLiteral("TipoFattura"), testo(f, "TipoFattura")},
-                                   {QStringLiteral("DataFattura"), f.value(QStringLiteral("DataFattura"))},
-                                   {QStringLiteral("Debitore"), f.value(QStringLiteral("Cliente"))}};
-                   },
-                   {QStringLiteral("DataFattura"), QStringLiteral("Debitore")},
-                   [](const Riga &rata) {
-                       return QStringLiteral("scadenza del %1 di € %2 (%3)")
-                           .arg(giorno(rata.value(QStringLiteral("Scadenza"))),
-                                importo::mostra(importo::daValore(rata.value(QStringLiteral("Importo")))),
-                                testo(rata, "Debitore"));
-                   },
-                   Azione::Porta,
-                   Azione::Prende},
-            perTesto("IdFattura"));
+        // year, and copy its date and customer; they go with it.
+        out << Legame{
+            .nome = QStringLiteral("le scadenze della fattura (%1)").arg(d.etichetta),
+            .nomePadre = QStringLiteral("la fattura"),
+            .padre = fattura,
+            .figlio = {kScadenze,
+                       QStringLiteral("Crediti"),
+                       {QStringLiteral("IdFattura"), QStringLiteral("TipoFattura"),
+                        QStringLiteral("DataFattura"), QStringLiteral("Debitore")}},
+            .chiavePadre = [r](const Riga &f) -> QString {
+                return documentoFattura(r, f) + QLatin1Char('|') + testo(f, "TipoFattura");
+            },
+            .chiaveFiglio = [r](const Riga &rata) { return chiaveRata(r, rata); },
+            .valoriFiglio =
+                [r](const Riga &f, const Riga &) {
+                    return Riga{{QStringLiteral("IdFattura"), documentoFattura(r, f)},
+                                {QStringLiteral("TipoFattura"), testo(f, "TipoFattura")},
+                                {QStringLiteral("DataFattura"), f.value(QStringLiteral("DataFattura"))},
+                                {QStringLiteral("Debitore"), f.value(QStringLiteral("Cliente"))}};
+                },
+            .copie = {QStringLiteral("DataFattura"), QStringLiteral("Debitore")},
+            .descrizione =
+                [](const Riga &rata) {
+                    return QStringLiteral("scadenza del %1 di € %2 (%3)")
+                        .arg(giorno(rata.value(QStringLiteral("Scadenza"))),
+                             importo::mostra(importo::daValore(rata.value(QStringLiteral("Importo")))),
+                             testo(rata, "Debitore"));
+                },
+            .cambio = Azione::Porta,
+            .cancellazione = Azione::Prende,
+            .filtro = perTesto("IdFattura"),
+        };
 
         // The dossier an invoice sells names it in its sale reference and
         // copies its date.
-        out << conFiltro(
-            Legame{
-                QStringLiteral("la vendita della pratica (%1)").arg(d.etichetta),
-                QStringLiteral("la fattura"),
-                fattura,
-                {kPratiche,
-                 QStringLiteral("Pratica"),
-                 {QStringLiteral("NumFatturaVendita"), QStringLiteral("DataFattVendita")}},
+        out << Legame{
+            .nome = QStringLiteral("la vendita della pratica (%1)").arg(d.etichetta),
+            .nomePadre = QStringLiteral("la fattura"),
+            .padre = fattura,
+            .figlio = {kPratiche,
+                       QStringLiteral("Pratica"),
+                       {QStringLiteral("NumFatturaVendita"), QStringLiteral("DataFattVendita")}},
+            .chiavePadre =
                 [r](const Riga &f) {
                     return testoRiferimento({r, numero(f, "NumeroFattura"), testo(f, "TipoFattura"), false});
                 },
+            .chiaveFiglio =
                 [r](const Riga &p) {
                     const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
                     if (!rif || rif->registro != r)
                         return QString();
                     return testoRiferimento({r, rif->numero, rif->anno, false});
                 },
+            .valoriFiglio =
                 [r](const Riga &f, const Riga &p) {
                     const auto rif = leggiRiferimento(testo(p, "NumFatturaVendita"));
                     const bool dallaPratica = rif && rif->dallaPratica;
@@ -217,154 +230,227 @@ QList<Legame> dichiarati()
                         v.insert(QStringLiteral("DataFattVendita1"), dataconv::formatDate(data));
                     return v;
                 },
-                {QStringLiteral("DataFattVendita")},
-                descriviPratica,
-                Azione::Porta,
-                Azione::Chiede,
-                true},
-            perNumeroIniziale("NumFatturaVendita"));
+            .copie = {QStringLiteral("DataFattVendita")},
+            .descrizione = descriviPratica,
+            .cambio = Azione::Porta,
+            .cancellazione = Azione::Chiede,
+            .unFiglio = true,
+            .filtro = perNumeroIniziale("NumFatturaVendita"),
+        };
 
         // An invoice names the dossier it was made from by its number and
         // copies its plate; a rental invoice names its letter instead.
-        out << conFiltro(
-            Legame{
-                QStringLiteral("le fatture della pratica (%1)").arg(d.etichetta),
-                QStringLiteral("la pratica"),
-                {kPratiche, QStringLiteral("Pratica"), {QStringLiteral("NumRif"), QStringLiteral("Targa")}},
-                {d.database, d.tabella, {QStringLiteral("Riferimento Pratica"), QStringLiteral("Targa")}},
-                [](const Riga &p) { return numero(p, "NumRif"); },
+        out << Legame{
+            .nome = QStringLiteral("le fatture della pratica (%1)").arg(d.etichetta),
+            .nomePadre = QStringLiteral("la pratica"),
+            .padre = pratica,
+            .figlio = {d.database,
+                       d.tabella,
+                       {QStringLiteral("Riferimento Pratica"), QStringLiteral("Targa")}},
+            .chiavePadre = [](const Riga &p) { return numero(p, "NumRif"); },
+            .chiaveFiglio =
                 [](const Riga &f) {
                     if (testo(f, "FlagFattura") == QLatin1String("20"))
                         return QString();
                     return testo(f, "Riferimento Pratica");
                 },
+            .valoriFiglio =
                 [](const Riga &p, const Riga &) {
                     return Riga{{QStringLiteral("Riferimento Pratica"), numero(p, "NumRif")},
                                 {QStringLiteral("Targa"), p.value(QStringLiteral("Targa"))}};
                 },
-                {QStringLiteral("Targa")},
-                [r](const Riga &f) { return descriviFattura(r, f); },
-                Azione::Rifiuta,
-                Azione::Rifiuta},
-            perTesto("Riferimento Pratica"));
+            .copie = {QStringLiteral("Targa")},
+            .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
+            .cambio = Azione::Rifiuta,
+            .cancellazione = Azione::Rifiuta,
+            .filtro = perTesto("Riferimento Pratica"),
+        };
 
         // An invoice names its customer by the register's code.
-        out << conFiltro(Legame{QStringLiteral("le fatture del cliente (%1)").arg(d.etichetta),
-                                QStringLiteral("il cliente"),
-                                {kClienti, QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}},
-                                {d.database, d.tabella, {QStringLiteral("CodiceCliente")}},
-                                [](const Riga &c) { return numero(c, "IdCliente"); },
-                                [](const Riga &f) { return numero(f, "CodiceCliente"); },
-                                [](const Riga &c, const Riga &) {
-                                    return Riga{{QStringLiteral("CodiceCliente"), numero(c, "IdCliente")}};
-                                },
-                                {},
-                                [r](const Riga &f) { return descriviFattura(r, f); },
-                                Azione::Rifiuta,
-                                Azione::Rifiuta},
-                         perNumero("CodiceCliente"));
+        out << Legame{
+            .nome = QStringLiteral("le fatture del cliente (%1)").arg(d.etichetta),
+            .nomePadre = QStringLiteral("il cliente"),
+            .padre = cliente,
+            .figlio = {d.database, d.tabella, {QStringLiteral("CodiceCliente")}},
+            .chiavePadre = idCliente,
+            .chiaveFiglio = [](const Riga &f) { return numero(f, "CodiceCliente"); },
+            .valoriFiglio =
+                [](const Riga &c, const Riga &) {
+                    return Riga{{QStringLiteral("CodiceCliente"), numero(c, "IdCliente")}};
+                },
+            .descrizione = [r](const Riga &f) { return descriviFattura(r, f); },
+            .cambio = Azione::Rifiuta,
+            .cancellazione = Azione::Rifiuta,
+            .filtro = perNumero("CodiceCliente"),
+        };
     }
 
     // A rental invoice names its letter by the letter's number.
-    out << conFiltro(Legame{QStringLiteral("la fattura della lettera di noleggio"),
-                            QStringLiteral("la lettera di noleggio"),
-                            {kNoleggio, QStringLiteral("Noleggio"), {QStringLiteral("NLettera")}},
-                            {databaseRegistro(RegistroFatture::FattureIva),
-                             tabellaRegistro(RegistroFatture::FattureIva),
-                             {QStringLiteral("Riferimento Pratica")}},
-                            [](const Riga &l) { return numero(l, "NLettera"); },
-                            [](const Riga &f) {
-                                if (testo(f, "FlagFattura") != QLatin1String("20"))
-                                    return QString();
-                                return testo(f, "Riferimento Pratica");
-                            },
-                            [](const Riga &l, const Riga &) {
-                                return Riga{{QStringLiteral("Riferimento Pratica"), numero(l, "NLettera")}};
-                            },
-                            {},
-                            [](const Riga &f) { return descriviFattura(RegistroFatture::FattureIva, f); },
-                            Azione::Rifiuta,
-                            Azione::Rifiuta},
-                     perTesto("Riferimento Pratica"));
+    out << Legame{
+        .nome = QStringLiteral("la fattura della lettera di noleggio"),
+        .nomePadre = QStringLiteral("la lettera di noleggio"),
+        .padre = {kNoleggio, QStringLiteral("Noleggio"), {QStringLiteral("NLettera")}},
+        .figlio = {databaseRegistro(RegistroFatture::FattureIva),
+                   tabellaRegistro(RegistroFatture::FattureIva),
+                   {QStringLiteral("Riferimento Pratica")}},
+        .chiavePadre = [](const Riga &l) { return numero(l, "NLettera"); },
+        .chiaveFiglio =
+            [](const Riga &f) {
+                if (testo(f, "FlagFattura") != QLatin1String("20"))
+                    return QString();
+                return testo(f, "Riferimento Pratica");
+            },
+        .valoriFiglio =
+            [](const Riga &l, const Riga &) {
+                return Riga{{QStringLiteral("Riferimento Pratica"), numero(l, "NLettera")}};
+            },
+        .descrizione = [](const Riga &f) { return descriviFattura(RegistroFatture::FattureIva, f); },
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perTesto("Riferimento Pratica"),
+    };
 
     // A rental letter names its customer and its fleet vehicle, whose plate it copies.
-    out << conFiltro(
-        Legame{QStringLiteral("le lettere di noleggio del cliente"),
-               QStringLiteral("il cliente"),
-               {kClienti, QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}},
-               {kNoleggio, QStringLiteral("Noleggio"), {QStringLiteral("IdCliente")}},
-               [](const Riga &c) { return numero(c, "IdCliente"); },
-               [](const Riga &l) { return numero(l, "IdCliente"); },
-               [](const Riga &c, const Riga &) {
-                   return Riga{{QStringLiteral("IdCliente"), c.value(QStringLiteral("IdCliente"))}};
-               },
-               {},
-               descriviLettera,
-               Azione::Rifiuta,
-               Azione::Rifiuta},
-        perNumero("IdCliente"));
-    out << conFiltro(
-        Legame{
-            QStringLiteral("le lettere di noleggio del veicolo"),
-            QStringLiteral("il veicolo della flotta"),
-            {QStringLiteral("Veicoli.mdb"),
-             QStringLiteral("Veicoli"),
-             {QStringLiteral("IdVeicolo"), QStringLiteral("Targa")}},
-            {kNoleggio, QStringLiteral("Noleggio"), {QStringLiteral("IdVeicolo"), QStringLiteral("Targa")}},
-            [](const Riga &v) { return numero(v, "IdVeicolo"); },
-            [](const Riga &l) { return numero(l, "IdVeicolo"); },
+    out << Legame{
+        .nome = QStringLiteral("le lettere di noleggio del cliente"),
+        .nomePadre = QStringLiteral("il cliente"),
+        .padre = cliente,
+        .figlio = {kNoleggio, QStringLiteral("Noleggio"), {QStringLiteral("IdCliente")}},
+        .chiavePadre = idCliente,
+        .chiaveFiglio = [](const Riga &l) { return numero(l, "IdCliente"); },
+        .valoriFiglio =
+            [](const Riga &c, const Riga &) {
+                return Riga{{QStringLiteral("IdCliente"), c.value(QStringLiteral("IdCliente"))}};
+            },
+        .descrizione = descriviLettera,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("IdCliente"),
+    };
+    out << Legame{
+        .nome = QStringLiteral("le lettere di noleggio del veicolo"),
+        .nomePadre = QStringLiteral("il veicolo della flotta"),
+        .padre = {QStringLiteral("Veicoli.mdb"),
+                  QStringLiteral("Veicoli"),
+                  {QStringLiteral("IdVeicolo"), QStringLiteral("Targa")}},
+        .figlio = {kNoleggio,
+                   QStringLiteral("Noleggio"),
+                   {QStringLiteral("IdVeicolo"), QStringLiteral("Targa")}},
+        .chiavePadre = [](const Riga &v) { return numero(v, "IdVeicolo"); },
+        .chiaveFiglio = [](const Riga &l) { return numero(l, "IdVeicolo"); },
+        .valoriFiglio =
             [](const Riga &v, const Riga &) {
                 return Riga{{QStringLiteral("IdVeicolo"), v.value(QStringLiteral("IdVeicolo"))},
                             {QStringLiteral("Targa"), v.value(QStringLiteral("Targa"))}};
             },
-            {QStringLiteral("Targa")},
-            descriviLettera,
-            Azione::Rifiuta,
-            Azione::Rifiuta},
-        perNumero("IdVeicolo"));
+        .copie = {QStringLiteral("Targa")},
+        .descrizione = descriviLettera,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("IdVeicolo"),
+    };
 
-    // A cash-book movement names its customer by the register's code.
-    out << conFiltro(
-        Legame{QStringLiteral("i movimenti di prima nota del cliente"),
-               QStringLiteral("il cliente"),
-               {kClienti, QStringLiteral("Clienti"), {QStringLiteral("IdCliente")}},
-               {QStringLiteral("PrimaNota.mdb"), QStringLiteral("PrimaNota"), {QStringLiteral("CodCli")}},
-               [](const Riga &c) { return numero(c, "IdCliente"); },
-               [](const Riga &m) { return numero(m, "CodCli"); },
-               [](const Riga &c, const Riga &) {
-                   return Riga{{QStringLiteral("CodCli"), c.value(QStringLiteral("IdCliente"))}};
-               },
-               {},
-               [](const Riga &m) {
-                   return QStringLiteral("movimento del %1: %2")
-                       .arg(giorno(m.value(QStringLiteral("DataMovimento"))), testo(m, "Descrizione"));
-               },
-               Azione::Rifiuta,
-               Azione::Rifiuta},
-        perNumero("CodCli"));
+    // A dossier names its buyer by the register's code; the buyer's
+    // particulars beside it are the sale's, kept as they were.
+    out << Legame{
+        .nome = QStringLiteral("le pratiche del cliente"),
+        .nomePadre = QStringLiteral("il cliente"),
+        .padre = cliente,
+        .figlio = {kPratiche, QStringLiteral("Pratica"), {QStringLiteral("CodIntestatario")}},
+        .chiavePadre = idCliente,
+        .chiaveFiglio = [](const Riga &p) { return numero(p, "CodIntestatario"); },
+        .valoriFiglio =
+            [](const Riga &c, const Riga &) {
+                return Riga{{QStringLiteral("CodIntestatario"), c.value(QStringLiteral("IdCliente"))}};
+            },
+        .descrizione = descriviPratica,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("CodIntestatario"),
+    };
+
+    // A cash-book movement names its customer, or its supplier, by the register's code.
+    const auto descriviMovimento = [](const Riga &m) {
+        return QStringLiteral("movimento del %1: %2")
+            .arg(giorno(m.value(QStringLiteral("DataMovimento"))), testo(m, "Descrizione"));
+    };
+    out << Legame{
+        .nome = QStringLiteral("i movimenti di prima nota del cliente"),
+        .nomePadre = QStringLiteral("il cliente"),
+        .padre = cliente,
+        .figlio = {QStringLiteral("PrimaNota.mdb"), QStringLiteral("PrimaNota"), {QStringLiteral("CodCli")}},
+        .chiavePadre = idCliente,
+        .chiaveFiglio = [](const Riga &m) { return numero(m, "CodCli"); },
+        .valoriFiglio =
+            [](const Riga &c, const Riga &) {
+                return Riga{{QStringLiteral("CodCli"), c.value(QStringLiteral("IdCliente"))}};
+            },
+        .descrizione = descriviMovimento,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("CodCli"),
+    };
+    out << Legame{
+        .nome = QStringLiteral("i movimenti di prima nota del fornitore"),
+        .nomePadre = QStringLiteral("il fornitore"),
+        .padre = {QStringLiteral("Tabelle.mdb"), QStringLiteral("Fornitori"), {QStringLiteral("Codice")}},
+        .figlio = {QStringLiteral("PrimaNota.mdb"), QStringLiteral("PrimaNota"), {QStringLiteral("CodFor")}},
+        .chiavePadre = [](const Riga &f) { return numero(f, "Codice"); },
+        .chiaveFiglio = [](const Riga &m) { return numero(m, "CodFor"); },
+        .valoriFiglio =
+            [](const Riga &f, const Riga &) {
+                return Riga{{QStringLiteral("CodFor"), f.value(QStringLiteral("Codice"))}};
+            },
+        .descrizione = descriviMovimento,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("CodFor"),
+    };
+
+    // A transport document names the dossier its fill by plate read; the
+    // paper went with the vehicle, so the dossier stays while it does.
+    out << Legame{
+        .nome = QStringLiteral("i documenti di trasporto della pratica"),
+        .nomePadre = QStringLiteral("la pratica"),
+        .padre = pratica,
+        .figlio = {QStringLiteral("Trasporto.mdb"),
+                   QStringLiteral("Trasporto"),
+                   {QStringLiteral("Riferimento Pratica")}},
+        .chiavePadre = [](const Riga &p) { return numero(p, "NumRif"); },
+        .chiaveFiglio = [](const Riga &t) { return numero(t, "Riferimento Pratica"); },
+        .valoriFiglio =
+            [](const Riga &p, const Riga &) {
+                return Riga{{QStringLiteral("Riferimento Pratica"), numero(p, "NumRif")}};
+            },
+        .descrizione = descriviTrasporto,
+        .cambio = Azione::Rifiuta,
+        .cancellazione = Azione::Rifiuta,
+        .filtro = perNumero("Riferimento Pratica"),
+    };
 
     // A car-tax suspension row names its dossier's vehicle by plate; the
     // dossiers of one vehicle share it.
-    Legame sospensione{
-        QStringLiteral("le righe di sospensione del bollo della pratica"),
-        QStringLiteral("la pratica"),
-        {kPratiche, QStringLiteral("Pratica"), {QStringLiteral("Targa")}},
-        {QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"), {QStringLiteral("Targa")}},
-        [](const Riga &p) { return targa(p, "Targa"); },
-        [](const Riga &e) { return targa(e, "Targa"); },
-        [](const Riga &p, const Riga &) {
-            return Riga{{QStringLiteral("Targa"), testo(p, "Targa")}};
-        },
-        {},
-        [](const Riga &e) {
-            return QStringLiteral("riga di sospensione del bollo (targa %1, %2 %3)")
-                .arg(testo(e, "Targa"), testo(e, "Quadrimestre"), testo(e, "Anno"));
-        },
-        Azione::Porta,
-        Azione::Rifiuta};
-    sospensione.chiaveUnica = false;
-    sospensione.filtro = perTarga("Targa");
-    out << sospensione;
+    out << Legame{
+        .nome = QStringLiteral("le righe di sospensione del bollo della pratica"),
+        .nomePadre = QStringLiteral("la pratica"),
+        .padre = {kPratiche, QStringLiteral("Pratica"), {QStringLiteral("Targa")}},
+        .figlio = {QStringLiteral("Esenzione.mdb"), QStringLiteral("Esenzione"), {QStringLiteral("Targa")}},
+        .chiavePadre = [](const Riga &p) { return targa(p, "Targa"); },
+        .chiaveFiglio = [](const Riga &e) { return targa(e, "Targa"); },
+        .valoriFiglio =
+            [](const Riga &p, const Riga &) {
+                return Riga{{QStringLiteral("Targa"), testo(p, "Targa")}};
+            },
+        .descrizione =
+            [](const Riga &e) {
+                return QStringLiteral("riga di sospensione del bollo (targa %1, %2 %3)")
+                    .arg(testo(e, "Targa"), testo(e, "Quadrimestre"), testo(e, "Anno"));
+            },
+        .cambio = Azione::Porta,
+        .cancellazione = Azione::Rifiuta,
+        .chiaveUnica = false,
+        .filtro = perTarga("Targa"),
+    };
     return out;
 }
 
@@ -455,6 +541,104 @@ const QList<LegameFile> &tuttiIFile()
 {
     static const QList<LegameFile> file = fileDichiarati();
     return file;
+}
+
+} // namespace legami
+
+namespace legami {
+
+namespace {
+
+QList<NonLegame> nonLegamiDichiarati()
+{
+    const auto riga = [](const char *archivio, const char *tabella, const char *campo, const char *perche) {
+        return NonLegame{QString::fromUtf8(archivio), QString::fromUtf8(tabella), QString::fromUtf8(campo),
+                         QString::fromUtf8(perche)};
+    };
+    QList<NonLegame> out = {
+        riga("Pratiche.mdb", "Pratica", "GiaTarga",
+             "la targa che il veicolo aveva prima: nessun record la porta più"),
+        riga("Pratiche.mdb", "Pratica", "TargaPermuta",
+             "il veicolo dato in permuta, che non ha una pratica sua"),
+        riga("Pratiche.mdb", "Pratica", "NumeroFatturaAcquisto",
+             "la fattura del fornitore, un documento suo che il programma non tiene"),
+        riga("Pratiche.mdb", "Pratica", "DataFatturaAcquisto",
+             "la data della fattura del fornitore, un documento suo che il programma non tiene"),
+        riga("Pratiche.mdb", "Pratica", "DataFatturaAcquisto1",
+             "la data della fattura del fornitore come testo, gemella di DataFatturaAcquisto"),
+        riga("Pratiche.mdb", "Pratica", "FatturaVendita",
+             "il segno che la pratica è fatturata; la fattura la nomina NumFatturaVendita"),
+        riga("Contratti.mdb", "Contratti", "Targa",
+             "una copia della targa al momento del contratto: il contratto non nomina la pratica, e può "
+             "essere di un veicolo che una pratica non ha"),
+        riga("Contratti.mdb", "Contratti", "TargaPermuta",
+             "il veicolo dato in permuta, che non ha una pratica sua"),
+        riga("Trasporto.mdb", "Trasporto", "Targa",
+             "la targa stampata sul documento come fu digitata; la pratica la nomina Riferimento Pratica"),
+        riga("scadenze.mdb", "Debiti", "IdFattura",
+             "la fattura del fornitore di un debito, un documento suo che il programma non tiene"),
+        riga("scadenze.mdb", "Debiti", "DataFattura",
+             "la data della fattura del fornitore di un debito, un documento suo"),
+        riga("scadenze.mdb", "Crediti", "Numero Registrazione",
+             "il numero proprio della scadenza nel suo scadenzario"),
+        riga("scadenze.mdb", "Debiti", "Numero Registrazione",
+             "il numero proprio della scadenza nel suo scadenzario"),
+        riga("PrimaNota.mdb", "PrimaNota", "Noperazione",
+             "il numero dell'operazione della banca (assegno, bonifico), un documento suo"),
+        riga("Noleggio.mdb", "Noleggio", "NDocumento",
+             "il numero del documento d'identità del cliente, rilasciato da un ente"),
+        riga("Clienti.mdb", "Clienti", "NDocumento",
+             "il numero del documento d'identità del cliente, rilasciato da un ente"),
+        riga("Contratti.mdb", "Contratti", "NDocumento",
+             "il numero del documento d'identità dell'acquirente, rilasciato da un ente"),
+        riga("Contratti.mdb", "Contratti", "NContratto",
+             "il numero proprio del contratto; il suo documento in Docs porta il suo nome"),
+        riga("Tabelle.mdb", "FileFatturaElettronica", "NumeroFattura",
+             "il numero della fattura di un file elettronico: resta dopo che la fattura è cancellata, perché "
+             "quel numero non sia dato ancora"),
+        riga("Tabelle.mdb", "FileFatturaElettronica", "TipoFattura",
+             "l'anno della fattura di un file elettronico: resta dopo che la fattura è cancellata, perché "
+             "quel numero non sia dato ancora"),
+        riga("Esenzione.mdb", "Esenzione", "NRecord",
+             "il numero d'ordine della riga nel file della sospensione, proprio della riga"),
+        riga("Preventivi.mdb", "Preventivi", "FatturaIva",
+             "un sì/no del preventivo: il prezzo con l'IVA esposta; non nomina una fattura"),
+        riga("Modelli.mdb", "Modello1", "Targa",
+             "la targa digitata sul modulo di passaggio, un foglio a sé che non nomina la pratica"),
+    };
+    // Every register: the type code.
+    for (const DatiRegistro &d : registriFatture())
+        out << NonLegame{d.database, d.tabella, QStringLiteral("FlagFattura"),
+                         QStringLiteral("il tipo della fattura (\"2\", \"20\"…), non il numero di un'altra")};
+    // The old register, kept to be read: nothing writes it, and what it names
+    // stays as it was written.
+    for (const char *campo :
+         {"NumeroFattura", "TipoFattura", "CodiceCliente", "Riferimento Pratica", "Targa"})
+        out << riga("Fatture.mdb", "FattureIva", campo,
+                    "un registro di fatture di prima, solo da leggere: nessuna finestra lo scrive");
+    // The notes of an operation across two archives, kept until it is complete.
+    for (const char *campo : {"IdPratica", "FatturaVendita", "NumFatturaVendita"})
+        out << riga("Pratiche.mdb", "VenditeInSospeso", campo,
+                    "nota di un'operazione su due archivi, tenuta finché l'operazione non è completa");
+    for (const char *campo : {"IdFattura", "TipoFattura", "Numero Registrazione"})
+        out << riga("scadenze.mdb", "RateInSospeso", campo,
+                    "nota di un'operazione su due archivi, tenuta finché l'operazione non è completa");
+    return out;
+}
+
+} // namespace
+
+QList<NonLegame> colonneNonLegami()
+{
+    QList<NonLegame> out = nonLegamiDichiarati();
+    // Every archive's numbers kept once given: a number, no record.
+    for (const QString &archivio : Schema::databases())
+        if (!Schema::numeriTenuti(archivio).isEmpty())
+            out << NonLegame{
+                archivio, kTabellaNumeriTenuti, QStringLiteral("Numero"),
+                QStringLiteral("un numero già dato, tenuto perché non sia dato ancora anche dopo "
+                               "che il suo record è stato cancellato")};
+    return out;
 }
 
 } // namespace legami

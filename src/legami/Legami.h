@@ -41,22 +41,24 @@ struct Filtro {
     QVariantList valori;
 };
 
+// Written with named fields (`.nome = …, .cancellazione = Azione::Rifiuta`):
+// each entry reads by what it says, whatever the order of its neighbours.
 struct Legame {
-    QString nome;      // "le scadenze della fattura": what a message names
-    QString nomePadre; // "la fattura"
-    Capo padre;
-    Capo figlio;
+    QString nome = {};      // "le scadenze della fattura": what a message names
+    QString nomePadre = {}; // "la fattura"
+    Capo padre = {};
+    Capo figlio = {};
     // The parent a row names or is, as one text; empty when a child row
     // names none of this link's parents.
-    std::function<QString(const Riga &padre)> chiavePadre;
-    std::function<QString(const Riga &figlio)> chiaveFiglio;
+    std::function<QString(const Riga &padre)> chiavePadre = {};
+    std::function<QString(const Riga &figlio)> chiaveFiglio = {};
     // What a child naming `padre` holds in its reference and copy fields
     // (`figlio`: the child as it is, whose form of the reference stays).
-    std::function<Riga(const Riga &padre, const Riga &figlio)> valoriFiglio;
+    std::function<Riga(const Riga &padre, const Riga &figlio)> valoriFiglio = {};
     // Of those, the values copied (a disagreement is a broken link).
-    QStringList copie;
+    QStringList copie = {};
     // How a question or a refusal names one child.
-    std::function<QString(const Riga &figlio)> descrizione;
+    std::function<QString(const Riga &figlio)> descrizione = {};
     Azione cambio = Azione::Rifiuta;
     Azione cancellazione = Azione::Rifiuta;
     // One child at most for each parent.
@@ -72,6 +74,18 @@ struct Legame {
 
 // The program's links, each once.
 const QList<Legame> &tuttiILegami();
+
+// A column whose name reads as naming another record (a code, a number, a
+// plate) that is no link, with the reason: a copy kept as it was, another
+// party's document, a record of its own table. Every such column of every
+// archive is either a link's or listed here; a test over the schema holds it.
+struct NonLegame {
+    QString archivio; // "Contratti.mdb"
+    QString tabella;  // "Contratti"
+    QString campo;    // "Targa"
+    QString perche;   // why it names no record the program keeps
+};
+QList<NonLegame> colonneNonLegami();
 
 // Files of a folder of the data folder that belong to a record: by their
 // name alone (no table lists them: a dossier's attachments in Img carry its

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "DataControlPrivate.h"
+#include "RecordAltrove.h"
 #include "MsgBox.h"
 
 DataControl::DataControl(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
@@ -54,6 +55,9 @@ QString DataControl::databaseName() const
 
 void DataControl::setRecordSource(const QString &source, const QVariantList &params)
 {
+    // The stored record shown on the set being left, to come back to after
+    // No on a new record started on the next one.
+    recordaltrove::ricordaMostrato(*this);
     d->recordSource = source;
     d->params = params;
     d->openFailed = false;
@@ -88,6 +92,7 @@ void DataControl::open()
 {
     d->rs.reset();
     ++d->generation;
+    recordaltrove::riletto(*this);
     if (d->recordSource.trimmed().isEmpty()) {
         showRecord();
         Q_EMIT refreshed();
@@ -162,6 +167,9 @@ QString DataControl::caption() const
 
 bool DataControl::navigate(DataAction action, const std::function<void(Recordset *)> &op)
 {
+    // Its record deleted elsewhere, a move or a new record reads the records again.
+    if (!d->rs && recordaltrove::senzaRecord(*this))
+        open();
     if (!recordset())
         return false;
     if (saveBound(action) != SaveResult::Done)

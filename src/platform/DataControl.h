@@ -117,7 +117,9 @@ public:
     // Validate, changed boxes written, AddNew, Reposition (empty boxes).
     bool addNew();
     // Validate (Delete), pending edit dropped, record deleted; no record is
-    // current until the next move.
+    // current until the next move. A record other windows show, changed or
+    // not, goes only after a question naming them (No by default), and
+    // those windows are then left with none (RecordAltrove.h).
     bool remove();
     // After the caller moved or edited the recordset directly: shows the
     // current record in the bound controls and raises Reposition. Changes

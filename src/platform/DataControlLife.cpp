@@ -4,12 +4,10 @@
 
 #include <QLineEdit>
 
-#include <QRegularExpression>
-
 #include "Applicazione.h"
-#include "Form.h"
 #include "GuardiaEliminazione.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "VitaRecord.h"
 
 using namespace datacontrolimpl;
@@ -146,6 +144,7 @@ void DataControl::settle()
 
 DataControl::SaveResult DataControl::saveBound(DataAction action)
 {
+    recordaltrove::segnaAzione(*this, action);
     // A watched box the window's save writes counts as a change too.
     bool save = dataChanged() || (hasLife() && touched());
     d->cancelled = false;
@@ -183,15 +182,20 @@ DataControl::SaveResult DataControl::leaveBound(bool save)
     // anew: the recordset is taken again at each step, never kept across them.
     const bool life = hasLife();
     auto drop = [&] {
+        bool nuovo = false;
         try {
-            if (Recordset *rs = d->rs.get(); rs && rs->editMode() != EditMode::None)
+            if (Recordset *rs = d->rs.get(); rs && rs->editMode() != EditMode::None) {
+                nuovo = rs->editMode() == EditMode::Add;
                 rs->cancelUpdate();
+            }
         } catch (const DbError &) {
             // Nothing pending to drop.
         }
         clearChanged();
         // What was typed is given up: the next way out does not ask again.
         markClean();
+        if (nuovo)
+            recordaltrove::tornaDopoNuovo(*this);
         return SaveResult::Done;
     };
     if (life && !touched())
@@ -290,11 +294,19 @@ bool DataControl::storedForPrint()
     clearChanged();
     showRecord();
     settle();
+    if (nuovo) {
+        recordaltrove::segnaAzione(*this, DataAction::Cancel);
+        recordaltrove::tornaDopoNuovo(*this);
+    }
     return !nuovo && recordOnScreen();
 }
 
 bool DataControl::save(const QString &notSaved, const std::function<void(Database &)> &inside)
 {
+    if (recordaltrove::senzaRecord(*this)) {
+        MsgBox(QStringLiteral("Il record è stato cancellato: non c'è nulla da salvare !!!"), vb::Exclamation);
+        return false;
+    }
     if (!recordset())
         return false;
     const DatabasePtr db = database();
@@ -312,6 +324,10 @@ bool DataControl::save(const QString &notSaved, const std::function<void(Databas
 bool DataControl::saveThrough(const QString &notSaved,
                               const std::function<void(const std::function<void()> &store)> &write)
 {
+    if (recordaltrove::senzaRecord(*this)) {
+        MsgBox(QStringLiteral("Il record è stato cancellato: non c'è nulla da salvare !!!"), vb::Exclamation);
+        return false;
+    }
     if (!recordset() || !checksPass())
         return false;
     // Taken after the checks, which may read the records anew, and not
@@ -395,25 +411,9 @@ GuardiaEliminazione &guardia()
     return g;
 }
 
-// The table a recordset that writes one writes: its source is the table, or
-// a select of that one table.
-QString tabellaScritta(const Recordset &rs)
-{
-    if (!rs.updatable())
-        return {};
-    const QString sorgente = rs.source().trimmed();
-    static const QRegularExpression nome(QStringLiteral(R"(^\[?([^\[\]\s]+)\]?$)"));
-    if (const auto m = nome.match(sorgente); m.hasMatch())
-        return m.captured(1);
-    static const QRegularExpression from(QStringLiteral(R"(\bfrom\s+(?:\[([^\]]+)\]|(\w+)))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = from.match(sorgente);
-    if (!m.hasMatch())
-        return {};
-    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-}
-
 } // namespace
+
+using recordaltrove::tabellaScritta;
 
 void setGuardiaEliminazione(GuardiaEliminazione g)
 {
@@ -466,58 +466,33 @@ QString rifiutoEliminazione(DataControl &dc)
     }
 }
 
-namespace {
-
-// The field that tells a stored row of `tabella` apart: its one-field
-// primary key, else its counter; empty when the table declares neither.
-QString campoChiave(const QString &database, const QString &tabella)
-{
-    const TableDef *t = Schema::table(database, tabella);
-    if (!t)
-        return {};
-    for (const IndexDef &i : t->indexes)
-        if (i.primary && i.fields.size() == 1)
-            return i.fields.first();
-    for (const FieldDef &f : t->fields)
-        if (f.type == FieldType::Counter)
-            return f.name;
-    return {};
-}
-
-// The window other than the control's own where the stored record it shows
-// stands with changes; empty when none.
-QString apertoAltrove(DataControl &dc)
-{
-    Recordset *rs = dc.recordset();
-    if (!rs || rs->editMode() == EditMode::Add || rs->eof() || rs->bof())
-        return {};
-    const QString tabella = tabellaScritta(*rs);
-    const QString campo = tabella.isEmpty() ? QString() : campoChiave(dc.databaseName(), tabella);
-    if (campo.isEmpty() || rs->fieldIndex(campo) < 0)
-        return {};
-    try {
-        return Form::apertoConModifiche(dc.databaseName(), campo, rs->value(campo), dc.window());
-    } catch (const DbError &) {
-        return {};
-    }
-}
-
-} // namespace
-
 bool DataControl::remove()
 {
+    const bool finestreDette = recordaltrove::prendiFinestreDette(*this);
     if (!recordset())
         return false;
-    // A record open with typed changes in another window stays: its
-    // window's Salva would find it gone and the typed work would be lost.
-    if (const QString finestra = apertoAltrove(*this); !finestra.isEmpty()) {
-        MsgBox(Form::messaggioApertoConModifiche(finestra), vb::OKOnly | vb::Exclamation);
-        return false;
-    }
     // What other records still name is not deleted under them.
     if (const QString rifiuto = rifiutoEliminazione(*this); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
         return false;
+    }
+    // A record open in another window, changed or not, goes only when the
+    // operator, told where, says so; that window then shows no record.
+    std::pair<QString, QVariant> chiave;
+    try {
+        chiave = recordaltrove::chiaveCorrente(*recordset(), d->databaseName);
+    } catch (const DbError &) {
+        // No record to tell apart.
+    }
+    std::function<void()> altrove;
+    if (!chiave.first.isEmpty())
+        altrove = recordaltrove::cancellatoAltrove(d->databaseName, chiave.first, chiave.second, window());
+    if (!finestreDette && !chiave.first.isEmpty()) {
+        const QStringList finestre =
+            recordaltrove::finestreCon(d->databaseName, chiave.first, chiave.second, window());
+        if (!finestre.isEmpty() && !chiediCancellazione(recordaltrove::avvisoAperto(finestre) +
+                                                        QStringLiteral("\nCancellarlo comunque ???")))
+            return false;
     }
     bool save = false;
     d->cancelled = false;
@@ -537,6 +512,8 @@ bool DataControl::remove()
             rs->cancelUpdate();
             showRecord();
             settle();
+            recordaltrove::segnaAzione(*this, DataAction::Delete);
+            recordaltrove::tornaDopoNuovo(*this);
             return true;
         }
         if (rs->editMode() == EditMode::Edit)
@@ -551,6 +528,8 @@ bool DataControl::remove()
         poi();
     clearChanged();
     Q_EMIT recordWritten();
+    if (altrove)
+        altrove();
     return true;
 }
 

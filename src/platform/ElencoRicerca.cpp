@@ -17,6 +17,7 @@
 #include "EvidenziaCampo.h"
 #include "Fonts.h"
 #include "MsgBox.h"
+#include "RecordAltrove.h"
 #include "PulsanteCopiato.h"
 #include "Recordset.h"
 #include "SqlTranslate.h"
@@ -381,26 +382,26 @@ void ElencoRicerca::elimina()
             MsgBox(m_config.eliminaVuoto, vb::OKOnly | vb::Exclamation);
         return;
     }
-    // The record open with typed changes in its own window stays: its work
-    // would be lost, and what that window prints would be gone.
+    // The record open in its own window, changed or not: the question says
+    // where, and that window is left with no record.
     QVariant id;
     try {
         id = DataList->recordset()->value(m_config.campoId);
     } catch (const DbError &) {
         // Nothing readable to look for.
     }
-    if (const QString finestra = apertoConModifiche(m_config.database, m_config.campoId, id, this);
-        !finestra.isEmpty()) {
-        MsgBox(messaggioApertoConModifiche(finestra), vb::OKOnly | vb::Exclamation);
-        return;
-    }
     // Refused before the question when other records still name it.
     if (const QString rifiuto = rifiutoEliminazione(*DataList); !rifiuto.isEmpty()) {
         MsgBox(rifiuto, vb::OKOnly | vb::Exclamation);
         return;
     }
-    if (!chiediCancellazioneDi(m_config.domandaElimina, DBGrid1->descrizioneRiga(DBGrid1->row())))
+    const QString aperto = recordaltrove::avvisoAperto(
+        recordaltrove::finestreCon(m_config.database, m_config.campoId, id, this));
+    if (!chiediCancellazioneDi(aperto.isEmpty() ? m_config.domandaElimina
+                                                : aperto + QLatin1Char('\n') + m_config.domandaElimina,
+                               DBGrid1->descrizioneRiga(DBGrid1->row())))
         return;
+    recordaltrove::finestreGiaNominate(*DataList);
     if (!DataList->remove())
         return;
     DataList->moveAfterDelete();

@@ -141,7 +141,8 @@ bool chiediCancellazioneDi(const QString &domanda, const QString &cosa)
 
 bool chiediSeAbbandonare(const QString &domanda, const QString &title)
 {
-    return MsgBox(domanda, vb::YesNo | vb::Question | vb::DefaultButton2, title) == vb::Yes;
+    // Yes, No and Annulla: No by default, and Annulla stays as No does.
+    return MsgBox(domanda, vb::YesNoCancel | vb::Question | vb::DefaultButton2, title) == vb::Yes;
 }
 
 QString InputBox(const QString &prompt, const QString &title, const QString &defaultText)

@@ -52,9 +52,10 @@ bool chiediCancellazione(const QString &domanda, const QString &title = QStringL
 bool chiediCancellazioneDi(const QString &domanda, const QString &cosa);
 // The text of that question.
 QString testoCancellazione(const QString &domanda, const QString &cosa);
-// Asks whether to give up typed or stored work ("Abbandonarle ???"): Yes
-// and No, the question icon, No as the default button, so that Enter keeps
-// the work. True on Yes. Every question whose Yes discards is asked here.
+// Asks whether to give up typed or stored work ("Abbandonarle ???"): Yes,
+// No and Annulla, the question icon, No as the default button, so that
+// Enter keeps the work. True on Yes. Every question whose Yes discards is
+// asked here.
 bool chiediSeAbbandonare(const QString &domanda, const QString &title = {});
 // Asks for a text (InputBox); returns empty when cancelled.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {});

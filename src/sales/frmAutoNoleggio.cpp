@@ -86,6 +86,7 @@ frmAutoNoleggio::frmAutoNoleggio()
 {
     createControls();
     createConnections();
+    m_memorizzato = CaselleDigitate(this);
 }
 
 void frmAutoNoleggio::createControls()
@@ -129,16 +130,29 @@ void frmAutoNoleggio::createControls()
 
 void frmAutoNoleggio::createConnections()
 {
-    connect(Command1, &QPushButton::clicked, this, &frmAutoNoleggio::inserisci);
+    connect(Command1, &QPushButton::clicked, this, [this] { inserisci(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(); });
 }
 
-bool frmAutoNoleggio::inserisci()
+bool frmAutoNoleggio::queryUnload()
+{
+    if (!m_memorizzato.cambiate())
+        return true;
+    if (!chiediSeSalvare([this] { return inserisci(false); }))
+        return false;
+    // Stored or given up: the window opens empty next time.
+    for (int i : txtFields.indexes())
+        txtFields(i)->clear();
+    m_memorizzato = CaselleDigitate(this);
+    return true;
+}
+
+bool frmAutoNoleggio::inserisci(bool conferma)
 {
     if (!verificacaselle::controllaFinestra(this))
         return false;
-    if (MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
-               QStringLiteral("Conferma")) != vb::Yes)
+    if (conferma && MsgBox(QStringLiteral("Memorizzare il veicolo in archivio ???"), vb::YesNo | vb::Question,
+                           QStringLiteral("Conferma")) != vb::Yes)
         return false;
     // A fleet record is made from a dossier on screen, never from an empty window.
     frmPratica *pratica = formLoaded<frmPratica>() ? form<frmPratica>() : nullptr;
@@ -179,5 +193,6 @@ bool frmAutoNoleggio::inserisci()
         MsgBox(QStringLiteral("Veicolo non memorizzato: ") + e.message(), vb::Critical);
         return false;
     }
+    m_memorizzato = CaselleDigitate(this);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "Form.h"
 #include "TextBox.h"
+#include "VitaRecord.h"
 
 class frmPratica;
 
@@ -44,13 +45,20 @@ public:
     frmAutoNoleggio();
 
     // "Inserisci": asks, then stores; false when nothing was stored.
-    bool inserisci();
+    // Without `conferma` the operator already said Sì to a way out's question.
+    bool inserisci(bool conferma = true);
 
     ControlArray<TextBox> txtFields; // box numbers of vendite::casellaflotta::CasellaFlotta
     QPushButton *Command1 = nullptr; // "Inserisci"
     QPushButton *Command2 = nullptr; // "Chiudi"
 
+protected:
+    // Chiudi and the close box: what was typed and not stored is asked about.
+    bool queryUnload() override;
+
 private:
     void createControls();
     void createConnections();
+
+    CaselleDigitate m_memorizzato{nullptr}; // the boxes as stored or found last
 };

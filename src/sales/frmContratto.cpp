@@ -18,6 +18,7 @@
 #include "MsgBox.h"
 #include "OrdineAcquisto.h"
 #include "PraticaSnapshot.h"
+#include "RecordAltrove.h"
 #include "Settings.h"
 #include "Sfondo.h"
 
@@ -50,6 +51,25 @@ frmContratto::frmContratto(QWidget *parent) : Form(parent)
     createDataControls();
     createConnections();
     caricaImmagini();
+    // The contract is kept in the window, not on a data control: it says
+    // itself when it shows a stored one, and empties when that is deleted.
+    recordaltrove::registraRecordAperto(
+        this, {[this](const QString &database, const QString &campo, const QVariant &chiave) {
+                   return m_idAcquisto > 0 &&
+                          database.compare(QStringLiteral("Contratti.mdb"), Qt::CaseInsensitive) == 0 &&
+                          campo.compare(QStringLiteral("IdAcquisto"), Qt::CaseInsensitive) == 0 &&
+                          chiave.toString() == QString::number(m_idAcquisto);
+               },
+               [this] {
+                   // No contract on screen: nothing to store or print.
+                   mostra(vendite::DatiContratto{});
+                   m_senzaContratto = true;
+                   m_numeroProposto.reset();
+                   m_mostrato = CaselleDigitate(this);
+                   cmdUpdate->setEnabled(false);
+                   Command4->setEnabled(false);
+                   Command7->setEnabled(true);
+               }});
 }
 
 void frmContratto::createControls()
@@ -330,6 +350,9 @@ void frmContratto::StampaOrdineAcquisto()
 
 void frmContratto::stampaOrdine()
 {
+    // Only a stored contract reaches paper, as for the contract document.
+    if (!memorizzatoPerStampa())
+        return;
     // What is printed is checked as Salva checks it.
     if (!verifica(nullptr))
         return;
@@ -437,6 +460,7 @@ vendite::DatiContratto frmContratto::dati() const
 void frmContratto::mostra(const vendite::DatiContratto &d)
 {
     m_idAcquisto = d.idAcquisto;
+    m_senzaContratto = false;
     Text1->setText(d.idAcquisto > 0 ? QString::number(d.idAcquisto) : QString());
     for (const vendite::CampoContratto &c : vendite::campiContratto()) {
         if (c.casella == TipoPagamento)
@@ -458,6 +482,9 @@ void frmContratto::statoModifica()
 
 bool frmContratto::lascia()
 {
+    // Its contract deleted from the list: what is typed there has nothing to go to.
+    if (m_senzaContratto)
+        return true;
     // A contract typed and not stored, or changed after it was stored, is
     // stored or dropped as the operator says, whichever way it is left.
     if (!m_mostrato.cambiate())
@@ -522,6 +549,9 @@ bool frmContratto::leggi(int idAcquisto)
     mostra(*d);
     m_numeroProposto.reset();
     statoModifica();
+    // A stored contract prints and is left as one, whatever stood before it.
+    Command4->setEnabled(true);
+    Command7->setEnabled(true);
     return true;
 }
 
@@ -559,6 +589,11 @@ bool frmContratto::verifica(vendite::DatiContratto *verificato)
 
 bool frmContratto::salva()
 {
+    if (m_senzaContratto) {
+        MsgBox(QStringLiteral("Il contratto è stato cancellato: non c'è nulla da salvare !!!"),
+               vb::Exclamation);
+        return false;
+    }
     // Dates, amounts, the total and the number are checked before the
     // question: a wrong box is named and everything typed stays.
     vendite::DatiContratto verificato;
@@ -593,10 +628,10 @@ bool frmContratto::salva()
     return true;
 }
 
-bool frmContratto::stampaContratto()
+bool frmContratto::memorizzatoPerStampa()
 {
-    // The document is the stored contract: what was typed since is stored
-    // first or given up, as the operator says, never printed unstored.
+    // What was typed since is stored first or given up, as the operator
+    // says, never printed unstored.
     if (m_idAcquisto <= 0 || m_mostrato.cambiate()) {
         if (isVisible())
             mostraPerChiedere();
@@ -606,6 +641,14 @@ bool frmContratto::stampaContratto()
         if (!salvato && (m_idAcquisto <= 0 || !leggi(m_idAcquisto)))
             return false;
     }
+    return m_idAcquisto > 0;
+}
+
+bool frmContratto::stampaContratto()
+{
+    // The document is the stored contract.
+    if (!memorizzatoPerStampa())
+        return false;
     const vendite::DatiContratto d = dati();
     return CompilaDocumento(QStringLiteral("Contratto.rtf"), vendite::sostituzioniContratto(d),
                             vendite::nomeDocumentoContratto(d));

@@ -77,6 +77,9 @@ private:
     vendite::TitolareDati titolare();
     // The contract on screen may be left (asked about when typed and not stored).
     bool lascia();
+    // A stored contract, as stored, stands on screen to print (asked as a
+    // way out asks when new or changed); false when nothing is to be printed.
+    bool memorizzatoPerStampa();
     bool leggi(int idAcquisto);
     // The boxes checked as Salva checks them: false, with the wrong box
     // named and focused, when one holds no valid value; else the contract as
@@ -95,6 +98,8 @@ private:
     EvidenziaCampo *m_evidenzia = nullptr;
     QPlainTextEdit *m_pagamento = nullptr; // casellacontratto::TipoPagamento
     int m_idAcquisto = 0;
+    // The contract shown was deleted from the list: nothing to store.
+    bool m_senzaContratto = false;
     // The number proposed to the new contract on screen.
     std::optional<QString> m_numeroProposto;
     CaselleDigitate m_mostrato{nullptr}; // the boxes as shown or stored last

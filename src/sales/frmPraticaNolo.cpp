@@ -21,6 +21,7 @@
 #include "NumeroDigitato.h"
 #include "NumeroSuccessivo.h"
 #include "Parse.h"
+#include "RecordAltrove.h"
 #include "SSTab.h"
 #include "SqlTranslate.h"
 #include "Stampa.h"
@@ -346,6 +347,8 @@ void frmPraticaNolo::createDataControls()
         QStringLiteral("Salvare ???"),
         QStringLiteral("La nuova pratica di noleggio non è stata salvata.\nSalvarla ???"));
     datPrimaryRS->setSave([this] { return salva(); });
+    // No on a new letter where none stood before: a fresh one, numbered and dated.
+    recordaltrove::setNuovo(*datPrimaryRS, [this] { return isVisible() && nuovaLettera(); });
 
     Data1 = new DataControl(this);
     Data1->setObjectName(QStringLiteral("Data1"));

@@ -270,6 +270,8 @@ TEST_F(Contabilita, ClosingWithInstalmentsWrittenAsksFirst)
                   "Le scadenze scritte non sono state salvate: chiudendo la finestra vanno perse.\n"
                   "Chiudere senza salvarle ???");
         EXPECT_TRUE(testsupport::messages()[1].style & vb::DefaultButton2);
+        // Sì drops the work: No by default, and an Annulla that stays.
+        EXPECT_EQ(testsupport::messages()[1].style & 7, vb::YesNoCancel);
         // Sì: closed, nothing stored.
         testsupport::answerNext({vb::Yes});
         QTest::keyClick(w->focusWidget(), Qt::Key_Escape);

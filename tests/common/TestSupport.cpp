@@ -72,7 +72,8 @@ void initHeadless()
         // So does every question whose Yes gives typed or stored work up.
         if ((t.contains(QStringLiteral("bbandonar"), Qt::CaseInsensitive) ||
              t.contains(QStringLiteral("perdendo"), Qt::CaseInsensitive)) &&
-            m.style != (vb::YesNo | vb::Question | vb::DefaultButton2))
+            m.style != (vb::YesNo | vb::Question | vb::DefaultButton2) &&
+            m.style != (vb::YesNoCancel | vb::Question | vb::DefaultButton2))
             ADD_FAILURE() << "discarding question without No as its default button: " << t.toStdString();
         if (!g_pending.isEmpty())
             return g_pending.takeFirst();

@@ -370,7 +370,8 @@ TEST_F(PraticaWindow, ChangesThatCannotBeStoredAreNeverStoredHalf)
     testsupport::pump();
     ASSERT_EQ(messages().size(), 2) << messaggi();
     EXPECT_TRUE(messages().at(0).text.contains("DATA ATTO VENDITA"));
-    EXPECT_EQ(messages().at(1).style & 7, vb::YesNo);
+    // Its Sì drops the work: an Annulla stays beside No.
+    EXPECT_EQ(messages().at(1).style & 7, vb::YesNoCancel);
     ASSERT_TRUE(formLoaded<frmPratica>());
     EXPECT_EQ(w->Text(7)->text(), "PUNTO");
     EXPECT_EQ(campo(id, "Modello"), QVariant(QString("PANDA")));

@@ -30,13 +30,17 @@
 #include "MsgBox.h"
 #include "Recordset.h"
 #include "RegistriFatture.h"
+#include "Registro.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "TutteLeTabelle.h"
 #include "CompilaDocumento.h"
 #include "frmClienti.h"
 #include "frmElContratti.h"
+#include "frmPraticaNolo.h"
+#include "frmContratto.h"
 #include "frmElencoPratiche.h"
+#include "frmFornitori.h"
 #include "frmListInc.h"
 #include "frmPratica.h"
 #include "frmVeicoli.h"
@@ -186,6 +190,27 @@ void archivioLegato()
             {"Descrizione", "Acconto su vettura"},
             {"Dare", 1000},
             {"CodCli", cliente}});
+    const int fornitore = addRow("Tabelle.mdb", "Fornitori",
+                                 {{"Denominazione", "Carrozzeria dell'Àpice S.n.c."},
+                                  {"Citta", "Santarcangelo di Romagna"},
+                                  {"PIva", "02345678901"}},
+                                 "Codice")
+                              .toInt();
+    addRow("PrimaNota.mdb", "PrimaNota",
+           {{"DataMovimento", QDate(2026, 3, 9)},
+            {"Nominativo", "CARROZZERIA DELL'ÀPICE S.N.C."},
+            {"Descrizione", "Saldo riparazione paraurti"},
+            {"Avere", 850},
+            {"CodFor", fornitore}});
+    // The sold Alfa Romeo went to its buyer with a transport document.
+    addRow("Trasporto.mdb", "Trasporto",
+           {{"Numero", 31},
+            {"Tipo", "2026"},
+            {"Data", QDate(2026, 3, 7)},
+            {"Targa", "ST678UV"},
+            {"Riferimento Pratica", "5"},
+            {"Cliente", "SANT'AGATA NICCOLÒ"},
+            {"Causale", "Consegna veicolo venduto"}});
 }
 
 // The invoice of the register the archive sells a dossier with.
@@ -405,6 +430,13 @@ QList<Percorso> percorsi()
          "select * from Clienti"},
         {"Elimina della flotta", "Veicoli.mdb|Veicoli", "lettera di noleggio n° 9", eliminaDa<frmVeicoli>(),
          "select * from Veicoli"},
+        {"Elimina di FORNITORI", "Tabelle.mdb|Fornitori", "Saldo riparazione paraurti",
+         [] {
+             auto *w = form<frmFornitori>();
+             w->show();
+             w->registro->elimina();
+         },
+         "select * from Fornitori"},
         {"Elimina dell'elenco delle lettere di noleggio", "Noleggio.mdb|Noleggio", "fattura n° 13/2026",
          eliminaDa<frmElencoPratiche>("[NLettera] = 9"), "select * from Noleggio where NLettera = 9"},
     };
@@ -510,6 +542,143 @@ INSTANTIATE_TEST_SUITE_P(OgniLegame, Percorsi, ::testing::Range(0, int(percorsi(
 } // namespace
 
 namespace {
+
+// A customer named by nothing but a dossier as its buyer stays: CLIENTI's
+// Elimina names the dossier, and the dossier keeps a buyer that is there.
+// The transport document keeps its dossier the same way.
+TEST_F(OgniLegame, UnClienteAcquirenteDiUnaPraticaNonSiCancella)
+{
+    const QVariant acquirente =
+        addRow("Clienti.mdb", "Clienti",
+               {{"Cognome", "D'Alò"}, {"Nome", "Bartolomeo"}, {"Città", "Gravina in Puglia"}}, "IdCliente");
+    addRow("Pratiche.mdb", "Pratica",
+           {{"NumRif", 41},
+            {"Targa", "FG902LM"},
+            {"Marca", "PEUGEOT"},
+            {"IntCognome", "D'ALÒ"},
+            {"CodIntestatario", acquirente}});
+    auto *w = form<frmClienti>();
+    w->show();
+    ASSERT_TRUE(w->datPrimaryRS->findFirst(QStringLiteral("[IdCliente] = ?"), {acquirente}));
+    messages().clear();
+    testsupport::answerNext({vb::Yes, vb::Yes});
+    w->elimina();
+    testsupport::pump();
+    EXPECT_EQ(rowsOf("Clienti.mdb",
+                     QStringLiteral("select * from Clienti where IdCliente = %1").arg(acquirente.toInt()))
+                  .size(),
+              1);
+    EXPECT_TRUE(
+        testsupport::messageTexts().join('|').contains(QStringLiteral("pratica n° 41 (targa FG902LM)")))
+        << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(testsupport::legamiRotti(), QString());
+
+    // Without the link a dossier naming a customer that is gone is found broken.
+    Database::open("Pratiche.mdb")
+        ->execute(QStringLiteral("update Pratica set CodIntestatario = 99999 where NumRif = 41"));
+    EXPECT_TRUE(testsupport::legamiRotti().contains(QStringLiteral("le pratiche del cliente: pratica n° 41")))
+        << testsupport::legamiRotti().toStdString();
+}
+
+// Every list of the program with the window it opens its record in: the
+// record open there, untouched or typed into, deleted from the list. The
+// question names the window (No by default); Sì deletes it, the window is
+// left with no record, and its ways out store nothing afterwards.
+TEST_F(OgniLegame, UnRecordApertoCancellatoDallaListaLasciaLaFinestraSenzaRecord)
+{
+    struct Caso {
+        const char *lista;
+        std::function<ElencoRicerca *()> elenco;
+        std::function<Form *()> finestra;
+        std::function<QLineEdit *(Form *)> casella; // a box the operator types in
+        const char *archivio, *tabella, *campo;
+        std::function<int(int)> aggiungi; // a record no other names, the n-th
+    };
+    const Caso casi[] = {
+        {"Elenco Pratiche", [] { return form<frmListInc>(); }, [] { return form<frmPratica>(); },
+         [](Form *f) { return f->findChild<QLineEdit *>(casellapratica::Modello); }, "Pratiche.mdb",
+         "Pratica", "IdPratica",
+         [](int n) {
+             return addRow("Pratiche.mdb", "Pratica",
+                           {{"NumRif", 30 + n},
+                            {"Targa", QStringLiteral("BO41%1KP").arg(n)},
+                            {"Marca", "DACIA"},
+                            {"Modello", "Sandero Stepway"}},
+                           "IdPratica")
+                 .toInt();
+         }},
+        {"ELABORA NOLEGGIO", [] { return form<frmElencoPratiche>(); }, [] { return form<frmPraticaNolo>(); },
+         [](Form *f) { return static_cast<frmPraticaNolo *>(f)->txtFields(10); }, "Noleggio.mdb", "Noleggio",
+         "IdNoleggio",
+         [](int n) {
+             return addRow("Noleggio.mdb", "Noleggio",
+                           {{"NLettera", 10 + n}, {"DataLettera", "06/03/2026"}, {"Cognome", "DE' MEDICI"}},
+                           "IdNoleggio")
+                 .toInt();
+         }},
+        {"Elenco Contratti", [] { return form<frmElContratti>(); }, [] { return form<frmContratto>(); },
+         [](Form *f) { return static_cast<frmContratto *>(f)->txtFields(8); }, "Contratti.mdb", "Contratti",
+         "IdAcquisto",
+         [](int n) {
+             return addRow("Contratti.mdb", "Contratti",
+                           {{"NContratto", 6 + n}, {"Targa", "BO418KP"}, {"Nominativo", "PELLEGRINI ÈRICA"}},
+                           "IdAcquisto")
+                 .toInt();
+         }},
+    };
+    for (const Caso &c : casi) {
+        for (const bool digitato : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QString::fromUtf8(c.lista),
+                                  digitato ? QStringLiteral("typed") : QStringLiteral("untouched"))
+                             .toStdString());
+            const int id = c.aggiungi(digitato ? 1 : 0);
+            const QString dove = QStringLiteral("select * from [%1] where [%2] = %3")
+                                     .arg(QString::fromUtf8(c.tabella), QString::fromUtf8(c.campo))
+                                     .arg(id);
+            ElencoRicerca *l = c.elenco();
+            l->show();
+            ASSERT_TRUE(
+                l->DataList->findFirst(QStringLiteral("[%1] = ?").arg(QString::fromUtf8(c.campo)), {id}));
+            l->DataList->updateControls();
+            ASSERT_TRUE(l->visualizza()) << testsupport::messageTexts().join('|').toStdString();
+            Form *w = c.finestra();
+            w->show();
+            QLineEdit *box = c.casella(w);
+            ASSERT_NE(box, nullptr);
+            if (digitato)
+                digita(box, "Scritto prima");
+            // No keeps it, where it is open and as typed.
+            messages().clear();
+            testsupport::answerNext({vb::No});
+            l->elimina();
+            EXPECT_EQ(rowsOf(c.archivio, dove).size(), 1);
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_TRUE(
+                messages().first().text.contains(QStringLiteral("«%1»").arg(w->windowTitle().trimmed())))
+                << messages().first().text.toStdString();
+            EXPECT_EQ(messages().first().style, vb::YesNo | vb::Question | vb::DefaultButton2);
+            if (digitato) {
+                EXPECT_EQ(box->text(), QStringLiteral("Scritto prima"));
+            }
+            // Sì deletes it; the window shows none, and nothing it does stores one.
+            const int righe = int(rowsOf(c.archivio, c.tabella).size());
+            testsupport::answerNext({vb::Yes});
+            l->elimina();
+            testsupport::pump();
+            EXPECT_EQ(rowsOf(c.archivio, dove).size(), 0);
+            EXPECT_TRUE(box->text().isEmpty());
+            digita(box, "Scritto dopo");
+            testsupport::answerNext({vb::Yes, vb::Yes, vb::Yes, vb::Yes});
+            w->close();
+            testsupport::pump();
+            testsupport::closeAllForms();
+            EXPECT_EQ(int(rowsOf(c.archivio, c.tabella).size()), righe - 1)
+                << testsupport::messageTexts().join('|').toStdString();
+            EXPECT_EQ(testsupport::legamiRotti(), QString());
+        }
+    }
+}
 
 // A contract deleted from its list takes its document in Docs along; another
 // contract's stays.

@@ -198,7 +198,8 @@ TEST_F(ParametriWindowTest, ARefusedSaveSaysSoKeepsTheWindowAndTheStoredValues)
     w->close();
     testsupport::pump();
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_EQ(messages().at(1).style & 7, vb::YesNo);
+    // Its Sì drops the work: an Annulla stays beside No.
+    EXPECT_EQ(messages().at(1).style & 7, vb::YesNoCancel);
     EXPECT_TRUE(formLoaded<frmParametri>());
     EXPECT_EQ(w->Text2->text(), "10,00");
     EXPECT_DOUBLE_EQ(parametro("IVA").toDouble(), 22.0);

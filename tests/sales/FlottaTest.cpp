@@ -183,6 +183,37 @@ namespace {
 
 // The dossier's "FLOTTA NOLEGGIO" opens the fleet entry in front, on the
 // dossier it shows, and a second press brings the same window back.
+// Chiudi over a typed category or daily amount asks as every way out does:
+// Annulla stays with the values, No closes storing nothing. Untouched, it
+// closes without a word.
+TEST_F(Flotta, ChiudiOverTypedValuesAsksBeforeDroppingThem)
+{
+    frmAutoNoleggio *a = form<frmAutoNoleggio>();
+    a->show();
+    testsupport::messages().clear();
+    a->Command2->click();
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty());
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
+
+    a = form<frmAutoNoleggio>();
+    a->show();
+    a->txtFields(14)->setText(QStringLiteral("Cabrio"));
+    a->txtFields(0)->setText(QStringLiteral("1.239,90"));
+    testsupport::answerNext({vb::Cancel});
+    a->Command2->click();
+    testsupport::pump();
+    ASSERT_TRUE(formLoaded<frmAutoNoleggio>());
+    ASSERT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(testsupport::messages()[0].text, QStringLiteral("Salvare ???"));
+    EXPECT_EQ(a->txtFields(14)->text(), QStringLiteral("Cabrio"));
+    testsupport::answerNext({vb::No});
+    a->Command2->click();
+    testsupport::pump();
+    EXPECT_FALSE(formLoaded<frmAutoNoleggio>());
+    EXPECT_EQ(conta(), 0);
+}
+
 TEST_F(Flotta, TheDossierButtonOpensTheEntryOnTheDossierShown)
 {
     // Without the sales area the button stays disabled.

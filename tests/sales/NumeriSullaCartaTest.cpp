@@ -262,10 +262,11 @@ TEST_F(NumeriSullaCarta, ANumberTypedOverTheProposalIsKeptAndChecked)
     }
 }
 
-// The rental list and the contract list do not delete a letter or a
-// contract open in its own window with typed changes: the delete names the
-// window and changes nothing. Opened without changes, it is deleted.
-TEST_F(NumeriSullaCarta, ARecordOpenWithChangesIsNotDeletedFromItsList)
+// The rental list and the contract list delete a letter or a contract open
+// in its own window, with typed changes or without, only after the delete
+// question names that window (No keeps it); once deleted, closing the
+// window stores nothing.
+TEST_F(NumeriSullaCarta, ARecordOpenInItsWindowIsDeletedOnlyAfterAQuestionNamingIt)
 {
     struct Caso {
         const char *nome;
@@ -321,22 +322,24 @@ TEST_F(NumeriSullaCarta, ARecordOpenWithChangesIsNotDeletedFromItsList)
             ASSERT_TRUE(c.apri(id));
             if (cambiato)
                 c.cambia();
+            // The one delete question names the window, No by default: No keeps it.
             messages().clear();
+            testsupport::answerNext({vb::No});
             c.elimina();
-            if (cambiato) {
-                ASSERT_EQ(messages().size(), 1) << testi().toStdString();
-                EXPECT_TRUE(
-                    messages()[0].text.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.finestra))))
-                    << testi().toStdString();
-                EXPECT_EQ(conta(archivio, tabella), 1);
-            } else {
-                // Asked, answered Sì: deleted.
-                ASSERT_EQ(messages().size(), 1) << testi().toStdString();
-                EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("Cancellare")))
-                    << testi().toStdString();
-                EXPECT_EQ(conta(archivio, tabella), 0);
-            }
+            ASSERT_EQ(messages().size(), 1) << testi().toStdString();
+            EXPECT_TRUE(
+                messages()[0].text.contains(QStringLiteral("«%1»").arg(QString::fromUtf8(c.finestra))))
+                << testi().toStdString();
+            EXPECT_EQ(messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
+            EXPECT_EQ(conta(archivio, tabella), 1);
+            // Sì deletes it, and its window keeps nothing to store.
+            messages().clear();
+            testsupport::answerNext({vb::Yes});
+            c.elimina();
+            EXPECT_EQ(conta(archivio, tabella), 0);
+            testsupport::answerNext({vb::Yes, vb::Yes, vb::Yes});
             testsupport::closeAllForms();
+            EXPECT_EQ(conta(archivio, tabella), 0) << testi().toStdString();
         }
     }
 }

@@ -525,7 +525,10 @@ TEST_F(OrdineAcquistoFinestra, ChainPrintsWhatTheBoxesShowThenShowsTheConsent)
     EXPECT_TRUE(testi.first().contains("Auto D'Amico s.r.l."));
     EXPECT_TRUE(testi.first().contains("Sant'Arcangelo, " + QDate::currentDate().toString("dd/MM/yyyy")));
     EXPECT_FALSE(testi.first().contains(QRegularExpression("%[A-Za-z]+%")));
-    EXPECT_TRUE(messages().isEmpty()) << testsupport::messageTexts().join("\n").toStdString();
+    // Only a stored contract is printed: the new one was stored first, as asked.
+    ASSERT_EQ(messages().size(), 2) << testsupport::messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages().first().text.endsWith("Salvarlo ???"));
+    EXPECT_EQ(testsupport::rowsOf("Contratti.mdb", "Contratti").size(), 1);
     if (const QByteArray copia = qgetenv("RUK_SCREENS"); !copia.isEmpty()) {
         QFile::remove(QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
         QFile::copy(aperti.first(), QString::fromLocal8Bit(copia) + QStringLiteral("/consenso.rtf"));
@@ -579,8 +582,27 @@ TEST_F(OrdineAcquistoFinestra, MissingConsentTemplateLeavesTheOrderPrintedAndSay
     EXPECT_TRUE(rec.jobs().first().ended);
     EXPECT_EQ(rec.jobs().first().pages, 3);
     EXPECT_TRUE(aperti.isEmpty());
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().text.contains("Consenso.Rtf")) << messages().first().text.toStdString();
+    // The new contract stored as asked, then printed.
+    ASSERT_EQ(messages().size(), 3) << testsupport::messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(messages().last().text.contains("Consenso.Rtf")) << messages().last().text.toStdString();
+}
+
+// Stampa Ordine on a new contract answered No prints nothing and stores nothing.
+TEST_F(OrdineAcquistoFinestra, ANewContractNotStoredIsNotPrinted)
+{
+    frmContratto *w = form<frmContratto>();
+    w->txtFields(Nominativo)->setText(QStringLiteral("D'Urso Ilaria"));
+    for (const int risposta : {int(vb::Cancel), int(vb::No)}) {
+        messages().clear();
+        testsupport::answerNext({risposta});
+        ScopedPrintRecorder rec;
+        OrdineAcquistoProva::stampa(w);
+        EXPECT_TRUE(rec.jobs().isEmpty());
+        ASSERT_EQ(messages().size(), 1) << testsupport::messageTexts().join("\n").toStdString();
+        EXPECT_TRUE(messages().first().text.endsWith("Salvarlo ???"));
+        EXPECT_EQ(testsupport::rowsOf("Contratti.mdb", "Contratti").size(), 0);
+    }
+    EXPECT_TRUE(aperti.isEmpty());
 }
 
 TEST_F(OrdineAcquistoFinestra, AWrongValueIsNamedAndNothingIsPrinted)
@@ -613,9 +635,10 @@ TEST_F(OrdineAcquistoFinestra, AWrongValueIsNamedAndNothingIsPrinted)
             EXPECT_TRUE(rec.jobs().isEmpty());
         }
         EXPECT_TRUE(aperti.isEmpty());
-        ASSERT_EQ(messages().size(), 1) << testsupport::messageTexts().join("\n").toStdString();
-        EXPECT_TRUE(messages().first().text.contains(QString::fromUtf8(c.nome)))
-            << messages().first().text.toStdString();
+        // Asked to store the new contract first; Salva's check names the box.
+        ASSERT_EQ(messages().size(), 2) << testsupport::messageTexts().join("\n").toStdString();
+        EXPECT_TRUE(messages().last().text.contains(QString::fromUtf8(c.nome)))
+            << messages().last().text.toStdString();
         EXPECT_EQ(w->txtFields(c.casella)->text(), QString::fromUtf8(c.testo));
         testsupport::answerNext({vb::No});
         testsupport::closeAllForms();

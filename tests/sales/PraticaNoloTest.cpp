@@ -360,4 +360,106 @@ TEST_F(PraticaNolo, TheRecordBarOverATypedNewLetterStoresItAndStaysOnIt)
         leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 2);
 }
 
+// A letter open in its window, changed or not, deleted from ELABORA
+// NOLEGGIO: the question names the window, No by default; Sì deletes it and
+// the window shows no letter, so that neither Salva nor Chiudi stores what
+// is typed there afterwards.
+TEST_F(PraticaNolo, ALetterDeletedFromTheListLeavesItsWindowWithNothingToStore)
+{
+    for (const bool digitata : {false, true}) {
+        SCOPED_TRACE(digitata ? "typed in its window" : "untouched");
+        const QVariant id = addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+                                   {{QStringLiteral("NLettera"), 4},
+                                    {QStringLiteral("DataLettera"), QStringLiteral("05/03/2026")},
+                                    {QStringLiteral("Cognome"), QStringLiteral("DELL'ACQUA")}},
+                                   QStringLiteral("IdNoleggio"));
+        frmPraticaNolo *w = form<frmPraticaNolo>();
+        ASSERT_TRUE(w->apriLettera(id));
+        w->show();
+        if (digitata)
+            w->txtFields(10)->setText(QStringLiteral("Dell'Acqua Ripamonti"));
+        frmElencoPratiche *l = form<frmElencoPratiche>();
+        l->show();
+        ASSERT_TRUE(l->DataList->findFirst(QStringLiteral("[IdNoleggio] = ?"), {id}));
+        l->DataList->updateControls();
+        testsupport::messages().clear();
+        testsupport::answerNext({vb::Yes});
+        l->elimina();
+        testsupport::pump();
+        ASSERT_EQ(testsupport::messages().size(), 1);
+        EXPECT_TRUE(
+            testsupport::messages()[0].text.contains(QStringLiteral("«%1»").arg(w->windowTitle().trimmed())))
+            << testsupport::messages()[0].text.toStdString();
+        EXPECT_EQ(testsupport::messages()[0].style, vb::YesNo | vb::Question | vb::DefaultButton2);
+        EXPECT_EQ(
+            leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(),
+            0);
+        EXPECT_TRUE(w->txtFields(0)->text().isEmpty());
+        EXPECT_TRUE(w->txtFields(10)->text().isEmpty());
+        EXPECT_FALSE(w->datPrimaryRS->recordOnScreen());
+
+        w->txtFields(10)->setText(QStringLiteral("Scritto dopo"));
+        testsupport::answerNext({vb::Yes, vb::Yes});
+        EXPECT_FALSE(w->salva());
+        w->cmdChiudi->click();
+        testsupport::pump();
+        EXPECT_FALSE(formLoaded<frmPraticaNolo>());
+        EXPECT_EQ(
+            leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(),
+            0);
+        testsupport::closeAllForms();
+    }
+}
+
+// No on a new letter brings back the letter shown before Aggiungi; on an
+// empty table, a fresh new letter with its number and date. Never a page
+// that Salva calls empty and a way out stores.
+TEST_F(PraticaNolo, NoOnANewLetterGoesBackToTheLetterShownBefore)
+{
+    const QVariant id = addRow(QStringLiteral("Noleggio.mdb"), QStringLiteral("Noleggio"),
+                               {{QStringLiteral("NLettera"), 4},
+                                {QStringLiteral("DataLettera"), QStringLiteral("05/03/2026")},
+                                {QStringLiteral("Cognome"), QStringLiteral("DELL'ACQUA")}},
+                               QStringLiteral("IdNoleggio"));
+    frmPraticaNolo *w = form<frmPraticaNolo>();
+    ASSERT_TRUE(w->apriLettera(id));
+    w->show();
+    ASSERT_TRUE(w->nuovaLettera());
+    w->txtFields(10)->setText(QStringLiteral("Sant'Elia"));
+    testsupport::messages().clear();
+    testsupport::answerNext({vb::No});
+    w->datPrimaryRS->moveFirst();
+    testsupport::pump();
+    EXPECT_EQ(testsupport::messages().size(), 1);
+    EXPECT_EQ(idCorrente(w), id);
+    EXPECT_EQ(w->txtFields(0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(w->txtFields(10)->text(), QStringLiteral("DELL'ACQUA"));
+    EXPECT_FALSE(w->datPrimaryRS->touched());
+    testsupport::messages().clear();
+    w->cmdChiudi->click();
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 1);
+
+    Database::open(QStringLiteral("Noleggio.mdb"))->execute(QStringLiteral("delete from Noleggio"));
+    w = nuova();
+    w->txtFields(10)->setText(QStringLiteral("Sant'Elia"));
+    testsupport::answerNext({vb::No});
+    w->datPrimaryRS->moveFirst();
+    testsupport::pump();
+    const Recordset *rs = w->datPrimaryRS->openedRecordset();
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->editMode(), EditMode::Add);
+    EXPECT_FALSE(w->txtFields(0)->text().isEmpty());
+    EXPECT_EQ(w->txtFields(1)->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(w->txtFields(10)->text().isEmpty());
+    testsupport::messages().clear();
+    w->cmdChiudi->click();
+    testsupport::pump();
+    EXPECT_TRUE(testsupport::messages().isEmpty()) << testsupport::messageTexts().join('|').toStdString();
+    EXPECT_EQ(
+        leggi(QStringLiteral("Noleggio.mdb"), QStringLiteral("select count(*) from [Noleggio]")).toInt(), 0);
+}
+
 } // namespace

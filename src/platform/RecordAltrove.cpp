@@ -1,0 +1,319 @@
+#include "RecordAltrove.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <unordered_map>
+
+#include "Database.h"
+#include "ElencoRicerca.h"
+#include "Form.h"
+#include "Parse.h"
+#include "Recordset.h"
+#include "Schema.h"
+
+namespace recordaltrove {
+
+using dataconv::isNull;
+
+namespace {
+
+// The stored record a control showed last: its record source and key.
+struct RecordMostrato {
+    QString sorgente;
+    QVariantList valori;
+    QString campo;
+    QVariant chiave;
+};
+
+// What a data control keeps of these matters, beside its own state.
+struct StatoDelControllo {
+    bool cancellato = false;
+    bool finestreDette = false;
+    bool tornando = false;
+    DataAction azione = DataAction::Bookmark;
+    RecordMostrato mostrato;
+    std::function<bool()> nuovo;
+};
+
+std::unordered_map<const QObject *, StatoDelControllo> &statiDeiControlli()
+{
+    static std::unordered_map<const QObject *, StatoDelControllo> stati;
+    return stati;
+}
+
+StatoDelControllo &statoDi(const DataControl &dc)
+{
+    auto &stati = statiDeiControlli();
+    auto it = stati.find(&dc);
+    if (it == stati.end()) {
+        it = stati.emplace(&dc, StatoDelControllo{}).first;
+        const QObject *chiave = &dc;
+        QObject::connect(&dc, &QObject::destroyed, [chiave] { statiDeiControlli().erase(chiave); });
+    }
+    return it->second;
+}
+
+std::unordered_map<const QObject *, RecordAperto> &finestreRegistrate()
+{
+    static std::unordered_map<const QObject *, RecordAperto> finestre;
+    return finestre;
+}
+
+bool mostraLaFinestra(Form *f, const QString &database, const QString &campo, const QVariant &chiave)
+{
+    if (auto it = finestreRegistrate().find(f);
+        it != finestreRegistrate().end() && it->second.mostra && it->second.mostra(database, campo, chiave))
+        return true;
+    for (DataControl *dc : f->findChildren<DataControl *>())
+        if (dc->databaseName().compare(database, Qt::CaseInsensitive) == 0 &&
+            mostraIlRecord(*dc, campo, chiave))
+            return true;
+    return false;
+}
+
+// The windows other than `tranne`'s that hold that record; lists show rows
+// and hold none.
+QList<Form *> finestreDelRecord(const QString &database, const QString &campo, const QVariant &chiave,
+                                const QWidget *tranne)
+{
+    QList<Form *> out;
+    if (isNull(chiave) || campo.isEmpty())
+        return out;
+    const QWidget *esclusa = tranne ? tranne->window() : nullptr;
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *f = qobject_cast<Form *>(w);
+        if (!f || f == esclusa || f->window() == esclusa || qobject_cast<ElencoRicerca *>(f))
+            continue;
+        if (mostraLaFinestra(f, database, campo, chiave))
+            out << f;
+    }
+    return out;
+}
+
+} // namespace
+
+bool mostraIlRecord(DataControl &dc, const QString &campo, const QVariant &chiave)
+{
+    // A look-up that only reads holds no record open.
+    const Recordset *rs = dc.openedRecordset();
+    if (!rs || dc.readOnly() || !rs->updatable() || senzaRecord(dc) || rs->editMode() == EditMode::Add ||
+        rs->bof() || rs->eof() || rs->fieldIndex(campo) < 0 || isNull(chiave))
+        return false;
+    try {
+        const QVariant valore = rs->value(campo);
+        return !isNull(valore) && valore.toString() == chiave.toString();
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+void recordCancellato(DataControl &dc)
+{
+    try {
+        if (Recordset *rs = dc.openedRecordset(); rs && rs->editMode() != EditMode::None)
+            rs->cancelUpdate();
+    } catch (const DbError &) {
+        // Nothing pending to drop.
+    }
+    // No recordset until the records are read again: nothing to store.
+    dc.abbandona();
+    StatoDelControllo &s = statoDi(dc);
+    s.cancellato = true;
+    s.mostrato = {};
+    dc.reposition();
+    Q_EMIT dc.refreshed();
+    dc.setCaption(QStringLiteral("Record: 0"));
+}
+
+bool senzaRecord(const DataControl &dc)
+{
+    const auto it = statiDeiControlli().find(&dc);
+    return it != statiDeiControlli().end() && it->second.cancellato;
+}
+
+void riletto(DataControl &dc)
+{
+    if (auto it = statiDeiControlli().find(&dc); it != statiDeiControlli().end())
+        it->second.cancellato = false;
+}
+
+void setNuovo(DataControl &dc, const std::function<bool()> &nuovo)
+{
+    statoDi(dc).nuovo = nuovo;
+}
+
+void registraRecordAperto(QWidget *finestra, const RecordAperto &aperto)
+{
+    const QObject *chiave = finestra;
+    if (!finestreRegistrate().count(chiave))
+        QObject::connect(finestra, &QObject::destroyed, [chiave] { finestreRegistrate().erase(chiave); });
+    finestreRegistrate()[chiave] = aperto;
+}
+
+QStringList finestreCon(const QString &database, const QString &campo, const QVariant &chiave,
+                        const QWidget *tranne)
+{
+    QStringList out;
+    for (Form *f : finestreDelRecord(database, campo, chiave, tranne)) {
+        if (!f->isVisible())
+            continue;
+        const QString titolo = f->windowTitle().trimmed();
+        out << (titolo.isEmpty() ? f->objectName() : titolo);
+    }
+    return out;
+}
+
+QString avvisoAperto(const QStringList &finestre)
+{
+    if (finestre.isEmpty())
+        return {};
+    QStringList nomi;
+    for (const QString &f : finestre)
+        nomi << QStringLiteral("«%1»").arg(f);
+    return QStringLiteral("Il record è aperto nella finestra %1: cancellandolo, quella finestra resta senza "
+                          "record e quanto vi è scritto e non salvato va perso.")
+        .arg(nomi.join(QStringLiteral(", ")));
+}
+
+void finestreGiaNominate(DataControl &dc)
+{
+    statoDi(dc).finestreDette = true;
+}
+
+bool prendiFinestreDette(DataControl &dc)
+{
+    return std::exchange(statoDi(dc).finestreDette, false);
+}
+
+std::function<void()> cancellatoAltrove(const QString &database, const QString &campo, const QVariant &chiave,
+                                        const QWidget *tranne)
+{
+    // Taken before the delete: once it is stored, no row holds the key to match.
+    QList<QPointer<DataControl>> controlli;
+    QList<std::function<void()>> finestre;
+    for (Form *f : finestreDelRecord(database, campo, chiave, tranne)) {
+        if (auto it = finestreRegistrate().find(f); it != finestreRegistrate().end() && it->second.mostra &&
+                                                    it->second.mostra(database, campo, chiave) &&
+                                                    it->second.cancellato)
+            finestre << it->second.cancellato;
+        for (DataControl *dc : f->findChildren<DataControl *>())
+            if (dc->databaseName().compare(database, Qt::CaseInsensitive) == 0 &&
+                mostraIlRecord(*dc, campo, chiave))
+                controlli << dc;
+    }
+    if (controlli.isEmpty() && finestre.isEmpty())
+        return {};
+    return [controlli, finestre] {
+        for (const std::function<void()> &f : finestre)
+            f();
+        for (const QPointer<DataControl> &dc : controlli)
+            if (dc)
+                recordCancellato(*dc);
+    };
+}
+
+QString tabellaScritta(const Recordset &rs)
+{
+    if (!rs.updatable())
+        return {};
+    const QString sorgente = rs.source().trimmed();
+    static const QRegularExpression nome(QStringLiteral(R"(^\[?([^\[\]\s]+)\]?$)"));
+    if (const auto m = nome.match(sorgente); m.hasMatch())
+        return m.captured(1);
+    static const QRegularExpression from(QStringLiteral(R"(\bfrom\s+(?:\[([^\]]+)\]|(\w+)))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(sorgente);
+    if (!m.hasMatch())
+        return {};
+    return m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+}
+
+QString campoChiave(const QString &database, const QString &tabella)
+{
+    const TableDef *t = Schema::table(database, tabella);
+    if (!t)
+        return {};
+    for (const IndexDef &i : t->indexes)
+        if (i.primary && i.fields.size() == 1)
+            return i.fields.first();
+    for (const FieldDef &f : t->fields)
+        if (f.type == FieldType::Counter)
+            return f.name;
+    return {};
+}
+
+std::pair<QString, QVariant> chiaveCorrente(const Recordset &rs, const QString &database)
+{
+    if (rs.editMode() == EditMode::Add || rs.eof() || rs.bof())
+        return {};
+    const QString tabella = tabellaScritta(rs);
+    const QString campo = tabella.isEmpty() ? QString() : campoChiave(database, tabella);
+    if (campo.isEmpty() || rs.fieldIndex(campo) < 0)
+        return {};
+    return {campo, rs.value(campo)};
+}
+
+void ricordaMostrato(DataControl &dc)
+{
+    const Recordset *rs = dc.openedRecordset();
+    if (!rs || rs->editMode() == EditMode::Add)
+        return;
+    StatoDelControllo &s = statoDi(dc);
+    if (s.tornando)
+        return;
+    try {
+        const auto [campo, chiave] = chiaveCorrente(*rs, dc.databaseName());
+        if (!campo.isEmpty() && !isNull(chiave))
+            s.mostrato = {dc.recordSource(), dc.recordSourceParams(), campo, chiave};
+    } catch (const DbError &) {
+        // Unreadable: told by the reads; nothing to come back to.
+    }
+}
+
+void segnaAzione(DataControl &dc, DataAction azione)
+{
+    statoDi(dc).azione = azione;
+}
+
+void tornaDopoNuovo(DataControl &dc)
+{
+    StatoDelControllo &s = statoDi(dc);
+    // Leaving for good, or for another new record: nothing to come back to.
+    if (s.tornando || s.azione == DataAction::Close || s.azione == DataAction::Unload ||
+        s.azione == DataAction::AddNew)
+        return;
+    if (dc.recordOnScreen())
+        return; // the set went back to the record shown before the new one
+    const QScopedValueRollback<bool> tornando(s.tornando, true);
+    const RecordMostrato m = s.mostrato;
+    if (!m.campo.isEmpty()) {
+        dc.setRecordSource(m.sorgente, m.valori);
+        dc.refresh();
+        try {
+            if (Recordset *rs = dc.recordset())
+                rs->findFirst(QStringLiteral("[%1] = ?").arg(m.campo), {m.chiave});
+        } catch (const DbError &) {
+            // Not found again: the set's first record stands.
+        }
+        dc.reposition();
+        if (dc.recordOnScreen())
+            return;
+    }
+    // None before it (an empty table): a fresh new record with its
+    // proposals, once the way that dropped this one is done.
+    if (s.nuovo)
+        QTimer::singleShot(0, &dc, [controllo = QPointer<DataControl>(&dc)] {
+            if (!controllo || controllo->recordOnScreen())
+                return;
+            const auto it = statiDeiControlli().find(controllo.data());
+            if (it == statiDeiControlli().end() || !it->second.nuovo)
+                return;
+            const std::function<bool()> nuovo = it->second.nuovo;
+            nuovo();
+        });
+}
+
+} // namespace recordaltrove
