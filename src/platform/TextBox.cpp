@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 
+#include <QPoint>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,12 +14,17 @@
 #include "MsgBox.h"
 #include "VerificaCaselle.h"
 
+namespace {
+void seguiSelezione(QLineEdit *box);
+} // namespace
+
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
     // textEdited (operator only) comes before textChanged, so m_previous
     // still holds the text before the edit when clip() runs.
     connect(this, &QLineEdit::textEdited, this, &TextBox::clip);
     connect(this, &QLineEdit::textChanged, this, [this] { m_previous = QLineEdit::text(); });
+    seguiSelezione(this);
 }
 
 namespace {
@@ -133,10 +139,40 @@ QString primiCaratteri(const QString &text, int n)
     return text.left(i);
 }
 
+namespace {
+
+const char *const kSelezione = "rukSelezioneCasella";
+
+// The selection (or the cursor) of a box before an edit: where an edit
+// inserts and what it replaces, whatever the two texts share.
+void seguiSelezione(QLineEdit *box)
+{
+    const auto segna = [box] {
+        const int inizio = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+        box->setProperty(kSelezione, QPoint(inizio, int(box->selectedText().size())));
+    };
+    QObject::connect(box, &QLineEdit::selectionChanged, box, segna);
+    QObject::connect(box, &QLineEdit::cursorPositionChanged, box, segna);
+}
+
+std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
+                                    FormaIdentificativo forma, const QVariant &selezione);
+
+} // namespace
+
 std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString &previous, int maxLength,
                                             FormaIdentificativo forma)
 {
-    // The insertion is what lies between the common head and tail.
+    return adatta(edited, previous, maxLength, forma, {});
+}
+
+namespace {
+
+std::optional<TestoAdattato> adatta(const QString &edited, const QString &previous, int maxLength,
+                                    FormaIdentificativo forma, const QVariant &selezione)
+{
+    // The insertion is what lies between the common head and tail; where the
+    // box said what was selected, what replaced the selection.
     const qsizetype corto = std::min(edited.size(), previous.size());
     qsizetype testa = 0;
     while (testa < corto && edited.at(testa) == previous.at(testa))
@@ -145,6 +181,16 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
     while (coda < corto - testa &&
            edited.at(edited.size() - 1 - coda) == previous.at(previous.size() - 1 - coda))
         ++coda;
+    if (selezione.isValid()) {
+        const QPoint sel = selezione.toPoint();
+        const qsizetype dopoSel = previous.size() - sel.x() - sel.y();
+        if (sel.x() >= 0 && sel.y() >= 0 && dopoSel >= 0 && sel.x() + dopoSel <= edited.size() &&
+            edited.left(sel.x()) == previous.left(sel.x()) &&
+            edited.right(dopoSel) == previous.right(dopoSel)) {
+            testa = sel.x();
+            coda = dopoSel;
+        }
+    }
     // Whole characters on either side.
     if (testa > 0 && edited.at(testa - 1).isHighSurrogate())
         --testa;
@@ -190,6 +236,8 @@ std::optional<TestoAdattato> adattaModifica(const QString &edited, const QString
     return TestoAdattato{prima + tenuto + dopo, int(prima.size() + tenuto.size())};
 }
 
+} // namespace
+
 void impostaIdentificativo(QLineEdit *box, FormaIdentificativo forma)
 {
     if (!box)
@@ -219,7 +267,8 @@ QString messaggioIncollatura(const QString &casella, const TestoAdattato &a, int
 
 void TextBox::clip(const QString &edited)
 {
-    const auto adattato = adattaModifica(edited, m_previous, m_maxLength, identificativoDi(this));
+    const auto adattato =
+        adatta(edited, m_previous, m_maxLength, identificativoDi(this), property(kSelezione));
     if (adattato)
         applica(this, *adattato, m_maxLength);
 }
@@ -241,10 +290,12 @@ void limitaCaratteri(QLineEdit *box, int maxLength)
     box->setProperty(kLimite, std::max(0, maxLength));
     if (!primaVolta)
         return;
+    seguiSelezione(box);
     auto precedente = std::make_shared<QString>(box->text());
     QObject::connect(box, &QLineEdit::textEdited, box, [box, precedente](const QString &edited) {
         const int massimo = maxLengthOf(box);
-        if (const auto adattato = adattaModifica(edited, *precedente, massimo, identificativoDi(box)))
+        if (const auto adattato =
+                adatta(edited, *precedente, massimo, identificativoDi(box), box->property(kSelezione)))
             applica(box, *adattato, massimo);
     });
     QObject::connect(box, &QLineEdit::textChanged, box, [box, precedente] { *precedente = box->text(); });

@@ -339,6 +339,8 @@ TEST(ControlliComuni, APasteThatDoesNotFitIsRefusedWholeNamingTheBox)
         {"fax", fax, "0861 123456", true, lungo, {}, "FAX", 16},
         {"fax, one more than it holds", fax, "", false, "0861 123456789012", {}, "FAX", 16},
         {"fax, one more once added", fax, "0861 ", false, "123456789012", {}, "FAX", 16},
+        // Pasted over the whole text it starts like: still one value, not one key.
+        {"fax, the whole text replaced", fax, "0861 12345678901", true, "0861 123456789012", {}, "FAX", 16},
         {"fax that fits", fax, "", false, "0861\t123456", "0861 123456", {}, 0},
         {"declared", denominazione, "Autosalone Paglia", true, parole, {}, "DENOMINAZIONE", 40},
         {"declared, a tab",

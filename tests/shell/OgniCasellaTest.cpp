@@ -800,9 +800,13 @@ bool OgniCasella::provaESalva(Giro giro, QPointer<Form> &f, const QList<QWidget 
             // Taken in its form, or refused whole: the box as it was, a
             // message naming it and what it holds, the focus in it.
             const QString nome = QString::fromLatin1(nomeGiro(giro));
+            // As the messages name it: its declaration's name, else its label.
+            const QString casella = verificacaselle::nomeCasella(b);
+            if (casella.isEmpty())
+                guasti << QStringLiteral("[%1] a box of %2 characters has no name").arg(nome).arg(lunghezza);
             bool detto = false;
             for (const MsgRecord &r : messages())
-                detto = detto || (r.text.contains(QLatin1Char('"') + d.nome + QLatin1Char('"')) &&
+                detto = detto || (r.text.contains(QLatin1Char('"') + casella + QLatin1Char('"')) &&
                                   r.text.contains(QStringLiteral("al massimo %1 caratteri").arg(lunghezza)));
             if (!v->mostrato && (testoDi(b) != prima || !detto || !b->hasFocus()))
                 guasti << QStringLiteral(
